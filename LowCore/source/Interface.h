@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A yes/no question's answer. The asker presets 3 and reads bit 0 as yes; an
+// interface that asks stores 1 (yes) or 2 (no), one that does not ask leaves 3.
+struct AskUserMessage {
+    std::uint16_t m_Answer = 3;
+    std::string m_Text;
+
+    bool IsYes() const { return (m_Answer & 1) != 0; }
+};
+
+#define QUENBY_PRINTF(f, a) __attribute__((format(printf, f, a)))
+
+// The one callback interface from every engine to the program that runs it.
+// Formats are printf formats and, at the same time, the keys of their translations,
+// so engines pass literal formats only.
+class CInterface {
+public:
+    virtual ~CInterface() = default;
+    // Progress of the job, 0 to 100.
+    virtual void SetPercentDone(char percent) = 0;
+    virtual void SendMessage(const char* format, ...) QUENBY_PRINTF(2, 3) = 0;
+    virtual void SendWarning(const char* format, ...) QUENBY_PRINTF(2, 3) = 0;
+    // Nonzero when the job is to go on.
+    virtual int SendError(const char* format, ...) QUENBY_PRINTF(2, 3) = 0;
+    virtual void AskUser(AskUserMessage& answer, const char* format, ...) QUENBY_PRINTF(3, 4) = 0;
+    virtual void SendCriticalError(const char* format, ...) QUENBY_PRINTF(2, 3) = 0;
+};
+
+// Talks to nobody: errors ask to go on, questions keep their preset (yes).
+class CNullInterface : public CInterface {
+public:
+    void SetPercentDone(char) override {}
+    void SendMessage(const char*, ...) override {}
+    void SendWarning(const char*, ...) override {}
+    int SendError(const char*, ...) override { return 1; }
+    void AskUser(AskUserMessage&, const char*, ...) override {}
+    void SendCriticalError(const char*, ...) override {}
+
+    // A process-wide instance for callers that have no interface of their own.
+    static CNullInterface& Instance();
+};

@@ -1,0 +1,30 @@
+# quenby_library(NAME SOURCES... [DEPS libs...])
+#   One static library per subsystem folder; headers are included by folder-relative path.
+function(quenby_library name)
+  cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${Q_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/source)
+  if(Q_DEPS)
+    target_link_libraries(${name} PUBLIC ${Q_DEPS})
+  endif()
+endfunction()
+
+# quenby_tests(NAME SOURCES... [DEPS libs...] [LABELS labels...])
+#   One GoogleTest program per folder, each test registered with CTest.
+function(quenby_tests name)
+  cmake_parse_arguments(Q "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${Q_SOURCES})
+  target_link_libraries(${name} PRIVATE ${Q_DEPS} quenby_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    QUENBY_CORPUS_DIR="${QUENBY_CORPUS_DIR}"
+    QUENBY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QUENBY_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(labels unit)
+  if(Q_LABELS)
+    set(labels ${Q_LABELS})
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES LABELS "${labels}" TIMEOUT 1200)
+endfunction()

@@ -1,0 +1,48 @@
+# Shared by test.sh and run.sh: install what is missing, configure, build.
+# Sourced with QUENBY_BUILD_DIR and QUENBY_CMAKE_ARGS set by the caller.
+
+QUENBY_PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libmpg123-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  libtinyxml2-dev libminizip-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # independent judges used by the tests
+  python3 python3-olefile python3-yaswfp libolecf-utils libgsf-bin ffmpeg pngcheck
+  jpeginfo libjpeg-turbo-progs sox libxml2-utils nodejs node-acorn
+)
+
+quenby_missing_packages() {
+  local p missing=()
+  for p in "${QUENBY_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  echo "${missing[@]}"
+}
+
+quenby_install() {
+  local missing
+  missing=$(quenby_missing_packages)
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing Debian packages: $missing" >&2
+    echo "Run this script as root, or install them with: sudo apt-get install $missing" >&2
+    return 1
+  fi
+  echo "Installing: $missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq || return 1
+  # shellcheck disable=SC2086
+  apt-get install -y -qq --no-install-recommends $missing || return 1
+}
+
+quenby_build() {
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  if [ ! -f "$QUENBY_BUILD_DIR/build.ninja" ]; then
+    cmake -S . -B "$QUENBY_BUILD_DIR" -G Ninja "${QUENBY_CMAKE_ARGS[@]}" || return 1
+  fi
+  cmake --build "$QUENBY_BUILD_DIR" -j "$jobs" || return 1
+}
