@@ -1,0 +1,5 @@
+#include "ObjectFactory.h"
+
+void RegisterMediaClasses(CreatorTable&)
+{
+}

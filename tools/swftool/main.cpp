@@ -1,0 +1,87 @@
+// Maintainer tool: reads movies with the object model and shows or rewrites them.
+#include "Describe.h"
+#include "SWF.h"
+#include "SWFMessageSinks.h"
+#include "SWFStream.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int Usage()
+{
+    std::fputs("usage: swftool roundtrip IN OUT   read IN and write it back as OUT\n"
+               "       swftool dump IN            print the object tree of IN\n",
+               stderr);
+    return 2;
+}
+
+void PrintReports(const CCollectingSink& sink)
+{
+    for (const auto& r : sink.Reports())
+        std::fprintf(stderr, "%s\n", CCollectingSink::Describe(r).c_str());
+}
+
+bool Load(const char* path, CSWFStream& stream, CSWF& swf, CCollectingSink& sink)
+{
+    if (!stream.LoadFromFile(path)) {
+        std::fprintf(stderr, "swftool: cannot read %s\n", path);
+        return false;
+    }
+    stream.m_Sink = &sink;
+    if (!swf.ReadSWF(&stream)) {
+        PrintReports(sink);
+        std::fprintf(stderr, "swftool: %s is not a readable SWF movie\n", path);
+        return false;
+    }
+    return true;
+}
+
+int RoundTrip(const char* in, const char* out)
+{
+    CCollectingSink sink;
+    CSWFStream stream;
+    CSWF swf(nullptr, 255, true);
+    swf.m_Sink = &sink;
+    if (!Load(in, stream, swf, sink))
+        return 1;
+    CSWFStream written;
+    written.m_Sink = &sink;
+    const bool ok = swf.WriteSWF(&written);
+    PrintReports(sink);
+    if (!ok) {
+        std::fprintf(stderr, "swftool: writing %s failed\n", out);
+        return 1;
+    }
+    if (!written.SaveToFile(out)) {
+        std::fprintf(stderr, "swftool: cannot save %s\n", out);
+        return 1;
+    }
+    return 0;
+}
+
+int Dump(const char* in)
+{
+    CCollectingSink sink;
+    CSWFStream stream;
+    CSWF swf(nullptr, 255, true);
+    swf.m_Sink = &sink;
+    if (!Load(in, stream, swf, sink))
+        return 1;
+    std::fputs(DescribeObject(&swf).c_str(), stdout);
+    PrintReports(sink);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "roundtrip") == 0)
+        return RoundTrip(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
+        return Dump(argv[2]);
+    return Usage();
+}
