@@ -1,0 +1,21 @@
+#include "JpegHelpers.h"
+
+#include "imaging/Error.h"
+#include "imaging/Jpeg.h"
+
+std::unique_ptr<imaging::Bitmap> GetJpeg(const std::vector<unsigned char>& jpeg, imaging::Exif& exif)
+{
+    exif.Clear();
+    try {
+        imaging::JpegDecoder decoder;
+        decoder.Open(jpeg.data(), jpeg.size());
+        exif = decoder.GetExifData();
+        auto bitmap = std::make_unique<imaging::Bitmap>();
+        decoder.MakeBmp(*bitmap);
+        return bitmap;
+    } catch (const imaging::Error&) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}

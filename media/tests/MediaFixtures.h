@@ -1,0 +1,39 @@
+#pragma once
+
+#include "TestSupport.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace media_fixtures {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ToBytes(const std::string& s);
+
+// One FLV tag: its type and its whole body (for audio and video tags the header byte first).
+struct FlvTag {
+    std::uint8_t type;
+    Bytes body;
+};
+
+// An FLV file of these tags, each with its previous-tag size; the header's data offset
+// may be larger than 9, the gap filled with zeros.
+Bytes BuildFlv(const std::vector<FlvTag>& tags, std::uint32_t headerSize = 9);
+
+// Runs ffmpeg (quiet, overwriting) with these arguments; fails the test on an error.
+bool Ffmpeg(const std::vector<std::string>& arguments);
+// ffmpeg's decoding of a file's first audio stream as signed 16-bit little-endian PCM.
+Bytes FfmpegPcm(const std::filesystem::path& file);
+
+// ffprobe's entries of one kind ("packet", "stream") as key=value maps, in order.
+std::vector<std::map<std::string, std::string>> Ffprobe(const std::filesystem::path& file, const std::string& section,
+                                                        const std::vector<std::string>& extra = {});
+
+// The 16-bit samples of little-endian PCM bytes.
+std::vector<std::int16_t> Samples(const std::uint8_t* data, std::size_t size);
+
+} // namespace media_fixtures
