@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Stream.h"
+#include "poifs/BatTable.h"
+#include "poifs/PropertyNode.h"
+#include "poifs/RbTree.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Poifs {
+
+// Seeks to an absolute offset and writes n bytes; true only when the seek lands there
+// and every byte is written.
+bool SeekAndWrite(CStream* target, std::uint64_t offset, const void* data, std::uint64_t size);
+
+// Writes a compound file (512-byte sectors, 64-byte mini sectors) whose streams are all
+// children of the root entry. Streams are handed over whole, one after the other; large
+// ones go straight to their final place in the target, which must accept a seek beyond
+// its end. Nothing is thrown out of this class: a failed write makes Write or Close
+// answer false, and a file that failed once stays failed.
+class Poifs {
+public:
+    class WriteException {};
+
+    explicit Poifs(CStream* target = nullptr);
+    ~Poifs();
+    Poifs(const Poifs&) = delete;
+    Poifs& operator=(const Poifs&) = delete;
+
+    bool Open(CStream* target);
+    // Adds one stream. False when no file is open, when the file failed before, for an
+    // empty name, a name already used (names differing only in case are the same name)
+    // or a stream that would take the file past its size limit.
+    bool Write(const std::wstring& name, const void* data, unsigned long size);
+    // Writes the mini stream, the directory, the allocation tables and the header, and
+    // releases the target in every case. True at once when no file is open.
+    bool Close();
+
+    bool IsOpen() const { return m_Target != nullptr; }
+
+private:
+    using Tree = RbTree<PropertyNode>;
+    using Node = Tree::RbNode;
+
+    struct DirectorySector {
+        std::uint32_t m_Sector;
+        std::array<const Node*, kEntriesPerDirectorySector> m_Nodes;
+    };
+
+    void Reset();
+    Node* CreateProperty(const std::u16string& name);
+    std::uint32_t WriteBig(const std::uint8_t* data, std::uint64_t size);
+    std::uint32_t WriteSmall(const std::uint8_t* data, std::uint64_t size);
+    void Put(std::uint64_t offset, const void* data, std::uint64_t size);
+    void FlushSmallStreams();
+    void FlushDirectory();
+    void FlushAllocationTables();
+    void FlushHeader();
+    void PadToWholeSectors();
+    void EncodeEntry(const Node* node, std::uint8_t* entry) const;
+
+    CStream* m_Target = nullptr;
+    BatTable m_Bat;
+    std::uint32_t m_NextEntry = 1;
+    std::vector<DirectorySector> m_DirectorySectors;
+    Tree m_Tree;
+    Node m_RootNode{};
+    std::vector<std::uint8_t> m_MiniStream;
+    std::vector<std::uint32_t> m_MiniFat;
+    std::uint32_t m_MiniStreamStart = kEndOfChain;
+    std::uint32_t m_MiniFatStart = kEndOfChain;
+    std::uint32_t m_MiniFatSectors = 0;
+    std::uint64_t m_HighWater = 0;
+    bool m_Failed = false;
+};
+
+} // namespace Poifs
