@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 class CSWFStream;
 
@@ -14,6 +13,22 @@ bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial
 // Deflates in place, zlib level 9, the `n` bytes at the position.
 bool Compress(CSWFStream* s, long n);
 
-// The inflater behind DeCompress: a zlib status, the output in `out`.
-int my_uncompress(std::vector<std::uint8_t>& out, const std::uint8_t* src, std::uint64_t srcLen,
+// A growable buffer from std::malloc, so that a stream can take it over.
+struct InflateBuffer {
+    std::uint8_t* data = nullptr;
+    std::uint64_t size = 0;
+    std::uint64_t capacity = 0;
+
+    InflateBuffer() = default;
+    InflateBuffer(const InflateBuffer&) = delete;
+    InflateBuffer& operator=(const InflateBuffer&) = delete;
+    ~InflateBuffer();
+    bool Reserve(std::uint64_t n);
+    bool Append(const std::uint8_t* p, std::uint64_t n);
+    std::uint8_t* Release();
+};
+
+// The inflater behind DeCompress: a zlib status; the inflated bytes are appended to
+// `out`, which may not grow beyond `cap` bytes of output.
+int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t srcLen,
                   std::uint64_t expected, std::uint64_t cap);

@@ -108,6 +108,7 @@ bool CSWFItems::ItemReadSWF(CSWFStream* s, CSWFItem* item)
 {
     item->SetItemStyle(m_ItemStyle);
     if (!item->ReadSWF(s)) {
+        m_ItemReadFailed = true;
         item->Report(kItemReadFailed, 0, 4);
         return false;
     }
@@ -211,6 +212,7 @@ bool CSWFItemsUnCountable::ReadSWF(CSWFStream* s)
     if (sink)
         ++sink->m_Depth;
     m_Items->ClearList();
+    m_ItemReadFailed = false;
     for (;;) {
         if (!CheckDataLow(this, s))
             break;
@@ -270,6 +272,7 @@ bool CSWFItemsCountable::ReadSWF(CSWFStream* s)
     if (sink)
         ++sink->m_Depth;
     m_Items->ClearList();
+    m_ItemReadFailed = false;
     unsigned long count = 0;
     bool result = GetSWFItemsCount(s, count);
     while (result && static_cast<unsigned long>(GetSize()) < count) {

@@ -70,9 +70,15 @@ public:
     CSWFItem* GetItem(int index) const { return static_cast<CSWFItem*>(m_Items->GetItem(index)); }
     // Appends an item, taking ownership.
     void Append(SWFItemPtr item) { m_Items->AddObject(item.release()); }
+    // Whether an item failed its read during the last read of the list. The sequence
+    // itself still reads; an owner that must not rebuild a damaged body asks here.
+    bool ItemReadFailed() const { return m_ItemReadFailed; }
 
     std::unique_ptr<CObjectList> m_Items;
     int m_DefaultClassID = ID_CSWFItem;
+
+protected:
+    bool m_ItemReadFailed = false;
 };
 
 // A sequence closed by a terminator record.

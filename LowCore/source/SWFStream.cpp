@@ -256,6 +256,18 @@ bool CSWFStream::Insert(long n)
     return true;
 }
 
+void CSWFStream::Adopt(std::uint8_t* data, std::uint64_t size, std::uint64_t capacity, std::uint64_t position)
+{
+    Release();
+    m_OwnsData = true;
+    m_Data = data;
+    m_Size = size;
+    m_Capacity = capacity;
+    m_Position = std::min(position, size);
+    m_Bit = 8;
+    m_Deficit = 0;
+}
+
 bool CSWFStream::LoadFromFile(std::FILE* f)
 {
     if (f == nullptr)

@@ -36,6 +36,9 @@ public:
     std::unique_ptr<CSWFStream> MakeCopy() const;
     // Opens (n > 0) or closes (n < 0) a gap of |n| bytes at the position.
     bool Insert(long n);
+    // Takes over a buffer from std::malloc holding `size` valid bytes of `capacity`;
+    // the position becomes `position` at a byte boundary.
+    void Adopt(std::uint8_t* data, std::uint64_t size, std::uint64_t capacity, std::uint64_t position);
 
     bool LoadFromFile(const char* path);
     bool SaveToFile(const char* path) const;

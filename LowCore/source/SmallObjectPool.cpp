@@ -4,6 +4,7 @@
 #include <new>
 
 namespace SmallObject {
+#ifndef QUENBY_SANITIZE
 namespace {
 
 std::pmr::memory_resource& Pool()
@@ -14,6 +15,7 @@ std::pmr::memory_resource& Pool()
 }
 
 } // namespace
+#endif
 
 void* Allocate(std::size_t size)
 {

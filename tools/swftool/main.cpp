@@ -24,8 +24,10 @@ void PrintReports(const CCollectingSink& sink)
         std::fprintf(stderr, "%s\n", CCollectingSink::Describe(r).c_str());
 }
 
-bool Load(const char* path, CSWFStream& stream, CSWF& swf, CCollectingSink& sink)
+// The document keeps copies of what it needs, so the file's bytes go once it is read.
+bool Load(const char* path, CSWF& swf, CCollectingSink& sink)
 {
+    CSWFStream stream;
     if (!stream.LoadFromFile(path)) {
         std::fprintf(stderr, "swftool: cannot read %s\n", path);
         return false;
@@ -42,10 +44,9 @@ bool Load(const char* path, CSWFStream& stream, CSWF& swf, CCollectingSink& sink
 int RoundTrip(const char* in, const char* out)
 {
     CCollectingSink sink;
-    CSWFStream stream;
     CSWF swf(nullptr, 255, true);
     swf.m_Sink = &sink;
-    if (!Load(in, stream, swf, sink))
+    if (!Load(in, swf, sink))
         return 1;
     CSWFStream written;
     written.m_Sink = &sink;
@@ -65,10 +66,9 @@ int RoundTrip(const char* in, const char* out)
 int Dump(const char* in)
 {
     CCollectingSink sink;
-    CSWFStream stream;
     CSWF swf(nullptr, 255, true);
     swf.m_Sink = &sink;
-    if (!Load(in, stream, swf, sink))
+    if (!Load(in, swf, sink))
         return 1;
     std::fputs(DescribeObject(&swf).c_str(), stdout);
     PrintReports(sink);

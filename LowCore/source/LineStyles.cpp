@@ -1,0 +1,218 @@
+#include "LineStyles.h"
+
+#include "Describe.h"
+#include "SWFStream.h"
+#include "VectorSupport.h"
+
+using Vector::Clean;
+using Vector::InstallCopy;
+using Vector::IsSet;
+using Vector::ReadFlag;
+using Vector::WriteFlag;
+
+namespace {
+
+// LINESTYLE has the meaning of a LINESTYLE2 with round caps and joins and no flags.
+SWFItemPtr ToSecondForm(const CSWFItem& record, CSWFObject* parent, unsigned char style)
+{
+    if (record.GetClassID() != ID_CLineStyleItem)
+        return nullptr;
+    const auto& first = static_cast<const CLineStyleItem&>(record);
+    auto second = std::make_unique<CLineStyle2Item>(parent, style);
+    second->m_Width = first.m_Width;
+    second->SetColor(first.m_Color.get());
+    return second;
+}
+
+// A LINESTYLE2 with a colour keeps its width and colour; the stroke details that
+// LINESTYLE cannot express are dropped. One with a fill has no LINESTYLE form.
+SWFItemPtr ToFirstForm(const CSWFItem& record, CSWFObject* parent, unsigned char style)
+{
+    if (record.GetClassID() != ID_CLineStyle2Item)
+        return nullptr;
+    const auto& second = static_cast<const CLineStyle2Item&>(record);
+    if (IsSet(second.m_HasFillFlag) || !second.m_Color)
+        return nullptr;
+    auto first = std::make_unique<CLineStyleItem>(parent, style);
+    first->m_Width = second.m_Width;
+    first->SetColor(second.m_Color.get());
+    return first;
+}
+
+} // namespace
+
+CLineStyleItem::CLineStyleItem(CSWFObject* parent, unsigned char style)
+    : CSWFItem(parent, style), m_Color(std::make_unique<CColorItem>(parent, style))
+{
+}
+
+void CLineStyleItem::SetColor(const CColorItem* color)
+{
+    InstallCopy(m_Color, color, m_Parent, m_ItemStyle);
+}
+
+bool CLineStyleItem::ReadSWF(CSWFStream* s)
+{
+    if (!m_Color)
+        m_Color = std::make_unique<CColorItem>(m_Parent, m_ItemStyle);
+    m_Width = s->GetU16();
+    m_Color->SetItemStyle(m_ItemStyle);
+    return m_Color->ReadSWF(s) && Clean(s);
+}
+
+bool CLineStyleItem::WriteSWF(CSWFStream* s)
+{
+    if (!m_Color)
+        return false;
+    m_Color->SetItemStyle(m_ItemStyle);
+    return s->WriteU16(m_Width) && m_Color->WriteSWF(s);
+}
+
+void CLineStyleItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
+{
+    if (auto* c = CopyAs<CSWFItem>(this, parent, style, out)) {
+        c->m_Width = m_Width;
+        if (m_Color)
+            c->CLineStyleItem::SetColor(m_Color.get());
+        else
+            c->m_Color.reset();
+    }
+}
+
+void CLineStyleItem::Describe(CObjectDescriber& d) const
+{
+    d.Field("width", static_cast<std::int64_t>(m_Width));
+    d.Child("color", m_Color.get());
+}
+
+void CLineStyle2Item::SetColor(const CColorItem* color)
+{
+    if (color == nullptr)
+        return;
+    CLineStyleItem::SetColor(color);
+    m_FillType.reset();
+    m_HasFillFlag = 0;
+}
+
+void CLineStyle2Item::SetFillType(const CFillStyleItem* fill)
+{
+    if (fill == nullptr)
+        return;
+    InstallCopy(m_FillType, fill, m_Parent, m_ItemStyle);
+    m_Color.reset();
+    m_HasFillFlag = 1;
+}
+
+void CLineStyle2Item::SetHasFillFlag(bool hasFill)
+{
+    if (IsSet(m_HasFillFlag) == hasFill)
+        return;
+    if (hasFill) {
+        m_Color.reset();
+        if (!m_FillType)
+            m_FillType = std::make_unique<CFillStyleItem>(m_Parent, m_ItemStyle);
+    } else {
+        m_FillType.reset();
+        if (!m_Color)
+            m_Color = std::make_unique<CColorItem>(m_Parent, m_ItemStyle);
+    }
+    m_HasFillFlag = hasFill ? 1 : 0;
+}
+
+bool CLineStyle2Item::ReadSWF(CSWFStream* s)
+{
+    m_Width = s->GetU16();
+    m_StartCapStyle = static_cast<std::uint8_t>(s->GetU(2));
+    m_JoinStyle = static_cast<std::uint8_t>(s->GetU(2));
+    SetHasFillFlag(s->GetU(1) == 1);
+    m_NoHScaleFlag = ReadFlag(s);
+    m_NoVScaleFlag = ReadFlag(s);
+    m_PixelHintingFlag = ReadFlag(s);
+    unsigned long reserved = 0;
+    CheckReserved(this, s, 5, &reserved, 0);
+    m_Reserved = static_cast<std::uint8_t>(reserved);
+    m_NoClose = ReadFlag(s);
+    m_EndCapStyle = static_cast<std::uint8_t>(s->GetU(2));
+    if (m_JoinStyle == 2)
+        m_MiterLimitFactor = s->GetFixed8();
+    CSWFItem* paint = IsSet(m_HasFillFlag) ? static_cast<CSWFItem*>(m_FillType.get()) : m_Color.get();
+    return paint != nullptr && paint->ReadSWF(s) && Clean(s);
+}
+
+bool CLineStyle2Item::WriteSWF(CSWFStream* s)
+{
+    CSWFItem* paint = IsSet(m_HasFillFlag) ? static_cast<CSWFItem*>(m_FillType.get()) : m_Color.get();
+    if (paint == nullptr)
+        return false;
+    bool ok = s->WriteU16(m_Width) && Vector::WriteUnsigned(this, s, m_StartCapStyle, 2, "start cap style")
+        && Vector::WriteUnsigned(this, s, m_JoinStyle, 2, "join style") && WriteFlag(s, m_HasFillFlag)
+        && WriteFlag(s, m_NoHScaleFlag) && WriteFlag(s, m_NoVScaleFlag) && WriteFlag(s, m_PixelHintingFlag)
+        && Vector::WriteUnsigned(this, s, m_Reserved, 5, "reserved bits") && WriteFlag(s, m_NoClose)
+        && Vector::WriteUnsigned(this, s, m_EndCapStyle, 2, "end cap style");
+    if (ok && m_JoinStyle == 2)
+        ok = s->WriteFixed8(m_MiterLimitFactor);
+    return ok && paint->WriteSWF(s);
+}
+
+void CLineStyle2Item::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
+{
+    if (auto* c = CopyAs<CLineStyleItem>(this, parent, style, out)) {
+        c->m_StartCapStyle = m_StartCapStyle;
+        c->m_JoinStyle = m_JoinStyle;
+        c->m_NoHScaleFlag = m_NoHScaleFlag;
+        c->m_NoVScaleFlag = m_NoVScaleFlag;
+        c->m_PixelHintingFlag = m_PixelHintingFlag;
+        c->m_Reserved = m_Reserved;
+        c->m_NoClose = m_NoClose;
+        c->m_EndCapStyle = m_EndCapStyle;
+        c->m_MiterLimitFactor = m_MiterLimitFactor;
+        c->m_FillType = Vector::CopyOrNull(m_FillType, parent, style);
+        c->m_HasFillFlag = m_HasFillFlag;
+    }
+}
+
+void CLineStyle2Item::Describe(CObjectDescriber& d) const
+{
+    d.Field("width", static_cast<std::int64_t>(m_Width));
+    d.Field("start cap style", static_cast<std::int64_t>(m_StartCapStyle));
+    d.Field("join style", static_cast<std::int64_t>(m_JoinStyle));
+    d.Field("has fill", static_cast<std::int64_t>(m_HasFillFlag));
+    d.Field("no h scale", static_cast<std::int64_t>(m_NoHScaleFlag));
+    d.Field("no v scale", static_cast<std::int64_t>(m_NoVScaleFlag));
+    d.Field("pixel hinting", static_cast<std::int64_t>(m_PixelHintingFlag));
+    if (m_Reserved)
+        d.Field("reserved", static_cast<std::int64_t>(m_Reserved));
+    d.Field("no close", static_cast<std::int64_t>(m_NoClose));
+    d.Field("end cap style", static_cast<std::int64_t>(m_EndCapStyle));
+    if (m_JoinStyle == 2)
+        d.Field("miter limit factor", static_cast<double>(m_MiterLimitFactor));
+    if (IsSet(m_HasFillFlag))
+        d.Child("fill", m_FillType.get());
+    else
+        d.Child("color", m_Color.get());
+}
+
+CLineStyleArrayItem::CLineStyleArrayItem(CSWFObject* parent, unsigned char style)
+    : CSWFItemsByteWordCount(parent, style)
+{
+    m_DefaultClassID = style == 4 ? ID_CLineStyle2Item : ID_CLineStyleItem;
+}
+
+bool CLineStyleArrayItem::ReadSWF(CSWFStream* s)
+{
+    return Vector::ListReadClean(*this, CSWFItemsByteWordCount::ReadSWF(s), s);
+}
+
+bool CLineStyleArrayItem::WriteSWF(CSWFStream* s)
+{
+    return Vector::AllRecordsOfClass(*this, m_DefaultClassID) && CSWFItemsByteWordCount::WriteSWF(s);
+}
+
+void CLineStyleArrayItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
+{
+    if (auto* c = CopyAs<CSWFItemsByteWordCount>(this, parent, style, out)) {
+        // The copy's form is the one it was made for, not the source's.
+        c->m_DefaultClassID = style == 4 ? ID_CLineStyle2Item : ID_CLineStyleItem;
+        Vector::ConvertRecords(*c, c->m_DefaultClassID, c->HoldsSecondForm() ? ToSecondForm : ToFirstForm);
+    }
+}

@@ -1,0 +1,200 @@
+#include "SWF.h"
+#include "SWFMessageSinks.h"
+#include "SwfTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+using namespace testing_support;
+
+namespace {
+
+Bytes Compressed(const Bytes& plainMovie)
+{
+    Bytes body(plainMovie.begin() + 8, plainMovie.end());
+    uLongf size = compressBound(static_cast<uLong>(body.size()));
+    Bytes packed(size);
+    compress2(packed.data(), &size, body.data(), static_cast<uLong>(body.size()), 6);
+    packed.resize(size);
+    Bytes m(plainMovie.begin(), plainMovie.begin() + 8);
+    m[0] = 'C';
+    m.insert(m.end(), packed.begin(), packed.end());
+    return m;
+}
+
+} // namespace
+
+TEST(SWFDocument, SmallestMovieReadsAndWritesBackTheSameBytes)
+{
+    const Bytes movie = {'F', 'W', 'S', 6, 17, 0, 0, 0, 0x00, 0x00, 0x0C, 0x01, 0x00, 0x40, 0x00, 0x00, 0x00};
+    ReadMovie read(movie);
+    ASSERT_TRUE(read.ok) << read.Reports();
+    EXPECT_EQ(read.sink.MaxLevel(), 0) << read.Reports();
+    const CSWF& swf = *read.swf;
+    EXPECT_FALSE(swf.m_Header->m_Compressed);
+    EXPECT_EQ(swf.m_Header->m_Version, 6);
+    EXPECT_EQ(swf.m_Header->m_FrameRate, 12.0f);
+    ASSERT_EQ(swf.m_Tags->GetSize(), 1);
+    EXPECT_EQ(swf.m_Tags->GetItem(0)->GetClassID(), ID_CShowFrameTag);
+    ASSERT_NE(swf.m_Tags->GetLastItem(), nullptr);
+    EXPECT_EQ(swf.m_Tags->GetLastItem()->GetClassID(), ID_CEndTag);
+    bool ok = false;
+    EXPECT_EQ(WriteMovie(*read.swf, &ok), movie);
+    EXPECT_TRUE(ok);
+}
+
+TEST(SWFDocument, FrameCountIsRepairedFromTheShowFrames)
+{
+    struct Case { std::uint16_t header; int shows; int code; };
+    for (const Case c : {Case{3, 2, kFewerFrames}, Case{0, 5, kMoreFrames}}) {
+        std::vector<TagRecord> tags(static_cast<size_t>(c.shows), TagRecord{1, {}});
+        ReadMovie read(MakeMovie(6, tags, c.header));
+        ASSERT_TRUE(read.ok);
+        EXPECT_EQ(read.swf->m_Tags->m_FrameCount, c.shows);
+        ASSERT_EQ(read.sink.Count(c.code), 1) << read.Reports();
+        const Bytes written = WriteMovie(*read.swf);
+        EXPECT_EQ(written[11], c.shows);
+        EXPECT_EQ(written[12], 0);
+    }
+}
+
+TEST(SWFDocument, DefaultDocumentWritesACompressedVersion6File)
+{
+    CSWF swf(nullptr, 255);
+    bool ok = false;
+    const Bytes written = WriteMovie(swf, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_GE(written.size(), 8u);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + 4), (Bytes{'C', 'W', 'S', 6}));
+    // The length is that of the uncompressed file: 8 + rectangle + rate + count + End.
+    EXPECT_EQ(written[4], 8 + 1 + 2 + 2 + 2);
+    Bytes inflated(7);
+    uLongf size = 7;
+    ASSERT_EQ(uncompress(inflated.data(), &size, written.data() + 8, static_cast<uLong>(written.size() - 8)), Z_OK);
+    EXPECT_EQ(inflated, (Bytes{0x00, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x00}));
+}
+
+TEST(SWFDocument, UnknownAndUndecodedTagsPassThrough)
+{
+    const Bytes body = {1, 2, 3, 4, 5};
+    const Bytes movie = MakeMovie(6, {{1000, body}, {12, {0x07, 0x00}}, {1, {}}});
+    ReadMovie read(movie, false);
+    ASSERT_TRUE(read.ok);
+    ASSERT_EQ(read.swf->m_Tags->GetSize(), 3);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(read.swf->m_Tags->GetItem(i)->GetClassID(), ID_CUnKnownTag);
+    EXPECT_EQ(read.sink.Count(kUnknownTag), 2);
+    read.swf->m_Header->m_Compressed = false;
+    EXPECT_EQ(WriteMovie(*read.swf), movie);
+    EXPECT_EQ(TagBody(WriteMovie(*read.swf), 1000), body);
+}
+
+TEST(SWFDocument, TagHeaderFormsAreKept)
+{
+    // 62 bytes go short, 63 long, and a short body read in the long form stays long.
+    const Bytes movie = MakeMovie(6, {{1000, Bytes(62, 1)}, {1001, Bytes(63, 2)}, {1002, Bytes(3, 3), true}}, 0);
+    ReadMovie read(movie);
+    ASSERT_TRUE(read.ok);
+    read.swf->m_Header->m_Compressed = false;
+    EXPECT_EQ(WriteMovie(*read.swf), movie);
+    EXPECT_TRUE(read.swf->m_Tags->GetTag(2)->m_IsLong);
+}
+
+TEST(SWFDocument, ATagRunningPastTheEndEndsTheList)
+{
+    Bytes movie = MakeMovie(6, {{1, {}}, {1000, Bytes(10, 9)}});
+    movie.resize(movie.size() - 6);   // cut into the second tag's body
+    ReadMovie read(movie);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.swf->m_Tags->GetSize(), 1);
+    EXPECT_GE(read.sink.Count(kNoData), 1);
+}
+
+TEST(SWFDocument, CompressionIsDetectedAndKept)
+{
+    const Bytes plain = MakeMovie(7, {{1, {}}, {1000, Bytes(200, 7)}});
+    const Bytes packed = Compressed(plain);
+    ReadMovie read(packed);
+    ASSERT_TRUE(read.ok) << read.Reports();
+    EXPECT_TRUE(read.swf->m_Header->m_Compressed);
+    EXPECT_EQ(read.sink.Reports().size(), 1u) << read.Reports();   // the unknown tag only
+    EXPECT_EQ(read.sink.Count(kUnknownTag), 1);
+    Bytes written = WriteMovie(*read.swf);
+    EXPECT_EQ(written[0], 'C');
+
+    // Marked uncompressed, but the length does not match and the body inflates.
+    Bytes mislabelled = packed;
+    mislabelled[0] = 'F';
+    ReadMovie found(mislabelled);
+    ASSERT_TRUE(found.ok) << found.Reports();
+    EXPECT_TRUE(found.swf->m_Header->m_Compressed);
+    EXPECT_EQ(found.sink.Count(kFoundCompressed), 1);
+    EXPECT_EQ(found.swf->m_Tags->GetSize(), 2);
+}
+
+TEST(SWFDocument, CopiesOfADocumentAreIndependent)
+{
+    ReadMovie read(MakeMovie(8, {{1000, {1, 2}}, {1, {}}}));
+    ASSERT_TRUE(read.ok);
+    auto copy = read.swf->Copy<CSWF>(nullptr, 255);
+    ASSERT_TRUE(copy);
+    const Bytes before = WriteMovie(*copy);
+    read.swf.reset();
+    EXPECT_EQ(WriteMovie(*copy), before);
+    EXPECT_EQ(copy->m_Header->m_Version, 8);
+}
+
+// Crafted and damaged input: a clean failure with diagnostics, never a crash or an
+// allocation beyond the caps.
+TEST(SWFDocumentHostile, DamagedMoviesFailCleanly)
+{
+    const Bytes good = MakeMovie(6, {{1, {}}, {1000, Bytes(40, 1)}});
+    std::vector<std::pair<std::string, Bytes>> cases = {
+        {"empty", {}},
+        {"garbage", Bytes(64, 0xA5)},
+        {"signature only", {'F', 'W', 'S'}},
+        {"header without body", {'F', 'W', 'S', 6, 8, 0, 0, 0}},
+        {"header length below 8", {'C', 'W', 'S', 6, 3, 0, 0, 0, 0x78, 0x9C}},
+        {"damaged zlib body", {'C', 'W', 'S', 6, 100, 0, 0, 0, 0x78, 0x9C, 0xFF, 0xFF, 0xFF}},
+        {"wrong signature", {'X', 'W', 'S', 6, 17, 0, 0, 0}},
+    };
+    for (size_t cut = 1; cut < good.size(); cut += 3)
+        cases.push_back({"truncated at " + std::to_string(cut), Bytes(good.begin(), good.begin() + static_cast<long>(cut))});
+    for (const auto& [name, bytes] : cases) {
+        ReadMovie read(bytes);
+        if (read.ok) {
+            std::string why;
+            EXPECT_TRUE(RoundTripsIdempotently(bytes, why)) << name << ": " << why;
+        } else {
+            EXPECT_FALSE(read.sink.Reports().empty() && bytes.size() > 8) << name;
+        }
+    }
+}
+
+TEST(SWFDocumentHostile, ABodyThatInflatesBeyondTheCapIsRefused)
+{
+    // 300 MiB of zeros compress to about 300 KiB; the inflation must stop at the cap.
+    const size_t huge = 300u << 20;
+    z_stream z{};
+    ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+    Bytes packed(1 << 20);
+    Bytes zeros(1 << 20, 0);
+    size_t fed = 0;
+    z.next_out = packed.data();
+    z.avail_out = static_cast<uInt>(packed.size());
+    while (fed < huge) {
+        z.next_in = zeros.data();
+        z.avail_in = static_cast<uInt>(zeros.size());
+        fed += zeros.size();
+        ASSERT_EQ(deflate(&z, fed < huge ? Z_NO_FLUSH : Z_FINISH), fed < huge ? Z_OK : Z_STREAM_END);
+    }
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    Bytes movie = {'C', 'W', 'S', 6, 0xFF, 0xFF, 0xFF, 0x7F};
+    movie.insert(movie.end(), packed.begin(), packed.end());
+    ReadMovie read(movie);
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.sink.Count(kBadCompressed), 1) << read.Reports();
+}
