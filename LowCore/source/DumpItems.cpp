@@ -34,15 +34,7 @@ bool CDumpItem::WriteSWF(CSWFStream* s)
 
 void CDumpItem::SetData(const CSWFStream* data)
 {
-    if (data == m_Data.get())
-        return;
-    if (data == nullptr) {
-        m_Data = std::make_unique<CSWFStream>();
-        m_Data->m_Sink = GetSink();
-        return;
-    }
-    m_Data = data->MakeCopy();
-    m_Data->m_Sink = data->m_Sink;
+    ReplaceStream(m_Data, data, GetSink());
 }
 
 void CDumpItem::SetBytes(const void* data, unsigned long size)

@@ -70,6 +70,19 @@ void SWriteBits(void* p, unsigned long value, long bit, long n)
     }
 }
 
+void ReplaceStream(std::unique_ptr<CSWFStream>& target, const CSWFStream* source, CSWFMessageSink* sink)
+{
+    if (source != nullptr && source == target.get())
+        return;
+    if (source == nullptr) {
+        target = std::make_unique<CSWFStream>();
+        target->m_Sink = sink;
+        return;
+    }
+    target = source->MakeCopy();
+    target->m_Sink = source->m_Sink;
+}
+
 long GetFileSize(std::FILE* f)
 {
     if (f == nullptr)
@@ -713,10 +726,28 @@ bool CSWFStream::WriteStream(CSWFStream* src, unsigned long n)
     return src != nullptr && src->ReadStream(this, n);
 }
 
+bool CSWFStream::TakeRecordBody(std::uint64_t length, CSWFStream* body, const char* format, int code)
+{
+    body->m_Sink = m_Sink;
+    const std::uint64_t rest = GetSize() - GetPosition();
+    if (length > rest) {
+        if (m_Sink)
+            m_Sink->SendCode(this, kNoData, 0, 5, format, static_cast<int>(length), static_cast<int>(rest),
+                             static_cast<int>(GetSize()), static_cast<int>(GetPosition()), code);
+        return false;
+    }
+    body->Assign(length ? m_Data + m_Position : nullptr, static_cast<unsigned long>(length));
+    body->m_Position = 0;
+    body->m_Bit = 8;
+    body->m_Deficit = 0;
+    m_Position += length;
+    return true;
+}
+
 bool CSWFStream::GetNexTag(std::uint16_t* code, bool* isLong, CSWFStream* body)
 {
     std::uint16_t header;
-    if (!ReadU16(&header))
+    if (body == nullptr || !ReadU16(&header))
         return false;
     *code = static_cast<std::uint16_t>(header >> 6);
     std::uint64_t length = header & 0x3F;
@@ -727,62 +758,21 @@ bool CSWFStream::GetNexTag(std::uint16_t* code, bool* isLong, CSWFStream* body)
             return false;
         length = l;
     }
-    if (body == nullptr)
-        return false;
-    body->m_Sink = m_Sink;
-    if (length == 0) {
-        body->Assign(nullptr, 0);
-        body->m_Position = 0;
-        body->m_Bit = 8;
-        body->m_Deficit = 0;
-        return true;
-    }
-    const std::uint64_t rest = GetSize() - GetPosition();
-    if (length > rest) {
-        if (m_Sink)
-            m_Sink->SendCode(this, kNoData, 0, 5,
-                "Requied size:%d, from absolute rest:%d. Real data size:%d, Offset:%d, tag ID:%d, navigation terminated.",
-                static_cast<int>(length), static_cast<int>(rest), static_cast<int>(GetSize()),
-                static_cast<int>(GetPosition()), static_cast<int>(*code));
-        return false;
-    }
-    body->Assign(m_Data + m_Position, static_cast<unsigned long>(length));
-    m_Position += length;
-    return true;
+    return TakeRecordBody(length, body,
+        "Requied size:%d, from absolute rest:%d. Real data size:%d, Offset:%d, tag ID:%d, navigation terminated.",
+        *code);
 }
 
 bool CSWFStream::GetNextAction(std::uint8_t* code, CSWFStream* body)
 {
-    if (!ReadU8(code))
+    if (body == nullptr || !ReadU8(code))
         return false;
-    if (body == nullptr)
+    std::uint16_t length = 0;
+    if (*code >= 0x80 && !ReadU16(&length))
         return false;
-    body->m_Sink = m_Sink;
-    if (*code < 0x80) {
-        body->Assign(nullptr, 0);
-        body->m_Position = 0;
-        body->m_Bit = 8;
-        body->m_Deficit = 0;
-        return true;
-    }
-    std::uint16_t length;
-    if (!ReadU16(&length))
-        return false;
-    const std::uint64_t rest = GetSize() - GetPosition();
-    if (length > rest) {
-        if (m_Sink)
-            m_Sink->SendCode(this, kNoData, 0, 5,
-                "Requied size:%d, from absolute rest:%d. Real data size:%d, Offset:%d, action ID:%d, navigation terminated.",
-                static_cast<int>(length), static_cast<int>(rest), static_cast<int>(GetSize()),
-                static_cast<int>(GetPosition()), static_cast<int>(*code));
-        return false;
-    }
-    body->Assign(m_Data + m_Position, length);
-    body->m_Position = 0;
-    body->m_Bit = 8;
-    body->m_Deficit = 0;
-    m_Position += length;
-    return true;
+    return TakeRecordBody(length, body,
+        "Requied size:%d, from absolute rest:%d. Real data size:%d, Offset:%d, action ID:%d, navigation terminated.",
+        *code);
 }
 
 bool CSWFStream::AppendTag(std::uint16_t code, bool forceLong, CSWFStream* body)

@@ -120,6 +120,10 @@ private:
     // Bytes touched by an n-bit field from the current bit offset.
     std::uint64_t FieldBytes(unsigned char n) const { return (n + 8u - m_Bit + 7u) / 8u; }
     void FailRead(std::uint64_t needed);
+    // Makes `body` a view of the next `length` bytes and moves past them; reports and
+    // fails when they run past the end.
+    bool TakeRecordBody(std::uint64_t length, CSWFStream* body, const char* format, int code)
+        __attribute__((format(printf, 4, 0)));
     void Release();
 
     std::uint8_t* m_Data = nullptr;
@@ -130,6 +134,10 @@ private:
     bool m_OwnsData = true;
     unsigned char m_Bit = 8;
 };
+
+// Replaces `target` with a copy of `source` (taking the source's sink), or with an
+// empty stream reporting to `sink` for null; nothing when they are the same stream.
+void ReplaceStream(std::unique_ptr<CSWFStream>& target, const CSWFStream* source, CSWFMessageSink* sink);
 
 // The raw field read and write at a byte pointer whose first byte has `bit` bits left.
 long SReadBits(const void* p, long bit, long n);

@@ -21,15 +21,7 @@ std::string CStringMainItem::GetStr() const
 
 void CStringMainItem::SetData(const CSWFStream* data)
 {
-    if (data == m_Data.get())
-        return;
-    if (data == nullptr) {
-        m_Data = std::make_unique<CSWFStream>();
-        m_Data->m_Sink = GetSink();
-        return;
-    }
-    m_Data = data->MakeCopy();
-    m_Data->m_Sink = data->m_Sink;
+    ReplaceStream(m_Data, data, GetSink());
 }
 
 void CStringMainItem::SetStr(const std::string& bytes)
