@@ -11,9 +11,10 @@ QUENBY_BUILD_DIR=build
 QUENBY_CMAKE_ARGS=()
 labels_exclude=long
 ctest_args=()
+fuzz=0
 while [ $# -gt 0 ]; do
   case "$1" in
-    --sanitize) QUENBY_BUILD_DIR=build-sanitize; QUENBY_CMAKE_ARGS+=(-DSANITIZE=ON -DQUENBY_BENCH=OFF) ;;
+    --sanitize) QUENBY_BUILD_DIR=build-sanitize; QUENBY_CMAKE_ARGS+=(-DSANITIZE=ON -DQUENBY_BENCH=OFF); fuzz=1 ;;
     --long) labels_exclude="" ;;
     -R) shift; ctest_args+=(-R "$1") ;;
     *) echo "usage: ./test.sh [--sanitize] [--long] [-R REGEX]" >&2; exit 2 ;;
@@ -30,3 +31,29 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 [ -n "$labels_exclude" ] && ctest_args+=(-LE "$labels_exclude")
 ctest --test-dir "$QUENBY_BUILD_DIR" --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" "${ctest_args[@]}"
+status=$?
+[ "$fuzz" -eq 1 ] || exit $status
+
+# The fuzzers: a clang tree of its own, each fuzzer run for a bounded time
+# (QUENBY_FUZZ_SECONDS, 60 by default) from the corpus movies as seeds.
+echo "Fuzzing for ${QUENBY_FUZZ_SECONDS:-60} s per fuzzer"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUENBY_FUZZ=ON -DSANITIZE=ON -DQUENBY_BENCH=OFF \
+  -DBUILD_TESTING=OFF -DQUENBY_FOLDERS="LowCore;testing;as;as2" >/dev/null || exit 1
+cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" || exit 1
+for fuzzer in build-fuzz/fuzz/*; do
+  [ -x "$fuzzer" ] || continue
+  work=$(mktemp -d)
+  seeds="../shared/corpus"
+  name=$(basename "$fuzzer")
+  [ -d "fuzz-seeds/$name" ] && seeds="fuzz-seeds/$name"
+  if ! "$fuzzer" -max_total_time="${QUENBY_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 -timeout=10 \
+       -print_final_stats=1 "$work" "$seeds" >"$work.log" 2>&1; then
+    tail -40 "$work.log"
+    echo "FUZZER FAILED: $name"
+    status=1
+  else
+    grep -E 'stat::number_of_executed_units' "$work.log" | sed "s/^/$name: /"
+  fi
+  rm -rf "$work" "$work.log"
+done
+exit $status

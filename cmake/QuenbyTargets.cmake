@@ -12,6 +12,9 @@ endfunction()
 # quenby_tests(NAME SOURCES... [DEPS libs...] [LABELS labels...])
 #   One GoogleTest program per folder, each test registered with CTest.
 function(quenby_tests name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   cmake_parse_arguments(Q "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${Q_SOURCES})
   target_link_libraries(${name} PRIVATE ${Q_DEPS} quenby_testing GTest::gtest GTest::gmock GTest::gtest_main)
@@ -27,4 +30,18 @@ function(quenby_tests name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES LABELS "${labels}" TIMEOUT 1200)
+endfunction()
+
+# quenby_fuzzer(NAME SOURCES... [DEPS libs...])
+#   A libFuzzer program, built only in a clang tree configured with -DQUENBY_FUZZ=ON;
+#   it lands in fuzz/ of the build tree, where ./test.sh --sanitize runs it for a while.
+function(quenby_fuzzer name)
+  if(NOT QUENBY_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${Q_SOURCES})
+  target_link_libraries(${name} PRIVATE ${Q_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
