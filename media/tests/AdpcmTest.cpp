@@ -13,26 +13,6 @@ using Media::CAdpcmDecoder;
 
 namespace {
 
-// Bits most significant first, as SWF ADPCM stores them.
-class BitWriter {
-public:
-    void Put(std::uint32_t value, int bits)
-    {
-        for (int i = bits - 1; i >= 0; --i) {
-            if (m_Used == 0)
-                m_Bytes.push_back(0);
-            if ((value >> i) & 1)
-                m_Bytes.back() |= static_cast<std::uint8_t>(0x80 >> m_Used);
-            m_Used = (m_Used + 1) % 8;
-        }
-    }
-    const Bytes& Get() const { return m_Bytes; }
-
-private:
-    Bytes m_Bytes;
-    int m_Used = 0;
-};
-
 std::vector<std::int16_t> DecodeSamples(const std::vector<Bytes>& blocks, bool stereo)
 {
     std::vector<std::span<const std::uint8_t>> spans(blocks.begin(), blocks.end());

@@ -10,6 +10,17 @@ namespace media_fixtures {
 
 Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+void BitWriter::Put(std::uint32_t value, int bits)
+{
+    for (int i = bits - 1; i >= 0; --i) {
+        if (m_Used == 0)
+            m_Bytes.push_back(0);
+        if ((value >> i) & 1)
+            m_Bytes.back() |= static_cast<std::uint8_t>(0x80 >> m_Used);
+        m_Used = (m_Used + 1) % 8;
+    }
+}
+
 namespace {
 
 void PutBE(Bytes& out, std::uint32_t value, int bytes)
@@ -57,31 +68,26 @@ Bytes FfmpegPcm(const std::filesystem::path& file)
     return ToBytes(r.out);
 }
 
-std::vector<std::map<std::string, std::string>> Ffprobe(const std::filesystem::path& file, const std::string& section,
-                                                        const std::vector<std::string>& extra)
+ProbeResult Ffprobe(const std::filesystem::path& file)
 {
-    std::vector<std::string> argv = {"ffprobe", "-v", "error", "-show_" + section + "s"};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    argv.push_back(file.string());
-    const auto r = RunCommand(argv);
+    const auto r = RunCommand({"ffprobe", "-v", "error", "-show_streams", "-show_packets", file.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    // Sections print as [PACKET] ... [/PACKET], one key=value a line.
-    std::string open = "[" + section + "]";
-    for (auto& c : open)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    std::vector<std::map<std::string, std::string>> entries;
+    // Sections print as [STREAM] ... [/STREAM], one key=value a line.
+    ProbeResult result;
+    std::vector<std::map<std::string, std::string>>* current = nullptr;
     std::istringstream in(r.out);
     std::string line;
     while (std::getline(in, line)) {
-        if (line == open) {
-            entries.emplace_back();
+        if (line == "[STREAM]" || line == "[PACKET]") {
+            current = line == "[STREAM]" ? &result.streams : &result.packets;
+            current->emplace_back();
             continue;
         }
         const auto eq = line.find('=');
-        if (!entries.empty() && eq != std::string::npos)
-            entries.back()[line.substr(0, eq)] = line.substr(eq + 1);
+        if (current != nullptr && eq != std::string::npos)
+            current->back()[line.substr(0, eq)] = line.substr(eq + 1);
     }
-    return entries;
+    return result;
 }
 
 std::vector<std::int16_t> Samples(const std::uint8_t* data, std::size_t size)

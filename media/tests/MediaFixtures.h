@@ -14,6 +14,17 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes ToBytes(const std::string& s);
 
+// Bits most significant first, as SWF ADPCM and the H.263 picture header store them.
+class BitWriter {
+public:
+    void Put(std::uint32_t value, int bits);
+    const Bytes& Get() const { return m_Bytes; }
+
+private:
+    Bytes m_Bytes;
+    int m_Used = 0;
+};
+
 // One FLV tag: its type and its whole body (for audio and video tags the header byte first).
 struct FlvTag {
     std::uint8_t type;
@@ -29,9 +40,13 @@ bool Ffmpeg(const std::vector<std::string>& arguments);
 // ffmpeg's decoding of a file's first audio stream as signed 16-bit little-endian PCM.
 Bytes FfmpegPcm(const std::filesystem::path& file);
 
-// ffprobe's entries of one kind ("packet", "stream") as key=value maps, in order.
-std::vector<std::map<std::string, std::string>> Ffprobe(const std::filesystem::path& file, const std::string& section,
-                                                        const std::vector<std::string>& extra = {});
+// What ffprobe reports of a file: its streams and its packets, each entry as
+// key=value pairs, in order.
+struct ProbeResult {
+    std::vector<std::map<std::string, std::string>> streams;
+    std::vector<std::map<std::string, std::string>> packets;
+};
+ProbeResult Ffprobe(const std::filesystem::path& file);
 
 // The 16-bit samples of little-endian PCM bytes.
 std::vector<std::int16_t> Samples(const std::uint8_t* data, std::size_t size);

@@ -143,13 +143,7 @@ TEST(Exif, TheJpegDecoderHandsOverTheApp1Block)
 {
     if (!RequireTool("cjpeg", "libjpeg-turbo-progs"))
         return;
-    TempDir dir;
-    const auto pnm = dir / "in.ppm";
-    const std::string image = WritePnm(TestPicture(9, 9, 3));
-    WriteBytes(pnm, std::vector<std::uint8_t>(image.begin(), image.end()));
-    const auto r = RunCommand({"cjpeg", pnm.string()});
-    ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<std::uint8_t> jpeg(r.out.begin(), r.out.end());
+    std::vector<std::uint8_t> jpeg = Cjpeg(TestPicture(9, 9, 3));
 
     const auto tiff = TiffBuilder(true).Build("Quenby Camera");
     std::vector<std::uint8_t> app1 = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};

@@ -14,28 +14,6 @@ using namespace testing_support;
 
 namespace {
 
-std::vector<std::uint8_t> ToBytes(const std::string& s) { return {s.begin(), s.end()}; }
-
-// cjpeg's encoding of a test picture with the given options.
-std::vector<std::uint8_t> Cjpeg(const TempDir& dir, const RasterImage& picture, const std::vector<std::string>& options)
-{
-    const auto pnm = dir / "in.pnm";
-    WriteBytes(pnm, ToBytes(WritePnm(picture)));
-    std::vector<std::string> argv = {"cjpeg"};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back(pnm.string());
-    const auto r = RunCommand(argv);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return ToBytes(r.out);
-}
-
-RasterImage Djpeg(const std::vector<std::uint8_t>& jpeg)
-{
-    const auto r = RunCommand({"djpeg", "-pnm"}, std::string(jpeg.begin(), jpeg.end()));
-    EXPECT_EQ(r.status, 0) << r.err;
-    return ReadPnm(r.out);
-}
-
 // Our decoding in the judge's layout: grey bytes, or red, green and blue.
 RasterImage AsRaster(const imaging::Bitmap& b)
 {
@@ -78,7 +56,6 @@ TEST(JpegDecoder, PixelsEqualDjpeg)
 {
     if (!RequireTool("cjpeg", "libjpeg-turbo-progs") || !RequireTool("djpeg", "libjpeg-turbo-progs"))
         return;
-    TempDir dir;
     struct Case {
         std::uint32_t width, height;
         int channels;
@@ -96,7 +73,7 @@ TEST(JpegDecoder, PixelsEqualDjpeg)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + std::to_string(c.options.size()));
-        const auto jpeg = Cjpeg(dir, TestPicture(c.width, c.height, c.channels, c.width), c.options);
+        const auto jpeg = Cjpeg(TestPicture(c.width, c.height, c.channels, c.width), c.options);
         const RasterImage expected = Djpeg(jpeg);
         ASSERT_GT(expected.channels, 0);
         const imaging::Bitmap ours = Decode(jpeg);
@@ -113,8 +90,7 @@ TEST(JpegDecoder, HeaderAloneGivesTheSize)
 {
     if (!RequireTool("cjpeg", "libjpeg-turbo-progs"))
         return;
-    TempDir dir;
-    const auto jpeg = Cjpeg(dir, TestPicture(300, 200, 3), {});
+    const auto jpeg = Cjpeg(TestPicture(300, 200, 3), {});
     // Only the headers and the first bytes of the scan: enough for the size.
     std::size_t scan = 0;
     for (std::size_t i = 2; i + 1 < jpeg.size() && scan == 0; ++i)
@@ -139,8 +115,7 @@ TEST(JpegDecoder, BadDataThrows)
 {
     if (!RequireTool("cjpeg", "libjpeg-turbo-progs"))
         return;
-    TempDir dir;
-    const auto jpeg = Cjpeg(dir, TestPicture(20, 20, 3), {});
+    const auto jpeg = Cjpeg(TestPicture(20, 20, 3), {});
     auto huge = jpeg;
     const std::size_t at = FrameSizeOffset(huge);
     ASSERT_GT(at, 0u);

@@ -1,5 +1,9 @@
 #include "RasterImage.h"
 
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
 #include <cctype>
 
 namespace testing_support {
@@ -73,6 +77,22 @@ RasterImage TestPicture(std::uint32_t width, std::uint32_t height, int channels,
                 image.pixels.push_back(static_cast<std::uint8_t>((base + (state >> 28)) & 0xFF));
             }
     return image;
+}
+
+RasterImage Djpeg(const std::vector<std::uint8_t>& jpeg)
+{
+    const auto r = RunCommand({"djpeg", "-pnm"}, std::string(jpeg.begin(), jpeg.end()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    return ReadPnm(r.out);
+}
+
+std::vector<std::uint8_t> Cjpeg(const RasterImage& picture, const std::vector<std::string>& options)
+{
+    std::vector<std::string> argv = {"cjpeg"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    const auto r = RunCommand(argv, WritePnm(picture));
+    EXPECT_EQ(r.status, 0) << r.err;
+    return std::vector<std::uint8_t>(r.out.begin(), r.out.end());
 }
 
 } // namespace testing_support

@@ -25,4 +25,10 @@ std::string WritePnm(const RasterImage& image);
 // A deterministic picture of gradients with some noise, different for each seed.
 RasterImage TestPicture(std::uint32_t width, std::uint32_t height, int channels, std::uint32_t seed = 1);
 
+// The judge programs of libjpeg-turbo-progs: djpeg's reading of a JPEG (an empty
+// image when it fails) and cjpeg's encoding of a grey or RGB picture with options.
+// Both fail the current test when the program reports an error.
+RasterImage Djpeg(const std::vector<std::uint8_t>& jpeg);
+std::vector<std::uint8_t> Cjpeg(const RasterImage& picture, const std::vector<std::string>& options = {});
+
 } // namespace testing_support
