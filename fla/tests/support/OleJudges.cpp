@@ -40,6 +40,15 @@ for path in ole.listdir(streams=True, storages=True):
     print("%s\t%d\t%08x" % (name, len(data), zlib.crc32(data) & 0xffffffff))
 )PY";
 
+// "file<TAB>stream<TAB>hex bytes" for every stream of every file.
+const char* const kDumpScript = R"PY(
+import sys, olefile
+for name in sys.argv[1:]:
+    ole = olefile.OleFileIO(name)
+    for path in ole.listdir():
+        print(name + "\t" + "/".join(path) + "\t" + ole.openstream(path).read().hex())
+)PY";
+
 std::string Hex8(std::uint32_t value)
 {
     char text[9];
@@ -160,20 +169,31 @@ void ExpectReadersAgree(const std::filesystem::path& file, const Streams& stream
     ExpectGsf(file, streams);
 }
 
-Streams ReadWithOlefile(const std::filesystem::path& file)
+std::map<std::string, Streams> ReadWithOlefile(const std::vector<std::filesystem::path>& files)
 {
-    Streams streams;
-    const auto list = RunCommand({SystemPython(), "-c", kOlefileScript, file.string()});
-    EXPECT_EQ(list.status, 0) << "olefile refused " << file << ":\n" << list.err;
-    std::istringstream lines(list.out);
+    std::vector<std::string> argv = {SystemPython(), "-c", kDumpScript};
+    for (const auto& file : files)
+        argv.push_back(file.string());
+    const auto dump = RunCommand(argv);
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    std::map<std::string, Streams> documents;
+    std::istringstream lines(dump.out);
     std::string line;
     while (std::getline(lines, line)) {
-        const std::string name = line.substr(0, line.find('\t'));
-        const auto dump = RunCommand({SystemPython(), "-c", kOlefileScript, file.string(), name});
-        EXPECT_EQ(dump.status, 0) << dump.err;
-        streams[name] = std::vector<std::uint8_t>(dump.out.begin(), dump.out.end());
+        const std::size_t first = line.find('\t');
+        const std::size_t second = line.find('\t', first + 1);
+        if (second == std::string::npos)
+            continue;
+        std::vector<std::uint8_t>& bytes = documents[line.substr(0, first)][line.substr(first + 1, second - first - 1)];
+        for (std::size_t i = second + 1; i + 1 < line.size(); i += 2)
+            bytes.push_back(static_cast<std::uint8_t>(std::stoul(line.substr(i, 2), nullptr, 16)));
     }
-    return streams;
+    return documents;
+}
+
+Streams ReadWithOlefile(const std::filesystem::path& file)
+{
+    return ReadWithOlefile(std::vector<std::filesystem::path>{file})[file.string()];
 }
 
 } // namespace fla_testing

@@ -16,7 +16,9 @@ using Streams = std::map<std::string, std::vector<std::uint8_t>>;
 // back every stream's bytes.
 void ExpectReadersAgree(const std::filesystem::path& file, const Streams& streams);
 
-// Every stream of a compound file as olefile reads it (with the same strictness).
+// Every stream of each file as olefile reads it, in one run. Nothing is judged here: the
+// authoring tool's own files carry a transaction signature that olefile notes.
+std::map<std::string, Streams> ReadWithOlefile(const std::vector<std::filesystem::path>& files);
 Streams ReadWithOlefile(const std::filesystem::path& file);
 
 std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "media/Media.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fla_testing {
+
+// A media payload that is just bytes, standing in for the real bitmap, sound and video
+// payloads.
+template <class Item>
+class CRawPayload : public Fla::CMediaData<Item> {
+public:
+    explicit CRawPayload(std::vector<std::uint8_t> bytes, std::string name = "raw")
+        : m_Bytes(std::move(bytes)), m_Name(std::move(name)) {}
+
+    void Write(Fla::CStream& out) const override { out.WriteBytes(m_Bytes.data(), m_Bytes.size()); }
+    void Adopt(Item& item) override { item.m_Name = m_Name; }
+
+    std::vector<std::uint8_t> m_Bytes;
+    std::string m_Name;
+};
+
+} // namespace fla_testing
