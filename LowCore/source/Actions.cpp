@@ -17,6 +17,12 @@ int SWFVersionOf(const CSWFObject* object)
     return static_cast<const CSWF*>(document)->m_Header->m_Version;
 }
 
+bool CountFits(const CSWFStream* s, std::uint64_t count, std::uint64_t bytesEach)
+{
+    const long rest = s->GetDataRest();
+    return rest >= 0 && count * bytesEach <= static_cast<std::uint64_t>(rest);
+}
+
 namespace {
 
 std::array<int, 256> MakeActionClassTable()
@@ -407,7 +413,9 @@ bool CActionsItem::WriteSWF(CSWFStream* s)
         m_ActionSizes[static_cast<size_t>(i)] = static_cast<std::int32_t>(std::min<std::uint64_t>(length, INT32_MAX));
     }
     BuildStarts();
-    const bool changed = m_ActionSizes != m_SizesAsRead;
+    // The closing entry differs when the script had no End action; it moves nothing.
+    const bool changed = m_SizesAsRead.size() != m_ActionSizes.size()
+        || !std::equal(m_ActionSizes.begin(), m_ActionSizes.end() - 1, m_SizesAsRead.begin());
     for (int i = 0; i < count; ++i)
         if (!WriteRecord(s, GetAction(i), i, changed))
             return false;
@@ -439,9 +447,7 @@ bool CUnKnownAction::WriteSWF(CSWFStream* s)
 
 void CUnKnownAction::SetData(const CDumpItem* data)
 {
-    if (data == nullptr || data == m_Data.get())
-        return;
-    m_Data = data->Copy<CDumpItem>(m_Parent, 255);
+    StoreCopyOf(*this, m_Data, data);
 }
 
 void CUnKnownAction::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

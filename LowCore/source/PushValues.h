@@ -11,12 +11,11 @@ class CPushArrayItems : public CSWFItemsUnCountable {
 public:
     CPushArrayItems(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CPushArrayItems; }
-    // Reads values until the body ends. A type byte the model does not know stops the
-    // list without being consumed, so that the action list sees it as bytes left over
-    // and keeps the record as it came.
-    bool ReadSWF(CSWFStream* s) override;
     // Writes the values; nothing follows the last one.
     bool WriteSWF(CSWFStream* s) override;
+    // Reads one value; none when the body has ended. A type byte the model does not
+    // know stops the list without being consumed, so that the action list sees it as
+    // bytes left over and keeps the record as it came.
     bool GetSWFItem(CSWFStream* s, SWFItemPtr& out, int id) override;
     bool PostSWFItem(CSWFStream* s, CSWFItem* item) override;
     bool IsLastItem(const CSWFItem* item) const override { return item == nullptr; }

@@ -1,0 +1,126 @@
+#include "ButtonConditions.h"
+#include "ItemBytes.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::ItemBytes;
+using testing_support::MakeDocument;
+using testing_support::ReadItemFrom;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+CButtonCondActionItem* Record(const CButtonCondActionsItem& list, int i)
+{
+    return static_cast<CButtonCondActionItem*>(list.GetItem(i));
+}
+
+// Condition lists that read faithfully and write back unchanged.
+struct CondCase {
+    const char* name;
+    Bytes bytes;
+    int records;
+};
+
+const std::vector<CondCase>& CondCases()
+{
+    static const std::vector<CondCase> cases = {
+        {"one record, over down to over up, Stop", {0x00, 0x00, 0x08, 0x00, 0x07, 0x00}, 1},
+        {"two records of 4 and 6 bytes", {0x06, 0x00, 0x08, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x07, 0x09, 0x00}, 2},
+        {"key 'a' and over down to idle", {0x00, 0x00, 0x00, 0xC3, 0x06, 0x00}, 1},
+    };
+    return cases;
+}
+
+TEST(ButtonConditions, RecordsReadAndWriteBackWithOffsets)
+{
+    for (const auto& c : CondCases()) {
+        SCOPED_TRACE(c.name);
+        CButtonCondActionsItem list(nullptr, 255);
+        const auto read = ReadItemFrom(list, c.bytes);
+        EXPECT_TRUE(read.ok);
+        EXPECT_EQ(read.left, 0);
+        EXPECT_EQ(list.GetSize(), c.records);
+        bool ok = false;
+        EXPECT_EQ(ItemBytes(list, &ok), c.bytes);
+        EXPECT_TRUE(ok);
+    }
+}
+
+TEST(ButtonConditions, ConditionBitsLandInTheirMembers)
+{
+    CButtonCondActionsItem list(nullptr, 255);
+    ASSERT_TRUE(ReadItemFrom(list, CondCases()[0].bytes).ok);
+    const auto* first = Record(list, 0);
+    EXPECT_TRUE(first->m_CondOverDownToOverUp);
+    EXPECT_FALSE(first->m_CondIdleToOverDown || first->m_CondOverDownToIdle || first->m_CondIdleToOverUp);
+    ASSERT_EQ(first->m_Actions->GetSize(), 1);
+    EXPECT_EQ(first->m_Actions->GetAction(0)->GetClassID(), ID_CStopAction);
+
+    CButtonCondActionsItem keyed(nullptr, 255);
+    ASSERT_TRUE(ReadItemFrom(keyed, CondCases()[2].bytes).ok);
+    EXPECT_EQ(Record(keyed, 0)->m_CondKeyPress, 'a');
+    EXPECT_TRUE(Record(keyed, 0)->m_CondOverDownToIdle);
+
+    CButtonCondActionItem all(nullptr, 255);
+    ASSERT_TRUE(ReadItemFrom(all, {0xFF, 0x01, 0x00}).ok);
+    EXPECT_TRUE(all.m_CondIdleToOverDown && all.m_CondOutDownToIdle && all.m_CondOutDownToOverDown
+                && all.m_CondOverDownToOutDown && all.m_CondOverDownToOverUp && all.m_CondOverUpToOverDown
+                && all.m_CondOverUpToIdle && all.m_CondIdleToOverUp && all.m_CondOverDownToIdle);
+    EXPECT_EQ(all.m_CondKeyPress, 0);
+}
+
+// Lists that read but would not write back the same bytes answer false, so that the
+// button keeps its original bytes; the records read stay available.
+TEST(ButtonConditions, UnfaithfulListsAnswerFalse)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int records;
+    };
+    const Case cases[] = {
+        {"an empty record ends the list before its script", {0x00, 0x00, 0x00, 0x00, 0x07, 0x00}, 0},
+        {"an offset that disagrees with the record", {0x09, 0x00, 0x08, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00}, 2},
+        {"a last offset that is not 0", {0x06, 0x00, 0x08, 0x00, 0x07, 0x00}, 1},
+        {"a zero offset before another record", {0x00, 0x00, 0x08, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00}, 2},
+        {"a script cut short", {0x00, 0x00, 0x08, 0x00, 0x96, 0x05}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CButtonCondActionsItem list(nullptr, 255);
+        EXPECT_FALSE(ReadItemFrom(list, c.bytes).ok);
+        EXPECT_EQ(list.GetSize(), c.records);
+    }
+}
+
+TEST(ButtonConditions, WriteRefusesAKeyWiderThanSevenBits)
+{
+    CCollectingSink sink;
+    auto doc = MakeDocument(6, &sink);
+    CButtonCondActionsItem list(doc.get(), 255);
+    auto* record = static_cast<CButtonCondActionItem*>(list.Add(0));
+    ASSERT_NE(record, nullptr);
+    record->m_CondKeyPress = 0x80;
+    bool ok = true;
+    ItemBytes(list, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_GE(sink.Count(kItemWriteFailed), 1);
+}
+
+TEST(ButtonConditions, CopyKeepsConditionsAndScriptButAnEmptyRecordCopiesEmpty)
+{
+    CButtonCondActionsItem list(nullptr, 255);
+    ASSERT_TRUE(ReadItemFrom(list, CondCases()[1].bytes).ok);
+    auto copy = list.Copy<CButtonCondActionsItem>(nullptr, 255);
+    EXPECT_EQ(ItemBytes(*copy), CondCases()[1].bytes);
+
+    CButtonCondActionItem empty(nullptr, 255);
+    empty.m_Actions->Add(0x07);
+    auto emptyCopy = empty.Copy<CButtonCondActionItem>(nullptr, 255);
+    EXPECT_TRUE(emptyCopy->IsEmpty());
+    EXPECT_EQ(emptyCopy->m_Actions->GetSize(), 0);
+}
+
+} // namespace
