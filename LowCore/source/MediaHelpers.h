@@ -26,8 +26,9 @@ inline unsigned long Bit(std::uint8_t flag) { return flag == 1 ? 1u : 0u; }
 
 inline std::uint8_t ReadFlag(CSWFStream* s) { return static_cast<std::uint8_t>(s->GetU(1)); }
 
-// Writes an unsigned field of `bits` bits; a value that does not fit fails the write
-// (0x8019 from `owner`) instead of being cut.
+// Writes an unsigned bit field (most significant bit first, so not for little-endian
+// integers); a value that does not fit fails the write (0x8019 from `owner`) instead
+// of being cut.
 inline bool WriteField(const CSWFObject* owner, CSWFStream* s, std::uint64_t value, unsigned char bits)
 {
     if (bits < 64 && (value >> bits) != 0) {

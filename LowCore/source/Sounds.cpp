@@ -28,7 +28,11 @@ bool CSoundParametersItem::WriteSWF(CSWFStream* s)
     if (m_LongSampleCount) {
         ok = ok && s->WriteU32(m_SampleCount);
     } else {
-        ok = ok && WriteField(this, s, m_SampleCount, 16);
+        if (m_SampleCount > 0xFFFF) {
+            Report(kItemWriteFailed, 16, 4, "%s", "sample count too large for its field");
+            return false;
+        }
+        ok = ok && s->WriteU16(static_cast<std::uint16_t>(m_SampleCount));
         if (m_Format == 2)
             ok = ok && s->WriteU16(m_LatencySeek);
     }

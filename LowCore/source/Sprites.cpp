@@ -1,0 +1,88 @@
+#include "Sprites.h"
+
+#include "Describe.h"
+#include "Limits.h"
+#include "MediaHelpers.h"
+
+#include <utility>
+#include <vector>
+
+using namespace media_helpers;
+
+int SpriteNestingDepth(const CTagsItem* tags, int limit)
+{
+    int deepest = 0;
+    std::vector<std::pair<const CTagsItem*, int>> pending{{tags, 0}};
+    while (!pending.empty()) {
+        auto [list, depth] = pending.back();
+        pending.pop_back();
+        if (list == nullptr)
+            continue;
+        for (int i = 0; i < list->GetSize(); ++i) {
+            const CSWFItem* tag = list->GetItem(i);
+            if (tag == nullptr || tag->GetClassID() != ID_CDefineSpriteTag)
+                continue;
+            const int inner = depth + 1;
+            if (inner > deepest)
+                deepest = inner;
+            if (deepest > limit)
+                return deepest;
+            pending.emplace_back(static_cast<const CDefineSpriteTag*>(tag)->m_Tags.get(), inner);
+        }
+    }
+    return deepest;
+}
+
+CDefineSpriteTag::CDefineSpriteTag(CSWFObject* parent, unsigned char style)
+    : CTag(parent, style), m_Tags(std::make_unique<CTagsItem>(parent, style))
+{
+    m_Tags->m_ControlTags = true;
+}
+
+bool CDefineSpriteTag::ReadSWF(CSWFStream* s)
+{
+    if (!s->ReadU16(&m_CharacterID))
+        return false;
+    m_Tags->m_ControlTags = true;
+    return m_Tags->ReadSWF(s) && Clean(s);
+}
+
+bool CDefineSpriteTag::WriteSWF(CSWFStream* s)
+{
+    // Sprite mode keeps nested sprites out of anything read from a file; a tree built
+    // in memory could still nest them without bound.
+    if (SpriteNestingDepth(m_Tags.get(), Limits::kMaxNesting) >= Limits::kMaxNesting) {
+        Report(kItemWriteFailed, Limits::kMaxNesting, 4, "%s", "sprites nested too deeply");
+        return false;
+    }
+    m_Tags->m_ControlTags = true;
+    return s->WriteU16(m_CharacterID) && m_Tags->WriteSWF(s);
+}
+
+void CDefineSpriteTag::SetControlTags(const CTagsItem* tags)
+{
+    Replace(m_Tags, tags, m_Parent, m_ItemStyle);
+    m_Tags->m_ControlTags = true;
+}
+
+void CDefineSpriteTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
+{
+    if (out.get() == this)
+        return;
+    if (SpriteNestingDepth(m_Tags.get(), Limits::kMaxNesting) >= Limits::kMaxNesting) {
+        Report(kBadValue, Limits::kMaxNesting, 4, "%s", "sprites nested too deeply to copy");
+        out.reset();
+        return;
+    }
+    if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
+        c->m_CharacterID = m_CharacterID;
+        c->SetControlTags(m_Tags.get());
+    }
+}
+
+void CDefineSpriteTag::Describe(CObjectDescriber& d) const
+{
+    CTag::Describe(d);
+    d.Field("character id", static_cast<std::int64_t>(m_CharacterID));
+    d.Child("tags", m_Tags.get());
+}
