@@ -18,64 +18,70 @@ struct Size {
 // Sorenson H.263 picture-size codes 2 to 6.
 constexpr Size kH263Sizes[5] = {{352, 288}, {176, 144}, {128, 96}, {320, 240}, {160, 120}};
 
-// 0 for no size, -1 for a payload too short to hold it, 1 for a size.
-int SorensonSize(const std::uint8_t* p, std::size_t length, Size& size)
+enum class Found {
+    Size,       // the picture size was read
+    NotYet,     // this payload does not tell it; a later one may
+    NoSize,     // the payload declares no usable size
+    TooShort,   // the payload ends before the size fields
+};
+
+Found SorensonSize(const std::uint8_t* p, std::size_t length, Size& size)
 {
     if (length < 5)
-        return -1;
+        return Found::TooShort;
     const int code = ((p[3] & 3) << 1) | (p[4] >> 7);
     switch (code) {
     case 0:
         if (length < 7)
-            return -1;
+            return Found::TooShort;
         size = {((p[4] & 0x7F) << 1) | (p[5] >> 7), ((p[5] & 0x7F) << 1) | (p[6] >> 7)};
-        return 1;
+        return Found::Size;
     case 1:
         if (length < 9)
-            return -1;
+            return Found::TooShort;
         size = {((p[4] & 0x7F) << 9) | (p[5] << 1) | (p[6] >> 7), ((p[6] & 0x7F) << 9) | (p[7] << 1) | (p[8] >> 7)};
-        return 1;
+        return Found::Size;
     case 7:
-        return 0;
+        return Found::NoSize;
     default:
         size = kH263Sizes[code - 2];
-        return 1;
+        return Found::Size;
     }
 }
 
 // Screen video: 4 bits block width, 12 bits width, 4 bits block height, 12 bits height.
-int ScreenSize(const std::uint8_t* p, std::size_t length, Size& size)
+Found ScreenSize(const std::uint8_t* p, std::size_t length, Size& size)
 {
     if (length < 4)
-        return -1;
+        return Found::TooShort;
     size = {((p[0] & 0x0F) << 8) | p[1], ((p[2] & 0x0F) << 8) | p[3]};
-    return 1;
+    return Found::Size;
 }
 
 // VP6: a crop byte (horizontal pixels in the high nibble, vertical in the low), for
 // the alpha variant a 24-bit offset to the alpha data, then the VP6 frame. Only a key
-// frame tells the size, in macroblocks; an inter frame answers 2 (size unknown yet).
-int Vp6Size(const std::uint8_t* p, std::size_t length, bool alpha, Size& size)
+// frame tells the size, in macroblocks.
+Found Vp6Size(const std::uint8_t* p, std::size_t length, bool alpha, Size& size)
 {
     const std::size_t frame = alpha ? 4 : 1;
     if (length < frame + 1)
-        return -1;
+        return Found::TooShort;
     const std::uint8_t* f = p + frame;
     if (f[0] & 0x80)
-        return 2;
+        return Found::NotYet;
     if (length < frame + 2)
-        return -1;
+        return Found::TooShort;
     const bool separatedCoefficients = (f[0] & 1) != 0;
     const bool filterHeader = (f[1] & 0x06) != 0;
     const std::size_t dimensions = (separatedCoefficients || !filterHeader) ? 4 : 2;
     if (length < frame + dimensions + 2)
-        return -1;
+        return Found::TooShort;
     const int rows = f[dimensions];
     const int columns = f[dimensions + 1];
     if (rows == 0 || columns == 0)
-        return 0;
+        return Found::NoSize;
     size = {columns * 16 - (p[0] >> 4), rows * 16 - (p[0] & 0x0F)};
-    return 1;
+    return Found::Size;
 }
 
 } // namespace
@@ -127,7 +133,7 @@ std::unique_ptr<CFlvFrame> CFlvVideo::ReadFrame(CStream* stream)
 bool CFlvVideo::CalculateDimention(int codecId, const std::uint8_t* payload, std::size_t length)
 {
     Size size{0, 0};
-    int result;
+    Found result;
     switch (codecId) {
     case CFlvVideoFrame::CodecSorenson: result = SorensonSize(payload, length, size); break;
     case CFlvVideoFrame::CodecScreen:
@@ -136,7 +142,7 @@ bool CFlvVideo::CalculateDimention(int codecId, const std::uint8_t* payload, std
     case CFlvVideoFrame::CodecVp6Alpha: result = Vp6Size(payload, length, true, size); break;
     default: return true;
     }
-    if (result <= 0)
+    if (result == Found::NoSize || result == Found::TooShort)
         return false;
     m_Width = size.width;
     m_Height = size.height;

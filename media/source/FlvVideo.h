@@ -38,7 +38,7 @@ public:
 
     // The loader's steps.
     bool ReadHead(CStream* stream);
-    // A new tag with its header read, or null at the end of the data.
+    // A new tag with its tag header read, or null at the end of the data.
     std::unique_ptr<CFlvFrame> ReadFrame(CStream* stream);
     // Takes the picture size from a video payload of the given codec. False when the
     // payload is too short for the size fields or declares no size; codecs whose

@@ -137,6 +137,42 @@ TEST(FlvVideo, AgreesWithFfprobeOnFfmpegFiles)
     }
 }
 
+TEST(FlvVideo, CorpusEmbeddedVideoAsTheConversionBuildsIt)
+{
+    if (!RequireTool("ffprobe", "ffmpeg"))
+        return;
+    constexpr int kDefineVideoStream = 60;
+    constexpr int kVideoFrame = 61;
+    const auto movie = CorpusPath("swf-tags/DefineVideoStream.swf");
+    const auto streams = SwfTagBodies(movie, kDefineVideoStream);
+    ASSERT_EQ(streams.size(), 1u);
+    // Id, frame count, width, height, flags, codec.
+    const Bytes& head = streams[0];
+    ASSERT_EQ(head.size(), 10u);
+    const int width = head[4] | head[5] << 8;
+    const int height = head[6] | head[7] << 8;
+    const std::uint8_t codec = head[9];
+    std::vector<FlvTag> tags;
+    for (const Bytes& frame : SwfTagBodies(movie, kVideoFrame))
+        tags.push_back(Video(static_cast<std::uint8_t>(0x10 | codec), Bytes(frame.begin() + 4, frame.end())));
+    ASSERT_EQ(tags.size(), 4u);
+
+    TempDir dir;
+    const auto flv = dir / "embedded.flv";
+    WriteBytes(flv, BuildFlv(tags));
+    CFlvVideo video;
+    ASSERT_TRUE(video.LoadFromFile(flv.string()));
+    EXPECT_EQ(video.GetWidth(), width);
+    EXPECT_EQ(video.GetHeight(), height);
+    EXPECT_EQ(video.GetCodecId(), codec);
+    EXPECT_DOUBLE_EQ(video.GetDuration(), 4.0 / 12.0);
+    const ProbeResult probe = Ffprobe(flv);
+    ASSERT_EQ(probe.streams.size(), 1u);
+    EXPECT_EQ(video.GetWidth(), std::stoi(probe.streams[0].at("width")));
+    EXPECT_EQ(video.GetHeight(), std::stoi(probe.streams[0].at("height")));
+    EXPECT_EQ(probe.packets.size(), 4u);
+}
+
 TEST(FlvVideo, PictureSizeByCodec)
 {
     auto vp6 = [](std::uint8_t crop, bool alpha, Bytes frame) {

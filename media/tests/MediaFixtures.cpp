@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <zlib.h>
 
 using namespace testing_support;
 
@@ -88,6 +89,58 @@ ProbeResult Ffprobe(const std::filesystem::path& file)
             current->back()[line.substr(0, eq)] = line.substr(eq + 1);
     }
     return result;
+}
+
+namespace {
+
+void WalkTags(const Bytes& movie, std::size_t pos, std::size_t end, int code, std::vector<Bytes>& out)
+{
+    constexpr int kDefineSprite = 39;
+    while (pos + 2 <= end) {
+        const unsigned header = movie[pos] | movie[pos + 1] << 8;
+        pos += 2;
+        std::size_t length = header & 0x3F;
+        if (length == 0x3F) {
+            if (pos + 4 > end)
+                return;
+            length = std::size_t(movie[pos]) | movie[pos + 1] << 8 | movie[pos + 2] << 16 | std::size_t(movie[pos + 3]) << 24;
+            pos += 4;
+        }
+        if (length > end - pos)
+            return;
+        const int tag = static_cast<int>(header >> 6);
+        if (tag == code)
+            out.emplace_back(movie.begin() + static_cast<long>(pos), movie.begin() + static_cast<long>(pos + length));
+        if (tag == kDefineSprite && length >= 4)
+            WalkTags(movie, pos + 4, pos + length, code, out);
+        if (tag == 0)
+            return;
+        pos += length;
+    }
+}
+
+} // namespace
+
+std::vector<Bytes> SwfTagBodies(const std::filesystem::path& movie, int code)
+{
+    Bytes file = ReadBytes(movie);
+    EXPECT_GE(file.size(), 9u) << movie;
+    if (file.size() < 9)
+        return {};
+    if (file[0] == 'C') {
+        uLongf size = std::uint32_t(file[4]) | file[5] << 8 | file[6] << 16 | std::uint32_t(file[7]) << 24;
+        Bytes whole(size);
+        std::copy(file.begin(), file.begin() + 8, whole.begin());
+        size -= 8;
+        EXPECT_EQ(uncompress(whole.data() + 8, &size, file.data() + 8, static_cast<uLong>(file.size() - 8)), Z_OK);
+        whole.resize(size + 8);
+        file = std::move(whole);
+    }
+    // Header: signature, version, length, frame rectangle (5-bit field size), rate, count.
+    const std::size_t rectangleBits = 5 + 4 * std::size_t(file[8] >> 3);
+    std::vector<Bytes> out;
+    WalkTags(file, 8 + (rectangleBits + 7) / 8 + 4, file.size(), code, out);
+    return out;
 }
 
 std::vector<std::int16_t> Samples(const std::uint8_t* data, std::size_t size)

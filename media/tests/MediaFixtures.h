@@ -48,6 +48,11 @@ struct ProbeResult {
 };
 ProbeResult Ffprobe(const std::filesystem::path& file);
 
+// The bodies of every tag of one code in a movie of the corpus (uncompressed or
+// zlib-compressed), sprites' tags included, in file order. A walker of its own, so
+// that these tests do not lean on the movie reader.
+std::vector<Bytes> SwfTagBodies(const std::filesystem::path& movie, int code);
+
 // The 16-bit samples of little-endian PCM bytes.
 std::vector<std::int16_t> Samples(const std::uint8_t* data, std::size_t size);
 

@@ -23,8 +23,7 @@ CMp3Sound Load(const Bytes& bytes)
     return sound;
 }
 
-// An MP3 made by ffmpeg with LAME, without tag blocks or an info frame, and the
-// frames ffprobe finds in it.
+// An MP3 file, the frames ffprobe finds in it, its rate and channels.
 struct Encoded {
     Bytes file;
     std::vector<Bytes> frames;
@@ -32,16 +31,18 @@ struct Encoded {
     int channels = 0;
 };
 
-Encoded Encode(const TempDir& dir, int rate, int channels, const std::vector<std::string>& quality, const char* seconds)
+Bytes Join(const std::vector<Bytes>& frames)
+{
+    Bytes out;
+    for (const Bytes& f : frames)
+        out.insert(out.end(), f.begin(), f.end());
+    return out;
+}
+
+// A file's bytes and the frames ffprobe finds in it.
+Encoded Probe(const std::filesystem::path& path)
 {
     Encoded e;
-    const auto path = dir / "sound.mp3";
-    const std::string source = channels == 2 ? "aevalsrc=0.5*sin(330*2*PI*t)|0.4*sin(550*2*PI*t*(1+t)):s=" : "aevalsrc=0.6*sin(440*2*PI*t*(1+t)):s=";
-    std::vector<std::string> args = {"-f", "lavfi", "-i", source + std::to_string(rate) + ":d=" + seconds, "-c:a", "libmp3lame"};
-    args.insert(args.end(), quality.begin(), quality.end());
-    args.insert(args.end(), {"-write_xing", "0", "-id3v2_version", "0", path.string()});
-    if (!Ffmpeg(args))
-        return e;
     e.file = ReadBytes(path);
     const ProbeResult probe = Ffprobe(path);
     for (const auto& packet : probe.packets) {
@@ -56,12 +57,40 @@ Encoded Encode(const TempDir& dir, int rate, int channels, const std::vector<std
     return e;
 }
 
-Bytes Join(const std::vector<Bytes>& frames)
+// An MP3 made by ffmpeg with LAME, without tag blocks or an info frame.
+Encoded Encode(const TempDir& dir, int rate, int channels, const std::vector<std::string>& quality, const char* seconds)
 {
-    Bytes out;
-    for (const Bytes& f : frames)
-        out.insert(out.end(), f.begin(), f.end());
-    return out;
+    const auto path = dir / "sound.mp3";
+    const std::string source = channels == 2 ? "aevalsrc=0.5*sin(330*2*PI*t)|0.4*sin(550*2*PI*t*(1+t)):s="
+                                             : "aevalsrc=0.6*sin(440*2*PI*t*(1+t)):s=";
+    std::vector<std::string> args = {"-f", "lavfi", "-i", source + std::to_string(rate) + ":d=" + seconds, "-c:a", "libmp3lame"};
+    args.insert(args.end(), quality.begin(), quality.end());
+    args.insert(args.end(), {"-write_xing", "0", "-id3v2_version", "0", path.string()});
+    if (!Ffmpeg(args))
+        return {};
+    return Probe(path);
+}
+
+// Our frames and PCM against ffprobe's frames and ffmpeg's PCM of the same file.
+void ExpectSameAsFfmpeg(const Encoded& e, const std::filesystem::path& path)
+{
+    const CMp3Sound sound = Load(e.file);
+    EXPECT_EQ(Frames(sound), Join(e.frames));
+    EXPECT_EQ(sound.GetSampleRate(), std::uint32_t(e.rate));
+    EXPECT_EQ(sound.IsStereo(), e.channels == 2);
+    EXPECT_EQ(sound.GetSampleCount(), e.frames.size() * sound.GetSamplesPerFrame());
+
+    CMemoryStream pcm;
+    ASSERT_TRUE(sound.DecodeMp3Data(&pcm));
+    const auto ours = Samples(pcm.m_Buffer.data(), pcm.m_Buffer.size());
+    const Bytes judge = FfmpegPcm(path);
+    const auto theirs = Samples(judge.data(), judge.size());
+    ASSERT_EQ(ours.size(), theirs.size());
+    EXPECT_EQ(ours.size(), std::size_t(sound.GetSampleCount()) * e.channels);
+    int worst = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
+    EXPECT_LE(worst, 1);
 }
 
 } // namespace
@@ -142,23 +171,30 @@ TEST(Mp3Sound, FramesAndPcmAgreeWithFfmpeg)
         SCOPED_TRACE(std::to_string(c.rate) + " Hz " + c.quality[0] + " " + c.quality[1]);
         const Encoded e = Encode(dir, c.rate, c.channels, c.quality, "0.8");
         ASSERT_GT(e.frames.size(), 5u);
-        const CMp3Sound sound = Load(e.file);
-        EXPECT_EQ(Frames(sound), Join(e.frames));
-        EXPECT_EQ(sound.GetSampleRate(), std::uint32_t(e.rate));
-        EXPECT_EQ(sound.IsStereo(), e.channels == 2);
-        EXPECT_EQ(sound.GetSampleCount(), e.frames.size() * sound.GetSamplesPerFrame());
+        ExpectSameAsFfmpeg(e, dir / "sound.mp3");
+    }
+}
 
-        CMemoryStream pcm;
-        ASSERT_TRUE(sound.DecodeMp3Data(&pcm));
-        const auto ours = Samples(pcm.m_Buffer.data(), pcm.m_Buffer.size());
-        const Bytes judge = FfmpegPcm(dir / "sound.mp3");
-        const auto theirs = Samples(judge.data(), judge.size());
-        ASSERT_EQ(ours.size(), theirs.size());
-        EXPECT_EQ(ours.size(), std::size_t(sound.GetSampleCount()) * e.channels);
-        int worst = 0;
-        for (std::size_t i = 0; i < ours.size(); ++i)
-            worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
-        EXPECT_LE(worst, 1);
+TEST(Mp3Sound, CorpusEventSoundsAgreeWithFfmpeg)
+{
+    if (!RequireTool("ffmpeg", "ffmpeg") || !RequireTool("ffprobe", "ffmpeg"))
+        return;
+    TempDir dir;
+    constexpr int kDefineSound = 14;
+    const auto sounds = SwfTagBodies(CorpusPath("ruffle-avm1/sound/test.swf"), kDefineSound);
+    ASSERT_EQ(sounds.size(), 2u);
+    for (const Bytes& tag : sounds) {
+        // Id, format byte, sample count, then the MP3 data with its 2-byte seek field first.
+        ASSERT_GT(tag.size(), 9u);
+        ASSERT_EQ(tag[2] >> 4, 2);
+        const std::uint32_t sampleCount = tag[3] | tag[4] << 8 | tag[5] << 16 | std::uint32_t(tag[6]) << 24;
+        const auto path = dir / "define-sound.mp3";
+        WriteBytes(path, Bytes(tag.begin() + 7, tag.end()));
+        const Encoded e = Probe(path);
+        ASSERT_GT(e.frames.size(), 5u);
+        ExpectSameAsFfmpeg(e, path);
+        // The frames cover the samples the movie declares.
+        EXPECT_GE(e.frames.size() * 576, sampleCount);
     }
 }
 
