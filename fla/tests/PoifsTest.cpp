@@ -1,5 +1,6 @@
 #include "OleJudges.h"
 #include "poifs/Poifs.h"
+#include "poifs/StreamWriter.h"
 
 #include "Str.h"
 #include "Stream.h"
@@ -443,4 +444,42 @@ TEST(Poifs, FilesStayBelowTwoGibibytes)
     ASSERT_TRUE(file.Open(&fits));
     EXPECT_FALSE(file.Write(L"Huge", zeros, std::size_t{2} * kGiB)) << "one stream past the limit";
     EXPECT_FALSE(file.Close());
+}
+
+TEST(Poifs, StreamsInPiecesGiveTheSameFileAsWholeOnes)
+{
+    const auto small = Pattern(4095, 1);
+    const auto crossing = Pattern(5000, 2);
+    const auto big = Pattern(300000, 3);
+    const std::vector<std::uint8_t> whole = WriteImage({{L"Small", small}, {L"Crossing", crossing}, {L"Big", big}, {L"Empty", {}}});
+
+    CMemoryStream memory;
+    Poifs::Poifs file;
+    ASSERT_TRUE(file.Open(&memory));
+    // Byte by byte across the mini-stream cutoff, then in uneven pieces.
+    ASSERT_TRUE(file.BeginStream(L"Small"));
+    EXPECT_FALSE(file.BeginStream(L"Other")) << "one stream at a time";
+    for (std::uint8_t byte : small)
+        ASSERT_TRUE(file.Append(&byte, 1));
+    ASSERT_TRUE(file.EndStream());
+    ASSERT_TRUE(file.BeginStream(L"Crossing"));
+    for (std::size_t done = 0; done < crossing.size(); done += 1000)
+        ASSERT_TRUE(file.Append(crossing.data() + done, std::min<std::size_t>(1000, crossing.size() - done)));
+    ASSERT_TRUE(file.EndStream());
+    {
+        Poifs::StreamWriter sink(file);
+        ASSERT_TRUE(sink.Begin(L"Big"));
+        std::size_t done = 0;
+        for (std::size_t piece : {std::size_t{3}, std::size_t{70000}, std::size_t{511}, std::size_t{100000}}) {
+            EXPECT_EQ(sink.Write(big.data() + done, static_cast<long>(piece)), static_cast<long>(piece));
+            done += piece;
+        }
+        EXPECT_EQ(sink.Write(big.data() + done, static_cast<long>(big.size() - done)), static_cast<long>(big.size() - done));
+        EXPECT_EQ(sink.Seek(0, CStream::Begin), static_cast<long>(big.size())) << "it only appends";
+        ASSERT_TRUE(sink.End());
+    }
+    // A stream still open when the file closes is ended with it.
+    ASSERT_TRUE(file.BeginStream(L"Empty"));
+    ASSERT_TRUE(file.Close());
+    EXPECT_TRUE(memory.m_Buffer == whole);
 }

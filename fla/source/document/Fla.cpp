@@ -2,6 +2,7 @@
 
 #include "Str.h"
 #include "poifs/Poifs.h"
+#include "poifs/StreamWriter.h"
 
 #include <functional>
 
@@ -166,26 +167,26 @@ bool CFla::Save(::CStream* out, CStream::Version version)
         return Fail("The document file could not be written.");
     Renumerate();
 
-    // One buffer serves every stream in turn.
-    CMemoryStream buffer;
-    CStream writer(&buffer, false);
+    // Each stream goes into the file as its records are written.
+    Poifs::StreamWriter sink(file);
+    CStream writer(&sink, false);
     writer.SetVersion(version);
     const std::function<bool(const CObject&, const std::wstring&)> save =
         [&](const CObject& resource, const std::wstring& name) {
             const std::string utf8Name = Str::ConvertUnicodeToUtf8(name);
             const std::size_t clampedBefore = writer.GetClampedCount();
-            buffer.Seek(0, ::CStream::Begin);
+            if (!sink.Begin(name))
+                return Fail("The stream \"" + utf8Name + "\" could not be added to the document file.");
             writer.ResetMap();
             resource.Write(writer);
+            const bool ended = sink.End();
             if (writer.HasFailed())
                 return Fail("The stream \"" + utf8Name + "\" could not be written: " + writer.GetFailure() + ".");
-            const long size = writer.Seek(0, ::CStream::Current);
-            buffer.SetSize(size);
+            if (!ended)
+                return Fail("The stream \"" + utf8Name + "\" could not be written to the document file.");
             if (const std::size_t clamped = writer.GetClampedCount() - clampedBefore)
                 m_Messages->SendWarning("%zu values of \"%s\" were out of range and were written clamped.", clamped,
                                         utf8Name.c_str());
-            if (!file.Write(name, buffer.m_Buffer.data(), static_cast<unsigned long>(size)))
-                return Fail("The stream \"" + utf8Name + "\" could not be written to the document file.");
             return true;
         };
 

@@ -76,6 +76,8 @@ void Poifs::Reset()
     m_MiniFatSectors = 0;
     m_HighWater = 0;
     m_Failed = false;
+    m_Open = OpenStream();
+    m_StreamOpen = false;
     m_Bat.Reset();
 }
 
@@ -119,26 +121,51 @@ Poifs::Node* Poifs::CreateProperty(const std::u16string& name)
 
 bool Poifs::Write(const std::wstring& name, const void* data, unsigned long size)
 {
-    if (m_Target == nullptr || m_Failed)
+    if (size > 0 && data == nullptr)
+        return false;
+    return BeginStream(name) && Append(data, size) && EndStream();
+}
+
+bool Poifs::BeginStream(const std::wstring& name)
+{
+    if (m_Target == nullptr || m_Failed || m_StreamOpen)
         return false;
     const std::u16string units = Str::ConvertUnicodeToUtf16(name);
     const PropertyNode probe(units, 0);
-    if (probe.m_Name.empty() || !m_Tree.IsNil(m_Tree.Find(probe)) || (size > 0 && data == nullptr))
+    if (probe.m_Name.empty() || !m_Tree.IsNil(m_Tree.Find(probe)))
         return false;
-    if (size >= kMaxFileSize) {
+    try {
+        m_Open = OpenStream();
+        m_Open.m_Node = CreateProperty(units);
+        m_Open.m_Node->m_Value.m_StartSector = kEndOfChain;
+    } catch (const WriteException&) {
         m_Failed = true;
         return false;
     }
+    m_StreamOpen = true;
+    return true;
+}
+
+bool Poifs::Append(const void* data, unsigned long size)
+{
+    if (!m_StreamOpen || m_Failed || (size > 0 && data == nullptr))
+        return false;
+    if (size >= kMaxFileSize - m_Open.m_Size) {
+        m_Failed = true;
+        return false;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
     try {
-        Node* node = CreateProperty(units);
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        node->m_Value.m_Size = static_cast<std::uint32_t>(size);
-        if (size >= kMiniStreamCutoff)
-            node->m_Value.m_StartSector = WriteBig(bytes, size);
-        else if (size > 0)
-            node->m_Value.m_StartSector = WriteSmall(bytes, size);
-        else
-            node->m_Value.m_StartSector = kEndOfChain;
+        if (!m_Open.m_Big && m_Open.m_Head.size() + size < kMiniStreamCutoff) {
+            m_Open.m_Head.insert(m_Open.m_Head.end(), bytes, bytes + size);
+        } else {
+            if (!m_Open.m_Big) {
+                m_Open.m_Big = true;
+                AppendBig(m_Open.m_Chain, m_Open.m_Head.data(), m_Open.m_Head.size());
+                std::vector<std::uint8_t>().swap(m_Open.m_Head);
+            }
+            AppendBig(m_Open.m_Chain, bytes, size);
+        }
     } catch (const WriteException&) {
         m_Failed = true;
         return false;
@@ -146,39 +173,73 @@ bool Poifs::Write(const std::wstring& name, const void* data, unsigned long size
         m_Failed = true;
         return false;
     }
+    m_Open.m_Size += size;
     return true;
+}
+
+bool Poifs::EndStream()
+{
+    if (!m_StreamOpen)
+        return false;
+    m_StreamOpen = false;
+    if (m_Failed)
+        return false;
+    PropertyNode& property = m_Open.m_Node->m_Value;
+    try {
+        if (!m_Open.m_Big) {
+            property.m_Size = static_cast<std::uint32_t>(m_Open.m_Head.size());
+            if (!m_Open.m_Head.empty())
+                property.m_StartSector = WriteSmall(m_Open.m_Head.data(), m_Open.m_Head.size());
+        } else {
+            property.m_Size = static_cast<std::uint32_t>(m_Open.m_Size);
+            property.m_StartSector = m_Open.m_Chain.m_First;
+        }
+    } catch (const std::bad_alloc&) {
+        m_Failed = true;
+        return false;
+    }
+    m_Open = OpenStream();
+    return true;
+}
+
+void Poifs::AppendBig(Chain& chain, const std::uint8_t* data, std::uint64_t size)
+{
+    // Sectors that follow each other in the file are written with one call.
+    std::uint64_t runOffset = 0;
+    const std::uint8_t* runData = data;
+    std::uint64_t runLength = 0;
+    while (size > 0) {
+        if (chain.m_Fill == kSectorSize) {
+            const std::uint32_t sector = m_Bat.AllocBlock(chain.m_Last);
+            if (chain.m_First == kEndOfChain)
+                chain.m_First = sector;
+            chain.m_Last = sector;
+            chain.m_Fill = 0;
+        }
+        const std::uint64_t piece = std::min<std::uint64_t>(size, kSectorSize - chain.m_Fill);
+        const std::uint64_t offset = SectorOffset(chain.m_Last) + chain.m_Fill;
+        if (runLength > 0 && runOffset + runLength != offset) {
+            Put(runOffset, runData, runLength);
+            runLength = 0;
+        }
+        if (runLength == 0) {
+            runOffset = offset;
+            runData = data;
+        }
+        runLength += piece;
+        data += piece;
+        size -= piece;
+        chain.m_Fill += static_cast<std::uint32_t>(piece);
+    }
+    if (runLength > 0)
+        Put(runOffset, runData, runLength);
 }
 
 std::uint32_t Poifs::WriteBig(const std::uint8_t* data, std::uint64_t size)
 {
-    // Sectors that follow each other in the file are written with one call.
-    std::uint32_t first = kEndOfChain;
-    std::uint32_t previous = kEndOfChain;
-    std::uint32_t runSector = 0;
-    std::uint64_t runStart = 0;
-    std::uint32_t runLength = 0;
-    const auto flush = [&] {
-        const std::uint64_t bytes = std::min<std::uint64_t>(std::uint64_t{runLength} * kSectorSize, size - runStart);
-        Put(SectorOffset(runSector), data + runStart, bytes);
-    };
-    for (std::uint64_t done = 0; done < size; done += kSectorSize) {
-        const std::uint32_t sector = m_Bat.AllocBlock(previous);
-        if (first == kEndOfChain)
-            first = sector;
-        if (runLength > 0 && sector != runSector + runLength) {
-            flush();
-            runLength = 0;
-        }
-        if (runLength == 0) {
-            runSector = sector;
-            runStart = done;
-        }
-        ++runLength;
-        previous = sector;
-    }
-    if (runLength > 0)
-        flush();
-    return first;
+    Chain chain;
+    AppendBig(chain, data, size);
+    return chain.m_First;
 }
 
 std::uint32_t Poifs::WriteSmall(const std::uint8_t* data, std::uint64_t size)
@@ -301,6 +362,8 @@ bool Poifs::Close()
 {
     if (m_Target == nullptr)
         return true;
+    if (m_StreamOpen)
+        EndStream();
     bool ok = !m_Failed;
     if (ok) {
         try {
