@@ -1,6 +1,7 @@
 #include "Buttons.h"
 
 #include "Actions.h"
+#include "ButtonConditions.h"
 #include "Describe.h"
 #include "Filters.h"
 #include "MediaHelpers.h"
@@ -283,6 +284,100 @@ void CDefineButtonTag::Describe(CObjectDescriber& d) const
     d.Field("character id", static_cast<std::int64_t>(m_CharacterID));
     d.Child("records", m_Characters.get());
     d.Child("actions", m_Actions.get());
+}
+
+// DefineButton2.
+
+CDefineButton2Tag::CDefineButton2Tag(CSWFObject* parent, unsigned char)
+    : CTag(parent, kButton2Style),
+      m_Characters(std::make_unique<CButtonRecordsItem>(parent, kButton2Style)),
+      m_Actions(std::make_unique<CButtonCondActionsItem>(parent, kButton2Style))
+{
+}
+
+CDefineButton2Tag::~CDefineButton2Tag() = default;
+
+bool CDefineButton2Tag::ReadSWF(CSWFStream* s)
+{
+    const unsigned long start = s->GetPosition();
+    m_CharacterID = s->GetU16();
+    unsigned long reserved = 0;
+    if (!Clean(s) || !CheckReserved(this, s, 7, &reserved, 0))
+        return false;
+    m_Reserved = static_cast<std::uint32_t>(reserved);
+    m_TrackAsMenu = ReadFlag(s);
+    const std::uint16_t actionOffset = s->GetU16();
+    if (!Clean(s) || !ReadRecords(m_Characters.get(), kButton2Style, s))
+        return false;
+    bool ok = true;
+    m_Actions->SetEmpty();
+    if (actionOffset != 0) {
+        // The offset counts from its own field, at body byte 3.
+        const std::uint64_t target = std::uint64_t{start} + 3 + actionOffset;
+        if (target > s->GetSize())
+            return false;
+        // Written back, the offset would point right after the records.
+        if (target != s->GetPosition())
+            MarkUnclean();
+        s->SetPosition(static_cast<unsigned long>(target));
+        ok = m_Actions->ReadSWF(s);
+    }
+    if (s->GetDataRest() > 0)
+        Report(kLeftOver, 0, 3);
+    return ok && Clean(s);
+}
+
+bool CDefineButton2Tag::WriteSWF(CSWFStream* s)
+{
+    const unsigned long start = s->GetPosition();
+    if (!s->WriteU16(m_CharacterID) || !WriteField(this, s, m_Reserved, 7) || !s->WriteBits(Bit(m_TrackAsMenu), 1)
+        || !s->WriteU16(0))
+        return false;
+    const bool records = WriteRecords(m_Characters.get(), kButton2Style, s);
+    if (m_Actions->IsEmpty())
+        return records;
+    const unsigned long end = s->GetPosition();
+    const std::uint64_t offset = std::uint64_t{end} - start - 3;
+    if (offset > 0xFFFF) {
+        Report(kItemWriteFailed, static_cast<int>(offset), 4, "%s", "button records too long for ActionOffset");
+        return false;
+    }
+    s->SetPosition(start + 3);
+    const bool placed = s->WriteU16(static_cast<std::uint16_t>(offset));
+    s->SetPosition(end);
+    return placed && records && m_Actions->WriteSWF(s);
+}
+
+void CDefineButton2Tag::SetCharacters(const CButtonRecordsItem* characters)
+{
+    Replace(m_Characters, characters, m_Parent, m_ItemStyle);
+}
+
+void CDefineButton2Tag::SetActions(const CButtonCondActionsItem* actions)
+{
+    Replace(m_Actions, actions, m_Parent, m_ItemStyle);
+}
+
+void CDefineButton2Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
+{
+    if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
+        c->m_CharacterID = m_CharacterID;
+        c->SetCharacters(m_Characters.get());
+        c->SetActions(m_Actions.get());
+        c->m_TrackAsMenu = m_TrackAsMenu;
+        c->m_Reserved = m_Reserved;
+    }
+}
+
+void CDefineButton2Tag::Describe(CObjectDescriber& d) const
+{
+    CTag::Describe(d);
+    d.Field("character id", static_cast<std::int64_t>(m_CharacterID));
+    d.Field("track as menu", static_cast<std::int64_t>(m_TrackAsMenu));
+    if (m_Reserved)
+        d.Field("reserved", static_cast<std::int64_t>(m_Reserved));
+    d.Child("records", m_Characters.get());
+    d.Child("conditions", m_Actions.get());
 }
 
 // DefineButtonCxform.

@@ -1,6 +1,7 @@
 #include "DisplayList.h"
 
 #include "Actions.h"
+#include "ClipActions.h"
 #include "Describe.h"
 #include "Filters.h"
 #include "MediaHelpers.h"
@@ -142,6 +143,16 @@ void CPlaceObject2Tag::SetHasName(bool has)
     SetPresence(m_Name, has, m_Parent, 255);
 }
 
+void CPlaceObject2Tag::SetHasClipActions(bool has)
+{
+    SetPresence(m_ClipActions, has, m_Parent, 255);
+}
+
+void CPlaceObject2Tag::SetClipActions(const CClipActionsItem* actions)
+{
+    ReplaceOrRemove(m_ClipActions, actions, m_Parent, m_ItemStyle);
+}
+
 void CPlaceObject2Tag::SetMatrix(const CMatrixItem* matrix)
 {
     ReplaceOrRemove(m_Matrix, matrix, m_Parent, m_ItemStyle);
@@ -165,7 +176,7 @@ void CPlaceObject2Tag::SetID(unsigned short id)
 
 void CPlaceObject2Tag::ReadFlags(CSWFStream* s)
 {
-    const bool hasClipActions = ReadFlag(s) == 1;
+    SetHasClipActions(ReadFlag(s) == 1);
     m_HasClipDepth = ReadFlag(s);
     SetHasName(ReadFlag(s) == 1);
     m_HasRatio = ReadFlag(s);
@@ -173,13 +184,11 @@ void CPlaceObject2Tag::ReadFlags(CSWFStream* s)
     SetHasMatrix(ReadFlag(s) == 1);
     m_HasCharacter = ReadFlag(s);
     m_Move = ReadFlag(s);
-    if (hasClipActions)
-        MarkUnclean();
 }
 
 bool CPlaceObject2Tag::WriteFlags(CSWFStream* s)
 {
-    return s->WriteBits(0, 1) && s->WriteBits(Bit(m_HasClipDepth), 1) && s->WriteBits(m_Name ? 1 : 0, 1)
+    return s->WriteBits(m_ClipActions ? 1 : 0, 1) && s->WriteBits(Bit(m_HasClipDepth), 1) && s->WriteBits(m_Name ? 1 : 0, 1)
         && s->WriteBits(Bit(m_HasRatio), 1) && s->WriteBits(m_ColorTransform ? 1 : 0, 1)
         && s->WriteBits(m_Matrix ? 1 : 0, 1) && s->WriteBits(Bit(m_HasCharacter), 1) && s->WriteBits(Bit(m_Move), 1);
 }
@@ -220,12 +229,16 @@ bool CPlaceObject2Tag::ReadSWF(CSWFStream* s)
 {
     ReadFlags(s);
     m_Depth = s->GetU16();
-    return Clean(s) && ReadCharacterToClipDepth(s);
+    bool ok = Clean(s) && ReadCharacterToClipDepth(s);
+    ReadMember(m_ClipActions.get(), s, ok);
+    return ok && Clean(s);
 }
 
 bool CPlaceObject2Tag::WriteSWF(CSWFStream* s)
 {
-    return WriteFlags(s) && s->WriteU16(m_Depth) && WriteCharacterToClipDepth(s) && Clean(s);
+    bool ok = WriteFlags(s) && s->WriteU16(m_Depth) && WriteCharacterToClipDepth(s);
+    WriteMember(m_ClipActions.get(), s, ok);
+    return ok && Clean(s);
 }
 
 void CPlaceObject2Tag::CopyTo(CPlaceObject2Tag& c) const
@@ -241,6 +254,7 @@ void CPlaceObject2Tag::CopyTo(CPlaceObject2Tag& c) const
     c.m_Ratio = m_Ratio;
     c.m_Name = CopyOf(m_Name, c.m_Parent, 255);
     c.m_ClipDepth = m_ClipDepth;
+    c.m_ClipActions = CopyOf(m_ClipActions, c.m_Parent, 255);
 }
 
 void CPlaceObject2Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -265,6 +279,8 @@ void CPlaceObject2Tag::DescribeFields(CObjectDescriber& d) const
         d.Text("name", m_Name->GetStr());
     if (m_HasClipDepth)
         d.Field("clip depth", static_cast<std::int64_t>(m_ClipDepth));
+    if (m_ClipActions)
+        d.Child("clip actions", m_ClipActions.get());
 }
 
 void CPlaceObject2Tag::Describe(CObjectDescriber& d) const
@@ -328,6 +344,7 @@ bool CPlaceObject3Tag::ReadSWF(CSWFStream* s)
         m_BlendMode = s->GetU8();
     if (ok && m_HasCacheAsBitmap)
         m_BitmapCache = s->GetU8();
+    ReadMember(m_ClipActions.get(), s, ok);
     return ok && Clean(s);
 }
 
@@ -343,6 +360,7 @@ bool CPlaceObject3Tag::WriteSWF(CSWFStream* s)
         ok = WriteField(this, s, m_BlendMode, 8);
     if (ok && Bit(m_HasCacheAsBitmap))
         ok = s->WriteU8(m_BitmapCache);
+    WriteMember(m_ClipActions.get(), s, ok);
     return ok && Clean(s);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class CClipActionsItem;
 class CFilterListItem;
 
 class CPlaceObjectTag : public CTag {
@@ -44,9 +45,11 @@ public:
     void SetHasMatrix(bool has);
     void SetHasColorTransform(bool has);
     void SetHasName(bool has);
+    void SetHasClipActions(bool has);
     // Null removes the member.
     void SetMatrix(const CMatrixItem* matrix);
     void SetColorTransform(const CCXFormItem* transform);
+    void SetClipActions(const CClipActionsItem* actions);
     // Null changes nothing.
     void SetName(const C0TrmStringItem* name);
     // The character id when m_HasCharacter is set, else 0.
@@ -65,6 +68,7 @@ public:
     std::uint16_t m_Ratio = 0;
     std::unique_ptr<C0TrmStringItem> m_Name;
     std::uint16_t m_ClipDepth = 0;
+    std::unique_ptr<CClipActionsItem> m_ClipActions;
 
 protected:
     // The first flag byte.

@@ -43,6 +43,7 @@ void RegisterMediaClasses(CreatorTable& t)
     t.Add<CButtonRecord>(ID_CButtonRecord);
     t.Add<CButtonRecordsItem>(ID_CButtonRecordsItem);
     t.Add<CDefineButtonTag>(ID_CDefineButtonTag);
+    t.Add<CDefineButton2Tag>(ID_CDefineButton2Tag);
     t.Add<CDefineButtonCXFormTag>(ID_CDefineButtonCXFormTag);
     t.Add<CDefineButtonSoundTag>(ID_CDefineButtonSoundTag);
     t.Add<CDefineSpriteTag>(ID_CDefineSpriteTag);
