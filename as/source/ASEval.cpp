@@ -1,0 +1,77 @@
+#include "ASEval.h"
+
+#include "ASConstant.h"
+#include "ASContext.h"
+#include "ASMembers.h"
+#include "ASParser.h"
+#include "ASRegister.h"
+#include "ASStringStream.h"
+#include "ASText.h"
+#include "ASVariables.h"
+#include "ASWriting.h"
+
+namespace AS {
+
+namespace {
+// Member access binds at 24; a callee that binds less tightly needs parentheses.
+constexpr Priority kMemberPriority = 24;
+} // namespace
+
+Eval* Eval::Evaluate(ActionFactory& factory, Action* x)
+{
+    Eval* eval = factory.Make<Eval>();
+    eval->SetChild(0, x);
+    return eval;
+}
+
+void Eval::EvaluateStackTop(Parser& parser)
+{
+    Stack& stack = parser.GetStack();
+    stack.push(Evaluate(parser.Factory(), stack.pop()));
+}
+
+void Eval::OnWrite(StringStream& out) const
+{
+    const Action* c = GetChild(0);
+    if (c == nullptr)
+        return;
+    if (c->Is(MemberAccess::instanceOfRegistrator) || c->Is(Register::instanceOfRegistrator) ||
+        c->Is(LocalVariable::instanceOfRegistrator)) {
+        c->Write(out);
+        return;
+    }
+    if (!c->Is(Constant::instanceOfRegistrator)) {
+        out << "eval(";
+        c->Write(out);
+        out << ')';
+        return;
+    }
+    const auto* constant = static_cast<const Constant*>(c);
+    if (constant->IsString() && IsCorrectIdentifier(constant->Text())) {
+        out << constant->Text();
+        return;
+    }
+    out << "eval(";
+    constant->WriteQuoted(out);
+    out << ')';
+}
+
+FunctionCall* FunctionCall::Create(ActionFactory& factory, Action* callee)
+{
+    FunctionCall* call = factory.Make<FunctionCall>();
+    call->SetChild(0, callee);
+    return call;
+}
+
+FunctionCall* FunctionCall::Create(ActionFactory& factory, const std::string& name)
+{
+    return Create(factory, Eval::Evaluate(factory, Constant::FromString(factory, name)));
+}
+
+void FunctionCall::OnWrite(StringStream& out) const
+{
+    WriteChild(out, GetChild(0), kMemberPriority, false);
+    WriteFunctionArgs(out, std::span<Action* const>(Children()).subspan(1));
+}
+
+} // namespace AS

@@ -1,0 +1,66 @@
+#include "ASExpressionConvertor.h"
+
+#include "ASComparisons.h"
+#include "ASConditional.h"
+#include "ASFactory.h"
+#include "ASVariables.h"
+
+namespace AS {
+namespace {
+
+// The second operand of a comma whose first operand equals `c`, else `x` itself.
+Action* AfterRepeat(Action* c, Action* x)
+{
+    if (x != nullptr && x->Is(Comma::instanceOfRegistrator) && TestForEquality(c, x->GetChild(0)))
+        return x->GetChild(1);
+    return x;
+}
+
+} // namespace
+
+Action* ExpressionConvertor::InvertWithSimplification(Action* x)
+{
+    if (x == nullptr)
+        return nullptr;
+    if (x->Is(ActionLogicalNot::instanceOfRegistrator))
+        return Simplify(x->GetChild(0));
+    if (x->Is(Comparator::instanceOfRegistrator))
+        return static_cast<Comparator*>(x)->CreateAntonym(m_Factory);
+    return nullptr;
+}
+
+Action* ExpressionConvertor::Invert(Action* x)
+{
+    if (Action* inverted = InvertWithSimplification(x))
+        return inverted;
+    auto* negation = m_Factory.Make<ActionLogicalNot>();
+    negation->SetChild(0, x);
+    return negation;
+}
+
+Action* ExpressionConvertor::Simplify(Action* x)
+{
+    if (x == nullptr)
+        return nullptr;
+    if (x->Is(ActionLogicalNot::instanceOfRegistrator)) {
+        Action* inverted = InvertWithSimplification(x->GetChild(0));
+        return inverted != nullptr ? inverted : x;
+    }
+    if (x->Is(Conditional::instanceOfRegistrator))
+        return SimplifyConditional(x);
+    return x;
+}
+
+Action* ExpressionConvertor::SimplifyConditional(Action* x)
+{
+    Action* c = x->GetChild(0);
+    Action* t = x->GetChild(1);
+    Action* f = x->GetChild(2);
+    if (TestForEquality(c, f))
+        return LogicalAnd::Make(m_Factory, c, AfterRepeat(c, t));
+    if (TestForEquality(c, t))
+        return LogicalOr::Make(m_Factory, c, AfterRepeat(c, f));
+    return x;
+}
+
+} // namespace AS

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace AS {
+
+class Action;
+class ActionFactory;
+
+// Negation and simplification of conditions, shared by the Not action and the
+// control-flow parsers.
+class ExpressionConvertor {
+public:
+    explicit ExpressionConvertor(ActionFactory& factory) : m_Factory(factory) {}
+
+    // The negation without a "!": a negation's operand (simplified) or a comparison's
+    // opposite; null when neither applies.
+    Action* InvertWithSimplification(Action* x);
+    // The negation, with a "!" when nothing simpler exists.
+    Action* Invert(Action* x);
+    // Double negations and negated comparisons disappear; c ? t : c and c ? c : f
+    // become && and ||.
+    Action* Simplify(Action* x);
+    Action* SimplifyConditional(Action* x);
+
+private:
+    ActionFactory& m_Factory;
+};
+
+} // namespace AS

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+// Caps that end a runaway or crafted script with the error comment instead of
+// exhausting the machine.
+namespace AS::Limits {
+// Nodes one decompilation may allocate (shared nodes do not count).
+constexpr std::size_t kMaxNodesPerScript = 1000000;
+// Height of a node tree and nesting of parsers inside one another.
+constexpr std::size_t kMaxNesting = 256;
+} // namespace AS::Limits

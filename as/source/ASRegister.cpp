@@ -1,0 +1,186 @@
+#include "ASRegister.h"
+
+#include "ASConstant.h"
+#include "ASContext.h"
+#include "ASCrement.h"
+#include "ASEval.h"
+#include "ASParser.h"
+#include "ASRecord.h"
+#include "ASSourceList.h"
+#include "ASStackActions.h"
+#include "ASStringStream.h"
+#include "ASText.h"
+#include "ASVariables.h"
+#include "OperandActions.h"
+
+namespace AS {
+
+bool Register::operator==(const Action& other) const
+{
+    return Action::operator==(other) && other.Is(instanceOfRegistrator) &&
+           static_cast<const Register&>(other).m_Number == m_Number;
+}
+
+void Register0::OnPush(Parser& parser)
+{
+    Action* last = parser.LastStatement();
+    if (last != nullptr && last->Is(Assigment::instanceOfRegistrator) &&
+        static_cast<Assigment*>(last)->GetTargetInner() == this) {
+        parser.RemoveLastStatement();
+        parser.GetStack().push(last->GetChild(1));
+        return;
+    }
+    parser.GetStack().push(Eval::Evaluate(parser.Factory(), this));
+}
+
+void Register0::OnAssign(Parser& parser)
+{
+    Assigment::Make(this, parser.GetStack().pop(), parser, false);
+}
+
+void Register0::OnWrite(StringStream& out) const
+{
+    out << "__reg0";
+}
+
+bool Register0::operator==(const Action& other) const
+{
+    return other.Is(instanceOfRegistrator);
+}
+
+bool RegisterX::CanBind(const Context& context, const Action* value)
+{
+    if (context.m_Tuning.decoding.argToRegBinding == 0 || value == nullptr ||
+        !value->Is(Eval::instanceOfRegistrator))
+        return false;
+    const Action* name = value->GetChild(0);
+    return name != nullptr && name->Is(Constant::instanceOfRegistrator) &&
+           static_cast<const Constant*>(name)->IsString() &&
+           IsFunctionBuiltInArg(static_cast<const Constant*>(name)->Text());
+}
+
+void RegisterX::OnAssign(Parser& parser)
+{
+    Action* value = parser.GetStack().pop();
+    if (CanBind(parser.m_Context, value)) {
+        SetChild(0, value);
+        parser.GetStack().push(value);
+        return;
+    }
+    SetChild(0, nullptr);
+    if (!HandleCrement(parser, value))
+        Assigment::Make(this, value, parser, false);
+}
+
+void RegisterX::OnPush(Parser& parser)
+{
+    if (Action* bound = GetChild(0))
+        parser.GetStack().push(bound);
+    else
+        parser.GetStack().push(Eval::Evaluate(parser.Factory(), this));
+}
+
+void RegisterX::OnWrite(StringStream& out) const
+{
+    out << "__reg" << m_Number;
+}
+
+bool RegisterX::HandleCrement(Parser& parser, Action* value)
+{
+    if (!value->Is(CrementAction::instanceOfRegistrator))
+        return false;
+    Action* eval = value->GetChild(0);
+    if (eval == nullptr || !eval->Is(Eval::instanceOfRegistrator) || eval->GetChild(0) != this)
+        return false;
+    const bool increment = static_cast<CrementAction*>(value)->m_Increment;
+    if (HandlePostcrement(parser, increment))
+        return true;
+    parser.GetStack().push(PreCrement::Make(parser.Factory(), eval, increment));
+    return true;
+}
+
+bool RegisterX::HandlePostcrement(Parser& parser, bool increment)
+{
+    Stack& stack = parser.GetStack();
+    if (parser.m_Next >= parser.m_Source->Size() || stack.empty())
+        return false;
+    Action* old = stack.m_Items.back();
+    if (!old->Is(Eval::instanceOfRegistrator) || old->GetChild(0) != this)
+        return false;
+    if (!parser.m_Source->At(parser.m_Next)->Is(ActionPop::instanceOfRegistrator))
+        return false;
+    stack.pop_back();
+    stack.push(PostCrement::Make(parser.Factory(), old, increment));
+    ++parser.m_Next;
+    return true;
+}
+
+NamedRegister* NamedRegister::FromArgName(ActionFactory& factory, const std::string& name)
+{
+    NamedRegister* reg = factory.Make<NamedRegister>();
+    reg->SetChild(0, Constant::FromString(factory, name));
+    return reg;
+}
+
+void NamedRegister::OnPush(Parser& parser)
+{
+    parser.GetStack().push(Eval::Evaluate(parser.Factory(), GetChild(0)));
+}
+
+void NamedRegister::OnAssign(Parser& parser)
+{
+    Assigment::Make(GetChild(0), parser.GetStack().pop(), parser, false);
+}
+
+void NamedRegister::OnWrite(StringStream& out) const
+{
+    if (const Action* name = GetChild(0); name != nullptr && name->Is(Constant::instanceOfRegistrator))
+        out << static_cast<const Constant*>(name)->Text();
+}
+
+void ActionStoreRegister::InitWith(const CAction* record)
+{
+    m_Register = RecordAs<CStoreRegister2Action>(record, ID_CStoreRegister2Action)->m_Register;
+}
+
+void ActionStoreRegister::OnParse(Parser& parser)
+{
+    Register* reg = parser.GetRegisters().m_Registers[m_Register];
+    if (reg == nullptr)
+        reg = CreateRegister(parser);
+    reg->OnAssign(parser);
+}
+
+bool ActionStoreRegister::operator==(const Action& other) const
+{
+    return Action::operator==(other) && other.Is(instanceOfRegistrator) &&
+           static_cast<const ActionStoreRegister&>(other).m_Register == m_Register;
+}
+
+Register* ActionStoreRegister::CreateRegister(Parser& parser)
+{
+    Register* reg = nullptr;
+    if (m_Register != 0) {
+        auto* x = parser.Factory().Make<RegisterX>();
+        x->m_Number = m_Register;
+        if (!RegisterX::CanBind(parser.m_Context, parser.GetStack().top())) {
+            parser.GetStack().push(x);
+            parser.Factory().Make<ActionDefineLocal2>()->Parse(parser);
+        }
+        reg = x;
+    } else {
+        reg = parser.Factory().Make<Register0>();
+    }
+    parser.GetRegisters().m_Registers[m_Register] = reg;
+    return reg;
+}
+
+Action* BindRegister(ActionFactory& factory, RegisterPool& pool, std::uint8_t reg, const std::string& name)
+{
+    NamedRegister* named = NamedRegister::FromArgName(factory, name);
+    named->m_Number = reg;
+    pool.m_Registers[reg] = named;
+    return named;
+}
+
+} // namespace AS

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace AS {
+
+class Action;
+class Context;
+class Register;
+
+// The simulated operand stack of a parse. An empty stack never stops parsing: top and
+// pop warn "Stack underflow." and supply undefined.
+class Stack {
+public:
+    explicit Stack(Context& context) : m_Context(context) {}
+
+    void push(Action* node);
+    // The top node; on an empty stack a new undefined constant is pushed first.
+    Action* top();
+    // The top node, removed; on an empty stack a new undefined constant.
+    Action* pop();
+    // Removes the top node when there is one, silently.
+    void pop_back();
+    bool empty() const { return m_Items.empty(); }
+    std::size_t size() const { return m_Items.size(); }
+
+    Context& m_Context;
+    // Bottom first.
+    std::vector<Action*> m_Items;
+
+private:
+    Action* Underflow();
+};
+
+// The register nodes bound to the SWF register numbers 0 to 255.
+class RegisterPool {
+public:
+    std::array<Register*, 256> m_Registers{};
+};
+
+} // namespace AS

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace AS {
+
+// The escape table for string literals: quotation mark, apostrophe, backslash, line
+// feed, carriage return and tab become backslash pairs; the two Unicode line
+// separators, which would end a literal in ECMAScript, become \u escapes; every
+// other byte stays.
+class Escaper {
+public:
+    static const Escaper& GetInstance();
+    // The text up to its first zero byte, escaped.
+    std::string EscapeString(std::string_view text) const;
+
+private:
+    Escaper();
+    char m_Table[256][3];
+};
+
+// Whether `text` can be written as a bare name of a variable or path: dot-separated
+// segments, none empty, none starting with a digit, none holding a character that
+// cannot stand in a name, and none a reserved word ("this" may start a path).
+bool IsCorrectIdentifier(std::string_view text);
+// The same for a single name without dots: members after a dot, object-literal keys.
+bool IsPlainIdentifier(std::string_view text);
+// Whether `name` is one of this, super, arguments, _parent, _root, _global.
+bool IsFunctionBuiltInArg(std::string_view name);
+
+// Number literals in the shortest form that reads back exactly, independent of any
+// locale; NaN and the infinities as ActionScript spells them.
+std::string FormatDouble(double value);
+std::string FormatFloat(float value);
+// Fixed notation with six decimals (2 gives 2.000000), for numbers used as names.
+std::string FormatFixed(double value);
+
+} // namespace AS

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+namespace AS {
+
+// How the decompiled text looks.
+struct LookTuning {
+    std::uint8_t tabSize = 4;
+    bool bracesOnNextLine = true;
+    bool bracesForSingleStatement = true;
+    bool useTabs = false;
+};
+
+// What the decompiler decodes and how.
+struct DecodingTuning {
+    // 0: no register binding; 1: registers holding a built-in name print as that
+    // name; 2: in addition, old-style function registers take their argument names.
+    std::int32_t argToRegBinding = 1;
+    // Property reads and writes print as getProperty/setProperty calls.
+    bool useProperty = false;
+    bool as2Enabled = true;
+    bool normalizeIfInLoops = true;
+    bool normalizeIfInFunctions = true;
+};
+
+// The decompiler's options; a plain value, copied and never shared.
+struct Tuning {
+    LookTuning look;
+    DecodingTuning decoding;
+};
+
+} // namespace AS
