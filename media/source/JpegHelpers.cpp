@@ -1,5 +1,7 @@
 #include "JpegHelpers.h"
 
+#include "JpegCanon.h"
+
 #include "imaging/Error.h"
 #include "imaging/Jpeg.h"
 
@@ -18,4 +20,14 @@ std::unique_ptr<imaging::Bitmap> GetJpeg(const std::vector<unsigned char>& jpeg,
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+std::unique_ptr<imaging::Bitmap> CreateJpeg(CJPEGDataItem* item, imaging::Exif& exif)
+{
+    return GetJpeg(CanonizeJpeg(item), exif);
+}
+
+std::unique_ptr<imaging::Bitmap> CreateJpeg(CJPEGDataItem* tables, CJPEGDataItem* image, imaging::Exif& exif)
+{
+    return GetJpeg(CanonizeJpeg(tables, image), exif);
 }
