@@ -1,0 +1,283 @@
+#include "Bitmaps.h"
+#include "MediaTestSupport.h"
+#include "ObjectFactory.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+using namespace media_test;
+using testing_support::MakeMovie;
+
+namespace {
+
+Bytes Deflate(const Bytes& data, int level = 6)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    Bytes out(size);
+    compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), level);
+    out.resize(size);
+    return out;
+}
+
+Bytes Inflate(const Bytes& data, size_t size)
+{
+    Bytes out(size);
+    uLongf n = size;
+    EXPECT_EQ(uncompress(out.data(), &n, data.data(), static_cast<uLong>(data.size())), Z_OK);
+    out.resize(n);
+    return out;
+}
+
+// A DefineBitsLossless(2) body around zlib data; the colour-table byte only for format 3.
+Bytes LosslessBody(std::uint8_t format, std::uint16_t width, std::uint16_t height, std::uint8_t tableSize,
+                   const Bytes& zlib)
+{
+    Bytes b = {7, 0, format, static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
+               static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8)};
+    if (format == 3)
+        b.push_back(tableSize);
+    b.insert(b.end(), zlib.begin(), zlib.end());
+    return b;
+}
+
+CBitsLossLessItem* ItemOf(ReadMovie& movie)
+{
+    auto* tag = FirstTag<CBitsLossLessTag>(movie);
+    return tag ? tag->m_BitsLossLess.get() : nullptr;
+}
+
+} // namespace
+
+TEST(Bitmaps, InflatedSizeFollowsTheFormat)
+{
+    struct Case { unsigned char format; unsigned long w, h; unsigned char table; bool alpha; std::uint64_t size; };
+    const Case cases[] = {
+        {3, 5, 2, 255, false, 784},
+        {3, 5, 2, 255, true, 1040},
+        {4, 3, 2, 0, false, 16},
+        {4, 3, 2, 0, true, 16},
+        // 32-bit rows need no padding, with or without alpha.
+        {5, 3, 2, 0, false, 24},
+        {5, 3, 2, 0, true, 24},
+        {7, 3, 2, 9, true, 6},
+        {3, 0, 7, 0, false, 3},
+        // Beyond 32 bits: no wrap.
+        {5, 65535, 65535, 0, true, 65535ull * 65535 * 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CalculateBitMapSize(c.format, c.w, c.h, c.table, c.alpha), c.size)
+            << int(c.format) << " " << c.w << "x" << c.h;
+}
+
+// Each header form reads its fields, holds the pixels inflated and writes the body
+// back byte for byte; formats 4 and 5 have no colour-table byte.
+TEST(Bitmaps, LosslessHeadersReadAndWriteBack)
+{
+    struct Case { std::uint16_t code; std::uint8_t format; std::uint16_t w, h; std::uint8_t table; };
+    const Case cases[] = {{20, 3, 5, 2, 1}, {36, 3, 5, 2, 1}, {20, 4, 3, 2, 0}, {20, 5, 3, 2, 0}, {36, 5, 3, 2, 0}};
+    for (const Case& c : cases) {
+        const bool alpha = c.code == 36;
+        const Bytes pixels(CalculateBitMapSize(c.format, c.w, c.h, c.table, alpha), 0);
+        const Bytes body = LosslessBody(c.format, c.w, c.h, c.table, Deflate(pixels));
+        auto movie = ReadTag(8, c.code, body);
+        CBitsLossLessItem* item = ItemOf(*movie);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(movie->swf->m_Tags->GetTag(0)->GetClassID(), alpha ? ID_CDefineBitsLossLess2Tag : ID_CDefineBitsLossLessTag);
+        EXPECT_EQ(item->HasAlpha(), alpha);
+        EXPECT_EQ(item->m_Format, c.format);
+        EXPECT_EQ(item->m_Width, c.w);
+        EXPECT_EQ(item->m_Height, c.h);
+        EXPECT_EQ(item->m_ColorTableSize, c.table);
+        EXPECT_EQ(item->GetDataState(), BitmapDataState::Usable);
+        const CSWFStream* data = item->GetPixelData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->GetSize(), pixels.size());
+        EXPECT_EQ(WrittenBody(*movie, c.code), body);
+    }
+}
+
+TEST(Bitmaps, LosslessTagsKeepTheirStyleWhateverTheyAreMadeWith)
+{
+    Document doc;
+    for (unsigned char style : {1, 3, 255}) {
+        EXPECT_EQ(NewInstance(ID_CDefineBitsLossLess2Tag, &doc.swf, style)->GetItemStyle(), 3);
+        EXPECT_EQ(NewInstance(ID_CDefineBitsLossLessTag, &doc.swf, style)->GetItemStyle(), 1);
+    }
+    CDefineBitsLossLess2Tag tag(&doc.swf, 1);
+    tag.SetItemStyle(255);
+    EXPECT_EQ(tag.GetItemStyle(), 3);
+}
+
+// New pixels are compressed at level 9 on writing and read back the same.
+TEST(Bitmaps, ChangedPixelsAreRecompressed)
+{
+    const Bytes old(16, 0x11);
+    auto movie = ReadTag(8, 36, LosslessBody(5, 2, 2, 0, Deflate(old, 1)));
+    CBitsLossLessItem* item = ItemOf(*movie);
+    ASSERT_NE(item, nullptr);
+    const Bytes fresh = {0xFF, 1, 2, 3, 0x80, 4, 5, 6, 0x40, 7, 8, 9, 0x00, 10, 11, 12};
+    CZDumpItem data(movie->swf.get(), 255);
+    data.SetBytes(fresh.data(), static_cast<unsigned long>(fresh.size()));
+    item->SetData(&data);
+    const Bytes body = WrittenBody(*movie, 36);
+    ASSERT_GT(body.size(), 9u);
+    const Bytes zlib(body.begin() + 7, body.end());
+    EXPECT_EQ(zlib[0], 0x78);
+    EXPECT_EQ(zlib[1], 0xDA) << "level 9";
+    EXPECT_EQ(Inflate(zlib, fresh.size()), fresh);
+
+    std::vector<std::uint8_t> rgba;
+    std::string why;
+    ASSERT_TRUE(item->GetRGBA(rgba, why)) << why;
+    EXPECT_EQ(rgba, (Bytes{1, 2, 3, 0xFF, 4, 5, 6, 0x80, 7, 8, 9, 0x40, 10, 11, 12, 0x00}));
+}
+
+// Pixels come out as R, G, B, A for every format.
+TEST(Bitmaps, PixelsExpandForEveryFormat)
+{
+    struct Case { std::uint16_t code; std::uint8_t format; std::uint8_t table; Bytes data; Bytes rgba; };
+    const Case cases[] = {
+        // Two RGB entries, then a 2x1 row padded to 4 bytes.
+        {20, 3, 1, {10, 20, 30, 40, 50, 60, 1, 0, 0, 0}, {40, 50, 60, 255, 10, 20, 30, 255}},
+        // RGBA entries in DefineBitsLossless2.
+        {36, 3, 1, {10, 20, 30, 128, 40, 50, 60, 0, 0, 1, 0, 0}, {10, 20, 30, 128, 40, 50, 60, 0}},
+        // 15-bit pixels, big-endian within their two bytes: pure red, pure blue.
+        {20, 4, 0, {0x7C, 0x00, 0x00, 0x1F}, {255, 0, 0, 255, 0, 0, 255, 255}},
+        // 32-bit pixels: a reserved or alpha byte, then R, G, B.
+        {20, 5, 0, {0, 1, 2, 3, 9, 4, 5, 6}, {1, 2, 3, 255, 4, 5, 6, 255}},
+        {36, 5, 0, {7, 1, 2, 3, 9, 4, 5, 6}, {1, 2, 3, 7, 4, 5, 6, 9}},
+    };
+    for (const Case& c : cases) {
+        auto movie = ReadTag(8, c.code, LosslessBody(c.format, 2, 1, c.table, Deflate(c.data)));
+        CBitsLossLessItem* item = ItemOf(*movie);
+        ASSERT_NE(item, nullptr);
+        std::vector<std::uint8_t> rgba;
+        std::string why;
+        ASSERT_TRUE(item->GetRGBA(rgba, why)) << why;
+        EXPECT_EQ(rgba, c.rgba) << "format " << int(c.format) << " tag " << c.code;
+    }
+}
+
+// Crafted bitmaps read without harm: the body is flagged, kept as it came and
+// written back unchanged, and asking for its pixels gives a reason, not a read past
+// the buffer.
+TEST(Bitmaps, HostileLosslessBodiesAreFlaggedAndKept)
+{
+    const Bytes full(CalculateBitMapSize(5, 8, 8, 0, false), 0x55);
+    Bytes truncatedZlib = Deflate(full);
+    truncatedZlib.resize(truncatedZlib.size() / 2);
+    struct Case { const char* name; std::uint8_t format; std::uint16_t w, h; Bytes zlib; BitmapDataState state; };
+    const Case cases[] = {
+        {"65535x65535", 5, 65535, 65535, Deflate(Bytes(64, 0)), BitmapDataState::TooLarge},
+        {"short zlib data", 5, 8, 8, Deflate(Bytes(100, 0x55)), BitmapDataState::WrongLength},
+        {"zlib stream cut off", 5, 8, 8, truncatedZlib, BitmapDataState::WrongLength},
+        {"not zlib at all", 3, 8, 8, Bytes{1, 2, 3, 4, 5}, BitmapDataState::NotInflated},
+        {"no data", 4, 8, 8, Bytes{}, BitmapDataState::WrongLength},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes body = LosslessBody(c.format, c.w, c.h, 0, c.zlib);
+        auto movie = ReadTag(8, 20, body);
+        CBitsLossLessItem* item = ItemOf(*movie);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetDataState(), c.state);
+        std::string why;
+        EXPECT_EQ(item->GetPixelData(&why), nullptr);
+        EXPECT_EQ(why, DescribeBitmapDataState(c.state));
+        std::vector<std::uint8_t> rgba;
+        EXPECT_FALSE(item->GetRGBA(rgba, why));
+        EXPECT_TRUE(rgba.empty());
+        EXPECT_GT(movie->sink.MaxLevel(), 0) << "no diagnostic";
+        EXPECT_EQ(WrittenBody(*movie, 20), body);
+        // A copy keeps the verdict.
+        auto copy = item->Copy<CBitsLossLessItem>(movie->swf.get(), 1);
+        EXPECT_EQ(copy->GetPixelData(), nullptr);
+    }
+}
+
+TEST(Bitmaps, ColourIndexPastTheTableIsRefused)
+{
+    // Two entries (table size 1); the second pixel uses index 5.
+    const Bytes data = {1, 2, 3, 4, 5, 6, 0, 5, 0, 0};
+    auto movie = ReadTag(8, 20, LosslessBody(3, 2, 1, 1, Deflate(data)));
+    CBitsLossLessItem* item = ItemOf(*movie);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetDataState(), BitmapDataState::Usable);
+    std::vector<std::uint8_t> rgba;
+    std::string why;
+    EXPECT_FALSE(item->GetRGBA(rgba, why));
+    EXPECT_NE(why.find("colour index"), std::string::npos) << why;
+    EXPECT_TRUE(rgba.empty());
+}
+
+// The JPEG data stays as stored; DefineBitsJPEG3 keeps its alpha bytes compressed
+// and writes them back unchanged.
+TEST(Bitmaps, JpegTagsKeepTheirBytes)
+{
+    const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x03, 0x01, 0xFF, 0xD9};
+    const Bytes alpha = Deflate(Bytes(12, 0x80));
+    const Bytes jpeg3 = Concat({{9, 0, static_cast<std::uint8_t>(jpeg.size()), 0, 0, 0}, jpeg, alpha});
+    struct Case { std::uint16_t code; Bytes body; int classId; };
+    const Case cases[] = {
+        {6, Concat({{9, 0}, jpeg}), ID_CDefineBitsTag},
+        {8, jpeg, ID_CJPEGTablesTag},
+        {21, Concat({{9, 0}, jpeg}), ID_CDefineBitsJPEG2Tag},
+        {35, jpeg3, ID_CDefineBitsJPEG3Tag},
+    };
+    for (const Case& c : cases) {
+        auto movie = ReadTag(8, c.code, c.body);
+        CTag* tag = FirstTag<CTag>(*movie);
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->GetClassID(), c.classId);
+        EXPECT_FALSE(tag->HasOriginalBody());
+        EXPECT_EQ(WrittenBody(*movie, c.code), c.body) << c.code;
+    }
+    auto movie = ReadTag(8, 35, jpeg3);
+    auto* tag = FirstTag<CDefineBitsJPEG3Tag>(*movie);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->m_CharacterID, 9);
+    EXPECT_TRUE(tag->m_BitMapAlphaData->m_Compressed);
+    EXPECT_EQ(Bytes(tag->m_JPEGData->m_Data->GetData(), tag->m_JPEGData->m_Data->GetData() + jpeg.size()), jpeg);
+    // The reader of the pixels knows the picture's size and inflates the alpha itself.
+    tag->m_BitMapAlphaData->m_UncompressedSize = 12;
+    const CSWFStream* inflated = tag->m_BitMapAlphaData->GetData();
+    EXPECT_EQ(Bytes(inflated->GetData(), inflated->GetData() + inflated->GetSize()), Bytes(12, 0x80));
+}
+
+TEST(Bitmaps, Jpeg3WhoseAlphaOffsetRunsPastTheBodyIsKeptAsItCame)
+{
+    const Bytes body = {9, 0, 0x40, 0, 0, 0, 0xFF, 0xD8, 0xFF, 0xD9};
+    auto movie = ReadTag(8, 35, body);
+    CTag* tag = FirstTag<CTag>(*movie);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->GetClassID(), ID_CDefineBitsJPEG3Tag);
+    EXPECT_TRUE(tag->HasOriginalBody());
+    EXPECT_EQ(movie->sink.Count(kItemReadFailed), 1) << movie->Reports();
+    EXPECT_EQ(WrittenBody(*movie, 35), body);
+}
+
+// Every lossless bitmap of the corpus gives its pixels.
+TEST(Bitmaps, CorpusLosslessBitmapsExpand)
+{
+    int expanded = 0;
+    for (const auto& path : testing_support::CorpusMovies()) {
+        const Bytes bytes = testing_support::ReadBytes(path);
+        if (bytes.size() < 3 || bytes[0] == 'Z')
+            continue;
+        ReadMovie movie(bytes);
+        for (int i = 0; i < movie.swf->m_Tags->GetSize(); ++i) {
+            CTag* tag = movie.swf->m_Tags->GetTag(i);
+            if (tag->GetClassID() != ID_CDefineBitsLossLessTag && tag->GetClassID() != ID_CDefineBitsLossLess2Tag)
+                continue;
+            CBitsLossLessItem* item = static_cast<CBitsLossLessTag*>(tag)->m_BitsLossLess.get();
+            std::vector<std::uint8_t> rgba;
+            std::string why;
+            EXPECT_TRUE(item->GetRGBA(rgba, why)) << path << ": " << why;
+            EXPECT_EQ(rgba.size(), std::size_t{item->m_Width} * item->m_Height * 4);
+            ++expanded;
+        }
+    }
+    EXPECT_GE(expanded, 5);
+}

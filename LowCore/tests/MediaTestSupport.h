@@ -1,0 +1,87 @@
+#pragma once
+
+// Helpers for the tests of the bitmap, sound, video, button, sprite, display-list,
+// filter and control tags: one tag read from a small movie and written back.
+
+#include "SWF.h"
+#include "SWFMessageSinks.h"
+#include "SWFStream.h"
+#include "SwfTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace media_test {
+
+using testing_support::Bytes;
+using testing_support::ReadMovie;
+
+// A movie of `version` holding one tag record, read with a collecting sink.
+inline std::unique_ptr<ReadMovie> ReadTag(std::uint8_t version, std::uint16_t code, const Bytes& body)
+{
+    return std::make_unique<ReadMovie>(testing_support::MakeMovie(version, {{code, body}}, 0));
+}
+
+// The first tag of a movie read by ReadTag, as its class.
+template <class T>
+T* FirstTag(ReadMovie& movie)
+{
+    EXPECT_TRUE(movie.ok) << movie.Reports();
+    if (movie.swf->m_Tags->GetSize() == 0)
+        return nullptr;
+    return static_cast<T*>(movie.swf->m_Tags->GetTag(0));
+}
+
+// The body of the first tag with `code` once the movie is written again.
+inline Bytes WrittenBody(ReadMovie& movie, std::uint16_t code)
+{
+    bool ok = false;
+    const Bytes written = testing_support::WriteMovie(*movie.swf, &ok, &movie.sink);
+    EXPECT_TRUE(ok) << movie.Reports();
+    return testing_support::TagBody(written, code);
+}
+
+// What one object writes into a fresh stream; `ok` gets the write's result.
+inline Bytes Written(CSWFObject& object, bool* ok = nullptr)
+{
+    CSWFStream s;
+    const bool written = object.WriteSWF(&s);
+    if (ok)
+        *ok = written;
+    return Bytes(s.GetData(), s.GetData() + s.GetSize());
+}
+
+// Reads one object from `bytes`; the result of its read, and in `rest` the bytes
+// it left (negative when it ran short).
+inline bool ReadFrom(CSWFObject& object, const Bytes& bytes, long* rest = nullptr)
+{
+    CSWFStream s;
+    s.WriteBuf(bytes.data(), static_cast<unsigned long>(bytes.size()));
+    s.SetPosition(0);
+    const bool ok = object.ReadSWF(&s);
+    if (rest)
+        *rest = s.GetDataRest();
+    return ok;
+}
+
+// A document with a collecting sink, for items made outside a movie.
+struct Document {
+    CCollectingSink sink;
+    CSWF swf{nullptr, 255};
+    explicit Document(std::uint8_t version = 8)
+    {
+        swf.m_Sink = &sink;
+        swf.m_Header->m_Version = version;
+    }
+};
+
+inline Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+} // namespace media_test
