@@ -1,14 +1,13 @@
 #include "LineStyles.h"
 
 #include "Describe.h"
+#include "LineStroke.h"
 #include "SWFStream.h"
 #include "VectorSupport.h"
 
 using Vector::Clean;
 using Vector::InstallCopy;
 using Vector::IsSet;
-using Vector::ReadFlag;
-using Vector::WriteFlag;
 
 namespace {
 
@@ -122,19 +121,7 @@ void CLineStyle2Item::SetHasFillFlag(bool hasFill)
 bool CLineStyle2Item::ReadSWF(CSWFStream* s)
 {
     m_Width = s->GetU16();
-    m_StartCapStyle = static_cast<std::uint8_t>(s->GetU(2));
-    m_JoinStyle = static_cast<std::uint8_t>(s->GetU(2));
-    SetHasFillFlag(s->GetU(1) == 1);
-    m_NoHScaleFlag = ReadFlag(s);
-    m_NoVScaleFlag = ReadFlag(s);
-    m_PixelHintingFlag = ReadFlag(s);
-    unsigned long reserved = 0;
-    CheckReserved(this, s, 5, &reserved, 0);
-    m_Reserved = static_cast<std::uint8_t>(reserved);
-    m_NoClose = ReadFlag(s);
-    m_EndCapStyle = static_cast<std::uint8_t>(s->GetU(2));
-    if (m_JoinStyle == 2)
-        m_MiterLimitFactor = s->GetFixed8();
+    Stroke::Read(*this, s);
     CSWFItem* paint = IsSet(m_HasFillFlag) ? static_cast<CSWFItem*>(m_FillType.get()) : m_Color.get();
     return paint != nullptr && paint->ReadSWF(s) && Clean(s);
 }
@@ -142,30 +129,14 @@ bool CLineStyle2Item::ReadSWF(CSWFStream* s)
 bool CLineStyle2Item::WriteSWF(CSWFStream* s)
 {
     CSWFItem* paint = IsSet(m_HasFillFlag) ? static_cast<CSWFItem*>(m_FillType.get()) : m_Color.get();
-    if (paint == nullptr)
-        return false;
-    bool ok = s->WriteU16(m_Width) && Vector::WriteUnsigned(this, s, m_StartCapStyle, 2, "start cap style")
-        && Vector::WriteUnsigned(this, s, m_JoinStyle, 2, "join style") && WriteFlag(s, m_HasFillFlag)
-        && WriteFlag(s, m_NoHScaleFlag) && WriteFlag(s, m_NoVScaleFlag) && WriteFlag(s, m_PixelHintingFlag)
-        && Vector::WriteUnsigned(this, s, m_Reserved, 5, "reserved bits") && WriteFlag(s, m_NoClose)
-        && Vector::WriteUnsigned(this, s, m_EndCapStyle, 2, "end cap style");
-    if (ok && m_JoinStyle == 2)
-        ok = s->WriteFixed8(m_MiterLimitFactor);
-    return ok && paint->WriteSWF(s);
+    return paint != nullptr && s->WriteU16(m_Width) && Stroke::Write(*this, s) && paint->WriteSWF(s);
 }
 
 void CLineStyle2Item::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {
     if (auto* c = CopyAs<CLineStyleItem>(this, parent, style, out)) {
-        c->m_StartCapStyle = m_StartCapStyle;
-        c->m_JoinStyle = m_JoinStyle;
-        c->m_NoHScaleFlag = m_NoHScaleFlag;
-        c->m_NoVScaleFlag = m_NoVScaleFlag;
-        c->m_PixelHintingFlag = m_PixelHintingFlag;
+        Stroke::Copy(*this, *c);
         c->m_Reserved = m_Reserved;
-        c->m_NoClose = m_NoClose;
-        c->m_EndCapStyle = m_EndCapStyle;
-        c->m_MiterLimitFactor = m_MiterLimitFactor;
         c->m_FillType = Vector::CopyOrNull(m_FillType, parent, style);
         c->m_HasFillFlag = m_HasFillFlag;
     }
@@ -174,18 +145,7 @@ void CLineStyle2Item::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjec
 void CLineStyle2Item::Describe(CObjectDescriber& d) const
 {
     d.Field("width", static_cast<std::int64_t>(m_Width));
-    d.Field("start cap style", static_cast<std::int64_t>(m_StartCapStyle));
-    d.Field("join style", static_cast<std::int64_t>(m_JoinStyle));
-    d.Field("has fill", static_cast<std::int64_t>(m_HasFillFlag));
-    d.Field("no h scale", static_cast<std::int64_t>(m_NoHScaleFlag));
-    d.Field("no v scale", static_cast<std::int64_t>(m_NoVScaleFlag));
-    d.Field("pixel hinting", static_cast<std::int64_t>(m_PixelHintingFlag));
-    if (m_Reserved)
-        d.Field("reserved", static_cast<std::int64_t>(m_Reserved));
-    d.Field("no close", static_cast<std::int64_t>(m_NoClose));
-    d.Field("end cap style", static_cast<std::int64_t>(m_EndCapStyle));
-    if (m_JoinStyle == 2)
-        d.Field("miter limit factor", static_cast<double>(m_MiterLimitFactor));
+    Stroke::Describe(*this, d);
     if (IsSet(m_HasFillFlag))
         d.Child("fill", m_FillType.get());
     else

@@ -2,13 +2,18 @@
 
 namespace Vector {
 
+bool Fits(const CSWFObject* owner, std::uint64_t value, unsigned bits, const char* what)
+{
+    if (bits <= 32 && (value >> bits) == 0)
+        return true;
+    owner->Report(kItemWriteFailed, static_cast<int>(bits), 4, "%s too wide for its %u-bit field", what, bits);
+    return false;
+}
+
 bool WriteUnsigned(const CSWFObject* owner, CSWFStream* s, std::uint64_t value, unsigned bits, const char* what)
 {
-    if (bits > 32 || (value >> bits) != 0) {
-        owner->Report(kItemWriteFailed, static_cast<int>(bits), 4, "%s too wide for its %u-bit field", what, bits);
-        return false;
-    }
-    return s->WriteBits(static_cast<unsigned long>(value), static_cast<unsigned char>(bits));
+    return Fits(owner, value, bits, what)
+        && s->WriteBits(static_cast<unsigned long>(value), static_cast<unsigned char>(bits));
 }
 
 bool WriteSigned(const CSWFObject* owner, CSWFStream* s, std::int64_t value, unsigned bits, const char* what)

@@ -43,6 +43,10 @@ inline void SeekTo(CSWFStream* s, std::uint64_t position)
     s->SetPosition(position > CSWFStream::kMaxSize ? CSWFStream::kMaxSize : static_cast<unsigned long>(position));
 }
 
+// Whether `value` fits an unsigned field of `bits` bits; when not, reports 0x8019
+// from `owner`, naming `what`.
+bool Fits(const CSWFObject* owner, std::uint64_t value, unsigned bits, const char* what);
+
 // Writes `value` into an unsigned field of `bits` bits; a value that does not fit
 // fails the write with 0x8019 from `owner` instead of being cut.
 bool WriteUnsigned(const CSWFObject* owner, CSWFStream* s, std::uint64_t value, unsigned bits, const char* what);
