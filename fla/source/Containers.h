@@ -13,8 +13,6 @@ namespace detail {
 template <class T>
 const T& Deref(const T& value) { return value; }
 template <class T>
-const T& Deref(const T* value) { return *value; }
-template <class T>
 const T& Deref(T* value) { return *value; }
 template <class T>
 const T& Deref(const std::unique_ptr<T>& value) { return *value; }

@@ -61,7 +61,7 @@ long CStream::Write(const void* buffer, long count)
 {
     const long written = m_Inner ? m_Inner->Write(buffer, count) : 0;
     if (count > 0 && written != count)
-        Fail("the stream could not be written");
+        Fail("a write to the file failed");
     return written;
 }
 

@@ -9,9 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdlib>
-#include <regex>
 #include <set>
 
 using namespace fla_testing;
@@ -141,10 +142,23 @@ std::set<std::pair<std::string, int>> ClassTags(const Bytes& stream)
         if (length < 4 || length > 40 || i + 6 + length > stream.size() || stream[i + 6] != 'C')
             continue;
         const std::string name(stream.begin() + static_cast<long>(i + 6), stream.begin() + static_cast<long>(i + 6 + length));
-        if (std::regex_match(name, std::regex("C[A-Za-z]+")))
+        if (std::all_of(name.begin(), name.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
             tags.emplace(name, schema);
     }
     return tags;
+}
+
+// "Page 12" as "Page #".
+std::string NumbersAsHash(const std::string& name)
+{
+    std::string form;
+    for (char c : name) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            form += c;
+        else if (form.empty() || form.back() != '#')
+            form += '#';
+    }
+    return form;
 }
 
 class CRecordingInterface : public CNullInterface {
@@ -217,7 +231,7 @@ TEST(FlaDocument, StreamsAndRecordsAreThoseTheAuthoringToolWrites)
     EXPECT_EQ(documents.size(), files.size());
     for (const auto& [file, streams] : documents) {
         for (const auto& [name, bytes] : streams) {
-            toolNames.insert(std::regex_replace(name, std::regex("[0-9]+"), "#"));
+            toolNames.insert(NumbersAsHash(name));
             const auto tags = ClassTags(bytes);
             toolClasses.insert(tags.begin(), tags.end());
         }
@@ -238,7 +252,7 @@ TEST(FlaDocument, StreamsAndRecordsAreThoseTheAuthoringToolWrites)
             << "the head and the first class tag";
         std::set<std::pair<std::string, int>> classes;
         for (const auto& [name, bytes] : ours) {
-            EXPECT_TRUE(toolNames.count(std::regex_replace(name, std::regex("[0-9]+"), "#"))) << name;
+            EXPECT_TRUE(toolNames.count(NumbersAsHash(name))) << name;
             for (const auto& tag : ClassTags(bytes))
                 classes.insert(tag);
         }
@@ -467,4 +481,54 @@ TEST(FlaDocument, ClampedCoordinatesAreReported)
     EXPECT_TRUE(document.Save(&memory, V::Version4));
     ASSERT_EQ(messages.m_Warnings.size(), 1u);
     EXPECT_NE(messages.m_Warnings[0].find("2 values of \"Page 0\""), std::string::npos) << messages.m_Warnings[0];
+}
+
+TEST(FlaDocument, ContentsUpToTheFrameRateIsTheToolsOwn)
+{
+    // Single-scene documents the authoring tool saved with the default stage, colours and
+    // frame rate: "Contents" from its head to the block after the frame rate.
+    struct Case {
+        V version;
+        const char* file;
+        std::uint8_t gridFlags;
+        std::size_t ignored;   // the entry's second timestamp; a grid setting of 400 in one
+    };
+    const Case cases[] = {{V::Version1, "swf-tags/DefineEditText-MX.fla", Fla::CFla::ShowGrid, 5},
+                          {V::Version2, "ruffle-avm1/bitand/test.fla", 0, 4},
+                          {V::Version3, "ruffle-avm1/edittext_antialiastype/test.fla", 0, 4}};
+    std::vector<std::filesystem::path> files;
+    for (const Case& c : cases)
+        files.push_back(testing_support::CorpusPath(c.file));
+    const auto documents = ReadWithOlefile(files);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Bytes theirs = documents.at(testing_support::CorpusPath(c.file).string()).at("Contents");
+        Fla::CFla document;
+        document.m_GridFlags = c.gridFlags;
+        document.Renumerate();
+        Fla::CPage& page = *document.GetFirstPage();
+        page.m_Resource.m_Number = 1;   // the tool's first scene is "Page 1"
+        page.m_Entry.m_Name = "Scene 1";
+        if (c.version == V::Version3)
+            page.m_Entry.m_Bounds = Fla::CRectangle(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN);
+        // The library entry's timestamp and id as the tool stamped them.
+        page.m_Entry.m_Entry.m_Timestamp = 0x11223344;
+        page.m_Entry.m_Entry.m_Id = 0x55667788;
+        const Bytes marked = RecordBytes(Fla::CResource<Fla::CFla>(L"Contents", &document), c.version);
+        const std::size_t at = Find(marked, Hex("44332211 88776655"));
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_GT(theirs.size(), at + 8);
+        page.m_Entry.m_Entry.m_Timestamp =
+            theirs[at] | theirs[at + 1] << 8 | theirs[at + 2] << 16 | static_cast<std::uint32_t>(theirs[at + 3]) << 24;
+        page.m_Entry.m_Entry.m_Id = theirs[at + 4] | theirs[at + 5] << 8;
+        const Bytes ours = RecordBytes(Fla::CResource<Fla::CFla>(L"Contents", &document), c.version);
+        const std::size_t end = Find(ours, Hex("FFFFFFFF C0C0C0FF 00000C 00000003B4000000")) + 19;
+        ASSERT_LT(end, ours.size());
+        ASSERT_GT(theirs.size(), end);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < end; ++i)
+            differing += ours[i] != theirs[i];
+        EXPECT_LE(differing, c.ignored) << "\nours:   " << HexText(Bytes(ours.begin(), ours.begin() + static_cast<long>(end)))
+                                        << "\ntheirs: " << HexText(Bytes(theirs.begin(), theirs.begin() + static_cast<long>(end)));
+    }
 }

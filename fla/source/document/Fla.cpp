@@ -4,6 +4,8 @@
 #include "poifs/Poifs.h"
 #include "poifs/StreamWriter.h"
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 
 namespace Fla {
@@ -185,8 +187,8 @@ bool CFla::Save(::CStream* out, CStream::Version version)
             if (!ended)
                 return Fail("The stream \"" + utf8Name + "\" could not be written to the document file.");
             if (const std::size_t clamped = writer.GetClampedCount() - clampedBefore)
-                m_Messages->SendWarning("%zu values of \"%s\" were out of range and were written clamped.", clamped,
-                                        utf8Name.c_str());
+                m_Messages->SendWarning("%d values of \"%s\" were out of range and were written clamped.",
+                                        static_cast<int>(std::min<std::size_t>(clamped, INT_MAX)), utf8Name.c_str());
             return true;
         };
 

@@ -73,9 +73,6 @@ public:
     std::string m_ClassPath;
 
 private:
-    // Walks every media item of every kind, in the order of the streams.
-    template <class Visit>
-    void ForEachMedia(Visit visit) const;
     std::size_t GetMediaCount() const;
     bool CheckCapacity();
     bool Fail(std::string reason);
