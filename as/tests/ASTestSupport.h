@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ASContext.h"
+#include "ASTuning.h"
+#include "CancellableInterface.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CActionsItem;
+
+namespace as_test {
+
+// Collects what the decompiler reports.
+class WarningLog : public CCancellableInterface {
+public:
+    void SetPercentDone(char) override {}
+    std::vector<std::string> warnings;
+    // Counts the warnings equal to `text`.
+    int Count(const std::string& text) const;
+
+protected:
+    void Log(Kind kind, const char*, const std::string& text) override;
+};
+
+struct Decompiled {
+    std::string text;
+    bool ok = false;
+    std::vector<std::string> warnings;
+};
+
+// Assembles `pcode` into the action list of a movie of `version` and decompiles it
+// with MakeActionsAndParse.
+Decompiled Decompile(const std::string& pcode, int version = 8, const AS::Tuning& tuning = AS::Tuning());
+// The same for an action list at hand.
+Decompiled Decompile(const CActionsItem* actions, int version = 8, const AS::Tuning& tuning = AS::Tuning());
+
+// Checks that `pcode` decompiles without a warning to exactly `statements`.
+void ExpectStatements(const std::string& pcode, const std::vector<std::string>& statements, int version = 8,
+                      const AS::Tuning& tuning = AS::Tuning());
+
+// The statements of a script, one per element, without indentation, ";" and line
+// ends, for golden tables whose scripts are single lines.
+std::vector<std::string> Statements(const std::string& text);
+
+} // namespace as_test

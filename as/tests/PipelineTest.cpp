@@ -1,0 +1,342 @@
+// From action list to node list to statements to text: labels, hand-offs, failures,
+// cancellation and the caps.
+#include "ASBlock.h"
+#include "ASConstant.h"
+#include "ASContext.h"
+#include "ASEval.h"
+#include "ASJump.h"
+#include "ASParser.h"
+#include "ASPipeline.h"
+#include "ASStackActions.h"
+#include "ASStringStream.h"
+#include "ASTestSupport.h"
+#include "PcodeAssembler.h"
+#include "SWF.h"
+#include "StopException.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using as_test::Decompile;
+using as_test::Statements;
+using namespace AS;
+
+namespace {
+
+const std::string kError = std::string(kErrorComment) + "\n";
+const char* const kNotDecoded = "ActionScript was not decoded.";
+
+struct Nodes {
+    as_test::WarningLog log;
+    Context context{Tuning(), &log, 8};
+    std::unique_ptr<CActionsItem> actions;
+
+    SourceList Make(const std::string& pcode)
+    {
+        actions = testing_support::AssembleActions(pcode);
+        return MakeActions(context, actions.get());
+    }
+};
+
+const Label* LabelAt(const SourceList& list, std::size_t index)
+{
+    const Action* node = list.At(index);
+    return node->Is(Label::instanceOfRegistrator) ? static_cast<const Label*>(node) : nullptr;
+}
+
+} // namespace
+
+TEST(Pipeline, EmptyScriptGivesEmptyText)
+{
+    const auto result = Decompile("");
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.text, "");
+    EXPECT_TRUE(result.warnings.empty());
+}
+
+TEST(Pipeline, BranchTargetsBecomeLabelsWithOffsetsFromTheJumps)
+{
+    Nodes n;
+    const SourceList list = n.Make(R"(
+        jump L        // 0
+        jump L        // 1
+        L: play       // 2
+        play; play    // 3 4
+        B: play       // 5
+        play; play; play; play   // 6 7 8 9
+        jump B        // 10
+        jump end      // 11
+        end:)");
+    ASSERT_EQ(list.Size(), 12u);
+    const Label* forward = LabelAt(list, 2);
+    ASSERT_NE(forward, nullptr);
+    EXPECT_EQ(forward->m_Offsets, (std::vector<std::int64_t>{-2, -1}));
+    EXPECT_EQ(forward->GetLoopOffset(), -1);
+    const Label* loop = LabelAt(list, 5);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->m_Offsets, std::vector<std::int64_t>{5});
+    EXPECT_EQ(loop->GetLoopOffset(), 5);
+    EXPECT_EQ(static_cast<const Jump*>(list.GetUnlabeled(10))->m_Offset, -5);
+    // A jump to the End record gets no label.
+    EXPECT_EQ(static_cast<const Jump*>(list.GetUnlabeled(11))->m_Offset, 1);
+    for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 10u, 11u})
+        EXPECT_EQ(LabelAt(list, i), nullptr) << i;
+}
+
+TEST(Pipeline, ForwardJumpsSkipDeadCodeAndAJumpToTheEndEndsTheScript)
+{
+    const auto result = Decompile(R"(
+        push "a"; getVariable; pop
+        jump over
+        push "dead"; getVariable; pop
+        over: push "b"; getVariable; pop
+        jump end
+        push "c"; getVariable; pop
+        end:)");
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(Statements(result.text), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(Pipeline, AnInvalidBranchTargetIsTheEndOfTheScriptWithAWarning)
+{
+    // The distance 2 lands inside the next record.
+    const auto result = Decompile(R"(push "a"; getVariable; pop; jump +2; push "b"; getVariable; pop)");
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(Statements(result.text), std::vector<std::string>{"a"});
+    EXPECT_EQ(result.warnings,
+              std::vector<std::string>{"A branch target lies outside its script; the end of the script is used instead."});
+}
+
+TEST(Pipeline, UnknownActionsAreSkippedWithAWarning)
+{
+    const auto result = Decompile(R"(push "a"; getVariable; pop; action 0x2D; action 0xC0 01 02; push "b"; getVariable; pop)");
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(Statements(result.text), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(result.warnings, std::vector<std::string>(2, "Unknown command was found and will be skipped."));
+}
+
+TEST(Pipeline, ControlFlowThatIsNotBuiltYetEndsTheScriptWithTheErrorComment)
+{
+    struct Case {
+        const char* pcode;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {R"(push "c"; getVariable; not; if L; push "x"; getVariable; pop; L:)",
+         "Conditional statements are not supported yet."},
+        {R"(L: push "x"; getVariable; pop; jump L)", "Loops are not supported yet."},
+        {R"(defineFunction f() { push 1; return })", "Function definitions are not supported yet."},
+        {R"(push "o"; getVariable; with { push "x"; getVariable; pop })", "with blocks are not supported yet."},
+        {R"(setTarget "a"; play; setTarget "")", "tellTarget blocks are not supported yet."},
+        {R"(waitForFrame 4, 1; play)", "ifFrameLoaded blocks are not supported yet."},
+        {R"(try "e" { push 1; pop } catch { push 2; pop })", "try blocks are not supported yet."},
+        {R"(push "o"; enumerate; L: pushDuplicate; push null; equals2; if E; pop; jump L; E: pop)",
+         "for-in loops are not supported yet."},
+    };
+    for (const Case& c : cases) {
+        const auto result = Decompile(c.pcode);
+        EXPECT_FALSE(result.ok) << c.pcode;
+        EXPECT_EQ(result.text, kError) << c.pcode;
+        EXPECT_EQ(result.warnings, (std::vector<std::string>{c.warning, kNotDecoded})) << c.pcode;
+    }
+}
+
+TEST(Pipeline, AFailureWhileTheNodesAreMadeGivesTheErrorComment)
+{
+    // In a version 4 movie the float 16384 reads as a property value of no known class.
+    const auto result = Decompile(R"(push "a"; getVariable; pop; push "mc", f:16384; getProperty; pop)", 4);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.text, kError);
+    EXPECT_EQ(result.warnings, std::vector<std::string>{kNotDecoded});
+    // MakeActions itself answers an empty list to its other callers.
+    Nodes n;
+    CSWF document(nullptr, 255, true);
+    document.m_Header->m_Version = 4;
+    const auto actions = testing_support::AssembleActions(R"(push f:16384)", &document);
+    EXPECT_EQ(MakeActions(n.context, actions.get()).Size(), 0u);
+}
+
+TEST(Pipeline, TooDeeplyNestedExpressionsEndTheScriptWithTheErrorComment)
+{
+    std::string pcode = R"(push "x")";
+    for (int i = 0; i < 300; ++i)
+        pcode += "; push 1";
+    pcode += "; push 1";
+    for (int i = 0; i < 300; ++i)
+        pcode += "; add2";
+    const auto deep = Decompile(pcode + "; setVariable");
+    EXPECT_FALSE(deep.ok);
+    EXPECT_EQ(deep.text, kError);
+
+    const auto shallow = Decompile(R"(push "x", 1, 1, 1; add2; add2; setVariable)");
+    EXPECT_EQ(Statements(shallow.text), std::vector<std::string>{"x = 1 + (1 + 1)"});
+}
+
+namespace {
+
+// A statement that fails while it is written, after writing part of its text.
+class FailingStatement : public Action {
+public:
+    void OnParse(Parser& parser) override { parser.AddStatement(this); }
+    void OnWrite(StringStream& out) const override
+    {
+        out << "partial";
+        throw std::runtime_error("write failed");
+    }
+};
+
+} // namespace
+
+TEST(Pipeline, AFailureWhileWritingDropsThePartialTextForTheComment)
+{
+    Nodes n;
+    SourceList list = n.Make(R"(push "a"; getVariable; pop)");
+    FailingStatement failing;
+    list.Append(&failing);
+    StringStream out{LookTuning()};
+    out << "on (press)";
+    out.WriteBlockBegin(true);
+    EXPECT_FALSE(Parse(list, out));
+    EXPECT_EQ(out.str(), "on (press)\n{\n    " + kError);
+    EXPECT_EQ(out.GetLevel(), 1u);
+    EXPECT_EQ(n.log.warnings, std::vector<std::string>{kNotDecoded});
+}
+
+TEST(Pipeline, TheCommentStandsOnItsOwnLineAfterTextWithoutALineEnd)
+{
+    as_test::WarningLog log;
+    StringStream out{LookTuning()};
+    out << "#initclip 1";
+    const auto actions = testing_support::AssembleActions(R"(push "c"; getVariable; if L; L:)");
+    EXPECT_FALSE(MakeActionsAndParse(actions.get(), out, Tuning(), &log, 8));
+    EXPECT_EQ(out.str(), "#initclip 1\n" + kError);
+}
+
+TEST(Pipeline, CancellationAlwaysReachesTheCaller)
+{
+    for (const char* pcode : {"add; pop", "action 0x2D", R"(push "c"; getVariable; if L; L:)"}) {
+        as_test::WarningLog log;
+        log.Cancel();
+        StringStream out{LookTuning()};
+        const auto actions = testing_support::AssembleActions(pcode);
+        EXPECT_THROW(MakeActionsAndParse(actions.get(), out, Tuning(), &log, 8), stop_exception) << pcode;
+    }
+}
+
+TEST(Pipeline, ABackwardIfThatNoLoopTookIsDroppedWithAWarning)
+{
+    Nodes n;
+    SourceList list = n.Make(R"(push "a"; getVariable; pop; push "c"; getVariable; if +0; push "b"; getVariable; pop)");
+    // As the loop parser would leave it: a branch back without its label.
+    auto* branch = static_cast<ActionIf*>(list.GetUnlabeled(5));
+    branch->m_Offset = -2;
+    list.m_Items[5] = branch;
+    StringStream out{LookTuning()};
+    EXPECT_TRUE(Parse(list, out));
+    EXPECT_EQ(Statements(out.str()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(n.log.warnings, std::vector<std::string>{"Loop statement wasn't properly decoded"});
+}
+
+TEST(SourceList, RangesAndLabels)
+{
+    Nodes n;
+    const SourceList list = n.Make("play; stop; nextFrame; prevFrame; play");
+    EXPECT_EQ(SourceList(list, 1, 3).Size(), 2u);
+    EXPECT_EQ(SourceList(list, 2, SourceList::END).Size(), 3u);
+    EXPECT_THROW(SourceList(list, 3, 2), std::out_of_range);
+    EXPECT_THROW(SourceList(list, 0, 6), std::out_of_range);
+    SourceList part(n.context);
+    part.Add(list, 3, 99);
+    part.Add(list, 7, 9);
+    EXPECT_EQ(part.Size(), 2u);
+    part.RemoveFirst(5);
+    EXPECT_EQ(part.Size(), 0u);
+    SourceList copy(list);
+    copy.RemoveLast(2);
+    EXPECT_EQ(copy.Size(), 3u);
+    EXPECT_THROW(copy.GetUnlabeled(3), std::out_of_range);
+
+    // Replacing a labelled node keeps the label and its offsets.
+    copy.AddLabel(0, 2);
+    const Label* label = LabelAt(copy, 2);
+    ASSERT_NE(label, nullptr);
+    Action* play = list.At(0);
+    copy.SetUnlabeled(2, play);
+    EXPECT_EQ(copy.At(2), label);
+    EXPECT_EQ(copy.GetUnlabeled(2), play);
+    copy.SetUnlabeled(1, play);
+    EXPECT_EQ(copy.At(1), play);
+    // Targets outside the list get no label.
+    copy.AddLabel(1, -2);
+    copy.AddLabel(1, 2);
+    EXPECT_EQ(LabelAt(copy, 0), nullptr);
+}
+
+TEST(SourceList, RemoveExternalJumpsMakesACutOutListSelfContained)
+{
+    Nodes n;
+    const SourceList whole = n.Make("play; jump +0; play; jump +0; play");
+    SourceList list(whole, 0, SourceList::END);
+    auto* early = static_cast<Jump*>(list.GetUnlabeled(1));
+    auto* late = static_cast<Jump*>(list.GetUnlabeled(3));
+    early->m_Offset = -3;
+    late->m_Offset = 4;
+    Label* label = n.context.m_Factory.Make<Label>();
+    label->SetLabeled(list.At(0));
+    label->AddOffset(6);
+    label->AddOffset(1);
+    list.m_Items[0] = label;
+    list.RemoveExternalJumps();
+    EXPECT_EQ(early->m_Offset, -1);
+    EXPECT_EQ(late->m_Offset, 2);
+    EXPECT_EQ(label->m_Offsets, std::vector<std::int64_t>{1});
+}
+
+TEST(Label, OffsetsStaySortedAndGiveTheLoopOffset)
+{
+    Nodes n;
+    Label* label = n.context.m_Factory.Make<Label>();
+    EXPECT_EQ(label->GetLoopOffset(), -1);
+    for (std::int64_t offset : {3, -2, 6, 3, -7})
+        label->AddOffset(offset);
+    EXPECT_EQ(label->m_Offsets, (std::vector<std::int64_t>{-7, -2, 3, 3, 6}));
+    EXPECT_EQ(label->GetLoopOffset(), 6);
+    label->RemoveOffset(6);
+    label->RemoveOffset(3);
+    label->RemoveOffset(42);
+    EXPECT_EQ(label->m_Offsets, (std::vector<std::int64_t>{-7, -2, 3}));
+    label->RemoveOffset(3);
+    EXPECT_EQ(label->GetLoopOffset(), -1);
+}
+
+TEST(Pipeline, DecompilationsOnTwoThreadsAtOnceGiveTheTextsOfOneAtATime)
+{
+    const std::string pcode = R"(
+        constantPool "a", "b", "trace"
+        push c:0; getVariable; trace
+        push c:1, c:0; getVariable; push 1; add2; setVariable
+        push 2, 1, 2, c:2; callFunction; pop
+        play; stop; push "t"; getTime; setVariable
+        push "s", "abc", 1, 2; stringExtract; setVariable)";
+    const std::string expected = Decompile(pcode).text;
+    ASSERT_FALSE(expected.empty());
+    std::vector<std::string> texts(2);
+    auto work = [&](std::size_t slot) {
+        std::string last;
+        for (int i = 0; i < 300; ++i) {
+            const auto result = Decompile(pcode);
+            if (result.text != expected)
+                last = result.text;
+        }
+        texts[slot] = last;
+    };
+    std::thread first(work, 0);
+    std::thread second(work, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(texts, std::vector<std::string>(2));
+}

@@ -1,0 +1,52 @@
+// Registers: temporaries, declarations, binding to built-in names and increments.
+#include "ASTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+
+namespace {
+
+struct Row {
+    int binding;
+    const char* pcode;
+    std::vector<std::string> statements;
+};
+
+const Row kRows[] = {
+    // The first store declares the register; the Pop merges declaration and value.
+    {0, R"(push "this"; getVariable; storeRegister 1; pop)", {"var __reg1 = this"}},
+    {0, R"(push "this"; getVariable; storeRegister 1; pop; push "y", r:1; setVariable)",
+     {"var __reg1 = this", "y = __reg1"}},
+    // With binding on, a register holding a built-in name is that name.
+    {1, R"(push "this"; getVariable; storeRegister 1; pop)", {"this"}},
+    {1, R"(push "_root"; getVariable; storeRegister 2; pop; push "y", r:2; setVariable)", {"_root", "y = _root"}},
+    {1, R"(push "this"; getVariable; storeRegister 1; pop; push 5; storeRegister 1; pop; push "y", r:1; setVariable)",
+     {"this", "__reg1 = 5", "y = __reg1"}},
+    {1, R"(push "other"; getVariable; storeRegister 1; pop)", {"var __reg1 = other"}},
+    // Register 0 is a temporary: read right after its store it gives the stored value.
+    {1, R"(push "a", "b", 5; storeRegister 0; setVariable; push r:0; setVariable)", {"a = b = 5"}},
+    {1, R"(push 5; storeRegister 0; pop; push "y", r:0; setVariable)", {"y = 5"}},
+    {1, R"(push 5; storeRegister 0; pop; push "z", 1; setVariable; push "y", r:0; setVariable)",
+     {"__reg0 = 5", "z = 1", "y = __reg0"}},
+    // Increments of a declared register; the old value kept below is a postfix.
+    {1, R"(push 0; storeRegister 1; pop; push "y", r:1, r:1; increment; storeRegister 1; pop; setVariable)",
+     {"var __reg1 = 0", "y = __reg1++"}},
+    {1, R"(push 0; storeRegister 1; pop; push r:1; increment; storeRegister 1; pop)", {"var __reg1 = 0", "++__reg1"}},
+    {1, R"(push 0; storeRegister 1; pop; push r:1; decrement; storeRegister 1; pop)", {"var __reg1 = 0", "--__reg1"}},
+    {1, R"(push 0; storeRegister 1; pop; push r:1, r:1; increment; storeRegister 1; add; pop)",
+     {"var __reg1 = 0", "__reg1 + ++__reg1"}},
+};
+
+} // namespace
+
+TEST(RegistersGolden, EveryRowPrintsItsStatements)
+{
+    for (const Row& row : kRows) {
+        AS::Tuning tuning;
+        tuning.decoding.argToRegBinding = row.binding;
+        as_test::ExpectStatements(row.pcode, row.statements, 8, tuning);
+    }
+}

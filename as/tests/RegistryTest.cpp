@@ -1,0 +1,226 @@
+// The node registry and the per-decompilation factory.
+#include "ASArithmetic.h"
+#include "ASConstant.h"
+#include "ASContext.h"
+#include "ASEval.h"
+#include "ASJump.h"
+#include "ASLimits.h"
+#include "ASMovieControl.h"
+#include "ASOperatorBases.h"
+#include "ASTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace AS;
+
+namespace {
+
+struct Fixture {
+    as_test::WarningLog log;
+    Context context{Tuning(), &log, 8};
+    ActionFactory& factory = context.m_Factory;
+};
+
+} // namespace
+
+TEST(NodeRegistry, HoldsEveryNodeClassOnceWithItsKind)
+{
+    const auto& registry = ActionFactory::CreatorsStorage::GetInstance();
+    std::map<CreationKind, int> kinds;
+    int coded = 0;
+    int synthetic = 0;
+    for (ActionCode id = 0; id < kRegistrySize; ++id) {
+        const CreationKind kind = registry.Get(id).kind;
+        if (kind == CreationKind::None)
+            continue;
+        ++kinds[kind];
+        (id <= 0x9F ? coded : synthetic) += 1;
+        EXPECT_TRUE(id <= 0x9F || (id >= 257 && id <= 331)) << id;
+    }
+    EXPECT_EQ(kinds[CreationKind::Abstract], 32);
+    EXPECT_EQ(kinds[CreationKind::Shared], 42);
+    EXPECT_EQ(kinds[CreationKind::PerNode], 101);
+    EXPECT_EQ(coded, 100);
+    EXPECT_EQ(synthetic, 75);
+    EXPECT_EQ(registry.Get(-1).kind, CreationKind::None);
+    EXPECT_EQ(registry.Get(kRegistrySize).kind, CreationKind::None);
+}
+
+TEST(NodeRegistry, EveryNodeAnswersItsOwnIdAndCarriesIt)
+{
+    Fixture f;
+    const auto& registry = ActionFactory::CreatorsStorage::GetInstance();
+    for (ActionCode id = 0; id < kRegistrySize; ++id) {
+        const CreationKind kind = registry.Get(id).kind;
+        if (kind != CreationKind::Shared && kind != CreationKind::PerNode)
+            continue;
+        Action* node = f.factory.Fabricate(id);
+        EXPECT_TRUE(node->Is(id)) << id;
+        EXPECT_EQ(node->GetCode(), id);
+    }
+    EXPECT_TRUE(f.log.warnings.empty());
+}
+
+TEST(NodeRegistry, ClassTestsFollowTheBases)
+{
+    Fixture f;
+    EXPECT_EQ(ActionAdd2::instanceOfRegistrator, 0x47);
+    for (ActionCode add : {ActionAdd::instanceOfRegistrator, ActionAdd2::instanceOfRegistrator,
+                           ActionStringAdd::instanceOfRegistrator}) {
+        const Action* node = f.factory.Fabricate(add);
+        EXPECT_TRUE(node->Is(Add::instanceOfRegistrator));
+        EXPECT_TRUE(node->Is(BinaryOperator::instanceOfRegistrator));
+        EXPECT_TRUE(node->Is(BinaryAction::instanceOfRegistrator));
+        EXPECT_FALSE(node->Is(UnaryAction::instanceOfRegistrator));
+    }
+    EXPECT_FALSE(f.factory.Fabricate(ActionAdd2::instanceOfRegistrator)->Is(0x0A));
+    EXPECT_FALSE(f.factory.Fabricate(ActionPlay::instanceOfRegistrator)->Is(ActionStop::instanceOfRegistrator));
+}
+
+TEST(NodeFactory, UnknownCodesAndAbstractClassesGiveTheNopAfterAWarning)
+{
+    Fixture f;
+    for (ActionCode code : {ActionCode{0x2D}, UnaryAction::instanceOfRegistrator, ActionCode{5000}, ActionCode{-3}}) {
+        Action* node = f.factory.Fabricate(code);
+        EXPECT_TRUE(node->Is(Nop::instanceOfRegistrator)) << code;
+    }
+    EXPECT_EQ(f.log.Count("Unknown command was found and will be skipped."), 4);
+    EXPECT_EQ(f.factory.NodeCount(), 0u);
+}
+
+TEST(NodeFactory, SharedNodesAreOneInstanceThatNoFactoryFrees)
+{
+    Fixture f;
+    Action* play = f.factory.Fabricate(ActionPlay::instanceOfRegistrator);
+    EXPECT_EQ(play, f.factory.Fabricate(ActionPlay::instanceOfRegistrator));
+    Fixture other;
+    EXPECT_EQ(play, other.factory.Fabricate(ActionPlay::instanceOfRegistrator));
+
+    Action* constant = Constant::FromInt(f.factory, 1);
+    Constant::FromInt(f.factory, 2);
+    EXPECT_EQ(f.factory.NodeCount(), 2u);
+    f.factory.Salvage(play);
+    EXPECT_EQ(f.factory.NodeCount(), 2u);
+    EXPECT_TRUE(play->Is(ActionPlay::instanceOfRegistrator));
+    f.factory.Salvage(constant);
+    EXPECT_EQ(f.factory.NodeCount(), 1u);
+    // A node of another factory is not this factory's to free.
+    other.factory.Salvage(Constant::FromInt(f.factory, 3));
+    EXPECT_EQ(f.factory.NodeCount(), 2u);
+    f.factory.SalvageAll();
+    EXPECT_EQ(f.factory.NodeCount(), 0u);
+}
+
+TEST(NodeFactory, ClonesAreDeepAndKeepEmptySlots)
+{
+    Fixture f;
+    EXPECT_EQ(f.factory.Clone(nullptr), nullptr);
+    Action* nop = f.factory.Fabricate(Nop::instanceOfRegistrator);
+    EXPECT_EQ(f.factory.Clone(nop), nop);
+
+    Action* subtract = f.factory.Fabricate(ActionSubtract::instanceOfRegistrator);
+    Action* copy = f.factory.Clone(subtract);
+    ASSERT_NE(copy, subtract);
+    EXPECT_EQ(copy->ChildCount(), 2u);
+    EXPECT_EQ(copy->GetChild(0), nullptr);
+    EXPECT_EQ(copy->GetChild(1), nullptr);
+
+    subtract->SetChild(0, Eval::Evaluate(f.factory, Constant::FromString(f.factory, "a")));
+    subtract->SetChild(1, Constant::FromInt(f.factory, 2));
+    copy = f.factory.Clone(subtract);
+    EXPECT_NE(copy->GetChild(0), subtract->GetChild(0));
+    EXPECT_NE(copy->GetChild(0)->GetChild(0), subtract->GetChild(0)->GetChild(0));
+    EXPECT_TRUE(*copy == *subtract);
+    EXPECT_EQ(copy->GetPriority(), subtract->GetPriority());
+}
+
+TEST(NodeFactory, EqualityComparesClassesAndChildren)
+{
+    Fixture f;
+    auto binary = [&](ActionCode code, Action* left, Action* right) {
+        Action* node = f.factory.Fabricate(code);
+        node->SetChild(0, left);
+        node->SetChild(1, right);
+        return node;
+    };
+    Action* one = Constant::FromInt(f.factory, 1);
+    Action* two = Constant::FromInt(f.factory, 2);
+    Action* add = binary(ActionAdd::instanceOfRegistrator, one, two);
+    EXPECT_TRUE(*add == *add);
+    EXPECT_FALSE(*add == *binary(ActionSubtract::instanceOfRegistrator, one, two));
+    EXPECT_FALSE(*add == *binary(ActionAdd2::instanceOfRegistrator, one, two));
+    EXPECT_TRUE(*add == *binary(ActionAdd::instanceOfRegistrator, Constant::FromInt(f.factory, 1), two));
+    EXPECT_FALSE(*add == *binary(ActionAdd::instanceOfRegistrator, two, one));
+    EXPECT_FALSE(*add == *binary(ActionAdd::instanceOfRegistrator, one, nullptr));
+    EXPECT_TRUE(TestForEquality(nullptr, nullptr));
+    EXPECT_FALSE(TestForEquality(add, nullptr));
+}
+
+TEST(NodeFactory, EndsARunawayScriptAtTheNodeBudget)
+{
+    Fixture f;
+    std::size_t made = 0;
+    EXPECT_THROW(
+        {
+            for (;;) {
+                f.factory.Fabricate(Constant::instanceOfRegistrator);
+                ++made;
+            }
+        },
+        Exception);
+    EXPECT_EQ(made, Limits::kMaxNodesPerScript);
+    // Shared nodes cost nothing.
+    EXPECT_NO_THROW(f.factory.Fabricate(ActionPlay::instanceOfRegistrator));
+}
+
+TEST(NodeFactory, RefusesTreesTallerThanTheNestingCap)
+{
+    Fixture f;
+    Action* tree = Constant::FromInt(f.factory, 1);
+    std::size_t height = 1;
+    EXPECT_THROW(
+        {
+            for (;;) {
+                tree = Eval::Evaluate(f.factory, tree);
+                ++height;
+            }
+        },
+        Exception);
+    EXPECT_EQ(height, Limits::kMaxNesting);
+    EXPECT_EQ(tree->GetHeight(), Limits::kMaxNesting);
+}
+
+namespace {
+
+struct Counted {
+    explicit Counted(int& alive) : m_Alive(alive) { ++m_Alive; }
+    ~Counted() { --m_Alive; }
+    int& m_Alive;
+};
+
+} // namespace
+
+TEST(SmartPtr, DeletesOnlyWhatItOwns)
+{
+    int alive = 0;
+    auto* kept = new Counted(alive);
+    {
+        SmartPtr<Counted> borrowed(kept, false);
+    }
+    EXPECT_EQ(alive, 1);
+    {
+        SmartPtr<Counted> owner(new Counted(alive), true);
+        EXPECT_EQ(alive, 2);
+        owner.Reset(owner.Get(), true);
+        EXPECT_EQ(alive, 2);
+        owner.Reset(kept, false);
+        EXPECT_EQ(alive, 1);
+    }
+    EXPECT_EQ(alive, 1);
+    {
+        SmartPtr<Counted> owner(kept, true);
+    }
+    EXPECT_EQ(alive, 0);
+}

@@ -1,0 +1,259 @@
+// Options, the indenting text sink, blocks and braces, literal escaping, names and
+// number literals.
+#include "ASArithmetic.h"
+#include "ASBlock.h"
+#include "ASCalls.h"
+#include "ASConstant.h"
+#include "ASContext.h"
+#include "ASEval.h"
+#include "ASStringStream.h"
+#include "ASTestSupport.h"
+#include "ASText.h"
+#include "ASWriting.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace AS;
+
+namespace {
+
+// A statement whose text is given.
+class TextStatement : public Action {
+public:
+    explicit TextStatement(std::string text) : m_Text(std::move(text)) {}
+    void OnParse(Parser&) override {}
+    void OnWrite(StringStream& out) const override { out << m_Text; }
+
+private:
+    std::string m_Text;
+};
+
+// A compound statement: a header, then its block (child 0).
+class Compound : public Action {
+public:
+    explicit Compound(std::string header) : m_Header(std::move(header)) { AddSlots(1); }
+    void OnParse(Parser&) override {}
+    void OnWrite(StringStream& out) const override
+    {
+        out << m_Header;
+        GetChild(0)->Write(out);
+    }
+
+private:
+    std::string m_Header;
+};
+
+struct Script {
+    as_test::WarningLog log;
+    Context context{Tuning(), &log, 8};
+    std::vector<std::unique_ptr<Action>> owned;
+
+    Action* Text(const std::string& text) { return owned.emplace_back(new TextStatement(text)).get(); }
+    Block* MakeBlock(std::initializer_list<Action*> statements, std::uint8_t braces = Block::BRACES_AUTO)
+    {
+        Block* block = context.m_Factory.Make<Block>();
+        block->m_Braces = braces;
+        for (Action* statement : statements)
+            block->AppendChild(statement);
+        return block;
+    }
+    Action* If(Block* body)
+    {
+        Action* compound = owned.emplace_back(new Compound("if (a) ")).get();
+        compound->SetChild(0, body);
+        return compound;
+    }
+    std::string Write(Action* top, const LookTuning& look, unsigned long level = 0)
+    {
+        StringStream out(look, level);
+        top->Write(out);
+        return out.str();
+    }
+};
+
+LookTuning Look(bool nextLine, bool single, bool tabs, std::uint8_t tabSize = 4)
+{
+    LookTuning look;
+    look.bracesOnNextLine = nextLine;
+    look.bracesForSingleStatement = single;
+    look.useTabs = tabs;
+    look.tabSize = tabSize;
+    return look;
+}
+
+} // namespace
+
+TEST(Tuning, DefaultsAreThoseOfTheOptions)
+{
+    const Tuning tuning;
+    EXPECT_EQ(tuning.look.tabSize, 4);
+    EXPECT_TRUE(tuning.look.bracesOnNextLine);
+    EXPECT_TRUE(tuning.look.bracesForSingleStatement);
+    EXPECT_FALSE(tuning.look.useTabs);
+    EXPECT_EQ(tuning.decoding.argToRegBinding, 1);
+    EXPECT_FALSE(tuning.decoding.useProperty);
+    EXPECT_TRUE(tuning.decoding.as2Enabled);
+    EXPECT_TRUE(tuning.decoding.normalizeIfInLoops);
+    EXPECT_TRUE(tuning.decoding.normalizeIfInFunctions);
+}
+
+TEST(TextOutput, BlocksFollowTheLookOptions)
+{
+    struct Case {
+        LookTuning look;
+        int statements;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Look(true, true, false), 1, "if (a) \n{\n    b = 1;\n}\n\n"},
+        {Look(true, true, false), 2, "if (a) \n{\n    b = 1;\n    c();\n}\n\n"},
+        {Look(false, true, false), 1, "if (a) {\n    b = 1;\n}\n\n"},
+        {Look(false, true, false), 2, "if (a) {\n    b = 1;\n    c();\n}\n\n"},
+        {Look(true, false, false), 1, "if (a) \n    b = 1;\n\n"},
+        {Look(true, false, false), 2, "if (a) \n{\n    b = 1;\n    c();\n}\n\n"},
+        // Without a brace the statement still starts its own line.
+        {Look(false, false, false), 1, "if (a) \n    b = 1;\n\n"},
+        {Look(false, false, false), 2, "if (a) {\n    b = 1;\n    c();\n}\n\n"},
+        {Look(true, true, true, 7), 1, "if (a) \n{\n\tb = 1;\n}\n\n"},
+        {Look(false, false, true), 1, "if (a) \n\tb = 1;\n\n"},
+        {Look(true, true, false, 2), 1, "if (a) \n{\n  b = 1;\n}\n\n"},
+        {Look(true, true, false, 0), 2, "if (a) \n{\nb = 1;\nc();\n}\n\n"},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        Block* body = c.statements == 1 ? s.MakeBlock({s.Text("b = 1")}) : s.MakeBlock({s.Text("b = 1"), s.Text("c()")});
+        Block* top = s.MakeBlock({s.If(body)}, Block::BRACES_NONE);
+        EXPECT_EQ(s.Write(top, c.look), c.text) << int(c.look.bracesOnNextLine) << int(c.look.bracesForSingleStatement)
+                                                << int(c.look.useTabs) << int(c.look.tabSize) << " " << c.statements;
+    }
+}
+
+TEST(TextOutput, NestedBlocksIndentByLevelAndReturnToIt)
+{
+    Script s;
+    Block* inner = s.MakeBlock({s.Text("x()")});
+    Block* outer = s.MakeBlock({s.If(inner), s.Text("y()")});
+    Block* top = s.MakeBlock({s.If(outer)}, Block::BRACES_NONE);
+    StringStream out(Look(false, true, false), 1);
+    top->Write(out);
+    EXPECT_EQ(out.str(), "    if (a) {\n        if (a) {\n            x();\n        }\n\n        y();\n    }\n\n");
+    EXPECT_EQ(out.GetLevel(), 1u);
+}
+
+TEST(TextOutput, EmptyAndSilentStatements)
+{
+    Script s;
+    // A statement that writes nothing still ends with ";".
+    EXPECT_EQ(s.Write(s.MakeBlock({s.Text(""), s.Text("a()")}, Block::BRACES_NONE), LookTuning()), ";\na();\n");
+    // An empty block leaves the outer statement mark set: ";" alone, not indented.
+    EXPECT_EQ(s.Write(s.MakeBlock({s.If(s.MakeBlock({}))}, Block::BRACES_NONE), LookTuning(), 1),
+              "    if (a) \n    {\n    }\n;\n");
+    // The top-level block has neither braces nor a level of its own.
+    EXPECT_EQ(s.Write(s.MakeBlock({s.Text("a()"), s.Text("b()")}, Block::BRACES_NONE), LookTuning()),
+              "a();\nb();\n");
+    EXPECT_EQ(s.Write(s.MakeBlock({s.Text("a()")}, Block::BRACES_ALWAYS), Look(true, false, false)),
+              "\n{\n    a();\n}\n");
+}
+
+TEST(TextOutput, ExpressionStatementsNeverReadAsBlocksOrDeclarations)
+{
+    Script s;
+    ActionFactory& f = s.context.m_Factory;
+    Action* object = f.Fabricate(ActionInitObject::instanceOfRegistrator);
+    object->AppendChild(Constant::FromInt(f, 1));
+    object->AppendChild(Constant::FromString(f, "a"));
+    Action* functionCall = FunctionCall::Create(f, "functionName");
+    EXPECT_EQ(s.Write(s.MakeBlock({object, functionCall}, Block::BRACES_NONE), LookTuning()),
+              "({a: 1});\nfunctionName();\n");
+}
+
+TEST(TextOutput, OperandsTakeParenthesesByPriorityAndSide)
+{
+    Script s;
+    ActionFactory& f = s.context.m_Factory;
+    auto name = [&](const char* n) { return Eval::Evaluate(f, Constant::FromString(f, n)); };
+    auto minus = [&](Action* l, Action* r) {
+        Action* node = f.Fabricate(ActionSubtract::instanceOfRegistrator);
+        node->SetChild(0, l);
+        node->SetChild(1, r);
+        return node;
+    };
+    EXPECT_EQ(s.Write(minus(name("a"), minus(name("b"), name("c"))), LookTuning()), "a - (b - c)");
+    EXPECT_EQ(s.Write(minus(minus(name("a"), name("b")), name("c")), LookTuning()), "a - b - c");
+
+    StringStream out{LookTuning()};
+    Action* sum = minus(name("a"), name("b"));
+    WriteChild(out, sum, 15, false);
+    out << ' ';
+    WriteChild(out, sum, 15, true);
+    out << ' ';
+    WriteChild(out, sum, 14, true);
+    out << ' ';
+    WriteWithParentheses(sum, out, true);
+    EXPECT_EQ(out.str(), "a - b (a - b) a - b (a - b)");
+}
+
+TEST(StringLiterals, EscapeTheCharactersThatEndOrBreakALiteral)
+{
+    const Escaper& e = Escaper::GetInstance();
+    EXPECT_EQ(e.EscapeString("q\"a'b\\n\nr\rt\t"), R"(q\"a\'b\\n\nr\rt\t)");
+    EXPECT_EQ(e.EscapeString("\x01\xC3\xA9"), "\x01\xC3\xA9");
+    EXPECT_EQ(e.EscapeString(std::string("ab\0cd", 5)), "ab");
+    EXPECT_EQ(e.EscapeString("a\xE2\x80\xA8" "b\xE2\x80\xA9"), "a\\u2028b\\u2029");
+    EXPECT_EQ(e.EscapeString("\xE2\x80\xA7"), "\xE2\x80\xA7");
+}
+
+TEST(Names, IdentifierTest)
+{
+    struct Case {
+        const char* text;
+        bool identifier;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"_root.clip", true, false}, {"$x", true, true},       {"x1", true, true},        {"\xC3\xA9t\xC3\xA9", true, true},
+        {"1a", false, false},        {"a b", false, false},    {"a-b", false, false},     {"a:b", false, false},
+        {"", false, false},          {"a..b", false, false},   {".a", false, false},      {"a.", false, false},
+        {"a.1b", false, false},      {"if", false, false},     {"a.if", false, false},    {"null", false, false},
+        {"true", false, false},      {"this", true, false},    {"this.x", true, false},   {"a.this", false, false},
+        {"a\x01", false, false},     {"a\xFF", false, false},  {"super", true, true},     {"_global", true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsCorrectIdentifier(c.text), c.identifier) << c.text;
+        EXPECT_EQ(IsPlainIdentifier(c.text), c.plain) << c.text;
+    }
+}
+
+TEST(Names, BuiltInNames)
+{
+    for (const char* name : {"this", "super", "arguments", "_parent", "_root", "_global"})
+        EXPECT_TRUE(IsFunctionBuiltInArg(name)) << name;
+    for (const char* name : {"Global", "this2", "", "_Root"})
+        EXPECT_FALSE(IsFunctionBuiltInArg(name)) << name;
+}
+
+TEST(NumberLiterals, ShortestFormThatReadsBackExactly)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(FormatDouble(0.1), "0.1");
+    EXPECT_EQ(FormatDouble(100), "100");
+    EXPECT_EQ(FormatDouble(1e21), "1e+21");
+    EXPECT_EQ(FormatDouble(1e-7), "1e-07");
+    EXPECT_EQ(FormatDouble(0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(FormatDouble(123456789), "123456789");
+    EXPECT_EQ(FormatDouble(-0.0), "-0");
+    EXPECT_EQ(FormatDouble(std::nan("")), "NaN");
+    EXPECT_EQ(FormatDouble(inf), "Infinity");
+    EXPECT_EQ(FormatDouble(-inf), "-Infinity");
+    EXPECT_EQ(FormatFloat(0.1f), "0.1");
+    EXPECT_EQ(FormatFloat(13.0f), "13");
+    EXPECT_EQ(FormatFloat(static_cast<float>(-inf)), "-Infinity");
+    EXPECT_EQ(FormatFixed(1.5), "1.500000");
+    EXPECT_EQ(FormatFixed(2), "2.000000");
+}
