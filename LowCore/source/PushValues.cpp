@@ -72,6 +72,17 @@ int CPushArrayItems::GetValueType(int id)
     return -1;
 }
 
+CSWFItem* CPushArrayItems::Add(int type)
+{
+    const int id = type >= 0 && type <= 0xFF ? ValueClassOfType(static_cast<std::uint8_t>(type)) : 0;
+    SWFItemPtr item;
+    if (id == 0 || !CreateItem(item, id))
+        return nullptr;
+    CSWFItem* value = item.get();
+    Append(std::move(item));
+    return value;
+}
+
 bool CPushArrayItems::GetSWFItem(CSWFStream* s, SWFItemPtr& out, int)
 {
     out.reset();

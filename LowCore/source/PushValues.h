@@ -19,6 +19,9 @@ public:
     bool GetSWFItem(CSWFStream* s, SWFItemPtr& out, int id) override;
     bool PostSWFItem(CSWFStream* s, CSWFItem* item) override;
     bool IsLastItem(const CSWFItem* item) const override { return item == nullptr; }
+    // Appends a new value of the class of type byte `type` (0 a string, 7 an integer,
+    // ...); null for a type the model does not know.
+    CSWFItem* Add(int type) override;
 
     // The type byte a value of class `id` is written with; -1 for other classes.
     static int GetValueType(int id);
