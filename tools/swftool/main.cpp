@@ -1,5 +1,8 @@
 // Maintainer tool: reads movies with the object model and shows or rewrites them.
 #include "Describe.h"
+#ifdef QUENBY_SWFTOOL_DECOMPILE
+#include "Decompile.h"
+#endif
 #include "SWF.h"
 #include "SWFMessageSinks.h"
 #include "SWFStream.h"
@@ -13,7 +16,11 @@ namespace {
 int Usage()
 {
     std::fputs("usage: swftool roundtrip IN OUT   read IN and write it back as OUT\n"
-               "       swftool dump IN            print the object tree of IN\n",
+               "       swftool dump IN            print the object tree of IN\n"
+#ifdef QUENBY_SWFTOOL_DECOMPILE
+               "       swftool decompile IN       print every script of IN as ActionScript\n"
+#endif
+               ,
                stderr);
     return 2;
 }
@@ -83,5 +90,9 @@ int main(int argc, char** argv)
         return RoundTrip(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
         return Dump(argv[2]);
+#ifdef QUENBY_SWFTOOL_DECOMPILE
+    if (argc == 3 && std::strcmp(argv[1], "decompile") == 0)
+        return DecompileMovie(argv[2]);
+#endif
     return Usage();
 }
