@@ -1,0 +1,135 @@
+#include "ObjectFactory.h"
+#include "Shapes.h"
+#include "SwfTestSupport.h"
+#include "VectorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vector_test;
+
+namespace {
+
+CColorItem* FirstFillColor(const CShapeTag& tag)
+{
+    auto* fill = static_cast<CFillStyleItem*>(tag.m_ShapeWithStyle->m_FillStyles->GetItem(0));
+    return static_cast<CColorItem*>(fill->m_FillStyleObject.get());
+}
+
+} // namespace
+
+// The DefineShape of the corpus movie DefineShape.swf: a red square of 400 twips,
+// as the independent parser prints it.
+TEST(ShapeTags, DefineShapeFromTheAuthoringToolReadsAndWritesBack)
+{
+    const Bytes body = {0x01, 0x00, 0x50, 0x00, 0xC8, 0x00, 0x0C, 0x80, 0x01, 0x00, 0xFF, 0x00, 0x00,
+                        0x00, 0x10, 0x13, 0xC0, 0xC8, 0x70, 0xB2, 0x1C, 0x13, 0x87, 0x0C, 0xE0, 0x00};
+    Doc doc;
+    CDefineShapeTag tag(doc.Parent(), 1);
+    const ReadResult r = Read(tag, body);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.position, body.size());
+    EXPECT_EQ(tag.m_ShapeId, 1);
+    EXPECT_EQ(tag.m_ShapeBounds->m_Xmax, 400);
+    EXPECT_EQ(tag.m_ShapeBounds->m_Ymax, 400);
+    EXPECT_EQ(FirstFillColor(tag)->GetColor(), 0x0000FF);
+    const CShapeItem& records = *tag.m_ShapeWithStyle->m_ShapeRecords;
+    ASSERT_EQ(records.GetSize(), 5);
+    EXPECT_EQ(static_cast<CStyleChangeRecordItem*>(records.GetItem(0))->m_FillStyle1, 1u);
+    const int deltas[4][2] = {{400, 0}, {0, 400}, {-400, 0}, {0, -400}};
+    for (int i = 0; i < 4; ++i) {
+        auto* edge = static_cast<CStraightedEdgeRecordItem*>(records.GetItem(i + 1));
+        ASSERT_EQ(edge->GetClassID(), ID_CStraightedEdgeRecordItem);
+        EXPECT_EQ(edge->m_DeltaX, deltas[i][0]);
+        EXPECT_EQ(edge->m_DeltaY, deltas[i][1]);
+    }
+    EXPECT_EQ(testing_support::HexBytes(Write(tag)), testing_support::HexBytes(body));
+}
+
+TEST(ShapeTags, EachTagKeepsTheVersionItWasMadeFor)
+{
+    struct Case {
+        int id;
+        unsigned char style;
+        bool alpha;
+    };
+    for (const Case c : {Case{ID_CDefineShapeTag, 1, false}, Case{ID_CDefineShape2Tag, 2, false},
+                         Case{ID_CDefineShape3Tag, 3, true}, Case{ID_CDefineShape4Tag, 4, true}}) {
+        SCOPED_TRACE(c.id);
+        Doc doc;
+        SWFObjectPtr object = NewInstance(c.id, doc.Parent(), c.style == 1 ? 3 : 1);
+        ASSERT_NE(object, nullptr);
+        auto& tag = static_cast<CShapeTag&>(*object);
+        EXPECT_EQ(tag.GetItemStyle(), c.style);
+        tag.SetItemStyle(255);
+        EXPECT_EQ(tag.GetItemStyle(), c.style);
+        tag.m_ShapeWithStyle->m_FillStyles->Add(0);
+        EXPECT_EQ(FirstFillColor(tag)->m_HasAlpha, c.alpha);
+        const bool secondForm = c.style == 4;
+        EXPECT_EQ(tag.m_ShapeWithStyle->m_LineStyles->HoldsSecondForm(), secondForm);
+    }
+}
+
+TEST(ShapeTags, CopyIntoAnOlderVersionTakesItsColourForm)
+{
+    Doc doc;
+    CDefineShape3Tag three(doc.Parent(), 3);
+    three.m_ShapeWithStyle->m_FillStyles->Add(0);
+    FirstFillColor(three)->SetColor(0x332211);
+    FirstFillColor(three)->m_Alpha = 128;
+    const Bytes withAlpha = Write(three);
+    // id, empty bounds, count, type, four colour bytes, no lines, empty shape.
+    EXPECT_EQ(withAlpha, (Bytes{0x00, 0x00, 0x00, 0x01, 0x00, 0x11, 0x22, 0x33, 0x80, 0x00, 0x00, 0x00}));
+
+    CDefineShapeTag one(doc.Parent(), 1);
+    one.SetShapeWithStyle(three.m_ShapeWithStyle.get());
+    EXPECT_EQ(Write(one), (Bytes{0x00, 0x00, 0x00, 0x01, 0x00, 0x11, 0x22, 0x33, 0x00, 0x00, 0x00}));
+    // The source keeps its own form.
+    EXPECT_EQ(Write(three), withAlpha);
+}
+
+TEST(ShapeTags, DefineShape4KeepsItsReservedBits)
+{
+    // id, two empty rectangles, reserved 000001 (the fill winding rule of later
+    // players), non-scaling strokes, empty styles and shape.
+    const Bytes body = {0x07, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00};
+    Doc doc;
+    CDefineShape4Tag tag(doc.Parent(), 4);
+    ASSERT_TRUE(Read(tag, body).ok);
+    EXPECT_EQ(tag.m_Reserved, 1);
+    EXPECT_EQ(tag.m_UsesNonScalingStrokes, 1);
+    EXPECT_EQ(tag.m_UsesScalingStrokes, 0);
+    EXPECT_EQ(doc.sink.Count(kReserved), 0);
+    EXPECT_EQ(Write(tag), body);
+
+    // The bits above it are reserved: reported, kept.
+    Bytes high = body;
+    high[4] = 0x81;
+    CDefineShape4Tag other(doc.Parent(), 4);
+    ASSERT_TRUE(Read(other, high).ok);
+    EXPECT_EQ(other.m_Reserved, 0x20);
+    EXPECT_EQ(doc.Count(kReserved, 3), 1);
+    EXPECT_EQ(Write(other), high);
+
+    auto copy = other.Copy<CDefineShape4Tag>(doc.Parent(), 4);
+    EXPECT_EQ(Write(*copy), high);
+}
+
+// More than 255 fill styles cannot be counted in a DefineShape: the tag fails to
+// write and so does the movie, instead of writing a wrong count.
+TEST(ShapeTags, TooManyStylesForDefineShapeFailTheMovieWrite)
+{
+    testing_support::ReadMovie read(testing_support::MakeMovie(6, {{2, {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}}}));
+    ASSERT_TRUE(read.ok);
+    auto* tag = static_cast<CShapeTag*>(read.swf->m_Tags->GetTag(0));
+    ASSERT_EQ(tag->GetClassID(), ID_CDefineShapeTag);
+    ASSERT_FALSE(tag->HasOriginalBody());
+    for (int i = 0; i < 255; ++i)
+        tag->m_ShapeWithStyle->m_FillStyles->Add(0);
+    bool ok = false;
+    testing_support::WriteMovie(*read.swf, &ok);
+    EXPECT_TRUE(ok);
+    tag->m_ShapeWithStyle->m_FillStyles->Add(0);
+    testing_support::WriteMovie(*read.swf, &ok, &read.sink);
+    EXPECT_FALSE(ok);
+    EXPECT_GE(read.sink.Count(kItemWriteFailed), 1);
+}
