@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace media_test {
@@ -75,6 +76,36 @@ struct Document {
         swf.m_Header->m_Version = version;
     }
 };
+
+// One entry of a table of tag bodies: read in a movie of `version`, checked field by
+// field, then written back (and copied) to `written`, or to the body itself.
+struct TagVector {
+    const char* name;
+    std::uint8_t version;
+    std::uint16_t code;
+    Bytes body;
+    std::function<void(CTag*)> check;
+    Bytes written = {};
+};
+
+// The tag reads typed and quietly, keeps no original body, passes its check, and both
+// the tag and a copy of it write the expected body.
+inline void ExpectTagVector(const TagVector& v)
+{
+    SCOPED_TRACE(v.name);
+    auto movie = ReadTag(v.version, v.code, v.body);
+    CTag* tag = FirstTag<CTag>(*movie);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_NE(tag->GetClassID(), ID_CUnKnownTag);
+    EXPECT_FALSE(tag->HasOriginalBody()) << movie->Reports();
+    EXPECT_EQ(movie->sink.MaxLevel(), 0) << movie->Reports();
+    v.check(tag);
+    const Bytes& expected = v.written.empty() ? v.body : v.written;
+    EXPECT_EQ(WrittenBody(*movie, v.code), expected);
+    auto copy = tag->Copy<CTag>(movie->swf.get(), tag->GetItemStyle());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Written(*copy), expected);
+}
 
 inline Bytes Concat(std::initializer_list<Bytes> parts)
 {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 using namespace media_test;
 using testing_support::RequireTool;
@@ -16,14 +15,6 @@ namespace {
 
 const Bytes kSamples = {0xFF, 0xFB, 0x90, 0x00, 0x11, 0x22};
 
-struct Vector {
-    const char* name;
-    std::uint16_t code;
-    Bytes body;
-    std::function<void(CTag*)> check;
-    Bytes written;   // what writing gives, when not the body itself
-};
-
 CSoundInfoItem* InfoOf(CTag* tag) { return static_cast<CStartSoundTag*>(tag)->m_SoundInfo.get(); }
 
 } // namespace
@@ -31,8 +22,8 @@ CSoundInfoItem* InfoOf(CTag* tag) { return static_cast<CStartSoundTag*>(tag)->m_
 // One table of bodies, read and checked field by field, then written back.
 TEST(SoundsVideo, BodiesReadAndWriteBack)
 {
-    const Vector vectors[] = {
-        {"DefineSound: 32-bit count, never a latency seek", 14,
+    const TagVector vectors[] = {
+        {"DefineSound: 32-bit count, never a latency seek", 8, 14,
          Concat({{5, 0, 0x2F, 0x00, 0x10, 0x00, 0x00}, kSamples}),
          [](CTag* t) {
              auto* tag = static_cast<CDefineSoundTag*>(t);
@@ -47,7 +38,7 @@ TEST(SoundsVideo, BodiesReadAndWriteBack)
              EXPECT_EQ(Bytes(data->m_Data->GetData(), data->m_Data->GetData() + data->m_Data->GetSize()), kSamples);
          },
          {}},
-        {"SoundStreamHead of MP3: 16-bit count and latency seek", 18, {0x0E, 0x2E, 0x40, 0x02, 0xF0, 0xFF},
+        {"SoundStreamHead of MP3: 16-bit count and latency seek", 8, 18, {0x0E, 0x2E, 0x40, 0x02, 0xF0, 0xFF},
          [](CTag* t) {
              auto* tag = static_cast<CDefineSoundStreamHeadTag*>(t);
              EXPECT_EQ(tag->GetClassID(), ID_CSoundStreamHeadTag);
@@ -59,7 +50,7 @@ TEST(SoundsVideo, BodiesReadAndWriteBack)
              EXPECT_EQ(tag->m_SoundParameters->m_LatencySeek, 0xFFF0);
          },
          {}},
-        {"SoundStreamHead2 of ADPCM: no latency seek", 45, {0x02, 0x1A, 0x00, 0x04},
+        {"SoundStreamHead2 of ADPCM: no latency seek", 8, 45, {0x02, 0x1A, 0x00, 0x04},
          [](CTag* t) {
              auto* tag = static_cast<CDefineSoundStreamHeadTag*>(t);
              EXPECT_EQ(tag->GetClassID(), ID_CSoundStreamHead2Tag);
@@ -67,13 +58,13 @@ TEST(SoundsVideo, BodiesReadAndWriteBack)
              EXPECT_EQ(tag->m_SoundParameters->m_SampleCount, 1024u);
          },
          {}},
-        {"SoundStreamBlock keeps its bytes", 19, kSamples,
+        {"SoundStreamBlock keeps its bytes", 8, 19, kSamples,
          [](CTag* t) {
              const CDumpItem* d = static_cast<CSoundStreamBlockTag*>(t)->m_SoundData->m_Data.get();
              EXPECT_EQ(d->m_Data->GetSize(), kSamples.size());
          },
          {}},
-        {"StartSound with loops only", 15, {3, 0, 0x04, 0x02, 0x00},
+        {"StartSound with loops only", 8, 15, {3, 0, 0x04, 0x02, 0x00},
          [](CTag* t) {
              EXPECT_EQ(static_cast<CStartSoundTag*>(t)->m_SoundID, 3);
              const CSoundInfoItem* i = InfoOf(t);
@@ -82,7 +73,7 @@ TEST(SoundsVideo, BodiesReadAndWriteBack)
              EXPECT_EQ(i->m_Envelope, nullptr);
          },
          {}},
-        {"StartSound with points and an envelope", 15,
+        {"StartSound with points and an envelope", 8, 15,
          {3, 0, 0x1F, 0x10, 0, 0, 0, 0x20, 0, 0, 0, 0x07, 0x00, 1, 0x44, 0, 0, 0, 0x00, 0x80, 0xFF, 0x7F},
          [](CTag* t) {
              const CSoundInfoItem* i = InfoOf(t);
@@ -98,9 +89,9 @@ TEST(SoundsVideo, BodiesReadAndWriteBack)
              EXPECT_EQ(e->m_RightLevel, 0x7FFF);
          },
          {}},
-        {"an empty envelope is dropped on writing", 15, {3, 0, 0x08, 0x00},
+        {"an empty envelope is dropped on writing", 8, 15, {3, 0, 0x08, 0x00},
          [](CTag* t) { EXPECT_NE(InfoOf(t)->m_Envelope, nullptr); }, {3, 0, 0x00}},
-        {"DefineVideoStream flags", 60, {4, 0, 12, 0, 64, 0, 48, 0, 0x05, 0x02},
+        {"DefineVideoStream flags", 8, 60, {4, 0, 12, 0, 64, 0, 48, 0, 0x05, 0x02},
          [](CTag* t) {
              auto* tag = static_cast<CDefineVideoStreamTag*>(t);
              EXPECT_EQ(tag->m_CharacterID, 4);
@@ -113,7 +104,7 @@ TEST(SoundsVideo, BodiesReadAndWriteBack)
              EXPECT_EQ(tag->m_Reserved, 0u);
          },
          {}},
-        {"VideoFrame of exactly 4 bytes", 61, {4, 0, 9, 0},
+        {"VideoFrame of exactly 4 bytes", 8, 61, {4, 0, 9, 0},
          [](CTag* t) {
              auto* tag = static_cast<CVideoFrameTag*>(t);
              EXPECT_EQ(tag->m_StreamID, 4);
@@ -122,17 +113,8 @@ TEST(SoundsVideo, BodiesReadAndWriteBack)
          },
          {}},
     };
-    for (const Vector& v : vectors) {
-        SCOPED_TRACE(v.name);
-        auto movie = ReadTag(8, v.code, v.body);
-        CTag* tag = FirstTag<CTag>(*movie);
-        ASSERT_NE(tag, nullptr);
-        EXPECT_NE(tag->GetClassID(), ID_CUnKnownTag);
-        EXPECT_FALSE(tag->HasOriginalBody()) << movie->Reports();
-        EXPECT_EQ(movie->sink.MaxLevel(), 0) << movie->Reports();
-        v.check(tag);
-        EXPECT_EQ(WrittenBody(*movie, v.code), v.written.empty() ? v.body : v.written);
-    }
+    for (const TagVector& v : vectors)
+        ExpectTagVector(v);
 }
 
 // Reserved bits that are not 0 are reported and written back; bodies too short for

@@ -1,0 +1,232 @@
+#include "ClipActions.h"
+#include "DisplayList.h"
+#include "Filters.h"
+#include "MediaTestSupport.h"
+#include "ObjectFactory.h"
+
+#include <gtest/gtest.h>
+
+
+using namespace media_test;
+
+namespace {
+
+CPlaceObject2Tag* P2(CTag* t) { return static_cast<CPlaceObject2Tag*>(t); }
+CPlaceObject3Tag* P3(CTag* t) { return static_cast<CPlaceObject3Tag*>(t); }
+
+const Bytes kBlur = {1, 0, 0, 5, 0, 0, 0, 5, 0, 0x08};
+// Clip actions of a version 6 movie: one record with the load event and an empty
+// script, then the end flags.
+const Bytes kClipActions6 = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+} // namespace
+
+TEST(DisplayList, BodiesReadAndWriteBack)
+{
+    const TagVector vectors[] = {
+        {"PlaceObject ending after its matrix", 6, 4, {1, 0, 2, 0, 0x00},
+         [](CTag* t) {
+             auto* tag = static_cast<CPlaceObjectTag*>(t);
+             EXPECT_EQ(tag->m_CharacterID, 1);
+             EXPECT_EQ(tag->m_Depth, 2);
+             EXPECT_TRUE(tag->m_Matrix->IsEmpty());
+             EXPECT_EQ(tag->m_ColorTransform, nullptr);
+         },
+         {}},
+        {"PlaceObject with a red add term", 6, 4, {1, 0, 2, 0, 0x00, 0xA5, 0xFE, 0, 0, 0},
+         [](CTag* t) {
+             auto* tag = static_cast<CPlaceObjectTag*>(t);
+             ASSERT_NE(tag->m_ColorTransform, nullptr);
+             EXPECT_EQ(tag->m_ColorTransform->m_RedAddTerm, 255);
+             EXPECT_FALSE(tag->m_ColorTransform->m_HasAlpha);
+         },
+         {}},
+        {"PlaceObject whose colour transform does nothing", 6, 4, {1, 0, 2, 0, 0x00, 0x00},
+         [](CTag* t) { EXPECT_EQ(static_cast<CPlaceObjectTag*>(t)->m_ColorTransform, nullptr); }, {1, 0, 2, 0, 0x00}},
+        {"PlaceObject2 moving a depth", 6, 26, {0x01, 5, 0},
+         [](CTag* t) {
+             EXPECT_EQ(P2(t)->m_Move, 1);
+             EXPECT_EQ(P2(t)->m_Depth, 5);
+             EXPECT_EQ(P2(t)->GetID(), 0);
+             EXPECT_EQ(P2(t)->m_Matrix, nullptr);
+         },
+         {}},
+        {"PlaceObject2 with its optional fields", 6, 26, {0x76, 1, 0, 3, 0, 0x00, 7, 0, 'a', 'b', 0, 9, 0},
+         [](CTag* t) {
+             EXPECT_EQ(P2(t)->GetID(), 3);
+             ASSERT_NE(P2(t)->m_Matrix, nullptr);
+             EXPECT_EQ(P2(t)->m_Ratio, 7);
+             ASSERT_NE(P2(t)->m_Name, nullptr);
+             EXPECT_EQ(P2(t)->m_Name->GetStr(), "ab");
+             EXPECT_EQ(P2(t)->m_ClipDepth, 9);
+             EXPECT_EQ(P2(t)->m_ColorTransform, nullptr);
+         },
+         {}},
+        {"PlaceObject2 with an alpha colour transform", 6, 26, {0x08, 1, 0, 0x89, 0x0C},
+         [](CTag* t) {
+             ASSERT_NE(P2(t)->m_ColorTransform, nullptr);
+             EXPECT_TRUE(P2(t)->m_ColorTransform->m_HasAlpha);
+             EXPECT_EQ(P2(t)->m_ColorTransform->m_RedAddTerm, 1);
+             EXPECT_EQ(P2(t)->m_ColorTransform->m_AlphaAddTerm, -1);
+         },
+         {}},
+        {"PlaceObject2 with clip actions", 6, 26, Concat({{0x82, 1, 0, 4, 0}, kClipActions6}),
+         [](CTag* t) {
+             ASSERT_NE(P2(t)->m_ClipActions, nullptr);
+             EXPECT_EQ(P2(t)->m_ClipActions->m_ClipActionsRecords->GetSize(), 1);
+         },
+         {}},
+        {"PlaceObject3 reads the filters before the blend mode", 8, 70, Concat({{0x02, 0x03, 1, 0, 4, 0, 1}, kBlur, {5}}),
+         [](CTag* t) {
+             ASSERT_NE(P3(t)->m_FilterList, nullptr);
+             EXPECT_EQ(P3(t)->m_FilterList->GetSize(), 1);
+             EXPECT_EQ(P3(t)->m_HasBlendMode, 1);
+             EXPECT_EQ(P3(t)->m_BlendMode, 5u);
+         },
+         {}},
+        {"PlaceObject3 with a class name", 10, 70, {0x02, 0x08, 1, 0, 'P', 'i', 'c', 0, 4, 0},
+         [](CTag* t) {
+             ASSERT_NE(P3(t)->m_ClassName, nullptr);
+             EXPECT_EQ(P3(t)->m_ClassName->GetStr(), "Pic");
+             EXPECT_EQ(P3(t)->GetID(), 4);
+         },
+         {}},
+        {"PlaceObject3 of an image without class name", 10, 70, {0x06, 0x10, 1, 0, 1, 0, 0x00},
+         [](CTag* t) {
+             EXPECT_EQ(P3(t)->m_HasImage, 1);
+             EXPECT_EQ(P3(t)->m_ClassName, nullptr);
+             EXPECT_EQ(P3(t)->GetID(), 1);
+         },
+         {}},
+        {"PlaceObject3 with the bitmap cache byte before its clip actions", 10, 70,
+         Concat({{0x82, 0x04, 1, 0, 4, 0, 1}, kClipActions6}),
+         [](CTag* t) {
+             EXPECT_EQ(P3(t)->m_HasCacheAsBitmap, 1);
+             EXPECT_EQ(P3(t)->m_BitmapCache, 1);
+             EXPECT_NE(P3(t)->m_ClipActions, nullptr);
+         },
+         {}},
+        {"RemoveObject", 6, 5, {3, 0, 4, 0},
+         [](CTag* t) {
+             EXPECT_EQ(static_cast<CReMoveObjectTag*>(t)->m_CharacterID, 3);
+             EXPECT_EQ(static_cast<CReMoveObjectTag*>(t)->m_Depth, 4);
+         },
+         {}},
+        {"RemoveObject2", 6, 28, {4, 1}, [](CTag* t) { EXPECT_EQ(static_cast<CReMoveObject2Tag*>(t)->m_Depth, 260); },
+         {}},
+        {"FrameLabel", 6, 43, {'s', 0},
+         [](CTag* t) {
+             EXPECT_EQ(static_cast<CFrameLabelTag*>(t)->m_Name->GetStr(), "s");
+             EXPECT_EQ(static_cast<CFrameLabelTag*>(t)->m_HasNamedAnchorFlag, 0);
+         },
+         {}},
+        {"FrameLabel with a named anchor", 6, 43, {'s', 0, 1},
+         [](CTag* t) {
+             EXPECT_EQ(static_cast<CFrameLabelTag*>(t)->m_HasNamedAnchorFlag, 1);
+             EXPECT_EQ(static_cast<CFrameLabelTag*>(t)->m_NamedAnchor, 1);
+         },
+         {}},
+        {"FreeCharacter", 6, 3, {1, 0, 2, 0},
+         [](CTag* t) {
+             EXPECT_EQ(static_cast<CFreeCharacterTag*>(t)->m_CharacterIDs, (std::vector<std::uint16_t>{1, 2}));
+         },
+         {}},
+        {"SetBackgroundColor", 6, 9, {0x10, 0x20, 0x30},
+         [](CTag* t) { EXPECT_EQ(static_cast<CSetBackGroundColorTag*>(t)->m_Color->GetColor(), 0x302010); }, {}},
+    };
+    for (const TagVector& v : vectors)
+        ExpectTagVector(v);
+}
+
+// What the model cannot write back as it came keeps its body, with a report.
+TEST(DisplayList, UnrepresentableBodiesAreKept)
+{
+    struct Case { const char* name; std::uint8_t version; std::uint16_t code; Bytes body; int code1; };
+    const Case cases[] = {
+        {"PlaceObject3 flags of later versions", 10, 70, {0x02, 0x40, 1, 0, 4, 0, 0xFF, 0, 0, 0xFF}, kReserved},
+        {"PlaceObject3 with an unknown filter", 8, 70, {0x00, 0x01, 1, 0, 1, 9, 0, 0}, kItemReadFailed},
+        {"named anchor in a version 5 movie", 5, 43, {'s', 0, 1}, kBadValue},
+        {"odd byte after the ids", 6, 3, {1, 0, 2, 0, 7}, kLeftOver},
+        {"PlaceObject2 cut short in its name", 6, 26, {0x20, 1, 0, 'a'}, kItemReadFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto movie = ReadTag(c.version, c.code, c.body);
+        CTag* tag = FirstTag<CTag>(*movie);
+        ASSERT_NE(tag, nullptr);
+        EXPECT_NE(tag->GetClassID(), ID_CUnKnownTag);
+        EXPECT_TRUE(tag->HasOriginalBody());
+        EXPECT_GE(movie->sink.Count(c.code1), 1) << movie->Reports();
+        EXPECT_EQ(WrittenBody(*movie, c.code), c.body);
+    }
+    auto v5 = ReadTag(5, 43, {'s', 0, 1});
+    const SWFReport& report = v5->sink.Reports().front();
+    EXPECT_EQ(report.level, 1);
+    EXPECT_EQ(report.value, 1);
+    EXPECT_EQ(report.text, "HasNamedAnchorFlag");
+}
+
+TEST(DisplayList, PlacementMembersFollowTheirPresence)
+{
+    Document doc(6);
+    CPlaceObject2Tag place(&doc.swf, 255);
+    place.SetID(12);
+    EXPECT_EQ(place.GetID(), 0);
+    EXPECT_EQ(place.m_CharacterID, 12);
+    EXPECT_EQ(Written(place), (Bytes{0x00, 0x00, 0x00}));
+    place.SetID(0);
+    EXPECT_EQ(place.m_CharacterID, 12);
+    place.m_HasCharacter = 1;
+    EXPECT_EQ(place.GetID(), 12);
+    place.SetHasMatrix(true);
+    place.SetHasColorTransform(true);
+    EXPECT_TRUE(place.m_ColorTransform->m_HasAlpha);
+    place.SetHasName(true);
+    place.m_Name->SetStr("n");
+    EXPECT_EQ(Written(place), (Bytes{0x2E, 0, 0, 12, 0, 0x00, 0x00, 'n', 0}));
+    place.SetHasColorTransform(false);
+    place.SetMatrix(nullptr);
+    place.SetName(nullptr);
+    EXPECT_NE(place.m_Name, nullptr) << "a null name changes nothing";
+    place.SetHasName(false);
+    EXPECT_EQ(Written(place), (Bytes{0x02, 0, 0, 12, 0}));
+    auto copy = place.Copy<CPlaceObject2Tag>(&doc.swf, 255);
+    EXPECT_EQ(copy->m_Name, nullptr);
+    EXPECT_EQ(copy->GetID(), 12);
+
+    CPlaceObjectTag first(&doc.swf, 255);
+    first.m_Matrix->m_TranslateX = 20;
+    EXPECT_NE(first.GetColorTransform(), nullptr);
+    auto firstCopy = first.Copy<CPlaceObjectTag>(&doc.swf, 255);
+    EXPECT_EQ(firstCopy->m_Matrix->m_TranslateX, 20);
+    EXPECT_NE(firstCopy->m_Matrix.get(), first.m_Matrix.get());
+
+    EXPECT_EQ(NewInstance(ID_CPlaceObject3Tag, &doc.swf, 1)->GetItemStyle(), 4);
+    CPlaceObject3Tag third(&doc.swf, 1);
+    third.SetHasFilterList(true);
+    third.m_FilterList->Add(0);
+    static_cast<CFilterItem*>(third.m_FilterList->GetItem(0))->SetFilterType(CFilterItem::Blur);
+    auto thirdCopy = third.Copy<CPlaceObject3Tag>(&doc.swf, 4);
+    third.SetFilterList(nullptr);
+    ASSERT_NE(thirdCopy->m_FilterList, nullptr);
+    EXPECT_EQ(Written(*thirdCopy), Concat({{0x00, 0x01, 0, 0, 1}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+}
+
+TEST(DisplayList, NamedAnchorsFollowTheVersion)
+{
+    Document v5(5);
+    CFrameLabelTag label(&v5.swf, 255);
+    label.m_Name->SetStr("x");
+    label.SetHasNamedAnchorFlag(true);
+    EXPECT_EQ(v5.sink.Count(kBadValue), 1);
+    label.m_NamedAnchor = 1;
+    EXPECT_EQ(Written(label), (Bytes{'x', 0}));
+    Document v6(6);
+    auto copy = label.Copy<CFrameLabelTag>(&v6.swf, 255);
+    EXPECT_EQ(Written(*copy), (Bytes{'x', 0, 1}));
+    EXPECT_EQ(v6.sink.Count(kBadValue), 0);
+    // Outside a document a label is taken as one of a current movie.
+    CFrameLabelTag loose(nullptr, 255);
+    loose.SetHasNamedAnchorFlag(true);
+    EXPECT_EQ(Written(loose), (Bytes{0, 0}));
+}
