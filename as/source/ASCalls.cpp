@@ -16,12 +16,13 @@ namespace {
 
 constexpr Priority kMemberPriority = 24;
 
-// Whether a call stands in the object chain of a member expression: after "new" it
-// would take the "new" for itself.
+// Whether a call (an eval( ) form counts) stands in the object chain of a member
+// expression: after "new" it would take the "new" for itself.
 bool HoldsCall(const Action* node)
 {
     while (node != nullptr) {
-        if (node->Is(FunctionCall::instanceOfRegistrator))
+        if (node->Is(FunctionCall::instanceOfRegistrator) ||
+            (node->Is(Eval::instanceOfRegistrator) && static_cast<const Eval*>(node)->PrintsAsCall()))
             return true;
         if (node->Is(Eval::instanceOfRegistrator) || node->Is(MemberAccess::instanceOfRegistrator))
             node = node->GetChild(0);

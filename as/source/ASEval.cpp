@@ -30,29 +30,35 @@ void Eval::EvaluateStackTop(Parser& parser)
     stack.push(Evaluate(parser.Factory(), stack.pop()));
 }
 
+bool Eval::PrintsAsCall() const
+{
+    const Action* c = GetChild(0);
+    if (c == nullptr || c->Is(MemberAccess::instanceOfRegistrator) || c->Is(Register::instanceOfRegistrator) ||
+        c->Is(LocalVariable::instanceOfRegistrator))
+        return false;
+    if (!c->Is(Constant::instanceOfRegistrator))
+        return true;
+    const auto* constant = static_cast<const Constant*>(c);
+    return !constant->IsString() || !IsCorrectIdentifier(constant->Text());
+}
+
 void Eval::OnWrite(StringStream& out) const
 {
     const Action* c = GetChild(0);
     if (c == nullptr)
         return;
-    if (c->Is(MemberAccess::instanceOfRegistrator) || c->Is(Register::instanceOfRegistrator) ||
-        c->Is(LocalVariable::instanceOfRegistrator)) {
-        c->Write(out);
-        return;
-    }
-    if (!c->Is(Constant::instanceOfRegistrator)) {
-        out << "eval(";
-        c->Write(out);
-        out << ')';
-        return;
-    }
-    const auto* constant = static_cast<const Constant*>(c);
-    if (constant->IsString() && IsCorrectIdentifier(constant->Text())) {
-        out << constant->Text();
+    if (!PrintsAsCall()) {
+        if (c->Is(Constant::instanceOfRegistrator))
+            out << static_cast<const Constant*>(c)->Text();
+        else
+            c->Write(out);
         return;
     }
     out << "eval(";
-    constant->WriteQuoted(out);
+    if (c->Is(Constant::instanceOfRegistrator))
+        static_cast<const Constant*>(c)->WriteQuoted(out);
+    else
+        c->Write(out);
     out << ')';
 }
 

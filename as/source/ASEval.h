@@ -22,6 +22,8 @@ public:
     // Pops the name expression and pushes its evaluation.
     static void EvaluateStackTop(Parser& parser);
     void OnWrite(StringStream& out) const override;
+    // Whether the node prints in the eval( ) form, which reads as a call.
+    bool PrintsAsCall() const;
 };
 
 // The one printed form of every call: the callee (child 0) and its arguments.

@@ -33,7 +33,7 @@ const Row kRows[] = {
     {R"(push 0, "o"; getVariable; push ""; callMethod; pop)", {"o()"}},
     {R"(push 0, "o"; getVariable; push undefined; callMethod; pop)", {"o()"}},
     {R"(push "x", "2", "1", 2, "Pt"; newObject; setVariable)", {R"(x = new Pt("1", "2"))"}},
-    {R"(push "x", 0, "a:b"; newObject; setVariable)", {R"(x = new eval("a:b")())"}},
+    {R"(push "x", 0, "a:b"; newObject; setVariable)", {R"(x = new (eval("a:b"))())"}},
     {R"(push "x", 0, "o"; getVariable; push "C"; newMethod; setVariable)", {"x = new o.C()"}},
     {R"(push "x", 0, 0, "f"; callFunction; push "C"; newMethod; setVariable)", {"x = new (f().C)()"}},
     {R"(push "x", 3, 2, 1, 3; initArray; setVariable)", {"x = [1, 2, 3]"}},

@@ -1,0 +1,414 @@
+// Random expression trees printed by the decompiler must parse with an independent
+// ECMAScript 3 parser (acorn) back to the same tree: the judge of the parenthesis
+// rules. Both sides are reduced to one S-expression form; the decompiler's side is
+// read from the node tree, never from the printed text.
+#include "ASArithmetic.h"
+#include "ASBlock.h"
+#include "ASCalls.h"
+#include "ASComparisons.h"
+#include "ASConditional.h"
+#include "ASConstant.h"
+#include "ASContext.h"
+#include "ASCrement.h"
+#include "ASEval.h"
+#include "ASMembers.h"
+#include "ASStringStream.h"
+#include "ASTestSupport.h"
+#include "ASText.h"
+#include "ASVariables.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace AS;
+
+namespace {
+
+// Reads one expression statement per line and prints its S-expression, or "ERR" and
+// the parser's message.
+const char* const kAcornCanon = R"JS(
+const acorn = require('acorn');
+const lines = require('fs').readFileSync(0, 'utf8').split('\n').filter(l => l.length > 0);
+function s(n) {
+  switch (n.type) {
+  case 'Literal':
+    if (typeof n.value === 'number') return '(num ' + n.value + ')';
+    if (typeof n.value === 'string') return '(str ' + JSON.stringify(n.value) + ')';
+    if (typeof n.value === 'boolean') return '(bool ' + n.value + ')';
+    if (n.value === null) return '(null)';
+    break;
+  case 'Identifier': return '(id ' + n.name + ')';
+  case 'ThisExpression': return '(id this)';
+  case 'UnaryExpression':
+    if (n.operator === '-' && n.argument.type === 'Literal' && typeof n.argument.value === 'number')
+      return '(num ' + (-n.argument.value) + ')';
+    return '(' + n.operator + ' ' + s(n.argument) + ')';
+  case 'UpdateExpression': return '(' + n.operator + (n.prefix ? 'pre ' : 'post ') + s(n.argument) + ')';
+  case 'BinaryExpression':
+  case 'LogicalExpression': return '(' + n.operator + ' ' + s(n.left) + ' ' + s(n.right) + ')';
+  case 'AssignmentExpression': return '(= ' + s(n.left) + ' ' + s(n.right) + ')';
+  case 'ConditionalExpression': return '(? ' + s(n.test) + ' ' + s(n.consequent) + ' ' + s(n.alternate) + ')';
+  case 'SequenceExpression': {
+    let out = s(n.expressions[0]);
+    for (let i = 1; i < n.expressions.length; ++i) out = '(, ' + out + ' ' + s(n.expressions[i]) + ')';
+    return out;
+  }
+  case 'MemberExpression':
+    return n.computed ? '([] ' + s(n.object) + ' ' + s(n.property) + ')' : '(. ' + s(n.object) + ' ' + n.property.name + ')';
+  case 'CallExpression':
+  case 'NewExpression':
+    return '(' + (n.type === 'NewExpression' ? 'new ' : 'call ') + [n.callee].concat(n.arguments).map(s).join(' ') + ')';
+  case 'ArrayExpression': return '(array' + n.elements.map(e => ' ' + s(e)).join('') + ')';
+  case 'ObjectExpression':
+    return '(object' + n.properties.map(p => ' (' + (p.key.type === 'Identifier' ? p.key.name : String(p.key.value)) +
+                                        ' ' + s(p.value) + ')').join('') + ')';
+  }
+  return '(unknown ' + n.type + ')';
+}
+for (const line of lines) {
+  try {
+    const program = acorn.parse(line, {ecmaVersion: 3});
+    if (program.body.length !== 1 || program.body[0].type !== 'ExpressionStatement') throw new Error('not one expression');
+    console.log(s(program.body[0].expression));
+  } catch (e) {
+    console.log('ERR ' + e.message);
+  }
+}
+)JS";
+
+std::string Json(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        default: out += c; break;
+        }
+    }
+    return out + "\"";
+}
+
+// The S-expression of a node tree, read from the nodes.
+std::string Canon(const Action* n);
+
+std::string CanonConstant(const Constant* c)
+{
+    switch (c->Kind()) {
+    case KIND_STRING: return "(str " + Json(c->Text()) + ")";
+    case KIND_INTEGER: return "(num " + std::to_string(c->Value().m_Integer) + ")";
+    case KIND_DOUBLE: return "(num " + FormatDouble(c->Value().m_Double) + ")";
+    case KIND_BOOLEAN: return c->Value().m_Small != 0 ? "(bool true)" : "(bool false)";
+    case KIND_NULL: return "(null)";
+    default: return "(id undefined)";
+    }
+}
+
+std::string Children(const Action* n, std::size_t from)
+{
+    std::string out;
+    for (std::size_t i = from; i < n->ChildCount(); ++i)
+        out += " " + Canon(n->GetChild(i));
+    return out;
+}
+
+std::string Binary(const char* op, const Action* n)
+{
+    return std::string("(") + op + " " + Canon(n->GetChild(0)) + " " + Canon(n->GetChild(1)) + ")";
+}
+
+std::string CanonMember(const Action* n)
+{
+    const Action* member = n->GetChild(1);
+    if (static_cast<const MemberAccess*>(n)->UseDot())
+        return "(. " + Canon(n->GetChild(0)) + " " + static_cast<const Constant*>(member)->Text() + ")";
+    return "([] " + Canon(n->GetChild(0)) + " " + Canon(member) + ")";
+}
+
+std::string Canon(const Action* n)
+{
+    struct Op {
+        ActionCode code;
+        const char* text;
+    };
+    static const Op kBinary[] = {
+        {ActionAdd2::instanceOfRegistrator, "+"},          {ActionSubtract::instanceOfRegistrator, "-"},
+        {ActionMultiply::instanceOfRegistrator, "*"},      {ActionDivide::instanceOfRegistrator, "/"},
+        {ActionModulo::instanceOfRegistrator, "%"},        {ActionBitAnd::instanceOfRegistrator, "&"},
+        {ActionBitOr::instanceOfRegistrator, "|"},         {ActionBitXor::instanceOfRegistrator, "^"},
+        {ActionBitLShift::instanceOfRegistrator, "<<"},    {ActionBitRShift::instanceOfRegistrator, ">>"},
+        {ActionBitURShift::instanceOfRegistrator, ">>>"},  {Less::instanceOfRegistrator, "<"},
+        {LessEquals::instanceOfRegistrator, "<="},         {Greater::instanceOfRegistrator, ">"},
+        {GreaterEquals::instanceOfRegistrator, ">="},      {StrictEquals::instanceOfRegistrator, "==="},
+        {NotStrictEquals::instanceOfRegistrator, "!=="},   {Equals::instanceOfRegistrator, "=="},
+        {NotEquals::instanceOfRegistrator, "!="},          {ActionInstanceOf::instanceOfRegistrator, "instanceof"},
+        {LogicalAnd::instanceOfRegistrator, "&&"},         {LogicalOr::instanceOfRegistrator, "||"},
+        {Comma::instanceOfRegistrator, ","},
+    };
+    for (const Op& op : kBinary) {
+        if (n->Is(op.code))
+            return Binary(op.text, n);
+    }
+    if (n->Is(Constant::instanceOfRegistrator))
+        return CanonConstant(static_cast<const Constant*>(n));
+    if (n->Is(Eval::instanceOfRegistrator)) {
+        const Action* c = n->GetChild(0);
+        if (c->Is(MemberAccess::instanceOfRegistrator))
+            return CanonMember(c);
+        const auto* name = static_cast<const Constant*>(c);
+        if (name->IsString() && IsCorrectIdentifier(name->Text()))
+            return "(id " + name->Text() + ")";
+        return "(call (id eval) " + CanonConstant(name) + ")";
+    }
+    if (n->Is(MemberAccess::instanceOfRegistrator))
+        return CanonMember(n);
+    if (n->Is(VariableReference::instanceOfRegistrator)) {
+        const Action* c = n->GetChild(0);
+        return c->Is(Constant::instanceOfRegistrator) ? "(id " + static_cast<const Constant*>(c)->Text() + ")" : Canon(c);
+    }
+    if (n->Is(ActionLogicalNot::instanceOfRegistrator))
+        return "(! " + Canon(n->GetChild(0)) + ")";
+    if (n->Is(ActionTypeOf::instanceOfRegistrator))
+        return "(typeof " + Canon(n->GetChild(0)) + ")";
+    if (n->Is(ActionDelete::instanceOfRegistrator))
+        return "(delete " + Canon(n->GetChild(0)) + ")";
+    if (n->Is(Crement::instanceOfRegistrator)) {
+        const auto* crement = static_cast<const Crement*>(n);
+        const char* where = n->Is(PreCrement::instanceOfRegistrator) ? "pre " : "post ";
+        return std::string("(") + crement->GetSign() + where + Canon(n->GetChild(0)) + ")";
+    }
+    if (n->Is(CrementAction::instanceOfRegistrator))
+        return std::string("(") + (static_cast<const CrementAction*>(n)->m_Increment ? "+ " : "- ") +
+               Canon(n->GetChild(0)) + " (num 1))";
+    if (n->Is(Assigment::instanceOfRegistrator))
+        return Binary("=", n);
+    if (n->Is(Conditional::instanceOfRegistrator))
+        return "(?" + Children(n, 0) + ")";
+    if (n->Is(FunctionCall::instanceOfRegistrator))
+        return "(call" + Children(n, 0) + ")";
+    if (n->Is(New::instanceOfRegistrator))
+        return "(new" + Children(n->GetChild(0), 0) + ")";
+    if (n->Is(ActionInitArray::instanceOfRegistrator))
+        return "(array" + Children(n, 0) + ")";
+    if (n->Is(ActionInitObject::instanceOfRegistrator)) {
+        std::string out = "(object";
+        for (std::size_t k = n->ChildCount() / 2; k-- > 0;) {
+            const auto* key = static_cast<const Constant*>(n->GetChild(2 * k + 1));
+            const std::string name = key->IsString() ? key->Text() : std::to_string(key->Value().m_Integer);
+            out += " (" + name + " " + Canon(n->GetChild(2 * k)) + ")";
+        }
+        return out + ")";
+    }
+    return "(unknown)";
+}
+
+// Builds random expression trees from the decompiler's node classes.
+class Generator {
+public:
+    Generator(ActionFactory& factory, unsigned seed) : f(factory), rng(seed) {}
+
+    Action* Expr(int depth)
+    {
+        if (depth <= 0 || Pick(4) == 0)
+            return Leaf();
+        switch (Pick(16)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3: {
+            static const ActionCode kCodes[] = {
+                ActionAdd2::instanceOfRegistrator,   ActionSubtract::instanceOfRegistrator,
+                ActionMultiply::instanceOfRegistrator, ActionDivide::instanceOfRegistrator,
+                ActionModulo::instanceOfRegistrator, ActionBitAnd::instanceOfRegistrator,
+                ActionBitOr::instanceOfRegistrator,  ActionBitXor::instanceOfRegistrator,
+                ActionBitLShift::instanceOfRegistrator, ActionBitRShift::instanceOfRegistrator,
+                ActionBitURShift::instanceOfRegistrator, Less::instanceOfRegistrator,
+                LessEquals::instanceOfRegistrator,   Greater::instanceOfRegistrator,
+                GreaterEquals::instanceOfRegistrator, StrictEquals::instanceOfRegistrator,
+                NotStrictEquals::instanceOfRegistrator, Equals::instanceOfRegistrator,
+                NotEquals::instanceOfRegistrator,    ActionInstanceOf::instanceOfRegistrator,
+                LogicalAnd::instanceOfRegistrator,   LogicalOr::instanceOfRegistrator,
+                Comma::instanceOfRegistrator};
+            return Node(kCodes[Pick(std::size(kCodes))], {Expr(depth - 1), Expr(depth - 1)});
+        }
+        case 4:
+            return Node(ActionLogicalNot::instanceOfRegistrator, {Expr(depth - 1)});
+        case 5:
+            return Node(ActionTypeOf::instanceOfRegistrator, {Expr(depth - 1)});
+        case 6:
+            return Node(ActionDelete::instanceOfRegistrator, {Eval::Evaluate(f, Member(depth - 1))});
+        case 7: {
+            const bool increment = Pick(2) == 0;
+            Action* operand = LValueRead(depth - 1);
+            if (Pick(3) == 0)
+                return Node(increment ? ActionIncrement::instanceOfRegistrator : ActionDecrement::instanceOfRegistrator,
+                            {operand});
+            return Pick(2) == 0 ? static_cast<Action*>(PreCrement::Make(f, operand, increment))
+                                : PostCrement::Make(f, operand, increment);
+        }
+        case 8:
+            return Call(depth);
+        case 9: {
+            Action* callee = Pick(2) == 0 ? Name() : Eval::Evaluate(f, Member(depth - 1));
+            FunctionCall* call = FunctionCall::Create(f, callee);
+            AddArguments(call, depth);
+            return New::Make(f, call);
+        }
+        case 10: {
+            Action* target = Pick(2) == 0 ? Identifier() : Member(depth - 1);
+            return Assigment::MakeWithoutChecks(f, target, Expr(depth - 1));
+        }
+        case 11:
+            return Node(Conditional::instanceOfRegistrator, {Expr(depth - 1), Expr(depth - 1), Expr(depth - 1)});
+        case 12:
+            return Eval::Evaluate(f, Member(depth - 1));
+        case 13: {
+            Action* array = f.Fabricate(ActionInitArray::instanceOfRegistrator);
+            AddArguments(array, depth);
+            return array;
+        }
+        case 14: {
+            Action* object = f.Fabricate(ActionInitObject::instanceOfRegistrator);
+            static const char* const kKeys[] = {"a", "b c", "if", "_x", "1"};
+            for (std::size_t k = Pick(3); k-- > 0;) {
+                object->AppendChild(Expr(depth - 1));
+                object->AppendChild(Constant::FromString(f, kKeys[Pick(std::size(kKeys))]));
+            }
+            return object;
+        }
+        default:
+            return Leaf();
+        }
+    }
+
+private:
+    std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); }
+
+    Action* Node(ActionCode code, std::initializer_list<Action*> children)
+    {
+        Action* node = f.Fabricate(code);
+        std::size_t i = 0;
+        for (Action* child : children)
+            node->SetChild(i++, child);
+        return node;
+    }
+
+    // A name that can be assigned to.
+    Constant* Identifier()
+    {
+        static const char* const kNames[] = {"a", "b", "c", "foo", "_x", "$y"};
+        return Constant::FromString(f, kNames[Pick(std::size(kNames))]);
+    }
+
+    Action* Name() { return Eval::Evaluate(f, Pick(8) == 0 ? Constant::FromString(f, "this") : Identifier()); }
+
+    Action* Leaf()
+    {
+        switch (Pick(8)) {
+        case 0:
+        case 1:
+            return Name();
+        case 2:
+            return Constant::FromInt(f, static_cast<long>(Pick(200)) - 100);
+        case 3: {
+            ConstantValue value;
+            value.m_Kind = KIND_DOUBLE;
+            value.m_Double = static_cast<double>(Pick(400)) / 4 - 50;
+            return Constant::FromValue(f, value);
+        }
+        case 4: {
+            static const char* const kTexts[] = {"", "text", "q\"uote", "back\\slash", "line\nfeed", "it's", "tab\t"};
+            return Constant::FromString(f, kTexts[Pick(std::size(kTexts))]);
+        }
+        case 5: {
+            ConstantValue value;
+            value.m_Kind = Pick(2) == 0 ? KIND_BOOLEAN : KIND_NULL;
+            value.m_Small = static_cast<std::uint16_t>(Pick(2));
+            return Constant::FromValue(f, value);
+        }
+        case 6:
+            return Eval::Evaluate(f, Constant::FromString(f, Pick(2) == 0 ? "my var" : "a:b"));
+        default:
+            return Name();
+        }
+    }
+
+    Action* Member(int depth)
+    {
+        static const char* const kMembers[] = {"m", "length", "b c", "if"};
+        Action* member = Pick(4) == 0 ? Expr(depth) : Constant::FromString(f, kMembers[Pick(std::size(kMembers))]);
+        return MemberAccess::Make(f, Expr(depth), member);
+    }
+
+    Action* LValueRead(int depth)
+    {
+        return Pick(2) == 0 ? Eval::Evaluate(f, Identifier()) : Eval::Evaluate(f, Member(depth));
+    }
+
+    Action* Call(int depth)
+    {
+        Action* callee = nullptr;
+        switch (Pick(3)) {
+        case 0: callee = Name(); break;
+        case 1: callee = Eval::Evaluate(f, Member(depth - 1)); break;
+        default: callee = Expr(depth - 1); break;
+        }
+        FunctionCall* call = FunctionCall::Create(f, callee);
+        AddArguments(call, depth);
+        return call;
+    }
+
+    void AddArguments(Action* node, int depth)
+    {
+        for (std::size_t k = Pick(4); k-- > 0;)
+            node->AppendChild(Expr(depth - 1));
+    }
+
+    ActionFactory& f;
+    std::mt19937 rng;
+};
+
+} // namespace
+
+TEST(ExpressionProperty, PrintedExpressionsParseBackToTheSameTree)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    as_test::WarningLog log;
+    Context context(Tuning(), &log, 8);
+    Generator generator(context.m_Factory, 20240611);
+    std::vector<std::string> expected;
+    std::string program;
+    for (int i = 0; i < 3000; ++i) {
+        Action* expression = generator.Expr(1 + i % 6);
+        Block* statement = context.m_Factory.Make<Block>();
+        statement->m_Braces = Block::BRACES_NONE;
+        statement->AppendChild(expression);
+        StringStream out{LookTuning()};
+        statement->Write(out);
+        program += out.str();
+        expected.push_back(Canon(expression));
+    }
+    const auto result = testing_support::RunCommand(
+        {"env", "NODE_PATH=/usr/share/nodejs", "node", "-e", kAcornCanon}, program);
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::istringstream parsed(result.out);
+    std::istringstream printed(program);
+    std::string tree;
+    std::string line;
+    std::size_t mismatches = 0;
+    for (const std::string& want : expected) {
+        ASSERT_TRUE(std::getline(parsed, tree)) << "acorn gave fewer lines than statements";
+        std::getline(printed, line);
+        if (tree != want && ++mismatches <= 10)
+            ADD_FAILURE() << "printed: " << line << "\nacorn:   " << tree << "\nnodes:   " << want;
+    }
+    EXPECT_EQ(mismatches, 0u);
+}
