@@ -1,0 +1,66 @@
+// Any bytes through the decompiler, which must end every script in bounded time
+// without a memory error. A movie ("FWS"/"CWS") has every script decompiled; any
+// other input is one action list: a byte choosing the movie version and the options,
+// then the list's bytes.
+#include "ASMovieScripts.h"
+#include "ASPipeline.h"
+#include "ASStringStream.h"
+#include "Actions.h"
+#include "Interface.h"
+#include "SWF.h"
+#include "SWFMessageSinks.h"
+#include "SWFStream.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+void Decompile(const CActionsItem* actions, const AS::Tuning& tuning, int version)
+{
+    AS::StringStream out(tuning.look);
+    AS::MakeActionsAndParse(actions, out, tuning, &CNullInterface::Instance(), version);
+}
+
+void Read(const std::uint8_t* data, std::size_t size, CSWFItem& item)
+{
+    CSWFStream in;
+    in.WriteBuf(data, static_cast<unsigned long>(size));
+    in.SetPosition(0);
+    item.ReadSWF(&in);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size >= 3 && (std::memcmp(data, "FWS", 3) == 0 || std::memcmp(data, "CWS", 3) == 0)) {
+        CCollectingSink sink;
+        CSWF movie(nullptr, 255, true);
+        movie.m_Sink = &sink;
+        CSWFStream in;
+        in.m_Sink = &sink;
+        in.WriteBuf(data, static_cast<unsigned long>(size));
+        in.SetPosition(0);
+        if (!movie.ReadSWF(&in))
+            return 0;
+        const AS::Tuning tuning;
+        for (const AS::MovieScript& script : AS::CollectMovieScripts(movie))
+            Decompile(script.actions, tuning, movie.m_Header->m_Version);
+        return 0;
+    }
+    if (size == 0)
+        return 0;
+    const std::uint8_t choice = data[0];
+    CSWF document(nullptr, 255, true);
+    document.m_Header->m_Version = static_cast<std::uint8_t>(4 + (choice & 0x07));
+    AS::Tuning tuning;
+    tuning.decoding.argToRegBinding = (choice >> 3) & 0x03;
+    tuning.decoding.useProperty = (choice & 0x20) != 0;
+    tuning.look.bracesOnNextLine = (choice & 0x40) != 0;
+    tuning.look.bracesForSingleStatement = (choice & 0x80) != 0;
+    CActionsItem actions(&document, 255);
+    Read(data + 1, size - 1, actions);
+    Decompile(&actions, tuning, document.m_Header->m_Version);
+    return 0;
+}
