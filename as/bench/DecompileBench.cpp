@@ -1,0 +1,94 @@
+// Decompiling speed: the corpus scripts in MB of bytecode per second, and the time
+// of straight-line scripts of growing length, which must grow linearly.
+#include "ASMovieScripts.h"
+#include "ASPipeline.h"
+#include "ASStringStream.h"
+#include "Actions.h"
+#include "Interface.h"
+#include "PcodeAssembler.h"
+#include "SWF.h"
+#include "SwfTestSupport.h"
+#include "TestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Script {
+    const CActionsItem* actions;
+    int version;
+};
+
+// Every script of the corpus, read once.
+struct Corpus {
+    std::vector<std::unique_ptr<testing_support::ReadMovie>> movies;
+    std::vector<Script> scripts;
+    std::int64_t bytes = 0;
+
+    Corpus()
+    {
+        for (const auto& path : testing_support::CorpusMovies()) {
+            auto movie = std::make_unique<testing_support::ReadMovie>(testing_support::ReadBytes(path));
+            if (!movie->ok)
+                continue;
+            for (const AS::MovieScript& script : AS::CollectMovieScripts(*movie->swf)) {
+                scripts.push_back({script.actions, movie->swf->m_Header->m_Version});
+                bytes += std::accumulate(script.actions->m_ActionSizes.begin(), script.actions->m_ActionSizes.end(),
+                                         std::int64_t{0});
+            }
+            movies.push_back(std::move(movie));
+        }
+    }
+};
+
+std::size_t Decompile(const CActionsItem* actions, int version)
+{
+    const AS::Tuning tuning;
+    AS::StringStream out(tuning.look);
+    AS::MakeActionsAndParse(actions, out, tuning, &CNullInterface::Instance(), version);
+    return out.Size();
+}
+
+void BM_DecompileCorpus(benchmark::State& state)
+{
+    static const Corpus corpus;
+    for (auto _ : state) {
+        std::size_t text = 0;
+        for (const Script& script : corpus.scripts)
+            text += Decompile(script.actions, script.version);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(state.iterations() * corpus.bytes);
+    state.counters["scripts"] = static_cast<double>(corpus.scripts.size());
+}
+BENCHMARK(BM_DecompileCorpus)->Unit(benchmark::kMillisecond);
+
+// A script of `n` groups of statements: assignments through registers, member
+// calls, property writes and branch labels over dead code.
+void BM_ScriptLength(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    std::string pcode = R"(constantPool "a", "b", "trace", "mc")";
+    for (int i = 0; i < n; ++i) {
+        const std::string label = "L" + std::to_string(i);
+        pcode += "\npush c:0, c:1; getVariable; push " + std::to_string(i) +
+                 "; add2; storeRegister 0; setVariable; push c:1, r:0; setVariable"
+                 "\npush 1, c:0; getVariable; push 1, c:3; getVariable; push c:2; callMethod; pop"
+                 "\npush c:3, 6, 50; setProperty; jump " + label + "; push c:0; trace; " + label + ": play";
+    }
+    const auto actions = testing_support::AssembleActions(pcode);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Decompile(actions.get(), 8));
+    state.SetComplexityN(n);
+    state.counters["actions"] = static_cast<double>(actions->GetSize());
+}
+BENCHMARK(BM_ScriptLength)->RangeMultiplier(2)->Range(512, 16384)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
