@@ -10,7 +10,10 @@ CDoActionTag::CDoActionTag(CSWFObject* parent, unsigned char style)
 
 bool CDoActionTag::ReadSWF(CSWFStream* s)
 {
-    return m_Actions->ReadSWF(s);
+    const bool ok = m_Actions->ReadSWF(s);
+    if (!m_Actions->HasEndAction())
+        MarkUnclean();
+    return ok;
 }
 
 bool CDoActionTag::WriteSWF(CSWFStream* s)
@@ -41,7 +44,10 @@ bool CDoInitActionsTag::ReadSWF(CSWFStream* s)
 {
     if (!s->ReadU16(&m_SpriteID))
         return false;
-    return m_Actions->ReadSWF(s);
+    const bool ok = m_Actions->ReadSWF(s);
+    if (!m_Actions->HasEndAction())
+        MarkUnclean();
+    return ok;
 }
 
 bool CDoInitActionsTag::WriteSWF(CSWFStream* s)

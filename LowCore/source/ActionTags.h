@@ -2,7 +2,8 @@
 
 #include "Actions.h"
 
-// A frame script: the tag body is the action list.
+// A frame script: the tag body is the action list. A script that ends without its End
+// action marks the tag unclean, so that it is written back as it came.
 class CDoActionTag : public CTag {
 public:
     CDoActionTag(CSWFObject* parent, unsigned char style);

@@ -66,6 +66,10 @@ public:
     static constexpr long kNoOffset = std::numeric_limits<long>::min();
 
     CAction* GetAction(int index) const { return static_cast<CAction*>(GetItem(index)); }
+    // Whether the list was closed by an End action as read; one without (its data
+    // ended first) gains the End byte on writing, so its owner keeps its original
+    // bytes to write them back as they came.
+    bool HasEndAction() const { return m_LastItem && m_LastItem->GetClassID() == ID_CEndAction; }
 
     // The full size of every record in list order, then 1 for the End record; built
     // by ReadSWF before the actions are read and rebuilt by WriteSWF before they are

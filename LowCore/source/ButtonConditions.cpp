@@ -45,7 +45,7 @@ bool CButtonCondActionItem::ReadSWF(CSWFStream* s)
     m_CondOverDownToIdle = bits & 1;
     if (IsEmpty())
         return true;
-    return m_Actions->ReadSWF(s) && NoShortfall(s);
+    return m_Actions->ReadSWF(s) && m_Actions->HasEndAction() && NoShortfall(s);
 }
 
 bool CButtonCondActionItem::WriteSWF(CSWFStream* s)

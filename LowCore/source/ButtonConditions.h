@@ -10,7 +10,8 @@ class CButtonCondActionItem : public CSWFItem {
 public:
     CButtonCondActionItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CButtonCondActionItem; }
-    // Reads the condition bits and, unless the record is empty, the script.
+    // Reads the condition bits and, unless the record is empty, the script; false also
+    // for a script without its End action, which would gain one on writing.
     bool ReadSWF(CSWFStream* s) override;
     // Fails (0x8019) on a key code that does not fit 7 bits.
     bool WriteSWF(CSWFStream* s) override;

@@ -153,7 +153,7 @@ bool CClipActionsRecordItem::ReadSWF(CSWFStream* s)
     bool ok = true;
     if (m_EventFlags->m_ClipEventKeyPress)
         ok = body.ReadU8(&m_KeyCode);
-    ok = ok && m_Actions->ReadSWF(&body);
+    ok = ok && m_Actions->ReadSWF(&body) && m_Actions->HasEndAction();
     const long left = body.GetDataRest();
     if (ok && left != 0) {
         Report(kLeftOver, static_cast<int>(left), 3);

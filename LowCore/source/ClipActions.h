@@ -71,7 +71,7 @@ public:
     // The body is the declared number of bytes. A size running past the data is cut
     // to what remains (0x8002) and the record is read from there, but the read fails
     // so that the owner keeps its original bytes; so does a body the script does not
-    // use up.
+    // use up or a script without its End action.
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

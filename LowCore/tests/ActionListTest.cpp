@@ -326,6 +326,15 @@ TEST(ActionList, ActionTagsReadAndWriteTheirLists)
     EXPECT_EQ(static_cast<const CDoActionTag*>(tag)->m_Actions->GetSize(), 3);
     EXPECT_EQ(testing_support::WriteMovie(*read.swf), movie);
 
+    // A script without its End keeps its tag's bytes; its actions are still read.
+    const Bytes noEnd = testing_support::MakeMovie(8, {{12, {0x06, 0x07}}, {1, {}}});
+    testing_support::ReadMovie open(noEnd);
+    ASSERT_TRUE(open.ok);
+    const auto* openTag = static_cast<const CDoActionTag*>(open.swf->m_Tags->GetTag(0));
+    EXPECT_TRUE(openTag->HasOriginalBody());
+    EXPECT_EQ(openTag->m_Actions->GetSize(), 2);
+    EXPECT_EQ(testing_support::WriteMovie(*open.swf), noEnd);
+
     // Without action decoding the tag stays raw.
     testing_support::ReadMovie raw(movie, false);
     EXPECT_EQ(raw.swf->m_Tags->GetTag(0)->GetClassID(), ID_CUnKnownTag);

@@ -145,6 +145,14 @@ TEST(ClipActions, BodyTheScriptDoesNotUseUpFailsTheRead)
     EXPECT_FALSE(ReadItemFrom(clip, in).ok);
 }
 
+TEST(ClipActions, ScriptWithoutItsEndFailsTheRead)
+{
+    auto doc = MakeDocument(5);
+    CClipActionsItem clip(doc.get(), 255);
+    const Bytes in = {0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00};
+    EXPECT_FALSE(ReadItemFrom(clip, in).ok);
+}
+
 TEST(ClipActions, TwoByteWordRefusesLaterEvents)
 {
     CCollectingSink sink;
