@@ -340,3 +340,13 @@ TEST(Pipeline, DecompilationsOnTwoThreadsAtOnceGiveTheTextsOfOneAtATime)
     second.join();
     EXPECT_EQ(texts, std::vector<std::string>(2));
 }
+
+TEST(Pipeline, AGotoDoesNotTakeAPlayThatABranchLandsOn)
+{
+    Nodes n;
+    SourceList list = n.Make("gotoFrame 4; play; gotoFrame 1; stop");
+    list.AddLabel(0, 1);
+    StringStream out{LookTuning()};
+    EXPECT_TRUE(Parse(list, out));
+    EXPECT_EQ(Statements(out.str()), (std::vector<std::string>{"gotoAndStop(5)", "play()", "gotoAndStop(2)"}));
+}
