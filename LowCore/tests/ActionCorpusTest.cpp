@@ -2,6 +2,8 @@
 // byte for byte, and agrees with an independent decoder.
 #include "ActionListingSupport.h"
 #include "ItemBytes.h"
+#include "PcodeAssembler.h"
+#include "PcodeListing.h"
 #include "SWF.h"
 #include "SWFStream.h"
 #include "SwfTestSupport.h"
@@ -177,6 +179,41 @@ TEST(ActionCorpus, EveryScriptWritesBackByteForByte)
     }
     EXPECT_GE(scripts, 700);
     EXPECT_TRUE(failures.empty()) << failures.size() << " scripts change:\n" << Joined(failures, 20);
+}
+
+// The maintainers' listing of every corpus script assembles back to the script's
+// bytes: the listing says everything, and the assembler agrees with the model.
+TEST(ActionCorpus, EveryScriptListsAndAssemblesBack)
+{
+    int scripts = 0;
+    std::vector<std::string> failures;
+    for (const auto& path : testing_support::CorpusMovies()) {
+        const Movie movie = LoadScripts(path);
+        auto document = testing_support::MakeDocument(movie.version);
+        for (const auto& [tagPath, script] : movie.scripts) {
+            const long start = ScriptStart(script);
+            if (script.code == 34 || start < 0)
+                continue;
+            CSWFStream in = View(script.body, start);
+            CActionsItem list(document.get(), 255);
+            if (!list.ReadSWF(&in))
+                continue;
+            const Bytes expected = testing_support::ItemBytes(list);
+            const std::string listing = PcodeListing(list);
+            ++scripts;
+            try {
+                const Bytes assembled = testing_support::AssemblePcode(listing).bytes;
+                if (assembled != expected)
+                    failures.push_back(path.string() + " tag " + tagPath + ": assembled "
+                                       + testing_support::HexBytes(assembled).substr(0, 150) + "\n   expected "
+                                       + testing_support::HexBytes(expected).substr(0, 150));
+            } catch (const testing_support::PcodeError& e) {
+                failures.push_back(path.string() + " tag " + tagPath + ": " + e.what());
+            }
+        }
+    }
+    EXPECT_GE(scripts, 700);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " listings differ:\n" << Joined(failures, 20);
 }
 
 } // namespace

@@ -158,7 +158,7 @@ const std::map<std::string, std::uint8_t>& PlainActions()
             {"newMethod", 0x53}, {"instanceOf", 0x54}, {"enumerate2", 0x55}, {"bitAnd", 0x60},
             {"bitOr", 0x61}, {"bitXor", 0x62}, {"bitLShift", 0x63}, {"bitRShift", 0x64}, {"bitURShift", 0x65},
             {"strictEquals", 0x66}, {"greater", 0x67}, {"stringGreater", 0x68}, {"extends", 0x69},
-            {"call", 0x9E}, {"end", 0x00}};
+            {"call", 0x9E}, {"end", 0x00}, {"previousFrame", 0x05}, {"randomNumber", 0x30}};
         std::map<std::string, std::uint8_t> t;
         for (const auto& [name, code] : list)
             t[Lower(name)] = code;

@@ -40,6 +40,8 @@
 //   stackSwap getMember setMember increment decrement callMethod newMethod
 //   instanceOf enumerate2 bitAnd bitOr bitXor bitLShift bitRShift bitURShift
 //   strictEquals greater stringGreater extends
+//   (previousFrame and randomNumber are also accepted, and every name the model's
+//   listing prints: its class name without "C" and "Action", e.g. reMoveSprite)
 //   call          code 0x9E, written with a length of 0
 //   end           an End record (0x00) right here, e.g. inside a function body
 //

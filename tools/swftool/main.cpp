@@ -1,4 +1,5 @@
 // Maintainer tool: reads movies with the object model and shows or rewrites them.
+#include "ActionsCommand.h"
 #include "Describe.h"
 #ifdef QUENBY_SWFTOOL_DECOMPILE
 #include "Decompile.h"
@@ -17,6 +18,7 @@ int Usage()
 {
     std::fputs("usage: swftool roundtrip IN OUT   read IN and write it back as OUT\n"
                "       swftool dump IN            print the object tree of IN\n"
+               "       swftool actions IN         list the frame scripts of IN as p-code\n"
 #ifdef QUENBY_SWFTOOL_DECOMPILE
                "       swftool decompile IN       print every script of IN as ActionScript\n"
 #endif
@@ -90,6 +92,8 @@ int main(int argc, char** argv)
         return RoundTrip(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
         return Dump(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "actions") == 0)
+        return ListMovieActions(argv[2]);
 #ifdef QUENBY_SWFTOOL_DECOMPILE
     if (argc == 3 && std::strcmp(argv[1], "decompile") == 0)
         return DecompileMovie(argv[2]);
