@@ -124,6 +124,16 @@ std::string Label(std::int32_t index) { return "L" + std::to_string(index); }
 
 std::string Distance(long d) { return d > 0 ? "+" + std::to_string(d) : std::to_string(d); }
 
+// Where a function body ends: a label when its size lands on an action.
+std::string BodyEnd(const std::string& line, bool valid, std::int32_t index, std::uint16_t size,
+                    std::set<std::int32_t>& labels)
+{
+    if (!valid)
+        return line + " size=" + std::to_string(size);
+    labels.insert(index);
+    return line + " -> " + Label(index);
+}
+
 std::string Line(CAction& a, std::set<std::int32_t>& labels)
 {
     if (a.HasOriginalBody() || a.GetClassID() == ID_CUnKnownAction)
@@ -195,11 +205,7 @@ std::string Line(CAction& a, std::set<std::int32_t>& labels)
         std::string line = "defineFunction " + Quoted(*f.m_Name) + "(";
         for (int i = 0; i < f.m_Params->GetSize(); ++i)
             line += (i ? ", " : "") + Quoted(*static_cast<const C0TrmStringItem*>(f.m_Params->GetItem(i)));
-        line += ")";
-        if (!f.m_BodyEndValid)
-            return line + " size=" + std::to_string(f.m_CodeSize);
-        labels.insert(f.m_BodyEndIndex);
-        return line + " -> " + Label(f.m_BodyEndIndex);
+        return BodyEnd(line + ")", f.m_BodyEndValid, f.m_BodyEndIndex, f.m_CodeSize, labels);
     }
     case ID_CDefineFunction2Action: {
         auto& f = static_cast<CDefineFunction2Action&>(a);
@@ -221,10 +227,7 @@ std::string Line(CAction& a, std::set<std::int32_t>& labels)
                 line += std::string(" ") + word;
         if (f.m_Reserved)
             line += " reserved=" + std::to_string(f.m_Reserved);
-        if (!f.m_BodyEndValid)
-            return line + " size=" + std::to_string(f.m_CodeSize);
-        labels.insert(f.m_BodyEndIndex);
-        return line + " -> " + Label(f.m_BodyEndIndex);
+        return BodyEnd(line, f.m_BodyEndValid, f.m_BodyEndIndex, f.m_CodeSize, labels);
     }
     case ID_CTryAction: {
         auto& t = static_cast<CTryAction&>(a);

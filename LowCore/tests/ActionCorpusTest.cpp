@@ -148,12 +148,13 @@ TEST(ActionCorpus, ScriptsAgreeWithYaswfp)
     EXPECT_TRUE(failures.empty()) << failures.size() << " scripts disagree:\n" << Joined(failures, 30);
 }
 
-// Every script of the corpus, the malformed ones included, reads without a crash and
-// writes back as it came; a script without its End gets one.
-TEST(ActionCorpus, EveryScriptWritesBackByteForByte)
+// Calls `f(where, list, read, framed)` for every DoAction and DoInitAction script of
+// the corpus, read in a document of its movie's version; `read` is the bytes the
+// list took. Answers how many there were.
+template <class F>
+int ForEachCorpusScript(F&& f)
 {
     int scripts = 0;
-    std::vector<std::string> failures;
     for (const auto& path : testing_support::CorpusMovies()) {
         const Movie movie = LoadScripts(path);
         auto document = testing_support::MakeDocument(movie.version);
@@ -164,19 +165,30 @@ TEST(ActionCorpus, EveryScriptWritesBackByteForByte)
             CSWFStream in = View(script.body, start);
             CActionsItem list(document.get(), 255);
             const bool framed = list.ReadSWF(&in);
-            const Bytes original(script.body.begin() + start, script.body.begin() + start + in.GetPosition());
-            bool ok = false;
-            const Bytes written = testing_support::ItemBytes(list, &ok);
-            Bytes expected = original;
-            if (original.empty() || list.GetLastItem() == nullptr || list.GetLastItem()->GetClassID() != ID_CEndAction)
-                expected.push_back(0);
+            const Bytes read(script.body.begin() + start, script.body.begin() + start + in.GetPosition());
+            f(path.string() + " tag " + tagPath, list, read, framed);
             ++scripts;
-            if (!ok || written != expected)
-                failures.push_back(path.string() + " tag " + tagPath + (framed ? "" : " (framing failed)")
-                                   + ": written " + testing_support::HexBytes(written).substr(0, 200)
-                                   + "\n   read " + testing_support::HexBytes(expected).substr(0, 200));
         }
     }
+    return scripts;
+}
+
+// Every script of the corpus, the malformed ones included, reads without a crash and
+// writes back as it came; a script without its End gets one.
+TEST(ActionCorpus, EveryScriptWritesBackByteForByte)
+{
+    std::vector<std::string> failures;
+    const int scripts = ForEachCorpusScript([&](const std::string& where, CActionsItem& list, const Bytes& read, bool framed) {
+        bool ok = false;
+        const Bytes written = testing_support::ItemBytes(list, &ok);
+        Bytes expected = read;
+        if (!list.HasEndAction())
+            expected.push_back(0);
+        if (!ok || written != expected)
+            failures.push_back(where + (framed ? "" : " (framing failed)") + ": written "
+                               + testing_support::HexBytes(written).substr(0, 200) + "\n   read "
+                               + testing_support::HexBytes(expected).substr(0, 200));
+    });
     EXPECT_GE(scripts, 700);
     EXPECT_TRUE(failures.empty()) << failures.size() << " scripts change:\n" << Joined(failures, 20);
 }
@@ -185,33 +197,20 @@ TEST(ActionCorpus, EveryScriptWritesBackByteForByte)
 // bytes: the listing says everything, and the assembler agrees with the model.
 TEST(ActionCorpus, EveryScriptListsAndAssemblesBack)
 {
-    int scripts = 0;
     std::vector<std::string> failures;
-    for (const auto& path : testing_support::CorpusMovies()) {
-        const Movie movie = LoadScripts(path);
-        auto document = testing_support::MakeDocument(movie.version);
-        for (const auto& [tagPath, script] : movie.scripts) {
-            const long start = ScriptStart(script);
-            if (script.code == 34 || start < 0)
-                continue;
-            CSWFStream in = View(script.body, start);
-            CActionsItem list(document.get(), 255);
-            if (!list.ReadSWF(&in))
-                continue;
-            const Bytes expected = testing_support::ItemBytes(list);
-            const std::string listing = PcodeListing(list);
-            ++scripts;
-            try {
-                const Bytes assembled = testing_support::AssemblePcode(listing).bytes;
-                if (assembled != expected)
-                    failures.push_back(path.string() + " tag " + tagPath + ": assembled "
-                                       + testing_support::HexBytes(assembled).substr(0, 150) + "\n   expected "
-                                       + testing_support::HexBytes(expected).substr(0, 150));
-            } catch (const testing_support::PcodeError& e) {
-                failures.push_back(path.string() + " tag " + tagPath + ": " + e.what());
-            }
+    const int scripts = ForEachCorpusScript([&](const std::string& where, CActionsItem& list, const Bytes&, bool framed) {
+        if (!framed)
+            return;
+        const Bytes expected = testing_support::ItemBytes(list);
+        try {
+            const Bytes assembled = testing_support::AssemblePcode(PcodeListing(list)).bytes;
+            if (assembled != expected)
+                failures.push_back(where + ": assembled " + testing_support::HexBytes(assembled).substr(0, 150)
+                                   + "\n   expected " + testing_support::HexBytes(expected).substr(0, 150));
+        } catch (const testing_support::PcodeError& e) {
+            failures.push_back(where + ": " + e.what());
         }
-    }
+    });
     EXPECT_GE(scripts, 700);
     EXPECT_TRUE(failures.empty()) << failures.size() << " listings differ:\n" << Joined(failures, 20);
 }
