@@ -4,8 +4,6 @@
 #include "ASStringStream.h"
 #include "SmallObjectPool.h"
 
-#include <stdexcept>
-
 namespace AS {
 
 void* Action::operator new(std::size_t size)
@@ -75,21 +73,6 @@ void Action::AppendChild(Action* child)
 {
     m_Children.push_back(child);
     RaiseHeight(child);
-}
-
-void Action::InsertChild(std::size_t index, Action* child)
-{
-    if (index > m_Children.size())
-        throw std::out_of_range("child index");
-    m_Children.insert(m_Children.begin() + static_cast<std::ptrdiff_t>(index), child);
-    RaiseHeight(child);
-}
-
-void Action::RemoveChild(std::size_t index)
-{
-    if (index >= m_Children.size())
-        throw std::out_of_range("child index");
-    m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void Action::ResizeChildren(std::size_t count)

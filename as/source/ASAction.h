@@ -75,8 +75,6 @@ public:
     // throws, which ends the script with the error comment.
     void SetChild(std::size_t index, Action* child);
     void AppendChild(Action* child);
-    void InsertChild(std::size_t index, Action* child);
-    void RemoveChild(std::size_t index);
     void ResizeChildren(std::size_t count);
     void ClearChildren();
     // Recomputes the height from the children's; callers that place a node after
@@ -131,8 +129,6 @@ public:
     }
     T* Get() const { return m_Ptr; }
     T& operator*() const { return *m_Ptr; }
-    T* operator->() const { return m_Ptr; }
-    bool Owns() const { return m_Owns; }
 
 private:
     T* m_Ptr;

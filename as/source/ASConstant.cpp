@@ -2,6 +2,7 @@
 
 #include "ASContext.h"
 #include "ASParser.h"
+#include "ASPipeline.h"
 #include "ASRegister.h"
 #include "ASStringStream.h"
 #include "ASText.h"
@@ -77,7 +78,7 @@ bool ConstantValue::GetString(const std::vector<std::string>& pool, std::string&
         return true;
     case KIND_POOL8:
     case KIND_POOL16:
-        out = m_Small < pool.size() ? pool[m_Small] : std::string();
+        out = GetConstantPoolItem(pool, m_Small);
         return true;
     default:
         return false;

@@ -30,8 +30,6 @@ public:
     // Sends a warning; `text` is a fixed message, never a format with arguments.
     void Warn(const char* text) const;
 
-    operator ActionFactory&() { return m_Factory; }
-
     ActionFactory m_Factory;
     std::vector<std::string> m_ConstantPool;
     Tuning m_Tuning;

@@ -3,6 +3,8 @@
 #include "ASAction.h"
 #include "ASLimits.h"
 
+#include <algorithm>
+
 namespace AS {
 
 StringStream::NestingGuard::NestingGuard(StringStream& out) : m_Out(out)
@@ -75,6 +77,13 @@ void StringStream::Truncate(std::size_t size)
 {
     if (size < m_Text.size())
         m_Text.resize(size);
+}
+
+void StringStream::Insert(std::size_t position, std::string_view text)
+{
+    std::string tail = m_Text.substr(std::min(position, m_Text.size()));
+    m_Text.resize(m_Text.size() - tail.size());
+    m_Text.append(text).append(tail);
 }
 
 } // namespace AS

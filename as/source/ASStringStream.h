@@ -50,7 +50,7 @@ public:
     // Drops everything written after `size` bytes.
     void Truncate(std::size_t size);
     // Inserts `text` at byte `position` of what was written.
-    void Insert(std::size_t position, std::string_view text) { m_Text.insert(position, text); }
+    void Insert(std::size_t position, std::string_view text);
     unsigned long GetLevel() const { return m_Level; }
     void SetLevel(unsigned long level) { m_Level = level; }
     bool IsStatementBegun() const { return m_StatementBegun; }

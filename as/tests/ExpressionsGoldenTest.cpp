@@ -1,9 +1,12 @@
 // Evaluation and calls, and the expression and statement nodes built on them:
 // operators, comparisons, literals, built-in functions and movie control.
 #include "ASArithmetic.h"
+#include "ASComparisons.h"
+#include "ASConditional.h"
 #include "ASConstant.h"
 #include "ASContext.h"
 #include "ASEval.h"
+#include "ASExpressionConvertor.h"
 #include "ASStringStream.h"
 #include "ASVariables.h"
 #include "ASTestSupport.h"
@@ -187,4 +190,35 @@ TEST(EvalAndCall, WrittenForms)
     comma->SetChild(1, n.Name("d"));
     computed->AppendChild(comma);
     EXPECT_EQ(n.Text(computed), "(a + b)((c, d))");
+}
+
+TEST(ExpressionConvertor, NegatesAndSimplifiesConditions)
+{
+    using namespace AS;
+    Nodes n;
+    ExpressionConvertor convertor(n.f);
+    auto node = [&](ActionCode code, std::initializer_list<Action*> children) {
+        Action* made = n.f.Fabricate(code);
+        std::size_t i = 0;
+        for (Action* child : children)
+            made->SetChild(i++, child);
+        return made;
+    };
+    Action* a = n.Name("a");
+    Action* b = n.Name("b");
+    Action* less = node(ActionLess2::instanceOfRegistrator, {a, b});
+    EXPECT_EQ(n.Text(convertor.Invert(less)), "a >= b");
+    EXPECT_EQ(n.Text(convertor.Invert(a)), "!a");
+    EXPECT_EQ(convertor.InvertWithSimplification(a), nullptr);
+    Action* notNot = node(ActionLogicalNot::instanceOfRegistrator, {node(ActionLogicalNot::instanceOfRegistrator, {a})});
+    EXPECT_EQ(convertor.Simplify(notNot), a);
+    EXPECT_EQ(n.Text(convertor.Simplify(node(ActionLogicalNot::instanceOfRegistrator, {less}))), "a >= b");
+    // c ? t : c is c && t; c ? c : f is c || f; a comma repeating c is taken apart.
+    EXPECT_EQ(n.Text(convertor.Simplify(node(Conditional::instanceOfRegistrator, {a, b, n.Name("a")}))), "a && b");
+    EXPECT_EQ(n.Text(convertor.Simplify(node(Conditional::instanceOfRegistrator, {a, n.Name("a"), b}))), "a || b");
+    Action* comma = node(Comma::instanceOfRegistrator, {n.Name("a"), b});
+    EXPECT_EQ(n.Text(convertor.Simplify(node(Conditional::instanceOfRegistrator, {a, comma, n.Name("a")}))), "a && b");
+    Action* kept = node(Conditional::instanceOfRegistrator, {a, b, n.Name("c")});
+    EXPECT_EQ(convertor.Simplify(kept), kept);
+    EXPECT_EQ(n.Text(kept), "a ? b : c");
 }

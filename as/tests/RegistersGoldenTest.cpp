@@ -1,5 +1,12 @@
 // Registers: temporaries, declarations, binding to built-in names and increments.
+#include "ASBlock.h"
+#include "ASContext.h"
+#include "ASParser.h"
+#include "ASPipeline.h"
+#include "ASRegister.h"
+#include "ASStringStream.h"
 #include "ASTestSupport.h"
+#include "PcodeAssembler.h"
 
 #include <gtest/gtest.h>
 
@@ -49,4 +56,22 @@ TEST(RegistersGolden, EveryRowPrintsItsStatements)
         tuning.decoding.argToRegBinding = row.binding;
         as_test::ExpectStatements(row.pcode, row.statements, 8, tuning);
     }
+}
+
+TEST(Registers, ABoundArgumentNameReadsAndWritesAsThatName)
+{
+    as_test::WarningLog log;
+    AS::Context context(AS::Tuning(), &log, 8);
+    const auto actions = testing_support::AssembleActions(
+        R"(push "y", r:1; setVariable; push r:1; increment; storeRegister 1; pop; push 4; storeRegister 1; pop)");
+    AS::SourceList list = AS::MakeActions(context, actions.get());
+    AS::RegisterPool pool;
+    AS::BindRegister(context.m_Factory, pool, 1, "arg");
+    AS::Parser parser(context, AS::Parser::OWN_STACK, &pool);
+    AS::Block* block = parser.Parse(&list);
+    AS::StringStream out{AS::LookTuning()};
+    block->m_Braces = AS::Block::BRACES_NONE;
+    block->Write(out);
+    EXPECT_EQ(as_test::Statements(out.str()), (std::vector<std::string>{"y = arg", "++arg", "arg = 4"}));
+    EXPECT_TRUE(log.warnings.empty());
 }
