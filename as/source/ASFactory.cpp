@@ -101,14 +101,14 @@ void ActionFactory::Salvage(Action* node)
         return;
     m_Nodes[node->m_FactorySlot] = nullptr;
     --m_Live;
-    DeleteNode(node);
+    Deleter(node);
 }
 
 void ActionFactory::SalvageAll()
 {
     for (Action* node : m_Nodes) {
         if (node != nullptr)
-            DeleteNode(node);
+            Deleter(node);
     }
     m_Nodes.clear();
     m_Live = 0;

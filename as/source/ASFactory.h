@@ -47,13 +47,13 @@ public:
         template <class X>
         void AddShared()
         {
-            Register({&ActionFactory::SharedInstance<X>, &ActionFactory::SharedClone, CreationKind::Shared},
+            Register({&ActionFactory::SingletonCreator<X>, &ActionFactory::SingletonCloner, CreationKind::Shared},
                      X::instanceOfRegistrator);
         }
         template <class X>
         void AddPerNode()
         {
-            Register({&ActionFactory::CreateNode<X>, &ActionFactory::CloneNode<X>, CreationKind::PerNode},
+            Register({&ActionFactory::Creator<X>, &ActionFactory::Cloner<X>, CreationKind::PerNode},
                      X::instanceOfRegistrator);
         }
 
@@ -96,18 +96,18 @@ public:
 
 private:
     template <class X>
-    static Action* CreateNode()
+    static Action* Creator()
     {
         return new X();
     }
     template <class X>
-    static Action* CloneNode(const Action* node)
+    static Action* Cloner(const Action* node)
     {
         return new X(static_cast<const X&>(*node));
     }
-    static void DeleteNode(Action* node) { delete node; }
+    static void Deleter(Action* node) { delete node; }
     template <class X>
-    static Action* SharedInstance()
+    static Action* SingletonCreator()
     {
         struct Holder {
             X node;
@@ -116,7 +116,7 @@ private:
         static Holder holder;
         return &holder.node;
     }
-    static Action* SharedClone(const Action* node) { return const_cast<Action*>(node); }
+    static Action* SingletonCloner(const Action* node) { return const_cast<Action*>(node); }
     static void AssignCode(Action& node, ActionCode code) { node.m_Code = code; }
 
     Action* Adopt(Action* node, ActionCode code);
