@@ -42,18 +42,20 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUENBY_FUZZ=ON -DSANITI
 cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" || exit 1
 for fuzzer in build-fuzz/fuzz/*; do
   [ -x "$fuzzer" ] || continue
-  work=$(mktemp -d)
-  seeds="../shared/corpus"
   name=$(basename "$fuzzer")
-  [ -d "fuzz-seeds/$name" ] && seeds="fuzz-seeds/$name"
+  work=$(mktemp -d)
+  mkdir -p "$work/new" "$work/seeds"
+  # A fuzzer NAME_fuzz may come with a seed writer NAME_seeds in fuzz-tools/.
+  seeder="build-fuzz/fuzz-tools/${name%_fuzz}_seeds"
+  [ -x "$seeder" ] && "$seeder" "$work/seeds" >/dev/null
   if ! "$fuzzer" -max_total_time="${QUENBY_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 -timeout=10 \
-       -print_final_stats=1 "$work" "$seeds" >"$work.log" 2>&1; then
-    tail -40 "$work.log"
+       -print_final_stats=1 "$work/new" "$work/seeds" ../shared/corpus >"$work/log" 2>&1; then
+    tail -40 "$work/log"
     echo "FUZZER FAILED: $name"
     status=1
   else
-    grep -E 'stat::number_of_executed_units' "$work.log" | sed "s/^/$name: /"
+    grep -E 'stat::number_of_executed_units' "$work/log" | sed "s/^/$name: /"
   fi
-  rm -rf "$work" "$work.log"
+  rm -rf "$work"
 done
 exit $status
