@@ -17,14 +17,6 @@ using Vector::WriteFlag;
 
 namespace {
 
-// How far the glyph reads of one font got.
-struct GlyphReading {
-    std::uint64_t expected = 0;   // where the next glyph starts when glyphs are contiguous
-    std::uint64_t end = 0;        // the furthest position a glyph reached
-    std::uint64_t budget = 0;     // bytes the glyphs may still read together
-    bool contiguous = true;
-};
-
 // Glyphs of honest fonts read each byte once; twice the body leaves room for glyphs
 // that share their data.
 std::uint64_t GlyphBudget(const CSWFStream* s) { return 2 * static_cast<std::uint64_t>(s->GetSize()) + 64; }
@@ -41,20 +33,35 @@ void CDefineFontTag::SetGlyphShapeTable(const CGlyphShapeTableItem* table)
     InstallCopy(m_GlyphShapeTable, table, m_Parent, 3);
 }
 
-bool CDefineFontTag::ReadGlyphAt(CSWFStream* s, std::uint64_t position, std::uint64_t& end, std::uint64_t& budget)
+bool CDefineFontTag::ReadGlyphs(CSWFStream* s, std::uint64_t table, std::uint64_t count, std::uint64_t entries,
+                                unsigned entry, std::uint64_t& next, std::uint64_t& end)
 {
-    SeekTo(s, position);
-    auto glyph = std::make_unique<CShapeItem>(m_Parent, 3);
-    if (!Clean(s) || !glyph->ReadSWF(s))
-        return false;
-    const std::uint64_t used = s->GetPosition() - position;
-    if (used > budget) {
-        Report(kBadValue, 0, 4, "%s", "glyph offsets read the same data too often");
-        return false;
+    std::uint64_t budget = GlyphBudget(s);
+    bool contiguous = true;
+    next = table + entry * entries;
+    end = std::max<std::uint64_t>(end, next);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        SeekTo(s, table + entry * i);
+        const std::uint64_t at = table + (entry == 4 ? s->GetU32() : s->GetU16());
+        if (!Clean(s))
+            return false;
+        contiguous = contiguous && at == next;
+        SeekTo(s, at);
+        auto glyph = std::make_unique<CShapeItem>(m_Parent, 3);
+        if (!Clean(s) || !glyph->ReadSWF(s))
+            return false;
+        const std::uint64_t used = s->GetPosition() - at;
+        if (used > budget) {
+            Report(kBadValue, 0, 4, "%s", "glyph offsets read the same data too often");
+            return false;
+        }
+        budget -= used;
+        next = s->GetPosition();
+        end = std::max<std::uint64_t>(end, next);
+        m_GlyphShapeTable->Append(std::move(glyph));
     }
-    budget -= used;
-    end = std::max<std::uint64_t>(end, s->GetPosition());
-    m_GlyphShapeTable->Append(std::move(glyph));
+    if (!contiguous)
+        MarkUnclean();
     return true;
 }
 
@@ -69,24 +76,11 @@ bool CDefineFontTag::ReadSWF(CSWFStream* s)
         return true;
     const std::uint64_t table = s->GetPosition();
     const std::uint64_t count = s->GetU16() / 2;
-    GlyphReading r;
-    r.expected = table + 2 * count;
-    r.end = std::max<std::uint64_t>(s->GetPosition(), r.expected);
-    r.budget = GlyphBudget(s);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        SeekTo(s, table + 2 * i);
-        const std::uint64_t at = table + s->GetU16();
-        if (!Clean(s))
-            return false;
-        r.contiguous = r.contiguous && at == r.expected;
-        if (!ReadGlyphAt(s, at, r.end, r.budget))
-            return false;
-        r.expected = s->GetPosition();
-    }
-    // Glyph data out of order or with gaps has no place in the model.
-    if (!r.contiguous)
-        MarkUnclean();
-    SeekTo(s, r.end);
+    std::uint64_t next = 0;
+    std::uint64_t end = s->GetPosition();
+    if (!ReadGlyphs(s, table, count, count, 2, next, end))
+        return false;
+    SeekTo(s, end);
     return Clean(s);
 }
 
@@ -219,30 +213,18 @@ bool CDefineFont2Tag::ReadSWF(CSWFStream* s)
         MarkUnclean();
         return true;
     }
-    const std::uint64_t entry = wideOffsets ? 4 : 2;
-    auto offsetAt = [&](std::uint64_t i) -> std::uint64_t {
-        SeekTo(s, base + entry * i);
-        return wideOffsets ? s->GetU32() : s->GetU16();
-    };
-    GlyphReading r;
-    r.expected = base + entry * (glyphs + 1);
-    r.end = r.expected;
-    r.budget = GlyphBudget(s);
-    for (std::uint64_t i = 0; i < glyphs; ++i) {
-        const std::uint64_t at = base + offsetAt(i);
-        if (!Clean(s))
-            return false;
-        r.contiguous = r.contiguous && at == r.expected;
-        if (!ReadGlyphAt(s, at, r.end, r.budget))
-            return false;
-        r.expected = s->GetPosition();
-    }
-    const std::uint64_t codes = base + offsetAt(glyphs);
+    const unsigned entry = wideOffsets ? 4 : 2;
+    std::uint64_t next = 0;
+    std::uint64_t end = 0;
+    if (!ReadGlyphs(s, base, glyphs, glyphs + 1, entry, next, end))
+        return false;
+    // The entry after the glyph offsets points at the code table.
+    SeekTo(s, base + entry * glyphs);
+    const std::uint64_t codes = base + (wideOffsets ? s->GetU32() : s->GetU16());
     if (!Clean(s))
         return false;
-    // Glyph data out of order, with gaps, or apart from the code table has no place
-    // in the model: the body is kept as it came.
-    if (!r.contiguous || codes != r.expected)
+    // Glyph data apart from the code table has no place in the model either.
+    if (codes != next)
         MarkUnclean();
     SeekTo(s, codes);
     const unsigned long codeBytes = static_cast<unsigned long>(glyphs * m_CodeTable->CodeSize());

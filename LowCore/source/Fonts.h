@@ -24,11 +24,15 @@ public:
     std::unique_ptr<CGlyphShapeTableItem> m_GlyphShapeTable;
 
 protected:
-    // Reads the glyph at body position `position` and appends it; false when it fails.
-    // The furthest position any glyph reached is kept in `end`, and the bytes all
-    // glyphs read together are counted against `budget` so that offsets pointing
-    // at the same data again and again cannot make the read endless.
-    bool ReadGlyphAt(CSWFStream* s, std::uint64_t position, std::uint64_t& end, std::uint64_t& budget);
+    // Reads `count` glyphs through the offset table at `table` (`entries` entries of
+    // `entry` bytes, offsets counted from the table) and appends them; false when one
+    // fails.
+    // `next` gets where contiguous glyph data ends and `end` the furthest position a
+    // glyph reached. Glyphs sharing data or out of order are read, and the body is
+    // kept as it came. The bytes all glyphs read together are bounded, so that offsets
+    // repeating one long glyph cannot make the read endless.
+    bool ReadGlyphs(CSWFStream* s, std::uint64_t table, std::uint64_t count, std::uint64_t entries, unsigned entry,
+                    std::uint64_t& next, std::uint64_t& end);
 };
 
 // DefineFont2 and DefineFont3 (tag codes 48 and 75; the code tells them apart):

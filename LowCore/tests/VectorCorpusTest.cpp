@@ -190,8 +190,9 @@ void CompareColor(const YNode* node, const CColorItem& color)
     EXPECT_EQ(c[0], color.m_Red);
     EXPECT_EQ(c[1], color.m_Green);
     EXPECT_EQ(c[2], color.m_Blue);
-    if (c.size() == 4)
+    if (c.size() == 4) {
         EXPECT_EQ(c[3], color.m_Alpha);
+    }
 }
 
 // The parser prints coordinates as unsigned numbers, so only those of ours that are
@@ -202,8 +203,9 @@ void CompareRect(const std::string& value, const CRectItem& rect)
     ASSERT_EQ(v.size(), 4u) << value;
     const std::int32_t mine[4] = {rect.m_Xmin, rect.m_Xmax, rect.m_Ymin, rect.m_Ymax};
     for (int i = 0; i < 4; ++i)
-        if (mine[i] >= 0)
+        if (mine[i] >= 0) {
             EXPECT_EQ(v[static_cast<size_t>(i)], mine[i]) << value;
+        }
 }
 
 // The parser prints some signed fields as unsigned numbers of their width; equal
@@ -308,8 +310,9 @@ void CompareLines(const YNode* array, const CLineStyleArrayItem& lines)
         EXPECT_EQ(IntOf(node, "PixelHintingFlag"), second->m_PixelHintingFlag);
         EXPECT_EQ(IntOf(node, "NoClose"), second->m_NoClose);
         EXPECT_EQ(IntOf(node, "EndCapStyle"), second->m_EndCapStyle);
-        if (second->m_JoinStyle == 2)
+        if (second->m_JoinStyle == 2) {
             EXPECT_EQ(IntOf(node, "MiterLimitFactor"), std::lround(second->m_MiterLimitFactor * 256));
+        }
         if (second->m_HasFillFlag == 1)
             CompareFill(NodeOf(node, "FillStyle"), *second->m_FillType);
         else
@@ -337,12 +340,15 @@ void CompareRecords(const YNode* records, const CShapeItem& shape)
                 EXPECT_EQ(IntOf(node, "MoveDeltaX"), c->m_MoveDeltaX);
                 EXPECT_EQ(IntOf(node, "MoveDeltaY"), c->m_MoveDeltaY);
             }
-            if (c->m_StateFillStyle0 == 1)
+            if (c->m_StateFillStyle0 == 1) {
                 EXPECT_EQ(IntOf(node, "FillStyle0"), c->m_FillStyle0);
-            if (c->m_StateFillStyle1 == 1)
+            }
+            if (c->m_StateFillStyle1 == 1) {
                 EXPECT_EQ(IntOf(node, "FillStyle1"), c->m_FillStyle1);
-            if (c->m_StateLineStyle == 1)
+            }
+            if (c->m_StateLineStyle == 1) {
                 EXPECT_EQ(IntOf(node, "LineStyle"), c->m_LineStyle);
+            }
             if (c->GetStateNewStyles()) {
                 CompareFills(node.Find("FillStyleArray"), *c->m_FillStyles);
                 CompareLines(node.Find("LineStyleArray"), *c->m_LineStyles);
@@ -408,8 +414,9 @@ void CompareFont(const YNode& node, const CDefineFont2Tag& font)
     EXPECT_EQ(IntOf(node, "FontFlagsItalic"), font.m_FontFlagsItalic);
     EXPECT_EQ(IntOf(node, "FontFlagsBold"), font.m_FontFlagsBold);
     std::string name;
-    if (PlainString(ValueOf(node, "FontName"), name))
+    if (PlainString(ValueOf(node, "FontName"), name)) {
         EXPECT_EQ(name, font.m_FontName->GetStr());
+    }
     EXPECT_EQ(IntOf(node, "NumGlyphs"), font.GetGlyphCount());
     const YNode* glyphs = node.Find("GlyphShapeTable");
     ASSERT_NE(glyphs, nullptr);
@@ -487,10 +494,12 @@ void CompareText(const YNode& node, const CTextTag& text)
         }
         if (style->m_TextColor)
             CompareColor(r.Find("TextColor"), *style->m_TextColor);
-        if (style->m_StyleFlagsHasXOffset == 1)
+        if (style->m_StyleFlagsHasXOffset == 1) {
             EXPECT_EQ(IntOf(r, "XOffset"), style->m_XOffset);
-        if (style->m_StyleFlagsHasYOffset == 1)
+        }
+        if (style->m_StyleFlagsHasYOffset == 1) {
             EXPECT_EQ(IntOf(r, "YOffset"), style->m_YOffset);
+        }
         EXPECT_EQ(IntOf(r, "GlyphCount"), run->GetSize());
         const auto entries = NodeOf(r, "GlyphEntries").All("GlyphEntry");
         ASSERT_EQ(entries.size(), static_cast<size_t>(run->GetSize()));
@@ -528,8 +537,9 @@ void CompareEditText(const YNode& node, const CDefineEditTextTag& edit)
     }
     if (edit.GetTextColor())
         CompareColor(node.Find("TextColor"), *edit.GetTextColor());
-    if (edit.m_HasMaxLength == 1)
+    if (edit.m_HasMaxLength == 1) {
         EXPECT_EQ(IntOf(node, "MaxLength"), edit.m_MaxLength);
+    }
     if (edit.m_HasLayout == 1) {
         EXPECT_EQ(IntOf(node, "Align"), edit.GetAlign());
         EXPECT_EQ(IntOf(node, "LeftMargin"), edit.GetLeftMargin());
@@ -538,10 +548,12 @@ void CompareEditText(const YNode& node, const CDefineEditTextTag& edit)
         EXPECT_TRUE(SameBits(IntOf(node, "Leading"), edit.GetLeading(), 16)) << edit.GetLeading();
     }
     std::string text;
-    if (PlainString(ValueOf(node, "VariableName"), text))
+    if (PlainString(ValueOf(node, "VariableName"), text)) {
         EXPECT_EQ(text, edit.m_VariableName->GetStr());
-    if (edit.m_InitialText && PlainString(ValueOf(node, "InitialText"), text))
+    }
+    if (edit.m_InitialText && PlainString(ValueOf(node, "InitialText"), text)) {
         EXPECT_EQ(text, edit.m_InitialText->GetStr());
+    }
 }
 
 void CompareSettings(const YNode& node, const CCSMTextSettings& settings)
