@@ -251,7 +251,12 @@ bool CDefineButtonTag::ReadSWF(CSWFStream* s)
 {
     if (!s->ReadU16(&m_CharacterID) || !ReadRecords(m_Characters.get(), kButtonStyle, s))
         return false;
-    return m_Actions->ReadSWF(s) && Clean(s);
+    const bool ok = m_Actions->ReadSWF(s) && Clean(s);
+    // A script that ends without its End action would gain one on writing.
+    const CSWFItem* end = m_Actions->GetLastItem();
+    if (end == nullptr || end->GetClassID() != ID_CEndAction)
+        MarkUnclean();
+    return ok;
 }
 
 bool CDefineButtonTag::WriteSWF(CSWFStream* s)

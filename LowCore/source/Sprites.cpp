@@ -43,8 +43,19 @@ bool CDefineSpriteTag::ReadSWF(CSWFStream* s)
 {
     if (!s->ReadU16(&m_CharacterID))
         return false;
+    std::uint16_t declared = 0;
+    const unsigned long listStart = s->GetPosition();
+    if (!s->ReadU16(&declared))
+        return false;
+    s->SetPosition(listStart);
     m_Tags->m_ControlTags = true;
-    return m_Tags->ReadSWF(s) && Clean(s);
+    const bool ok = m_Tags->ReadSWF(s) && Clean(s);
+    // The list holds the number of its ShowFrame tags. A sprite that declares another
+    // count (an empty exported sprite of one frame, say) keeps its body as it came,
+    // since the count it plays with is the declared one.
+    if (m_Tags->m_FrameCount != declared)
+        MarkUnclean();
+    return ok;
 }
 
 bool CDefineSpriteTag::WriteSWF(CSWFStream* s)

@@ -109,6 +109,16 @@ TEST(ButtonsSprites, BodiesReadAndWriteBack)
 
 TEST(ButtonsSprites, UnfaithfulButtonBodiesAreKept)
 {
+    // DefineButton whose script lacks its End action.
+    for (const Bytes& body : {Bytes{3, 0, 0}, Bytes{3, 0, 0, 0x07}}) {
+        auto movie = ReadTag(6, 7, body);
+        CTag* tag = FirstTag<CTag>(*movie);
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->GetClassID(), ID_CDefineButtonTag);
+        EXPECT_TRUE(tag->HasOriginalBody());
+        EXPECT_EQ(WrittenBody(*movie, 7), body);
+    }
+
     struct Case { const char* name; Bytes body; };
     const Case cases[] = {
         {"ActionOffset past the body", Concat({{1, 0, 0, 0x40, 0}, kRecord2, {0}})},
@@ -238,6 +248,20 @@ TEST(ButtonsSprites, SpritesKeepTagsTheyDoNotAdmitRaw)
     EXPECT_FALSE(sprite->HasOriginalBody());
     ASSERT_EQ(movie->sink.Count(kUnknownTag), 1);
     EXPECT_EQ(movie->sink.Reports().front().value, 2);
+    EXPECT_EQ(WrittenBody(*movie, 39), body);
+}
+
+// An exported sprite of one empty frame declares a frame it has no ShowFrame for: the
+// list counts none, but the body (and the count the sprite plays with) is kept.
+TEST(ButtonsSprites, SpriteFrameCountsThatDisagreeKeepTheBody)
+{
+    const Bytes body = {2, 0, 1, 0, 0x00, 0x00};
+    auto movie = ReadTag(8, 39, body);
+    auto* sprite = FirstTag<CDefineSpriteTag>(*movie);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->m_Tags->m_FrameCount, 0);
+    EXPECT_EQ(movie->sink.Count(kFewerFrames), 1);
+    EXPECT_TRUE(sprite->HasOriginalBody());
     EXPECT_EQ(WrittenBody(*movie, 39), body);
 }
 
