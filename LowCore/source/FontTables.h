@@ -12,7 +12,12 @@ class CGlyphShapeTableItem : public CSWFItemsDefineCountable {
 public:
     CGlyphShapeTableItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CGlyphShapeTableItem; }
-    CShapeItem* GetGlyph(int index) const { return static_cast<CShapeItem*>(GetItem(index)); }
+    // The outline of a glyph, or null when the entry is missing or no SHAPE.
+    CShapeItem* GetGlyph(int index) const
+    {
+        CSWFItem* item = GetItem(index);
+        return item && item->GetClassID() == ID_CShapeItem ? static_cast<CShapeItem*>(item) : nullptr;
+    }
 };
 
 // The character codes, one per glyph, as raw little-endian bytes: 16-bit codes when

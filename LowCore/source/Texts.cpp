@@ -306,7 +306,10 @@ bool CTextRecordsItem::WriteSWF(CSWFStream* s)
             continue;
         const auto* run = static_cast<const CTextRecordType0Item*>(part);
         for (int k = 0; k < run->GetSize(); ++k) {
-            const auto* entry = static_cast<const CGlyphEntryItem*>(run->GetItem(k));
+            const CSWFItem* item = run->GetItem(k);
+            if (item == nullptr || item->GetClassID() != ID_CGlyphEntryItem)
+                continue;
+            const auto* entry = static_cast<const CGlyphEntryItem*>(item);
             largestIndex = std::max<std::uint64_t>(largestIndex, entry->m_GlyphIndex);
             largestAdvance = std::max(largestAdvance, Vector::MaxAbs(entry->m_GlyphAdvance, 0));
         }

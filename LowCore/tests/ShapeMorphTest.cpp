@@ -33,9 +33,9 @@ void AddStop(CMorphGradientItem& g, std::uint8_t startRatio, const std::uint8_t 
     SetRGBA(*stop->m_EndColor, end[0], end[1], end[2], end[3]);
 }
 
-const std::vector<Vector<CMorphFillStyleItem>>& MorphFillVectors()
+const std::vector<RecordVector<CMorphFillStyleItem>>& MorphFillVectors()
 {
-    static const std::vector<Vector<CMorphFillStyleItem>> table = {
+    static const std::vector<RecordVector<CMorphFillStyleItem>> table = {
         {"colour pair", 3,
          [](CMorphFillStyleItem& f) {
              auto* pair = static_cast<CMorphColorItem*>(f.m_FillStyleObject.get());
@@ -80,9 +80,9 @@ const std::vector<Vector<CMorphFillStyleItem>>& MorphFillVectors()
     return table;
 }
 
-const std::vector<Vector<CMorphLineStyleItem>>& MorphLineVectors()
+const std::vector<RecordVector<CMorphLineStyleItem>>& MorphLineVectors()
 {
-    static const std::vector<Vector<CMorphLineStyleItem>> table = {
+    static const std::vector<RecordVector<CMorphLineStyleItem>> table = {
         {"first form", 3,
          [](CMorphLineStyleItem& l) {
              l.m_StartWidth = 20; l.m_EndWidth = 40;

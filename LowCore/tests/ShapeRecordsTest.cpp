@@ -29,9 +29,9 @@ void AddSolidFill(CFillStyleArrayItem& fills, int rgb)
 
 // SHAPE records, worked out bit by bit: the starting index widths, the records, the
 // end record (TypeFlag 0 and five clear flags) and the alignment.
-const std::vector<Vector<CShapeItem>>& ShapeVectors()
+const std::vector<RecordVector<CShapeItem>>& ShapeVectors()
 {
-    static const std::vector<Vector<CShapeItem>> table = {
+    static const std::vector<RecordVector<CShapeItem>> table = {
         {"no records", 1, [](CShapeItem&) {}, {0x00, 0x00}},
         {"zero-length edge goes out vertical", 1, [](CShapeItem& s) { AddLine(s, 0, 0); }, {0x00, 0xC1, 0x00}},
         {"horizontal edge of 1", 1, [](CShapeItem& s) { AddLine(s, 1, 0); }, {0x00, 0xC0, 0x40}},

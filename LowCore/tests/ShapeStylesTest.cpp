@@ -27,9 +27,9 @@ CGradientItem& GradientOf(CFillStyleItem& fill)
 }
 
 // FILLSTYLE records by item style (the shape version).
-const std::vector<Vector<CFillStyleItem>>& FillVectors()
+const std::vector<RecordVector<CFillStyleItem>>& FillVectors()
 {
-    static const std::vector<Vector<CFillStyleItem>> table = {
+    static const std::vector<RecordVector<CFillStyleItem>> table = {
         {"solid RGB", 1, [](CFillStyleItem& f) { SolidColor(f)->SetColor(0x332211); }, {0x00, 0x11, 0x22, 0x33}},
         {"solid RGBA", 3,
          [](CFillStyleItem& f) { SolidColor(f)->SetColor(0x332211); SolidColor(f)->m_Alpha = 0x80; },
@@ -74,9 +74,9 @@ const std::vector<Vector<CFillStyleItem>>& FillVectors()
 }
 
 // LINESTYLE and LINESTYLE2 records.
-const std::vector<Vector<CLineStyleItem>>& LineVectors()
+const std::vector<RecordVector<CLineStyleItem>>& LineVectors()
 {
-    static const std::vector<Vector<CLineStyleItem>> table = {
+    static const std::vector<RecordVector<CLineStyleItem>> table = {
         {"LINESTYLE, RGB", 2,
          [](CLineStyleItem& l) { l.m_Width = 20; l.m_Color->SetColor(0x0000FF); }, {0x14, 0x00, 0xFF, 0x00, 0x00}},
         {"LINESTYLE2, bevel join, no miter limit", 4,

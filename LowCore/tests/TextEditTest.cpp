@@ -18,9 +18,9 @@ void Name(CDefineEditTextTag& t, const char* name) { t.m_VariableName->SetStr(na
 
 // DefineEditText bodies: id 3, empty bounds, the two flag bytes, the optional fields,
 // the variable name "v" and the optional initial text.
-const std::vector<Vector<CDefineEditTextTag>>& EditVectors()
+const std::vector<RecordVector<CDefineEditTextTag>>& EditVectors()
 {
-    static const std::vector<Vector<CDefineEditTextTag>> table = {
+    static const std::vector<RecordVector<CDefineEditTextTag>> table = {
         {"no optional fields", 255, [](CDefineEditTextTag& t) { t.m_CharacterId = 3; Name(t, "v"); },
          {0x03, 0x00, 0x00, 0x00, 0x00, 0x76, 0x00}},
         {"every field", 255,

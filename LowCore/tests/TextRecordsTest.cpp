@@ -53,9 +53,9 @@ void BuildRedText(CTextTag& tag, int alpha)
 
 // DefineText and DefineText2: id, empty bounds, identity matrix, glyph bits 1 and
 // advance bits 9, one record, the end byte.
-const std::vector<Vector<CTextTag>>& TextVectors()
+const std::vector<RecordVector<CTextTag>>& TextVectors()
 {
-    static const std::vector<Vector<CTextTag>> table = {
+    static const std::vector<RecordVector<CTextTag>> table = {
         {"DefineText, RGB", 2, [](CTextTag& t) { BuildRedText(t, 255); },
          {0x02, 0x00, 0x00, 0x00, 0x01, 0x09, 0x8E, 0x01, 0x00, 0xFF, 0x00, 0x00, 0x42, 0x01, 0x40, 0x01,
           0x02, 0x24, 0x6C, 0xB0, 0x00}},

@@ -80,7 +80,7 @@ inline std::string Dump(const CSWFObject& object) { return DescribeObject(&objec
 // the object and compares the bytes; the read test reads the bytes into a fresh
 // object and compares its dump with the built one's.
 template <class T>
-struct Vector {
+struct RecordVector {
     const char* name;
     unsigned char style;
     std::function<void(T&)> build;
@@ -89,7 +89,7 @@ struct Vector {
 
 // Walks a table of vectors both ways; `make` creates a fresh object of the style.
 template <class T, class Make>
-void CheckBothWays(const std::vector<Vector<T>>& table, Make make)
+void CheckBothWays(const std::vector<RecordVector<T>>& table, Make make)
 {
     for (const auto& v : table) {
         SCOPED_TRACE(v.name);
