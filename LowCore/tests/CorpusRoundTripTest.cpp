@@ -34,39 +34,69 @@ TEST(Corpus, EveryMovieRoundTripsIdempotently)
     std::printf("%d movies round-tripped, %d LZMA movies refused\n", roundTripped, lzma);
 }
 
-// The independent parser sees the same movie in what we wrote, apart from the file
-// length in the header.
+// What the independent parser prints, without what a writer may legitimately choose:
+// the file length, bit widths (recomputed from the values), a zero-width field
+// (printed as None) against an explicit 0, and an identity scale or zero rotation
+// written out against one left out.
+std::string Normalised(const std::string& judged)
+{
+    std::string out;
+    size_t pos = 0;
+    while (pos < judged.size()) {
+        size_t eol = judged.find('\n', pos);
+        if (eol == std::string::npos)
+            eol = judged.size();
+        std::string line = judged.substr(pos, eol - pos);
+        pos = eol + 1;
+        const size_t key = line.find_first_not_of(' ');
+        const std::string field = key == std::string::npos ? "" : line.substr(key, line.find(':', key) - key);
+        const bool width = field.size() > 4 && field.compare(field.size() - 4, 4, "Bits") == 0
+                           && (field[0] == 'N' || field == "MoveBits");
+        if (width || field == "HasScale" || field == "HasRotate")
+            continue;
+        for (size_t at; (at = line.find("None")) != std::string::npos;)
+            line.replace(at, 4, "0");
+        if ((field == "ScaleX" || field == "ScaleY") && line.substr(line.find(':') + 1) == " 65536")
+            continue;
+        if ((field == "RotateSkew0" || field == "RotateSkew1") && line.substr(line.find(':') + 1) == " 0")
+            continue;
+        const size_t length = line.find("FileLength=");
+        if (length != std::string::npos)
+            line.erase(length, line.find(',', length) - length);
+        out += line + '\n';
+    }
+    return out;
+}
+
+// The independent parser sees the same movie in what we wrote. Movies in which it
+// cannot read every object of the original are left out: it cannot judge them.
 TEST(Corpus, IndependentParserAgreesAfterARoundTrip)
 {
     ASSERT_TRUE(RequireTool("swfparser", "python3-yaswfp"));
     TempDir dir;
-    int compared = 0;
+    int compared = 0, unjudged = 0;
     const auto movies = CorpusMovies();
-    for (size_t i = 0; i < movies.size(); i += 7) {
+    for (size_t i = 0; i < movies.size(); i += 3) {
         const Bytes movie = ReadBytes(movies[i]);
         if (IsLzma(movie))
             continue;
+        const auto before = RunCommand({"swfparser", "-e", movies[i].string()});
+        if (before.status != 0 || before.out.find("FailingObject") != std::string::npos) {
+            ++unjudged;
+            continue;
+        }
         Bytes written;
         std::string why;
         ASSERT_TRUE(RoundTripsIdempotently(movie, why, &written)) << movies[i] << ": " << why;
         const auto out = dir / "out.swf";
         WriteBytes(out, written);
-        auto strip = [](std::string s) {
-            const auto at = s.find("FileLength=");
-            if (at != std::string::npos)
-                s.erase(at, s.find(',', at) - at);
-            return s;
-        };
-        const auto before = RunCommand({"swfparser", "-e", movies[i].string()});
         const auto after = RunCommand({"swfparser", "-e", out.string()});
-        if (before.status != 0)
-            continue;   // the judge cannot read the original either
         EXPECT_EQ(after.status, 0) << movies[i] << after.err;
-        EXPECT_EQ(strip(before.out), strip(after.out)) << movies[i];
+        EXPECT_EQ(Normalised(before.out), Normalised(after.out)) << movies[i];
         ++compared;
     }
-    EXPECT_GT(compared, 50);
-    std::printf("%d movies compared with the independent parser\n", compared);
+    EXPECT_GT(compared, 100);
+    std::printf("%d movies compared with the independent parser, %d it cannot read whole\n", compared, unjudged);
 }
 
 // A movie made by an independent encoder whose header claims 0 frames over 5
