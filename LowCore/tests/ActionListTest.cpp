@@ -196,8 +196,9 @@ TEST(ActionList, RecordsThatDoNotReadCleanlyAreWrittenBackAsTheyCame)
         CAction* kept = r.list.GetAction(c.index);
         EXPECT_EQ(kept->m_ActionCode, bytes[0]);
         EXPECT_TRUE(kept->HasOriginalBody());
-        if (c.reportCode)
+        if (c.reportCode) {
             EXPECT_GE(r.sink.Count(c.reportCode), 1);
+        }
         EXPECT_EQ(r.list.GetAction(1)->GetClassID(), ID_CPlayAction);
         bool ok = false;
         EXPECT_EQ(ItemBytes(r.list, &ok), bytes);
