@@ -1,5 +1,6 @@
 // Reading and writing the corpus held in memory. Reports MB/s of uncompressed movie
 // data; the compressed case is set beside zlib's own inflate of the same bytes.
+#include "Allocator.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 
@@ -107,4 +108,12 @@ BENCHMARK(ReadCompressed)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibInflateOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndWriteUncompressed)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadLargeMovie)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As the programs do.
+    platform::TuneAllocator();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

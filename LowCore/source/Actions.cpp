@@ -184,9 +184,7 @@ bool Retarget(const CActionsItem& list, CAction* a, long i)
 
 void ClearStream(CSWFStream& s)
 {
-    s.SetSize(0);
-    s.SetPosition(0);
-    s.SetBit(8);
+    s.Empty();
 }
 
 } // namespace
@@ -340,7 +338,8 @@ bool CActionsItem::ItemReadSWF(CSWFStream* s, CSWFItem* item)
     bool faithful = ok && left == 0 && !action->IsUnclean();
     bool prefixHolds = ok;
     if (ok) {
-        CSWFStream again;
+        CSWFStream& again = m_Scratch;
+        again.Empty();
         const bool written = action->WriteSWF(&again);
         const unsigned long n = again.GetSize();
         prefixHolds = written && n <= s->GetSize() && (n == 0 || std::memcmp(again.GetData(), s->GetData(), n) == 0);

@@ -87,6 +87,8 @@ private:
     // The sizes as read, to tell whether distances kept as read still mean the same.
     std::vector<std::int32_t> m_SizesAsRead;
     bool m_FramingFailed = false;
+    // Reused for the write-back check of every action read, to spare an allocation each.
+    CSWFStream m_Scratch;
 };
 
 // An action whose code the model does not know, kept as its raw body.

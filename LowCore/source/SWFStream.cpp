@@ -209,6 +209,17 @@ void CSWFStream::PSetSize(unsigned long n)
     }
 }
 
+void CSWFStream::Empty()
+{
+    if (!m_OwnsData) {
+        Assign(nullptr, 0);
+        m_OwnsData = true;
+    }
+    m_Size = m_Position = 0;
+    m_Bit = 8;
+    m_Deficit = 0;
+}
+
 bool CSWFStream::SetSize(unsigned long n)
 {
     PSetSize(n);

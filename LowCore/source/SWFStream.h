@@ -29,6 +29,8 @@ public:
     bool SetMemorySize(unsigned long n);
     void PSetSize(unsigned long n);
     bool SetSize(unsigned long n);
+    // Empties the stream but keeps an owned allocation, for reuse.
+    void Empty();
     // Makes the stream a view of `len` bytes at `p`, owned by someone who outlives it.
     bool Assign(const void* p, unsigned long len);
     // A copy: owned bytes are copied, a view stays a view of the same bytes. The

@@ -1,5 +1,7 @@
 // The console front end of the suite: its commands drive the same jobs that the
 // windows will.
+#include "Allocator.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +22,7 @@ void PrintUsage(std::FILE* out)
 
 int main(int argc, char** argv)
 {
+    platform::TuneAllocator();
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         PrintUsage(stdout);
         return 0;
