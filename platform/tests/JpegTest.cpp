@@ -141,9 +141,9 @@ TEST(JpegDecoder, BadDataThrows)
     }
 }
 
-TEST(JpegDecoder, CmykFollowsTheAdobeConvention)
+TEST(JpegDecoder, CmykWithTheApp14MarkerIsInverted)
 {
-    // A solid CMYK picture written the way Adobe writes it (inverted: 255 is no ink).
+    // A solid CMYK picture written with the APP14 marker (inverted: 255 is no ink).
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
     info.err = jpeg_std_error(&error);

@@ -107,7 +107,7 @@ void JpegDecoder::MakeBmp(Bitmap& bitmap)
         jpeg_read_scanlines(&info, &row, 1);
         if (!cmyk)
             continue;
-        // Adobe writes CMYK inverted (0 is full ink), and so do almost all others.
+        // CMYK with the APP14 marker is stored inverted (0 is full ink), as nearly all writers do.
         const bool inverted = info.saw_Adobe_marker;
         for (std::uint32_t x = 0; x < info.output_width; ++x) {
             unsigned c = cmykRow[x * 4], m = cmykRow[x * 4 + 1], y = cmykRow[x * 4 + 2], k = cmykRow[x * 4 + 3];
