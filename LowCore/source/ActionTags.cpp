@@ -21,7 +21,7 @@ bool CDoActionTag::WriteSWF(CSWFStream* s)
     return m_Actions->WriteSWF(s);
 }
 
-void CDoActionTag::SetActions(const CActionsItem* actions) { StoreCopyOf(*this, m_Actions, actions); }
+void CDoActionTag::SetActions(const CActionsItem* actions) { Model::InstallCopy(m_Actions, actions, m_Parent, m_ItemStyle); }
 
 void CDoActionTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {
@@ -55,7 +55,7 @@ bool CDoInitActionsTag::WriteSWF(CSWFStream* s)
     return s->WriteU16(m_SpriteID) && m_Actions->WriteSWF(s);
 }
 
-void CDoInitActionsTag::SetActions(const CActionsItem* actions) { StoreCopyOf(*this, m_Actions, actions); }
+void CDoInitActionsTag::SetActions(const CActionsItem* actions) { Model::InstallCopy(m_Actions, actions, m_Parent, m_ItemStyle); }
 
 void CDoInitActionsTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {

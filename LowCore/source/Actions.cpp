@@ -9,20 +9,6 @@
 #include <array>
 #include <cstring>
 
-int SWFVersionOf(const CSWFObject* object)
-{
-    const CSWFObject* document = object ? object->GetParent() : nullptr;
-    if (document == nullptr || document->GetClassID() != ID_CSWF)
-        return -1;
-    return static_cast<const CSWF*>(document)->m_Header->m_Version;
-}
-
-bool CountFits(const CSWFStream* s, std::uint64_t count, std::uint64_t bytesEach)
-{
-    const long rest = s->GetDataRest();
-    return rest >= 0 && count * bytesEach <= static_cast<std::uint64_t>(rest);
-}
-
 namespace {
 
 std::array<int, 256> MakeActionClassTable()
@@ -446,7 +432,7 @@ bool CUnKnownAction::WriteSWF(CSWFStream* s)
 
 void CUnKnownAction::SetData(const CDumpItem* data)
 {
-    StoreCopyOf(*this, m_Data, data);
+    Model::InstallCopy(m_Data, data, m_Parent, m_ItemStyle);
 }
 
 void CUnKnownAction::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

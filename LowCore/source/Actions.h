@@ -1,28 +1,12 @@
 #pragma once
 
 #include "DumpItems.h"
+#include "ModelSupport.h"
 #include "ObjectList.h"
 
 #include <cstdint>
 #include <limits>
 #include <vector>
-
-// The SWF version of the document `object` belongs to; -1 when it belongs to none.
-int SWFVersionOf(const CSWFObject* object);
-
-// Replaces `member` with a deep copy of `source` made under `owner`'s document and
-// item style; a null source, or the member itself, changes nothing.
-template <class T>
-void StoreCopyOf(const CSWFObject& owner, std::unique_ptr<T>& member, const T* source)
-{
-    if (source == nullptr || source == member.get())
-        return;
-    member = source->template Copy<T>(owner.GetParent(), owner.GetItemStyle());
-}
-
-// Whether `count` records of at least `bytesEach` bytes can still follow in `s`; a
-// count from the file that fails this cannot be read and must not be allocated.
-bool CountFits(const CSWFStream* s, std::uint64_t count, std::uint64_t bytesEach);
 
 // A script: action records up to the End action (code 0). Branches are held twice:
 // as the byte distance found in the file and as the index of the action the distance

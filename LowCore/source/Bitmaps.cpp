@@ -103,7 +103,7 @@ void CBitsLossLessItem::SetData(const CZDumpItem* data)
 {
     if (data == nullptr || data == m_Data.get())
         return;
-    Replace(m_Data, data, m_Parent, 255);
+    Model::InstallCopy(m_Data, data, m_Parent, 255);
     // New bytes: whether they fit the header is checked when the pixels are asked for.
     m_DataState = BitmapDataState::Usable;
 }
@@ -234,7 +234,7 @@ bool CDefineBitsTag::WriteSWF(CSWFStream* s)
 
 void CDefineBitsTag::SetJPEGData(const CJPEGDataItem* data)
 {
-    Replace(m_JPEGData, data, m_Parent, 255);
+    Model::InstallCopy(m_JPEGData, data, m_Parent, 255);
 }
 
 void CDefineBitsTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -269,7 +269,7 @@ bool CJPEGTablesTag::WriteSWF(CSWFStream* s)
 
 void CJPEGTablesTag::SetJPEGData(const CJPEGDataItem* data)
 {
-    Replace(m_JPEGData, data, m_Parent, 255);
+    Model::InstallCopy(m_JPEGData, data, m_Parent, 255);
 }
 
 void CJPEGTablesTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -303,7 +303,7 @@ bool CDefineBitsJPEG2Tag::WriteSWF(CSWFStream* s)
 
 void CDefineBitsJPEG2Tag::SetJPEGData(const CJPEGDataWithTableItem* data)
 {
-    Replace(m_JPEGData, data, m_Parent, 255);
+    Model::InstallCopy(m_JPEGData, data, m_Parent, 255);
 }
 
 void CDefineBitsJPEG2Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -366,12 +366,12 @@ bool CDefineBitsJPEG3Tag::WriteSWF(CSWFStream* s)
 
 void CDefineBitsJPEG3Tag::SetJPEGData(const CJPEGDataWithTableItem* data)
 {
-    Replace(m_JPEGData, data, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_JPEGData, data, m_Parent, m_ItemStyle);
 }
 
 void CDefineBitsJPEG3Tag::SetBitMapAlphaData(const CZDumpItem* data)
 {
-    Replace(m_BitMapAlphaData, data, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_BitMapAlphaData, data, m_Parent, m_ItemStyle);
 }
 
 void CDefineBitsJPEG3Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -414,7 +414,7 @@ bool CBitsLossLessTag::WriteSWF(CSWFStream* s)
 
 void CBitsLossLessTag::SetBitsLossLess(const CBitsLossLessItem* item)
 {
-    Replace(m_BitsLossLess, item, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_BitsLossLess, item, m_Parent, m_ItemStyle);
 }
 
 void CBitsLossLessTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

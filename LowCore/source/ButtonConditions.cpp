@@ -64,7 +64,7 @@ bool CButtonCondActionItem::WriteSWF(CSWFStream* s)
     return s->WriteBits(first, 8) && s->WriteBits(second, 8) && m_Actions->WriteSWF(s);
 }
 
-void CButtonCondActionItem::SetActions(const CActionsItem* actions) { StoreCopyOf(*this, m_Actions, actions); }
+void CButtonCondActionItem::SetActions(const CActionsItem* actions) { Model::InstallCopy(m_Actions, actions, m_Parent, m_ItemStyle); }
 
 void CButtonCondActionItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {

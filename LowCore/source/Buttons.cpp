@@ -78,17 +78,17 @@ void CButtonRecord::SetHasFilterList(bool has)
 
 void CButtonRecord::SetMatrix(const CMatrixItem* matrix)
 {
-    ReplaceOrRemove(m_Matrix, matrix, m_Parent, m_ItemStyle);
+    Model::InstallCopyOrRemove(m_Matrix, matrix, m_Parent, m_ItemStyle);
 }
 
 void CButtonRecord::SetColorTransform(const CCXFormItem* transform)
 {
-    ReplaceOrRemove(m_ColorTransform, transform, m_Parent, m_ItemStyle);
+    Model::InstallCopyOrRemove(m_ColorTransform, transform, m_Parent, m_ItemStyle);
 }
 
 void CButtonRecord::SetFilterList(const CFilterListItem* filters)
 {
-    ReplaceOrRemove(m_FilterList, filters, m_Parent, m_ItemStyle);
+    Model::InstallCopyOrRemove(m_FilterList, filters, m_Parent, m_ItemStyle);
 }
 
 CMatrixItem* CButtonRecord::GetMatrix()
@@ -266,12 +266,12 @@ bool CDefineButtonTag::WriteSWF(CSWFStream* s)
 
 void CDefineButtonTag::SetCharacters(const CButtonRecordsItem* characters)
 {
-    Replace(m_Characters, characters, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_Characters, characters, m_Parent, m_ItemStyle);
 }
 
 void CDefineButtonTag::SetActions(const CActionsItem* actions)
 {
-    Replace(m_Actions, actions, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_Actions, actions, m_Parent, m_ItemStyle);
 }
 
 void CDefineButtonTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -355,12 +355,12 @@ bool CDefineButton2Tag::WriteSWF(CSWFStream* s)
 
 void CDefineButton2Tag::SetCharacters(const CButtonRecordsItem* characters)
 {
-    Replace(m_Characters, characters, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_Characters, characters, m_Parent, m_ItemStyle);
 }
 
 void CDefineButton2Tag::SetActions(const CButtonCondActionsItem* actions)
 {
-    Replace(m_Actions, actions, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_Actions, actions, m_Parent, m_ItemStyle);
 }
 
 void CDefineButton2Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -408,7 +408,7 @@ bool CDefineButtonCXFormTag::WriteSWF(CSWFStream* s)
 
 void CDefineButtonCXFormTag::SetButtonColorTransform(const CCXFormItem* transform)
 {
-    Replace(m_ButtonColorTransform, transform, m_Parent, 255);
+    Model::InstallCopy(m_ButtonColorTransform, transform, m_Parent, 255);
 }
 
 void CDefineButtonCXFormTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -469,22 +469,22 @@ bool CDefineButtonSoundTag::WriteSWF(CSWFStream* s)
 
 void CDefineButtonSoundTag::SetButtonSoundInfo0(const CSoundInfoItem* info)
 {
-    Replace(m_ButtonSoundInfo0, info, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_ButtonSoundInfo0, info, m_Parent, m_ItemStyle);
 }
 
 void CDefineButtonSoundTag::SetButtonSoundInfo1(const CSoundInfoItem* info)
 {
-    Replace(m_ButtonSoundInfo1, info, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_ButtonSoundInfo1, info, m_Parent, m_ItemStyle);
 }
 
 void CDefineButtonSoundTag::SetButtonSoundInfo2(const CSoundInfoItem* info)
 {
-    Replace(m_ButtonSoundInfo2, info, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_ButtonSoundInfo2, info, m_Parent, m_ItemStyle);
 }
 
 void CDefineButtonSoundTag::SetButtonSoundInfo3(const CSoundInfoItem* info)
 {
-    Replace(m_ButtonSoundInfo3, info, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_ButtonSoundInfo3, info, m_Parent, m_ItemStyle);
 }
 
 void CDefineButtonSoundTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

@@ -183,8 +183,8 @@ void CClipActionsRecordItem::SetEmpty()
     m_Actions->SetEmpty();
 }
 
-void CClipActionsRecordItem::SetEventFlags(const CClipEventFlagsItem* flags) { StoreCopyOf(*this, m_EventFlags, flags); }
-void CClipActionsRecordItem::SetActions(const CActionsItem* actions) { StoreCopyOf(*this, m_Actions, actions); }
+void CClipActionsRecordItem::SetEventFlags(const CClipEventFlagsItem* flags) { Model::InstallCopy(m_EventFlags, flags, m_Parent, m_ItemStyle); }
+void CClipActionsRecordItem::SetActions(const CActionsItem* actions) { Model::InstallCopy(m_Actions, actions, m_Parent, m_ItemStyle); }
 
 void CClipActionsRecordItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {
@@ -250,11 +250,11 @@ bool CClipActionsItem::WriteSWF(CSWFStream* s)
     return s->WriteU16(m_Reserved) && m_AllEventFlags->WriteSWF(s) && m_ClipActionsRecords->WriteSWF(s);
 }
 
-void CClipActionsItem::SetAllEventFlags(const CClipEventFlagsItem* flags) { StoreCopyOf(*this, m_AllEventFlags, flags); }
+void CClipActionsItem::SetAllEventFlags(const CClipEventFlagsItem* flags) { Model::InstallCopy(m_AllEventFlags, flags, m_Parent, m_ItemStyle); }
 
 void CClipActionsItem::SetClipActionsRecords(const CClipActionsRecordsItem* records)
 {
-    StoreCopyOf(*this, m_ClipActionsRecords, records);
+    Model::InstallCopy(m_ClipActionsRecords, records, m_Parent, m_ItemStyle);
 }
 
 void CClipActionsItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

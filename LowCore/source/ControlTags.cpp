@@ -32,7 +32,7 @@ bool CProtectTag::WriteSWF(CSWFStream* s)
 
 void CProtectTag::SetData(const CDumpItem* data)
 {
-    Replace(m_Data, data, m_Parent, 255);
+    Model::InstallCopy(m_Data, data, m_Parent, 255);
 }
 
 void CProtectTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -98,7 +98,7 @@ bool CAssetTag::WriteSWF(CSWFStream* s)
 
 void CAssetTag::SetAssets(const CAssetsItem* assets)
 {
-    Replace(m_Assets, assets, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_Assets, assets, m_Parent, m_ItemStyle);
 }
 
 void CAssetTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -130,7 +130,7 @@ bool CImportAssetsTag::WriteSWF(CSWFStream* s)
 
 void CImportAssetsTag::SetURL(const C0TrmStringItem* url)
 {
-    Replace(m_URL, url, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_URL, url, m_Parent, m_ItemStyle);
 }
 
 void CImportAssetsTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -244,7 +244,7 @@ bool CMetadataTag::WriteSWF(CSWFStream* s)
 
 void CMetadataTag::SetMetadata(const C0TrmStringItem* metadata)
 {
-    Replace(m_Metadata, metadata, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_Metadata, metadata, m_Parent, m_ItemStyle);
 }
 
 void CMetadataTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -332,7 +332,7 @@ bool CIdNameRecordItem::WriteSWF(CSWFStream* s)
 
 void CIdNameRecordItem::SetName(const C0TrmStringItem* name)
 {
-    Replace(m_Name, name, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_Name, name, m_Parent, m_ItemStyle);
 }
 
 void CIdNameRecordItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -371,7 +371,7 @@ bool CSymbolClassTag::WriteSWF(CSWFStream* s)
 
 void CSymbolClassTag::SetMap(const CIdNameMapItem* map)
 {
-    Replace(m_Map, map, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_Map, map, m_Parent, m_ItemStyle);
 }
 
 void CSymbolClassTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -403,7 +403,7 @@ bool CDoAbcTag::WriteSWF(CSWFStream* s)
 
 void CDoAbcTag::SetData(const CDumpItem* data)
 {
-    Replace(m_Data, data, m_Parent, 255);
+    Model::InstallCopy(m_Data, data, m_Parent, 255);
 }
 
 void CDoAbcTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -440,7 +440,7 @@ bool CDoAbc2Tag::WriteSWF(CSWFStream* s)
 
 void CDoAbc2Tag::SetName(const C0TrmStringItem* name)
 {
-    Replace(m_Name, name, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_Name, name, m_Parent, m_ItemStyle);
 }
 
 void CDoAbc2Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -478,7 +478,7 @@ bool CDefineScalingGridTag::WriteSWF(CSWFStream* s)
 
 void CDefineScalingGridTag::SetSplitter(const CRectItem* splitter)
 {
-    Replace(m_Splitter, splitter, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_Splitter, splitter, m_Parent, m_ItemStyle);
 }
 
 void CDefineScalingGridTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

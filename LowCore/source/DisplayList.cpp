@@ -60,7 +60,7 @@ void CPlaceObjectTag::SetHasColorTransform(bool has)
 
 void CPlaceObjectTag::SetColorTransform(const CCXFormItem* transform)
 {
-    ReplaceOrRemove(m_ColorTransform, transform, m_Parent, m_ItemStyle);
+    Model::InstallCopyOrRemove(m_ColorTransform, transform, m_Parent, m_ItemStyle);
 }
 
 CCXFormItem* CPlaceObjectTag::GetColorTransform()
@@ -103,7 +103,7 @@ void CPlaceObjectTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjec
     if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
         c->m_CharacterID = m_CharacterID;
         c->m_Depth = m_Depth;
-        Replace(c->m_Matrix, m_Matrix.get(), c->m_Parent, 255);
+        Model::InstallCopy(c->m_Matrix, m_Matrix.get(), c->m_Parent, 255);
         c->SetColorTransform(m_ColorTransform.get());
     }
 }
@@ -150,22 +150,22 @@ void CPlaceObject2Tag::SetHasClipActions(bool has)
 
 void CPlaceObject2Tag::SetClipActions(const CClipActionsItem* actions)
 {
-    ReplaceOrRemove(m_ClipActions, actions, m_Parent, m_ItemStyle);
+    Model::InstallCopyOrRemove(m_ClipActions, actions, m_Parent, m_ItemStyle);
 }
 
 void CPlaceObject2Tag::SetMatrix(const CMatrixItem* matrix)
 {
-    ReplaceOrRemove(m_Matrix, matrix, m_Parent, m_ItemStyle);
+    Model::InstallCopyOrRemove(m_Matrix, matrix, m_Parent, m_ItemStyle);
 }
 
 void CPlaceObject2Tag::SetColorTransform(const CCXFormItem* transform)
 {
-    ReplaceOrRemove(m_ColorTransform, transform, m_Parent, m_ItemStyle);
+    Model::InstallCopyOrRemove(m_ColorTransform, transform, m_Parent, m_ItemStyle);
 }
 
 void CPlaceObject2Tag::SetName(const C0TrmStringItem* name)
 {
-    Replace(m_Name, name, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_Name, name, m_Parent, m_ItemStyle);
 }
 
 void CPlaceObject2Tag::SetID(unsigned short id)
@@ -309,12 +309,12 @@ void CPlaceObject3Tag::SetHasFilterList(bool has)
 
 void CPlaceObject3Tag::SetFilterList(const CFilterListItem* filters)
 {
-    ReplaceOrRemove(m_FilterList, filters, m_Parent, m_ItemStyle);
+    Model::InstallCopyOrRemove(m_FilterList, filters, m_Parent, m_ItemStyle);
 }
 
 void CPlaceObject3Tag::SetClassName(const C0TrmStringItem* name)
 {
-    ReplaceOrRemove(m_ClassName, name, m_Parent, 255);
+    Model::InstallCopyOrRemove(m_ClassName, name, m_Parent, 255);
 }
 
 bool CPlaceObject3Tag::ReadSWF(CSWFStream* s)
@@ -455,7 +455,7 @@ namespace {
 // of a current movie.
 bool AnchorsAllowed(const CSWFObject* object)
 {
-    const int version = SWFVersionOf(object);
+    const int version = Model::SWFVersionOf(object);
     return version < 0 || version > 5;
 }
 
@@ -468,7 +468,7 @@ CFrameLabelTag::CFrameLabelTag(CSWFObject* parent, unsigned char style)
 
 void CFrameLabelTag::SetData(const C0TrmStringItem* name)
 {
-    Replace(m_Name, name, m_Parent, 255);
+    Model::InstallCopy(m_Name, name, m_Parent, 255);
 }
 
 void CFrameLabelTag::SetHasNamedAnchorFlag(bool has)
@@ -573,7 +573,7 @@ bool CSetBackGroundColorTag::WriteSWF(CSWFStream* s)
 
 void CSetBackGroundColorTag::SetColor(const CColorItem* color)
 {
-    Replace(m_Color, color, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_Color, color, m_Parent, m_ItemStyle);
 }
 
 void CSetBackGroundColorTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

@@ -156,7 +156,7 @@ bool CDropShadowFilter::WriteSWF(CSWFStream* s)
 
 void CDropShadowFilter::SetDropShadowColor(const CColorItem* color)
 {
-    Replace(m_DropShadowColor, color, m_Parent, 4);
+    Model::InstallCopy(m_DropShadowColor, color, m_Parent, 4);
 }
 
 void CDropShadowFilter::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -254,7 +254,7 @@ bool CGlowFilter::WriteSWF(CSWFStream* s)
 
 void CGlowFilter::SetGlowColor(const CColorItem* color)
 {
-    Replace(m_GlowColor, color, m_Parent, 4);
+    Model::InstallCopy(m_GlowColor, color, m_Parent, 4);
 }
 
 void CGlowFilter::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -303,12 +303,12 @@ bool CBevelFilter::WriteSWF(CSWFStream* s)
 
 void CBevelFilter::SetShadowColor(const CColorItem* color)
 {
-    Replace(m_ShadowColor, color, m_Parent, 4);
+    Model::InstallCopy(m_ShadowColor, color, m_Parent, 4);
 }
 
 void CBevelFilter::SetHighlightColor(const CColorItem* color)
 {
-    Replace(m_HighlightColor, color, m_Parent, 4);
+    Model::InstallCopy(m_HighlightColor, color, m_Parent, 4);
 }
 
 void CBevelFilter::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -352,12 +352,12 @@ bool CGradientFilter::WriteSWF(CSWFStream* s)
 
 void CGradientFilter::SetColors(const CSWFItemsDefineCountable* colors)
 {
-    Replace(m_GradientColors, colors, m_Parent, 4);
+    Model::InstallCopy(m_GradientColors, colors, m_Parent, 4);
 }
 
 void CGradientFilter::SetRatios(const CSWFItemsDefineCountable* ratios)
 {
-    Replace(m_GradientRatio, ratios, m_Parent, 4);
+    Model::InstallCopy(m_GradientRatio, ratios, m_Parent, 4);
 }
 
 void CGradientFilter::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -410,12 +410,12 @@ bool CConvolutionFilter::WriteSWF(CSWFStream* s)
 
 void CConvolutionFilter::SetMatrix(const CSWFItemsDefineCountable* matrix)
 {
-    Replace(m_Matrix, matrix, m_Parent, 4);
+    Model::InstallCopy(m_Matrix, matrix, m_Parent, 4);
 }
 
 void CConvolutionFilter::SetDefaultColor(const CColorItem* color)
 {
-    Replace(m_DefaultColor, color, m_Parent, 4);
+    Model::InstallCopy(m_DefaultColor, color, m_Parent, 4);
 }
 
 void CConvolutionFilter::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -462,7 +462,7 @@ bool CColorMatrixFilter::WriteSWF(CSWFStream* s)
 
 void CColorMatrixFilter::SetMatrix(const CSWFItemsDefineCountable* matrix)
 {
-    Replace(m_Matrix, matrix, m_Parent, 4);
+    Model::InstallCopy(m_Matrix, matrix, m_Parent, 4);
 }
 
 void CColorMatrixFilter::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

@@ -91,8 +91,8 @@ bool CGetURLAction::WriteSWF(CSWFStream* s)
     return m_URL->WriteSWF(s) && m_Target->WriteSWF(s);
 }
 
-void CGetURLAction::SetURL(const C0TrmStringItem* url) { StoreCopyOf(*this, m_URL, url); }
-void CGetURLAction::SetTarget(const C0TrmStringItem* target) { StoreCopyOf(*this, m_Target, target); }
+void CGetURLAction::SetURL(const C0TrmStringItem* url) { Model::InstallCopy(m_URL, url, m_Parent, m_ItemStyle); }
+void CGetURLAction::SetTarget(const C0TrmStringItem* target) { Model::InstallCopy(m_Target, target, m_Parent, m_ItemStyle); }
 
 void CGetURLAction::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {
@@ -147,7 +147,7 @@ bool CConstantPoolAction::ReadSWF(CSWFStream* s)
 {
     // Every string takes at least its terminator.
     const long count = PeekCount(s);
-    if (count < 0 || !CountFits(s, static_cast<std::uint64_t>(count) + 2, 1))
+    if (count < 0 || !Model::CountFits(s, static_cast<std::uint64_t>(count) + 2, 1))
         return false;
     const bool ok = m_ConstantPool->ReadSWF(s);
     m_DumpProtect->SetEmpty();
@@ -166,8 +166,8 @@ bool CConstantPoolAction::WriteSWF(CSWFStream* s)
     return m_DumpProtect->IsEmpty() || m_DumpProtect->WriteSWF(s);
 }
 
-void CConstantPoolAction::SetConstantPool(const C0TrmStringsItem* pool) { StoreCopyOf(*this, m_ConstantPool, pool); }
-void CConstantPoolAction::SetDumpProtect(const CDumpItem* bytes) { StoreCopyOf(*this, m_DumpProtect, bytes); }
+void CConstantPoolAction::SetConstantPool(const C0TrmStringsItem* pool) { Model::InstallCopy(m_ConstantPool, pool, m_Parent, m_ItemStyle); }
+void CConstantPoolAction::SetDumpProtect(const CDumpItem* bytes) { Model::InstallCopy(m_DumpProtect, bytes, m_Parent, m_ItemStyle); }
 
 void CConstantPoolAction::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {
@@ -234,7 +234,7 @@ bool CSetTargetAction::WriteSWF(CSWFStream* s)
     return m_TargetName->WriteSWF(s);
 }
 
-void CSetTargetAction::SetTargetName(const C0TrmStringItem* name) { StoreCopyOf(*this, m_TargetName, name); }
+void CSetTargetAction::SetTargetName(const C0TrmStringItem* name) { Model::InstallCopy(m_TargetName, name, m_Parent, m_ItemStyle); }
 
 void CSetTargetAction::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {
@@ -265,7 +265,7 @@ bool CGoToLabelAction::WriteSWF(CSWFStream* s)
     return m_LabelName->WriteSWF(s);
 }
 
-void CGoToLabelAction::SetLabelName(const C0TrmStringItem* name) { StoreCopyOf(*this, m_LabelName, name); }
+void CGoToLabelAction::SetLabelName(const C0TrmStringItem* name) { Model::InstallCopy(m_LabelName, name, m_Parent, m_ItemStyle); }
 
 void CGoToLabelAction::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {
@@ -322,7 +322,7 @@ bool CRegisterParam::WriteSWF(CSWFStream* s)
     return s->WriteU8(m_Register) && m_TrmString->WriteSWF(s);
 }
 
-void CRegisterParam::SetTrmString(const C0TrmStringItem* name) { StoreCopyOf(*this, m_TrmString, name); }
+void CRegisterParam::SetTrmString(const C0TrmStringItem* name) { Model::InstallCopy(m_TrmString, name, m_Parent, m_ItemStyle); }
 
 void CRegisterParam::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {
@@ -364,7 +364,7 @@ bool CDefineFunction2Action::ReadSWF(CSWFStream* s)
     ReadFlag(s, m_PreloadGlobalFlag);
     m_Params->SetCount(m_NumParams);
     // A parameter takes at least its register byte and the name's terminator.
-    bool params = NoShortfall(s) && CountFits(s, m_NumParams, 2);
+    bool params = NoShortfall(s) && Model::CountFits(s, m_NumParams, 2);
     if (params)
         params = m_Params->ReadSWF(s);
     m_CodeSize = s->GetU16();
@@ -388,8 +388,8 @@ bool CDefineFunction2Action::WriteSWF(CSWFStream* s)
     return ok && m_Params->WriteSWF(s) && s->WriteU16(m_CodeSize);
 }
 
-void CDefineFunction2Action::SetName(const C0TrmStringItem* name) { StoreCopyOf(*this, m_Name, name); }
-void CDefineFunction2Action::SetParams(const CRegisterParamS* params) { StoreCopyOf(*this, m_Params, params); }
+void CDefineFunction2Action::SetName(const C0TrmStringItem* name) { Model::InstallCopy(m_Name, name, m_Parent, m_ItemStyle); }
+void CDefineFunction2Action::SetParams(const CRegisterParamS* params) { Model::InstallCopy(m_Params, params, m_Parent, m_ItemStyle); }
 
 void CDefineFunction2Action::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {
@@ -471,7 +471,7 @@ bool CTryAction::WriteSWF(CSWFStream* s)
     return ok && (m_CatchInRegisterFlag ? s->WriteU8(m_CatchRegister) : m_CatchName->WriteSWF(s));
 }
 
-void CTryAction::SetCatchName(const C0TrmStringItem* name) { StoreCopyOf(*this, m_CatchName, name); }
+void CTryAction::SetCatchName(const C0TrmStringItem* name) { Model::InstallCopy(m_CatchName, name, m_Parent, m_ItemStyle); }
 
 void CTryAction::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {
@@ -617,7 +617,7 @@ bool CDefineFunctionAction::ReadSWF(CSWFStream* s)
     if (!m_Name->ReadSWF(s))
         return false;
     const long count = PeekCount(s);
-    if (count < 0 || !CountFits(s, static_cast<std::uint64_t>(count) + 2, 1))
+    if (count < 0 || !Model::CountFits(s, static_cast<std::uint64_t>(count) + 2, 1))
         return false;
     if (!m_Params->ReadSWF(s))
         return false;
@@ -630,8 +630,8 @@ bool CDefineFunctionAction::WriteSWF(CSWFStream* s)
     return m_Name->WriteSWF(s) && m_Params->WriteSWF(s) && s->WriteU16(m_CodeSize);
 }
 
-void CDefineFunctionAction::SetName(const C0TrmStringItem* name) { StoreCopyOf(*this, m_Name, name); }
-void CDefineFunctionAction::SetParams(const C0TrmStringsItem* params) { StoreCopyOf(*this, m_Params, params); }
+void CDefineFunctionAction::SetName(const C0TrmStringItem* name) { Model::InstallCopy(m_Name, name, m_Parent, m_ItemStyle); }
+void CDefineFunctionAction::SetParams(const C0TrmStringsItem* params) { Model::InstallCopy(m_Params, params, m_Parent, m_ItemStyle); }
 
 void CDefineFunctionAction::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {

@@ -98,7 +98,7 @@ bool CPushArrayItems::GetSWFItem(CSWFStream* s, SWFItemPtr& out, int)
         s->SetPosition(start);
         return false;
     }
-    if (type == 1 && SWFVersionOf(this) >= 0 && SWFVersionOf(this) <= 4) {
+    if (type == 1 && Model::SWFVersionOf(this) >= 0 && Model::SWFVersionOf(this) <= 4) {
         const unsigned long floatAt = s->GetPosition();
         float value = 0;
         if (s->ReadFloat(&value)) {
@@ -150,7 +150,7 @@ bool CPushAction::WriteSWF(CSWFStream* s)
     return m_Data->WriteSWF(s);
 }
 
-void CPushAction::SetData(const CPushArrayItems* data) { StoreCopyOf(*this, m_Data, data); }
+void CPushAction::SetData(const CPushArrayItems* data) { Model::InstallCopy(m_Data, data, m_Parent, m_ItemStyle); }
 
 void CPushAction::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {

@@ -117,7 +117,7 @@ bool CSoundDataItem::WriteSWF(CSWFStream* s)
 
 void CSoundDataItem::SetData(const CDumpItem* data)
 {
-    Replace(m_Data, data, m_Parent, 255);
+    Model::InstallCopy(m_Data, data, m_Parent, 255);
 }
 
 void CSoundDataItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -152,12 +152,12 @@ bool CAudioDataItem::WriteSWF(CSWFStream* s)
 
 void CAudioDataItem::SetSoundParameters(const CSoundParametersItem* parameters)
 {
-    Replace(m_SoundParameters, parameters, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_SoundParameters, parameters, m_Parent, m_ItemStyle);
 }
 
 void CAudioDataItem::SetSoundData(const CSoundDataItem* data)
 {
-    Replace(m_SoundData, data, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_SoundData, data, m_Parent, m_ItemStyle);
 }
 
 void CAudioDataItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -221,7 +221,7 @@ void CSoundInfoItem::SetHasEnvelope(bool has)
 
 void CSoundInfoItem::SetEnvelope(const CSoundEnvelopeRecordsItem* envelope)
 {
-    ReplaceOrRemove(m_Envelope, envelope, m_Parent, m_ItemStyle);
+    Model::InstallCopyOrRemove(m_Envelope, envelope, m_Parent, m_ItemStyle);
 }
 
 bool CSoundInfoItem::ReadSWF(CSWFStream* s)
@@ -317,7 +317,7 @@ bool CDefineSoundTag::WriteSWF(CSWFStream* s)
 
 void CDefineSoundTag::SetAudioData(const CAudioDataItem* data)
 {
-    Replace(m_AudioData, data, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_AudioData, data, m_Parent, m_ItemStyle);
 }
 
 void CDefineSoundTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -354,7 +354,7 @@ bool CStartSoundTag::WriteSWF(CSWFStream* s)
 
 void CStartSoundTag::SetSoundInfo(const CSoundInfoItem* info)
 {
-    Replace(m_SoundInfo, info, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_SoundInfo, info, m_Parent, m_ItemStyle);
 }
 
 void CStartSoundTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -391,12 +391,12 @@ bool CDefineSoundStreamHeadTag::WriteSWF(CSWFStream* s)
 
 void CDefineSoundStreamHeadTag::SetPlayBackParameters(const CPlayBackParametersItem* parameters)
 {
-    Replace(m_PlayBackParameters, parameters, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_PlayBackParameters, parameters, m_Parent, m_ItemStyle);
 }
 
 void CDefineSoundStreamHeadTag::SetSoundParameters(const CSoundParametersItem* parameters)
 {
-    Replace(m_SoundParameters, parameters, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_SoundParameters, parameters, m_Parent, m_ItemStyle);
 }
 
 void CDefineSoundStreamHeadTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -431,7 +431,7 @@ bool CSoundStreamBlockTag::WriteSWF(CSWFStream* s)
 
 void CSoundStreamBlockTag::SetSoundData(const CSoundDataItem* data)
 {
-    Replace(m_SoundData, data, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_SoundData, data, m_Parent, m_ItemStyle);
 }
 
 void CSoundStreamBlockTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

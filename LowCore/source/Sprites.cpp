@@ -72,7 +72,7 @@ bool CDefineSpriteTag::WriteSWF(CSWFStream* s)
 
 void CDefineSpriteTag::SetControlTags(const CTagsItem* tags)
 {
-    Replace(m_Tags, tags, m_Parent, m_ItemStyle);
+    Model::InstallCopy(m_Tags, tags, m_Parent, m_ItemStyle);
     m_Tags->m_ControlTags = true;
 }
 

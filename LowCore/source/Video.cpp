@@ -80,7 +80,7 @@ bool CVideoFrameTag::WriteSWF(CSWFStream* s)
 
 void CVideoFrameTag::SetVideoData(const CDumpItem* data)
 {
-    Replace(m_VideoData, data, m_Parent, 255);
+    Model::InstallCopy(m_VideoData, data, m_Parent, 255);
 }
 
 void CVideoFrameTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
