@@ -1,6 +1,6 @@
 // Decompiling speed: the corpus scripts in MB of bytecode per second, and the time
 // of straight-line scripts of growing length, which must grow linearly.
-#include "ASMovieScripts.h"
+#include "MovieScripts.h"
 #include "ASPipeline.h"
 #include "ASStringStream.h"
 #include "Actions.h"
@@ -36,7 +36,7 @@ struct Corpus {
             auto movie = std::make_unique<testing_support::ReadMovie>(testing_support::ReadBytes(path));
             if (!movie->ok)
                 continue;
-            for (const AS::MovieScript& script : AS::CollectMovieScripts(*movie->swf)) {
+            for (const MovieScript& script : CollectMovieScripts(*movie->swf)) {
                 scripts.push_back({script.actions, movie->swf->m_Header->m_Version});
                 bytes += std::accumulate(script.actions->m_ActionSizes.begin(), script.actions->m_ActionSizes.end(),
                                          std::int64_t{0});

@@ -2,7 +2,7 @@
 // without a memory error. A movie ("FWS"/"CWS") has every script decompiled; any
 // other input is one action list: a byte choosing the movie version and the options,
 // then the list's bytes.
-#include "ASMovieScripts.h"
+#include "MovieScripts.h"
 #include "ASPipeline.h"
 #include "ASStringStream.h"
 #include "Actions.h"
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!movie.ReadSWF(&in))
             return 0;
         const AS::Tuning tuning;
-        for (const AS::MovieScript& script : AS::CollectMovieScripts(movie))
+        for (const MovieScript& script : CollectMovieScripts(movie))
             Decompile(script.actions, tuning, movie.m_Header->m_Version);
         return 0;
     }

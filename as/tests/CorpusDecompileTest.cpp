@@ -1,6 +1,6 @@
 // Every script of the real-world corpus decompiles without a crash or a hang, and
 // every script that ends in the error comment says why.
-#include "ASMovieScripts.h"
+#include "MovieScripts.h"
 #include "ASPipeline.h"
 #include "ASStringStream.h"
 #include "ASTestSupport.h"
@@ -34,7 +34,7 @@ TEST(CorpusDecompile, EveryScriptDecompilesOrSaysWhyNot)
         testing_support::ReadMovie movie(testing_support::ReadBytes(path));
         if (!movie.ok)
             continue;
-        for (const AS::MovieScript& script : AS::CollectMovieScripts(*movie.swf)) {
+        for (const MovieScript& script : CollectMovieScripts(*movie.swf)) {
             ++scripts;
             as_test::WarningLog log;
             AS::StringStream out(tuning.look);

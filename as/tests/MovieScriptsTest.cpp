@@ -1,5 +1,5 @@
 // Finding every script of a movie, and printing them with swftool decompile.
-#include "ASMovieScripts.h"
+#include "MovieScripts.h"
 #include "PcodeAssembler.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
@@ -69,7 +69,7 @@ TEST(MovieScripts, FindsEveryScriptWithItsPlace)
     testing_support::ReadMovie movie(MovieWithScripts());
     ASSERT_TRUE(movie.ok) << movie.Reports();
     std::vector<std::string> places;
-    for (const AS::MovieScript& script : AS::CollectMovieScripts(*movie.swf))
+    for (const MovieScript& script : CollectMovieScripts(*movie.swf))
         places.push_back(script.place);
     EXPECT_EQ(places, (std::vector<std::string>{"frame 1", "frame 2", "frame 1 of sprite 5", "frame 2 of sprite 5",
                                                  "init-clip of sprite 5", "button 6", "button 7, condition 1",

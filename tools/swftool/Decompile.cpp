@@ -1,6 +1,6 @@
 #include "Decompile.h"
 
-#include "ASMovieScripts.h"
+#include "MovieScripts.h"
 #include "ASPipeline.h"
 #include "ASStringStream.h"
 #include "Interface.h"
@@ -52,7 +52,7 @@ int DecompileMovie(const char* path)
     const AS::Tuning tuning;
     WarningPrinter warnings;
     bool first = true;
-    for (const AS::MovieScript& script : AS::CollectMovieScripts(movie)) {
+    for (const MovieScript& script : CollectMovieScripts(movie)) {
         warnings.m_Place = script.place;
         AS::StringStream out(tuning.look);
         AS::MakeActionsAndParse(script.actions, out, tuning, &warnings, movie.m_Header->m_Version);

@@ -1,4 +1,4 @@
-#include "ASMovieScripts.h"
+#include "MovieScripts.h"
 
 #include "ActionTags.h"
 #include "ButtonConditions.h"
@@ -9,7 +9,6 @@
 #include "SWF.h"
 #include "Sprites.h"
 
-namespace AS {
 namespace {
 
 class Collector {
@@ -103,4 +102,3 @@ std::vector<MovieScript> CollectMovieScripts(const CSWF& movie)
     return scripts;
 }
 
-} // namespace AS

@@ -6,7 +6,6 @@
 class CActionsItem;
 class CSWF;
 
-namespace AS {
 
 // One action list of a movie and where it sits, for example "frame 3 of sprite 12",
 // "init-clip of sprite 12", "button 5, condition 2" or "clip event 1 of the object at
@@ -22,4 +21,3 @@ struct MovieScript {
 // entered.
 std::vector<MovieScript> CollectMovieScripts(const CSWF& movie);
 
-} // namespace AS
