@@ -48,10 +48,12 @@ for fuzzer in build-fuzz/fuzz/*; do
   # A fuzzer NAME_fuzz may come with a seed writer NAME_seeds in fuzz-tools/.
   seeder="build-fuzz/fuzz-tools/${name%_fuzz}_seeds"
   [ -x "$seeder" ] && "$seeder" "$work/seeds" >/dev/null
+  mkdir -p build-fuzz/artifacts
   if ! "$fuzzer" -max_total_time="${QUENBY_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 -timeout=10 \
+       -artifact_prefix="build-fuzz/artifacts/$name-" \
        -print_final_stats=1 "$work/new" "$work/seeds" ../shared/corpus >"$work/log" 2>&1; then
     tail -40 "$work/log"
-    echo "FUZZER FAILED: $name"
+    echo "FUZZER FAILED: $name (the input that failed is in build-fuzz/artifacts/)"
     status=1
   else
     grep -E 'stat::number_of_executed_units' "$work/log" | sed "s/^/$name: /"

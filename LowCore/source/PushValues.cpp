@@ -32,7 +32,9 @@ int ValueClassOfType(std::uint8_t type)
 // it would not be written back as the same bytes.
 int PropertyOfFloat(float value)
 {
-    if (std::signbit(value) || value != std::floor(value))
+    // Property indexes are small; anything larger (infinity and NaN among them) is a
+    // plain number and must not be converted to an integer at all.
+    if (std::signbit(value) || !(value <= 65536.0f) || value != std::floor(value))
         return 0;
     return GetPropertyClass(static_cast<long>(value));
 }

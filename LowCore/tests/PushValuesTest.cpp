@@ -37,6 +37,10 @@ const std::vector<PushCase>& Cases()
         {"float -1 in version 4", 4, {0x01, 0x00, 0x00, 0x80, 0xBF}, {ID_CPOFloat}},
         {"float 22 in version 4", 4, {0x01, 0x00, 0x00, 0xB0, 0x41}, {ID_CPOFloat}},
         {"float -0 in version 4 stays a float", 4, {0x01, 0x00, 0x00, 0x00, 0x80}, {ID_CPOFloat}},
+        // Values no integer can hold stay floats (and are never converted to one).
+        {"float 1e30 in version 4", 4, {0x01, 0xCA, 0xF2, 0x49, 0x71}, {ID_CPOFloat}},
+        {"float infinity in version 4", 4, {0x01, 0x00, 0x00, 0x80, 0x7F}, {ID_CPOFloat}},
+        {"float NaN in version 4", 4, {0x01, 0x00, 0x00, 0xC0, 0x7F}, {ID_CPOFloat}},
         {"null and undefined", 8, {0x02, 0x03}, {ID_CPONull, ID_CPONone}},
         {"register", 8, {0x04, 0x09}, {ID_CPOStoreRegister}},
         {"boolean byte 2", 8, {0x05, 0x02}, {ID_CPOBoolean}},
