@@ -651,17 +651,21 @@ bool CSWFStream::ReadFloat16(float* out)
 
 bool CSWFStream::WriteFloat16(float x)
 {
-    if (x == 0 || std::isnan(x))
+    if (std::isnan(x))
         return WriteU16(0);
     const std::uint16_t sign = std::signbit(x) ? 0x8000 : 0;
+    // Zero keeps its sign, and magnitudes below 2^-14 are written as the subnormals
+    // the reader makes of them (M times 2^-24), so that every pattern read writes back.
+    if (std::fabs(x) < std::ldexp(1.0f, -14)) {
+        const int mantissa = RoundHalfAway(std::fabs(x) * 16777216.0f);
+        return WriteU16(static_cast<std::uint16_t>(sign + mantissa));   // 1024 carries into exponent 1
+    }
     int e;
     // frexp gives a significand in [0.5, 1); the format wants [1, 2).
     const float m = std::frexp(std::fabs(x), &e) * 2.0f;
     const int exponent = e - 1 + 15;
     if (exponent >= 31)
         return WriteU16(static_cast<std::uint16_t>(sign | (31 << 10) | 0x3FF));
-    if (exponent < 1)
-        return WriteU16(sign);
     const int mantissa = RoundHalfAway(m * 1024.0f) - 1024;
     return WriteU16(static_cast<std::uint16_t>(sign + (exponent << 10) + mantissa));
 }

@@ -65,8 +65,12 @@ const std::vector<FieldCase>& FieldCases()
          [](CSWFStream& s) { float f = 0; s.ReadFloat16(&f); return double(f); }, 1.0, {0x00, 0x3C}},
         {"Float16 -65504", [](CSWFStream& s) { return s.WriteFloat16(-65504.0f); },
          [](CSWFStream& s) { float f = 0; s.ReadFloat16(&f); return double(f); }, -65504.0, {0xFF, 0xFB}},
-        {"Float16 smallest subnormal", [](CSWFStream& s) { return s.WriteU16(0x0001); },
+        {"Float16 smallest subnormal", [](CSWFStream& s) { return s.WriteFloat16(std::ldexp(1.0f, -24)); },
          [](CSWFStream& s) { float f = 0; s.ReadFloat16(&f); return double(f); }, std::ldexp(1.0, -24), {0x01, 0x00}},
+        {"Float16 negative subnormal", [](CSWFStream& s) { return s.WriteFloat16(-std::ldexp(1023.0f, -24)); },
+         [](CSWFStream& s) { float f = 0; s.ReadFloat16(&f); return double(f); }, -std::ldexp(1023.0, -24), {0xFF, 0x83}},
+        {"Float16 negative zero keeps its sign", [](CSWFStream& s) { return s.WriteFloat16(-0.0f); },
+         [](CSWFStream& s) { float f = 1; s.ReadFloat16(&f); return std::signbit(f) ? -1.0 : double(f); }, -1.0, {0x00, 0x80}},
     };
     return cases;
 }
@@ -254,4 +258,23 @@ TEST(SWFStreamFiles, SaveIsAtomicAndLoadReadsBack)
     EXPECT_EQ(t.GetPosition(), 0u);
     EXPECT_FALSE(t.LoadFromFile((dir / "missing").string().c_str()));
     EXPECT_FALSE(s.SaveToFile((dir / "no-folder" / "x").string().c_str()));
+}
+
+// Every 16-bit float pattern but those of the largest exponent (which read as the
+// largest finite value) writes back as the pattern it was read from.
+TEST(SWFStreamFields, EveryFloat16PatternWritesBack)
+{
+    for (std::uint32_t pattern = 0; pattern <= 0xFFFF; ++pattern) {
+        if (((pattern >> 10) & 0x1F) == 31)
+            continue;
+        CSWFStream s;
+        s.WriteU16(static_cast<std::uint16_t>(pattern));
+        s.SetPosition(0);
+        float f = 0;
+        ASSERT_TRUE(s.ReadFloat16(&f));
+        CSWFStream out;
+        out.WriteFloat16(f);
+        out.SetPosition(0);
+        ASSERT_EQ(out.GetU16(), pattern) << std::hex << pattern;
+    }
 }
