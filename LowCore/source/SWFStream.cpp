@@ -725,10 +725,19 @@ bool CSWFStream::ReadStream(CSWFStream* dst, unsigned long n)
         return true;
     const std::uint64_t have = (m_Data != nullptr && m_Size > m_Position) ? m_Size - m_Position : 0;
     if (m_Bit != 8 || have < n) {
-        // Short or unaligned: go through a buffer so the deficit is recorded as usual.
-        std::string tmp(n, '\0');
-        const bool ok = ReadBuf(tmp.data(), n);
-        return dst->WriteBuf(tmp.data(), ok ? n : static_cast<unsigned long>(have)) && ok;
+        // Short or unaligned: the bytes that are there go through a buffer no larger
+        // than they are (a length from the file may be anything), and the read
+        // records the shortfall as usual.
+        const std::uint64_t whole = (m_Bit == 8 || have == 0) ? have : (have * 8 - (8u - m_Bit)) / 8;
+        const auto available = static_cast<unsigned long>(std::min<std::uint64_t>(whole, n));
+        std::string tmp(available, '\0');
+        const bool ok = ReadBuf(tmp.data(), available) && available == n;
+        if (available < n) {
+            m_Deficit -= static_cast<long>(n - available);
+            m_Position = m_Size;
+            m_Bit = 8;
+        }
+        return dst->WriteBuf(tmp.data(), available) && ok;
     }
     if (!dst->WriteBuf(m_Data + m_Position, n))
         return false;

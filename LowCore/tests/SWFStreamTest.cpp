@@ -278,3 +278,21 @@ TEST(SWFStreamFields, EveryFloat16PatternWritesBack)
         ASSERT_EQ(out.GetU16(), pattern) << std::hex << pattern;
     }
 }
+
+// A stream copy asked for more than is there copies what is there, records the
+// shortfall, and never sizes anything by the length asked for.
+TEST(SWFStreamBuffer, ShortStreamCopiesWhatIsThere)
+{
+    CSWFStream s = FromBytes({1, 2, 3});
+    s.GetU(4);   // unaligned
+    CSWFStream out;
+    EXPECT_FALSE(s.ReadStream(&out, 0xFFFFFFF0ul));
+    EXPECT_EQ(out.GetSize(), 2u);
+    EXPECT_LT(s.GetDataRest(), 0);
+
+    CSWFStream aligned = FromBytes({1, 2, 3});
+    CSWFStream copy;
+    EXPECT_FALSE(aligned.ReadStream(&copy, 10));
+    EXPECT_EQ(Content(copy), (Bytes{1, 2, 3}));
+    EXPECT_EQ(aligned.GetDataRest(), -7);
+}
