@@ -10,6 +10,8 @@ struct LookTuning {
     bool bracesOnNextLine = true;
     bool bracesForSingleStatement = true;
     bool useTabs = false;
+    // Carried for the conversion options; the decompiler's own output ignores it.
+    bool singleLine = false;
 };
 
 // What the decompiler decodes and how.
@@ -28,6 +30,8 @@ struct DecodingTuning {
 struct Tuning {
     LookTuning look;
     DecodingTuning decoding;
+    // Script texts are made only when set; the callers of the decompiler check it.
+    bool decompileScripts = true;
 };
 
 } // namespace AS
