@@ -1,0 +1,362 @@
+// Listings of the real-world scripts, translated into the test assembler's syntax,
+// assemble back to the scripts' own bytes wherever the listing says everything.
+#include "pi_code/pi_code.h"
+
+#include "ItemBytes.h"
+#include "MovieScripts.h"
+#include "OperandActions.h"
+#include "PcodeAssembler.h"
+#include "PushValues.h"
+#include "Str.h"
+#include "SwfTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// What a listing line leaves out, so that its action cannot be assembled back from it;
+// empty when the line says everything. `pool` is the size of the constant pool met
+// before the action, -1 before any.
+std::string Unsaid(const CAction& a, int index, int version, const CActionsItem& list, int& pool)
+{
+    if (a.HasOriginalBody())
+        return "record kept as read (its operands did not read cleanly)";
+    if (a.GetClassID() == ID_CUnKnownAction || a.m_ActionCode == 0xAA)
+        return "action code the assembler has no name for";
+    const auto notUtf8 = [](const C0TrmStringItem& s) { return !Str::IsValidUtf8(s.GetStr()); };
+    switch (a.GetClassID()) {
+    case ID_CPushAction: {
+        const auto& values = *static_cast<const CPushAction&>(a).m_Data;
+        for (int i = 0; i < values.GetSize(); ++i) {
+            const CSWFItem& v = *values.GetItem(i);
+            switch (v.GetClassID()) {
+            case ID_CPODouble: {
+                const double d = static_cast<const CPODouble&>(v).m_Value;
+                if (version <= 4)
+                    return "double in a movie of version 4 or older (numbers there read as floats)";
+                if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e16)
+                    return "whole double (shows like an integer)";
+                break;
+            }
+            case ID_CPOFloat:
+                if (version >= 5)
+                    return "float in a movie of version 5 or later (shows like a double)";
+                if (!std::isfinite(static_cast<const CPOFloat&>(v).m_Value))
+                    return "float NaN or Infinity";
+                break;
+            case ID_CPOU32:
+                if (version <= 4)
+                    return "integer in a movie of version 4 or older";
+                break;
+            case ID_CPODictionaryU8:
+                if (static_cast<const CPODictionaryU8&>(v).m_Index >= pool)
+                    return "pool index without its string (shows nothing)";
+                break;
+            case ID_CPODictionaryU16:
+                if (static_cast<const CPODictionaryU16&>(v).m_Index >= pool)
+                    return "pool index without its string (shows nothing)";
+                if (static_cast<const CPODictionaryU16&>(v).m_Index < 256)
+                    return "two-byte pool index below 256 (width not shown)";
+                break;
+            case ID_CPOBoolean:
+                if (static_cast<const CPOBoolean&>(v).m_Value > 1)
+                    return "boolean byte other than 0 and 1";
+                break;
+            case ID_CPOString:
+                if (notUtf8(static_cast<const CPOString&>(v)))
+                    return "string not in UTF-8 (shows decoded)";
+                break;
+            default:
+                break;
+            }
+        }
+        break;
+    }
+    case ID_CConstantPoolAction: {
+        const auto& c = static_cast<const CConstantPoolAction&>(a);
+        pool = c.m_ConstantPool->GetSize();
+        if (!c.m_DumpProtect->IsEmpty())
+            return "bytes after the constant pool's strings";
+        for (int i = 0; i < c.m_ConstantPool->GetSize(); ++i)
+            if (notUtf8(*static_cast<const C0TrmStringItem*>(c.m_ConstantPool->GetItem(i))))
+                return "string not in UTF-8 (shows decoded)";
+        break;
+    }
+    case ID_CGetURLAction: {
+        const auto& g = static_cast<const CGetURLAction&>(a);
+        if (notUtf8(*g.m_URL) || notUtf8(*g.m_Target))
+            return "string not in UTF-8 (shows decoded)";
+        break;
+    }
+    case ID_CSetTargetAction:
+        if (notUtf8(*static_cast<const CSetTargetAction&>(a).m_TargetName))
+            return "string not in UTF-8 (shows decoded)";
+        break;
+    case ID_CGoToLabelAction:
+        if (notUtf8(*static_cast<const CGoToLabelAction&>(a).m_LabelName))
+            return "string not in UTF-8 (shows decoded)";
+        break;
+    case ID_CDefineFunctionAction: {
+        const auto& f = static_cast<const CDefineFunctionAction&>(a);
+        if (!f.m_BodyEndValid)
+            return "block end between actions";
+        if (notUtf8(*f.m_Name))
+            return "string not in UTF-8 (shows decoded)";
+        for (int i = 0; i < f.m_Params->GetSize(); ++i)
+            if (notUtf8(*static_cast<const C0TrmStringItem*>(f.m_Params->GetItem(i))))
+                return "string not in UTF-8 (shows decoded)";
+        break;
+    }
+    case ID_CDefineFunction2Action: {
+        const auto& f = static_cast<const CDefineFunction2Action&>(a);
+        if (f.m_PreloadParentFlag || f.m_PreloadRootFlag || f.m_SuppressSuperFlag || f.m_PreloadSuperFlag
+            || f.m_SuppressArgumentsFlag || f.m_PreloadArgumentsFlag || f.m_SuppressThisFlag || f.m_PreloadThisFlag
+            || f.m_PreloadGlobalFlag || f.m_Reserved)
+            return "defineFunction2 flags (not shown)";
+        for (int i = 0; i < f.m_Params->GetSize(); ++i)
+            if (static_cast<const CRegisterParam*>(f.m_Params->GetItem(i))->m_Register != 0)
+                return "defineFunction2 parameter in a register (shows without its name)";
+        if (!f.m_BodyEndValid)
+            return "block end between actions";
+        break;
+    }
+    case ID_CTryAction:
+        return "try (its catch variable is not shown)";
+    case ID_CGoToFrame2Action:
+        if (static_cast<const CGoToFrame2Action&>(a).m_Reserved)
+            return "gotoFrame2 reserved bits";
+        break;
+    case ID_CIfAction:
+    case ID_CJumpAction:
+        if (!static_cast<const CBranchAction&>(a).m_TargetValid)
+            return "branch target between actions";
+        break;
+    case ID_CWithAction:
+        if (!static_cast<const CWithAction&>(a).m_BlockEndValid)
+            return "block end between actions";
+        break;
+    case ID_CWaitForFrameAction:
+    case ID_CWaitForFrame2Action: {
+        const int skip = a.GetClassID() == ID_CWaitForFrameAction ? static_cast<const CWaitForFrameAction&>(a).m_SkipCount
+                                                                  : static_cast<const CWaitForFrame2Action&>(a).m_SkipCount;
+        if (list.GetSize() < index + 1 + skip)
+            return "waitForFrame skipping past the end of the script";
+        break;
+    }
+    default:
+        break;
+    }
+    return {};
+}
+
+// One operand of a listing line: a quoted string (with its escapes) or a word.
+std::string Operand(const std::string& text, size_t& at, const char* stops = " ")
+{
+    const size_t start = at;
+    if (at < text.size() && text[at] == '"') {
+        for (++at; at < text.size() && text[at] != '"'; ++at)
+            if (text[at] == '\\')
+                ++at;
+        ++at;
+    }
+    while (at < text.size() && std::strchr(stops, text[at]) == nullptr)
+        ++at;
+    return text.substr(start, at - start);
+}
+
+bool Starts(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
+
+std::string Label(const std::string& address) { return "L" + address.substr(address.find('#') + 1); }
+
+// A bare name of the listing as an assembler string.
+std::string Name(const std::string& name)
+{
+    std::string out = "\"";
+    for (char c : name)
+        out += c == '"' ? std::string("\\\"") : std::string(1, c);
+    return out + "\"";
+}
+
+std::string PushValue(const std::string& v, int version)
+{
+    if (v.empty())
+        throw std::runtime_error("push value without text");
+    if (v[0] == '"') {
+        const size_t close = v.rfind('"');
+        if (close + 1 < v.size())
+            return "c:" + v.substr(close + 2, v.size() - close - 3);
+        return v;
+    }
+    if (Starts(v, "@reg"))
+        return "r:" + v.substr(4);
+    if (v == "null" || v == "undefined" || v == "true" || v == "false")
+        return v;
+    if (version <= 4)
+        return "f:" + v;
+    return v;
+}
+
+// The listing line of one action in the assembler's syntax.
+std::string Statement(const std::string& mnemonic, const std::string& operands, int version)
+{
+    static const std::map<std::string, std::string> renamed = {
+        {"substact", "subtract"}, {"cast", "castOp"}, {"implements", "implementsOp"}};
+    if (const auto r = renamed.find(mnemonic); r != renamed.end())
+        return r->second;
+    size_t at = 0;
+    if (mnemonic == "push") {
+        std::string out = "push ";
+        for (bool first = true; at < operands.size(); first = false) {
+            out += (first ? "" : ", ") + PushValue(Operand(operands, at), version);
+            ++at;
+        }
+        return out;
+    }
+    if (mnemonic == "constantPool") {
+        std::string out = "constantPool ";
+        for (bool first = true; at < operands.size(); first = false) {
+            at = operands.find(':', at) + 1;
+            out += (first ? "" : ", ") + Operand(operands, at);
+            ++at;
+        }
+        return out;
+    }
+    if (mnemonic == "getUrl") {
+        const std::string url = Operand(operands, at);
+        at += std::string(" target:").size();
+        return "getURL " + url + ", " + Operand(operands, at);
+    }
+    if (mnemonic == "storeReg")
+        return "storeRegister " + operands.substr(4);
+    if (mnemonic == "setTarget" || mnemonic == "gotoLabel")
+        return mnemonic + " " + operands.substr(1);
+    if (mnemonic == "waitForFrame") {
+        const std::string frame = Operand(operands, at);
+        return "waitForFrame " + frame + ", " + Label(operands);
+    }
+    if (mnemonic == "waitForFrame2")
+        return "waitForFrame2 " + Label(operands);
+    if (mnemonic == "jump" || mnemonic == "if" || mnemonic == "with")
+        return mnemonic + " " + Label(operands);
+    if (mnemonic == "getUrl2") {
+        std::string out = "getURL2";
+        if (operands.find("method:GET") != std::string::npos)
+            out += " get";
+        if (operands.find("method:POST") != std::string::npos)
+            out += " post";
+        if (operands.find("method:3") != std::string::npos)
+            throw std::runtime_error("method 3 in an expressible script");
+        if (operands.find("target:sprite") != std::string::npos)
+            out += " loadTarget";
+        if (operands.find("loadVars:true") != std::string::npos)
+            out += " loadVariables";
+        return out;
+    }
+    if (mnemonic == "gotoFrame2") {
+        std::string out = "gotoFrame2";
+        if (operands.find("play:true") != std::string::npos)
+            out += " play";
+        if (const size_t bias = operands.find("sceneBias:"); bias != std::string::npos)
+            out += " bias=" + operands.substr(bias + 10);
+        return out;
+    }
+    if (mnemonic == "defineFunction" || mnemonic == "defineFunction2") {
+        // " name(a, b) " [" registers:N"] " ends at #E"
+        const size_t open = operands.find('(');
+        std::string name = operands.substr(0, open);
+        name = name.empty() ? name : Name(name.substr(1));
+        std::string params;
+        at = open + 1;
+        while (at < operands.size() && operands[at] != ')') {
+            const std::string p = Operand(operands, at, ",)");
+            params += (params.empty() ? "" : ", ") + Name(p);
+            if (operands[at] == ',')
+                at += 2;
+        }
+        std::string out = mnemonic + " " + name + "(" + params + ")";
+        if (const size_t regs = operands.find(" registers:"); regs != std::string::npos)
+            out += " regs=" + operands.substr(regs + 11, operands.find(' ', regs + 11) - regs - 11);
+        return out + " -> " + Label(operands.substr(operands.rfind('#')));
+    }
+    if (mnemonic == "gotoFrame")
+        return "gotoFrame " + operands;
+    if (!operands.empty())
+        throw std::runtime_error("operands of " + mnemonic + " not translated: " + operands);
+    return mnemonic;
+}
+
+// The listing in the assembler's syntax: labels "#n:" become "Ln:", one statement a line.
+std::string ToAssembler(const std::string& listing, int version)
+{
+    std::istringstream lines(listing);
+    std::string out;
+    for (std::string line; std::getline(lines, line);) {
+        size_t column = 8;
+        if (Starts(line, "#")) {
+            const size_t colon = line.find(':');
+            out += "L" + line.substr(1, colon - 1) + ":\n";
+            column = std::max(column, colon + 1);
+        }
+        std::string rest = line.size() > column ? line.substr(column) : std::string();
+        rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
+        if (rest.empty())
+            continue;
+        const size_t space = rest.find(' ');
+        out += Statement(rest.substr(0, space), rest.substr(space + 1), version) + "\n";
+    }
+    return out;
+}
+
+TEST(PiCodeCorpus, ListingsAssembleBackWhereverTheySayEverything)
+{
+    int scripts = 0, exact = 0;
+    std::map<std::string, int> unsaid;
+    std::vector<std::string> failures;
+    for (const auto& path : testing_support::CorpusMovies()) {
+        testing_support::ReadMovie movie(testing_support::ReadBytes(path));
+        if (!movie.ok)
+            continue;
+        const int version = movie.swf->m_Header->m_Version;
+        for (const MovieScript& script : CollectMovieScripts(*movie.swf)) {
+            auto& list = const_cast<CActionsItem&>(*script.actions);
+            ++scripts;
+            std::string why;
+            int pool = -1;
+            for (int i = 0; i < list.GetSize() && why.empty(); ++i)
+                why = Unsaid(*list.GetAction(i), i, version, list, pool);
+            const std::string listing = Str::ConvertUnicodeToUtf8(
+                pi_code::get_pi_code(list, pi_code::listing | pi_code::indent_blocks | pi_code::pool_indexes));
+            const auto expected = testing_support::ItemBytes(list);
+            std::string text;
+            try {
+                text = ToAssembler(listing, version);
+                if (testing_support::AssemblePcode(text).bytes == expected) {
+                    ++exact;
+                    continue;
+                }
+            } catch (const std::exception& e) {
+                text = e.what();
+            }
+            if (!why.empty()) {
+                ++unsaid[why];
+                continue;
+            }
+            failures.push_back(path.string() + " " + script.place + ":\n" + listing.substr(0, 1500) + "\n->\n"
+                               + text.substr(0, 1500));
+        }
+    }
+    std::printf("%d of %d corpus scripts assemble back from their listings; the others hold:\n", exact, scripts);
+    for (const auto& [why, count] : unsaid)
+        std::printf("  %4d  %s\n", count, why.c_str());
+    EXPECT_GE(scripts, 900);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " listings that say everything do not assemble back:\n"
+                                  << (failures.empty() ? "" : failures[0]);
+}
+
+} // namespace
