@@ -3,9 +3,9 @@
 #include "ActionListingSupport.h"
 #include "ItemBytes.h"
 #include "PcodeAssembler.h"
-#include "PcodeListing.h"
-#include "SWF.h"
-#include "SWFStream.h"
+#include "inspect/PcodeListing.h"
+#include "movie/SWF.h"
+#include "core/SWFStream.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 

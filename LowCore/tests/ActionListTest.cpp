@@ -1,9 +1,9 @@
-#include "ActionTags.h"
-#include "Describe.h"
+#include "actions/ActionTags.h"
+#include "core/Describe.h"
 #include "ItemBytes.h"
-#include "OperandActions.h"
+#include "actions/OperandActions.h"
 #include "PcodeAssembler.h"
-#include "PushValues.h"
+#include "actions/PushValues.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 

@@ -1,9 +1,9 @@
 #include "ActionListingSupport.h"
 
-#include "OperandActions.h"
-#include "PushValues.h"
-#include "SWFStream.h"
-#include "Str.h"
+#include "actions/OperandActions.h"
+#include "actions/PushValues.h"
+#include "core/SWFStream.h"
+#include "base/Str.h"
 
 #include <gtest/gtest.h>
 

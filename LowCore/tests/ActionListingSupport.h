@@ -4,8 +4,8 @@
 // scripts with those python3-yaswfp decodes (the form is the one printed by
 // tests/data/yaswfp_scripts.py).
 
-#include "Actions.h"
-#include "ButtonConditions.h"
+#include "actions/Actions.h"
+#include "actions/ButtonConditions.h"
 #include "TestSupport.h"
 
 #include <map>

@@ -1,6 +1,6 @@
-#include "Bitmaps.h"
+#include "media/Bitmaps.h"
 #include "MediaTestSupport.h"
-#include "ObjectFactory.h"
+#include "core/ObjectFactory.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ButtonConditions.h"
+#include "actions/ButtonConditions.h"
 #include "ItemBytes.h"
 #include "TestSupport.h"
 

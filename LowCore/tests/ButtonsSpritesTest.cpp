@@ -1,11 +1,11 @@
-#include "Actions.h"
-#include "ButtonConditions.h"
-#include "Buttons.h"
-#include "Filters.h"
-#include "Limits.h"
+#include "actions/Actions.h"
+#include "actions/ButtonConditions.h"
+#include "display/Buttons.h"
+#include "display/Filters.h"
+#include "core/Limits.h"
 #include "MediaTestSupport.h"
-#include "Sounds.h"
-#include "Sprites.h"
+#include "media/Sounds.h"
+#include "display/Sprites.h"
 
 #include <gtest/gtest.h>
 

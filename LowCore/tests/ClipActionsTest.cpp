@@ -1,4 +1,4 @@
-#include "ClipActions.h"
+#include "actions/ClipActions.h"
 #include "ItemBytes.h"
 #include "TestSupport.h"
 

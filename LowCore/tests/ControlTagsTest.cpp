@@ -1,4 +1,4 @@
-#include "ControlTags.h"
+#include "display/ControlTags.h"
 #include "MediaTestSupport.h"
 
 #include <gtest/gtest.h>

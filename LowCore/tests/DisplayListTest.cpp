@@ -1,8 +1,8 @@
-#include "ClipActions.h"
-#include "DisplayList.h"
-#include "Filters.h"
+#include "actions/ClipActions.h"
+#include "display/DisplayList.h"
+#include "display/Filters.h"
 #include "MediaTestSupport.h"
-#include "ObjectFactory.h"
+#include "core/ObjectFactory.h"
 
 #include <gtest/gtest.h>
 

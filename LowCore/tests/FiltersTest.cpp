@@ -1,6 +1,6 @@
-#include "Filters.h"
+#include "display/Filters.h"
 #include "MediaTestSupport.h"
-#include "NumberItems.h"
+#include "movie/NumberItems.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "FontAlignZones.h"
-#include "FontInfo.h"
-#include "Fonts.h"
+#include "text/FontAlignZones.h"
+#include "text/FontInfo.h"
+#include "text/Fonts.h"
 #include "SwfTestSupport.h"
 #include "VectorTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "CancellableInterface.h"
-#include "StopException.h"
+#include "base/CancellableInterface.h"
+#include "base/StopException.h"
 
 #include <gtest/gtest.h>
 

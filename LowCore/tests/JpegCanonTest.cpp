@@ -1,5 +1,5 @@
-#include "Bitmaps.h"
-#include "JpegCanon.h"
+#include "media/Bitmaps.h"
+#include "media/JpegCanon.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
 

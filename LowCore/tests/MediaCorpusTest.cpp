@@ -1,6 +1,6 @@
-#include "Bitmaps.h"
-#include "JpegCanon.h"
-#include "Sprites.h"
+#include "media/Bitmaps.h"
+#include "media/JpegCanon.h"
+#include "display/Sprites.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 

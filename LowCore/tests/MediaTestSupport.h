@@ -3,9 +3,9 @@
 // Helpers for the tests of the bitmap, sound, video, button, sprite, display-list,
 // filter and control tags: one tag read from a small movie and written back.
 
-#include "SWF.h"
-#include "SWFMessageSinks.h"
-#include "SWFStream.h"
+#include "movie/SWF.h"
+#include "core/SWFMessageSinks.h"
+#include "core/SWFStream.h"
 #include "SwfTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "ObjectFactory.h"
-#include "ObjectList.h"
-#include "SWF.h"
-#include "SWFMessageSinks.h"
-#include "SWFStream.h"
+#include "core/ObjectFactory.h"
+#include "core/ObjectList.h"
+#include "movie/SWF.h"
+#include "core/SWFMessageSinks.h"
+#include "core/SWFStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "NumberItems.h"
-#include "ObjectList.h"
-#include "SWF.h"
-#include "SWFMessageSinks.h"
-#include "SWFStream.h"
-#include "StringItems.h"
+#include "movie/NumberItems.h"
+#include "core/ObjectList.h"
+#include "movie/SWF.h"
+#include "core/SWFMessageSinks.h"
+#include "core/SWFStream.h"
+#include "movie/StringItems.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ItemBytes.h"
-#include "OperandActions.h"
+#include "actions/OperandActions.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

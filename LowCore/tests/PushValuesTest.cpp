@@ -1,5 +1,5 @@
 #include "ItemBytes.h"
-#include "PushValues.h"
+#include "actions/PushValues.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

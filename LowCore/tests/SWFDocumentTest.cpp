@@ -1,5 +1,5 @@
-#include "SWF.h"
-#include "SWFMessageSinks.h"
+#include "movie/SWF.h"
+#include "core/SWFMessageSinks.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 

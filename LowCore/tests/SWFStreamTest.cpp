@@ -1,4 +1,4 @@
-#include "SWFStream.h"
+#include "core/SWFStream.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

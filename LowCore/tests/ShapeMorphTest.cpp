@@ -1,6 +1,6 @@
-#include "FillStyles.h"
-#include "MorphShapes.h"
-#include "ObjectFactory.h"
+#include "shapes/FillStyles.h"
+#include "shapes/MorphShapes.h"
+#include "core/ObjectFactory.h"
 #include "SwfTestSupport.h"
 #include "VectorTestSupport.h"
 

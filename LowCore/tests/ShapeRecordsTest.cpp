@@ -1,4 +1,4 @@
-#include "ShapeRecords.h"
+#include "shapes/ShapeRecords.h"
 #include "VectorTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "FillStyles.h"
-#include "LineStyles.h"
-#include "Shapes.h"
+#include "shapes/FillStyles.h"
+#include "shapes/LineStyles.h"
+#include "shapes/Shapes.h"
 #include "SwfTestSupport.h"
 #include "VectorTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "ObjectFactory.h"
-#include "Shapes.h"
+#include "core/ObjectFactory.h"
+#include "shapes/Shapes.h"
 #include "SwfTestSupport.h"
 #include "VectorTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "MediaTestSupport.h"
-#include "Sounds.h"
+#include "media/Sounds.h"
 #include "TestSupport.h"
-#include "Video.h"
+#include "media/Video.h"
 
 #include <gtest/gtest.h>
 

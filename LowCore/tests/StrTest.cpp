@@ -1,4 +1,4 @@
-#include "Str.h"
+#include "base/Str.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

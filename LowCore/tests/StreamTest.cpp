@@ -1,5 +1,5 @@
-#include "AtomicFile.h"
-#include "Stream.h"
+#include "base/AtomicFile.h"
+#include "base/Stream.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "EditText.h"
+#include "text/EditText.h"
 #include "SwfTestSupport.h"
-#include "TextSettings.h"
+#include "text/TextSettings.h"
 #include "VectorTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "SwfTestSupport.h"
-#include "Texts.h"
+#include "text/Texts.h"
 #include "VectorTestSupport.h"
 
 #include <gtest/gtest.h>

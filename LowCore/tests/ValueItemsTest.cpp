@@ -1,11 +1,11 @@
-#include "Describe.h"
-#include "DumpItems.h"
-#include "ObjectFactory.h"
-#include "NumberItems.h"
-#include "SWF.h"
-#include "SWFMessageSinks.h"
-#include "StringItems.h"
-#include "ValueItems.h"
+#include "core/Describe.h"
+#include "movie/DumpItems.h"
+#include "core/ObjectFactory.h"
+#include "movie/NumberItems.h"
+#include "movie/SWF.h"
+#include "core/SWFMessageSinks.h"
+#include "movie/StringItems.h"
+#include "movie/ValueItems.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The shape, morph, font and text tags of the real-world corpus: they read without
 // complaint, round-trip, and agree with what the independent parser (python3-yaswfp)
 // reads from the same movies.
-#include "Describe.h"
-#include "EditText.h"
-#include "FontAlignZones.h"
-#include "Fonts.h"
-#include "MorphShapes.h"
-#include "Shapes.h"
+#include "core/Describe.h"
+#include "text/EditText.h"
+#include "text/FontAlignZones.h"
+#include "text/Fonts.h"
+#include "shapes/MorphShapes.h"
+#include "shapes/Shapes.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
-#include "TextSettings.h"
-#include "Texts.h"
+#include "text/TextSettings.h"
+#include "text/Texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Describe.h"
-#include "SWF.h"
-#include "SWFMessageSinks.h"
-#include "SWFStream.h"
+#include "core/Describe.h"
+#include "movie/SWF.h"
+#include "core/SWFMessageSinks.h"
+#include "core/SWFStream.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Decompiling speed: the corpus scripts in MB of bytecode per second, and the time
 // of straight-line scripts of growing length, which must grow linearly.
-#include "MovieScripts.h"
+#include "inspect/MovieScripts.h"
 #include "ASPipeline.h"
 #include "ASStringStream.h"
-#include "Actions.h"
-#include "Interface.h"
+#include "actions/Actions.h"
+#include "base/Interface.h"
 #include "PcodeAssembler.h"
-#include "SWF.h"
+#include "movie/SWF.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 

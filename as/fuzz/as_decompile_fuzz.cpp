@@ -2,14 +2,14 @@
 // without a memory error. A movie ("FWS"/"CWS") has every script decompiled; any
 // other input is one action list: a byte choosing the movie version and the options,
 // then the list's bytes.
-#include "MovieScripts.h"
+#include "inspect/MovieScripts.h"
 #include "ASPipeline.h"
 #include "ASStringStream.h"
-#include "Actions.h"
-#include "Interface.h"
-#include "SWF.h"
-#include "SWFMessageSinks.h"
-#include "SWFStream.h"
+#include "actions/Actions.h"
+#include "base/Interface.h"
+#include "movie/SWF.h"
+#include "core/SWFMessageSinks.h"
+#include "core/SWFStream.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "ASLimits.h"
 #include "ASStringStream.h"
-#include "SmallObjectPool.h"
+#include "core/SmallObjectPool.h"
 
 namespace AS {
 

@@ -6,7 +6,7 @@
 #include "ASRegister.h"
 #include "ASStringStream.h"
 #include "ASText.h"
-#include "LowCoreObject.h"
+#include "core/LowCoreObject.h"
 
 #include <charconv>
 #include <climits>

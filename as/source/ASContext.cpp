@@ -1,7 +1,7 @@
 #include "ASContext.h"
 
-#include "Interface.h"
-#include "Str.h"
+#include "base/Interface.h"
+#include "base/Str.h"
 
 namespace AS {
 

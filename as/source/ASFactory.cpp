@@ -3,7 +3,7 @@
 #include "ASContext.h"
 #include "ASJump.h"
 #include "ASLimits.h"
-#include "LowCoreObject.h"
+#include "core/LowCoreObject.h"
 
 namespace AS {
 

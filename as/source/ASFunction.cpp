@@ -5,7 +5,7 @@
 #include "ASRecord.h"
 #include "ASSourceList.h"
 #include "ASStringStream.h"
-#include "OperandActions.h"
+#include "actions/OperandActions.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "ASParser.h"
 #include "ASRecord.h"
 #include "ASSourceList.h"
-#include "OperandActions.h"
+#include "actions/OperandActions.h"
 
 namespace AS {
 namespace {

@@ -7,8 +7,8 @@
 #include "ASParser.h"
 #include "ASStringStream.h"
 #include "ASWith.h"
-#include "Actions.h"
-#include "StopException.h"
+#include "actions/Actions.h"
+#include "base/StopException.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ASAction.h"
-#include "LowCoreObject.h"
+#include "core/LowCoreObject.h"
 
 namespace AS {
 

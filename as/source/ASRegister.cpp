@@ -11,7 +11,7 @@
 #include "ASStringStream.h"
 #include "ASText.h"
 #include "ASVariables.h"
-#include "OperandActions.h"
+#include "actions/OperandActions.h"
 
 namespace AS {
 

@@ -10,8 +10,8 @@
 #include "ASRegister.h"
 #include "ASSourceList.h"
 #include "ASVariables.h"
-#include "OperandActions.h"
-#include "PushValues.h"
+#include "actions/OperandActions.h"
+#include "actions/PushValues.h"
 
 namespace AS {
 

@@ -4,7 +4,7 @@
 #include "ASContext.h"
 #include "ASParser.h"
 #include "ASRecord.h"
-#include "OperandActions.h"
+#include "actions/OperandActions.h"
 
 namespace AS {
 

@@ -3,7 +3,7 @@
 #include "ASPipeline.h"
 #include "ASStringStream.h"
 #include "PcodeAssembler.h"
-#include "SWF.h"
+#include "movie/SWF.h"
 
 #include <gtest/gtest.h>
 

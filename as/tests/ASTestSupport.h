@@ -2,7 +2,7 @@
 
 #include "ASContext.h"
 #include "ASTuning.h"
-#include "CancellableInterface.h"
+#include "base/CancellableInterface.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
 // Every script of the real-world corpus decompiles without a crash or a hang, and
 // every script that ends in the error comment says why.
-#include "MovieScripts.h"
+#include "inspect/MovieScripts.h"
 #include "ASPipeline.h"
 #include "ASStringStream.h"
 #include "ASTestSupport.h"
-#include "SWF.h"
+#include "movie/SWF.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 

@@ -1,5 +1,5 @@
 // Finding every script of a movie, and printing them with swftool decompile.
-#include "MovieScripts.h"
+#include "inspect/MovieScripts.h"
 #include "PcodeAssembler.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"

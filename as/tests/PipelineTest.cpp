@@ -11,8 +11,8 @@
 #include "ASStringStream.h"
 #include "ASTestSupport.h"
 #include "PcodeAssembler.h"
-#include "SWF.h"
-#include "StopException.h"
+#include "movie/SWF.h"
+#include "base/StopException.h"
 
 #include <gtest/gtest.h>
 

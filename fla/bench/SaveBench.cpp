@@ -2,7 +2,7 @@
 #include "document/Fla.h"
 #include "timeline/PicFrame.h"
 
-#include "Stream.h"
+#include "base/Stream.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

@@ -1,6 +1,6 @@
 #include "FlaStream.h"
 
-#include "Str.h"
+#include "base/Str.h"
 
 #include <cfloat>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "document/Fla.h"
 #include "timeline/PicFrame.h"
 
-#include "Str.h"
+#include "base/Str.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

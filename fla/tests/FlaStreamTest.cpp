@@ -1,7 +1,7 @@
 #include "Containers.h"
 #include "FlaStream.h"
 
-#include "Stream.h"
+#include "base/Stream.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

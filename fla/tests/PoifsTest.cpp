@@ -2,8 +2,8 @@
 #include "poifs/Poifs.h"
 #include "poifs/StreamWriter.h"
 
-#include "Str.h"
-#include "Stream.h"
+#include "base/Str.h"
+#include "base/Stream.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

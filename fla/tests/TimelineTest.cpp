@@ -1,6 +1,6 @@
 #include "OleJudges.h"
 #include "RecordBytes.h"
-#include "document/IdentifierGenerator.h"
+#include "common/IdentifierGenerator.h"
 #include "document/Page.h"
 #include "timeline/Folder.h"
 #include "timeline/PicFrame.h"

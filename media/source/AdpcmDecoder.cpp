@@ -1,7 +1,7 @@
 #include "AdpcmDecoder.h"
 
 #include "Limits.h"
-#include "Stream.h"
+#include "base/Stream.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "FlvFrame.h"
 
-#include "Stream.h"
+#include "base/Stream.h"
 
 namespace Media {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FlvFrame.h"
-#include "Stream.h"
+#include "base/Stream.h"
 #include "Video.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "JpegHelpers.h"
 
-#include "JpegCanon.h"
+#include "media/JpegCanon.h"
 
 #include "imaging/Error.h"
 #include "imaging/Jpeg.h"

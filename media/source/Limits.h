@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Stream.h"
+#include "base/Stream.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 #include "Media.h"
 
-#include "Stream.h"
+#include "base/Stream.h"
 
 namespace Media {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Sound.h"
-#include "Stream.h"
+#include "base/Stream.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "JpegHelpers.h"
 
-#include "Bitmaps.h"
-#include "JpegCanon.h"
+#include "media/Bitmaps.h"
+#include "media/JpegCanon.h"
 #include "SwfTestSupport.h"
 
 #include "MediaFixtures.h"

@@ -1,6 +1,6 @@
 #include "ItemBytes.h"
 
-#include "SWFStream.h"
+#include "core/SWFStream.h"
 
 namespace testing_support {
 

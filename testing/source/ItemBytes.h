@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SWF.h"
-#include "SWFMessageSinks.h"
+#include "movie/SWF.h"
+#include "core/SWFMessageSinks.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "PcodeAssembler.h"
 
-#include "SWFStream.h"
+#include "core/SWFStream.h"
 #include "SwfTestSupport.h"
 
 #include <cctype>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions.h"
+#include "actions/Actions.h"
 
 #include <cstddef>
 #include <cstdint>

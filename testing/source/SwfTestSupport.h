@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SWF.h"
-#include "SWFMessageSinks.h"
-#include "SWFStream.h"
+#include "movie/SWF.h"
+#include "core/SWFMessageSinks.h"
+#include "core/SWFStream.h"
 
 #include <cstdint>
 #include <filesystem>

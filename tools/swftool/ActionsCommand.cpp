@@ -1,10 +1,10 @@
 #include "ActionsCommand.h"
 
-#include "MovieScripts.h"
-#include "PcodeListing.h"
-#include "SWF.h"
-#include "SWFMessageSinks.h"
-#include "SWFStream.h"
+#include "inspect/MovieScripts.h"
+#include "inspect/PcodeListing.h"
+#include "movie/SWF.h"
+#include "core/SWFMessageSinks.h"
+#include "core/SWFStream.h"
 
 #include <cstdio>
 

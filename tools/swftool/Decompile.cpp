@@ -1,13 +1,13 @@
 #include "Decompile.h"
 
-#include "MovieScripts.h"
+#include "inspect/MovieScripts.h"
 #include "ASPipeline.h"
 #include "ASStringStream.h"
-#include "Interface.h"
-#include "SWF.h"
-#include "SWFMessageSinks.h"
-#include "SWFStream.h"
-#include "Str.h"
+#include "base/Interface.h"
+#include "movie/SWF.h"
+#include "core/SWFMessageSinks.h"
+#include "core/SWFStream.h"
+#include "base/Str.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,12 +1,12 @@
 // Maintainer tool: reads movies with the object model and shows or rewrites them.
 #include "ActionsCommand.h"
-#include "Describe.h"
+#include "core/Describe.h"
 #ifdef QUENBY_SWFTOOL_DECOMPILE
 #include "Decompile.h"
 #endif
-#include "SWF.h"
-#include "SWFMessageSinks.h"
-#include "SWFStream.h"
+#include "movie/SWF.h"
+#include "core/SWFMessageSinks.h"
+#include "core/SWFStream.h"
 
 #include <cstdio>
 #include <cstring>

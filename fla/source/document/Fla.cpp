@@ -1,6 +1,6 @@
 #include "document/Fla.h"
 
-#include "Str.h"
+#include "base/Str.h"
 #include "poifs/Poifs.h"
 #include "poifs/StreamWriter.h"
 

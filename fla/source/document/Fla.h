@@ -2,8 +2,8 @@
 
 #include "Factory.h"
 #include "FlaStream.h"
-#include "Interface.h"
-#include "document/IdentifierGenerator.h"
+#include "base/Interface.h"
+#include "common/IdentifierGenerator.h"
 #include "document/Page.h"
 #include "drawing/ColorDef.h"
 #include "media/MediaFactory.h"

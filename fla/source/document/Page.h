@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/Resource.h"
+#include "common/Resource.h"
 #include "timeline/DocumentPage.h"
 #include "timeline/PicPage.h"
 

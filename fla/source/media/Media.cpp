@@ -1,6 +1,6 @@
 #include "media/Media.h"
 
-#include "Str.h"
+#include "base/Str.h"
 
 namespace Fla {
 

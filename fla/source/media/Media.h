@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FlaStream.h"
-#include "document/Resource.h"
-#include "timeline/LibEntry.h"
+#include "common/Resource.h"
+#include "common/LibEntry.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drawing/Basics.h"
-#include "timeline/Peg.h"
+#include "common/Peg.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "poifs/Poifs.h"
 
-#include "Str.h"
+#include "base/Str.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Stream.h"
+#include "base/Stream.h"
 #include "poifs/BatTable.h"
 #include "poifs/PropertyNode.h"
 #include "poifs/RbTree.h"

@@ -1,6 +1,6 @@
 #include "timeline/DocumentPage.h"
 
-#include "Str.h"
+#include "base/Str.h"
 
 namespace Fla {
 

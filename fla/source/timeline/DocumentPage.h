@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document/Resource.h"
+#include "common/Resource.h"
 #include "drawing/Basics.h"
-#include "timeline/LibEntry.h"
+#include "common/LibEntry.h"
 #include "timeline/SwfFile.h"
 #include "timeline/SwfParameter.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timeline/LibEntry.h"
+#include "common/LibEntry.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "drawing/Shape.h"
 #include "placement/PlaceObject.h"
 #include "timeline/FrameParts.h"
-#include "timeline/Peg.h"
+#include "common/Peg.h"
 
 #include <cstdint>
 #include <string>

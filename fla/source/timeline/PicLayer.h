@@ -3,7 +3,7 @@
 #include "Containers.h"
 #include "Factory.h"
 #include "drawing/Basics.h"
-#include "timeline/Peg.h"
+#include "common/Peg.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "timeline/SwfParameter.h"
 
-#include "document/IdentifierGenerator.h"
+#include "common/IdentifierGenerator.h"
 
 namespace Fla {
 

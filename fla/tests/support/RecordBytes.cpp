@@ -1,6 +1,6 @@
 #include "RecordBytes.h"
 
-#include "Stream.h"
+#include "base/Stream.h"
 
 #include <gtest/gtest.h>
 

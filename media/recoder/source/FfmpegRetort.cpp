@@ -1,6 +1,6 @@
 #include "FfmpegRetort.h"
 
-#include "AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "RetortSteps.h"
 
 extern "C" {

@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "RetortPacer.h"
 #include "RetortSteps.h"
 #include "RetortUrl.h"

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "core/ClassIds.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CSWFStream;
+class CSWFMessageSink;
+class CObjectDescriber;
+
+// Root of the SWF object model and of the byte stream the model reads and writes.
+// Objects of the model are many and small; they come from one process-wide pool.
+class CLowCoreObject {
+public:
+    virtual ~CLowCoreObject() = default;
+    virtual int GetClassID() const { return ID_CLowCoreObject; }
+    // The name text of the object's class id.
+    const char* GetClassName() const;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+};
+
+// Receiver of diagnostics. The model adds 1 to the depth while a document reads or
+// writes and while a list reads, so a receiver can group its reports.
+class CSWFMessageSink {
+public:
+    virtual ~CSWFMessageSink() = default;
+
+    void SendText(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // A coded report: code 0x8001 to 0x801B, a value that goes with it, a level from
+    // 1 (slight) to 7 (grave), and an optional printf-style text.
+    void SendCode(const CLowCoreObject* sender, int code, int value, int level, const char* format, ...)
+        __attribute__((format(printf, 6, 7)));
+    // Sent before each filter record is read or written.
+    virtual void OnFilter() {}
+
+    std::int32_t m_Depth = 0;
+    std::int32_t m_LastCode = 0;
+
+protected:
+    virtual void OnText(const std::string& text) = 0;
+    virtual void OnCode(const CLowCoreObject* sender, int code, int value, int level, const std::string& text) = 0;
+};
+
+// The diagnostics codes.
+enum SWFCode : int {
+    kLeftOver = 0x8001,
+    kNoData = 0x8002,
+    kBadCompressed = 0x8003,
+    kFoundCompressed = 0x8004,
+    kBadFileLength = 0x8005,
+    kBadSignature = 0x8006,
+    kNoWS = 0x8007,
+    kListStopped = 0x8008,
+    kReserved = 0x8009,
+    kDumpCut = 0x800A,
+    kUnknownSize = 0x800B,
+    kNoBody = 0x800D,
+    kCompressedOldVersion = 0x800E,
+    kBadValue = 0x800F,
+    kUnknownTag = 0x8010,
+    kUnknownAction = 0x8011,
+    kMoreFrames = 0x8013,
+    kFewerFrames = 0x8014,
+    kCompressFailed = 0x8016,
+    kCannotCreate = 0x8017,
+    kItemReadFailed = 0x8018,
+    kItemWriteFailed = 0x8019,
+    kFontTooShort = 0x801A,
+    kBadBranch = 0x801B,
+};
+
+class CSWFObject;
+using SWFObjectPtr = std::unique_ptr<CSWFObject>;
+
+// Every element of a document in memory. The parent pointer is the document the
+// object belongs to (at every depth); containment is expressed by ownership.
+class CSWFObject : public CLowCoreObject {
+public:
+    CSWFObject(CSWFObject* parent, unsigned char style) : m_Parent(parent), m_ItemStyle(style) {}
+    CSWFObject(const CSWFObject&) = delete;
+    CSWFObject& operator=(const CSWFObject&) = delete;
+    ~CSWFObject() override { m_Parent = nullptr; }
+
+    int GetClassID() const override { return ID_CSWFObject; }
+    virtual bool ReadSWF(CSWFStream*) { return true; }
+    virtual bool WriteSWF(CSWFStream*) { return true; }
+    virtual void SetItemStyle(unsigned char style) { m_ItemStyle = style; }
+    // Deep copy under `parent` and `style` into `out`. Copying onto itself does
+    // nothing; otherwise `out` is replaced by a fresh object of the same class and
+    // each class copies its own fields after its base. Null `out` when the class
+    // cannot be created.
+    virtual void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const;
+
+    // The same copy, typed.
+    template <class T>
+    std::unique_ptr<T> Copy(CSWFObject* parent, unsigned char style) const
+    {
+        SWFObjectPtr out;
+        MakeCopy(parent, style, out);
+        return std::unique_ptr<T>(static_cast<T*>(out.release()));
+    }
+
+    // Names the object's fields and members for the maintainer tools.
+    virtual void Describe(CObjectDescriber&) const {}
+
+    CSWFObject* GetParent() const { return m_Parent; }
+    unsigned char GetItemStyle() const { return m_ItemStyle; }
+    // The receiver of this object's reports: its document's, when there is one.
+    CSWFMessageSink* GetSink() const;
+    // A document answers its own receiver; other objects have none.
+    virtual CSWFMessageSink* GetOwnSink() const { return nullptr; }
+
+    // Sends a coded report to the document's receiver, when there is one.
+    void Report(int code, int value, int level, const char* format = nullptr, ...) const
+        __attribute__((format(printf, 5, 6)));
+
+protected:
+    CSWFObject* m_Parent;
+    unsigned char m_ItemStyle;
+};
+
+// For MakeCopy overrides: runs the base class's copy into `out` and answers the copy
+// as the caller's class, or null when copying onto itself or when the copy failed.
+template <class Base, class T>
+T* CopyAs(const T* self, CSWFObject* parent, unsigned char style, SWFObjectPtr& out)
+{
+    if (out.get() == self)
+        return nullptr;
+    self->Base::MakeCopy(parent, style, out);
+    return static_cast<T*>(out.get());
+}
+
+class CSWFItem : public CSWFObject {
+public:
+    using CSWFObject::CSWFObject;
+    int GetClassID() const override { return ID_CSWFItem; }
+    bool ReadSWF(CSWFStream* s) override;
+    bool WriteSWF(CSWFStream* s) override;
+    virtual bool IsEmpty() const { return false; }
+    virtual void SetEmpty() {}
+};
+using SWFItemPtr = std::unique_ptr<CSWFItem>;
+
+// A record whose body did not read cleanly (the read failed, bytes were left over,
+// or the reader met flag bits it does not know) keeps its original bytes and is
+// written back as it came, unless an engine changes it and drops them.
+class CRawBodyKeeper {
+public:
+    bool HasOriginalBody() const { return m_OriginalBody != nullptr; }
+    const std::string* GetOriginalBody() const { return m_OriginalBody.get(); }
+    void KeepOriginalBody(const void* data, std::size_t size)
+    {
+        m_OriginalBody = std::make_unique<std::string>(static_cast<const char*>(data), size);
+    }
+    void DropOriginalBody() { m_OriginalBody.reset(); }
+    // Readers call this when they meet something they cannot represent faithfully.
+    void MarkUnclean() { m_Unclean = true; }
+    bool IsUnclean() const { return m_Unclean; }
+    void ResetUnclean() { m_Unclean = false; }
+
+protected:
+    void CopyKeeperTo(CRawBodyKeeper& other) const
+    {
+        other.m_OriginalBody = m_OriginalBody ? std::make_unique<std::string>(*m_OriginalBody) : nullptr;
+        other.m_Unclean = m_Unclean;
+    }
+
+private:
+    std::unique_ptr<std::string> m_OriginalBody;
+    bool m_Unclean = false;
+};
+
+// Base of every tag.
+class CTag : public CSWFItem, public CRawBodyKeeper {
+public:
+    using CSWFItem::CSWFItem;
+    int GetClassID() const override { return ID_CTag; }
+    bool IsEmpty() const override { return m_TagCode == 0; }
+    void SetEmpty() override { m_TagCode = 0; }
+    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    void Describe(CObjectDescriber& d) const override;
+
+    bool m_IsLong = false;          // the record uses the 32-bit length form
+    std::uint16_t m_TagCode = 0;
+};
+
+// Base of every action.
+class CAction : public CSWFItem, public CRawBodyKeeper {
+public:
+    using CSWFItem::CSWFItem;
+    int GetClassID() const override { return ID_CAction; }
+    bool IsEmpty() const override { return m_ActionCode == 0; }
+    void SetEmpty() override { m_ActionCode = 0; }
+    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    void Describe(CObjectDescriber& d) const override;
+
+    std::uint8_t m_ActionCode = 0;
+};
+
+// Reads a reserved field of `bits` bits into `out`; a value other than `expected` is
+// reported (0x8009) but accepted, a field that cannot be read fails.
+bool CheckReserved(const CSWFObject* object, CSWFStream* s, unsigned long bits, unsigned long* out,
+                   unsigned long expected);
+// False (with 0x8002) once the stream has run short.
+bool CheckDataLow(const CSWFObject* object, CSWFStream* s);
+// The width a bit field needs for `value`: the smallest two's-complement width when
+// signed, the position of the highest set bit plus one when unsigned, 0 for 0.
+unsigned char GetBitsCount(std::int64_t value, bool isSigned);

@@ -1,0 +1,433 @@
+#include "media/Bitmaps.h"
+
+#include "core/Describe.h"
+#include "core/Limits.h"
+#include "media/MediaHelpers.h"
+
+using namespace media_helpers;
+
+std::uint64_t CalculateBitMapSize(unsigned char format, unsigned long width, unsigned long height,
+                                  unsigned char colorTableSize, bool alpha)
+{
+    const std::uint64_t w = width;
+    const std::uint64_t h = height;
+    switch (format) {
+    case 3:
+        return ((w + 3) & ~std::uint64_t{3}) * h + (std::uint64_t{colorTableSize} + 1) * (alpha ? 4 : 3);
+    case 4:
+        return ((w + 1) & ~std::uint64_t{1}) * h * 2;
+    case 5:
+        // Rows of 32-bit pixels are aligned already; padding the width would ask for
+        // more bytes than a well-formed body holds.
+        return w * h * 4;
+    default:
+        return w * h;
+    }
+}
+
+const char* DescribeBitmapDataState(BitmapDataState state)
+{
+    switch (state) {
+    case BitmapDataState::Usable: return "usable";
+    case BitmapDataState::NotRead: return "no pixel data";
+    case BitmapDataState::TooLarge: return "the bitmap has more pixels than allowed";
+    case BitmapDataState::NotInflated: return "the pixel data does not inflate";
+    case BitmapDataState::WrongLength: return "the pixel data is shorter than the bitmap needs";
+    }
+    return "unknown";
+}
+
+CBitsLossLessItem::CBitsLossLessItem(CSWFObject* parent, unsigned char style)
+    : CSWFItem(parent, style), m_Data(std::make_unique<CZDumpItem>(parent, 255))
+{
+}
+
+std::uint64_t CBitsLossLessItem::GetRequiredSize() const
+{
+    return CalculateBitMapSize(m_Format, m_Width, m_Height, m_Format == 3 ? m_ColorTableSize : 0, HasAlpha());
+}
+
+bool CBitsLossLessItem::ReadSWF(CSWFStream* s)
+{
+    m_Format = s->GetU8();
+    m_Width = s->GetU16();
+    m_Height = s->GetU16();
+    m_ColorTableSize = m_Format == 3 ? s->GetU8() : 0;
+    if (!Clean(s)) {
+        m_DataState = BitmapDataState::NotRead;
+        return false;
+    }
+    const bool tooLarge = std::uint64_t{m_Width} * m_Height > Limits::kMaxBitmapPixels;
+    // Without a known size the body is not inflated, so an oversized bitmap costs
+    // nothing; the bytes are kept for writing back.
+    m_Data->m_UncompressedSize = tooLarge ? -1 : static_cast<std::int32_t>(GetRequiredSize());
+    m_Data->m_AutoDecompress = true;
+    const long rest = s->GetDataRest();
+    m_Data->SetReadingSize(rest > 0 ? static_cast<unsigned long>(rest) : 0);
+    const bool ok = m_Data->ReadSWF(s);
+    if (tooLarge) {
+        m_DataState = BitmapDataState::TooLarge;
+        Report(kBadValue, 0, 4, "BitmapSize");
+    } else {
+        CheckData();
+    }
+    return ok;
+}
+
+void CBitsLossLessItem::CheckData()
+{
+    if (m_Data->m_Compressed) {
+        m_DataState = BitmapDataState::NotInflated;
+        Report(kBadCompressed, 0, 3);
+    } else if (m_Data->m_Data->GetSize() < GetRequiredSize()) {
+        m_DataState = BitmapDataState::WrongLength;
+        Report(kBadValue, 0, 4, "BitmapData");
+    } else {
+        m_DataState = BitmapDataState::Usable;
+        return;
+    }
+    // The body goes back to the bytes as they came and is not inflated again.
+    m_Data->SetCompressed(true);
+    m_Data->m_UncompressedSize = -1;
+}
+
+bool CBitsLossLessItem::WriteSWF(CSWFStream* s)
+{
+    bool ok = s->WriteU8(m_Format) && s->WriteU16(m_Width) && s->WriteU16(m_Height);
+    if (m_Format == 3)
+        ok = s->WriteU8(m_ColorTableSize) && ok;
+    return m_Data->WriteSWF(s) && ok;
+}
+
+void CBitsLossLessItem::SetData(const CZDumpItem* data)
+{
+    if (data == nullptr || data == m_Data.get())
+        return;
+    Model::InstallCopy(m_Data, data, m_Parent, 255);
+    // New bytes: whether they fit the header is checked when the pixels are asked for.
+    m_DataState = BitmapDataState::Usable;
+}
+
+const CSWFStream* CBitsLossLessItem::GetPixelData(std::string* why)
+{
+    auto refuse = [why](const char* reason) -> const CSWFStream* {
+        if (why)
+            *why = reason;
+        return nullptr;
+    };
+    if (m_DataState != BitmapDataState::Usable)
+        return refuse(DescribeBitmapDataState(m_DataState));
+    if (std::uint64_t{m_Width} * m_Height > Limits::kMaxBitmapPixels)
+        return refuse(DescribeBitmapDataState(BitmapDataState::TooLarge));
+    if (m_Data->m_Compressed && m_Data->m_UncompressedSize < 0)
+        m_Data->m_UncompressedSize = static_cast<std::int32_t>(GetRequiredSize());
+    const CSWFStream* data = m_Data->GetData();
+    if (m_Data->m_Compressed)
+        return refuse(DescribeBitmapDataState(BitmapDataState::NotInflated));
+    if (data->GetSize() < GetRequiredSize())
+        return refuse(DescribeBitmapDataState(BitmapDataState::WrongLength));
+    return data;
+}
+
+bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& why)
+{
+    rgba.clear();
+    const CSWFStream* data = GetPixelData(&why);
+    if (data == nullptr)
+        return false;
+    const std::uint8_t* p = data->GetData();
+    const std::size_t w = m_Width;
+    const std::size_t h = m_Height;
+    const bool alpha = HasAlpha();
+    if (m_Format != 3 && m_Format != 4 && m_Format != 5) {
+        why = "unknown bitmap format";
+        return false;
+    }
+    rgba.resize(w * h * 4);
+    std::uint8_t* out = rgba.data();
+    if (m_Format == 3) {
+        const std::size_t entries = std::size_t{m_ColorTableSize} + 1;
+        const std::size_t entrySize = alpha ? 4 : 3;
+        const std::uint8_t* table = p;
+        const std::uint8_t* rows = p + entries * entrySize;
+        const std::size_t stride = (w + 3) & ~std::size_t{3};
+        for (std::size_t y = 0; y < h; ++y) {
+            for (std::size_t x = 0; x < w; ++x, out += 4) {
+                const std::size_t index = rows[y * stride + x];
+                if (index >= entries) {
+                    rgba.clear();
+                    why = "a colour index lies past the colour table";
+                    return false;
+                }
+                const std::uint8_t* e = table + index * entrySize;
+                out[0] = e[0];
+                out[1] = e[1];
+                out[2] = e[2];
+                out[3] = alpha ? e[3] : 255;
+            }
+        }
+    } else if (m_Format == 4) {
+        const std::size_t stride = (w * 2 + 3) & ~std::size_t{3};
+        auto widen = [](unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); };
+        for (std::size_t y = 0; y < h; ++y) {
+            for (std::size_t x = 0; x < w; ++x, out += 4) {
+                const std::uint8_t* px = p + y * stride + x * 2;
+                const unsigned v = (unsigned{px[0]} << 8) | px[1];
+                out[0] = widen((v >> 10) & 31);
+                out[1] = widen((v >> 5) & 31);
+                out[2] = widen(v & 31);
+                out[3] = 255;
+            }
+        }
+    } else {
+        for (std::size_t i = 0; i < w * h; ++i, out += 4) {
+            const std::uint8_t* px = p + i * 4;
+            out[0] = px[1];
+            out[1] = px[2];
+            out[2] = px[3];
+            out[3] = alpha ? px[0] : 255;
+        }
+    }
+    return true;
+}
+
+void CBitsLossLessItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
+{
+    if (auto* c = CopyAs<CSWFItem>(this, parent, style, out)) {
+        c->m_Format = m_Format;
+        c->m_Width = m_Width;
+        c->m_Height = m_Height;
+        c->m_ColorTableSize = m_Format == 3 ? m_ColorTableSize : 0;
+        c->SetData(m_Data.get());
+        c->m_DataState = m_DataState;
+    }
+}
+
+void CBitsLossLessItem::Describe(CObjectDescriber& d) const
+{
+    d.Field("format", static_cast<std::int64_t>(m_Format));
+    d.Field("width", static_cast<std::int64_t>(m_Width));
+    d.Field("height", static_cast<std::int64_t>(m_Height));
+    if (m_Format == 3)
+        d.Field("color table size", static_cast<std::int64_t>(m_ColorTableSize));
+    if (m_DataState != BitmapDataState::Usable)
+        d.Text("data state", DescribeBitmapDataState(m_DataState));
+    d.Child("data", m_Data.get());
+}
+
+CDefineBitsTag::CDefineBitsTag(CSWFObject* parent, unsigned char style)
+    : CTag(parent, style), m_JPEGData(std::make_unique<CJPEGDataItem>(parent, 255))
+{
+}
+
+bool CDefineBitsTag::ReadSWF(CSWFStream* s)
+{
+    if (!s->ReadU16(&m_CharacterID))
+        return false;
+    return ReadRest(m_JPEGData.get(), s);
+}
+
+bool CDefineBitsTag::WriteSWF(CSWFStream* s)
+{
+    return s->WriteU16(m_CharacterID) && m_JPEGData->WriteSWF(s);
+}
+
+void CDefineBitsTag::SetJPEGData(const CJPEGDataItem* data)
+{
+    Model::InstallCopy(m_JPEGData, data, m_Parent, 255);
+}
+
+void CDefineBitsTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
+{
+    if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
+        c->m_CharacterID = m_CharacterID;
+        c->SetJPEGData(m_JPEGData.get());
+    }
+}
+
+void CDefineBitsTag::Describe(CObjectDescriber& d) const
+{
+    CTag::Describe(d);
+    d.Field("character id", static_cast<std::int64_t>(m_CharacterID));
+    d.Child("jpeg data", m_JPEGData.get());
+}
+
+CJPEGTablesTag::CJPEGTablesTag(CSWFObject* parent, unsigned char style)
+    : CTag(parent, style), m_JPEGData(std::make_unique<CJPEGDataItem>(parent, 255))
+{
+}
+
+bool CJPEGTablesTag::ReadSWF(CSWFStream* s)
+{
+    return ReadRest(m_JPEGData.get(), s);
+}
+
+bool CJPEGTablesTag::WriteSWF(CSWFStream* s)
+{
+    return m_JPEGData->WriteSWF(s);
+}
+
+void CJPEGTablesTag::SetJPEGData(const CJPEGDataItem* data)
+{
+    Model::InstallCopy(m_JPEGData, data, m_Parent, 255);
+}
+
+void CJPEGTablesTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
+{
+    if (auto* c = CopyAs<CTag>(this, parent, style, out))
+        c->SetJPEGData(m_JPEGData.get());
+}
+
+void CJPEGTablesTag::Describe(CObjectDescriber& d) const
+{
+    CTag::Describe(d);
+    d.Child("jpeg data", m_JPEGData.get());
+}
+
+CDefineBitsJPEG2Tag::CDefineBitsJPEG2Tag(CSWFObject* parent, unsigned char style)
+    : CTag(parent, style), m_JPEGData(std::make_unique<CJPEGDataWithTableItem>(parent, 255))
+{
+}
+
+bool CDefineBitsJPEG2Tag::ReadSWF(CSWFStream* s)
+{
+    if (!s->ReadU16(&m_CharacterID))
+        return false;
+    return ReadRest(m_JPEGData.get(), s);
+}
+
+bool CDefineBitsJPEG2Tag::WriteSWF(CSWFStream* s)
+{
+    return s->WriteU16(m_CharacterID) && m_JPEGData->WriteSWF(s);
+}
+
+void CDefineBitsJPEG2Tag::SetJPEGData(const CJPEGDataWithTableItem* data)
+{
+    Model::InstallCopy(m_JPEGData, data, m_Parent, 255);
+}
+
+void CDefineBitsJPEG2Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
+{
+    if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
+        c->m_CharacterID = m_CharacterID;
+        c->SetJPEGData(m_JPEGData.get());
+    }
+}
+
+void CDefineBitsJPEG2Tag::Describe(CObjectDescriber& d) const
+{
+    CTag::Describe(d);
+    d.Field("character id", static_cast<std::int64_t>(m_CharacterID));
+    d.Child("jpeg data", m_JPEGData.get());
+}
+
+CDefineBitsJPEG3Tag::CDefineBitsJPEG3Tag(CSWFObject* parent, unsigned char style)
+    : CTag(parent, style),
+      m_JPEGData(std::make_unique<CJPEGDataWithTableItem>(parent, style)),
+      m_BitMapAlphaData(std::make_unique<CZDumpItem>(parent, style))
+{
+}
+
+bool CDefineBitsJPEG3Tag::ReadSWF(CSWFStream* s)
+{
+    std::uint32_t alphaOffset = 0;
+    if (!s->ReadU16(&m_CharacterID) || !s->ReadU32(&alphaOffset))
+        return false;
+    const unsigned long start = s->GetPosition();
+    // An offset past the body would leave the JPEG cut short and the alpha empty:
+    // refuse it, so the body is kept as it came.
+    if (std::uint64_t{alphaOffset} > static_cast<std::uint64_t>(s->GetDataRest())) {
+        s->SetPosition(start + std::uint64_t{alphaOffset});
+        return false;
+    }
+    m_JPEGData->SetReadingSize(alphaOffset);
+    if (!m_JPEGData->ReadSWF(s))
+        return false;
+    s->SetPosition(start + alphaOffset);
+    m_BitMapAlphaData->m_AutoDecompress = false;
+    return ReadRest(m_BitMapAlphaData.get(), s);
+}
+
+bool CDefineBitsJPEG3Tag::WriteSWF(CSWFStream* s)
+{
+    CSWFStream jpeg;
+    jpeg.m_Sink = s->m_Sink;
+    if (!s->WriteU16(m_CharacterID) || !m_JPEGData->WriteSWF(&jpeg))
+        return false;
+    if (jpeg.GetSize() > 0xFFFFFFFFu) {
+        Report(kItemWriteFailed, 0, 4, "%s", "JPEG data too long for its offset field");
+        return false;
+    }
+    jpeg.SetPosition(0);
+    if (!s->WriteU32(static_cast<std::uint32_t>(jpeg.GetSize())) || !s->WriteStream(&jpeg, jpeg.GetSize()))
+        return false;
+    return m_BitMapAlphaData->WriteSWF(s);
+}
+
+void CDefineBitsJPEG3Tag::SetJPEGData(const CJPEGDataWithTableItem* data)
+{
+    Model::InstallCopy(m_JPEGData, data, m_Parent, m_ItemStyle);
+}
+
+void CDefineBitsJPEG3Tag::SetBitMapAlphaData(const CZDumpItem* data)
+{
+    Model::InstallCopy(m_BitMapAlphaData, data, m_Parent, m_ItemStyle);
+}
+
+void CDefineBitsJPEG3Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
+{
+    if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
+        c->m_CharacterID = m_CharacterID;
+        c->SetJPEGData(m_JPEGData.get());
+        c->SetBitMapAlphaData(m_BitMapAlphaData.get());
+    }
+}
+
+void CDefineBitsJPEG3Tag::Describe(CObjectDescriber& d) const
+{
+    CTag::Describe(d);
+    d.Field("character id", static_cast<std::int64_t>(m_CharacterID));
+    d.Child("jpeg data", m_JPEGData.get());
+    d.Child("alpha data", m_BitMapAlphaData.get());
+}
+
+CBitsLossLessTag::CBitsLossLessTag(CSWFObject* parent, unsigned char style)
+    : CTag(parent, style), m_BitsLossLess(std::make_unique<CBitsLossLessItem>(parent, style))
+{
+}
+
+bool CBitsLossLessTag::ReadSWF(CSWFStream* s)
+{
+    if (!s->ReadU16(&m_CharacterID))
+        return false;
+    m_BitsLossLess->SetItemStyle(m_ItemStyle);
+    return m_BitsLossLess->ReadSWF(s);
+}
+
+bool CBitsLossLessTag::WriteSWF(CSWFStream* s)
+{
+    if (!s->WriteU16(m_CharacterID))
+        return false;
+    m_BitsLossLess->SetItemStyle(m_ItemStyle);
+    return m_BitsLossLess->WriteSWF(s);
+}
+
+void CBitsLossLessTag::SetBitsLossLess(const CBitsLossLessItem* item)
+{
+    Model::InstallCopy(m_BitsLossLess, item, m_Parent, m_ItemStyle);
+}
+
+void CBitsLossLessTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
+{
+    if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
+        c->m_CharacterID = m_CharacterID;
+        c->SetBitsLossLess(m_BitsLossLess.get());
+    }
+}
+
+void CBitsLossLessTag::Describe(CObjectDescriber& d) const
+{
+    CTag::Describe(d);
+    d.Field("character id", static_cast<std::int64_t>(m_CharacterID));
+    d.Child("bitmap", m_BitsLossLess.get());
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "movie/DumpItems.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Raw JPEG bytes of DefineBits and JPEGTables, kept exactly as stored.
+class CJPEGDataItem : public CDumpItem {
+public:
+    using CDumpItem::CDumpItem;
+    int GetClassID() const override { return ID_CJPEGDataItem; }
+};
+
+// JPEG bytes that carry their own tables (DefineBitsJPEG2 and 3); from version 8 on
+// they may also be a PNG or GIF file.
+class CJPEGDataWithTableItem : public CJPEGDataItem {
+public:
+    using CJPEGDataItem::CJPEGDataItem;
+    int GetClassID() const override { return ID_CJPEGDataWithTableItem; }
+};
+
+// Why the pixels of a lossless bitmap cannot be handed out.
+enum class BitmapDataState : std::uint8_t {
+    Usable,
+    NotRead,          // nothing read yet and nothing set
+    TooLarge,         // more pixels than the cap allows; left compressed
+    NotInflated,      // the zlib body does not inflate
+    WrongLength,      // the inflated body is shorter than the format needs
+};
+const char* DescribeBitmapDataState(BitmapDataState state);
+
+// The header and zlib body of DefineBitsLossless and DefineBitsLossless2. The body is
+// held inflated after a read; a body that is too large or damaged stays as it came
+// (and is written back so) and its pixels are refused.
+class CBitsLossLessItem : public CSWFItem {
+public:
+    CBitsLossLessItem(CSWFObject* parent, unsigned char style);
+    int GetClassID() const override { return ID_CBitsLossLessItem; }
+    bool ReadSWF(CSWFStream* s) override;
+    bool WriteSWF(CSWFStream* s) override;
+    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    void Describe(CObjectDescriber& d) const override;
+
+    void SetData(const CZDumpItem* data);
+    // Colour table and pixels carry alpha (DefineBitsLossless2).
+    bool HasAlpha() const { return m_ItemStyle == 3; }
+    // The bytes the format needs for the header fields.
+    std::uint64_t GetRequiredSize() const;
+    BitmapDataState GetDataState() const { return m_DataState; }
+    // The inflated body (colour table, then rows), at least GetRequiredSize() bytes
+    // long; null when the body is not usable, with the reason in `why`.
+    const CSWFStream* GetPixelData(std::string* why = nullptr);
+    // The picture as 8-bit R, G, B, A per pixel, rows top to bottom; alpha 255 where
+    // the format has none, colours as stored (premultiplied in DefineBitsLossless2).
+    // False, with the reason, for an unusable body, an unknown format or a colour
+    // index past the colour table.
+    bool GetRGBA(std::vector<std::uint8_t>& rgba, std::string& why);
+
+    std::uint8_t m_Format = 3;
+    std::uint16_t m_Width = 0;
+    std::uint16_t m_Height = 0;
+    std::uint8_t m_ColorTableSize = 0;
+    std::unique_ptr<CZDumpItem> m_Data;
+
+private:
+    // Checks the body after a read or a change and flags it when it cannot be used.
+    void CheckData();
+
+    BitmapDataState m_DataState = BitmapDataState::NotRead;
+};
+
+class CDefineBitsTag : public CTag {
+public:
+    CDefineBitsTag(CSWFObject* parent, unsigned char style);
+    int GetClassID() const override { return ID_CDefineBitsTag; }
+    bool ReadSWF(CSWFStream* s) override;
+    bool WriteSWF(CSWFStream* s) override;
+    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    void Describe(CObjectDescriber& d) const override;
+    void SetJPEGData(const CJPEGDataItem* data);
+
+    std::uint16_t m_CharacterID = 0;
+    std::unique_ptr<CJPEGDataItem> m_JPEGData;
+};
+
+// The encoding tables shared by every DefineBits of a movie.
+class CJPEGTablesTag : public CTag {
+public:
+    CJPEGTablesTag(CSWFObject* parent, unsigned char style);
+    int GetClassID() const override { return ID_CJPEGTablesTag; }
+    bool ReadSWF(CSWFStream* s) override;
+    bool WriteSWF(CSWFStream* s) override;
+    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    void Describe(CObjectDescriber& d) const override;
+    void SetJPEGData(const CJPEGDataItem* data);
+
+    std::unique_ptr<CJPEGDataItem> m_JPEGData;
+};
+
+class CDefineBitsJPEG2Tag : public CTag {
+public:
+    CDefineBitsJPEG2Tag(CSWFObject* parent, unsigned char style);
+    int GetClassID() const override { return ID_CDefineBitsJPEG2Tag; }
+    bool ReadSWF(CSWFStream* s) override;
+    bool WriteSWF(CSWFStream* s) override;
+    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    void Describe(CObjectDescriber& d) const override;
+    void SetJPEGData(const CJPEGDataWithTableItem* data);
+
+    std::uint16_t m_CharacterID = 0;
+    std::unique_ptr<CJPEGDataWithTableItem> m_JPEGData;
+};
+
+class CDefineBitsJPEG3Tag : public CTag {
+public:
+    CDefineBitsJPEG3Tag(CSWFObject* parent, unsigned char style);
+    int GetClassID() const override { return ID_CDefineBitsJPEG3Tag; }
+    bool ReadSWF(CSWFStream* s) override;
+    bool WriteSWF(CSWFStream* s) override;
+    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    void Describe(CObjectDescriber& d) const override;
+    void SetJPEGData(const CJPEGDataWithTableItem* data);
+    void SetBitMapAlphaData(const CZDumpItem* data);
+
+    std::uint16_t m_CharacterID = 0;
+    std::unique_ptr<CJPEGDataWithTableItem> m_JPEGData;
+    // Stays compressed: its inflated size depends on the decoded picture, which the
+    // reader of the pixels sets before asking for them.
+    std::unique_ptr<CZDumpItem> m_BitMapAlphaData;
+};
+
+class CBitsLossLessTag : public CTag {
+public:
+    CBitsLossLessTag(CSWFObject* parent, unsigned char style);
+    int GetClassID() const override { return ID_CBitsLossLessTag; }
+    bool ReadSWF(CSWFStream* s) override;
+    bool WriteSWF(CSWFStream* s) override;
+    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    void Describe(CObjectDescriber& d) const override;
+    void SetBitsLossLess(const CBitsLossLessItem* item);
+
+    std::uint16_t m_CharacterID = 0;
+    std::unique_ptr<CBitsLossLessItem> m_BitsLossLess;
+};
+
+// Always item style 1: no alpha.
+class CDefineBitsLossLessTag : public CBitsLossLessTag {
+public:
+    CDefineBitsLossLessTag(CSWFObject* parent, unsigned char) : CBitsLossLessTag(parent, 1) {}
+    int GetClassID() const override { return ID_CDefineBitsLossLessTag; }
+    void SetItemStyle(unsigned char) override {}
+};
+
+// Always item style 3: colour table and pixels with alpha.
+class CDefineBitsLossLess2Tag : public CBitsLossLessTag {
+public:
+    CDefineBitsLossLess2Tag(CSWFObject* parent, unsigned char) : CBitsLossLessTag(parent, 3) {}
+    int GetClassID() const override { return ID_CDefineBitsLossLess2Tag; }
+    void SetItemStyle(unsigned char) override {}
+};
+
+// The size the inflated body of a lossless bitmap must have: the colour table (format
+// 3) and rows padded to 32 bits. Computed in 64 bits, so it cannot wrap.
+std::uint64_t CalculateBitMapSize(unsigned char format, unsigned long width, unsigned long height,
+                                  unsigned char colorTableSize, bool alpha);

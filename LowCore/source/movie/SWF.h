@@ -1,0 +1,105 @@
+#pragma once
+
+#include "movie/DumpItems.h"
+#include "core/ObjectList.h"
+#include "movie/ValueItems.h"
+
+// Signature, version, file length, frame rectangle and frame rate.
+class CHeaderItem : public CSWFItem {
+public:
+    CHeaderItem(CSWFObject* parent, unsigned char style);
+    int GetClassID() const override { return ID_CHeaderItem; }
+    // Reads from offset 0 of a stream holding the whole file; a compressed body is
+    // inflated in place.
+    bool ReadSWF(CSWFStream* s) override;
+    // Writes "FWS", the version, a zero length, the rectangle and the rate.
+    bool WriteSWF(CSWFStream* s) override;
+    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    void Describe(CObjectDescriber& d) const override;
+
+    // Finishes a file whose header, tags and End tag are written: the length at
+    // offset 4 and, when compressed, the zlib body.
+    bool MakeCompleteSWF(CSWFStream* s);
+    void SetVersion(unsigned char version);
+    void SetFrameRect(const CRectItem* rect);
+
+    bool m_Compressed = true;
+    std::uint8_t m_Version = 6;
+    std::uint32_t m_FileLength = 0;
+    std::unique_ptr<CRectItem> m_FrameRect;
+    float m_FrameRate = 12.0f;
+};
+
+// The tags of a movie or a sprite, closed by an End tag.
+class CTagsItem : public CSWFItemsUnCountable {
+public:
+    CTagsItem(CSWFObject* parent, unsigned char style);
+    int GetClassID() const override { return ID_CTagsItem; }
+    bool ReadSWF(CSWFStream* s) override;
+    bool WriteSWF(CSWFStream* s) override;
+    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    void Describe(CObjectDescriber& d) const override;
+    bool ItemReadSWF(CSWFStream* s, CSWFItem* item) override;
+    bool GetSWFItem(CSWFStream* s, SWFItemPtr& out, int id) override;
+    bool PostSWFItem(CSWFStream* s, CSWFItem* item) override;
+    CSWFItem* Add(int code) override;
+    bool IsLastItem(const CSWFItem* item) const override;
+
+    // The class of a tag code (CUnKnownTag for codes without one).
+    int GetTagClass(unsigned short code) const;
+    CTag* GetTag(int index) const { return static_cast<CTag*>(GetItem(index)); }
+    int CountShowFrames() const;
+
+    std::uint16_t m_FrameCount = 0;
+    // Set on a sprite's own list, which admits only the tags allowed in a sprite.
+    bool m_ControlTags = false;
+};
+
+// A tag kept as raw bytes.
+class CUnKnownTag : public CTag {
+public:
+    CUnKnownTag(CSWFObject* parent, unsigned char style);
+    int GetClassID() const override { return ID_CUnKnownTag; }
+    bool ReadSWF(CSWFStream* s) override;
+    bool WriteSWF(CSWFStream* s) override;
+    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    void Describe(CObjectDescriber& d) const override;
+    void SetData(const CDumpItem* data);
+
+    std::unique_ptr<CDumpItem> m_Data;
+};
+
+class CEndTag : public CTag {
+public:
+    using CTag::CTag;
+    int GetClassID() const override { return ID_CEndTag; }
+};
+
+class CShowFrameTag : public CTag {
+public:
+    using CTag::CTag;
+    int GetClassID() const override { return ID_CShowFrameTag; }
+};
+
+// A SWF movie in memory.
+class CSWF : public CSWFObject {
+public:
+    CSWF(CSWFObject* parent, unsigned char style, bool decodeActions = true);
+    ~CSWF() override;
+    int GetClassID() const override { return ID_CSWF; }
+    // Reads a whole movie from the stream's position: header, then tags.
+    bool ReadSWF(CSWFStream* s) override;
+    // Writes a whole movie into an empty stream.
+    bool WriteSWF(CSWFStream* s) override;
+    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    void Describe(CObjectDescriber& d) const override;
+    CSWFMessageSink* GetOwnSink() const override { return m_Sink; }
+
+    void SetHeader(const CHeaderItem* header);
+    void SetTags(const CTagsItem* tags);
+
+    std::unique_ptr<CHeaderItem> m_Header;
+    std::unique_ptr<CTagsItem> m_Tags;
+    CSWFMessageSink* m_Sink = nullptr;
+    bool m_DecodeActions = true;
+};
