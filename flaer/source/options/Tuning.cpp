@@ -1,6 +1,6 @@
 #include "options/Tuning.h"
 
-#include "Stream.h"
+#include "base/Stream.h"
 #include "imaging/Error.h"
 #include "imaging/Png.h"
 
