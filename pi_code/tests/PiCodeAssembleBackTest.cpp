@@ -3,11 +3,11 @@
 #include "pi_code/pi_code.h"
 
 #include "ItemBytes.h"
-#include "MovieScripts.h"
-#include "OperandActions.h"
+#include "inspect/MovieScripts.h"
+#include "actions/OperandActions.h"
 #include "PcodeAssembler.h"
-#include "PushValues.h"
-#include "Str.h"
+#include "actions/PushValues.h"
+#include "base/Str.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 

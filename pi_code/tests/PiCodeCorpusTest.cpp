@@ -1,8 +1,8 @@
 // Listings of every script of the real-world movies, against the movies' own bytes.
 #include "pi_code/pi_code.h"
 
-#include "MovieScripts.h"
-#include "Str.h"
+#include "inspect/MovieScripts.h"
+#include "base/Str.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 

@@ -4,7 +4,7 @@
 
 #include "ItemBytes.h"
 #include "PcodeAssembler.h"
-#include "Str.h"
+#include "base/Str.h"
 
 #include <gtest/gtest.h>
 

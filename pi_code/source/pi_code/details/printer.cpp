@@ -2,11 +2,11 @@
 
 #include "pi_code/pi_code.h"
 
-#include "Actions.h"
-#include "ModelSupport.h"
-#include "OperandActions.h"
-#include "PushValues.h"
-#include "SWFStream.h"
+#include "actions/Actions.h"
+#include "movie/ModelSupport.h"
+#include "actions/OperandActions.h"
+#include "actions/PushValues.h"
+#include "core/SWFStream.h"
 
 namespace pi_code::details {
 

@@ -1,6 +1,6 @@
 #include "pi_code/details/stream.h"
 
-#include "Str.h"
+#include "base/Str.h"
 
 #include <array>
 #include <charconv>
