@@ -1,0 +1,195 @@
+// The decompiler's entry points: handler heads, braces and event words around scripts.
+#include "ASDistiller.h"
+#include "ASTestSupport.h"
+
+#include "ActionTags.h"
+#include "ButtonConditions.h"
+#include "Buttons.h"
+#include "ClipActions.h"
+#include "PcodeAssembler.h"
+#include "SWF.h"
+#include "StopException.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::AssembleActions;
+
+const char* const kError = "//An error has occured while decompiling this Action Script.\n";
+
+struct Fixture {
+    CSWF document{nullptr, 255, true};
+    as_test::WarningLog log;
+    AS::Distiller distiller;
+
+    Fixture()
+    {
+        document.m_Header->m_Version = 8;
+        distiller.m_Interface = &log;
+        distiller.m_SwfVersion = 8;
+    }
+    std::unique_ptr<CActionsItem> Actions(const std::string& pcode) { return AssembleActions(pcode, &document); }
+
+    std::unique_ptr<CButtonCondActionItem> Condition(const std::string& pcode)
+    {
+        auto record = std::make_unique<CButtonCondActionItem>(&document, 255);
+        record->m_Actions = Actions(pcode);
+        return record;
+    }
+
+    // A clip-actions record with the events of the packed word `events` and its key code.
+    std::unique_ptr<CClipActionsRecordItem> ClipRecord(std::uint32_t events, const std::string& pcode,
+                                                       std::uint8_t key = 0)
+    {
+        auto record = std::make_unique<CClipActionsRecordItem>(&document, 255);
+        record->m_EventFlags->SetFlags32(events);
+        record->m_KeyCode = key;
+        record->m_Actions = Actions(pcode);
+        return record;
+    }
+};
+
+constexpr std::uint32_t kLoad = 1u << 0, kEnterFrame = 1u << 1, kPress = 1u << 10, kKeyPress = 1u << 17,
+                        kConstruct = 1u << 18, kDragOut = 1u << 16;
+
+// A script that fails for good: expressions nested beyond the cap.
+std::string Failing()
+{
+    std::string pcode = R"(push "x")";
+    for (int i = 0; i < 300; ++i)
+        pcode += "; push 1";
+    pcode += "; push 1";
+    for (int i = 0; i < 300; ++i)
+        pcode += "; add2";
+    return pcode + "; setVariable";
+}
+
+TEST(Distiller, FrameAndInitClipScripts)
+{
+    Fixture f;
+    CDoActionTag frame(&f.document, 255);
+    frame.m_Actions = f.Actions("stop");
+    EXPECT_EQ(f.distiller.DistillDoAction(&frame), "stop();\n");
+
+    CDoInitActionsTag init(&f.document, 255);
+    init.m_Actions = f.Actions(R"(push "x", 1; setVariable)");
+    EXPECT_EQ(f.distiller.DistillDoInitActions(&init, 5), "#initclip 5\nx = 1;\n#endinitclip");
+    EXPECT_TRUE(f.log.warnings.empty());
+}
+
+TEST(Distiller, ButtonActionsGoInAPressHandler)
+{
+    Fixture f;
+    CDefineButtonTag button(&f.document, 255);
+    button.m_Actions = f.Actions("stop");
+    EXPECT_EQ(f.distiller.DistillButtonAction(&button), "on (press)\n{\n    stop();\n}\n");
+
+    AS::Distiller sameLine = f.distiller;
+    sameLine.m_Tuning.look.bracesOnNextLine = false;
+    sameLine.m_Tuning.look.tabSize = 2;
+    EXPECT_EQ(sameLine.DistillButtonAction(button.m_Actions.get()), "on (press){\n  stop();\n}\n");
+}
+
+TEST(Distiller, ButtonConditionsNameTheirEventsInOrder)
+{
+    Fixture f;
+    auto record = f.Condition("play");
+    record->m_CondKeyPress = 13;
+    record->m_CondIdleToOverUp = true;
+    record->m_CondOverUpToOverDown = true;
+    EXPECT_EQ(AS::GetButtonCondition(record.get()), "keyPress \"<Enter>\", rollOver, press");
+    EXPECT_EQ(f.distiller.DistillButtonRecord(record.get()),
+              "on (keyPress \"<Enter>\", rollOver, press)\n{\n    play();\n}\n\n");
+
+    auto all = f.Condition("");
+    all->m_CondOverUpToIdle = all->m_CondOverDownToOverUp = all->m_CondIdleToOverDown = true;
+    all->m_CondOverDownToIdle = all->m_CondOutDownToIdle = true;
+    EXPECT_EQ(AS::GetButtonCondition(all.get()), "rollOut, release, dragOver, dragOut, releaseOutside");
+
+    CDefineButton2Tag button(&f.document, 255);
+    button.m_Actions->Append(std::move(record));
+    button.m_Actions->Append(f.Condition("stop"));
+    static_cast<CButtonCondActionItem*>(button.m_Actions->GetItem(1))->m_CondOverDownToOverUp = true;
+    EXPECT_EQ(f.distiller.DistillButton2Action(&button),
+              "on (keyPress \"<Enter>\", rollOver, press)\n{\n    play();\n}\n\n"
+              "on (release)\n{\n    stop();\n}\n\n");
+}
+
+TEST(Distiller, KeysAreNamedOrGivenAsEscapedCharacters)
+{
+    struct Case {
+        int code;
+        const char* word;  // the condition text; empty for no key word
+    };
+    const Case cases[] = {
+        {1, "keyPress \"<Left>\""},     {19, "keyPress \"<Escape>\""}, {65, "keyPress \"A\""},
+        {7, ""},                        {0, ""},                       {20, "keyPress \"\\x14\""},
+        {34, "keyPress \"\\\"\""},      {92, "keyPress \"\\\\\""},     {47, "keyPress \"/\""},
+        {39, "keyPress \"\\'\""},       {127, "keyPress \"\\x7F\""},
+    };
+    Fixture f;
+    for (const Case& c : cases) {
+        auto record = f.Condition("");
+        record->m_CondKeyPress = static_cast<std::uint8_t>(c.code);
+        EXPECT_EQ(AS::GetButtonCondition(record.get()), c.word) << c.code;
+    }
+    EXPECT_EQ(AS::GetKeyCode(65), "A");
+    EXPECT_EQ(AS::GetKeyCode(7), "");
+    EXPECT_EQ(AS::GetKeyCode(0xE9), "\xC3\xA9");
+    EXPECT_EQ(AS::GetKeyCode(300), "");
+}
+
+TEST(Distiller, ClipEventsAndButtonEventsOfAPlacedClip)
+{
+    Fixture f;
+    auto both = f.ClipRecord(kLoad | kEnterFrame, "stop");
+    EXPECT_EQ(AS::GetClipEventCondition(both.get()), "enterFrame, load");
+    EXPECT_EQ(f.distiller.DistillClipEventRecord(both.get()), "onClipEvent(enterFrame, load)\n{\n    stop();\n}\n");
+
+    // One record with clip and button events holds the script under both heads.
+    auto mixed = f.ClipRecord(kLoad | kPress | kKeyPress, "stop", 'k');
+    EXPECT_EQ(AS::GetClipEventCondition(mixed.get()), "load, keyPress \"k\", press");
+    EXPECT_EQ(f.distiller.DistillClipEventRecord(mixed.get()),
+              "onClipEvent(load)\n{\n    stop();\n}\non(keyPress \"k\", press)\n{\n    stop();\n}\n");
+
+    auto construct = f.ClipRecord(kConstruct, "play");
+    EXPECT_EQ(f.distiller.DistillClipEventRecord(construct.get()), "onClipEvent(construct)\n{\n    play();\n}\n");
+
+    // A key code without the key-press event names no key.
+    auto dragOut = f.ClipRecord(kDragOut, "play", 13);
+    EXPECT_EQ(AS::GetClipEventCondition(dragOut.get()), "dragOut");
+
+    auto none = f.ClipRecord(0, "play");
+    EXPECT_EQ(f.distiller.DistillClipEventRecord(none.get()), "");
+
+    CClipActionsItem clip(&f.document, 255);
+    clip.m_ClipActionsRecords->Append(std::move(both));
+    clip.m_ClipActionsRecords->Append(std::move(construct));
+    EXPECT_EQ(f.distiller.DistillClipEventAction(&clip),
+              "onClipEvent(enterFrame, load)\n{\n    stop();\n}\nonClipEvent(construct)\n{\n    play();\n}\n");
+    EXPECT_TRUE(f.log.warnings.empty());
+}
+
+TEST(Distiller, AFailingScriptKeepsItsHeadAndBraces)
+{
+    Fixture f;
+    auto record = f.ClipRecord(kLoad, Failing());
+    EXPECT_EQ(f.distiller.DistillClipEventRecord(record.get()), std::string("onClipEvent(load)\n{\n    ") + kError + "}\n");
+    EXPECT_EQ(f.log.Count("ActionScript was not decoded."), 1);
+
+    CDoInitActionsTag init(&f.document, 255);
+    init.m_Actions = f.Actions(Failing());
+    EXPECT_EQ(f.distiller.DistillDoInitActions(&init, 0), std::string("#initclip 0\n") + kError + "#endinitclip");
+}
+
+TEST(Distiller, ACancellationReachesTheCaller)
+{
+    Fixture f;
+    f.log.Cancel();
+    CDoActionTag frame(&f.document, 255);
+    frame.m_Actions = f.Actions(Failing());
+    EXPECT_THROW(f.distiller.DistillDoAction(&frame), stop_exception);
+}
+
+} // namespace
