@@ -67,4 +67,15 @@ std::vector<std::string> Statements(const std::string& text)
     return statements;
 }
 
+std::string TooDeeplyNestedScript()
+{
+    std::string pcode = R"(push "x")";
+    for (int i = 0; i < 300; ++i)
+        pcode += "; push 1";
+    pcode += "; push 1";
+    for (int i = 0; i < 300; ++i)
+        pcode += "; add2";
+    return pcode + "; setVariable";
+}
+
 } // namespace as_test

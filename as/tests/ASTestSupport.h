@@ -44,4 +44,7 @@ void ExpectStatements(const std::string& pcode, const std::vector<std::string>& 
 // ends, for golden tables whose scripts are single lines.
 std::vector<std::string> Statements(const std::string& text);
 
+// A script that never decompiles: an expression nested beyond the cap.
+std::string TooDeeplyNestedScript();
+
 } // namespace as_test

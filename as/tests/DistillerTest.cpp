@@ -53,18 +53,6 @@ struct Fixture {
 constexpr std::uint32_t kLoad = 1u << 0, kEnterFrame = 1u << 1, kPress = 1u << 10, kKeyPress = 1u << 17,
                         kConstruct = 1u << 18, kDragOut = 1u << 16;
 
-// A script that fails for good: expressions nested beyond the cap.
-std::string Failing()
-{
-    std::string pcode = R"(push "x")";
-    for (int i = 0; i < 300; ++i)
-        pcode += "; push 1";
-    pcode += "; push 1";
-    for (int i = 0; i < 300; ++i)
-        pcode += "; add2";
-    return pcode + "; setVariable";
-}
-
 TEST(Distiller, FrameAndInitClipScripts)
 {
     Fixture f;
@@ -174,12 +162,12 @@ TEST(Distiller, ClipEventsAndButtonEventsOfAPlacedClip)
 TEST(Distiller, AFailingScriptKeepsItsHeadAndBraces)
 {
     Fixture f;
-    auto record = f.ClipRecord(kLoad, Failing());
+    auto record = f.ClipRecord(kLoad, as_test::TooDeeplyNestedScript());
     EXPECT_EQ(f.distiller.DistillClipEventRecord(record.get()), std::string("onClipEvent(load)\n{\n    ") + kError + "}\n");
     EXPECT_EQ(f.log.Count("ActionScript was not decoded."), 1);
 
     CDoInitActionsTag init(&f.document, 255);
-    init.m_Actions = f.Actions(Failing());
+    init.m_Actions = f.Actions(as_test::TooDeeplyNestedScript());
     EXPECT_EQ(f.distiller.DistillDoInitActions(&init, 0), std::string("#initclip 0\n") + kError + "#endinitclip");
 }
 
@@ -188,7 +176,7 @@ TEST(Distiller, ACancellationReachesTheCaller)
     Fixture f;
     f.log.Cancel();
     CDoActionTag frame(&f.document, 255);
-    frame.m_Actions = f.Actions(Failing());
+    frame.m_Actions = f.Actions(as_test::TooDeeplyNestedScript());
     EXPECT_THROW(f.distiller.DistillDoAction(&frame), stop_exception);
 }
 

@@ -162,13 +162,7 @@ TEST(Pipeline, AFailureWhileTheNodesAreMadeGivesTheErrorComment)
 
 TEST(Pipeline, TooDeeplyNestedExpressionsEndTheScriptWithTheErrorComment)
 {
-    std::string pcode = R"(push "x")";
-    for (int i = 0; i < 300; ++i)
-        pcode += "; push 1";
-    pcode += "; push 1";
-    for (int i = 0; i < 300; ++i)
-        pcode += "; add2";
-    const auto deep = Decompile(pcode + "; setVariable");
+    const auto deep = Decompile(as_test::TooDeeplyNestedScript());
     EXPECT_FALSE(deep.ok);
     EXPECT_EQ(deep.text, kError);
 
