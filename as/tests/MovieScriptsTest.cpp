@@ -1,4 +1,5 @@
-// Finding every script of a movie, and printing them with swftool decompile.
+// Finding every script of a movie, and printing them with their handler heads with
+// swftool decompile.
 #include "inspect/MovieScripts.h"
 #include "PcodeAssembler.h"
 #include "SwfTestSupport.h"
@@ -76,7 +77,7 @@ TEST(MovieScripts, FindsEveryScriptWithItsPlace)
                                                  "clip event 1 of the object at depth 3 in frame 3"}));
 }
 
-TEST(MovieScripts, SwftoolPrintsEachScriptUnderItsPlace)
+TEST(MovieScripts, SwftoolPrintsEachScriptUnderItsPlaceWithItsHead)
 {
     const std::filesystem::path tool = std::filesystem::path(QUENBY_BINARY_DIR) / "tools" / "swftool";
     ASSERT_TRUE(std::filesystem::exists(tool)) << "build the swftool target: " << tool;
@@ -86,8 +87,10 @@ TEST(MovieScripts, SwftoolPrintsEachScriptUnderItsPlace)
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "// frame 1\ntrace(\"f1\");\n\n// frame 2\ntrace(\"f2\");\n\n"
                           "// frame 1 of sprite 5\ntrace(\"s1\");\n\n// frame 2 of sprite 5\ntrace(\"s2\");\n\n"
-                          "// init-clip of sprite 5\ntrace(\"init\");\n\n// button 6\ntrace(\"b\");\n\n"
-                          "// button 7, condition 1\ntrace(\"b2\");\n\n"
-                          "// clip event 1 of the object at depth 3 in frame 3\ntrace(\"load\");\n");
+                          "// init-clip of sprite 5\n#initclip 0\ntrace(\"init\");\n#endinitclip\n\n"
+                          "// button 6\non (press)\n{\n    trace(\"b\");\n}\n\n"
+                          "// button 7, condition 1\non (release)\n{\n    trace(\"b2\");\n}\n\n\n"
+                          "// clip event 1 of the object at depth 3 in frame 3\n"
+                          "onClipEvent(load)\n{\n    trace(\"load\");\n}\n");
     EXPECT_EQ(result.err, "");
 }

@@ -1,8 +1,13 @@
 #include "Decompile.h"
 
 #include "inspect/MovieScripts.h"
+#include "ASDistiller.h"
 #include "ASPipeline.h"
 #include "ASStringStream.h"
+#include "actions/ActionTags.h"
+#include "actions/ButtonConditions.h"
+#include "display/Buttons.h"
+#include "actions/ClipActions.h"
 #include "base/Interface.h"
 #include "movie/SWF.h"
 #include "core/SWFMessageSinks.h"
@@ -30,6 +35,30 @@ public:
     std::string m_Place;
 };
 
+// The script with the head its place gives it: frame scripts bare, init-clip scripts
+// between #initclip and #endinitclip, button and clip-event scripts in their handlers.
+std::string Distill(const AS::Distiller& distiller, const MovieScript& script)
+{
+    const CSWFObject* owner = script.owner;
+    switch (owner ? owner->GetClassID() : 0) {
+    case ID_CDoInitActionsTag:
+        return distiller.DistillDoInitActions(static_cast<const CDoInitActionsTag*>(owner), 0) + "\n";
+    case ID_CDefineButtonTag:
+        return distiller.DistillButtonAction(static_cast<const CDefineButtonTag*>(owner));
+    case ID_CButtonCondActionItem:
+        return distiller.DistillButtonRecord(static_cast<const CButtonCondActionItem*>(owner));
+    case ID_CClipActionsRecordItem:
+        return distiller.DistillClipEventRecord(static_cast<const CClipActionsRecordItem*>(owner));
+    case ID_CDoActionTag:
+        return distiller.DistillDoAction(static_cast<const CDoActionTag*>(owner));
+    default: {
+        AS::StringStream out(distiller.m_Tuning.look);
+        AS::MakeActionsAndParse(script.actions, out, distiller.m_Tuning, distiller.m_Interface, distiller.m_SwfVersion);
+        return out.str();
+    }
+    }
+}
+
 } // namespace
 
 int DecompileMovie(const char* path)
@@ -49,14 +78,14 @@ int DecompileMovie(const char* path)
             return 1;
         }
     }
-    const AS::Tuning tuning;
     WarningPrinter warnings;
+    AS::Distiller distiller;
+    distiller.m_Interface = &warnings;
+    distiller.m_SwfVersion = movie.m_Header->m_Version;
     bool first = true;
     for (const MovieScript& script : CollectMovieScripts(movie)) {
         warnings.m_Place = script.place;
-        AS::StringStream out(tuning.look);
-        AS::MakeActionsAndParse(script.actions, out, tuning, &warnings, movie.m_Header->m_Version);
-        std::printf("%s// %s\n%s", first ? "" : "\n", script.place.c_str(), out.str().c_str());
+        std::printf("%s// %s\n%s", first ? "" : "\n", script.place.c_str(), Distill(distiller, script).c_str());
         first = false;
     }
     return 0;

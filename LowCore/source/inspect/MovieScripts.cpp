@@ -29,11 +29,11 @@ public:
                 ++frame;
                 break;
             case ID_CDoActionTag:
-                Add(where, static_cast<const CDoActionTag*>(tag)->m_Actions.get());
+                Add(where, static_cast<const CDoActionTag*>(tag)->m_Actions.get(), tag);
                 break;
             case ID_CDoInitActionsTag: {
                 const auto* init = static_cast<const CDoInitActionsTag*>(tag);
-                Add("init-clip of sprite " + std::to_string(init->m_SpriteID), init->m_Actions.get());
+                Add("init-clip of sprite " + std::to_string(init->m_SpriteID), init->m_Actions.get(), tag);
                 break;
             }
             case ID_CDefineSpriteTag: {
@@ -43,7 +43,7 @@ public:
             }
             case ID_CDefineButtonTag: {
                 const auto* button = static_cast<const CDefineButtonTag*>(tag);
-                Add("button " + std::to_string(button->m_CharacterID), button->m_Actions.get());
+                Add("button " + std::to_string(button->m_CharacterID), button->m_Actions.get(), tag);
                 break;
             }
             case ID_CDefineButton2Tag:
@@ -60,10 +60,10 @@ public:
     }
 
 private:
-    void Add(std::string place, const CActionsItem* actions)
+    void Add(std::string place, const CActionsItem* actions, const CSWFObject* owner)
     {
         if (actions != nullptr)
-            m_Scripts.push_back({std::move(place), actions});
+            m_Scripts.push_back({std::move(place), actions, owner});
     }
 
     void AddConditions(const CDefineButton2Tag* button)
@@ -73,7 +73,7 @@ private:
         for (int k = 0; k < button->m_Actions->GetSize(); ++k) {
             const auto* condition = static_cast<const CButtonCondActionItem*>(button->m_Actions->GetItem(k));
             Add("button " + std::to_string(button->m_CharacterID) + ", condition " + std::to_string(k + 1),
-                condition->m_Actions.get());
+                condition->m_Actions.get(), condition);
         }
     }
 
@@ -86,7 +86,7 @@ private:
             const auto* record = static_cast<const CClipActionsRecordItem*>(records.GetItem(k));
             Add("clip event " + std::to_string(k + 1) + " of the object at depth " + std::to_string(place->m_Depth) +
                     " in " + where,
-                record->m_Actions.get());
+                record->m_Actions.get(), record);
         }
     }
 

@@ -5,6 +5,7 @@
 
 class CActionsItem;
 class CSWF;
+class CSWFObject;
 
 
 // One action list of a movie and where it sits, for example "frame 3 of sprite 12",
@@ -13,6 +14,9 @@ class CSWF;
 struct MovieScript {
     std::string place;
     const CActionsItem* actions = nullptr;
+    // What holds the script: its DoAction, DoInitAction or DefineButton tag, its button
+    // condition record or its clip-actions record.
+    const CSWFObject* owner = nullptr;
 };
 
 // Every script of the movie in tag order: frame scripts of the main timeline and of
