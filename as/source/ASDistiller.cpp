@@ -3,10 +3,10 @@
 #include "ASPipeline.h"
 #include "ASStringStream.h"
 #include "ASText.h"
-#include "ActionTags.h"
-#include "ButtonConditions.h"
-#include "Buttons.h"
-#include "ClipActions.h"
+#include "actions/ActionTags.h"
+#include "actions/ButtonConditions.h"
+#include "display/Buttons.h"
+#include "actions/ClipActions.h"
 
 #include <array>
 #include <utility>

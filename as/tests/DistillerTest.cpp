@@ -2,13 +2,13 @@
 #include "ASDistiller.h"
 #include "ASTestSupport.h"
 
-#include "ActionTags.h"
-#include "ButtonConditions.h"
-#include "Buttons.h"
-#include "ClipActions.h"
+#include "actions/ActionTags.h"
+#include "actions/ButtonConditions.h"
+#include "display/Buttons.h"
+#include "actions/ClipActions.h"
 #include "PcodeAssembler.h"
-#include "SWF.h"
-#include "StopException.h"
+#include "movie/SWF.h"
+#include "base/StopException.h"
 
 #include <gtest/gtest.h>
 
