@@ -200,6 +200,33 @@ TEST(PngEncode, WritesPaletteRgbAndRgbaThatCheckAndReadBack)
     EXPECT_EQ(palettePng[plte - 2] << 8 | palettePng[plte - 1], 768);
     EXPECT_EQ(text.find("tRNS"), std::string::npos);
 
+    // A short palette with translucent entries lists only its colours, and their
+    // alpha up to the last translucent one.
+    imaging::Bitmap shortPalette;
+    ASSERT_TRUE(shortPalette.Create(19, 11, 8, true));
+    const imaging::PaletteEntry entries[] = {{10, 20, 30, 0}, {200, 100, 50, 128}, {1, 2, 3, 255}, {90, 80, 70, 255}};
+    for (std::size_t i = 0; i < 4; ++i)
+        shortPalette.SetPaletteEntry(i, entries[i]);
+    for (std::uint32_t y = 0; y < 11; ++y)
+        for (std::uint32_t x = 0; x < 19; ++x)
+            shortPalette.SetPixel(x, y, (x + y) % 4);
+    const auto shortPng = imaging::EncodePng(shortPalette, 4);
+    const std::string shortText(shortPng.begin(), shortPng.end());
+    const auto shortPlte = shortText.find("PLTE");
+    const auto trns = shortText.find("tRNS");
+    ASSERT_NE(shortPlte, std::string::npos);
+    ASSERT_NE(trns, std::string::npos);
+    EXPECT_EQ(shortPng[shortPlte - 1], 12);
+    EXPECT_EQ(shortPng[trns - 1], 2);
+    EXPECT_EQ(std::vector<std::uint8_t>(shortPng.begin() + long(trns) + 4, shortPng.begin() + long(trns) + 6),
+              (std::vector<std::uint8_t>{0, 128}));
+    WriteBytes(dir / "short.png", shortPng);
+    const auto shortCheck = RunCommand({"pngcheck", (dir / "short.png").string()});
+    EXPECT_EQ(shortCheck.status, 0) << shortCheck.out << shortCheck.err;
+    FfmpegBgra(dir, {"short"});
+    EXPECT_EQ(ReadBytes(dir / "short.bgra"), AllPixels(shortPalette.ToBgra32()));
+    EXPECT_THROW(imaging::EncodePng(shortPalette, 0), imaging::Error);
+
     EXPECT_THROW(imaging::EncodePng(imaging::Bitmap()), imaging::Error);
 }
 

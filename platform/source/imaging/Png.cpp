@@ -158,10 +158,12 @@ std::unique_ptr<Bitmap> DecodePng(const std::uint8_t* data, std::size_t size, bo
     return bitmap;
 }
 
-std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap)
+std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, std::size_t paletteEntries)
 {
     if (bitmap.IsEmpty() || bitmap.GetWidth() == 0 || bitmap.GetHeight() == 0)
         throw Error("PNG: nothing to encode");
+    if (paletteEntries == 0 || paletteEntries > Bitmap::kPaletteSize)
+        throw Error("PNG: a palette holds 1 to 256 colours");
     std::vector<std::uint8_t> out;
     WriteStructs s;
     png_set_write_fn(s.m_Png, &out, WriteToMemory, FlushNothing);
@@ -175,11 +177,19 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap)
         png_set_IHDR(s.m_Png, s.m_Info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_color colours[Bitmap::kPaletteSize];
-        for (std::size_t i = 0; i < Bitmap::kPaletteSize; ++i) {
+        png_byte alphas[Bitmap::kPaletteSize];
+        int opaqueFrom = 0;
+        for (std::size_t i = 0; i < paletteEntries; ++i) {
             const PaletteEntry& e = bitmap.GetPalette()[i];
             colours[i] = png_color{e.red, e.green, e.blue};
+            alphas[i] = e.alpha;
+            if (e.alpha != 255)
+                opaqueFrom = static_cast<int>(i) + 1;
         }
-        png_set_PLTE(s.m_Png, s.m_Info, colours, static_cast<int>(Bitmap::kPaletteSize));
+        png_set_PLTE(s.m_Png, s.m_Info, colours, static_cast<int>(paletteEntries));
+        // Entries after the last translucent one are opaque without being listed.
+        if (bitmap.HasAlpha() && opaqueFrom > 0)
+            png_set_tRNS(s.m_Png, s.m_Info, alphas, opaqueFrom, nullptr);
     } else {
         png_set_IHDR(s.m_Png, s.m_Info, width, height, 8,
                      bitmap.HasAlpha() ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,

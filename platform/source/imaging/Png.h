@@ -19,8 +19,10 @@ namespace imaging {
 std::unique_ptr<Bitmap> DecodePng(const std::uint8_t* data, std::size_t size, bool toBgra32 = false);
 
 // Encodes a bitmap as PNG with 8 bits a channel: an 8-bit bitmap as a palette image
-// of 256 entries without transparency, a 32-bit one as RGB, or as RGBA when it has
-// alpha. Throws Error when the bitmap is empty or the encoder fails.
-std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap);
+// of its first `paletteEntries` colours (1 to 256; no pixel may use an index past
+// them), whose alpha goes into a transparency chunk when the bitmap has alpha; a
+// 32-bit one as RGB, or as RGBA when it has alpha. Throws Error when the bitmap is
+// empty or the encoder fails.
+std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, std::size_t paletteEntries = Bitmap::kPaletteSize);
 
 } // namespace imaging

@@ -1,0 +1,317 @@
+#include "tree/timeline.h"
+
+#include "tree/sound.h"
+#include "tree/sprite.h"
+#include "tree/swf.h"
+#include "tree/video.h"
+#include "tree/visitor.h"
+
+#include "DisplayList.h"
+#include "SWF.h"
+#include "Sounds.h"
+#include "Video.h"
+
+#include <map>
+
+namespace vexa::tree {
+
+namespace {
+
+enum tag_code : std::uint16_t {
+    show_frame = 1,
+    place_object = 4,
+    remove_object = 5,
+    start_sound = 15,
+    sound_stream_head = 18,
+    sound_stream_block = 19,
+    place_object2 = 26,
+    remove_object2 = 28,
+    frame_label = 43,
+    sound_stream_head2 = 45,
+    video_frame = 61,
+    place_object3 = 70,
+};
+
+} // namespace
+
+namespace details {
+
+std::vector<CTag*> placeinfo::get_tags() const
+{
+    std::vector<CTag*> tags;
+    for (const link* l = last.get(); l; l = l->previous.get())
+        tags.push_back(l->tag);
+    return {tags.rbegin(), tags.rend()};
+}
+
+// What runs on from frame to frame while a timeline is cut into frames.
+class frame_slice {
+public:
+    explicit frame_slice(timeline& owner) : m_owner(owner) {}
+
+    void process(CTag* tag)
+    {
+        switch (tag->m_TagCode) {
+        case place_object:
+            if (auto* place = dynamic_cast<CPlaceObjectTag*>(tag)) {
+                slot& s = m_display[place->m_Depth];
+                s = slot{};
+                s.info.character = place->m_CharacterID;
+                s.info.append(tag);
+                return;
+            }
+            break;
+        case place_object2:
+        case place_object3:
+            if (auto* place = dynamic_cast<CPlaceObject2Tag*>(tag)) {
+                slot& s = m_display[place->m_Depth];
+                s.info.append(tag);
+                if (place->m_HasCharacter)
+                    s.info.character = place->m_CharacterID;
+                s.place.reset();
+                return;
+            }
+            break;
+        case remove_object:
+            if (auto* remove = dynamic_cast<CReMoveObjectTag*>(tag)) {
+                m_display.erase(remove->m_Depth);
+                return;
+            }
+            break;
+        case remove_object2:
+            if (auto* remove = dynamic_cast<CReMoveObject2Tag*>(tag)) {
+                m_display.erase(remove->m_Depth);
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        m_others.push_back(tag);
+    }
+
+    void make_frame(std::vector<std::unique_ptr<frame>>& frames)
+    {
+        auto made = std::make_unique<frame>(m_owner, static_cast<std::uint32_t>(frames.size()));
+        frame& f = *made;
+        frames.push_back(std::move(made));
+        place(f);
+        for (CTag* tag : m_others)
+            apply(f, tag);
+        m_others.clear();
+    }
+
+private:
+    struct slot {
+        placeinfo info;
+        std::shared_ptr<placeobject> place;
+        placeable* node = nullptr;
+    };
+
+    void place(frame& f)
+    {
+        swf& tree = m_owner.get_swf();
+        for (auto& [depth, s] : m_display) {
+            if (!s.place) {
+                s.node = s.info.character == placeinfo::no_character ? nullptr
+                                                                      : tree.get_placeables().find(s.info.character);
+                s.place = std::make_shared<placeobject>(s.info);
+            }
+            if (s.node && tree.count_placement())
+                f.m_placements.push_back(frame::placement{depth, s.node, s.place});
+        }
+    }
+
+    void apply(frame& f, CTag* tag)
+    {
+        swf& tree = m_owner.get_swf();
+        switch (tag->m_TagCode) {
+        case start_sound:
+            if (auto* start = dynamic_cast<CStartSoundTag*>(tag))
+                if (event_sound* sound = tree.get_event_sounds().find(start->m_SoundID)) {
+                    for (auto& started : f.m_sounds)
+                        if (started.first == sound) {
+                            started.second = start->m_SoundInfo.get();
+                            return;
+                        }
+                    f.m_sounds.emplace_back(sound, start->m_SoundInfo.get());
+                }
+            break;
+        case sound_stream_head:
+        case sound_stream_head2:
+            streaming_sound::detect(m_owner);
+            break;
+        case frame_label:
+            if (auto* label = dynamic_cast<CFrameLabelTag*>(tag))
+                f.m_labels.push_back(label->m_Name ? label->m_Name->GetStr() : std::string());
+            break;
+        case video_frame:
+            if (auto* videoFrame = dynamic_cast<CVideoFrameTag*>(tag))
+                video::add_videoframe(tree, &f, videoFrame);
+            break;
+        default:
+            break;
+        }
+    }
+
+    timeline& m_owner;
+    std::map<std::uint32_t, slot> m_display;
+    std::vector<CTag*> m_others;
+};
+
+} // namespace details
+
+void placeobject::decompile()
+{
+    if (m_flags & tags_applied)
+        return;
+    m_flags |= tags_applied;
+    for (CTag* tag : get_tags()) {
+        if (auto* place = dynamic_cast<CPlaceObjectTag*>(tag)) {
+            m_matrix = place->m_Matrix.get();
+            m_cxform = place->m_ColorTransform.get();
+            m_name.clear();
+            m_ratio = none;
+            m_clip_depth = none;
+            m_kind = 0;
+            m_flags &= static_cast<std::uint8_t>(~(cache_as_bitmap | has_blend_mode | has_filters));
+            continue;
+        }
+        auto* place2 = dynamic_cast<CPlaceObject2Tag*>(tag);
+        if (!place2)
+            continue;
+        if (place2->m_Matrix)
+            m_matrix = place2->m_Matrix.get();
+        if (place2->m_ColorTransform)
+            m_cxform = place2->m_ColorTransform.get();
+        if (place2->m_Name)
+            m_name = place2->m_Name->GetStr();
+        if (place2->m_HasRatio)
+            m_ratio = place2->m_Ratio;
+        if (place2->m_HasClipDepth)
+            m_clip_depth = place2->m_ClipDepth;
+        m_kind = 1;
+        if (auto* place3 = dynamic_cast<CPlaceObject3Tag*>(tag)) {
+            m_kind = 2;
+            m_flags &= static_cast<std::uint8_t>(~(cache_as_bitmap | has_blend_mode | has_filters));
+            if (place3->m_HasCacheAsBitmap)
+                m_flags |= cache_as_bitmap;
+            if (place3->m_HasBlendMode) {
+                m_flags |= has_blend_mode;
+                m_blend_mode = place3->m_BlendMode;
+            }
+            if (place3->m_FilterList)
+                m_flags |= has_filters;
+        }
+    }
+}
+
+timeline::~timeline() = default;
+
+void timeline::make_frames()
+{
+    if (!m_frames.empty() || !m_tags || m_tags->GetSize() == 0)
+        return;
+    details::frame_slice slice(*this);
+    const int n = m_tags->GetSize();
+    for (int i = 0; i + 1 < n; ++i) {
+        CTag* tag = m_tags->GetTag(i);
+        if (!tag)
+            continue;
+        if (tag->m_TagCode == show_frame)
+            slice.make_frame(m_frames);
+        else
+            slice.process(tag);
+    }
+    CTag* last = m_tags->GetTag(n - 1);
+    if (last && last->m_TagCode != show_frame)
+        slice.process(last);
+    slice.make_frame(m_frames);
+    for (const auto& f : m_frames)
+        m_frame_pool.insert(m_frame_pool.size(), f.get());
+}
+
+frame::frame(timeline& owner, std::uint32_t number) : resource(owner.get_swf()), m_timeline(owner), m_number(number) {}
+
+frame::~frame() = default;
+
+const frame::placement* frame::get_placement(std::uint32_t depth) const
+{
+    auto it = std::lower_bound(m_placements.begin(), m_placements.end(), depth,
+                               [](const placement& p, std::uint32_t d) { return p.depth < d; });
+    return it != m_placements.end() && it->depth == depth ? &*it : nullptr;
+}
+
+void frame::do_decompile()
+{
+    for (placement& p : m_placements)
+        p.place->decompile();
+}
+
+void frame::do_accept_visitor(visitor& v) { v.visit(*this); }
+
+streaming_sound::streaming_sound(timeline& owner) : resource(owner.get_swf()), m_timeline(owner) {}
+
+streaming_sound* streaming_sound::detect(timeline& owner)
+{
+    // Every head of a timeline reads the same whole list, so one node stands for
+    // them all.
+    if (owner.m_streaming_sound)
+        return owner.m_streaming_sound.get();
+    auto made = std::make_unique<streaming_sound>(owner);
+    made->reparse();
+    if (!made->get_parameters() || made->get_data().empty())
+        return nullptr;
+    owner.m_streaming_sound = std::move(made);
+    owner.get_swf().get_streaming_sounds().add(owner.m_streaming_sound.get());
+    return owner.m_streaming_sound.get();
+}
+
+void streaming_sound::reparse()
+{
+    set_parameters(nullptr);
+    clear_data();
+    CTagsItem* tags = m_timeline.get_tags();
+    std::uint32_t frames = 0;
+    for (int i = 0; tags && i < tags->GetSize(); ++i) {
+        CTag* tag = tags->GetTag(i);
+        if (!tag)
+            continue;
+        switch (tag->m_TagCode) {
+        case show_frame:
+            ++frames;
+            break;
+        case sound_stream_head:
+        case sound_stream_head2:
+            if (auto* head = dynamic_cast<CDefineSoundStreamHeadTag*>(tag)) {
+                set_parameters(head->m_SoundParameters.get());
+                m_head_frame = frames;
+            }
+            break;
+        case sound_stream_block:
+            if (auto* block = dynamic_cast<CSoundStreamBlockTag*>(tag); block && block->m_SoundData)
+                add_data(block->m_SoundData.get());
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void streaming_sound::do_accept_visitor(visitor& v) { v.visit(*this); }
+
+void streaming_sound_pool::add(streaming_sound* node)
+{
+    // The main movie orders before every sprite; sprites by their ids.
+    auto key = [](const resource* r) -> std::int64_t {
+        const sprite* owner = static_cast<const streaming_sound*>(r)->get_timeline().cast_to_sprite();
+        return owner ? std::int64_t{owner->get_id()} : -1;
+    };
+    const std::int64_t k = key(node);
+    std::size_t at = 0;
+    while (at < size() && key(get(at)) < k)
+        ++at;
+    insert(at, node);
+}
+
+} // namespace vexa::tree

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "tree/pool.h"
+#include "tree/resource.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CTagsItem;
+class CMatrixItem;
+class CCXFormItem;
+class CSoundInfoItem;
+
+namespace vexa::tree {
+
+class event_sound;
+class frame;
+class sprite;
+class streaming_sound;
+
+namespace details {
+
+class frame_slice;
+
+// The place tags applied at one depth since the last PlaceObject there. The tags
+// form a chain shared by every frame that shows the depth, so a long animation does
+// not copy its history into each frame.
+struct placeinfo {
+    static constexpr std::uint32_t no_character = 0xFFFFFFFFu;
+
+    struct link {
+        CTag* tag;
+        std::shared_ptr<const link> previous;
+    };
+
+    std::uint32_t character = no_character;
+    std::shared_ptr<const link> last;
+
+    void append(CTag* tag) { last = std::make_shared<const link>(link{tag, last}); }
+    // The tags in the order they were applied.
+    std::vector<CTag*> get_tags() const;
+};
+
+} // namespace details
+
+// A placement's state as its place tags leave it.
+class placeobject : public details::placeinfo {
+public:
+    static constexpr std::uint32_t none = 0xFFFFFFFFu;
+    enum flag_bits : std::uint8_t { cache_as_bitmap = 1, has_blend_mode = 2, has_filters = 4, tags_applied = 8 };
+
+    explicit placeobject(details::placeinfo info) : details::placeinfo(std::move(info)) {}
+
+    // Applies the place tags once.
+    void decompile();
+
+    CMatrixItem* get_matrix() const { return m_matrix; }
+    CCXFormItem* get_color_transform() const { return m_cxform; }
+    const std::string& get_name() const { return m_name; }
+    std::uint32_t get_ratio() const { return m_ratio; }
+    std::uint32_t get_clip_depth() const { return m_clip_depth; }
+    std::uint32_t get_blend_mode() const { return m_blend_mode; }
+    std::uint8_t get_flags() const { return m_flags; }
+    // 0 PlaceObject, 1 PlaceObject2, 2 PlaceObject3.
+    std::uint8_t get_kind() const { return m_kind; }
+
+private:
+    CMatrixItem* m_matrix = nullptr;
+    CCXFormItem* m_cxform = nullptr;
+    std::string m_name;
+    std::uint32_t m_ratio = none;
+    std::uint32_t m_clip_depth = none;
+    std::uint32_t m_blend_mode = 0;
+    std::uint8_t m_flags = 0;
+    std::uint8_t m_kind = 0;
+};
+
+// The frames of the main movie or of one sprite.
+class timeline {
+public:
+    timeline(swf& tree, CTagsItem* tags) : m_tree(tree), m_tags(tags) {}
+    timeline(const timeline&) = delete;
+    timeline& operator=(const timeline&) = delete;
+    virtual ~timeline();
+
+    // Cuts the tag list into frames, once.
+    void make_frames();
+
+    const std::vector<std::unique_ptr<frame>>& get_frames() const { return m_frames; }
+    // The same frames as a pool, for the walks over export groups.
+    const pool_base& get_frame_pool() const { return m_frame_pool; }
+    swf& get_swf() const { return m_tree; }
+    CTagsItem* get_tags() const { return m_tags; }
+    // Null when the timeline has no streaming sound.
+    streaming_sound* get_streaming_sound() const { return m_streaming_sound.get(); }
+    // Null for the main movie.
+    sprite* cast_to_sprite() const { return do_cast_to_sprite(); }
+
+protected:
+    virtual sprite* do_cast_to_sprite() const { return nullptr; }
+
+private:
+    friend class streaming_sound;
+
+    swf& m_tree;
+    CTagsItem* m_tags;
+    std::vector<std::unique_ptr<frame>> m_frames;
+    pool_base m_frame_pool;
+    std::unique_ptr<streaming_sound> m_streaming_sound;
+};
+
+// One frame of a timeline.
+class frame : public resource {
+public:
+    // Consecutive frames that show a depth unchanged share its place object.
+    struct placement {
+        std::uint32_t depth;
+        placeable* node;
+        std::shared_ptr<placeobject> place;
+
+        placeable* get_placeable() const { return node; }
+        placeobject* get_placeobject() const { return place.get(); }
+    };
+
+    frame(timeline& owner, std::uint32_t number);
+    ~frame() override;
+
+    timeline& get_timeline() const { return m_timeline; }
+    // Counted from 0 within the timeline.
+    std::uint32_t get_number() const { return m_number; }
+    // In ascending depth.
+    const std::vector<placement>& get_placements() const { return m_placements; }
+    const placement* get_placement(std::uint32_t depth) const;
+    // The event sounds the frame starts, in the order of their StartSound tags.
+    const std::vector<std::pair<event_sound*, CSoundInfoItem*>>& get_started_sounds() const { return m_sounds; }
+    const std::vector<std::string>& get_labels() const { return m_labels; }
+
+protected:
+    void do_decompile() override;
+    void do_accept_visitor(visitor& v) override;
+
+private:
+    friend class details::frame_slice;
+
+    timeline& m_timeline;
+    std::uint32_t m_number;
+    std::vector<placement> m_placements;
+    std::vector<std::pair<event_sound*, CSoundInfoItem*>> m_sounds;
+    std::vector<std::string> m_labels;
+};
+
+// The streaming sound of a timeline: its SoundStreamHead and every SoundStreamBlock.
+class streaming_sound : public resource, public sound {
+public:
+    explicit streaming_sound(timeline& owner);
+
+    // The timeline's streaming sound, made when its tags hold a head and a block;
+    // null otherwise. A timeline has at most one.
+    static streaming_sound* detect(timeline& owner);
+    // Reads the sound from the timeline's whole tag list again.
+    void reparse();
+
+    timeline& get_timeline() const { return m_timeline; }
+    // The number of frames before the frame of the sound's head.
+    std::uint32_t get_head_frame() const { return m_head_frame; }
+
+protected:
+    void do_decompile() override {}
+    void do_accept_visitor(visitor& v) override;
+    resource& do_cast_to_resource() override { return *this; }
+
+private:
+    timeline& m_timeline;
+    std::uint32_t m_head_frame = 0;
+};
+
+// Streaming sounds: the main movie's first, then by the id of the sprite whose
+// timeline holds them.
+class streaming_sound_pool : public pool_base {
+public:
+    void add(streaming_sound* node);
+};
+
+} // namespace vexa::tree
