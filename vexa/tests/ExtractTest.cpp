@@ -1,0 +1,134 @@
+#include "ExtractSupport.h"
+#include "MovieBuilder.h"
+
+#include <gtest/gtest.h>
+
+using namespace movie_builder;
+using testing_support::TempDir;
+using vexa::tree::resource_kind;
+
+namespace {
+
+const Bytes kPixels(4 * 2 * 2, 0x40);
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+} // namespace
+
+TEST(Extraction, NothingChosenWritesNothing)
+{
+    TempDir dir;
+    RecordingInterface log;
+    const auto all = Codes({});
+    EXPECT_TRUE(Extract(movie({lossless(1, 1, 5, 2, 2, kPixels), show_frame()}), all, dir.Path(), log));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_TRUE(log.warnings.empty());
+}
+
+TEST(Extraction, EachGroupGoesToItsFolderInPoolOrder)
+{
+    TempDir dir;
+    RecordingInterface log;
+    const Bytes bytes = movie({
+        edit_text(9, "nine"),
+        lossless(1, 1, 5, 2, 2, kPixels),
+        shape3(2),
+        define_text(4, {}),
+        show_frame(),
+    });
+    const auto codes = Codes({{resource_kind::images, 2},
+                              {resource_kind::texts, 3},
+                              {resource_kind::shapes, 0},
+                              {resource_kind::sounds, 2},
+                              {resource_kind::morphs, 1}});
+    ASSERT_TRUE(Extract(bytes, codes, dir.Path(), log));
+    EXPECT_EQ(FilesBelow(dir.Path()),
+              (std::vector<std::string>{"Images/Image 1.png", "Texts/Dynamic text 9.html", "Texts/Static text 4.html"}));
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"Extracting Images/Image 1...", "Extracting Texts/Static text 4...",
+                                                      "Extracting Texts/Dynamic text 9..."}));
+    // A chosen format that is not there yet is said once for its group; groups
+    // without resources say nothing and get no folder.
+    EXPECT_EQ(log.warnings,
+              (std::vector<std::string>{"Shapes: the stand-alone SWF export is not available yet; the group is left out."}));
+    ASSERT_FALSE(log.percents.empty());
+    EXPECT_EQ(log.percents.back(), 100);
+    EXPECT_TRUE(std::is_sorted(log.percents.begin(), log.percents.end()));
+}
+
+TEST(Extraction, RepeatedNamesAreNumberedInOrder)
+{
+    TempDir dir;
+    RecordingInterface log;
+    const Bytes bytes = movie({
+        lossless(1, 3, 5, 1, 1, Bytes(4, 0)),
+        lossless(1, 3, 5, 2, 2, kPixels),
+        lossless(1, 3, 5, 3, 3, Bytes(4 * 9, 0)),
+        show_frame(),
+    });
+    ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path(), log));
+    EXPECT_EQ(FilesBelow(dir.Path()), (std::vector<std::string>{"Images/Image 3 (2).png", "Images/Image 3 (3).png",
+                                                                "Images/Image 3.png"}));
+    // The latest definition, which the movie shows, keeps the plain name.
+    auto width = [&](const std::string& name) {
+        const Bytes png = testing_support::ReadBytes(dir.Path() / "Images" / name);
+        return png.size() > 20 ? png[19] : -1;
+    };
+    EXPECT_EQ(width("Image 3.png"), 3);
+    EXPECT_EQ(width("Image 3 (2).png"), 2);
+    EXPECT_EQ(width("Image 3 (3).png"), 1);
+}
+
+TEST(Extraction, AWriterThatWritesNothingIsReportedAndTheJobGoesOn)
+{
+    TempDir dir;
+    RecordingInterface log;
+    const Bytes bytes = movie({
+        lossless(1, 5, 5, 4, 4, Bytes(8, 0)),   // far shorter than 4 x 4 pixels
+        lossless(1, 6, 5, 2, 2, kPixels),
+        lossless(1, 7, 5, 40000, 40000, Bytes(16, 0)),   // over the pixel cap
+        show_frame(),
+    });
+    ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path(), log));
+    EXPECT_EQ(FilesBelow(dir.Path()), (std::vector<std::string>{"Images/Image 6.png"}));
+    EXPECT_EQ(log.messages.size(), 3u);
+    EXPECT_TRUE(Contains(log.warnings, "Images/Image 5 was not written: the pixel data is shorter than the bitmap needs."))
+        << log.warnings.front();
+    EXPECT_TRUE(Contains(log.warnings, "Images/Image 7 was not written: the bitmap has more pixels than allowed."));
+    EXPECT_EQ(log.warnings.back(), "2 of 3 resources were not written.");
+}
+
+TEST(Extraction, AMovieThatCannotBeReadFails)
+{
+    TempDir dir;
+    RecordingInterface log;
+    const Bytes garbage = {'F', 'W', 'S', 8, 20, 0, 0, 0, 1, 2, 3};
+    EXPECT_FALSE(Extract(garbage, Codes({{resource_kind::images, 2}}), dir.Path(), log));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_EQ(log.warnings[0].rfind("The movie cannot be read: ", 0), 0u) << log.warnings[0];
+}
+
+TEST(Extraction, ACancelStopsAtTheNextMessage)
+{
+    TempDir dir;
+    RecordingInterface log;
+    log.cancelAt = 1;
+    const Bytes bytes = movie({lossless(1, 1, 5, 2, 2, kPixels), lossless(1, 2, 5, 2, 2, kPixels),
+                               lossless(1, 3, 5, 2, 2, kPixels), show_frame()});
+    EXPECT_FALSE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path(), log));
+    // What was written stays; nothing half-written or temporary is left.
+    EXPECT_EQ(FilesBelow(dir.Path()), (std::vector<std::string>{"Images/Image 1.png"}));
+}
+
+TEST(Extraction, OutputFolderIsMadeWithItsParents)
+{
+    TempDir dir;
+    RecordingInterface log;
+    const auto folder = dir.Path() / "a" / "b";
+    ASSERT_TRUE(Extract(movie({edit_text(1, "x"), show_frame()}), Codes({{resource_kind::texts, 2}}), folder, log));
+    EXPECT_EQ(FilesBelow(folder), (std::vector<std::string>{"Texts/Dynamic text 1.txt"}));
+}

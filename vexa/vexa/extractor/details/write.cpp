@@ -1,0 +1,30 @@
+#include "extractor/details/write.h"
+
+#include "AtomicFile.h"
+#include "Str.h"
+
+namespace vexa::extractor::details {
+
+bool write_text(const std::wstring& text, const std::filesystem::path& file)
+{
+    const std::u16string units = Str::ConvertUnicodeToUtf16(text);
+    std::string bytes = "\xFF\xFE";
+    bytes.reserve(2 + units.size() * 2);
+    for (char16_t u : units) {
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
+    }
+    return write_text(bytes, file);
+}
+
+bool write_text(const std::string& bytes, const std::filesystem::path& file)
+{
+    return WriteFileAtomically(file.string(), bytes.data(), bytes.size());
+}
+
+bool write_bytes(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& file)
+{
+    return WriteFileAtomically(file.string(), bytes.data(), bytes.size());
+}
+
+} // namespace vexa::extractor::details

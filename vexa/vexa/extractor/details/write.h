@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The small file writers every export format shares. Each writes a whole file under
+// a temporary name and renames it when complete, so a failed write leaves nothing
+// under the real name; each answers whether the file was written.
+namespace vexa::extractor::details {
+
+// UTF-16 little-endian text after the byte-order mark FF FE.
+bool write_text(const std::wstring& text, const std::filesystem::path& file);
+// Bytes as they are.
+bool write_text(const std::string& bytes, const std::filesystem::path& file);
+bool write_bytes(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& file);
+
+} // namespace vexa::extractor::details

@@ -1,0 +1,193 @@
+#include "extractor/extract_all.h"
+
+#include "extractor/details/output.h"
+#include "extractor/image.h"
+#include "extractor/text.h"
+#include "progress/progress.h"
+#include "tree/image.h"
+#include "tree/namer.h"
+#include "tree/swf.h"
+#include "tree/text.h"
+
+#include "Interface.h"
+#include "SWF.h"
+#include "SWFMessageSinks.h"
+
+#include <algorithm>
+
+namespace vexa::extractor {
+
+namespace {
+
+// Hands the overall position to the job's interface as a percentage, once per change.
+class interfaced_handler : public progress::handler {
+public:
+    explicit interfaced_handler(CInterface& interface) : m_interface(interface) {}
+
+    void set_progress(unsigned long position) override
+    {
+        const int percent = static_cast<int>((std::min<unsigned long>(position, 65536) * 100) >> 16);
+        if (percent == m_last)
+            return;
+        m_last = percent;
+        m_interface.SetPercentDone(static_cast<char>(percent));
+    }
+
+private:
+    CInterface& m_interface;
+    int m_last = -1;
+};
+
+// The gravest thing the reader said about a movie it could not read.
+std::string read_failure(const CCollectingSink& sink)
+{
+    const SWFReport* worst = nullptr;
+    for (const SWFReport& r : sink.Reports())
+        if (!worst || r.level > worst->level)
+            worst = &r;
+    return worst ? CCollectingSink::Describe(*worst) : "it is not a SWF movie";
+}
+
+} // namespace
+
+const char* missing_format(tree::resource_kind kind, format code)
+{
+    using tree::resource_kind;
+    if (kind == resource_kind::scripts)
+        return "the export of scripts";
+    const bool native = code >= 2 && code <= 4;
+    if (kind == resource_kind::images && code == 2)
+        return nullptr;
+    if (kind == resource_kind::texts && native)
+        return nullptr;
+    if (kind == resource_kind::sounds && code == 2)
+        return "the export of sound files";
+    if (kind == resource_kind::video && native)
+        return code == 4 ? "the export of FLV video" : "the recoding of video";
+    return code == 0 ? "the stand-alone SWF export" : "the FLA export";
+}
+
+void add_pool_content(const tree::pool_base& pool, std::vector<tree::resource*>& out)
+{
+    out.insert(out.end(), pool.begin(), pool.end());
+}
+
+void add_group_resources(tree::swf& tree, tree::resource_kind kind, std::vector<tree::resource*>& out)
+{
+    add_pool_content(tree::get_pool(tree, kind), out);
+    if (kind == tree::resource_kind::sounds)
+        add_pool_content(tree::get_pool(tree, kind, true), out);
+}
+
+void send_extracting(CInterface& interface, const std::string& relative)
+{
+    interface.SendMessage("Extracting %s...", relative.c_str());
+}
+
+extractor::extractor(const format_codes& formats, CInterface& interface) : m_formats(formats), m_interface(interface) {}
+
+extractor::~extractor() = default;
+
+void extractor::extract(const std::filesystem::path& folder, const std::vector<tree::resource*>& list,
+                        progress::progress& root)
+{
+    m_task = std::make_unique<progress::progress>(root, static_cast<std::uint32_t>(list.size()));
+    if (list.empty())
+        return;
+    m_output = std::make_unique<details::output>(folder);
+    m_folder_made.fill(false);
+    for (tree::resource* node : list)
+        node->accept_visitor(*this);
+}
+
+std::filesystem::path extractor::common(tree::resource_kind kind, tree::resource& node)
+{
+    const std::string group = tree::group_namer().get_name(kind);
+    if (!m_folder_made[tree::index_of(kind)]) {
+        m_output->make_folder(group);
+        m_folder_made[tree::index_of(kind)] = true;
+    }
+    m_current = group + "/" + m_output->unique_stem(group, tree::namer().get_name(node));
+    send_extracting(m_interface, m_current);
+    return m_output->full(m_current);
+}
+
+void extractor::report(bool written, const std::string& why)
+{
+    if (written)
+        return;
+    ++m_failures;
+    m_interface.SendWarning("%s was not written: %s.", m_current.c_str(), why.c_str());
+}
+
+void extractor::visit(tree::image& node)
+{
+    const std::filesystem::path path = common(tree::resource_kind::images, node);
+    std::string why;
+    const bool written = extract_image(node, *m_task, path, why);
+    report(written, why);
+}
+
+void extractor::visit(tree::text& node)
+{
+    const std::filesystem::path path = common(tree::resource_kind::texts, node);
+    const format code = m_formats[tree::index_of(tree::resource_kind::texts)];
+    const text_format kind = code == 3 ? text_format::html : code == 4 ? text_format::rtf : text_format::txt;
+    std::string why;
+    const bool written = extract_text(node, *m_task, path, kind, why);
+    report(written, why);
+}
+
+bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* interface,
+                 const std::string& output_folder)
+{
+    CInterface& sink_to = interface ? *interface : CNullInterface::Instance();
+    try {
+        // The sink outlives the tree: pixel data is inflated, and reports its
+        // troubles, long after the movie was read.
+        CCollectingSink sink;
+        stream->SetPosition(0);
+        auto document = std::make_unique<CSWF>(nullptr, 255, true);
+        document->m_Sink = &sink;
+        if (!document->ReadSWF(stream)) {
+            sink_to.SendWarning("The movie cannot be read: %s.", read_failure(sink).c_str());
+            return false;
+        }
+        progress::null_handler_t quiet;
+        progress::progress building(quiet);
+        tree::swf tree(std::move(document), building);
+
+        std::vector<tree::resource*> list;
+        for (std::size_t k = 0; k < tree::resource_kind_count; ++k) {
+            const auto kind = static_cast<tree::resource_kind>(k);
+            if (formats[k] == skip)
+                continue;
+            std::vector<tree::resource*> group;
+            add_group_resources(tree, kind, group);
+            if (group.empty())
+                continue;
+            if (const char* missing = missing_format(kind, formats[k])) {
+                sink_to.SendWarning("%s: %s is not available yet; the group is left out.",
+                                    tree::group_namer().get_name(kind).c_str(), missing);
+                continue;
+            }
+            list.insert(list.end(), group.begin(), group.end());
+        }
+
+        interfaced_handler handler(sink_to);
+        progress::progress root(handler);
+        std::size_t failures = 0;
+        {
+            extractor walker(formats, sink_to);
+            walker.extract(output_folder, list, root);
+            failures = walker.get_failures();
+        }
+        if (failures > 0)
+            sink_to.SendWarning("%zu of %zu resources were not written.", failures, list.size());
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace vexa::extractor

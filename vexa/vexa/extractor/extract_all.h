@@ -1,0 +1,90 @@
+#pragma once
+
+#include "tree/kinds.h"
+#include "tree/visitor.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CInterface;
+class CSWFStream;
+
+namespace progress {
+class progress;
+}
+namespace vexa::tree {
+class pool_base;
+class swf;
+} // namespace vexa::tree
+
+namespace vexa::extractor {
+
+namespace details {
+class output;
+}
+
+// The export code of one group: -1 leaves the group out, 0 writes stand-alone SWF
+// movies, 1 FLA documents, 2 to 4 the group's own file kinds.
+using format = std::int32_t;
+constexpr format skip = -1;
+using format_codes = std::array<format, tree::resource_kind_count>;
+
+// Reads the movie in `stream`, builds its resource tree and writes every resource of
+// each chosen group into the group's folder under `output_folder`, telling
+// `interface` about each one ("Extracting %s...") and about what could not be
+// written. False when the movie cannot be read or the job stopped on an exception
+// (a cancel among them); a resource that could not be written is a warning, and the
+// job goes on.
+bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* interface,
+                 const std::string& output_folder);
+
+// Appends the resources of one group: its pool in pool order (the sounds group
+// lists its event sounds and then its streaming sounds).
+void add_group_resources(tree::swf& tree, tree::resource_kind kind, std::vector<tree::resource*>& out);
+void add_pool_content(const tree::pool_base& pool, std::vector<tree::resource*>& out);
+
+void send_extracting(CInterface& interface, const std::string& relative);
+
+// What a group's code asks for that this program cannot write yet, or null when it
+// can.
+const char* missing_format(tree::resource_kind kind, format code);
+
+// Walks the resources of a job: gives each its folder and file name, announces it
+// and hands it to the writer of its group's format.
+class extractor : private tree::visitor {
+public:
+    extractor(const format_codes& formats, CInterface& interface);
+    ~extractor() override;
+
+    // Writes every resource of `list`, counting one step of `root` for each.
+    void extract(const std::filesystem::path& folder, const std::vector<tree::resource*>& list,
+                 progress::progress& root);
+    // The resources whose writer wrote nothing.
+    std::size_t get_failures() const { return m_failures; }
+
+private:
+    using tree::visitor::visit;
+    void visit(tree::image& node) override;
+    void visit(tree::text& node) override;
+
+    // The output path of a resource without extension; makes the group's folder on
+    // first use and announces the resource.
+    std::filesystem::path common(tree::resource_kind kind, tree::resource& node);
+    // A writer's answer: a warning with the reason when it wrote nothing.
+    void report(bool written, const std::string& why);
+
+    format_codes m_formats;
+    std::array<bool, tree::resource_kind_count> m_folder_made{};
+    CInterface& m_interface;
+    std::unique_ptr<progress::progress> m_task;
+    std::unique_ptr<details::output> m_output;
+    std::string m_current;
+    std::size_t m_failures = 0;
+};
+
+} // namespace vexa::extractor

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace progress {
+class progress;
+}
+namespace vexa::tree {
+class text;
+}
+
+namespace vexa::extractor {
+
+enum class text_format { txt, html, rtf };
+
+// Writes a static or dynamic text to `path` plus ".txt", ".html" or ".rtf", as a
+// subtask of two steps of `parent`. Plain text and HTML are UTF-16 with a byte-order
+// mark; RTF is 7-bit text with Unicode escapes.
+bool extract_text(tree::text& text, progress::progress& parent, const std::filesystem::path& path, text_format format,
+                  std::string& why);
+
+} // namespace vexa::extractor
