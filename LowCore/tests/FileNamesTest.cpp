@@ -1,4 +1,4 @@
-#include "FileNames.h"
+#include "base/FileNames.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "extractor/extract_all.h"
 
-#include "Interface.h"
-#include "SWFStream.h"
-#include "StopException.h"
+#include "base/Interface.h"
+#include "core/SWFStream.h"
+#include "base/StopException.h"
 
 #include <cstdarg>
 #include <filesystem>

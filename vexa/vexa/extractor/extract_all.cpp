@@ -9,9 +9,9 @@
 #include "tree/swf.h"
 #include "tree/text.h"
 
-#include "Interface.h"
-#include "SWF.h"
-#include "SWFMessageSinks.h"
+#include "base/Interface.h"
+#include "movie/SWF.h"
+#include "core/SWFMessageSinks.h"
 
 #include <algorithm>
 

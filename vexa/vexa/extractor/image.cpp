@@ -4,8 +4,8 @@
 #include "progress/progress.h"
 #include "tree/image.h"
 
-#include "Bitmaps.h"
-#include "DumpItems.h"
+#include "media/Bitmaps.h"
+#include "movie/DumpItems.h"
 
 #include "imaging/Bitmap.h"
 #include "imaging/Error.h"

@@ -4,7 +4,7 @@
 #include "tree/swf.h"
 #include "tree/visitor.h"
 
-#include "Buttons.h"
+#include "display/Buttons.h"
 
 namespace vexa::tree {
 

@@ -3,9 +3,9 @@
 #include "tree/swf.h"
 #include "tree/visitor.h"
 
-#include "FontInfo.h"
-#include "Fonts.h"
-#include "Str.h"
+#include "text/FontInfo.h"
+#include "text/Fonts.h"
+#include "base/Str.h"
 
 namespace vexa::tree {
 

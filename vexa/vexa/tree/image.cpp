@@ -3,9 +3,9 @@
 #include "tree/swf.h"
 #include "tree/visitor.h"
 
-#include "Bitmaps.h"
-#include "JpegCanon.h"
-#include "Limits.h"
+#include "media/Bitmaps.h"
+#include "media/JpegCanon.h"
+#include "core/Limits.h"
 
 #include "imaging/Error.h"
 #include "imaging/Jpeg.h"

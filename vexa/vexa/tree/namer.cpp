@@ -10,7 +10,7 @@
 #include "tree/timeline.h"
 #include "tree/video.h"
 
-#include "Str.h"
+#include "base/Str.h"
 
 #include <stdexcept>
 

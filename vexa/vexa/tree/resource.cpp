@@ -3,7 +3,7 @@
 #include "tree/swf.h"
 #include "tree/visitor.h"
 
-#include "Sounds.h"
+#include "media/Sounds.h"
 
 namespace vexa::tree {
 

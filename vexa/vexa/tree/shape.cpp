@@ -2,12 +2,12 @@
 
 #include "tree/visitor.h"
 
-#include "FillStyles.h"
-#include "LineStyles.h"
-#include "MorphShapes.h"
-#include "MorphStyles.h"
-#include "ShapeRecords.h"
-#include "Shapes.h"
+#include "shapes/FillStyles.h"
+#include "shapes/LineStyles.h"
+#include "shapes/MorphShapes.h"
+#include "shapes/MorphStyles.h"
+#include "shapes/ShapeRecords.h"
+#include "shapes/Shapes.h"
 
 #include <set>
 

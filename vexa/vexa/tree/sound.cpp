@@ -2,7 +2,7 @@
 
 #include "tree/visitor.h"
 
-#include "Sounds.h"
+#include "media/Sounds.h"
 
 namespace vexa::tree {
 

@@ -2,7 +2,7 @@
 
 #include "tree/visitor.h"
 
-#include "Sprites.h"
+#include "display/Sprites.h"
 
 namespace vexa::tree {
 

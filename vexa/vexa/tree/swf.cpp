@@ -12,12 +12,12 @@
 
 #include "progress/progress.h"
 
-#include "Bitmaps.h"
-#include "Buttons.h"
-#include "DisplayList.h"
-#include "FontInfo.h"
-#include "SWF.h"
-#include "Str.h"
+#include "media/Bitmaps.h"
+#include "display/Buttons.h"
+#include "display/DisplayList.h"
+#include "text/FontInfo.h"
+#include "movie/SWF.h"
+#include "base/Str.h"
 
 #include <stdexcept>
 

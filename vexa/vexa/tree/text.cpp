@@ -4,8 +4,8 @@
 #include "tree/swf.h"
 #include "tree/visitor.h"
 
-#include "EditText.h"
-#include "Texts.h"
+#include "text/EditText.h"
+#include "text/Texts.h"
 
 #include <set>
 

@@ -6,10 +6,10 @@
 #include "tree/video.h"
 #include "tree/visitor.h"
 
-#include "DisplayList.h"
-#include "SWF.h"
-#include "Sounds.h"
-#include "Video.h"
+#include "display/DisplayList.h"
+#include "movie/SWF.h"
+#include "media/Sounds.h"
+#include "media/Video.h"
 
 #include <map>
 

@@ -3,7 +3,7 @@
 #include "tree/swf.h"
 #include "tree/visitor.h"
 
-#include "Video.h"
+#include "media/Video.h"
 
 namespace vexa::tree {
 

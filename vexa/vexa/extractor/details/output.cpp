@@ -1,6 +1,6 @@
 #include "extractor/details/output.h"
 
-#include "FileNames.h"
+#include "base/FileNames.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #include "extractor/details/write.h"
 
-#include "AtomicFile.h"
-#include "Str.h"
+#include "base/AtomicFile.h"
+#include "base/Str.h"
 
 namespace vexa::extractor::details {
 

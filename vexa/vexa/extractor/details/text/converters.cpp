@@ -6,7 +6,7 @@
 #include "tree/swf.h"
 #include "tree/text.h"
 
-#include "Texts.h"
+#include "text/Texts.h"
 
 #include <cstdio>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "FileNames.h"
+#include "base/FileNames.h"
 
-#include "Str.h"
+#include "base/Str.h"
 
 std::string SanitizeFileName(const std::string& name, std::size_t maxBytes)
 {
