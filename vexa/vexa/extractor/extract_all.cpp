@@ -84,7 +84,10 @@ void send_extracting(CInterface& interface, const std::string& relative)
     interface.SendMessage("Extracting %s...", relative.c_str());
 }
 
-extractor::extractor(const format_codes& formats, CInterface& interface) : m_formats(formats), m_interface(interface) {}
+extractor::extractor(const format_codes& formats, const Tavro::Tuning& tuning, CInterface& interface)
+    : m_formats(formats), m_tuning(tuning), m_interface(interface)
+{
+}
 
 extractor::~extractor() = default;
 
@@ -138,7 +141,7 @@ void extractor::visit(tree::text& node)
     report(written, why);
 }
 
-bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* interface,
+bool extract_all(CSWFStream* stream, const format_codes& formats, const Tavro::Tuning& tuning, CInterface* interface,
                  const std::string& output_folder)
 {
     CInterface& sink_to = interface ? *interface : CNullInterface::Instance();
@@ -178,7 +181,7 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
         progress::progress root(handler);
         std::size_t failures = 0;
         {
-            extractor walker(formats, sink_to);
+            extractor walker(formats, tuning, sink_to);
             walker.extract(output_folder, list, root);
             failures = walker.get_failures();
         }
