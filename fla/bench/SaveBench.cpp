@@ -30,7 +30,7 @@ void Build(Fla::CFla& document, std::size_t total, std::size_t items)
         std::vector<std::uint8_t> bytes(total / items);
         for (std::size_t k = 0; k < bytes.size(); k += 4096)
             bytes[k] = static_cast<std::uint8_t>(k * 31 + i);
-        document.m_Bits.Adopt(std::make_unique<fla_testing::CRawPayload<Fla::CMediaBits>>(std::move(bytes)));
+        fla_testing::AdoptRaw(document.m_Bits, std::move(bytes));
     }
     Fla::CPicLayer* layer = document.GetFirstPage()->m_Timeline.GetFirstLayer();
     for (int f = 0; f < 300; ++f) {

@@ -56,10 +56,8 @@ Fla::CShape Square(std::int32_t x, std::int32_t y)
 // movie-clip symbol, and a bitmap and a sound in the library.
 void BuildDemo(Fla::CFla& document)
 {
-    Fla::CMediaBits* bits = document.m_Bits.Adopt(
-        std::make_unique<CRawPayload<Fla::CMediaBits>>(std::vector<std::uint8_t>(5000, 0x42), "Image 1"));
-    Fla::CMediaSound* sound = document.m_Sounds.Adopt(
-        std::make_unique<CRawPayload<Fla::CMediaSound>>(std::vector<std::uint8_t>(100, 0x17), "Sound 2"));
+    Fla::CMediaBits* bits = AdoptRaw(document.m_Bits, std::vector<std::uint8_t>(5000, 0x42), "Image 1");
+    Fla::CMediaSound* sound = AdoptRaw(document.m_Sounds, std::vector<std::uint8_t>(100, 0x17), "Sound 2");
     sound->m_SampleRate = 22050;
     sound->m_BitsPerSample = 16;
 
@@ -269,8 +267,8 @@ TEST(FlaDocument, NumberingOfStreamsAndLibraryEntries)
     Fla::CFla document;
     Fla::CSymbol* first = document.m_Symbols.Fabricate();
     Fla::CSymbol* second = document.m_Symbols.Fabricate();
-    Fla::CMediaSound* sound = document.m_Sounds.Adopt(std::make_unique<CRawPayload<Fla::CMediaSound>>(Bytes{1, 2}));
-    Fla::CMediaBits* bits = document.m_Bits.Adopt(std::make_unique<CRawPayload<Fla::CMediaBits>>(Bytes{3}));
+    Fla::CMediaSound* sound = AdoptRaw(document.m_Sounds, Bytes{1, 2});
+    Fla::CMediaBits* bits = AdoptRaw(document.m_Bits, Bytes{3});
     Fla::CFolder* folder = document.m_Folders.Fabricate();
     SaveToMemory(document, V::Version3);
     EXPECT_EQ(first->m_Resource.GetWideName(), L"Symbol 1");

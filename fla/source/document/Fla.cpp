@@ -106,9 +106,10 @@ void CFla::MakeDefaultGradientPalette()
     }
 }
 
-std::size_t CFla::GetMediaCount() const
+std::size_t CFla::GetMediaCount(CStream::Version version) const
 {
-    return m_Bits.GetSize() + m_Sounds.GetSize() + m_Videos.GetSize();
+    return m_Bits.GetSize() + m_Sounds.GetSize() + m_Videos.GetSize() +
+           (version >= CStream::Version2 ? m_SwfPages.GetSize() : 0);
 }
 
 void CFla::Renumerate()
@@ -132,6 +133,7 @@ void CFla::Renumerate()
     NumberMedia(m_Bits, stream, id);
     NumberMedia(m_Sounds, stream, id);
     NumberMedia(m_Videos, stream, id);
+    NumberMedia(m_SwfPages, stream, id);
     for (const auto& folder : m_Folders)
         folder->m_Entry.m_Id = ++id;
 }
@@ -143,7 +145,7 @@ bool CFla::Fail(std::string reason)
     return false;
 }
 
-bool CFla::CheckCapacity()
+bool CFla::CheckCapacity(CStream::Version version)
 {
     // Each list in "Contents" ends with a 16-bit count that includes its closing null
     // entry, and items are numbered with 16 bits within their kind.
@@ -152,7 +154,7 @@ bool CFla::CheckCapacity()
         return Fail("The document has more scenes than the file format can hold.");
     if (m_Symbols.GetSize() > kMaxEntries)
         return Fail("The document has more symbols than the file format can hold.");
-    if (GetMediaCount() > kMaxEntries)
+    if (GetMediaCount(version) > kMaxEntries)
         return Fail("The document has more media items than the file format can hold.");
     return true;
 }
@@ -162,7 +164,7 @@ bool CFla::Save(::CStream* out, CStream::Version version)
     m_SaveError.clear();
     if (version < CStream::Version1 || version > CStream::Version4)
         return Fail("The document version is not one that can be saved.");
-    if (!CheckCapacity())
+    if (!CheckCapacity(version))
         return false;
     Poifs::Poifs file;
     if (!file.Open(out))
@@ -199,6 +201,11 @@ bool CFla::Save(::CStream* out, CStream::Version version)
     for (const auto& symbol : m_Symbols)
         ok = ok && save(symbol->m_Resource, symbol->m_Resource.GetWideName());
     ok = ok && SaveMedia(m_Bits, save) && SaveMedia(m_Sounds, save) && SaveMedia(m_Videos, save);
+    if (version >= CStream::Version2)
+        ok = ok && SaveMedia(m_SwfPages, save);
+    else if (m_SwfPages.GetSize() != 0)
+        m_Messages->SendWarning("%d component pages were left out: documents of authoring version 6 cannot hold them.",
+                                static_cast<int>(std::min<std::size_t>(m_SwfPages.GetSize(), INT_MAX)));
     if (!file.Close() && ok)
         ok = Fail("The document file could not be written.");
     return ok;
@@ -253,8 +260,10 @@ void CFla::Write(CStream& out) const
     m_Bits.Write(out);
     m_Sounds.Write(out);
     m_Videos.Write(out);
+    if (version >= CStream::Version2)
+        m_SwfPages.Write(out);
     out.WriteObject(nullptr);
-    out.WriteCountWord(GetMediaCount() + 1);
+    out.WriteCountWord(GetMediaCount(version) + 1);
 
     out.WriteByte(static_cast<std::uint8_t>(m_RulerUnits));
     out.WriteByte(0);

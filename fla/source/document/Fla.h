@@ -4,6 +4,7 @@
 #include "FlaStream.h"
 #include "base/Interface.h"
 #include "common/IdentifierGenerator.h"
+#include "component/SwfPage.h"
 #include "document/Page.h"
 #include "drawing/ColorDef.h"
 #include "media/MediaFactory.h"
@@ -48,11 +49,18 @@ public:
     void MakeDefaultSolidPalette();
     void MakeDefaultGradientPalette();
 
+private:
+    // Before the factories, whose items draw identifiers from it.
+    CIdentifierGenerator m_Identifiers;
+
+public:
     CFactory<CSymbol> m_Symbols;
     CFactory<CPage> m_Pages;
-    CMediaFactory<CMediaBits> m_Bits;
-    CMediaFactory<CMediaSound> m_Sounds;
-    CMediaFactory<CMediaVideoStream> m_Videos;
+    CBitsFactory m_Bits{m_Identifiers};
+    CSoundFactory m_Sounds{m_Identifiers};
+    CVideoFactory m_Videos{m_Identifiers};
+    // Component pages; a version-1 document cannot hold them and is saved without.
+    CSwfPageFactory m_SwfPages{m_Identifiers};
     CFactory<CFolder> m_Folders;
 
     CColorDefsList m_SolidColors;
@@ -73,13 +81,13 @@ public:
     std::string m_ClassPath;
 
 private:
-    std::size_t GetMediaCount() const;
-    bool CheckCapacity();
+    // The media items written at a version: component pages only from version 2 on.
+    std::size_t GetMediaCount(CStream::Version version) const;
+    bool CheckCapacity(CStream::Version version);
     bool Fail(std::string reason);
 
     CPage* m_FirstPage;
     CInterface* m_Messages;
-    CIdentifierGenerator m_Identifiers;
     std::string m_SaveError;
 };
 

@@ -5,9 +5,22 @@
 #include "common/LibEntry.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace Fla {
+
+// The keys under which payloads of each family are made.
+enum MediaBitsDataType : std::uint8_t { MediaBitsPng = 0, MediaBitsJpeg = 1 };
+enum MediaEncoding : std::uint8_t { MediaEncodingWav = 0, MediaEncodingMp3 = 1 };
+enum VideoFormat : std::uint8_t { VideoFormatFlv = 0 };
+enum MediaSwfDataType : std::uint8_t { MediaSwfEmpty = 0 };
+
+// A payload refused because the format has no field that can hold it.
+class MediaError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The body of a media item's own stream.
 class CMediaDataObject : public CObject {

@@ -2,6 +2,8 @@
 
 #include "common/IdentifierGenerator.h"
 
+#include <algorithm>
+
 namespace Fla {
 
 CSwfParameter::CSwfParameter(CIdentifierGenerator& identifiers)
@@ -41,6 +43,34 @@ void WriteParameters(const std::vector<CSwfParameter>& parameters, CStream& out)
     out.WriteCountLong(parameters.size());
     for (const CSwfParameter& parameter : parameters)
         parameter.Write(out);
+}
+
+CSwfParameter* FindParameterByName(std::vector<CSwfParameter>& parameters, const std::string& name)
+{
+    const auto found = std::find_if(parameters.begin(), parameters.end(),
+                                    [&name](const CSwfParameter& parameter) { return parameter.m_Name == name; });
+    return found == parameters.end() ? nullptr : &*found;
+}
+
+void SetStringValue(CSwfParameter& parameter, const std::string& value)
+{
+    switch (parameter.m_Type) {
+    case CSwfParameter::Array:
+        parameter.m_Values.clear();
+        break;
+    case CSwfParameter::List: {
+        const auto found = std::find(parameter.m_Values.begin(), parameter.m_Values.end(), value);
+        if (found != parameter.m_Values.end())
+            parameter.m_Selected = static_cast<std::uint32_t>(found - parameter.m_Values.begin());
+        break;
+    }
+    default:
+        if (parameter.m_Values.empty())
+            parameter.m_Values.push_back(value);
+        else
+            parameter.m_Values.front() = value;
+        break;
+    }
 }
 
 } // namespace Fla

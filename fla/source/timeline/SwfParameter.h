@@ -44,4 +44,12 @@ public:
 // The count, then every parameter.
 void WriteParameters(const std::vector<CSwfParameter>& parameters, CStream& out);
 
+// The first parameter of that name, or null.
+CSwfParameter* FindParameterByName(std::vector<CSwfParameter>& parameters, const std::string& name);
+
+// Gives a parameter a value by its text: an array loses its values, a list selects the
+// value equal to the text (nothing changes when none is), any other type takes the text
+// as its first value.
+void SetStringValue(CSwfParameter& parameter, const std::string& value);
+
 } // namespace Fla

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "media/Media.h"
+#include "media/MediaFactory.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,13 @@ public:
     std::vector<std::uint8_t> m_Bytes;
     std::string m_Name;
 };
+
+// The library item of a raw payload, which the factory keeps.
+template <class Key, class Item>
+Item* AdoptRaw(Fla::CMediaFactory<Key, Item>& factory, std::vector<std::uint8_t> bytes, std::string name = "raw")
+{
+    return factory.Adopt(
+        factory.GetPayloadFactory().Keep(std::make_unique<CRawPayload<Item>>(std::move(bytes), std::move(name))));
+}
 
 } // namespace fla_testing
