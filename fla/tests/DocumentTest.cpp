@@ -1,3 +1,4 @@
+#include "DocumentSupport.h"
 #include "OleJudges.h"
 #include "RawPayload.h"
 #include "RecordBytes.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdarg>
 #include <cstdlib>
 #include <set>
 
@@ -90,27 +90,6 @@ void BuildDemo(Fla::CFla& document)
     symbol->m_Timeline.GetFirstLayer()->GetFirstFrame()->m_Shape = Square(0, 0);
 }
 
-// What each stream must hold, written record by record without the compound file.
-Streams ExpectedStreams(Fla::CFla& document, V version)
-{
-    Streams streams;
-    streams["Contents"] = RecordBytes(Fla::CResource<Fla::CFla>(L"Contents", &document), version);
-    const auto add = [&](const auto& resource) {
-        streams[Str::ConvertUnicodeToUtf8(resource.GetWideName())] = RecordBytes(resource, version);
-    };
-    for (const auto& page : document.m_Pages)
-        add(page->m_Resource);
-    for (const auto& symbol : document.m_Symbols)
-        add(symbol->m_Resource);
-    for (const auto& item : document.m_Bits)
-        add(item->m_Resource);
-    for (const auto& item : document.m_Sounds)
-        add(item->m_Resource);
-    for (const auto& item : document.m_Videos)
-        add(item->m_Resource);
-    return streams;
-}
-
 Bytes SaveToMemory(Fla::CFla& document, V version)
 {
     CMemoryStream memory;
@@ -158,18 +137,6 @@ std::string NumbersAsHash(const std::string& name)
     }
     return form;
 }
-
-class CRecordingInterface : public CNullInterface {
-public:
-    void SendWarning(const char* format, ...) override
-    {
-        va_list args;
-        va_start(args, format);
-        m_Warnings.push_back(Str::FormatV(format, args));
-        va_end(args);
-    }
-    std::vector<std::string> m_Warnings;
-};
 
 // Sets SOURCE_DATE_EPOCH for one scope.
 class CFixedClock {

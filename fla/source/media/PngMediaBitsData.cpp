@@ -146,10 +146,10 @@ bool CPngMediaBitsData::EncodeImage(const imaging::Bitmap& bitmap)
     }
 }
 
-bool CPngMediaBitsData::EncodeImage(CStream& png)
+bool CPngMediaBitsData::EncodeImage(::CStream& png)
 {
     try {
-        const long from = png.Seek(0, CStream::Current);
+        const long from = png.Seek(0, ::CStream::Current);
         const long size = png.GetSize();
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(from >= 0 && size > from ? size - from : 0));
         if (static_cast<std::size_t>(png.Read(bytes.data(), static_cast<long>(bytes.size()))) != bytes.size())

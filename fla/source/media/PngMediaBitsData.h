@@ -42,7 +42,7 @@ public:
     bool EncodeImage(const imaging::Bitmap& bitmap);
     // Decodes the PNG file held in the stream from its position to its end, then packs
     // it. The decoder's exception passes on, the placeholder in the payload.
-    bool EncodeImage(CStream& png);
+    bool EncodeImage(::CStream& png);
     // Puts the 7 x 7 placeholder picture into the payload.
     void Init();
 
