@@ -14,7 +14,7 @@
 
 #include "FlvVideo.h"
 #include "Mp3Sound.h"
-#include "Str.h"
+#include "base/Str.h"
 #include "TestSupport.h"
 #include "WavSound.h"
 

@@ -6,7 +6,7 @@
 #include "media/WavMediaSoundData.h"
 
 #include "Mp3Sound.h"
-#include "Str.h"
+#include "base/Str.h"
 #include "TestSupport.h"
 #include "WavSound.h"
 

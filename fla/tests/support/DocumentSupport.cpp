@@ -2,7 +2,7 @@
 
 #include "RecordBytes.h"
 
-#include "Str.h"
+#include "base/Str.h"
 
 #include <cstdarg>
 

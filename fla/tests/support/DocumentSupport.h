@@ -3,7 +3,7 @@
 #include "OleJudges.h"
 #include "document/Fla.h"
 
-#include "Interface.h"
+#include "base/Interface.h"
 
 #include <string>
 #include <vector>
