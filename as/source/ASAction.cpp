@@ -87,16 +87,25 @@ void Action::ClearChildren()
 
 void Action::UpdateHeight()
 {
-    // Shared nodes have no children: they keep height 1 and are never written to.
+    // Shared nodes have no children: they keep height 1 and weight 1 and are never
+    // written to.
     std::size_t height = 1;
+    std::size_t weight = 1;
     for (const Action* child : m_Children) {
-        if (child != nullptr && child->m_Height >= height)
+        if (child == nullptr)
+            continue;
+        if (child->m_Height >= height)
             height = child->m_Height + 1u;
+        weight += child->m_Weight;
     }
     if (height > Limits::kMaxNesting)
         throw Exception("The script is nested too deeply to be decompiled.");
+    if (weight > Limits::kMaxNodesPerScript)
+        throw Exception("The script is too large to be decompiled.");
     if (height != m_Height)
         m_Height = static_cast<std::uint16_t>(height);
+    if (weight != m_Weight)
+        m_Weight = static_cast<std::uint32_t>(weight);
 }
 
 bool TestForEquality(const Action* a, const Action* b)

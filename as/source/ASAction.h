@@ -77,10 +77,16 @@ public:
     void AppendChild(Action* child);
     void ResizeChildren(std::size_t count);
     void ClearChildren();
-    // Recomputes the height from the children's; callers that place a node after
-    // changing a subtree below it call this.
+    // Recomputes the height and the weight from the children's; callers that place a
+    // node after changing a subtree below it call this. A tree that would print more
+    // nodes than a script may hold (subtrees shared by both values of a conditional
+    // can double it at every step) throws, which ends the script with the error
+    // comment.
     void UpdateHeight();
     std::size_t GetHeight() const { return m_Height; }
+    // The nodes the tree prints, shared subtrees counted at every place; as of the
+    // last UpdateHeight.
+    std::size_t GetWeight() const { return m_Weight; }
 
     Priority GetPriority() const { return m_Priority; }
     bool IsExpression() const { return m_IsExpression != 0; }
@@ -100,6 +106,7 @@ private:
     Priority m_IsExpression : 1;
     std::uint16_t m_Height = 1;
     ActionCode m_Code = 0;
+    std::uint32_t m_Weight = 1;
     // Position in the owning factory's node list; unused for shared nodes.
     std::uint32_t m_FactorySlot = UINT32_MAX;
 };

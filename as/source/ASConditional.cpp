@@ -1,11 +1,116 @@
 #include "ASConditional.h"
 
+#include "ASBlock.h"
+#include "ASComparisons.h"
+#include "ASConstant.h"
 #include "ASContext.h"
+#include "ASEval.h"
+#include "ASExpressionConvertor.h"
+#include "ASFunction.h"
+#include "ASJump.h"
+#include "ASLoop.h"
 #include "ASParser.h"
+#include "ASSourceList.h"
+#include "ASStackActions.h"
 #include "ASStringStream.h"
+#include "ASVariables.h"
 #include "ASWriting.h"
 
+#include <algorithm>
+
 namespace AS {
+namespace {
+
+// The if an else-block holds and nothing else, which then continues a chain.
+const IfThenElse* ChainedIf(const Block* block)
+{
+    if (block == nullptr || block->ChildCount() != 1)
+        return nullptr;
+    const Action* only = block->GetChild(0);
+    if (only == nullptr || !only->Is(IfThenElse::instanceOfRegistrator))
+        return nullptr;
+    const auto* chained = static_cast<const IfThenElse*>(only);
+    return chained->GetCondition() != nullptr ? chained : nullptr;
+}
+
+bool IsEmpty(const Block* block)
+{
+    return block == nullptr || block->ChildCount() == 0;
+}
+
+void DropEmptyBlocks(IfThenElse* node)
+{
+    if (IsEmpty(node->GetThen()))
+        node->SetChild(1, nullptr);
+    if (IsEmpty(node->GetElse()))
+        node->SetChild(2, nullptr);
+}
+
+void RemoveLast(Block* block)
+{
+    block->ResizeChildren(block->ChildCount() - 1);
+}
+
+} // namespace
+
+IfThenElse* IfThenElse::Make(ActionFactory& factory, Action* condition, Block* then, Block* otherwise)
+{
+    IfThenElse* node = factory.Make<IfThenElse>();
+    node->SetChild(0, condition);
+    node->SetChild(1, then);
+    node->SetChild(2, otherwise);
+    return node;
+}
+
+Block* IfThenElse::GetThen() const
+{
+    return static_cast<Block*>(GetChild(1));
+}
+
+Block* IfThenElse::GetElse() const
+{
+    return static_cast<Block*>(GetChild(2));
+}
+
+void IfThenElse::WriteBranch(StringStream& out, const Block* block) const
+{
+    if (block != nullptr) {
+        block->Write(out);
+        return;
+    }
+    // A missing then-block still needs a statement: the empty one.
+    out.WriteBlockBegin(false);
+    out.WriteStatementBegin();
+    out.WriteStatementEnd();
+    out.WriteBlockEnd(false);
+}
+
+void IfThenElse::OnWrite(StringStream& out) const
+{
+    if (GetCondition() == nullptr) {
+        if (const Block* block = GetThen() != nullptr ? GetThen() : GetElse())
+            block->Write(out);
+        return;
+    }
+    bool inElse = false;
+    for (const IfThenElse* node = this; node != nullptr;) {
+        out << "if (";
+        node->GetCondition()->Write(out);
+        out << ") ";
+        WriteBranch(out, node->GetThen());
+        const Block* otherwise = node->GetElse();
+        if (otherwise == nullptr)
+            break;
+        out.WriteStatementBegin();
+        out << "else ";
+        inElse = true;
+        node = ChainedIf(otherwise);
+        if (node == nullptr)
+            otherwise->Write(out);
+    }
+    if (inElse)
+        out.WriteStatementEnd();
+}
 
 void Conditional::OnWrite(StringStream& out) const
 {
@@ -20,14 +125,318 @@ void Conditional::OnWrite(StringStream& out) const
     part(2);
 }
 
-void ConditionalStatement::OnParse(Parser& parser)
+ConditionalStatement* ConditionalStatement::Create(ActionFactory& factory, Action* statement)
 {
-    NotSupportedYet(parser.m_Context, "Conditional statements are not supported yet.");
+    ConditionalStatement* node = factory.Make<ConditionalStatement>();
+    node->SetChild(0, statement);
+    return node;
 }
 
-void IfParser::Parse(Parser&)
+void ConditionalStatement::OnParse(Parser& parser)
 {
-    NotSupportedYet(m_Context, "Conditional statements are not supported yet.");
+    ActionFactory& factory = parser.Factory();
+    Action* condition = ExpressionConvertor(factory).Simplify(parser.GetStack().pop());
+    const std::size_t before = parser.m_Statements.size();
+    GetChild(0)->Parse(parser);
+    if (parser.m_Statements.size() != before + 1)
+        throw Exception("Internal decoder error");
+    Block* block = factory.Make<Block>();
+    block->AppendChild(parser.LastStatement());
+    parser.RemoveLastStatement();
+    parser.AddStatement(IfThenElse::Make(factory, condition, block, nullptr));
+}
+
+Action* CheckIfStatement(Action* node, int mask)
+{
+    if (node == nullptr || !node->Is(IfThenElse::instanceOfRegistrator))
+        return nullptr;
+    const auto* branch = static_cast<const IfThenElse*>(node);
+    const Block* then = branch->GetThen();
+    if (branch->GetElse() != nullptr || then == nullptr || then->ChildCount() != 1)
+        return nullptr;
+    Action* statement = then->GetChild(0);
+    if (statement == nullptr)
+        return nullptr;
+    if (((mask & CHECK_BREAK) != 0 && statement->Is(Break::instanceOfRegistrator)) ||
+        ((mask & CHECK_CONTINUE) != 0 && statement->Is(Continue::instanceOfRegistrator)) ||
+        ((mask & CHECK_RETURN) != 0 && statement->Is(Return::instanceOfRegistrator)))
+        return statement;
+    return nullptr;
+}
+
+IfParser::IfParser(Context& context) : m_Context(context) {}
+
+IfParser::~IfParser() = default;
+
+void IfParser::Parse(Parser& parser)
+{
+    m_Parser = &parser;
+    const SourceList& source = *parser.m_Source;
+    const std::size_t index = parser.m_Index;
+    m_First = index + 1;
+    m_Sentinel = FindSentiel(source, index);
+    Action* condition = parser.GetStack().pop();
+    const auto* branch = static_cast<const Jump*>(source.GetUnlabeled(index));
+    const std::size_t target = std::min(index + static_cast<std::size_t>(branch->m_Offset), m_Sentinel);
+    const IndexSet trueSet = MakeBranch(source, target, m_Sentinel);
+    const IndexSet falseSet = MakeBranch(source, index + 1, m_Sentinel);
+    ParseTrueBranch(trueSet, falseSet);
+    ParseFalseBranch(falseSet, IndexSet());
+    JoinBranches(condition);
+    parser.m_Next = m_Sentinel;
+}
+
+// Both outcomes are followed in index order until a single index is left. A return
+// made from a jump to the end of a function body goes to the end of the list, so
+// that the code after an if-else at the end of a body stays in its branch.
+std::size_t IfParser::FindSentiel(const SourceList& list, std::size_t index) const
+{
+    const Action* node = list.GetUnlabeled(index);
+    if (node == nullptr || !node->Is(ActionIf::instanceOfRegistrator) || static_cast<const Jump*>(node)->m_Offset < 0)
+        throw Exception("Error while parsing \"if\" statement.");
+    const std::size_t size = list.Size();
+    IndexSet pending;
+    // Every index added lies after the one visited, so the walk ends.
+    const auto add = [&](std::int64_t x) { pending.insert(static_cast<std::size_t>(std::min<std::int64_t>(x, size))); };
+    add(static_cast<std::int64_t>(index) + static_cast<const Jump*>(node)->m_Offset);
+    add(static_cast<std::int64_t>(index) + 1);
+    while (pending.size() > 1) {
+        const std::size_t x = *pending.begin();
+        pending.erase(pending.begin());
+        if (x >= size)
+            continue;
+        const Action* u = list.GetUnlabeled(x);
+        const auto at = static_cast<std::int64_t>(x);
+        if (u->Is(Jump::instanceOfRegistrator)) {
+            const std::int64_t offset = static_cast<const Jump*>(u)->m_Offset;
+            if (offset > 0)
+                add(at + offset);
+            if (!u->Is(ActionJump::instanceOfRegistrator))
+                add(at + 1);
+        } else if (u->Is(Return::instanceOfRegistrator) && static_cast<const Return*>(u)->m_FromJump) {
+            add(static_cast<std::int64_t>(size));
+        } else {
+            add(at + 1);
+        }
+    }
+    return *pending.begin();
+}
+
+// Jumps that leave the range between the If and the sentinel end the branch there.
+IfParser::IndexSet IfParser::MakeBranch(const SourceList& list, std::size_t from, std::size_t to) const
+{
+    IndexSet pending{from};
+    IndexSet result;
+    const auto add = [&](std::int64_t x) {
+        if (x >= static_cast<std::int64_t>(m_First) && x < static_cast<std::int64_t>(to) &&
+            result.count(static_cast<std::size_t>(x)) == 0)
+            pending.insert(static_cast<std::size_t>(x));
+    };
+    while (!pending.empty() && *pending.begin() < to) {
+        const std::size_t x = *pending.begin();
+        pending.erase(pending.begin());
+        result.insert(x);
+        const Action* u = list.GetUnlabeled(x);
+        const auto at = static_cast<std::int64_t>(x);
+        if (u->Is(Jump::instanceOfRegistrator))
+            add(at + static_cast<const Jump*>(u)->m_Offset);
+        if (u->Is(Return::instanceOfRegistrator) || u->Is(Continue::instanceOfRegistrator) ||
+            u->Is(Break::instanceOfRegistrator) || u->Is(ActionJump::instanceOfRegistrator))
+            continue;
+        add(at + 1);
+    }
+    return result;
+}
+
+std::unique_ptr<SourceList> IfParser::BranchList(const IndexSet& set, const IndexSet& other) const
+{
+    auto list = std::make_unique<SourceList>(m_Context);
+    if (set.empty())
+        return list;
+    ActionFactory& factory = m_Context.m_Factory;
+    const SourceList& source = *m_Parser->m_Source;
+    const std::size_t first = *set.begin();
+    const std::size_t last = *set.rbegin();
+    list->Reserve(last - first + 1);
+    for (std::size_t i = first; i <= last; ++i) {
+        Action* node = nullptr;
+        if (set.count(i) == 0)
+            node = factory.Make<Nop>();
+        else if (other.count(i) != 0)
+            node = factory.Clone(source.At(i));
+        else
+            node = source.At(i);
+        list->Append(node != nullptr ? node : factory.Make<Nop>());
+    }
+    list->RemoveExternalJumps();
+    return list;
+}
+
+// The code at the jump target, run when the condition holds. It works on a stack of
+// its own that starts as the outer one: the outer values are shared, never changed.
+void IfParser::ParseTrueBranch(const IndexSet& set, const IndexSet& other)
+{
+    m_TrueList = BranchList(set, other);
+    m_TrueStack = std::make_unique<Stack>(m_Context);
+    m_TrueStack->m_Items = m_Parser->GetStack().m_Items;
+    m_TrueParser = std::make_unique<Parser>(m_Context, m_TrueStack.get(), &m_Parser->GetRegisters());
+    m_TrueBlock = m_TrueParser->Parse(m_TrueList.get());
+}
+
+// The code after the If, run when the condition fails, on the outer stack itself.
+void IfParser::ParseFalseBranch(const IndexSet& set, const IndexSet& other)
+{
+    m_FalseList = BranchList(set, other);
+    m_FalseParser = std::make_unique<Parser>(m_Context, &m_Parser->GetStack(), &m_Parser->GetRegisters());
+    m_FalseBlock = m_FalseParser->Parse(m_FalseList.get());
+}
+
+IfThenElse* IfParser::MakeIfThenElse(Action* condition)
+{
+    return IfThenElse::Make(m_Context.m_Factory, condition, m_TrueBlock, m_FalseBlock);
+}
+
+// Branches that leave one different value each, and only expressions besides, are
+// a conditional expression. Otherwise every value that differs goes through a new
+// local variable assigned at the end of both branches.
+bool IfParser::CanParseAsExpression(IfThenElse* node)
+{
+    std::vector<Action*>& onTrue = m_TrueStack->m_Items;
+    std::vector<Action*>& onFalse = m_Parser->GetStack().m_Items;
+    if (onTrue.size() != onFalse.size()) {
+        if (!TakeValueOfTrailingPop(node))
+            m_Context.Warn("Incorrect \"if\" statement was found while decompiling ActionScript.");
+        return false;
+    }
+    std::size_t first = 0;
+    while (first < onTrue.size() && TestForEquality(onTrue[first], onFalse[first]))
+        ++first;
+    if (first == onTrue.size())
+        return false;
+    Block* then = node->GetThen();
+    Block* otherwise = node->GetElse();
+    if (onTrue.size() - first == 1) {
+        then->AppendChild(onTrue.back());
+        otherwise->AppendChild(onFalse.back());
+        if (CanConvertIntoExpression(node)) {
+            onTrue.pop_back();
+            onFalse.pop_back();
+            return true;
+        }
+        RemoveLast(then);
+        RemoveLast(otherwise);
+    }
+    ActionFactory& factory = m_Context.m_Factory;
+    for (std::size_t p = first; p < onTrue.size(); ++p) {
+        LocalVariable* local = LocalVariable::Create(*m_Parser, nullptr);
+        otherwise->AppendChild(Assigment::MakeWithoutChecks(factory, local, onFalse[p]));
+        then->AppendChild(Assigment::MakeWithoutChecks(factory, local, onTrue[p]));
+        onFalse[p] = Eval::Evaluate(factory, local);
+    }
+    return false;
+}
+
+// Compilers move the Pop that ends a branch's last statement past the point where
+// the branches meet, where it also runs after the other branch. When that branch
+// left the stack empty the Pop does nothing there, and the values the first branch
+// left (one, or more when a statement before also kept its value) are statements of
+// that branch.
+bool IfParser::TakeValueOfTrailingPop(IfThenElse* node)
+{
+    const SourceList& source = *m_Parser->m_Source;
+    if (m_Sentinel >= source.Size() || !source.GetUnlabeled(m_Sentinel)->Is(ActionPop::instanceOfRegistrator))
+        return false;
+    Stack& onTrue = *m_TrueStack;
+    Stack& onFalse = m_Parser->GetStack();
+    Stack* full = nullptr;
+    Block* block = nullptr;
+    if (onTrue.empty()) {
+        full = &onFalse;
+        block = node->GetElse();
+    } else if (onFalse.empty()) {
+        full = &onTrue;
+        block = node->GetThen();
+    } else {
+        return false;
+    }
+    for (Action* value : full->m_Items) {
+        if (!value->Is(Constant::instanceOfRegistrator) || static_cast<Constant*>(value)->Kind() != KIND_UNDEFINED)
+            block->AppendChild(value);
+    }
+    full->m_Items.clear();
+    m_Sentinel += 1;
+    return true;
+}
+
+bool IfParser::CanConvertIntoExpression(const IfThenElse* node) const
+{
+    ExpressionConvertor convertor(m_Context.m_Factory);
+    return convertor.CanConvertBlockIntoExpression(node->GetThen()) &&
+           convertor.CanConvertBlockIntoExpression(node->GetElse());
+}
+
+Action* IfParser::ConvertIntoExpression(IfThenElse* node)
+{
+    ExpressionConvertor convertor(m_Context.m_Factory);
+    Action* conditional = m_Context.m_Factory.Make<Conditional>();
+    conditional->SetChild(0, convertor.Simplify(node->GetCondition()));
+    conditional->SetChild(1, convertor.ConvertBlockIntoExpression(node->GetThen()));
+    conditional->SetChild(2, convertor.ConvertBlockIntoExpression(node->GetElse()));
+    return convertor.Simplify(conditional);
+}
+
+// The compiled form jumps to the else-part when the condition fails; with both
+// parts present the condition is turned back so that they come in source order.
+Action* IfParser::Simplify(IfThenElse* node)
+{
+    DropEmptyBlocks(node);
+    if (node->GetThen() == nullptr || node->GetElse() == nullptr)
+        return Tidy(m_Context.m_Factory, node);
+    ExpressionConvertor convertor(m_Context.m_Factory);
+    Action* condition = node->GetCondition();
+    if (condition->Is(Equals::instanceOfRegistrator)) {
+        node->SetChild(0, convertor.Simplify(condition));
+        return node;
+    }
+    if (Action* inverse = convertor.InvertWithSimplification(condition)) {
+        Action* then = node->GetThen();
+        node->SetChild(1, node->GetElse());
+        node->SetChild(2, then);
+        node->SetChild(0, inverse);
+        return node;
+    }
+    node->SetChild(0, convertor.Simplify(condition));
+    return node;
+}
+
+Action* IfParser::Tidy(ActionFactory& factory, IfThenElse* node)
+{
+    DropEmptyBlocks(node);
+    ExpressionConvertor convertor(factory);
+    Action* condition = node->GetCondition();
+    if (node->GetThen() != nullptr) {
+        if (node->GetElse() == nullptr)
+            node->SetChild(0, convertor.Simplify(condition));
+        return node;
+    }
+    if (Block* otherwise = node->GetElse()) {
+        node->SetChild(1, otherwise);
+        node->SetChild(2, nullptr);
+        node->SetChild(0, convertor.Invert(condition));
+        return node;
+    }
+    return convertor.Simplify(condition);
+}
+
+void IfParser::JoinBranches(Action* condition)
+{
+    IfThenElse* node = MakeIfThenElse(condition);
+    const bool asExpression = CanParseAsExpression(node);
+    Action* result = Simplify(node);
+    if (asExpression && result->Is(IfThenElse::instanceOfRegistrator))
+        m_Parser->GetStack().push(ConvertIntoExpression(static_cast<IfThenElse*>(result)));
+    else
+        m_Parser->AddStatement(result);
 }
 
 } // namespace AS

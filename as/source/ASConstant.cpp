@@ -187,13 +187,18 @@ void Constant::OnParse(Parser& parser)
         if (context.m_SwfVersion <= 4)
             ConvertSwf4Number();
         break;
-    case KIND_REGISTER:
-        if (Register* reg = parser.GetRegisters().m_Registers[m_Value.m_Small & 0xFF]) {
+    case KIND_REGISTER: {
+        const auto number = static_cast<std::uint8_t>(m_Value.m_Small & 0xFF);
+        Register* reg = parser.GetRegisters().m_Registers[number];
+        if (reg == nullptr && number != 0 && number >= parser.GetRegisters().m_LocalCount)
+            reg = RegisterX::MakeOuter(parser, number);
+        if (reg != nullptr) {
             reg->OnPush(parser);
             return;
         }
         SetValue(ConstantValue());
         break;
+    }
     case KIND_POOL8:
     case KIND_POOL16: {
         ConstantValue value;

@@ -1,5 +1,6 @@
 #include "ASExpressionConvertor.h"
 
+#include "ASBlock.h"
 #include "ASComparisons.h"
 #include "ASConditional.h"
 #include "ASFactory.h"
@@ -61,6 +62,31 @@ Action* ExpressionConvertor::SimplifyConditional(Action* x)
     if (TestForEquality(c, t))
         return LogicalOr::Make(m_Factory, c, AfterRepeat(c, f));
     return x;
+}
+
+bool ExpressionConvertor::CanConvertBlockIntoExpression(const Block* block) const
+{
+    if (block == nullptr)
+        return true;
+    for (const Action* statement : block->Children()) {
+        if (statement == nullptr || !statement->IsExpression())
+            return false;
+    }
+    return true;
+}
+
+Action* ExpressionConvertor::ConvertBlockIntoExpression(const Block* block)
+{
+    if (block == nullptr || block->ChildCount() == 0)
+        return nullptr;
+    Action* expression = block->GetChild(0);
+    for (std::size_t i = 1; i < block->ChildCount(); ++i) {
+        Action* comma = m_Factory.Make<Comma>();
+        comma->SetChild(0, expression);
+        comma->SetChild(1, block->GetChild(i));
+        expression = comma;
+    }
+    return expression;
 }
 
 } // namespace AS

@@ -4,6 +4,7 @@ namespace AS {
 
 class Action;
 class ActionFactory;
+class Block;
 
 // Negation and simplification of conditions, shared by the Not action and the
 // control-flow parsers.
@@ -20,6 +21,11 @@ public:
     // become && and ||.
     Action* Simplify(Action* x);
     Action* SimplifyConditional(Action* x);
+    // Whether every statement of the block is an expression (an empty block is).
+    bool CanConvertBlockIntoExpression(const Block* block) const;
+    // The statements as one expression: null for none, the statement for one, else
+    // comma expressions folded from the left.
+    Action* ConvertBlockIntoExpression(const Block* block);
 
 private:
     ActionFactory& m_Factory;

@@ -157,13 +157,22 @@ bool ActionStoreRegister::operator==(const Action& other) const
            static_cast<const ActionStoreRegister&>(other).m_Register == m_Register;
 }
 
+RegisterX* RegisterX::MakeOuter(Parser& parser, std::uint8_t number)
+{
+    auto* x = parser.Factory().Make<RegisterX>();
+    x->m_Number = number;
+    parser.GetRegisters().m_Registers[number] = x;
+    return x;
+}
+
 Register* ActionStoreRegister::CreateRegister(Parser& parser)
 {
     Register* reg = nullptr;
     if (m_Register != 0) {
         auto* x = parser.Factory().Make<RegisterX>();
         x->m_Number = m_Register;
-        if (!RegisterX::CanBind(parser.m_Context, parser.GetStack().top())) {
+        if (m_Register < parser.GetRegisters().m_LocalCount &&
+            !RegisterX::CanBind(parser.m_Context, parser.GetStack().top())) {
             parser.GetStack().push(x);
             parser.Factory().Make<ActionDefineLocal2>()->Parse(parser);
         }

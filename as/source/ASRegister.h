@@ -53,6 +53,9 @@ public:
     bool HandleCrement(Parser& parser, Action* value);
     // Recognises the old value kept below the increment: a postfix increment.
     bool HandlePostcrement(Parser& parser, bool increment);
+    // A register of the code around a function, read before the function stores
+    // into it: it exists already and is never declared.
+    static RegisterX* MakeOuter(Parser& parser, std::uint8_t number);
 };
 
 // A register that a function definition names (child 0: the name constant); it

@@ -38,6 +38,9 @@ private:
 class RegisterPool {
 public:
     std::array<Register*, 256> m_Registers{};
+    // A function of the newer kind has registers 0 up to its count; the registers
+    // from there on are those of the code around it, used without a declaration.
+    std::size_t m_LocalCount = 256;
 };
 
 } // namespace AS

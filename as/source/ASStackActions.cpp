@@ -1,5 +1,6 @@
 #include "ASStackActions.h"
 
+#include "ASBlock.h"
 #include "ASComparisons.h"
 #include "ASContext.h"
 #include "ASEval.h"
@@ -12,6 +13,9 @@
 #include "ASVariables.h"
 #include "actions/OperandActions.h"
 #include "actions/PushValues.h"
+
+#include <algorithm>
+#include <array>
 
 namespace AS {
 
@@ -106,7 +110,10 @@ bool ActionConstantPool::operator==(const Action& other) const
 }
 
 // a || b compiles to a, PushDuplicate, If L, Pop, b, L:; a && b has a Not before the
-// If. The right operand is parsed on the same stack and the two become one node.
+// If. The right operand is tried first on copies of its nodes, on a copy of the
+// stack, with the registers kept aside: only when it leaves exactly one more value
+// and no statement is it that shape, and the trial becomes the result. Otherwise
+// nothing of the trial remains and the If goes to the conditional parser.
 bool ActionPushDuplicate::ParseShortCircuit(Parser& parser)
 {
     const SourceList& source = *parser.m_Source;
@@ -119,23 +126,55 @@ bool ActionPushDuplicate::ParseShortCircuit(Parser& parser)
     if (i + 2 >= source.Size())
         return false;
     const Action* branch = source.GetUnlabeled(i);
-    if (!branch->Is(ActionIf::instanceOfRegistrator) || static_cast<const ActionIf*>(branch)->m_Offset < 2 ||
+    if (!branch->Is(ActionIf::instanceOfRegistrator) || static_cast<const ActionIf*>(branch)->m_Offset < 3 ||
         !source.GetUnlabeled(i + 1)->Is(ActionPop::instanceOfRegistrator))
         return false;
-    const std::size_t target = i + static_cast<std::size_t>(static_cast<const ActionIf*>(branch)->m_Offset);
+    const std::size_t target =
+        std::min(source.Size(), i + static_cast<std::size_t>(static_cast<const ActionIf*>(branch)->m_Offset));
+
+    Context& context = parser.m_Context;
+    ActionFactory& factory = parser.Factory();
+    SourceList right(context);
+    right.Reserve(target - i - 2);
+    for (std::size_t k = i + 2; k < target; ++k)
+        right.Append(factory.Clone(source.At(k)));
+    right.RemoveExternalJumps();
+
+    RegisterPool& registers = parser.GetRegisters();
+    const RegisterPool kept = registers;
+    std::array<Action*, 256> bindings{};
+    for (std::size_t r = 0; r < bindings.size(); ++r) {
+        if (registers.m_Registers[r] != nullptr && registers.m_Registers[r]->ChildCount() > 0)
+            bindings[r] = registers.m_Registers[r]->GetChild(0);
+    }
+    const std::int32_t locals = context.m_LocalCounter;
 
     Stack& stack = parser.GetStack();
+    Stack trial(context);
+    trial.m_Items.assign(stack.m_Items.begin(), stack.m_Items.end() - (stack.empty() ? 0 : 1));
+    Parser operand(context, &trial, &registers);
+    const Block* statements = operand.Parse(&right);
+    const bool shaped = statements->ChildCount() == 0 && trial.size() == stack.size() + (stack.empty() ? 1 : 0) &&
+                        std::equal(stack.m_Items.begin(), stack.m_Items.end() - (stack.empty() ? 0 : 1),
+                                   trial.m_Items.begin());
+    if (!shaped) {
+        registers = kept;
+        for (std::size_t r = 0; r < bindings.size(); ++r) {
+            if (registers.m_Registers[r] != nullptr && registers.m_Registers[r]->ChildCount() > 0)
+                registers.m_Registers[r]->SetChild(0, bindings[r]);
+        }
+        context.m_LocalCounter = locals;
+        return false;
+    }
     Action* left = stack.pop();
-    SourceList right(source, i + 2, target);
-    Parser(parser.m_Context, &stack, &parser.GetRegisters()).Parse(&right);
-    Action* rightValue = stack.pop();
-    ExpressionConvertor convertor(parser.Factory());
+    Action* rightValue = trial.pop();
+    ExpressionConvertor convertor(factory);
     stack.push(convertor.Simplify(left));
     stack.push(convertor.Simplify(rightValue));
     if (negate)
-        parser.Factory().Make<LogicalAnd>()->Parse(parser);
+        factory.Make<LogicalAnd>()->Parse(parser);
     else
-        parser.Factory().Make<LogicalOr>()->Parse(parser);
+        factory.Make<LogicalOr>()->Parse(parser);
     parser.m_Next = target;
     return true;
 }

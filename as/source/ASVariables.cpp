@@ -104,11 +104,13 @@ bool Assigment::FindSequentallyAssigment(Action* target, Action* value, Parser& 
         reference->GetChild(0) == nullptr || !reference->GetChild(0)->Is(Register0::instanceOfRegistrator))
         return false;
     // target = (__reg0 = X) becomes __reg0 = (target = X); the next read of register 0
-    // takes the inner assignment as its value.
-    Assigment* outer = MakeWithoutChecks(parser.Factory(), target, value);
-    Action* targetReference = outer->GetChild(0);
+    // takes the inner assignment as its value. New nodes: the value may stand on
+    // another branch's stack as well.
+    ActionFactory& factory = parser.Factory();
+    Assigment* inner = MakeWithoutChecks(factory, target, value->GetChild(1));
+    Assigment* outer = factory.Make<Assigment>();
     outer->SetChild(0, reference);
-    value->SetChild(0, targetReference);
+    outer->SetChild(1, inner);
     Place(parser, outer, statement);
     return true;
 }
@@ -129,8 +131,10 @@ bool Assigment::MakePrecrement(Action* target, Assigment* assignment, Parser& pa
     Action* eval = CrementOf(target, value);
     if (eval == nullptr)
         return false;
-    assignment->SetChild(1, PreCrement::Make(parser.Factory(), eval, static_cast<CrementAction*>(value)->m_Increment));
-    Place(parser, assignment, statement);
+    Assigment* folded = parser.Factory().Make<Assigment>();
+    folded->SetChild(0, assignment->GetChild(0));
+    folded->SetChild(1, PreCrement::Make(parser.Factory(), eval, static_cast<CrementAction*>(value)->m_Increment));
+    Place(parser, folded, statement);
     return true;
 }
 
@@ -176,8 +180,12 @@ bool LocalVariable::operator==(const Action& other) const
 
 void DefineLocalBase::OnParse(Parser& parser)
 {
-    if (Action* name = GetChild(0); name != nullptr && name->Is(Constant::instanceOfRegistrator))
-        static_cast<Constant*>(name)->m_Quoted = false;
+    // A copy: the name constant may stand elsewhere as a string.
+    if (Action* name = GetChild(0); name != nullptr && name->Is(Constant::instanceOfRegistrator)) {
+        auto* bare = static_cast<Constant*>(parser.Factory().Clone(name));
+        bare->m_Quoted = false;
+        SetChild(0, bare);
+    }
     parser.AddStatement(this);
 }
 

@@ -77,7 +77,7 @@ const Row kRows[] = {
     {R"(push "t"; getTime; setVariable)", {"t = getTimer()"}},
     {R"(push "hi"; trace)", {R"(trace("hi"))"}},
     {R"(push "s", "abc", 1, 3; stringExtract; setVariable)", {R"(s = substring("abc", 1, 3))"}},
-    {R"(push "n", "abc"; mbStringLength; setVariable)", {R"(n = mbstrlength("abc"))"}},
+    {R"(push "n", "abc"; mbStringLength; setVariable)", {R"(n = mblength("abc"))"}},
     {R"(push "n", 1.5; toInteger; setVariable)", {"n = int(1.5)"}},
     {R"(push "mc", "copy", 3; cloneSprite)", {R"(duplicateMovieClip("mc", "copy", 3))"}},
     {R"(push 0, true, "mc"; startDrag)", {R"(startDrag("mc", true))"}},

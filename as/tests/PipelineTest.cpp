@@ -126,10 +126,7 @@ TEST(Pipeline, ControlFlowThatIsNotBuiltYetEndsTheScriptWithTheErrorComment)
         const char* warning;
     };
     const Case cases[] = {
-        {R"(push "c"; getVariable; not; if L; push "x"; getVariable; pop; L:)",
-         "Conditional statements are not supported yet."},
         {R"(L: push "x"; getVariable; pop; jump L)", "Loops are not supported yet."},
-        {R"(defineFunction f() { push 1; return })", "Function definitions are not supported yet."},
         {R"(push "o"; getVariable; with { push "x"; getVariable; pop })", "with blocks are not supported yet."},
         {R"(setTarget "a"; play; setTarget "")", "tellTarget blocks are not supported yet."},
         {R"(waitForFrame 4, 1; play)", "ifFrameLoaded blocks are not supported yet."},
@@ -205,14 +202,14 @@ TEST(Pipeline, TheCommentStandsOnItsOwnLineAfterTextWithoutALineEnd)
     as_test::WarningLog log;
     StringStream out{LookTuning()};
     out << "#initclip 1";
-    const auto actions = testing_support::AssembleActions(R"(push "c"; getVariable; if L; L:)");
+    const auto actions = testing_support::AssembleActions(R"(L: push "x"; getVariable; pop; jump L)");
     EXPECT_FALSE(MakeActionsAndParse(actions.get(), out, Tuning(), &log, 8));
     EXPECT_EQ(out.str(), "#initclip 1\n" + kError);
 }
 
 TEST(Pipeline, CancellationAlwaysReachesTheCaller)
 {
-    for (const char* pcode : {"add; pop", "action 0x2D", R"(push "c"; getVariable; if L; L:)"}) {
+    for (const char* pcode : {"add; pop", "action 0x2D", R"(L: push "x"; getVariable; pop; jump L)"}) {
         as_test::WarningLog log;
         log.Cancel();
         StringStream out{LookTuning()};
