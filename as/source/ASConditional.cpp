@@ -137,7 +137,10 @@ void ConditionalStatement::OnParse(Parser& parser)
     ActionFactory& factory = parser.Factory();
     Action* condition = ExpressionConvertor(factory).Simplify(parser.GetStack().pop());
     const std::size_t before = parser.m_Statements.size();
+    // What follows a conditional exit is reached when the condition fails.
+    const std::size_t next = parser.m_Next;
     GetChild(0)->Parse(parser);
+    parser.m_Next = next;
     if (parser.m_Statements.size() != before + 1)
         throw Exception("Internal decoder error");
     Block* block = factory.Make<Block>();
@@ -179,8 +182,16 @@ void IfParser::Parse(Parser& parser)
     const auto* branch = static_cast<const Jump*>(source.GetUnlabeled(index));
     const std::size_t target = std::min(index + static_cast<std::size_t>(branch->m_Offset), m_Sentinel);
     const IndexSet trueSet = MakeBranch(source, target, m_Sentinel);
-    const IndexSet falseSet = MakeBranch(source, index + 1, m_Sentinel);
+    IndexSet falseSet = MakeBranch(source, index + 1, m_Sentinel);
     ParseTrueBranch(trueSet, falseSet);
+    // A condition that was duplicated before the branch (the && and || shapes) is
+    // dropped by the Pop that starts the other branch; that is no statement.
+    Stack& stack = parser.GetStack();
+    if (!stack.empty() && stack.m_Items.back() == condition && falseSet.count(index + 1) != 0 &&
+        source.At(index + 1)->Is(ActionPop::instanceOfRegistrator)) {
+        stack.pop_back();
+        falseSet.erase(index + 1);
+    }
     ParseFalseBranch(falseSet, IndexSet());
     JoinBranches(condition);
     parser.m_Next = m_Sentinel;

@@ -63,6 +63,18 @@ void ReplaceStatements(Block* block, const std::vector<Action*>& statements)
         block->AppendChild(statement);
 }
 
+bool IsReturnFromJump(const Action* node)
+{
+    return node != nullptr && node->Is(Return::instanceOfRegistrator) && static_cast<const Return*>(node)->m_FromJump &&
+           node->GetChild(0) == nullptr;
+}
+
+// Whether a block holds nothing but returns made from jumps to the end of the body.
+bool TrimsToNothing(const Block* block)
+{
+    return block == nullptr || std::all_of(block->Children().begin(), block->Children().end(), IsReturnFromJump);
+}
+
 // Removes the returns made from jumps to the end of the body where nothing follows
 // them: the function ends there anyway.
 void TrimTail(ActionFactory& factory, Block* block)
@@ -72,13 +84,15 @@ void TrimTail(ActionFactory& factory, Block* block)
     std::vector<Action*> statements = block->Children();
     while (!statements.empty()) {
         Action* last = statements.back();
-        if (last != nullptr && last->Is(Return::instanceOfRegistrator) && static_cast<Return*>(last)->m_FromJump &&
-            last->GetChild(0) == nullptr) {
+        if (IsReturnFromJump(last)) {
             statements.pop_back();
             continue;
         }
         if (last != nullptr && last->Is(IfThenElse::instanceOfRegistrator)) {
             auto* branch = static_cast<IfThenElse*>(last);
+            // An if would be left without a block: it stays as it reads.
+            if (TrimsToNothing(branch->GetThen()) && TrimsToNothing(branch->GetElse()))
+                break;
             TrimTail(factory, branch->GetThen());
             TrimTail(factory, branch->GetElse());
             statements.back() = IfParser::Tidy(factory, branch);
@@ -235,10 +249,20 @@ void FunctionDefinition::OnWrite(StringStream& out) const
 
 void Return::OnParse(Parser& parser)
 {
-    // Leaving through the end of the body returns nothing, whatever the stack holds.
-    if (!m_FromJump && !parser.GetStack().empty())
-        SetChild(0, parser.GetStack().pop());
+    if (!m_FromJump) {
+        if (!parser.GetStack().empty())
+            SetChild(0, parser.GetStack().pop());
+        parser.AddStatement(this);
+        return;
+    }
     parser.AddStatement(this);
+    // Leaving through the end of the body returns nothing, whatever the stack holds,
+    // and what follows up to the next branch target is never reached.
+    const SourceList& source = *parser.m_Source;
+    std::size_t next = parser.m_Next;
+    while (next < source.Size() && !source.At(next)->Is(Label::instanceOfRegistrator))
+        ++next;
+    parser.m_Next = next;
 }
 
 void Return::OnWrite(StringStream& out) const

@@ -50,19 +50,30 @@ void ExpectStatements(const std::string& pcode, const std::vector<std::string>& 
     EXPECT_TRUE(result.warnings.empty()) << pcode << ": " << result.warnings.front();
 }
 
-std::vector<std::string> Statements(const std::string& text)
+namespace {
+
+// The lines of a text without leading and trailing blanks, empty lines left out.
+std::vector<std::string> TrimmedLines(const std::string& text)
 {
-    std::vector<std::string> statements;
+    std::vector<std::string> trimmed;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
         const auto start = line.find_first_not_of(" \t");
-        if (start == std::string::npos)
-            continue;
-        line = line.substr(start);
-        if (!line.empty() && line.back() == ';')
-            line.pop_back();
-        statements.push_back(line);
+        if (start != std::string::npos)
+            trimmed.push_back(line.substr(start, line.find_last_not_of(" \t") + 1 - start));
+    }
+    return trimmed;
+}
+
+} // namespace
+
+std::vector<std::string> Statements(const std::string& text)
+{
+    std::vector<std::string> statements = TrimmedLines(text);
+    for (std::string& statement : statements) {
+        if (statement.back() == ';')
+            statement.pop_back();
     }
     return statements;
 }
@@ -76,6 +87,23 @@ std::string TooDeeplyNestedScript()
     for (int i = 0; i < 300; ++i)
         pcode += "; add2";
     return pcode + "; setVariable";
+}
+
+std::string Layout(const std::string& text)
+{
+    std::string layout;
+    for (const std::string& line : TrimmedLines(text))
+        layout += (layout.empty() ? "" : "\n") + line;
+    return layout;
+}
+
+void ExpectLayout(const std::string& pcode, const std::string& layout, const std::vector<std::string>& warnings,
+                  const AS::Tuning& tuning, int version)
+{
+    const Decompiled result = Decompile(pcode, version, tuning);
+    EXPECT_TRUE(result.ok) << pcode << "\n" << result.text;
+    EXPECT_EQ(Layout(result.text), layout) << pcode << "\n" << result.text;
+    EXPECT_EQ(result.warnings, warnings) << pcode;
 }
 
 } // namespace as_test

@@ -47,4 +47,13 @@ std::vector<std::string> Statements(const std::string& text);
 // A script that never decompiles: an expression nested beyond the cap.
 std::string TooDeeplyNestedScript();
 
+// The lines of a script without their indentation and trailing blanks, empty lines
+// left out, joined by line feeds: the shape of blocks without their layout.
+std::string Layout(const std::string& text);
+
+// Checks that `pcode` decompiles to the `layout` (see Layout) with exactly the
+// `warnings`.
+void ExpectLayout(const std::string& pcode, const std::string& layout, const std::vector<std::string>& warnings = {},
+                  const AS::Tuning& tuning = AS::Tuning(), int version = 8);
+
 } // namespace as_test

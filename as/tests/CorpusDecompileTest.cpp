@@ -1,41 +1,65 @@
-// Every script of the real-world corpus decompiles without a crash or a hang, and
-// every script that ends in the error comment says why.
+// Every script of the real-world corpus decompiles without a crash or a hang; a
+// script that ends in the error comment does so only where a construct that is not
+// rebuilt yet stands, and every other script parses as ECMAScript 3 (acorn) once
+// the ActionScript-only heads are mapped. The report gives, per corpus folder, the
+// scripts ending in the error comment and the share that parses.
 #include "inspect/MovieScripts.h"
 #include "ASPipeline.h"
 #include "ASStringStream.h"
 #include "ASTestSupport.h"
 #include "movie/SWF.h"
+#include "ScriptSyntax.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
+// The constructs whose rebuilding is not there yet; a script may end in the error
+// comment only because of one of them.
+const std::set<std::string> kNotBuiltYet = {
+    "Loops are not supported yet.",         "for-in loops are not supported yet.",
+    "with blocks are not supported yet.",   "tellTarget blocks are not supported yet.",
+    "try blocks are not supported yet.",    "ifFrameLoaded blocks are not supported yet.",
+};
+
+struct FolderCount {
+    std::size_t scripts = 0;
+    std::size_t failed = 0;
+    std::size_t parsed = 0;
+    std::map<std::string, std::size_t> reasons;
+};
 
 } // namespace
 
-TEST(CorpusDecompile, EveryScriptDecompilesOrSaysWhyNot)
+TEST(CorpusDecompile, EveryScriptDecompilesAndParsesOrNamesAConstructNotBuiltYet)
 {
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
     const auto movies = testing_support::CorpusMovies();
     ASSERT_GT(movies.size(), 400u) << "the corpus is missing: " << testing_support::CorpusDir();
     const std::string comment = std::string(AS::kErrorComment) + "\n";
     const AS::Tuning tuning;
-    std::size_t scripts = 0;
-    std::size_t failed = 0;
+    std::map<std::string, FolderCount> folders;
+    std::vector<std::string> texts;
+    std::vector<std::string> places;
+    std::vector<std::string> owners;
     for (const auto& path : movies) {
         testing_support::ReadMovie movie(testing_support::ReadBytes(path));
         if (!movie.ok)
             continue;
+        const std::string folder =
+            std::filesystem::relative(path, testing_support::CorpusDir()).begin()->string();
         for (const MovieScript& script : CollectMovieScripts(*movie.swf)) {
-            ++scripts;
+            FolderCount& count = folders[folder];
+            ++count.scripts;
             as_test::WarningLog log;
             AS::StringStream out(tuning.look);
             const bool ok =
@@ -44,17 +68,36 @@ TEST(CorpusDecompile, EveryScriptDecompilesOrSaysWhyNot)
             if (ok) {
                 EXPECT_EQ(out.str().find(AS::kErrorComment), std::string::npos) << where;
                 EXPECT_EQ(log.Count("ActionScript was not decoded."), 0) << where;
+                texts.push_back(testing_support::MapActionScriptHeads(out.str()));
+                places.push_back(where);
+                owners.push_back(folder);
                 continue;
             }
-            ++failed;
+            ++count.failed;
             EXPECT_EQ(out.str(), comment) << where;
             ASSERT_GE(log.warnings.size(), 2u) << where;
             EXPECT_EQ(log.warnings.back(), "ActionScript was not decoded.") << where;
-            // Until the control-flow parsers are built, their hand-offs are the only
-            // reason a corpus script fails.
-            EXPECT_TRUE(EndsWith(log.warnings[log.warnings.size() - 2], "not supported yet.")) << where;
+            const std::string& reason = log.warnings[log.warnings.size() - 2];
+            ++count.reasons[reason];
+            EXPECT_EQ(kNotBuiltYet.count(reason), 1u) << where << ": " << reason;
         }
     }
-    std::printf("corpus scripts: %zu, ending in the error comment: %zu\n", scripts, failed);
+    const std::vector<std::string> errors = testing_support::AcornErrors(texts);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (errors[i].empty())
+            ++folders[owners[i]].parsed;
+        else
+            ADD_FAILURE() << places[i] << ": acorn: " << errors[i] << "\n" << texts[i];
+    }
+    std::size_t scripts = 0;
+    for (const auto& [folder, count] : folders) {
+        scripts += count.scripts;
+        const std::size_t decoded = count.scripts - count.failed;
+        std::printf("%s: %zu scripts, %zu ending in the error comment, %zu of %zu decoded parse with acorn (%.1f%%)\n",
+                    folder.c_str(), count.scripts, count.failed, count.parsed, decoded,
+                    decoded > 0 ? 100.0 * static_cast<double>(count.parsed) / static_cast<double>(decoded) : 100.0);
+        for (const auto& [reason, n] : count.reasons)
+            std::printf("    %zu: %s\n", n, reason.c_str());
+    }
     EXPECT_GT(scripts, 900u);
 }

@@ -1,0 +1,174 @@
+// Conditionals: if, if-else, else-if chains, conditional expressions, && and ||,
+// values that differ between the branches, and the if statement's layout.
+#include "ASBlock.h"
+#include "ASConditional.h"
+#include "ASConstant.h"
+#include "ASContext.h"
+#include "ASEval.h"
+#include "ASFunction.h"
+#include "ASLoop.h"
+#include "ASPipeline.h"
+#include "ASStringStream.h"
+#include "ASTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using as_test::Decompile;
+using as_test::ExpectLayout;
+
+namespace {
+
+const std::string kIncorrectIf = "Incorrect \"if\" statement was found while decompiling ActionScript.";
+
+struct Row {
+    const char* pcode;
+    const char* layout;
+    std::vector<std::string> warnings;
+};
+
+const Row kRows[] = {
+    // if, compiled as a jump over the then-part on the negated condition.
+    {R"(push "c"; getVariable; not; if L; push 1; trace; L: push 2; trace)", "if (c)\n{\ntrace(1);\n}\ntrace(2);"},
+    {R"(push "a"; getVariable; push "b"; getVariable; less2; not; if L; push 1; trace; L:)",
+     "if (a < b)\n{\ntrace(1);\n}"},
+    // if-else: the two parts come back in source order.
+    {R"(push "c"; getVariable; not; if E; push 1; trace; jump END; E: push 2; trace; END:)",
+     "if (c)\n{\ntrace(1);\n}\nelse\n{\ntrace(2);\n}"},
+    {R"(push "a"; getVariable; push "b"; getVariable; equals2; not; if E; push 1; trace; jump END; E: push 2; trace;
+        END:)",
+     "if (a == b)\n{\ntrace(1);\n}\nelse\n{\ntrace(2);\n}"},
+    // An equality stays as it is, and so does the order of the parts.
+    {R"(push "a"; getVariable; push "b"; getVariable; equals2; if E; push 1; trace; jump END; E: push 2; trace; END:)",
+     "if (a == b)\n{\ntrace(2);\n}\nelse\n{\ntrace(1);\n}"},
+    // else-if chains.
+    {R"(push "a"; getVariable; not; if E1; push 1; trace; jump END; E1: push "b"; getVariable; not; if E2; push 2;
+        trace; jump END; E2: push 3; trace; END:)",
+     "if (a)\n{\ntrace(1);\n}\nelse if (b)\n{\ntrace(2);\n}\nelse\n{\ntrace(3);\n}"},
+    // An if whose branch target is the next action is its condition alone.
+    {R"(push 0, "f"; callFunction; if L; L:)", "f();"},
+    // Only an else-part: the condition is turned.
+    {R"(push "c"; getVariable; if L; push 1; trace; L:)", "if (!c)\n{\ntrace(1);\n}"},
+    // Conditional expressions.
+    {R"(push "x", "c"; getVariable; not; if E; push 1; jump END; E: push 2; END: setVariable)", "x = c ? 1 : 2;"},
+    {R"(push "x", "c"; getVariable; not; if E; push 1; jump END; E: push "d"; getVariable; not; if E2; push 2;
+        jump END; E2: push 3; END: setVariable)",
+     "x = c ? 1 : (d ? 2 : 3);"},
+    {R"(push "x", "c"; getVariable; not; if E; push "y", 1; setVariable; push 1; jump END; E: push 2; END: setVariable)",
+     "x = c ? (y = 1, 1) : 2;"},
+    // && and ||, from the duplicate-and-branch shape.
+    {R"(push "x", "a"; getVariable; pushDuplicate; if L; pop; push "b"; getVariable; L: setVariable)", "x = a || b;"},
+    {R"(push "x", "a"; getVariable; pushDuplicate; not; if L; pop; push "b"; getVariable; L: setVariable)",
+     "x = a && b;"},
+    {R"(push "x", "a"; getVariable; pushDuplicate; not; not; if L; pop; push "b"; getVariable; L: setVariable)",
+     "x = a || b;"},
+    {R"(push "x", 0, "f"; callFunction; pushDuplicate; if L; pop; push "b"; getVariable; L: setVariable)",
+     "x = f() || b;"},
+    // A right operand that leaves a statement is not that shape: the statement stays.
+    {R"(push "x", "a"; getVariable; pushDuplicate; if L; pop; push "y", 1; setVariable; push "b"; getVariable;
+        L: setVariable)",
+     "x = a || (y = 1, b);"},
+    {R"(push "x", "a"; getVariable; pushDuplicate; if L; pop; push "y", 1; defineLocal; push "b"; getVariable;
+        L: setVariable)",
+     "var __local0;\nif (a)\n{\n__local0 = a;\n}\nelse\n{\nvar y = 1;\n__local0 = b;\n}\nx = __local0;"},
+    {R"(push "x", 0, "f"; callFunction; pushDuplicate; if L; pop; push "y", 1; defineLocal; push "b"; getVariable;
+        L: setVariable)",
+     "var __local0 = f();\nvar __local1;\nif (__local0)\n{\n__local1 = __local0;\n}\nelse\n{\nvar y = 1;\n"
+     "__local1 = b;\n}\nx = __local1;"},
+    // Branches whose values differ and that hold statements go through locals.
+    {R"(push "x", "c"; getVariable; not; if E; push 1; trace; push 1; jump END; E: push 2; END: setVariable)",
+     "var __local0;\nif (c)\n{\ntrace(1);\n__local0 = 1;\n}\nelse\n{\n__local0 = 2;\n}\nx = __local0;"},
+    {R"(push "c"; getVariable; not; if E; push 1; trace; push 1, 2; jump END; E: push 3, 4; END: add2; trace)",
+     "var __local0;\nvar __local1;\nif (c)\n{\ntrace(1);\n__local0 = 1;\n__local1 = 2;\n}\nelse\n{\n__local0 = 3;\n"
+     "__local1 = 4;\n}\ntrace(__local0 + __local1);"},
+    // A Pop moved past the point where the branches meet ends the last statement of
+    // the branch that left a value.
+    {R"(push "c"; getVariable; not; if L; push 0, "f"; callFunction; L: pop)", "if (c)\n{\nf();\n}"},
+    {R"(push "c"; getVariable; not; if L; push 0, "g"; callFunction; push 0, "f"; callFunction; L: pop)",
+     "if (c)\n{\ng();\nf();\n}"},
+    // Branches that leave different numbers of values are an if statement.
+    {R"(push "c"; getVariable; not; if L; push 1; L: push 2; trace)", "!c;\ntrace(2);", {kIncorrectIf}},
+    // Code both branches run (a case that falls into the next) is written in both.
+    {R"(push "c"; getVariable; if C0; push "d"; getVariable; if C1; jump END; C0: push 0; trace; C1: push 1; trace;
+        END:)",
+     "if (c)\n{\ntrace(0);\ntrace(1);\n}\nelse if (d)\n{\ntrace(1);\n}"},
+};
+
+} // namespace
+
+TEST(ConditionalsGolden, EveryRowPrintsItsLayout)
+{
+    for (const Row& row : kRows)
+        ExpectLayout(row.pcode, row.layout, row.warnings);
+}
+
+TEST(ConditionalsGolden, LayoutOfIfAndElse)
+{
+    EXPECT_EQ(Decompile(R"(push "a"; getVariable; not; if L; push "b", 1; setVariable; L:)").text,
+              "if (a) \n{\n    b = 1;\n}\n\n");
+    EXPECT_EQ(Decompile(R"(push "c"; getVariable; not; if E; push 1; trace; jump END; E: push "d"; getVariable; not;
+                           if E2; push 2; trace; jump END; E2: push 3; trace; END:)")
+                  .text,
+              "if (c) \n{\n    trace(1);\n}\nelse if (d) \n{\n    trace(2);\n}\nelse \n{\n    trace(3);\n}\n\n\n");
+    AS::Tuning bare;
+    bare.look.bracesForSingleStatement = false;
+    bare.look.bracesOnNextLine = false;
+    EXPECT_EQ(Decompile(R"(push "c"; getVariable; not; if E; push 1; trace; jump END; E: push 2; trace; END:)", 8,
+                        bare)
+                  .text,
+              "if (c) \n    trace(1);\nelse \n    trace(2);\n\n\n");
+}
+
+TEST(ConditionalsGolden, IfNodesWrittenDirectly)
+{
+    using namespace AS;
+    as_test::WarningLog log;
+    Context context{Tuning(), &log, 8};
+    ActionFactory& f = context.m_Factory;
+    auto text = [](const Action* node) {
+        StringStream out{LookTuning()};
+        node->Write(out);
+        return out.str();
+    };
+    Action* c = Eval::Evaluate(f, Constant::FromString(f, "c"));
+    // A missing then-block is the empty statement.
+    EXPECT_EQ(text(IfThenElse::Make(f, c, nullptr, nullptr)), "if (c) \n{\n    ;\n}\n");
+    Block* body = f.Make<Block>();
+    body->AppendChild(Constant::FromInt(f, 1));
+    // Without a condition only a block is written.
+    EXPECT_EQ(text(IfThenElse::Make(f, nullptr, nullptr, body)), "\n{\n    1;\n}\n");
+
+    // The test for an if that only breaks, continues or returns.
+    Block* breaks = f.Make<Block>();
+    breaks->AppendChild(f.Make<Break>());
+    Action* ifBreak = IfThenElse::Make(f, c, breaks, nullptr);
+    for (int mask = 0; mask < 8; ++mask)
+        EXPECT_EQ(CheckIfStatement(ifBreak, mask) != nullptr, (mask & CHECK_BREAK) != 0) << mask;
+    Block* returns = f.Make<Block>();
+    returns->AppendChild(f.Make<Return>());
+    EXPECT_NE(CheckIfStatement(IfThenElse::Make(f, c, returns, nullptr), CHECK_RETURN), nullptr);
+    EXPECT_EQ(CheckIfStatement(IfThenElse::Make(f, c, returns, body), CHECK_RETURN), nullptr);
+    EXPECT_EQ(CheckIfStatement(IfThenElse::Make(f, c, body, nullptr), 7), nullptr);
+    EXPECT_EQ(CheckIfStatement(IfThenElse::Make(f, c, nullptr, nullptr), 7), nullptr);
+    EXPECT_EQ(CheckIfStatement(nullptr, 7), nullptr);
+}
+
+TEST(ConditionalsGolden, ConditionalsOverSharedValuesStayBounded)
+{
+    // Each step makes c ? v : v + 1 over the value v so far: a tree that doubles.
+    std::string pcode = R"(push "x", 0)";
+    for (int i = 0; i < 40; ++i)
+        pcode += R"(; push "c"; getVariable; if L)" + std::to_string(i) + "; push 1; add2; L" + std::to_string(i) + ":";
+    pcode += "; setVariable";
+    const auto result = Decompile(pcode);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.text, std::string(AS::kErrorComment) + "\n");
+    // A few steps stay well inside the budget and print in full.
+    std::string shorter = R"(push "x", 0)";
+    for (int i = 0; i < 3; ++i)
+        shorter += R"(; push "c"; getVariable; if L)" + std::to_string(i) + "; push 1; add2; L" + std::to_string(i) + ":";
+    ExpectLayout(shorter + "; setVariable", "x = c ? (c ? (c ? 0 : 0 + 1) : (c ? 0 : 0 + 1) + 1) : "
+                                            "(c ? (c ? 0 : 0 + 1) : (c ? 0 : 0 + 1) + 1) + 1;");
+}

@@ -1,0 +1,265 @@
+#include "ScriptSyntax.h"
+
+#include "TestSupport.h"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+namespace {
+
+bool IsNameChar(char c)
+{
+    return c == '_' || c == '$' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The index just past the string literal that starts at `i`.
+std::size_t SkipString(const std::string& line, std::size_t i)
+{
+    const char quote = line[i++];
+    while (i < line.size() && line[i] != quote)
+        i += line[i] == '\\' ? 2 : 1;
+    return std::min(i + 1, line.size());
+}
+
+// The index of the ')' that closes the '(' at `open`, outside strings; npos if none.
+std::size_t Closing(const std::string& line, std::size_t open)
+{
+    int depth = 0;
+    for (std::size_t i = open; i < line.size();) {
+        const char c = line[i];
+        if (c == '"' || c == '\'') {
+            i = SkipString(line, i);
+            continue;
+        }
+        if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth == 0)
+            return i;
+        ++i;
+    }
+    return std::string::npos;
+}
+
+bool StartsWithWord(const std::string& text, std::size_t at, const std::string& word)
+{
+    return text.compare(at, word.size(), word) == 0 &&
+           (at + word.size() == text.size() || !IsNameChar(text[at + word.size()]));
+}
+
+// `head (...)` at `at` becomes `replacement` followed by the rest of the line.
+bool ReplaceHead(std::string& line, std::size_t at, const std::string& head, const std::string& replacement)
+{
+    if (!StartsWithWord(line, at, head))
+        return false;
+    std::size_t open = at + head.size();
+    while (open < line.size() && line[open] == ' ')
+        ++open;
+    if (open >= line.size() || line[open] != '(')
+        return false;
+    const std::size_t close = Closing(line, open);
+    if (close == std::string::npos)
+        return false;
+    line = line.substr(0, at) + replacement + line.substr(close + 1);
+    return true;
+}
+
+// Drops ": Type" after a declared name or a function's parameter list, outside
+// string literals. Only after `var NAME`, inside the parentheses that follow
+// `function [NAME]`, and right after those parentheses.
+std::string DropTypes(const std::string& line)
+{
+    std::string out;
+    std::size_t i = 0;
+    int paramDepth = -1;  // parenthesis depth of a function's parameter list, -1 outside
+    int depth = 0;
+    bool afterDeclared = false;
+    bool functionPending = false;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == '"' || c == '\'') {
+            const std::size_t end = SkipString(line, i);
+            out.append(line, i, end - i);
+            i = end;
+            afterDeclared = false;
+            continue;
+        }
+        if (IsNameChar(c)) {
+            std::size_t end = i;
+            while (end < line.size() && IsNameChar(line[end]))
+                ++end;
+            const std::string word = line.substr(i, end - i);
+            out += word;
+            i = end;
+            if (word == "var") {
+                afterDeclared = false;
+                // The next name is declared.
+                std::size_t k = i;
+                while (k < line.size() && line[k] == ' ')
+                    ++k;
+                std::size_t e = k;
+                while (e < line.size() && IsNameChar(line[e]))
+                    ++e;
+                if (e > k) {
+                    out.append(line, i, e - i);
+                    i = e;
+                    afterDeclared = true;
+                }
+            } else {
+                functionPending = word == "function" || (functionPending && word != "function");
+                afterDeclared = paramDepth >= 0 && depth == paramDepth;
+            }
+            continue;
+        }
+        if (c == ':' && afterDeclared) {
+            std::size_t k = i + 1;
+            while (k < line.size() && line[k] == ' ')
+                ++k;
+            std::size_t e = k;
+            while (e < line.size() && (IsNameChar(line[e]) || line[e] == '.'))
+                ++e;
+            if (e > k) {
+                // Trailing blanks before the type went with it.
+                while (!out.empty() && out.back() == ' ')
+                    out.pop_back();
+                i = e;
+                afterDeclared = false;
+                continue;
+            }
+        }
+        if (c == '(') {
+            ++depth;
+            if (functionPending) {
+                paramDepth = depth;
+                functionPending = false;
+            }
+        } else if (c == ')') {
+            afterDeclared = depth == paramDepth;
+            if (depth == paramDepth)
+                paramDepth = -1;
+            --depth;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c != ' ')
+            afterDeclared = false;
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+std::string MapLine(std::string line)
+{
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos)
+        return line;
+    if (line.compare(at, 2, "//") == 0)
+        return line;
+    if (StartsWithWord(line, at, "#initclip") || StartsWithWord(line, at, "#endinitclip"))
+        return std::string();
+    if (ReplaceHead(line, at, "onClipEvent", "if (__onClipEvent)") || ReplaceHead(line, at, "on", "if (__on)"))
+        return DropTypes(line);
+    if (StartsWithWord(line, at, "tellTarget"))
+        line.replace(at, 10, "with");
+    else if (StartsWithWord(line, at, "ifFrameLoaded"))
+        line.replace(at, 13, "if");
+    return DropTypes(line);
+}
+
+std::string Json(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            static const char* const kHex = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::string MapActionScriptHeads(const std::string& script)
+{
+    std::string out;
+    std::size_t start = 0;
+    while (start <= script.size()) {
+        const std::size_t end = script.find('\n', start);
+        out += MapLine(script.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+std::vector<std::string> RunAcorn(const std::string& perText, const std::vector<std::string>& texts)
+{
+    std::string input = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        input += (i > 0 ? "," : "") + Json(texts[i]);
+    input += "]";
+    const std::string program = "const acorn = require('acorn');\n"
+                                "const judge = function (text) {\n" + perText + "\n};\n"
+                                "const texts = JSON.parse(require('fs').readFileSync(0, 'utf8'));\n"
+                                "for (const text of texts) console.log(JSON.stringify(String(judge(text))));\n";
+    const CommandResult result =
+        RunCommand({"env", "NODE_PATH=/usr/share/nodejs", "node", "-e", program}, input);
+    if (result.status != 0)
+        throw std::runtime_error("node with acorn did not run: " + result.err);
+    std::vector<std::string> answers;
+    std::istringstream lines(result.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        // Each answer is a JSON string; only the escapes JSON.stringify writes occur.
+        std::string text;
+        for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+            if (line[i] != '\\') {
+                text += line[i];
+                continue;
+            }
+            const char e = line[++i];
+            if (e == 'n')
+                text += '\n';
+            else if (e == 'r')
+                text += '\r';
+            else if (e == 't')
+                text += '\t';
+            else if (e == 'b')
+                text += '\b';
+            else if (e == 'f')
+                text += '\f';
+            else if (e == 'u') {
+                text += static_cast<char>(std::stoi(line.substr(i + 1, 4), nullptr, 16));
+                i += 4;
+            } else
+                text += e;
+        }
+        answers.push_back(text);
+    }
+    if (answers.size() != texts.size())
+        throw std::runtime_error("node with acorn answered " + std::to_string(answers.size()) + " of " +
+                                 std::to_string(texts.size()) + " texts");
+    return answers;
+}
+
+std::vector<std::string> AcornErrors(const std::vector<std::string>& texts)
+{
+    return RunAcorn("try { acorn.parse(text, {ecmaVersion: 3}); return ''; } catch (e) { return e.message; }",
+                    texts);
+}
+
+} // namespace testing_support

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Judging decompiled ActionScript with an independent ECMAScript 3 parser (acorn,
+// run by node with NODE_PATH=/usr/share/nodejs).
+//
+// ActionScript 1/2 scripts are ECMAScript 3 but for a few heads that only
+// ActionScript has. MapActionScriptHeads rewrites those to ECMAScript forms of the
+// same shape, so that everything else in the text is judged as it stands:
+//   on (press, release)          ->  if (__on)
+//   onClipEvent (enterFrame)     ->  if (__onClipEvent)
+//   tellTarget ("/clip")         ->  with ("/clip")
+//   ifFrameLoaded (12)           ->  if (12)          (also with a scene first)
+//   #initclip, #initclip 2, #endinitclip  ->  an empty line
+//   var x:Number = 1             ->  var x = 1
+//   function f(a:Number):Void    ->  function f(a)    (also anonymous functions)
+// Each rewrite works on lines that start (after indentation) with the head; the
+// type annotations are dropped outside string literals. The text keeps its line
+// count, so acorn's line numbers point into the original.
+namespace testing_support {
+
+std::string MapActionScriptHeads(const std::string& script);
+
+// Runs `perText`, the body of a JavaScript function of `text` (acorn is in scope as
+// `acorn`) that returns a string, over every text in one node process, and gives its
+// results in order. Throws std::runtime_error when node cannot run.
+std::vector<std::string> RunAcorn(const std::string& perText, const std::vector<std::string>& texts);
+
+// Whether each text parses as an ECMAScript 3 program: "" when it does, else acorn's
+// message with the line and column.
+std::vector<std::string> AcornErrors(const std::vector<std::string>& texts);
+
+} // namespace testing_support
