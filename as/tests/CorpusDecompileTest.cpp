@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,4 +101,59 @@ TEST(CorpusDecompile, EveryScriptDecompilesAndParsesOrNamesAConstructNotBuiltYet
             std::printf("    %zu: %s\n", n, reason.c_str());
     }
     EXPECT_GT(scripts, 900u);
+}
+
+// The same scripts as the maintainer tool prints them, with their handler heads,
+// every movie of the corpus in one call: each decoded script parses once the heads
+// are mapped.
+TEST(CorpusDecompile, SwftoolPrintsTheCorpusInOneCallAndEveryScriptWithItsHeadParses)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    const std::filesystem::path tool = std::filesystem::path(QUENBY_BINARY_DIR) / "tools" / "swftool";
+    std::vector<std::string> command = {tool.string(), "decompile"};
+    for (const auto& path : testing_support::CorpusMovies()) {
+        if (testing_support::ReadMovie(testing_support::ReadBytes(path), false).ok)
+            command.push_back(path.string());
+    }
+    const auto result = testing_support::RunCommand(command);
+    ASSERT_EQ(result.status, 0) << result.err;
+    // Movies under "//// PATH", scripts under "// PLACE".
+    std::vector<std::string> scripts;
+    std::vector<std::string> places;
+    std::size_t movies = 0;
+    std::string movie;
+    std::istringstream lines(result.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("//// ", 0) == 0) {
+            movie = line.substr(5);
+            EXPECT_EQ(movie, command[2 + movies]);
+            ++movies;
+        } else if (line.rfind("// ", 0) == 0) {
+            scripts.emplace_back();
+            places.push_back(movie + ": " + line.substr(3));
+        } else if (!scripts.empty()) {
+            scripts.back() += line + "\n";
+        }
+    }
+    EXPECT_EQ(movies, command.size() - 2);
+    std::vector<std::string> decoded;
+    std::vector<std::string> where;
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+        if (scripts[i].find(AS::kErrorComment) != std::string::npos)
+            continue;
+        decoded.push_back(testing_support::MapActionScriptHeads(scripts[i]));
+        where.push_back(places[i]);
+    }
+    const std::vector<std::string> errors = testing_support::AcornErrors(decoded);
+    std::size_t parsed = 0;
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+        if (errors[i].empty())
+            ++parsed;
+        else
+            ADD_FAILURE() << where[i] << ": acorn: " << errors[i] << "\n" << decoded[i];
+    }
+    std::printf("swftool decompile: %zu movies, %zu scripts, %zu without the error comment, %zu of them parse\n",
+                movies, scripts.size(), decoded.size(), parsed);
 }

@@ -94,3 +94,22 @@ TEST(MovieScripts, SwftoolPrintsEachScriptUnderItsPlaceWithItsHead)
                           "onClipEvent(load)\n{\n    trace(\"load\");\n}\n");
     EXPECT_EQ(result.err, "");
 }
+
+TEST(MovieScripts, SwftoolDecompilesSeveralMoviesInOneCall)
+{
+    const std::filesystem::path tool = std::filesystem::path(QUENBY_BINARY_DIR) / "tools" / "swftool";
+    testing_support::TempDir dir;
+    testing_support::WriteBytes(dir / "a.swf", MovieWithScripts());
+    testing_support::WriteBytes(dir / "b.swf", testing_support::MakeScriptMovie(R"(push 1; trace)"));
+    testing_support::WriteBytes(dir / "broken.swf", {'F', 'W', 'S'});
+    const std::string a = (dir / "a.swf").string();
+    const std::string b = (dir / "b.swf").string();
+    const std::string broken = (dir / "broken.swf").string();
+    const auto one = testing_support::RunCommand({tool.string(), "decompile", a});
+    const auto result = testing_support::RunCommand({tool.string(), "decompile", a, broken, b});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "//// " + a + "\n" + one.out + "\n//// " + broken + "\n\n//// " + b +
+                              "\n// frame 1\ntrace(1);\n");
+    EXPECT_EQ(result.err, "swftool: " + broken + " is not a readable SWF movie\n");
+}
+

@@ -17,6 +17,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,9 +60,7 @@ std::string Distill(const AS::Distiller& distiller, const MovieScript& script)
     }
 }
 
-} // namespace
-
-int DecompileMovie(const char* path)
+int DecompileMovie(const char* path, const std::string& prefix)
 {
     CCollectingSink sink;
     CSWF movie(nullptr, 255, true);
@@ -84,9 +83,24 @@ int DecompileMovie(const char* path)
     distiller.m_SwfVersion = movie.m_Header->m_Version;
     bool first = true;
     for (const MovieScript& script : CollectMovieScripts(movie)) {
-        warnings.m_Place = script.place;
+        warnings.m_Place = prefix + script.place;
         std::printf("%s// %s\n%s", first ? "" : "\n", script.place.c_str(), Distill(distiller, script).c_str());
         first = false;
     }
     return 0;
+}
+
+} // namespace
+
+int DecompileMovies(const std::vector<const char*>& paths)
+{
+    int status = 0;
+    const bool several = paths.size() > 1;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (several)
+            std::printf("%s//// %s\n", i > 0 ? "\n" : "", paths[i]);
+        if (DecompileMovie(paths[i], several ? std::string(paths[i]) + ": " : std::string()) != 0)
+            status = 1;
+    }
+    return status;
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,7 +21,7 @@ int Usage()
                "       swftool dump IN            print the object tree of IN\n"
                "       swftool actions IN         list the frame scripts of IN as p-code\n"
 #ifdef QUENBY_SWFTOOL_DECOMPILE
-               "       swftool decompile IN       print every script of IN as ActionScript\n"
+               "       swftool decompile IN...    print every script of each IN as ActionScript\n"
 #endif
                ,
                stderr);
@@ -95,8 +96,8 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "actions") == 0)
         return ListMovieActions(argv[2]);
 #ifdef QUENBY_SWFTOOL_DECOMPILE
-    if (argc == 3 && std::strcmp(argv[1], "decompile") == 0)
-        return DecompileMovie(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "decompile") == 0)
+        return DecompileMovies(std::vector<const char*>(argv + 2, argv + argc));
 #endif
     return Usage();
 }
