@@ -1,5 +1,8 @@
 // Maintainer tool: reads movies with the object model and shows or rewrites them.
 #include "ActionsCommand.h"
+#ifdef QUENBY_SWFTOOL_CONVERT
+#include "ConvertCommand.h"
+#endif
 #include "core/Describe.h"
 #ifdef QUENBY_SWFTOOL_DECOMPILE
 #include "Decompile.h"
@@ -22,6 +25,10 @@ int Usage()
                "       swftool actions IN         list the frame scripts of IN as p-code\n"
 #ifdef QUENBY_SWFTOOL_DECOMPILE
                "       swftool decompile IN...    print every script of each IN as ActionScript\n"
+#endif
+#ifdef QUENBY_SWFTOOL_CONVERT
+               "       swftool convert IN OUT.fla [--version 6|7|8|9]\n"
+               "                                  convert IN into a document\n"
 #endif
                ,
                stderr);
@@ -98,6 +105,10 @@ int main(int argc, char** argv)
 #ifdef QUENBY_SWFTOOL_DECOMPILE
     if (argc >= 3 && std::strcmp(argv[1], "decompile") == 0)
         return DecompileMovies(std::vector<const char*>(argv + 2, argv + argc));
+#endif
+#ifdef QUENBY_SWFTOOL_CONVERT
+    if (argc >= 2 && std::strcmp(argv[1], "convert") == 0)
+        return ConvertMovie(argc, argv);
 #endif
     return Usage();
 }

@@ -9,15 +9,11 @@
 
 namespace Tavro {
 
-namespace {
-
-Fla::CColor FromArgb(std::uint32_t v)
+Fla::CColor ColorFromArgb(std::uint32_t argb)
 {
-    return Fla::CColor(static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
-                       static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 24));
+    return Fla::CColor(static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
+                       static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 24));
 }
-
-} // namespace
 
 bool PaletteMaker::Make(Palette& palette, const void* data, unsigned long size)
 {
@@ -37,7 +33,7 @@ bool PaletteMaker::Make(Palette& palette, const void* data, unsigned long size)
         return false;
     for (std::size_t r = 0; r < rows; ++r)
         for (std::size_t c = 0; c < columns; ++c)
-            palette.m_Rows[r][c] = FromArgb(bitmap->GetPixel(static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(r)));
+            palette.m_Rows[r][c] = ColorFromArgb(bitmap->GetPixel(static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(r)));
     return true;
 }
 

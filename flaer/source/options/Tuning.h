@@ -23,6 +23,9 @@ public:
     std::vector<PrivatePalette> m_Rows;
 };
 
+// The colour of a 0xAARRGGBB value.
+Fla::CColor ColorFromArgb(std::uint32_t argb);
+
 // Builds a palette from a PNG image: one row per pixel row (at most 128), one colour
 // per pixel column (at most 21).
 class PaletteMaker {

@@ -1,0 +1,131 @@
+#include "convert/Flp.h"
+
+#include "AS2Definition.h"
+#include "ASStringStream.h"
+#include "AtomicFile.h"
+#include "FileNames.h"
+#include "Interface.h"
+#include "convert/LogStrings.h"
+
+#include <sys/stat.h>
+
+namespace Tavro {
+
+namespace FileSystem {
+
+bool IsDirectory(const char* path)
+{
+    struct stat status {};
+    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool CreateDirectory(const char* path)
+{
+    return mkdir(path, 0775) == 0;
+}
+
+} // namespace FileSystem
+
+namespace {
+
+std::string EscapeAttribute(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool Flp::Save(const AS2::OopInfo& classes, const std::string& dir, const std::string& flaName)
+{
+    m_Success = true;
+    m_Dir = dir;
+    m_BaseName = flaName.substr(0, flaName.size() < 4 ? 0 : flaName.size() - 4);
+    m_Written.clear();
+
+    std::string project = "<flash_project name=\"" + EscapeAttribute(m_BaseName) + "\" version=\"1\">\n";
+    project += "\t<project_file path=\"./" + EscapeAttribute(m_BaseName) +
+               ".fla\" filetype=\"fla\" profile=\"\" def_file=\"true\" />\n";
+    for (std::size_t i = 0; i < classes.GetSize(); ++i) {
+        const AS2::Definition* definition = classes.Get(i);
+        if (!definition)
+            continue;
+        const std::string relative = SaveAS2(definition);
+        if (relative.empty())
+            m_Success = false;
+        else
+            project += "\t<project_file path=\"." + EscapeAttribute(relative) + "\" filetype=\"as\" />\n";
+    }
+    project += "</flash_project>\n";
+    const std::string path = m_Dir + "/" + m_BaseName + ".flp";
+    if (!WriteFileAtomically(path, project.data(), project.size())) {
+        m_Messages->SendWarning(LogStrings::strCantSaveFile, path.c_str());
+        m_Success = false;
+    }
+    return m_Success;
+}
+
+std::string Flp::SaveAS2(const AS2::Definition* definition)
+{
+    const std::string classFolder = "/" + m_BaseName + "_as";
+    std::string relative = classFolder;
+    if (!HireLocalPath(relative))
+        return {};
+    const std::string& name = definition->m_Name;
+    std::size_t start = 0;
+    for (std::size_t dot; (dot = name.find('.', start)) != std::string::npos; start = dot + 1) {
+        relative += "/" + FileNames::SanitizeComponent(name.substr(start, dot - start));
+        if (!HireLocalPath(relative))
+            return {};
+    }
+    relative += "/" + UniqueFileName(relative, name.substr(start));
+    const std::string path = m_Dir + relative;
+    if (!FileNames::IsInside(m_Dir + classFolder, path)) {
+        m_Messages->SendWarning(LogStrings::strCantSaveFile, path.c_str());
+        return {};
+    }
+    AS::StringStream text(m_Tuning.look, 0);
+    definition->WriteImpl(text);
+    const std::string source = text.str() + "\n";
+    if (!WriteFileAtomically(path, source.data(), source.size())) {
+        m_Messages->SendWarning(LogStrings::strCantSaveFile, path.c_str());
+        return {};
+    }
+    m_Written.insert(relative);
+    return relative;
+}
+
+std::string Flp::UniqueFileName(const std::string& folder, const std::string& className)
+{
+    const std::string stem = FileNames::SanitizeComponent(className);
+    std::string file = FileNames::SanitizeComponent(stem + ".as");
+    for (int n = 2; m_Written.count(folder + "/" + file); ++n)
+        file = FileNames::SanitizeComponent(stem + "_" + std::to_string(n) + ".as");
+    if (file != FileNames::SanitizeComponent(stem + ".as"))
+        m_Messages->SendWarning("Two classes are saved as \"%s.as\"; the later one is saved as \"%s\".",
+                                (folder + "/" + stem).c_str(), file.c_str());
+    return file;
+}
+
+bool Flp::HireLocalPath(const std::string& relative)
+{
+    const std::string path = m_Dir + relative;
+    if (FileSystem::IsDirectory(path.c_str()) || FileSystem::CreateDirectory(path.c_str()))
+        return true;
+    m_Messages->SendWarning(LogStrings::strCantCreateDir, path.c_str());
+    return false;
+}
+
+
+} // namespace Tavro

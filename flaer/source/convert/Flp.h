@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ASTuning.h"
+
+#include <set>
+#include <string>
+
+class CInterface;
+
+namespace AS2 {
+class Definition;
+class OopInfo;
+}
+
+namespace Tavro {
+
+// The project file and the ActionScript 2 class files written beside a document:
+// for folder D and document name B.fla, D/B.flp lists B.fla and every class file,
+// and a class a.b.C goes to D/B_as/a/b/C.as. Every file is written whole under a
+// temporary name and then renamed.
+class Flp {
+public:
+    Flp(const AS::Tuning& tuning, CInterface* messages) : m_Tuning(tuning), m_Messages(messages) {}
+
+    // True when the project and every class file were written; each failure is a
+    // warning and the writer goes on with the next file.
+    bool Save(const AS2::OopInfo& classes, const std::string& dir, const std::string& flaName);
+
+    // Writes one class file; its path relative to the folder ("/B_as/a/b/C.as"), or
+    // empty when it could not be written.
+    std::string SaveAS2(const AS2::Definition* definition);
+    // Makes the folder D + `relative` when it is not there.
+    bool HireLocalPath(const std::string& relative);
+
+private:
+    // A file name for the class not used by an earlier class of this save.
+    std::string UniqueFileName(const std::string& folder, const std::string& className);
+
+    AS::Tuning m_Tuning;
+    CInterface* m_Messages;
+    std::string m_Dir;
+    std::string m_BaseName;
+    std::set<std::string> m_Written;   // relative paths of the class files of this save
+    bool m_Success = true;
+};
+
+namespace FileSystem {
+bool IsDirectory(const char* path);
+// One folder, with permissions 0775.
+bool CreateDirectory(const char* path);
+} // namespace FileSystem
+
+} // namespace Tavro

@@ -1,0 +1,50 @@
+#include "detectors/FrameMigrator.h"
+
+#include "distiller/Distiller.h"
+
+namespace Tavro {
+
+bool CFrameMigrator::Migrate(RavuRiza::CLibItem* item, RavuRiza::CPlaceObject* placement, Fla::CPicFrame* frame)
+{
+    m_Item = item;
+    m_PlaceObject = placement;
+    m_Frame = frame;
+    const bool result = m_Distiller->GetLibItemApplier().ApplyDetectors(*this);
+    m_Item = nullptr;
+    m_PlaceObject = nullptr;
+    m_Frame = nullptr;
+    return result;
+}
+
+bool CFrameMigrator::CanInsertToFrame() const
+{
+    return m_Frame && Tavro::CanInsertToFrame(m_Distiller, m_Item, m_Frame->GetTweenType());
+}
+
+bool CanInsertToFrame(CDistiller*, RavuRiza::CLibItem* item, Fla::TweenType tween)
+{
+    return tween != Fla::MotionTween && item && item->HasCharacterId() && item->m_ExportName.empty();
+}
+
+bool CLibItemDetectorApplier::AddDetector(RavuRiza::LibItemType key, std::unique_ptr<Detector> detector)
+{
+    if (key < 0 || static_cast<std::size_t>(key) >= m_Slots.size() || m_Slots[key])
+        return false;
+    m_Slots[key] = std::move(detector);
+    return true;
+}
+
+bool CLibItemDetectorApplier::ApplyDetectors(CFrameMigrator& migrator)
+{
+    Detector* detector = nullptr;
+    if (migrator.m_Item && m_Slots[migrator.m_Item->GetType()])
+        detector = m_Slots[migrator.m_Item->GetType()].get();
+    else
+        detector = m_Slots[RavuRiza::kUnknownItem].get();
+    if (!detector)
+        return false;
+    (*detector)(migrator);
+    return true;
+}
+
+} // namespace Tavro

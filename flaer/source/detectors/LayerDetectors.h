@@ -1,0 +1,36 @@
+#pragma once
+
+#include "detectors/Detector.h"
+
+#include <memory>
+
+namespace Tavro {
+
+class CLayer;
+class CTimeLine;
+
+// Merges every run of empty frames of a layer into one empty frame.
+class CEmptyFrameKiller {
+public:
+    void operator()(CLayer& layer) const;
+};
+
+// Applies the killer to the layer it is given.
+class CEmptyFrameDetector : public CDetector<CLayer> {
+public:
+    void operator()(CLayer& layer) override;
+
+    static std::unique_ptr<CDetector<CLayer>> Create();
+    static bool m_bRegistered;
+};
+
+// Deletes, in each group of a timeline, the layers that hold neither frames nor layers.
+class CEmptyLayerDetector : public CDetector<CTimeLine> {
+public:
+    void operator()(CTimeLine& timeline) override;
+
+    static std::unique_ptr<CDetector<CTimeLine>> Create();
+    static bool m_bRegistered;
+};
+
+} // namespace Tavro

@@ -1,0 +1,24 @@
+#include "detectors/Registries.h"
+
+#include "detectors/FrameMigrator.h"
+#include "detectors/LayerDetectors.h"
+
+// The detectors every conversion runs, by registry and key. A detector joins by one
+// line here; the first registration of a key wins.
+namespace Tavro {
+
+void FillRegistry(CTimeLineDetectorRegistry& registry)
+{
+    CEmptyLayerDetector::m_bRegistered = registry.RegisterDetectorCreator(kEmptyLayerDetector, &CEmptyLayerDetector::Create);
+}
+
+void FillRegistry(CLayerDetectorRegistry& registry)
+{
+    CEmptyFrameDetector::m_bRegistered = registry.RegisterDetectorCreator(kEmptyFrameDetector, &CEmptyFrameDetector::Create);
+}
+
+void FillRegistry(CLibItemDetectorRegistry&)
+{
+}
+
+} // namespace Tavro

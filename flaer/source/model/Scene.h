@@ -1,0 +1,163 @@
+#pragma once
+
+#include "model/ModelObject.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class C0TrmStringItem;
+class CCXFormItem;
+class CClipActionsItem;
+class CFilterListItem;
+class CMatrixItem;
+class CPlaceObject2Tag;
+class CPlaceObjectTag;
+class CSoundInfoItem;
+class CStartSoundTag;
+class CTag;
+
+// The intermediate movie model: a library of everything the movie defines, and for the
+// main timeline and every sprite a scene of layers, each a run of frame spans during
+// which one object stays placed in one state. It points into the document it was made
+// from, which must outlive it.
+namespace RavuRiza {
+
+class CLib;
+class CLibItem;
+
+enum LayerType : int {
+    kPlacementLayers = 0,   // kept in ascending depth
+    kScriptLayers = 1,
+    kLabelLayers = 2,
+    kStreamSoundLayers = 3,
+    kEventSoundLayers = 4,
+};
+constexpr std::size_t kLayerTypes = 5;
+
+// The placement state of an object. The SWF items it holds are its own deep copies.
+class CPlaceObject : public CHCObject {
+public:
+    CPlaceObject();
+    CPlaceObject(const CPlaceObject&) = delete;
+    CPlaceObject& operator=(const CPlaceObject&) = delete;
+    ~CPlaceObject();
+
+    // Puts a copy of `item` (or nothing) into `slot`; nothing happens when the slot
+    // already holds that very item.
+    template <class Item>
+    static void CopyMember(const Item* item, std::unique_ptr<Item>& slot);
+    void SetName(const C0TrmStringItem* name);
+
+    // Equal states leave the object as it is. States with clip actions are never equal
+    // (their scripts run on placement); the ratio is not compared.
+    bool IsEqualTo(const CPlaceObject& other) const;
+    // Takes from `previous` every member this state lacks.
+    void CorrectState(const CPlaceObject& previous);
+
+    std::string m_Name;
+    std::unique_ptr<CMatrixItem> m_Matrix;
+    std::unique_ptr<CClipActionsItem> m_ClipActions;
+    std::unique_ptr<CCXFormItem> m_ColorTransform;
+    std::unique_ptr<CSoundInfoItem> m_SoundInfo;
+    std::unique_ptr<CFilterListItem> m_Filters;
+    std::uint16_t m_Ratio = 0;
+    std::uint16_t m_ClipDepth = 0;   // 0: not a mask
+    std::uint32_t m_BlendMode = 0;
+};
+
+// Equality of the SWF items of two placement states.
+bool CompareImpl(const CFilterListItem& a, const CFilterListItem& b);
+bool CompareImpl(const CCXFormItem& a, const CCXFormItem& b);
+bool CompareImpl(const CMatrixItem& a, const CMatrixItem& b);
+bool CompareImpl(const CSoundInfoItem& a, const CSoundInfoItem& b);
+
+// A span of frames, both ends inclusive, showing one library item in one state.
+class CFrame : public CHCObject {
+public:
+    CFrame();
+
+    std::uint16_t m_StartFrame = 0;
+    std::uint16_t m_EndFrame = 0;
+    CLibItem* m_Item = nullptr;   // null for a frame that only holds state
+    std::unique_ptr<CPlaceObject> m_PlaceObject;
+};
+
+class CLayer : public CHCObject {
+public:
+    // In the placement list the depth of the objects; in the others the position of
+    // the layer in its list.
+    std::uint16_t m_Depth = 0;
+    std::vector<std::unique_ptr<CFrame>> m_Frames;   // in time order
+};
+
+class CFrameSlice;
+
+class CScene : public CHCObject {
+public:
+    using LayerList = std::vector<std::unique_ptr<CLayer>>;
+
+    // Frames a timeline may hold: frame numbers and spans are 16-bit.
+    static constexpr std::uint32_t kMaxFrames = 0xFFFF;
+
+    // The layer at `depth` (or where it would go) by binary search.
+    bool FindLayerAtDepth(std::uint16_t depth, std::size_t& position, LayerType type) const;
+    // Finds or inserts the empty layer at `depth`.
+    CLayer* AddLayerAtDepth(std::uint16_t depth, LayerType type);
+    // Takes the frame that the slice describes as the next frame of the scene. False,
+    // and nothing taken, once the scene holds kMaxFrames frames.
+    bool AddSlice(CFrameSlice& slice);
+
+    const LayerList& GetLayers(LayerType type) const { return m_Layers[type]; }
+    LayerList& GetLayers(LayerType type) { return m_Layers[type]; }
+    // The number of frames added.
+    std::uint32_t GetFrameCount() const { return m_CurrentFrame; }
+
+private:
+    void MergePlacements(CFrameSlice& slice, std::uint16_t n);
+
+    std::array<LayerList, kLayerTypes> m_Layers;
+    std::uint32_t m_CurrentFrame = 0;
+};
+
+// The tags of one SWF frame while a scene is being filled.
+class CFrameSlice : public CHCObject {
+public:
+    struct Entry {
+        std::unique_ptr<CFrame> frame;   // null when the object at the depth was removed
+        std::uint16_t depth = 0;
+        bool replaced = false;
+    };
+    using EntryList = std::vector<Entry>;
+
+    explicit CFrameSlice(CLib& library) : m_Library(library) {}
+
+    void AddTag(CTag* tag);
+    void AddPlaceObject(CPlaceObjectTag* tag);
+    void AddPlaceObject(CPlaceObject2Tag* tag);
+    void RemoveAtDepth(std::uint16_t depth);
+    void AddEventSound(CStartSoundTag* tag);
+    void AddInvisibleTag(CTag* tag);
+    CFrame* AddFrameAtDepth(std::uint16_t depth, LayerType type);
+    Entry* FindFrameAtDepth(std::uint16_t depth, LayerType type);
+    // Takes the frame out of the entry, leaving it empty.
+    std::unique_ptr<CFrame> ExtractFrame(std::size_t index, LayerType type);
+    void SetStartFrame(std::uint16_t n);
+    void SetEndFrame(std::uint16_t n);
+    void Clear();
+
+    bool IsEmpty() const { return m_Empty; }
+    EntryList& GetEntries(LayerType type) { return m_Entries[type]; }
+
+private:
+    std::size_t LowerBound(std::uint16_t depth) const;
+    CFrame* Append(LayerType type, std::uint16_t depth, CLibItem* item);
+
+    std::array<EntryList, kLayerTypes> m_Entries;
+    CLib& m_Library;
+    bool m_Empty = true;
+};
+
+} // namespace RavuRiza

@@ -1,0 +1,278 @@
+#include "FlaerTestSupport.h"
+
+#include "Str.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdarg>
+#include <sstream>
+
+namespace flaer_testing {
+
+namespace {
+
+std::string Formatted(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+std::string Formatted(const char* format, va_list args)
+{
+    return Str::FormatV(format, args);
+}
+
+void Put16(Bytes& b, std::uint32_t v)
+{
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void PutString(Bytes& b, const std::string& s)
+{
+    b.insert(b.end(), s.begin(), s.end());
+    b.push_back(0);
+}
+
+// A MATRIX with only a translation.
+void PutTranslation(Bytes& b, std::int32_t x, std::int32_t y)
+{
+    int bits = 1;
+    while (bits < 32 && (std::max(x, y) >= (1 << (bits - 1)) || std::min(x, y) < -(1 << (bits - 1))))
+        ++bits;
+    std::vector<bool> stream = {false, false};
+    for (int i = 4; i >= 0; --i)
+        stream.push_back((bits >> i) & 1);
+    for (std::int32_t v : {x, y})
+        for (int i = bits - 1; i >= 0; --i)
+            stream.push_back((static_cast<std::uint32_t>(v) >> i) & 1);
+    for (std::size_t i = 0; i < stream.size(); i += 8) {
+        std::uint8_t byte = 0;
+        for (std::size_t j = 0; j < 8; ++j)
+            byte = static_cast<std::uint8_t>(byte << 1 | (i + j < stream.size() && stream[i + j] ? 1 : 0));
+        b.push_back(byte);
+    }
+}
+
+} // namespace
+
+#define RECORD(kind)                                 \
+    va_list args;                                    \
+    va_start(args, format);                          \
+    m_Lines.push_back({kind, format, Formatted(format, args)}); \
+    va_end(args)
+
+void CRecordingInterface::SetPercentDone(char percent)
+{
+    m_Percents.push_back(static_cast<unsigned char>(percent));
+}
+
+void CRecordingInterface::SendMessage(const char* format, ...)
+{
+    RECORD("message");
+}
+
+void CRecordingInterface::SendWarning(const char* format, ...)
+{
+    RECORD("warning");
+}
+
+int CRecordingInterface::SendError(const char* format, ...)
+{
+    RECORD("error");
+    return m_ErrorAnswer;
+}
+
+void CRecordingInterface::AskUser(AskUserMessage& answer, const char* format, ...)
+{
+    RECORD("question");
+    if (m_Asked < m_Answers.size())
+        answer.m_Answer = m_Answers[m_Asked];
+    ++m_Asked;
+}
+
+void CRecordingInterface::SendCriticalError(const char* format, ...)
+{
+    RECORD("critical");
+}
+
+#undef RECORD
+
+std::vector<std::string> CRecordingInterface::Texts(const std::string& kind) const
+{
+    std::vector<std::string> texts;
+    for (const Line& line : m_Lines)
+        if (line.kind == kind)
+            texts.push_back(line.text);
+    return texts;
+}
+
+std::string CRecordingInterface::All() const
+{
+    std::string all;
+    for (const Line& line : m_Lines)
+        all += line.kind + ": " + line.text + "\n";
+    return all;
+}
+
+MovieBuilder::MovieBuilder(std::uint8_t version) : m_Version(version) {}
+
+MovieBuilder& MovieBuilder::Tag(std::uint16_t code, const Bytes& body)
+{
+    m_Tags.push_back({code, body});
+    return *this;
+}
+
+MovieBuilder& MovieBuilder::Shape(std::uint16_t id)
+{
+    Bytes body;
+    Put16(body, id);
+    // An empty rectangle, no styles, no style bits, the end record.
+    body.insert(body.end(), {0, 0, 0, 0, 0});
+    return Tag(2, body);
+}
+
+MovieBuilder& MovieBuilder::Sprite(std::uint16_t id, const std::vector<testing_support::TagRecord>& tags)
+{
+    const Bytes inner = testing_support::MakeMovie(m_Version, tags);
+    Bytes body;
+    Put16(body, id);
+    std::uint16_t frames = 0;
+    for (const auto& tag : tags)
+        frames = static_cast<std::uint16_t>(frames + (tag.code == 1));
+    Put16(body, frames);
+    // The tags of the movie made around them, End included, after its 13-byte header.
+    body.insert(body.end(), inner.begin() + 13, inner.end());
+    return Tag(39, body);
+}
+
+MovieBuilder& MovieBuilder::Place(std::uint16_t depth, std::uint16_t id, std::int32_t x, const char* name)
+{
+    Bytes body = {static_cast<std::uint8_t>(0x02 | (x != INT_MIN ? 0x04 : 0) | (name ? 0x20 : 0))};
+    Put16(body, depth);
+    Put16(body, id);
+    if (x != INT_MIN)
+        PutTranslation(body, x, 0);
+    if (name)
+        PutString(body, name);
+    return Tag(26, body);
+}
+
+MovieBuilder& MovieBuilder::Move(std::uint16_t depth, std::int32_t x)
+{
+    Bytes body = {0x05};
+    Put16(body, depth);
+    PutTranslation(body, x, 0);
+    return Tag(26, body);
+}
+
+MovieBuilder& MovieBuilder::Ratio(std::uint16_t depth, std::uint16_t ratio)
+{
+    Bytes body = {0x11};
+    Put16(body, depth);
+    Put16(body, ratio);
+    return Tag(26, body);
+}
+
+MovieBuilder& MovieBuilder::Mask(std::uint16_t depth, std::uint16_t id, std::uint16_t clipDepth)
+{
+    Bytes body = {0x42};
+    Put16(body, depth);
+    Put16(body, id);
+    Put16(body, clipDepth);
+    return Tag(26, body);
+}
+
+MovieBuilder& MovieBuilder::PlaceWithFilters(std::uint16_t depth, std::uint16_t id)
+{
+    Bytes body = {0x02, 0x01};
+    Put16(body, depth);
+    Put16(body, id);
+    // One blur filter.
+    body.insert(body.end(), {1, 1, 0, 0, 5, 0, 0, 0, 5, 0, 0x08});
+    return Tag(70, body);
+}
+
+MovieBuilder& MovieBuilder::Remove(std::uint16_t depth)
+{
+    Bytes body;
+    Put16(body, depth);
+    return Tag(28, body);
+}
+
+MovieBuilder& MovieBuilder::Show(int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        Tag(1, {});
+    return *this;
+}
+
+MovieBuilder& MovieBuilder::Stop()
+{
+    return Tag(12, {0x07, 0x00});
+}
+
+MovieBuilder& MovieBuilder::Label(const std::string& name)
+{
+    Bytes body;
+    PutString(body, name);
+    return Tag(43, body);
+}
+
+MovieBuilder& MovieBuilder::Background(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    return Tag(9, {red, green, blue});
+}
+
+MovieBuilder& MovieBuilder::Export(std::uint16_t id, const std::string& name, bool import)
+{
+    Bytes body;
+    if (import)
+        PutString(body, "library.swf");
+    Put16(body, 1);
+    Put16(body, id);
+    PutString(body, name);
+    return Tag(import ? 57 : 56, body);
+}
+
+Bytes MovieBuilder::Build() const
+{
+    std::uint16_t frames = 0;
+    for (const auto& tag : m_Tags)
+        frames = static_cast<std::uint16_t>(frames + (tag.code == 1));
+    return testing_support::MakeMovie(m_Version, m_Tags, frames);
+}
+
+std::unique_ptr<testing_support::ReadMovie> MovieBuilder::Read(std::int32_t width, std::int32_t height, float rate) const
+{
+    auto movie = std::make_unique<testing_support::ReadMovie>(Build());
+    EXPECT_TRUE(movie->ok) << movie->Reports();
+    if (movie->ok) {
+        movie->swf->m_Header->m_FrameRect->m_Xmax = width;
+        movie->swf->m_Header->m_FrameRect->m_Ymax = height;
+        movie->swf->m_Header->m_FrameRate = rate;
+    }
+    return movie;
+}
+
+std::map<std::string, std::string> ReadFacts(const std::filesystem::path& fla, std::string* error)
+{
+    const auto script = testing_support::SourceDir() / "testing" / "fla_contents.py";
+    const auto result = testing_support::RunCommand({testing_support::SystemPython(), script.string(), fla.string()});
+    std::map<std::string, std::string> facts;
+    if (result.status != 0) {
+        const std::string why = "fla_contents.py failed on " + fla.string() + " (python3-olefile must be installed for " +
+                                testing_support::SystemPython() + "):\n" + result.err;
+        if (error)
+            *error = why;
+        else
+            ADD_FAILURE() << why;
+        return facts;
+    }
+    std::istringstream lines(result.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t space = line.find(' ');
+        facts[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+    }
+    return facts;
+}
+
+} // namespace flaer_testing

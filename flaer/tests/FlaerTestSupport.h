@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Interface.h"
+#include "SwfTestSupport.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace flaer_testing {
+
+using testing_support::Bytes;
+
+// Keeps every call an engine makes, as text, and answers questions and errors as told.
+class CRecordingInterface : public CInterface {
+public:
+    struct Line {
+        std::string kind;     // "message", "warning", "error", "question", "critical"
+        std::string format;   // the format as sent
+        std::string text;     // formatted
+    };
+
+    void SetPercentDone(char percent) override;
+    void SendMessage(const char* format, ...) override;
+    void SendWarning(const char* format, ...) override;
+    int SendError(const char* format, ...) override;
+    void AskUser(AskUserMessage& answer, const char* format, ...) override;
+    void SendCriticalError(const char* format, ...) override;
+
+    std::vector<std::string> Texts(const std::string& kind) const;
+    std::string All() const;
+
+    std::vector<Line> m_Lines;
+    std::vector<int> m_Percents;
+    int m_ErrorAnswer = 1;
+    // Answers to the questions, in turn; yes (the preset 3 left alone) when they run out.
+    std::vector<std::uint16_t> m_Answers;
+    std::size_t m_Asked = 0;
+};
+
+// Builds a small movie tag by tag from the object model's own writers.
+class MovieBuilder {
+public:
+    explicit MovieBuilder(std::uint8_t version = 6);
+
+    MovieBuilder& Shape(std::uint16_t id);
+    MovieBuilder& Sprite(std::uint16_t id, const std::vector<testing_support::TagRecord>& tags);
+    // PlaceObject2; a translation of INT32_MIN means no matrix.
+    MovieBuilder& Place(std::uint16_t depth, std::uint16_t id, std::int32_t x = 0, const char* name = nullptr);
+    MovieBuilder& Move(std::uint16_t depth, std::int32_t x);
+    MovieBuilder& Ratio(std::uint16_t depth, std::uint16_t ratio);
+    MovieBuilder& Mask(std::uint16_t depth, std::uint16_t id, std::uint16_t clipDepth);
+    MovieBuilder& PlaceWithFilters(std::uint16_t depth, std::uint16_t id);
+    MovieBuilder& Remove(std::uint16_t depth);
+    MovieBuilder& Show(int frames = 1);
+    MovieBuilder& Stop();   // a DoAction with one Stop action
+    MovieBuilder& Label(const std::string& name);
+    MovieBuilder& Background(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    MovieBuilder& Export(std::uint16_t id, const std::string& name, bool import = false);
+    MovieBuilder& Tag(std::uint16_t code, const Bytes& body);
+
+    Bytes Build() const;
+    // The movie read back, with the given frame rectangle (twips) and rate.
+    std::unique_ptr<testing_support::ReadMovie> Read(std::int32_t width = 11000, std::int32_t height = 8000,
+                                                     float rate = 12.0f) const;
+
+    std::vector<testing_support::TagRecord> m_Tags;
+
+private:
+    std::uint8_t m_Version;
+};
+
+// What fla_contents.py reads from a document: one fact per key.
+std::map<std::string, std::string> ReadFacts(const std::filesystem::path& fla, std::string* error = nullptr);
+
+} // namespace flaer_testing

@@ -1,0 +1,181 @@
+#include "FlaerTestSupport.h"
+
+#include "ValueItems.h"
+#include "model/RavuRizaSwf.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using flaer_testing::CRecordingInterface;
+using flaer_testing::MovieBuilder;
+using RavuRiza::CRavuRizaSwf;
+
+namespace {
+
+struct Span {
+    std::uint16_t start;
+    std::uint16_t end;
+    bool operator==(const Span&) const = default;
+};
+
+std::vector<Span> Spans(const RavuRiza::CLayer& layer)
+{
+    std::vector<Span> spans;
+    for (const auto& frame : layer.m_Frames)
+        spans.push_back({frame->m_StartFrame, frame->m_EndFrame});
+    return spans;
+}
+
+std::ostream& operator<<(std::ostream& out, const Span& s)
+{
+    return out << s.start << "-" << s.end;
+}
+
+// The movie's model, kept with the movie it points into.
+struct Model {
+    std::unique_ptr<testing_support::ReadMovie> movie;
+    CRecordingInterface messages;
+    CRavuRizaSwf model{&messages};
+
+    explicit Model(const MovieBuilder& builder) : movie(builder.Read())
+    {
+        model.Load(movie->swf.get());
+    }
+    const RavuRiza::CScene::LayerList& Layers(RavuRiza::LayerType type) const { return model.m_Scene.GetLayers(type); }
+};
+
+TEST(ModelTest, AnObjectLeftAloneIsOneSpan)
+{
+    MovieBuilder movie;
+    movie.Shape(1).Place(1, 1).Show(30);
+    const Model m(movie);
+    ASSERT_EQ(m.Layers(RavuRiza::kPlacementLayers).size(), 1u);
+    EXPECT_EQ(Spans(*m.Layers(RavuRiza::kPlacementLayers)[0]), (std::vector<Span>{{0, 29}}));
+    EXPECT_EQ(m.model.m_Scene.GetFrameCount(), 30u);
+}
+
+TEST(ModelTest, ChangesStartNewSpansThatKeepTheRestOfTheState)
+{
+    MovieBuilder movie;
+    movie.Shape(1).Place(1, 1, 20, "clip").Show(2)
+        .Move(1, 40).Show(2)      // moved: a new span keeping the name
+        .Ratio(1, 7).Show(2)      // the ratio alone changes nothing visible
+        .Remove(1).Place(1, 1, 40, "clip").Show()   // removed and placed again in one frame
+        .Show();
+    const Model m(movie);
+    ASSERT_EQ(m.Layers(RavuRiza::kPlacementLayers).size(), 1u);
+    const RavuRiza::CLayer& layer = *m.Layers(RavuRiza::kPlacementLayers)[0];
+    EXPECT_EQ(Spans(layer), (std::vector<Span>{{0, 1}, {2, 5}, {6, 7}}));
+    const RavuRiza::CPlaceObject& moved = *layer.m_Frames[1]->m_PlaceObject;
+    EXPECT_EQ(moved.m_Matrix->m_TranslateX, 40);
+    EXPECT_EQ(moved.m_Name, "clip");
+    EXPECT_EQ(layer.m_Frames[1]->m_Item, layer.m_Frames[0]->m_Item);
+    EXPECT_TRUE(layer.m_Frames[2]->m_PlaceObject->IsEqualTo(moved));
+}
+
+TEST(ModelTest, DepthsBecomeLayersInOrderAndRemovedObjectsEnd)
+{
+    MovieBuilder movie;
+    movie.Shape(1).Place(5, 1).Show().Place(2, 1).Show().Remove(5).Show(2);
+    const Model m(movie);
+    const auto& layers = m.Layers(RavuRiza::kPlacementLayers);
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[0]->m_Depth, 2);
+    EXPECT_EQ(Spans(*layers[0]), (std::vector<Span>{{1, 3}}));
+    EXPECT_EQ(layers[1]->m_Depth, 5);
+    EXPECT_EQ(Spans(*layers[1]), (std::vector<Span>{{0, 1}}));
+}
+
+TEST(ModelTest, ScriptsLabelsAndSyntheticIds)
+{
+    MovieBuilder movie;
+    movie.Stop().Stop().Label("start").Show().Label("end").Show();
+    const Model m(movie);
+    const auto& scripts = m.Layers(RavuRiza::kScriptLayers);
+    ASSERT_EQ(scripts.size(), 2u);
+    EXPECT_EQ(scripts[0]->m_Depth, 0);
+    EXPECT_EQ(scripts[1]->m_Depth, 1);
+    const auto& labels = m.Layers(RavuRiza::kLabelLayers);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(Spans(*labels[0]), (std::vector<Span>{{0, 0}, {1, 1}}));
+    // Items without a character id are numbered from 65536 in file order.
+    EXPECT_EQ(scripts[0]->m_Frames[0]->m_Item->GetID(), 65536u);
+    EXPECT_EQ(scripts[1]->m_Frames[0]->m_Item->GetID(), 65537u);
+    EXPECT_EQ(labels[0]->m_Frames[0]->m_Item->GetID(), 65538u);
+    EXPECT_EQ(labels[0]->m_Frames[1]->m_Item->GetType(), RavuRiza::kLabelItem);
+}
+
+TEST(ModelTest, FontInfoJoinsItsFont)
+{
+    MovieBuilder movie;
+    // DefineFont 3 without glyphs, then its DefineFontInfo (name "A", no flags, no codes).
+    movie.Tag(10, {3, 0}).Tag(13, {3, 0, 1, 'A', 0}).Show();
+    const Model m(movie);
+    const RavuRiza::CLib& library = *m.model.m_Library;
+    ASSERT_EQ(library.GetSize(), 1u);
+    const auto* font = dynamic_cast<const RavuRiza::CFontLibItem*>(library.FindByID(3));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetTag()->m_TagCode, 10);
+    ASSERT_NE(font->m_InfoTag, nullptr);
+    EXPECT_EQ(font->m_InfoTag->m_TagCode, 13);
+}
+
+TEST(ModelTest, TrailingTagsCountOnTheMainTimelineOnly)
+{
+    MovieBuilder movie;
+    movie.Shape(1)
+        .Sprite(2, {{26, {0x02, 1, 0, 1, 0}}, {1, {}}, {28, {1, 0}}})   // place, show, then a removal without ShowFrame
+        .Place(1, 2).Show().Stop();
+    const Model m(movie);
+    EXPECT_EQ(m.model.m_Scene.GetFrameCount(), 2u);
+    EXPECT_EQ(m.Layers(RavuRiza::kScriptLayers).size(), 1u);
+    const auto* sprite = dynamic_cast<const RavuRiza::CSpriteLibItem*>(m.model.m_Library->FindByID(2));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->m_Scene.GetFrameCount(), 1u);
+    ASSERT_EQ(sprite->m_Scene.GetLayers(RavuRiza::kPlacementLayers).size(), 1u);
+    EXPECT_EQ(Spans(*sprite->m_Scene.GetLayers(RavuRiza::kPlacementLayers)[0]), (std::vector<Span>{{0, 0}}));
+}
+
+TEST(ModelTest, AssetsNameTheirItems)
+{
+    MovieBuilder movie(5);
+    movie.Shape(1).Shape(2).Export(1, "Caf\xe9").Export(2, "lib", true).Show();
+    const Model m(movie);
+    const RavuRiza::CLibItem* exported = m.model.m_Library->FindByID(1);
+    const RavuRiza::CLibItem* imported = m.model.m_Library->FindByID(2);
+    // Names of version 5 movies are Windows-1252.
+    EXPECT_EQ(exported->m_ExportName, "Caf\xc3\xa9");
+    EXPECT_FALSE(exported->m_Imported);
+    EXPECT_EQ(imported->m_ExportName, "lib");
+    EXPECT_TRUE(imported->m_Imported);
+}
+
+TEST(ModelTest, MasksFiltersAndBackground)
+{
+    MovieBuilder movie;
+    movie.Background(1, 2, 3).Shape(1).Mask(1, 1, 4).PlaceWithFilters(2, 1).Show();
+    const Model m(movie);
+    ASSERT_NE(m.model.m_BackgroundColor, nullptr);
+    EXPECT_EQ(m.model.m_BackgroundColor->m_Blue, 3);
+    const auto& layers = m.Layers(RavuRiza::kPlacementLayers);
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[0]->m_Frames[0]->m_PlaceObject->m_ClipDepth, 4);
+    EXPECT_NE(layers[1]->m_Frames[0]->m_PlaceObject->m_Filters, nullptr);
+    // Filter lists compare by identity: a state with filters is never equal to a copy.
+    RavuRiza::CPlaceObject other;
+    RavuRiza::CPlaceObject::CopyMember(layers[1]->m_Frames[0]->m_PlaceObject->m_Filters.get(), other.m_Filters);
+    EXPECT_FALSE(other.IsEqualTo(*layers[1]->m_Frames[0]->m_PlaceObject));
+}
+
+TEST(ModelTest, TimelinesStopAt65535Frames)
+{
+    MovieBuilder movie;
+    movie.Shape(1).Place(1, 1).Show(0x10001);
+    const Model m(movie);
+    EXPECT_EQ(m.model.m_Scene.GetFrameCount(), 0xFFFFu);
+    EXPECT_EQ(Spans(*m.Layers(RavuRiza::kPlacementLayers)[0]), (std::vector<Span>{{0, 0xFFFE}}));
+    EXPECT_EQ(m.messages.Texts("warning").size(), 1u) << m.messages.All();
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#!/usr/bin/python3
+"""Reads what a document (an FLA compound file) says about its movie, independently of
+the program's own writer: python3-olefile opens the compound file strictly, and the
+records are found by the fixed byte blocks the format carries around them.
+
+    fla_contents.py FILE.fla
+
+prints one fact a line, "key value...":
+
+    stage WIDTH HEIGHT          stage size in twips
+    framerate RATE              frames per second
+    background R G B A          background colour
+    frames N                    frames of the main timeline (all scenes)
+    layer.I NAME<TAB>D1,D2,...  layer I of the main timeline (in the order the file
+                                closes them): its name and the durations of its frames
+
+A later fact is added by one reader function below and one entry in FACTS. Exits 1
+with a message when the file cannot be read.
+"""
+import struct
+import sys
+
+import olefile
+
+# The 28-byte block that follows the stage rectangle in "Contents" in every version.
+CONTENTS_ANCHOR = bytes.fromhex("68010000680100006801000068010000")
+# Between the stage rectangle and the anchor: word 0, word 360, three bytes, word 141.
+STAGE_BEFORE_ANCHOR = 9 + 16
+# The 10-byte block after a frame's sound settings.
+FRAME_MARKER = bytes.fromhex("00000000ffffff3fffff")
+FRAME_VERSIONS = {22, 23, 24, 26, 29}
+# A peg that is not placed, as it closes a layer (and frames and pages).
+UNPLACED_PEG_TAIL = bytes.fromhex("00000000008000000080")
+LAYER_VERSIONS = range(0x0A, 0x10)
+
+
+def read_contents(ole):
+    data = ole.openstream("Contents").read()
+    at = data.find(CONTENTS_ANCHOR)
+    if at < STAGE_BEFORE_ANCHOR:
+        raise ValueError("no stage settings found in Contents")
+    xmin, xmax, ymin, ymax = struct.unpack_from("<4i", data, at - STAGE_BEFORE_ANCHOR)
+    colours = at + 28
+    background = data[colours:colours + 4]
+    fraction, whole = struct.unpack_from("<hB", data, colours + 8)
+    rate = whole + fraction / 65535.0
+    return {
+        "stage": "%d %d" % (xmax - xmin, ymax - ymin),
+        "framerate": "%g" % round(rate, 3),
+        "background": " ".join(str(b) for b in background),
+    }
+
+
+def read_text(data, at):
+    """The text at `at` (a Pascal text of Windows-1252, or a wide text of UTF-16
+    after FF FE FF), or None when none fits there."""
+    if data[at:at + 3] == b"\xff\xfe\xff":
+        if at + 3 >= len(data):
+            return None
+        count, at = data[at + 3], at + 4
+        if count == 0xFF:
+            count, at = struct.unpack_from("<H", data, at)[0], at + 2
+        raw = data[at:at + 2 * count]
+        return raw.decode("utf-16-le", "replace") if len(raw) == 2 * count else None
+    if at >= len(data):
+        return None
+    raw = data[at + 1:at + 1 + data[at]]
+    return raw.decode("cp1252", "replace") if len(raw) == data[at] else None
+
+
+def layer_ends(data):
+    """(position, name) of every layer record's close: its peg tail, then its
+    version byte and its name."""
+    ends = []
+    at = data.find(UNPLACED_PEG_TAIL)
+    while at >= 0:
+        for extra in (0, 2):
+            version_at = at + len(UNPLACED_PEG_TAIL) + extra
+            if version_at < len(data) and data[version_at] in LAYER_VERSIONS:
+                name = read_text(data, version_at + 1)
+                if name is not None:
+                    ends.append((at, name))
+                    break
+        at = data.find(UNPLACED_PEG_TAIL, at + 1)
+    return ends
+
+
+def timeline_layers(data):
+    """(name, [durations]) of every layer of one timeline stream, a frame belonging
+    to the first layer that closes after it."""
+    ends = layer_ends(data)
+    layers = [(name, []) for _, name in ends]
+    at = data.find(FRAME_MARKER)
+    while at >= 0:
+        if at >= 14 and data[at - 14] in FRAME_VERSIONS:
+            index = sum(1 for end, _ in ends if end < at)
+            if index < len(layers):
+                layers[index][1].append(struct.unpack_from("<H", data, at - 13)[0])
+        at = data.find(FRAME_MARKER, at + 1)
+    return layers
+
+
+def read_main_timeline(ole):
+    pages = sorted("/".join(entry) for entry in ole.listdir()
+                   if entry[0].startswith("Page ") or entry[0].startswith("P "))
+    if not pages:
+        raise ValueError("no page stream")
+    facts = {}
+    frames = 0
+    for page in pages:
+        layers = timeline_layers(ole.openstream(page).read())
+        frames += max([sum(durations) for _, durations in layers], default=0)
+        for name, durations in layers:
+            facts["layer.%d" % len([k for k in facts if k.startswith("layer.")])] = \
+                name + "\t" + ",".join(str(d) for d in durations)
+    facts["frames"] = str(frames)
+    return facts
+
+
+FACTS = [read_contents, read_main_timeline]
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.stderr.write("usage: fla_contents.py FILE.fla\n")
+        return 2
+    try:
+        ole = olefile.OleFileIO(sys.argv[1], raise_defects=olefile.DEFECT_INCORRECT)
+        facts = {}
+        for reader in FACTS:
+            facts.update(reader(ole))
+    except Exception as error:  # every failure of a judge is reported the same way
+        sys.stderr.write("fla_contents.py: %s: %s\n" % (sys.argv[1], error))
+        return 1
+    for key, value in facts.items():
+        print(key, value)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
