@@ -144,9 +144,11 @@ bool CDistiller::ProcessHeader()
     const RavuRiza::CRavuRizaSwf& model = *m_Model;
     const std::int32_t width = StageExtent(model.m_XMin, model.m_XMax);
     const std::int32_t height = StageExtent(model.m_YMin, model.m_YMax);
-    if (std::int64_t(model.m_XMax) - model.m_XMin != width || std::int64_t(model.m_YMax) - model.m_YMin != height)
-        m_Interface->SendWarning("The movie's frame (%d x %d twips) does not fit a document's stage; the stage is %d x %d twips.",
-                                 model.m_XMax - model.m_XMin, model.m_YMax - model.m_YMin, width, height);
+    const long long frameWidth = std::int64_t(model.m_XMax) - model.m_XMin;
+    const long long frameHeight = std::int64_t(model.m_YMax) - model.m_YMin;
+    if (frameWidth != width || frameHeight != height)
+        m_Interface->SendWarning("The movie's frame (%lld x %lld twips) does not fit a document's stage; the stage is %d x %d twips.",
+                                 frameWidth, frameHeight, width, height);
     fla.m_Stage.m_XMax = fla.m_Stage.m_XMin + width;
     fla.m_Stage.m_YMax = fla.m_Stage.m_YMin + height;
     fla.m_FrameRate = model.m_FrameRate;

@@ -1,0 +1,262 @@
+#include "FlaerTestSupport.h"
+
+#include "AS2Definition.h"
+#include "ASStringStream.h"
+#include "TestSupport.h"
+#include "convert/Convert.h"
+#include "convert/Flp.h"
+#include "convert/LogStrings.h"
+#include "convert/VersionEnquirer.h"
+#include "document/Fla.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using flaer_testing::CRecordingInterface;
+using flaer_testing::MovieBuilder;
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A movie with a background, labels, scripts, two placed objects and several frames.
+MovieBuilder SampleMovie(std::uint8_t version = 6)
+{
+    MovieBuilder movie(version);
+    movie.Background(0x33, 0x66, 0x99).Shape(1).Shape(2)
+        .Place(1, 1).Label("intro").Stop().Show(3)
+        .Place(2, 2, 100).Show(2)
+        .Label("end").Move(1, 200).Show();
+    return movie;
+}
+
+std::vector<std::string> Files(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ConvertTest, DocumentsCarryTheMovieAtEverySaveVersion)
+{
+    const auto movie = SampleMovie().Read(5500, 4000, 29.96875f);
+    for (int version = 6; version <= 9; ++version) {
+        SCOPED_TRACE(version);
+        TempDir dir;
+        CRecordingInterface messages;
+        Tavro::Tuning tuning;
+        tuning.fla.fileType = version - 5;
+        ASSERT_TRUE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", tuning, &messages)) << messages.All();
+        const auto facts = flaer_testing::ReadFacts(dir / "movie.fla");
+        EXPECT_EQ(facts.at("stage"), "5500 4000");
+        EXPECT_EQ(facts.at("framerate"), "29.969");
+        EXPECT_EQ(facts.at("background"), "51 102 153 255");
+        EXPECT_EQ(facts.at("frames"), "6");
+        // Layers by depth, then the script and label layers; spans from the movie.
+        EXPECT_EQ(facts.at("layer.0"), "Layer 1\t5,1");
+        EXPECT_EQ(facts.at("layer.1"), "Layer 2\t3,3");
+        EXPECT_EQ(facts.at("layer.2"), "Script 0\t1,5");
+        EXPECT_EQ(facts.at("layer.3"), "Labels Layer\t1,4,1");
+        EXPECT_EQ(facts.count("layer.4"), 0u);
+        EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"movie.fla"});
+        EXPECT_EQ(messages.Texts("message"),
+                  (std::vector<std::string>{"Starting conversion...", "Saving file \"movie.fla\"...", "File conversion finished."}));
+        EXPECT_EQ(messages.m_Percents.back(), 100);
+    }
+}
+
+TEST(ConvertTest, VersionsAreRaisedOnlyAsTheEnquirerAllows)
+{
+    CRecordingInterface messages;
+    messages.m_Answers = {2};   // no
+    Tavro::UpdateVersionEnquirer enquirer(&messages, Fla::CStream::Version2);
+    EXPECT_FALSE(enquirer.ConfirmImpl(Fla::CStream::Version3));
+    ASSERT_EQ(messages.Texts("question").size(), 1u);
+    EXPECT_NE(messages.Texts("question")[0].find("Flash 7 format"), std::string::npos);
+    EXPECT_NE(messages.Texts("question")[0].find("saved in Macromedia Flash 8."), std::string::npos);
+    EXPECT_NE(messages.Texts("question")[0].find("convert to version 8 "), std::string::npos);
+    // A refusal holds, for that version and those below it; lower ones are granted.
+    EXPECT_FALSE(enquirer.ConfirmImpl(Fla::CStream::Version3));
+    EXPECT_TRUE(enquirer.ConfirmImpl(Fla::CStream::Version2));
+    EXPECT_TRUE(enquirer.ConfirmImpl(Fla::CStream::Version1));
+    EXPECT_EQ(messages.m_Asked, 1u);
+    EXPECT_EQ(enquirer.GetCurrent(), Fla::CStream::Version2);
+    // A yes (or no answer at all) raises it, and a later version is asked again.
+    EXPECT_TRUE(enquirer.ConfirmImpl(Fla::CStream::Version4));
+    EXPECT_EQ(enquirer.GetCurrent(), Fla::CStream::Version4);
+
+    Tavro::DefaultVersionEnquirer automatic;
+    EXPECT_TRUE(automatic.ConfirmImpl(Fla::CStream::Version3));
+    EXPECT_TRUE(automatic.ConfirmImpl(Fla::CStream::Version2));
+    EXPECT_EQ(automatic.GetCurrent(), Fla::CStream::Version3);
+}
+
+TEST(ConvertTest, VersionAndPlayerFollowTheMovieAndTheOptions)
+{
+    struct Case {
+        std::uint8_t swfVersion;
+        bool flash8Feature;
+        std::int32_t fileType;
+        std::int32_t destSwfVersion;
+        std::vector<std::uint16_t> answers;
+        int expectedVersion;
+        int expectedPlayer;
+        std::size_t questions;
+    };
+    const Case cases[] = {
+        {5, false, 0, 0, {}, 1, 5, 0},
+        {9, false, 0, 0, {}, 1, 6, 0},
+        {8, true, 0, 0, {}, 3, 8, 0},     // a PlaceObject3 needs version 3: no question in automatic mode
+        {8, true, 2, 0, {2}, 2, 7, 1},    // the user keeps version 2
+        {8, true, 2, 1, {1}, 3, 8, 1},    // the user agrees; the player follows the document
+        {6, false, 3, 7, {}, 3, 7, 0},
+        {6, false, 9, 0, {}, 4, 6, 0},    // out of range: the nearest version
+        {6, false, -4, 0, {}, 1, 6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "swf " << int(c.swfVersion) << " fileType " << c.fileType);
+        MovieBuilder movie(c.swfVersion);
+        movie.Shape(1);
+        if (c.flash8Feature)
+            movie.PlaceWithFilters(1, 1);
+        movie.Show();
+        const auto read = movie.Read();
+        CRecordingInterface messages;
+        messages.m_Answers = c.answers;
+        Tavro::Tuning tuning;
+        tuning.fla.fileType = c.fileType;
+        tuning.fla.destSwfVersion = c.destSwfVersion;
+        std::unique_ptr<Fla::CFla> fla;
+        std::unique_ptr<AS2::OopInfo> classes;
+        Fla::CStream::Version version{};
+        ASSERT_TRUE(Tavro::Convert(read->swf.get(), tuning, &messages, "m_as", fla, classes, version));
+        EXPECT_EQ(version, c.expectedVersion);
+        EXPECT_EQ(fla->m_PlayerVersion, c.expectedPlayer);
+        EXPECT_EQ(fla->m_ActionScriptVersion, 1);
+        EXPECT_EQ(messages.m_Asked, c.questions);
+    }
+}
+
+TEST(ConvertTest, NeedV8FindsTheLaterTagsAndFocalGradients)
+{
+    const auto needs = [](MovieBuilder movie) { return Tavro::VersionDetector::NeedV8(movie.Show().Read()->swf.get()); };
+    EXPECT_FALSE(needs(SampleMovie()));
+    EXPECT_TRUE(needs(MovieBuilder(8).Tag(78, {1, 0, 0})));   // DefineScalingGrid
+    EXPECT_TRUE(needs(MovieBuilder(8).Sprite(3, {{70, {0x02, 0x00, 1, 0, 1, 0}}, {1, {}}})));
+    // A DefineShape3 whose one fill style is a focal radial gradient of one record.
+    MovieBuilder focal(8);
+    focal.Tag(32, {1, 0, 0, 1, 0x13, 0, 0, 1, 0x00, 0xFF, 0, 0, 0xFF, 0x00, 0x80, 0, 0, 0});
+    EXPECT_TRUE(needs(focal));
+}
+
+TEST(ConvertTest, FailuresAreReportedAndLeaveNoDocument)
+{
+    const auto movie = SampleMovie().Read();
+    {
+        TempDir dir;
+        CRecordingInterface messages;
+        EXPECT_FALSE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "a", Tavro::Tuning(), &messages));
+        EXPECT_EQ(messages.Texts("error"), std::vector<std::string>{"Cannot create \"a\" file."});
+        EXPECT_TRUE(messages.Texts("message").empty());
+        EXPECT_TRUE(Files(dir.Path()).empty());
+    }
+    for (const int answer : {0, 1}) {
+        TempDir dir;
+        CRecordingInterface messages;
+        messages.m_ErrorAnswer = answer;
+        const fs::path missing = dir / "missing";
+        EXPECT_FALSE(ConvertSwfToFla(movie->swf.get(), missing.c_str(), "movie.fla", Tavro::Tuning(), &messages));
+        EXPECT_EQ(messages.Texts("error"), std::vector<std::string>{"Cannot create \"movie.fla\" file."});
+        const auto said = messages.Texts("message");
+        EXPECT_EQ(std::count(said.begin(), said.end(), "File conversion finished."), 0);
+        EXPECT_TRUE(Files(dir.Path()).empty());
+    }
+}
+
+// A class that prints its header and an empty body.
+class TestClass : public AS2::Definition {
+public:
+    explicit TestClass(std::string name) : Definition(std::move(name), "", kClass) {}
+    void WriteImpl(AS::StringStream& out) const override
+    {
+        out << "class ";
+        WriteMeAndParent(out);
+        out.WriteBlockBegin(true);
+        out.WriteBlockEnd(true);
+    }
+};
+
+std::string ReadText(const fs::path& file)
+{
+    const auto bytes = testing_support::ReadBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(ConvertTest, ClassFilesFollowTheirPackages)
+{
+    TempDir dir;
+    CRecordingInterface messages;
+    AS2::OopInfo classes;
+    classes.Add(0, std::make_unique<TestClass>("com.site.Menu"));
+    classes.Add(2, std::make_unique<TestClass>("com.site.Item"));
+    classes.Add(3, std::make_unique<TestClass>("Top"));
+    fs::create_directories(dir / "movie_as" / "com");   // an existing folder is reused
+    ASSERT_TRUE(Tavro::Flp(AS::Tuning(), &messages).Save(classes, dir.Path().string(), "movie.fla")) << messages.All();
+    EXPECT_EQ(messages.m_Lines.size(), 0u) << messages.All();
+    EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"movie.flp", "movie_as", "movie_as/Top.as", "movie_as/com",
+                                                           "movie_as/com/site", "movie_as/com/site/Item.as",
+                                                           "movie_as/com/site/Menu.as"}));
+    EXPECT_EQ(ReadText(dir / "movie.flp"),
+              "<flash_project name=\"movie\" version=\"1\">\n"
+              "\t<project_file path=\"./movie.fla\" filetype=\"fla\" profile=\"\" def_file=\"true\" />\n"
+              "\t<project_file path=\"./movie_as/com/site/Menu.as\" filetype=\"as\" />\n"
+              "\t<project_file path=\"./movie_as/com/site/Item.as\" filetype=\"as\" />\n"
+              "\t<project_file path=\"./movie_as/Top.as\" filetype=\"as\" />\n"
+              "</flash_project>\n");
+    // The printer ends the block with a line end, and the file adds one.
+    EXPECT_EQ(ReadText(dir / "movie_as/Top.as"), "class Top\n{\n}\n\n");
+    const auto xmllint = testing_support::RunCommand({"xmllint", "--noout", (dir / "movie.flp").string()});
+    EXPECT_EQ(xmllint.status, 0) << "xmllint (libxml2-utils) refused the project file: " << xmllint.err;
+}
+
+TEST(ConvertTest, ClassNamesFromTheMovieCannotLeaveTheClassFolder)
+{
+    TempDir dir;
+    CRecordingInterface messages;
+    AS2::OopInfo classes;
+    classes.Add(0, std::make_unique<TestClass>("...evil"));
+    classes.Add(1, std::make_unique<TestClass>("a/b.c\x01"));
+    classes.Add(2, std::make_unique<TestClass>("x.Same"));
+    classes.Add(3, std::make_unique<TestClass>("x.Same"));
+    const std::string name = "m&<\"x\".fla";
+    ASSERT_TRUE(Tavro::Flp(AS::Tuning(), &messages).Save(classes, dir.Path().string(), name)) << messages.All();
+    const std::string base = "m&<\"x\"_as";
+    EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{
+        "m&<\"x\".flp", base, base + "/_", base + "/_/_", base + "/_/_/_", base + "/_/_/_/evil.as", base + "/a_b",
+        base + "/a_b/c_.as", base + "/x", base + "/x/Same.as", base + "/x/Same_2.as"}));
+    // The second class of one name is kept, under a name of its own, with a warning.
+    EXPECT_EQ(messages.Texts("warning").size(), 1u) << messages.All();
+    const auto xmllint = testing_support::RunCommand({"xmllint", "--noout", (dir / "m&<\"x\".flp").string()});
+    EXPECT_EQ(xmllint.status, 0) << "xmllint (libxml2-utils) refused the project file: " << xmllint.err;
+    EXPECT_NE(ReadText(dir / "m&<\"x\".flp").find("name=\"m&amp;&lt;&quot;x&quot;\""), std::string::npos);
+}
+
+TEST(ConvertTest, UnwritableFoldersAreWarningsAndAFailure)
+{
+    TempDir dir;
+    CRecordingInterface messages;
+    AS2::OopInfo classes;
+    classes.Add(0, std::make_unique<TestClass>("a.A"));
+    classes.Add(1, std::make_unique<TestClass>("B"));
+    const fs::path missing = dir / "missing";
+    EXPECT_FALSE(Tavro::Flp(AS::Tuning(), &messages).Save(classes, missing.string(), "movie.xfl.fla"));
+    EXPECT_EQ(messages.Texts("warning"),
+              (std::vector<std::string>{"Cannot create \"" + missing.string() + "/movie.xfl_as\" directory.",
+                                        "Cannot create \"" + missing.string() + "/movie.xfl_as\" directory.",
+                                        "Cannot create \"" + missing.string() + "/movie.xfl.flp\" file."}));
+}
+
+} // namespace
