@@ -2,10 +2,10 @@
 // the shares of reading, distilling and saving), and how time grows with frames and
 // with placements.
 #include "AS2Definition.h"
-#include "Interface.h"
-#include "SWF.h"
-#include "SWFMessageSinks.h"
-#include "SWFStream.h"
+#include "base/Interface.h"
+#include "movie/SWF.h"
+#include "core/SWFMessageSinks.h"
+#include "core/SWFStream.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 #include "convert/Convert.h"

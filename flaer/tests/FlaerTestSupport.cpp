@@ -1,6 +1,6 @@
 #include "FlaerTestSupport.h"
 
-#include "Str.h"
+#include "base/Str.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

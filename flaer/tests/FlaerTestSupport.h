@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface.h"
+#include "base/Interface.h"
 #include "SwfTestSupport.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "FlaerTestSupport.h"
 
-#include "ValueItems.h"
+#include "movie/ValueItems.h"
 #include "model/RavuRizaSwf.h"
 
 #include <gtest/gtest.h>

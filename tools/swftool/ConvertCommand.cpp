@@ -1,9 +1,9 @@
 #include "ConvertCommand.h"
 
-#include "Interface.h"
-#include "SWF.h"
-#include "SWFMessageSinks.h"
-#include "SWFStream.h"
+#include "base/Interface.h"
+#include "movie/SWF.h"
+#include "core/SWFMessageSinks.h"
+#include "core/SWFStream.h"
 #include "convert/Convert.h"
 
 #include <cstdarg>

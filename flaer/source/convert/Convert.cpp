@@ -1,8 +1,8 @@
 #include "convert/Convert.h"
 
 #include "AS2Definition.h"
-#include "Interface.h"
-#include "SWF.h"
+#include "base/Interface.h"
+#include "movie/SWF.h"
 #include "convert/Flp.h"
 #include "convert/LogStrings.h"
 #include "convert/VersionEnquirer.h"

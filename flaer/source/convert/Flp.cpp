@@ -2,9 +2,9 @@
 
 #include "AS2Definition.h"
 #include "ASStringStream.h"
-#include "AtomicFile.h"
-#include "FileNames.h"
-#include "Interface.h"
+#include "base/AtomicFile.h"
+#include "base/FileNames.h"
+#include "base/Interface.h"
 #include "convert/LogStrings.h"
 
 #include <sys/stat.h>
@@ -85,13 +85,13 @@ std::string Flp::SaveAS2(const AS2::Definition* definition)
     const std::string& name = definition->m_Name;
     std::size_t start = 0;
     for (std::size_t dot; (dot = name.find('.', start)) != std::string::npos; start = dot + 1) {
-        relative += "/" + FileNames::SanitizeComponent(name.substr(start, dot - start));
+        relative += "/" + SanitizeFileName(name.substr(start, dot - start));
         if (!HireLocalPath(relative))
             return {};
     }
     relative += "/" + UniqueFileName(relative, name.substr(start));
     const std::string path = m_Dir + relative;
-    if (!FileNames::IsInside(m_Dir + classFolder, path)) {
+    if (!IsInsideFolder(m_Dir + classFolder, path)) {
         m_Messages->SendWarning(LogStrings::strCantSaveFile, path.c_str());
         return {};
     }
@@ -108,13 +108,15 @@ std::string Flp::SaveAS2(const AS2::Definition* definition)
 
 std::string Flp::UniqueFileName(const std::string& folder, const std::string& className)
 {
-    const std::string stem = FileNames::SanitizeComponent(className);
-    std::string file = FileNames::SanitizeComponent(stem + ".as");
+    const auto name = [&className](const std::string& suffix) {
+        return SanitizeFileName(className, 255 - suffix.size()) + suffix;
+    };
+    std::string file = name(".as");
     for (int n = 2; m_Written.count(folder + "/" + file); ++n)
-        file = FileNames::SanitizeComponent(stem + "_" + std::to_string(n) + ".as");
-    if (file != FileNames::SanitizeComponent(stem + ".as"))
-        m_Messages->SendWarning("Two classes are saved as \"%s.as\"; the later one is saved as \"%s\".",
-                                (folder + "/" + stem).c_str(), file.c_str());
+        file = name("_" + std::to_string(n) + ".as");
+    if (file != name(".as"))
+        m_Messages->SendWarning("Two classes are saved as \"%s\"; the later one is saved as \"%s\".",
+                                (folder + "/" + name(".as")).c_str(), file.c_str());
     return file;
 }
 

@@ -1,11 +1,11 @@
 #include "convert/VersionEnquirer.h"
 
-#include "Interface.h"
-#include "MorphShapes.h"
-#include "MorphStyles.h"
-#include "ShapeRecords.h"
-#include "Shapes.h"
-#include "Sprites.h"
+#include "base/Interface.h"
+#include "shapes/MorphShapes.h"
+#include "shapes/MorphStyles.h"
+#include "shapes/ShapeRecords.h"
+#include "shapes/Shapes.h"
+#include "display/Sprites.h"
 #include "convert/LogStrings.h"
 
 namespace Tavro {

@@ -1,8 +1,8 @@
 #include "distiller/Distiller.h"
 
 #include "AS2Definition.h"
-#include "Interface.h"
-#include "ValueItems.h"
+#include "base/Interface.h"
+#include "movie/ValueItems.h"
 #include "convert/LogStrings.h"
 #include "detectors/FrameMigrator.h"
 #include "document/Fla.h"

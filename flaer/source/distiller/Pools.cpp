@@ -1,11 +1,11 @@
 #include "distiller/Pools.h"
 
-#include "FontInfo.h"
-#include "FontTables.h"
-#include "Fonts.h"
-#include "ModelSupport.h"
-#include "Str.h"
-#include "StringItems.h"
+#include "text/FontInfo.h"
+#include "text/FontTables.h"
+#include "text/Fonts.h"
+#include "movie/ModelSupport.h"
+#include "base/Str.h"
+#include "movie/StringItems.h"
 #include "document/Fla.h"
 #include "timeline/Folder.h"
 

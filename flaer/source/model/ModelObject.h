@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SmallObjectPool.h"
+#include "core/SmallObjectPool.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 #include "model/RavuRizaSwf.h"
 
-#include "DisplayList.h"
-#include "SWF.h"
+#include "display/DisplayList.h"
+#include "movie/SWF.h"
 
 namespace RavuRiza {
 

@@ -1,11 +1,11 @@
 #include "model/Scene.h"
 
-#include "ClipActions.h"
-#include "DisplayList.h"
-#include "Filters.h"
-#include "Sounds.h"
-#include "StringItems.h"
-#include "ValueItems.h"
+#include "actions/ClipActions.h"
+#include "display/DisplayList.h"
+#include "display/Filters.h"
+#include "media/Sounds.h"
+#include "movie/StringItems.h"
+#include "movie/ValueItems.h"
 #include "model/Library.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "timelines/TimeLine.h"
 
-#include "Interface.h"
+#include "base/Interface.h"
 #include "convert/LogStrings.h"
 #include "detectors/FrameMigrator.h"
 #include "distiller/Distiller.h"
