@@ -54,6 +54,26 @@ std::uint8_t straight(std::uint8_t colour, std::uint8_t alpha)
 // Five bits widened to eight by repeating the top bits, so 31 is full intensity.
 std::uint8_t widen5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
 
+// The inflated alpha layer of a DefineBitsJPEG3, null when it does not inflate.
+const CSWFStream* inflate_alpha(CZDumpItem& alpha, std::uint64_t pixels)
+{
+    if (alpha.m_Compressed)
+        alpha.m_UncompressedSize = static_cast<std::int32_t>(pixels);
+    const CSWFStream* layer = alpha.GetData();
+    return alpha.m_Compressed ? nullptr : layer;
+}
+
+// A DefineBitsJPEG3 whose alpha data is empty, or inflates to nothing, is a plain
+// JPEG; one whose data is damaged still counts, so that the damage is reported.
+bool has_alpha_layer(tree::image& image)
+{
+    CZDumpItem* alpha = image.get_jpeg3_alpha();
+    if (!alpha || alpha->m_Data->GetSize() == 0 || image.get_width() == 0)
+        return false;
+    const CSWFStream* layer = inflate_alpha(*alpha, std::uint64_t{image.get_width()} * image.get_height());
+    return !layer || layer->GetSize() > 0;
+}
+
 std::vector<std::uint8_t> encode(const imaging::Bitmap& bitmap, std::size_t paletteEntries, std::string& why)
 {
     try {
@@ -193,10 +213,8 @@ bool extract_jpeg3(tree::image& image, std::vector<std::uint8_t>& out, std::stri
         return false;
     }
     const std::uint64_t pixels = std::uint64_t{bitmap.GetWidth()} * bitmap.GetHeight();
-    CZDumpItem* alpha = image.get_jpeg3_alpha();
-    alpha->m_UncompressedSize = static_cast<std::int32_t>(pixels);
-    const CSWFStream* layer = alpha->GetData();
-    if (alpha->m_Compressed || layer->GetSize() < pixels) {
+    const CSWFStream* layer = inflate_alpha(*image.get_jpeg3_alpha(), pixels);
+    if (!layer || layer->GetSize() < pixels) {
         why = "the alpha data is damaged or shorter than the picture";
         return false;
     }
@@ -227,9 +245,7 @@ bool extract_image(tree::image& image, std::vector<std::uint8_t>& out, std::stri
     case tree::image_data::jpeg:
         break;
     }
-    // A JPEG3 whose alpha layer is empty has no alpha to merge: it is a plain JPEG.
-    CZDumpItem* alpha = image.get_jpeg3_alpha();
-    if (alpha && alpha->m_Data->GetSize() > 0) {
+    if (has_alpha_layer(image)) {
         extension = ".png";
         return extract_jpeg3(image, out, why);
     }

@@ -7,6 +7,7 @@
 #include "media/JpegCanon.h"
 #include "core/Limits.h"
 
+#include "imaging/Bitmap.h"
 #include "imaging/Error.h"
 #include "imaging/Jpeg.h"
 
@@ -111,7 +112,19 @@ public:
     void calc_size() override
     {
         jpeg::calc_size();
-        if (m_width == 0 && !m_tree.get_jpeg_tables())
+        if (m_tree.get_jpeg_tables() || m_kind != image_data::jpeg)
+            return;
+        // Without the movie's tables the image must carry its own, which only a
+        // whole decoding shows.
+        try {
+            imaging::JpegDecoder decoder;
+            decoder.Open(m_file.data(), m_file.size());
+            imaging::Bitmap pixels;
+            decoder.MakeBmp(pixels);
+        } catch (const imaging::Error&) {
+            m_width = m_height = 0;
+        }
+        if (m_width == 0)
             m_problem = "the movie has no JPEG tables for it, and its own data cannot be read alone";
     }
 

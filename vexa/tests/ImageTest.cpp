@@ -1,0 +1,210 @@
+#include "ExtractSupport.h"
+#include "MovieBuilder.h"
+#include "RasterImage.h"
+
+#include "imaging/Bitmap.h"
+#include "imaging/Png.h"
+
+#include <gtest/gtest.h>
+
+using namespace movie_builder;
+using testing_support::RequireTool;
+using testing_support::RunCommand;
+using testing_support::TempDir;
+using vexa::tree::resource_kind;
+
+namespace {
+
+Bytes Sequence(std::size_t n, std::uint8_t start, std::uint8_t step)
+{
+    Bytes out(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<std::uint8_t>(start + i * step);
+    return out;
+}
+
+// A colour-mapped bitmap: the table, then rows padded to 32 bits.
+Bytes Indexed(const Bytes& table, std::uint16_t width, std::uint16_t height, std::uint8_t colours)
+{
+    Bytes raw = table;
+    const std::size_t stride = (width + 3u) & ~3u;
+    for (std::uint16_t y = 0; y < height; ++y)
+        for (std::size_t x = 0; x < stride; ++x)
+            raw.push_back(static_cast<std::uint8_t>(x < width ? (x + y) % colours : 0xEE));
+    return raw;
+}
+
+// 15-bit rows, big-endian pixels, padded to 32 bits.
+Bytes Rgb15(std::uint16_t width, std::uint16_t height)
+{
+    Bytes raw;
+    const std::size_t stride = (width * 2u + 3u) & ~3u;
+    for (std::uint16_t y = 0; y < height; ++y) {
+        for (std::uint16_t x = 0; x < width; ++x) {
+            const unsigned v = ((x * 7u) & 31) << 10 | ((y * 5u + x) & 31) << 5 | ((x + 16u) & 31);
+            raw.push_back(static_cast<std::uint8_t>(v >> 8));
+            raw.push_back(static_cast<std::uint8_t>(v));
+        }
+        raw.resize(raw.size() + stride - width * 2u, 0xEE);
+    }
+    return raw;
+}
+
+// Premultiplied ARGB, alpha 0 to 255 across the picture.
+Bytes Argb(std::uint16_t width, std::uint16_t height)
+{
+    Bytes raw;
+    for (unsigned i = 0; i < unsigned(width) * height; ++i) {
+        const unsigned a = (i * 37) & 255;
+        raw.push_back(static_cast<std::uint8_t>(a));
+        for (unsigned c : {200u, 90u, 17u})
+            raw.push_back(static_cast<std::uint8_t>((c * a + 127) / 255));
+    }
+    return raw;
+}
+
+// A JPEG split into its tables (SOI, DQT, DHT, EOI) and the rest (SOI, frame, scan).
+std::pair<Bytes, Bytes> SplitTables(const Bytes& jpeg)
+{
+    Bytes tables = {0xFF, 0xD8};
+    Bytes image = {0xFF, 0xD8};
+    std::size_t p = 2;
+    while (p + 4 <= jpeg.size() && jpeg[p] == 0xFF && jpeg[p + 1] != 0xDA) {
+        const std::size_t length = std::size_t(jpeg[p + 2]) << 8 | jpeg[p + 3];
+        Bytes& to = jpeg[p + 1] == 0xDB || jpeg[p + 1] == 0xC4 ? tables : image;
+        to.insert(to.end(), jpeg.begin() + long(p), jpeg.begin() + long(p + 2 + length));
+        p += 2 + length;
+    }
+    image.insert(image.end(), jpeg.begin() + long(p), jpeg.end());
+    tables.insert(tables.end(), {0xFF, 0xD9});
+    return {tables, image};
+}
+
+std::vector<std::string> WithExtension(const std::vector<std::string>& files, const std::string& extension)
+{
+    std::vector<std::string> out;
+    for (const std::string& f : files)
+        if (f.size() > extension.size() && f.compare(f.size() - extension.size(), extension.size(), extension) == 0)
+            out.push_back(f);
+    return out;
+}
+
+// pngcheck and jpeginfo -c over every picture of a folder, and the pixels against
+// PIL's (or ffmpeg's) decoding of the movie's own data.
+void JudgeImages(const std::filesystem::path& movieFile, const std::filesystem::path& folder)
+{
+    if (!RequireTool("pngcheck", "pngcheck") || !RequireTool("jpeginfo", "jpeginfo") ||
+        !RequireTool("ffmpeg", "ffmpeg"))
+        return;
+    const auto files = FilesBelow(folder);
+    std::vector<std::string> pngs = {"pngcheck", "-q"};
+    for (const std::string& f : WithExtension(files, ".png"))
+        pngs.push_back((folder / f).string());
+    if (pngs.size() > 2) {
+        const auto r = RunCommand(pngs);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+    }
+    std::vector<std::string> jpegs = {"jpeginfo", "-c"};
+    for (const std::string& f : WithExtension(files, ".jpg"))
+        jpegs.push_back((folder / f).string());
+    if (jpegs.size() > 2) {
+        const auto r = RunCommand(jpegs);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+    }
+    const auto check = RunCommand({testing_support::SystemPython(),
+                                   (testing_support::SourceDir() / "vexa/tests/judges/images.py").string(),
+                                   movieFile.string(), folder.string()});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_EQ(check.err.find("No module named"), std::string::npos) << "install python3-pil: " << check.err;
+}
+
+} // namespace
+
+TEST(ImageExport, EveryBitmapKindAgreesWithAnIndependentDecoder)
+{
+    TempDir dir;
+    const auto picture = testing_support::TestPicture(37, 21, 3, 7);
+    const Bytes jpeg = testing_support::Cjpeg(picture);
+    const Bytes grey = testing_support::Cjpeg(testing_support::TestPicture(16, 9, 1, 3));
+    ASSERT_FALSE(jpeg.empty());
+    const auto [tables, body] = SplitTables(jpeg);
+    Bytes withBadHeader = {0xFF, 0xD9, 0xFF, 0xD8};
+    withBadHeader.insert(withBadHeader.end(), jpeg.begin(), jpeg.end());
+
+    imaging::Bitmap small;
+    small.Create(3, 2, 32, true);
+    small.SetPixel(0, 0, 0x80FF0000);
+    const std::vector<std::uint8_t> png = imaging::EncodePng(small);
+
+    const std::vector<TagRecord> tags = {
+        jpeg_tables(tables),
+        define_bits(1, body),
+        jpeg2(2, jpeg),
+        jpeg2(3, withBadHeader),
+        jpeg2(4, Bytes(png.begin(), png.end())),
+        jpeg3(5, jpeg, Sequence(37 * 21, 0, 3)),
+        jpeg3(6, grey, Sequence(16 * 9, 250, 1)),
+        lossless(1, 10, 3, 5, 3, Indexed(Sequence(9, 10, 30), 5, 3, 3), 2),
+        lossless(2, 11, 3, 3, 2, Indexed({10, 20, 30, 0, 40, 50, 60, 128, 70, 80, 90, 255}, 3, 2, 3), 2),
+        lossless(1, 12, 3, 4, 2, Indexed(Sequence(6, 1, 40), 4, 2, 5), 1),   // pixels point past the table
+        lossless(1, 13, 4, 3, 2, Rgb15(3, 2)),
+        lossless(1, 14, 4, 4, 3, Rgb15(4, 3)),
+        lossless(1, 15, 4, 5, 2, Rgb15(5, 2)),
+        lossless(1, 16, 5, 3, 2, Sequence(3 * 2 * 4, 5, 11)),
+        lossless(2, 17, 5, 7, 5, Argb(7, 5)),
+        show_frame(),
+    };
+    const Bytes bytes = movie(tags);
+    const auto movieFile = dir / "movie.swf";
+    testing_support::WriteBytes(movieFile, bytes);
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir / "out", log));
+    EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
+    // JPEGs stay JPEG files, PNG data stays as stored, and what has alpha is PNG.
+    EXPECT_EQ(FilesBelow(dir / "out"),
+              (std::vector<std::string>{"Images/Image 1.jpg", "Images/Image 10.png", "Images/Image 11.png",
+                                        "Images/Image 12.png", "Images/Image 13.png", "Images/Image 14.png",
+                                        "Images/Image 15.png", "Images/Image 16.png", "Images/Image 17.png",
+                                        "Images/Image 2.jpg", "Images/Image 3.jpg", "Images/Image 4.png",
+                                        "Images/Image 5.png", "Images/Image 6.png"}));
+    EXPECT_EQ(testing_support::ReadBytes(dir / "out/Images/Image 2.jpg"), jpeg);
+    EXPECT_EQ(testing_support::ReadBytes(dir / "out/Images/Image 4.png"), Bytes(png.begin(), png.end()));
+    JudgeImages(movieFile, dir / "out");
+
+    // The colour-mapped PNGs list only their colours: 3 entries, the second one of
+    // them translucent and the first fully transparent.
+    const Bytes palette = testing_support::ReadBytes(dir / "out/Images/Image 11.png");
+    const std::string text(palette.begin(), palette.end());
+    const auto plte = text.find("PLTE");
+    const auto trns = text.find("tRNS");
+    ASSERT_NE(plte, std::string::npos);
+    ASSERT_NE(trns, std::string::npos);
+    EXPECT_EQ(palette[plte - 1], 9);
+    EXPECT_EQ(Bytes(palette.begin() + long(trns) + 4, palette.begin() + long(trns) + 6), (Bytes{0, 128}));
+    const Bytes pastTable = testing_support::ReadBytes(dir / "out/Images/Image 12.png");
+    EXPECT_EQ(pastTable[std::string(pastTable.begin(), pastTable.end()).find("PLTE") - 1], 15);
+}
+
+TEST(ImageExport, JpegDataThatCannotBeUsedIsReported)
+{
+    TempDir dir;
+    const Bytes jpeg = testing_support::Cjpeg(testing_support::TestPicture(8, 8, 3, 1));
+    const auto [tables, body] = SplitTables(jpeg);
+    RecordingInterface log;
+    const Bytes bytes = movie({
+        define_bits(1, body),                            // no JPEGTables in the movie
+        jpeg2(2, Bytes{0xFF, 0xD8, 0xFF, 0xD9}),         // no picture
+        jpeg3(3, jpeg, Bytes(10, 255)),                  // alpha shorter than the picture
+        jpeg3(4, jpeg, {}),                              // no alpha at all: a plain JPEG
+        show_frame(),
+    });
+    ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path(), log));
+    EXPECT_EQ(FilesBelow(dir.Path()), (std::vector<std::string>{"Images/Image 4.jpg"}));
+    ASSERT_EQ(log.warnings.size(), 4u);
+    EXPECT_EQ(log.warnings[0].rfind("Images/Image 1 was not written: the movie has no JPEG tables", 0), 0u)
+        << log.warnings[0];
+    EXPECT_EQ(log.warnings[1].rfind("Images/Image 2 was not written: ", 0), 0u) << log.warnings[1];
+    EXPECT_EQ(log.warnings[2],
+              "Images/Image 3 was not written: the alpha data is damaged or shorter than the picture.");
+    EXPECT_EQ(log.warnings[3], "3 of 4 resources were not written.");
+}
