@@ -125,11 +125,12 @@ std::wstring plain_to_html(const std::wstring& text)
     return out;
 }
 
-// A UTF-16 unit as a Unicode escape; a reader that cannot show it shows the '?'
-// after it instead (one replacement character is the format's default).
+// A UTF-16 unit as a Unicode escape. A reader that cannot show it shows the '?'
+// after it (one replacement character is the format's default); the '?' is itself
+// escaped, so that readers which skip to the next control word lose nothing after it.
 void append_u16(std::string& out, std::uint32_t unit)
 {
-    out += "\\u" + std::to_string(static_cast<std::int16_t>(static_cast<std::uint16_t>(unit))) + "?";
+    out += "\\u" + std::to_string(static_cast<std::int16_t>(static_cast<std::uint16_t>(unit))) + "\\'3f";
 }
 
 } // namespace

@@ -60,8 +60,8 @@ private:
 };
 
 // Text escaped for RTF: backslash and braces escaped, line ends as paragraph ends,
-// tabs as tabs, everything outside 7-bit ASCII as Unicode escapes with a '?' for
-// readers that cannot show them (characters past 16 bits as two, by their UTF-16
+// tabs as tabs, everything outside 7-bit ASCII as Unicode escapes with an escaped
+// '?' for readers that cannot show them (characters past 16 bits as two, by their UTF-16
 // halves).
 std::string escape_rtf(const std::wstring& text);
 
