@@ -1,4 +1,5 @@
 #include "ExtractSupport.h"
+#include "ImageJudge.h"
 #include "MovieBuilder.h"
 #include "RasterImage.h"
 
@@ -8,8 +9,6 @@
 #include <gtest/gtest.h>
 
 using namespace movie_builder;
-using testing_support::RequireTool;
-using testing_support::RunCommand;
 using testing_support::TempDir;
 using vexa::tree::resource_kind;
 
@@ -78,44 +77,6 @@ std::pair<Bytes, Bytes> SplitTables(const Bytes& jpeg)
     image.insert(image.end(), jpeg.begin() + long(p), jpeg.end());
     tables.insert(tables.end(), {0xFF, 0xD9});
     return {tables, image};
-}
-
-std::vector<std::string> WithExtension(const std::vector<std::string>& files, const std::string& extension)
-{
-    std::vector<std::string> out;
-    for (const std::string& f : files)
-        if (f.size() > extension.size() && f.compare(f.size() - extension.size(), extension.size(), extension) == 0)
-            out.push_back(f);
-    return out;
-}
-
-// pngcheck and jpeginfo -c over every picture of a folder, and the pixels against
-// PIL's (or ffmpeg's) decoding of the movie's own data.
-void JudgeImages(const std::filesystem::path& movieFile, const std::filesystem::path& folder)
-{
-    if (!RequireTool("pngcheck", "pngcheck") || !RequireTool("jpeginfo", "jpeginfo") ||
-        !RequireTool("ffmpeg", "ffmpeg"))
-        return;
-    const auto files = FilesBelow(folder);
-    std::vector<std::string> pngs = {"pngcheck", "-q"};
-    for (const std::string& f : WithExtension(files, ".png"))
-        pngs.push_back((folder / f).string());
-    if (pngs.size() > 2) {
-        const auto r = RunCommand(pngs);
-        EXPECT_EQ(r.status, 0) << r.out << r.err;
-    }
-    std::vector<std::string> jpegs = {"jpeginfo", "-c"};
-    for (const std::string& f : WithExtension(files, ".jpg"))
-        jpegs.push_back((folder / f).string());
-    if (jpegs.size() > 2) {
-        const auto r = RunCommand(jpegs);
-        EXPECT_EQ(r.status, 0) << r.out << r.err;
-    }
-    const auto check = RunCommand({testing_support::SystemPython(),
-                                   (testing_support::SourceDir() / "vexa/tests/judges/images.py").string(),
-                                   movieFile.string(), folder.string()});
-    EXPECT_EQ(check.status, 0) << check.out << check.err;
-    EXPECT_EQ(check.err.find("No module named"), std::string::npos) << "install python3-pil: " << check.err;
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 """Judges the Texts folder of an extraction.
 
-Usage: text.py FOLDER
+Usage: text.py FOLDER (every file below it is read)
 
 Plain-text files: the UTF-16 text after the byte-order mark. HTML files: Python's
 html.parser reads the page; every tag it opens must be closed in order (line breaks
 and images excepted). RTF files: unrtf turns them into a page, read the same way.
-For each file one line "NAME<TAB>HEX" is printed, HEX being the UTF-8 bytes of the
+For each file one line "NAME<TAB>HEX" is printed, NAME being its path below FOLDER
+without extension and HEX the UTF-8 bytes of the
 text the file shows (a line end for each line break and paragraph). Exit status 1
 when a file lacks its byte-order mark, a page does not parse or does not balance its
 tags, or unrtf fails.
@@ -70,7 +71,10 @@ def read_page(text, name, strict):
 def main():
     folder = sys.argv[1]
     failed = False
-    for name in sorted(os.listdir(folder)):
+    files = []
+    for root, _, names in os.walk(folder):
+        files += [os.path.relpath(os.path.join(root, n), folder) for n in names]
+    for name in sorted(files):
         path = os.path.join(folder, name)
         raw = open(path, 'rb').read()
         stem, ext = os.path.splitext(name)
