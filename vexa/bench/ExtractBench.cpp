@@ -1,0 +1,197 @@
+#include "MovieBuilder.h"
+
+#include "extractor/extract_all.h"
+
+#include "base/Interface.h"
+#include "core/SWFStream.h"
+
+#include "imaging/Bitmap.h"
+#include "imaging/Jpeg.h"
+#include "imaging/Png.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+using namespace movie_builder;
+using vexa::tree::resource_kind;
+
+namespace {
+
+std::filesystem::path Scratch()
+{
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("quenby-extract-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+std::uint64_t BytesBelow(const std::filesystem::path& folder)
+{
+    std::uint64_t total = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            total += entry.file_size();
+    return total;
+}
+
+// Extracts images and texts of `movie`; answers the bytes written.
+std::uint64_t ExtractOnce(const Bytes& movie, const std::filesystem::path& out)
+{
+    vexa::extractor::format_codes codes;
+    codes.fill(vexa::extractor::skip);
+    codes[vexa::tree::index_of(resource_kind::images)] = 2;
+    codes[vexa::tree::index_of(resource_kind::texts)] = 2;
+    CSWFStream stream;
+    stream.WriteBuf(movie.data(), static_cast<unsigned long>(movie.size()));
+    std::filesystem::remove_all(out);
+    if (!vexa::extractor::extract_all(&stream, codes, Tavro::Tuning(), &CNullInterface::Instance(), out.string()))
+        return 0;
+    return std::filesystem::exists(out) ? BytesBelow(out) : 0;
+}
+
+// Gradients under noise: pictures that compress about as well as real artwork.
+imaging::Bitmap Picture(std::uint32_t width, std::uint32_t height, std::uint32_t seed)
+{
+    imaging::Bitmap b;
+    b.Create(width, height, 32, true);
+    std::mt19937 random(seed);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint32_t noise = random() & 7;
+            const std::uint32_t r = (x * 255 / width + noise) & 255;
+            const std::uint32_t g = (y * 255 / height + noise) & 255;
+            const std::uint32_t bl = ((x + y) * 127 / (width + height) + noise) & 255;
+            b.SetPixel(x, y, 0xFF000000u | r << 16 | g << 8 | bl);
+        }
+    return b;
+}
+
+constexpr int kBitmaps = 6;
+constexpr std::uint32_t kSide = 1024;
+
+const std::vector<imaging::Bitmap>& Pictures()
+{
+    static const std::vector<imaging::Bitmap> pictures = [] {
+        std::vector<imaging::Bitmap> out;
+        for (int i = 0; i < kBitmaps; ++i)
+            out.push_back(Picture(kSide, kSide, static_cast<std::uint32_t>(i + 1)));
+        return out;
+    }();
+    return pictures;
+}
+
+// Opaque 32-bit lossless bitmaps (DefineBitsLossless2, format 5).
+const Bytes& LosslessMovie()
+{
+    static const Bytes movieBytes = [] {
+        std::vector<TagRecord> tags;
+        std::uint16_t id = 1;
+        for (const imaging::Bitmap& b : Pictures()) {
+            Bytes argb;
+            argb.reserve(std::size_t(kSide) * kSide * 4);
+            for (std::uint32_t y = 0; y < kSide; ++y)
+                for (std::uint32_t x = 0; x < kSide; ++x) {
+                    const std::uint32_t v = b.GetPixel(x, y);
+                    argb.insert(argb.end(), {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                                             std::uint8_t(v)});
+                }
+            tags.push_back(lossless(2, id++, 5, kSide, kSide, argb));
+        }
+        tags.push_back(show_frame());
+        return movie(tags);
+    }();
+    return movieBytes;
+}
+
+const Bytes& JpegMovie()
+{
+    static const Bytes movieBytes = [] {
+        std::vector<TagRecord> tags;
+        std::uint16_t id = 1;
+        for (const imaging::Bitmap& b : Pictures()) {
+            const auto jpeg = imaging::EncodeJpeg(b, 85);
+            tags.push_back(jpeg2(id++, Bytes(jpeg.begin(), jpeg.end())));
+        }
+        tags.push_back(show_frame());
+        return movie(tags);
+    }();
+    return movieBytes;
+}
+
+void Report(benchmark::State& state, std::uint64_t output, std::uint64_t input)
+{
+    state.SetBytesProcessed(static_cast<std::int64_t>(output) * state.iterations());
+    state.counters["output_MB"] = static_cast<double>(output) / 1e6;
+    state.counters["input_MB"] = static_cast<double>(input) / 1e6;
+}
+
+} // namespace
+
+// Images and texts of every corpus movie; bytes are those written.
+static void BM_CorpusImagesAndTexts(benchmark::State& state)
+{
+    std::vector<Bytes> movies;
+    std::uint64_t input = 0;
+    for (const auto& path : testing_support::CorpusMovies()) {
+        movies.push_back(testing_support::ReadBytes(path));
+        input += movies.back().size();
+    }
+    std::uint64_t output = 0;
+    for (auto _ : state) {
+        output = 0;
+        for (std::size_t i = 0; i < movies.size(); ++i)
+            output += ExtractOnce(movies[i], Scratch() / "corpus" / std::to_string(i));
+    }
+    Report(state, output, input);
+}
+BENCHMARK(BM_CorpusImagesAndTexts)->Unit(benchmark::kMillisecond);
+
+// Lossless bitmaps become PNG files: the whole extraction...
+static void BM_LosslessMovie(benchmark::State& state)
+{
+    const Bytes& movieBytes = LosslessMovie();
+    std::uint64_t output = 0;
+    for (auto _ : state)
+        output = ExtractOnce(movieBytes, Scratch() / "lossless");
+    Report(state, output, movieBytes.size());
+}
+BENCHMARK(BM_LosslessMovie)->Unit(benchmark::kMillisecond);
+
+// ...against libpng's own encoding of the same pictures, at the same level.
+static void BM_LibpngAlone(benchmark::State& state)
+{
+    const auto& pictures = Pictures();
+    std::uint64_t output = 0;
+    for (auto _ : state) {
+        output = 0;
+        for (const imaging::Bitmap& b : pictures)
+            output += imaging::EncodePng(b).size();
+    }
+    Report(state, output, 0);
+}
+BENCHMARK(BM_LibpngAlone)->Unit(benchmark::kMillisecond);
+
+// JPEG bitmaps are copied as they are stored.
+static void BM_JpegMovie(benchmark::State& state)
+{
+    const Bytes& movieBytes = JpegMovie();
+    std::uint64_t output = 0;
+    for (auto _ : state)
+        output = ExtractOnce(movieBytes, Scratch() / "jpeg");
+    Report(state, output, movieBytes.size());
+}
+BENCHMARK(BM_JpegMovie)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(Scratch());
+    return 0;
+}
