@@ -190,6 +190,28 @@ TEST(ResourceTree, SpritesSeeOnlyEarlierDefinitionsAndNeverThemselves)
     EXPECT_EQ(placed(*tree->get_main_timeline().get_frames()[0]), (P{{1, 2}, {2, 11}}));
 }
 
+TEST(ResourceTree, PlacementsOfAllFramesAreCapped)
+{
+    // A thousand objects on the stage for three thousand frames: three million
+    // placements from a movie of a few kilobytes.
+    std::vector<TagRecord> tags = {shape3(1)};
+    for (std::uint16_t depth = 1; depth <= 1000; ++depth)
+        tags.push_back(place2(depth, 1));
+    for (int f = 0; f < 3000; ++f)
+        tags.push_back(show_frame());
+    auto tree = tree_of(movie(tags));
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(tree->placements_capped());
+    const auto& frames = tree->get_main_timeline().get_frames();
+    ASSERT_EQ(frames.size(), 3000u);
+    EXPECT_EQ(frames.front()->get_placements().size(), 1000u);
+    EXPECT_TRUE(frames.back()->get_placements().empty());
+    std::uint64_t total = 0;
+    for (const auto& f : frames)
+        total += f->get_placements().size();
+    EXPECT_EQ(total, swf::max_placements);
+}
+
 TEST(ResourceTree, StreamingSoundsOnePerTimelineInTimelineOrder)
 {
     auto tree = tree_of(movie({
