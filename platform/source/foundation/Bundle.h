@@ -1,0 +1,39 @@
+#pragma once
+
+#include "foundation/StringTable.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The program's read-only resources: property lists, images and the string table,
+// in one resource folder.
+class Bundle {
+public:
+    // `resources` is the resource folder; the default string table
+    // (Localizable.strings) is read from it at once, checked against `references`
+    // (named keys whose texts are formats, with their own formats).
+    explicit Bundle(std::filesystem::path resources, std::map<std::string, std::string> references = {});
+
+    // The folder of `applicationName`'s resources: $QUENBY_RESOURCES when set, else
+    // "Resources" beside the running program, else share/<application> beside its folder.
+    static std::filesystem::path LocateResources(const std::string& applicationName);
+
+    // The full path of "NAME.TYPE" in the resource folder; nothing when there is no
+    // such regular file.
+    std::optional<std::filesystem::path> PathForResource(const std::string& name, const std::string& type) const;
+
+    // The translation of a key of the default string table; a missing key shows itself.
+    std::string LocalizedString(const std::string& key) const { return m_Strings.Lookup(key); }
+    const StringTable& Strings() const { return m_Strings; }
+    const std::filesystem::path& ResourceFolder() const { return m_Folder; }
+
+private:
+    std::filesystem::path m_Folder;
+    StringTable m_Strings;
+};
+
+} // namespace platform

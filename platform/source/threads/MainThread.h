@@ -1,0 +1,44 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+// Where work meant for the main thread (every user-interface effect) is handed over.
+// A window toolkit posts to its own event loop; the console runs a MainQueue.
+class MainThread {
+public:
+    virtual ~MainThread() = default;
+    // Runs `task` on the main thread; with `wait`, returns once it has run. Called on
+    // the main thread itself, the task runs at once.
+    virtual void Perform(std::function<void()> task, bool wait) = 0;
+    virtual bool IsMainThread() const = 0;
+};
+
+// A queue of tasks that the thread which made it runs in RunUntil.
+class MainQueue : public MainThread {
+public:
+    MainQueue();
+
+    void Perform(std::function<void()> task, bool wait) override;
+    bool IsMainThread() const override { return std::this_thread::get_id() == m_Owner; }
+
+    // Runs queued tasks on the calling (main) thread until `done` answers true; `done`
+    // is asked after every task and whenever Wake is called.
+    void RunUntil(const std::function<bool()>& done);
+    // Makes RunUntil look at its condition again.
+    void Wake();
+
+private:
+    std::thread::id m_Owner;
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    std::deque<std::function<void()>> m_Tasks;
+    unsigned long m_Wakes = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,76 @@
+#include "threads/MainThread.h"
+#include "threads/WorkerThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+using platform::MainQueue;
+using platform::WorkerThread;
+
+TEST(WorkerThread, BodyOnItsOwnThreadCompletionOnTheMainThreadAfterIt)
+{
+    MainQueue main;
+    const auto mainId = std::this_thread::get_id();
+    std::thread::id bodyId, completionId;
+    std::vector<std::string> order;
+    int handedValue = 0;
+    auto worker = std::make_unique<WorkerThread>(main);
+    bool released = false;
+    worker->Start(
+        [&](WorkerThread& w) {
+            bodyId = std::this_thread::get_id();
+            // A waiting hand-off runs on the main thread before the body goes on.
+            w.Main().Perform([&] { handedValue = main.IsMainThread() ? 7 : -1; }, true);
+            order.push_back("body " + std::to_string(handedValue));
+        },
+        [&](WorkerThread&) {
+            completionId = std::this_thread::get_id();
+            order.push_back("completion");
+            worker.reset(); // a completion may release its own worker
+            released = true;
+        });
+    main.RunUntil([&] { return released; });
+    EXPECT_NE(bodyId, mainId);
+    EXPECT_EQ(completionId, mainId);
+    EXPECT_EQ(order, (std::vector<std::string>{"body 7", "completion"}));
+}
+
+TEST(WorkerThread, CancelFlagSetOnOneThreadIsSeenOnTheOther)
+{
+    MainQueue main;
+    WorkerThread worker(main);
+    std::atomic<bool> started{false};
+    bool sawCancel = false;
+    worker.Start(
+        [&](WorkerThread& w) {
+            started = true;
+            while (!w.IsCancelled())
+                std::this_thread::yield();
+            sawCancel = true;
+        },
+        {});
+    while (!started)
+        std::this_thread::yield();
+    EXPECT_FALSE(worker.IsFinished());
+    worker.Cancel();
+    main.RunUntil([&] { return worker.IsFinished(); });
+    EXPECT_TRUE(sawCancel);
+}
+
+TEST(MainQueue, PerformOnTheMainThreadRunsAtOnceAndWakeRechecks)
+{
+    MainQueue main;
+    int ran = 0;
+    main.Perform([&] { ++ran; }, true);
+    main.Perform([&] { ++ran; }, false);
+    EXPECT_EQ(ran, 2);
+    std::atomic<bool> flag{false};
+    std::thread other([&] {
+        flag = true;
+        main.Wake();
+    });
+    main.RunUntil([&] { return flag.load(); });
+    other.join();
+}

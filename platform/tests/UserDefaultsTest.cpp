@@ -1,0 +1,59 @@
+#include "foundation/UserDefaults.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using platform::UserDefaults;
+using namespace platform::plist;
+using testing_support::TempDir;
+
+TEST(UserDefaults, OneFilePerApplicationUnderTheConfigHome)
+{
+    TempDir dir;
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+    EXPECT_EQ(UserDefaults::FileFor("Quenby"), dir / "quenby/Quenby.plist");
+    setenv("XDG_CONFIG_HOME", "relative/dir", 1); // relative values do not count
+    EXPECT_NE(UserDefaults::FileFor("Quenby").string().rfind("relative", 0), 0u);
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(UserDefaults, StoredValuesSurviveRegisteredOnesAreNotWritten)
+{
+    TempDir dir;
+    const auto file = dir / "app/App.plist";
+    {
+        UserDefaults defaults(file);
+        Dictionary registered;
+        registered.Set("MainWindowID", Value(1));
+        defaults.RegisterDefaults(registered);
+        EXPECT_EQ(*defaults.Get("MainWindowID"), Value(1));
+        EXPECT_FALSE(defaults.Get("InputFile"));
+        defaults.Set("InputFile", Value("/m/intro.swf"));
+        defaults.Set("ExpandedCategories", Value(Array{Value(0), Value(2)}));
+        ASSERT_TRUE(defaults.Synchronize());
+    }
+    UserDefaults again(file);
+    EXPECT_EQ(again.GetString("InputFile"), "/m/intro.swf");
+    EXPECT_EQ(*again.Get("ExpandedCategories"), Value(Array{Value(0), Value(2)}));
+    EXPECT_FALSE(again.Get("MainWindowID"));
+    again.Remove("InputFile");
+    EXPECT_EQ(again.GetString("InputFile"), "");
+}
+
+TEST(UserDefaults, AnUnreadableFileStartsEmptyAndSaysWhy)
+{
+    TempDir dir;
+    std::ofstream(dir / "bad.plist") << "<plist><dict><key>x</key>";
+    UserDefaults defaults(dir / "bad.plist");
+    EXPECT_FALSE(defaults.Get("x"));
+    EXPECT_FALSE(defaults.LoadError().empty());
+}
