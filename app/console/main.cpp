@@ -1,21 +1,426 @@
-// The console front end of the suite: its commands drive the same jobs that the
-// windows will.
+// The console front end of the suite: its commands drive the same controllers that
+// the windows will.
 #include "Allocator.h"
+#include "ConsoleView.h"
+#include "desktop/Alerts.h"
+#include "desktop/Desktop.h"
+#include "foundation/Bundle.h"
+#include "foundation/UserDefaults.h"
+#include "jobs/ConvertController.h"
+#include "jobs/InputLoader.h"
+#include "jobs/NamedFormats.h"
+#include "options/OptionTable.h"
+#include "threads/MainThread.h"
 
+
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using platform::plist::Value;
 
 namespace {
 
-void PrintUsage(std::FILE* out)
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitCancelled = 130;
+
+const char* const kUsage =
+    "usage: quenby convert MOVIE... [-o OUTPUT] [--options FILE.tvo] [--set KEY=VALUE]... [--yes|--no]\n"
+    "                      [--log FILE]\n"
+    "       quenby options show|save FILE.tvo|load FILE.tvo|set KEY=VALUE...|reset|patch NAME\n"
+    "       quenby COMMAND --help\n"
+    "\n"
+    "MOVIE is a SWF file or a projector (a Mac application or a Windows program) that\n"
+    "carries one.\n";
+
+const char* const kConvertHelp =
+    "usage: quenby convert MOVIE... [options]\n"
+    "\n"
+    "Rebuilds each movie as an editable FLA document. Without -o the document goes\n"
+    "beside the movie as NAME_conv.fla.\n"
+    "\n"
+    "  -o, --output PATH    the FLA document (one movie), or the folder the documents go\n"
+    "                       into (a folder that exists, a path ending in '/', or several\n"
+    "                       movies)\n"
+    "  --options FILE.tvo   take the options of this option file for this run\n"
+    "  --set KEY=VALUE      set one option for this run (see 'quenby options show')\n"
+    "  --yes, --no          answer every question of the conversion so\n"
+    "  --log FILE           also save the untranslated log into FILE\n"
+    "\n"
+    "The log goes to standard output, warnings and errors to standard error, progress to\n"
+    "the terminal. Ctrl-C cancels the conversion at its next step; nothing half-written\n"
+    "stays behind. Exit status: 0 all converted, 1 a movie failed, 2 a usage error,\n"
+    "130 cancelled.\n";
+
+const char* const kOptionsHelp =
+    "usage: quenby options show          every option with its value (disabled ones marked)\n"
+    "       quenby options save FILE.tvo write the stored options into an option file\n"
+    "       quenby options load FILE.tvo store the options of an option file\n"
+    "       quenby options set KEY=VALUE store one or more option values\n"
+    "       quenby options reset         store the defaults\n"
+    "       quenby options patch NAME    switch a patch (a named set of values) on or off\n"
+    "\n"
+    "The stored options are what 'quenby convert' uses unless told otherwise. Values:\n"
+    "yes/no for switches, whole numbers for choices (the index of the item), numbers for\n"
+    "sliders, text for names and paths.\n";
+
+bool IsHelp(const char* arg)
 {
-    std::fputs(
-        "usage: quenby convert MOVIE [OUTPUT.fla]\n"
-        "       quenby extract MOVIE [FOLDER]\n"
-        "\n"
-        "MOVIE is a SWF file or a projector that carries one.\n"
-        "The convert and extract jobs are not built yet.\n",
-        out);
+    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+}
+
+// Everything one run of the program shares.
+struct Program {
+    platform::MainQueue main;
+    platform::Bundle bundle{platform::Bundle::LocateResources("Quenby"), app::NamedFormats()};
+    platform::UserDefaults defaults{std::string("Quenby")};
+    std::unique_ptr<platform::ConsoleAlerts> alerts;
+
+    explicit Program(platform::ConsoleAlerts::Answer answer)
+    {
+        const int tty = open("/dev/tty", O_RDONLY | O_CLOEXEC);
+        alerts = std::make_unique<platform::ConsoleAlerts>(stderr, tty >= 0 ? tty : -1, answer);
+        for (const auto& problem : bundle.Strings().Problems())
+            std::fprintf(stderr, "quenby: strings: %s%s%s\n", problem.key.c_str(), problem.key.empty() ? "" : ": ",
+                         problem.reason.c_str());
+        if (!defaults.LoadError().empty())
+            std::fprintf(stderr, "quenby: %s: %s; starting from the defaults\n", defaults.File().c_str(),
+                         defaults.LoadError().c_str());
+    }
+
+    app::AppServices Services()
+    {
+        return {bundle, defaults, main, *alerts, [](const std::string& path) {
+                    return platform::HasDesktop() && platform::OpenWithDesktop(path);
+                }};
+    }
+};
+
+void PrintWarnings(const std::vector<std::string>& warnings)
+{
+    for (const auto& w : warnings)
+        std::fprintf(stderr, "warning: %s\n", w.c_str());
+}
+
+bool ApplySetting(app::ConvertOptionModel& model, const std::string& assignment)
+{
+    const auto eq = assignment.find('=');
+    const std::string key = assignment.substr(0, eq);
+    if (eq == std::string::npos || !app::FindOptionKey(key)) {
+        std::fprintf(stderr, "quenby: '%s' is not KEY=VALUE with a known option key\n", assignment.c_str());
+        return false;
+    }
+    const auto value = app::ConvertOptionModel::ParseOptionValue(key, assignment.substr(eq + 1));
+    if (!value) {
+        std::fprintf(stderr, "quenby: '%s' is not a value for %s\n", assignment.substr(eq + 1).c_str(), key.c_str());
+        return false;
+    }
+    if (model.setOptionValue(key, *value) == app::ConvertOptionModel::Entry::NotAscii) {
+        std::fprintf(stderr, "quenby: %s: only plain ASCII characters are allowed\n", key.c_str());
+        return false;
+    }
+    std::vector<std::string> warnings;
+    auto options = model.options();
+    model.setOptions(options, warnings);
+    PrintWarnings(warnings);
+    return true;
+}
+
+// ---- signals --------------------------------------------------------------------------
+
+// Ctrl-C and SIGTERM are taken by a thread of their own (every other thread blocks
+// them), so cancelling is ordinary code: the first one cancels the job, a second one
+// ends the program at once.
+void WatchSignals(sigset_t set, std::function<void()> onFirst)
+{
+    std::thread([set, onFirst = std::move(onFirst)] {
+        int count = 0;
+        for (;;) {
+            int signal = 0;
+            if (sigwait(&set, &signal) != 0)
+                continue;
+            if (++count > 1)
+                _exit(kExitCancelled);
+            onFirst();
+        }
+    }).detach();
+}
+
+// ---- convert --------------------------------------------------------------------------
+
+std::string OutputFor(const std::string& input, const std::string& output, bool several)
+{
+    if (output.empty())
+        return app::ProposeOutputs(input).outputFile;
+    std::error_code ec;
+    if (several || output.back() == '/' || fs::is_directory(output, ec)) {
+        fs::create_directories(output, ec);
+        const fs::path name = fs::path(app::ProposeOutputs(input).outputFile).filename();
+        return (fs::path(output) / name).string();
+    }
+    std::string ext = fs::path(output).extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".fla" ? output : output + ".fla";
+}
+
+bool SaveLog(const app::ConvertController& controller, const std::string& path)
+{
+    // The saved log of a panel: a header, then the untranslated lines.
+    std::string text = "Build version " QUENBY_BUILD_VERSION ". Converting " + controller.jobInput() + " to " +
+                       controller.jobOutput() + " logs:\n";
+    for (const auto& line : controller.logData())
+        text += line + "\n";
+    text += "\n";
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (f == nullptr)
+        return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+int Convert(int argc, char** argv)
+{
+    std::vector<std::string> inputs, settings;
+    std::string output, optionFile, logFile;
+    auto answer = platform::ConsoleAlerts::Answer::Ask;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&](const char* what) -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "quenby convert: %s needs %s\n", a.c_str(), what);
+                std::exit(kExitUsage);
+            }
+            return argv[++i];
+        };
+        if (IsHelp(argv[i])) {
+            std::fputs(kConvertHelp, stdout);
+            return 0;
+        } else if (a == "-o" || a == "--output") {
+            output = next("a path");
+        } else if (a == "--options") {
+            optionFile = next("an option file");
+        } else if (a == "--set") {
+            settings.push_back(next("KEY=VALUE"));
+        } else if (a == "--log") {
+            logFile = next("a file");
+        } else if (a == "--yes") {
+            answer = platform::ConsoleAlerts::Answer::Yes;
+        } else if (a == "--no") {
+            answer = platform::ConsoleAlerts::Answer::No;
+        } else if (a == "--") {
+            for (++i; i < argc; ++i)
+                inputs.push_back(argv[i]);
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "quenby convert: unknown option %s\n%s", a.c_str(), kConvertHelp);
+            return kExitUsage;
+        } else {
+            inputs.push_back(a);
+        }
+    }
+    if (inputs.empty()) {
+        std::fprintf(stderr, "quenby convert: no movie given\n%s", kConvertHelp);
+        return kExitUsage;
+    }
+
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    Program program(answer);
+    const app::AppServices services = program.Services();
+    ConsoleView view;
+    app::ConvertController controller(services, view, nullptr);
+    view.Attach(controller.log());
+    program.alerts->SetBeforeAlert([&view](const std::string& title) {
+        view.finishBar();
+        return view.justPrinted(title);
+    });
+
+    // The options of this run: the stored ones, then an option file, then --set; none
+    // of them is stored.
+    app::ConvertOptionModel& model = controller.model();
+    model.initOptions();
+    if (!optionFile.empty()) {
+        std::vector<std::string> warnings;
+        std::string error;
+        if (!model.loadOptionsFile(optionFile, warnings, &error)) {
+            std::fprintf(stderr, "quenby convert: %s: %s\n", optionFile.c_str(), error.c_str());
+            return kExitUsage;
+        }
+        PrintWarnings(warnings);
+    }
+    for (const auto& s : settings)
+        if (!ApplySetting(model, s))
+            return kExitUsage;
+
+    std::atomic<bool> cancelRequested{false};
+    platform::ConsoleAlerts& alerts = *program.alerts;
+    WatchSignals(signals, [&] {
+        cancelRequested = true;
+        alerts.Interrupt();
+        program.main.Perform(
+            [&] {
+                if (controller.inProgress())
+                    controller.mainAction();
+            },
+            false);
+    });
+
+    int status = 0;
+    for (const std::string& input : inputs) {
+        if (cancelRequested)
+            break;
+        if (!app::isCorrectFile(input)) {
+            std::fprintf(stderr, "quenby: %s: %s\n  %s\n", input.c_str(),
+                         program.bundle.LocalizedString("allertNotsupportedFileTitle").c_str(),
+                         program.bundle.LocalizedString("allertNotsupportedFileMessage").c_str());
+            status = kExitFailed;
+            continue;
+        }
+        // As opening a file in the window does: the paths are stored for the panels.
+        std::error_code ec;
+        const std::string absoluteInput = fs::absolute(input, ec).string();
+        program.defaults.Set("InputFile", Value(absoluteInput));
+        program.defaults.Set("OutputFile", Value(OutputFor(absoluteInput, output, inputs.size() > 1)));
+        program.defaults.Set("OutputFolder", Value(app::ProposeOutputs(absoluteInput).outputFolder));
+        program.defaults.Synchronize();
+
+        controller.mainAction();
+        program.main.RunUntil([&] { return !controller.jobActive(); });
+        view.finishBar();
+        if (!logFile.empty() && !SaveLog(controller, logFile))
+            std::fprintf(stderr, "quenby: cannot write the log to %s\n", logFile.c_str());
+        if (controller.wasCancelled())
+            return kExitCancelled;
+        if (controller.errorCode() > 0)
+            std::printf("FLA document: %s\n", controller.jobOutput().c_str());
+        else
+            status = kExitFailed;
+        if (view.terminated())
+            return kExitFailed;
+        controller.mainAction(); // back to the settings for the next movie
+    }
+    return cancelRequested ? kExitCancelled : status;
+}
+
+// ---- options --------------------------------------------------------------------------
+
+std::string Shown(const Value* v)
+{
+    if (v == nullptr)
+        return "(none)";
+    if (const bool* b = v->AsBoolean())
+        return *b ? "yes" : "no";
+    if (const auto* i = v->AsInteger())
+        return std::to_string(*i);
+    if (const double* r = v->AsReal()) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%g", *r);
+        return buffer;
+    }
+    if (const std::string* s = v->AsString())
+        return "\"" + *s + "\"";
+    return "(another kind)";
+}
+
+void ShowOptions(const app::ConvertOptionModel& model, const platform::Bundle& bundle)
+{
+    for (const Value& category : model.categories()) {
+        const auto* c = category.AsDictionary();
+        const Value* name = c ? c->Find("name") : nullptr;
+        const Value* params = c ? c->Find("params") : nullptr;
+        if (!name || !name->AsString() || !params || !params->AsArray())
+            continue;
+        std::printf("%s\n", bundle.LocalizedString(*name->AsString()).c_str());
+        for (const Value& key : *params->AsArray()) {
+            if (!key.AsString())
+                continue;
+            const std::string& k = *key.AsString();
+            std::string shown = Shown(model.options().Find(k));
+            const auto* def = model.definition(k);
+            const Value* values = def ? def->Find("values") : nullptr;
+            const Value* current = model.options().Find(k);
+            if (values && values->AsArray() && current && current->NumberValue()) {
+                const auto index = static_cast<std::size_t>(*current->NumberValue());
+                if (index < values->AsArray()->size() && (*values->AsArray())[index].AsString())
+                    shown += " (" + bundle.LocalizedString(*(*values->AsArray())[index].AsString()) + ")";
+            }
+            std::printf("  %-30s %s%s\n    %s\n", k.c_str(), shown.c_str(), model.isDisabled(k) ? "  [disabled]" : "",
+                        bundle.LocalizedString(k).c_str());
+        }
+    }
+    if (model.patchCount() > 0)
+        std::printf("Patches\n");
+    for (std::size_t i = 0; i < model.patchCount(); ++i)
+        std::printf("  %-30s %s\n    %s\n", model.patchName(i).c_str(), model.patchIsOn(i) ? "on" : "off",
+                    bundle.LocalizedString(model.patchName(i)).c_str());
+}
+
+int Options(int argc, char** argv)
+{
+    if (argc < 1 || IsHelp(argv[0])) {
+        std::fputs(kOptionsHelp, argc < 1 ? stderr : stdout);
+        return argc < 1 ? kExitUsage : 0;
+    }
+    Program program(platform::ConsoleAlerts::Answer::Ask);
+    ConsoleView view;
+    app::ConvertController controller(program.Services(), view, nullptr);
+    app::ConvertOptionModel& model = controller.model();
+    model.initOptions();
+    const std::string verb = argv[0];
+    if (verb == "show" && argc == 1) {
+        ShowOptions(model, program.bundle);
+        return 0;
+    }
+    if (verb == "save" && argc == 2) {
+        std::string error;
+        if (!model.saveOptionsFile(argv[1], &error)) {
+            std::fprintf(stderr, "quenby options: %s: %s\n", argv[1], error.c_str());
+            return kExitFailed;
+        }
+        return 0;
+    }
+    if (verb == "load" && argc == 2) {
+        std::vector<std::string> warnings;
+        std::string error;
+        if (!model.loadOptionsFile(argv[1], warnings, &error)) {
+            std::fprintf(stderr, "quenby options: %s: %s\n", argv[1], error.c_str());
+            return kExitFailed;
+        }
+        PrintWarnings(warnings);
+    } else if (verb == "set" && argc >= 2) {
+        for (int i = 1; i < argc; ++i)
+            if (!ApplySetting(model, argv[i]))
+                return kExitUsage;
+    } else if (verb == "reset" && argc == 1) {
+        model.defaultOptions();
+    } else if (verb == "patch" && argc == 2) {
+        std::size_t index = 0;
+        while (index < model.patchCount() && model.patchName(index) != argv[1])
+            ++index;
+        if (index == model.patchCount()) {
+            std::fprintf(stderr, "quenby options: no patch named %s (see 'quenby options show')\n", argv[1]);
+            return kExitUsage;
+        }
+        model.corruptedItemAction(index);
+        std::printf("%s: %s\n", argv[1], model.patchIsOn(index) ? "on" : "off");
+    } else {
+        std::fprintf(stderr, "quenby options: unknown use\n%s", kOptionsHelp);
+        return kExitUsage;
+    }
+    model.saveOptions();
+    return 0;
 }
 
 } // namespace
@@ -23,11 +428,15 @@ void PrintUsage(std::FILE* out)
 int main(int argc, char** argv)
 {
     platform::TuneAllocator();
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        PrintUsage(stdout);
-        return 0;
+    if (argc < 2 || IsHelp(argv[1])) {
+        std::fputs(kUsage, argc < 2 ? stderr : stdout);
+        return argc < 2 ? kExitUsage : 0;
     }
-    std::fprintf(stderr, "quenby: '%s' is not available yet\n", argv[1]);
-    PrintUsage(stderr);
-    return 2;
+    const std::string command = argv[1];
+    if (command == "convert")
+        return Convert(argc - 2, argv + 2);
+    if (command == "options")
+        return Options(argc - 2, argv + 2);
+    std::fprintf(stderr, "quenby: unknown command '%s'\n%s", command.c_str(), kUsage);
+    return kExitUsage;
 }

@@ -11,7 +11,9 @@ ConsoleAlerts::ConsoleAlerts(std::FILE* out, int input, Answer ahead) : m_Out(ou
 int ConsoleAlerts::Run(const AlertRequest& request)
 {
     const char* label = request.style == AlertRequest::Style::Critical ? "error" : "note";
-    std::fprintf(m_Out, "%s: %s\n", label, request.title.c_str());
+    const bool shown = m_Before && m_Before(request.title);
+    if (!shown)
+        std::fprintf(m_Out, "%s: %s\n", label, request.title.c_str());
     if (!request.message.empty())
         std::fprintf(m_Out, "  %s\n", request.message.c_str());
     if (request.buttons.size() < 2) {

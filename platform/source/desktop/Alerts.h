@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
 
     int Run(const AlertRequest& request) override;
 
+    // Called before an alert is printed (to clear a progress bar, for example); answers
+    // whether the alert's title is already on the screen, so it is not printed twice.
+    void SetBeforeAlert(std::function<bool(const std::string& title)> before) { m_Before = std::move(before); }
+
     // A question waiting for its answer gives up and takes its default button, so that
     // cancelling a job is never held up by a question. Any thread may call it.
     void Interrupt() { m_Interrupted.store(true); }
@@ -51,6 +56,7 @@ private:
     int m_Input;
     Answer m_Ahead;
     std::atomic<bool> m_Interrupted{false};
+    std::function<bool(const std::string&)> m_Before;
 };
 
 } // namespace platform

@@ -1,0 +1,75 @@
+#include "ConsoleView.h"
+
+#include <unistd.h>
+
+ConsoleView::ConsoleView() : m_Terminal(isatty(STDERR_FILENO) != 0) {}
+
+void ConsoleView::showContentView(int id)
+{
+    // A new job's log starts from its first line.
+    if (id == 1) {
+        m_Printed = 0;
+        m_Percent = 0;
+        m_LastPlainStep = -1;
+    }
+}
+
+void ConsoleView::clearBar()
+{
+    if (m_BarShown) {
+        std::fputs("\r\033[K", stderr);
+        m_BarShown = false;
+    }
+}
+
+void ConsoleView::drawBar()
+{
+    constexpr int kWidth = 40;
+    const int filled = m_Percent * kWidth / 100;
+    std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                 std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), m_Percent);
+    std::fflush(stderr);
+    m_BarShown = true;
+}
+
+void ConsoleView::finishBar()
+{
+    clearBar();
+}
+
+void ConsoleView::setProgressValue(double value)
+{
+    m_Percent = static_cast<int>(value < 0 ? 0 : value > 100 ? 100 : value);
+    if (m_Terminal) {
+        drawBar();
+        return;
+    }
+    const int step = m_Percent / 10;
+    if (step != m_LastPlainStep && m_Percent > 0) {
+        m_LastPlainStep = step;
+        std::fprintf(stderr, "progress: %d%%\n", m_Percent);
+    }
+}
+
+void ConsoleView::reloadLog()
+{
+    const auto lines = m_Log ? m_Log->LocalFrom(m_Printed) : std::vector<app::StyledLine>();
+    if (lines.empty())
+        return;
+    const bool bar = m_BarShown;
+    clearBar();
+    for (const app::StyledLine& line : lines) {
+        switch (line.kind) {
+        case app::LogKind::Message: std::fprintf(stdout, "%s\n", line.text.c_str()); break;
+        case app::LogKind::Warning: std::fprintf(stderr, "warning: %s\n", line.text.c_str()); break;
+        case app::LogKind::Error:
+        case app::LogKind::CriticalError: std::fprintf(stderr, "error: %s\n", line.text.c_str()); break;
+        }
+        m_LastLine = line.text;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    m_Printed += lines.size();
+    if (bar)
+        drawBar();
+}

@@ -1,0 +1,129 @@
+#include "jobs/ConvertController.h"
+
+#include "jobs/InputLoader.h"
+#include "options/Tuning.h"
+
+#include "SWF.h"
+#include "SWFStream.h"
+
+#include <filesystem>
+
+namespace app {
+
+using platform::FormatArg;
+using platform::FormatText;
+
+namespace {
+
+const JobController::Texts kConvertTexts = {
+    "btnConvert",
+    "btnConvertTooltip",
+    "btnConvertCancel",
+    "btnConvertCancelTooltip",
+    "btnConvertDone",
+    "btnConvertDoneTooltip",
+    "menuConvertStart",
+    "menuConvertCancel",
+    "menuConvertDone",
+    "txtStartConvert",
+    "txtEndConvert",
+    "txtCancelConvert",
+    "Starting conversion...",
+    "File conversion finished.",
+    "SWF to FLA conversion cancelled by user.",
+};
+
+} // namespace
+
+ConvertController::ConvertController(const AppServices& services, PanelView& view, ConvertEngine engine)
+    : JobController(services, view, kConvertTexts), m_Model(services.bundle, services.defaults),
+      m_Engine(std::move(engine))
+{
+}
+
+bool ConvertController::prepareJob()
+{
+    std::error_code ec;
+    std::string input = m_Services.defaults.GetString("InputFile");
+    if (input.empty() || !std::filesystem::exists(input, ec)) {
+        m_View.selectInput();
+        input = m_Services.defaults.GetString("InputFile");
+        if (input.empty())
+            return false;
+    }
+    // The job works on copies: nothing the main thread changes afterwards reaches it.
+    std::string output = m_Services.defaults.GetString("OutputFile");
+    if (output.empty())
+        output = ProposeOutputs(input).outputFile;
+    const auto absolute = std::filesystem::absolute(output, ec);
+    m_Input = input;
+    m_Output = ec ? output : absolute.string();
+    m_JobOptions = m_Model.options();
+    return true;
+}
+
+void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerThread&)
+{
+    const std::vector<FormatArg> pathArg{m_Input};
+    Tavro::Tuning tuning;
+    std::vector<std::string> warnings;
+    if (!ConvertOptionModel::configureTuning(m_JobOptions ? &*m_JobOptions : nullptr, tuning, warnings))
+        fail(kGeneral, "Internal Error.", "InternalError", Localized("errOtherInternalErrorMessage"));
+    for (const std::string& w : warnings)
+        messages.SendWarning("%s", w.c_str());
+
+    const auto data = dataWithContentsOfSWF(m_Input);
+    if (!data)
+        fail(kUnreadable, FormatText("Can't read file %@.", pathArg), "OtherError",
+             FormatText(Localized("errBadProjectorMessage"), pathArg));
+
+    const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data->size())};
+    CSWFStream stream;
+    if (!stream.WriteBuf(data->data(), static_cast<unsigned long>(data->size())))
+        fail(kBadData, FormatText("Bad data in file %@. Data size = %d", sizeArgs), "ConvertionError",
+             FormatText(Localized("errBadDataMessage"), sizeArgs));
+    stream.SetPosition(0);
+    CSWF document(nullptr, 255, true);
+    if (!document.ReadSWF(&stream))
+        fail(kBadData, FormatText("Bad SWF file %@. It does not comply with Macromedia specifications.", pathArg),
+             "ConvertionError", FormatText(Localized("errBadSwfFileMessage"), pathArg));
+
+    const std::filesystem::path output = m_Output;
+    const std::string folder = output.parent_path().string();
+    const std::string name = output.filename().string();
+    bool converted = false;
+    try {
+        converted = m_Engine && m_Engine(&document, folder.c_str(), name.c_str(), tuning, &messages);
+    } catch (...) {
+        // Every engine failure, the cancel signal among them, fails the conversion.
+        converted = false;
+    }
+    if (!converted)
+        fail(kEngineFailed, FormatText("Error generating FLA file from %@.", pathArg), "ConvertionError",
+             FormatText(Localized("errErrorFlaConverterMessage"), pathArg));
+}
+
+std::string ConvertController::alertMessageFor(const std::string& name) const
+{
+    if (name == "InternalError")
+        return Localized("allertSendMailMessage") + Localized("allertQuitAppMessage");
+    if (name == "ConvertionError")
+        return Localized("allertSendMailMessage");
+    return {};
+}
+
+void ConvertController::jobFinished(bool succeeded)
+{
+    if (!succeeded)
+        return;
+    const auto* openFla = m_JobOptions ? m_JobOptions->Find("openFLA") : nullptr;
+    if (openFla && openFla->NumberValue().value_or(0) != 0) {
+        if (m_Services.openDocument)
+            m_Services.openDocument(m_Output);
+        m_View.requestAttention(false);
+    } else {
+        m_View.requestAttention(true);
+    }
+}
+
+} // namespace app

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "jobs/JobController.h"
+#include "options/ConvertOptionModel.h"
+
+#include <functional>
+#include <optional>
+
+class CSWF;
+
+namespace app {
+
+// The conversion engine's entry: the movie, the output folder and file name, the
+// options and the callback; false when the conversion failed.
+using ConvertEngine =
+    std::function<bool(CSWF* swf, const char* dir, const char* name, const Tavro::Tuning& tuning, CInterface* iface)>;
+
+// The Convert panel without its window: the option model and the job that converts
+// the stored input ("InputFile") into the stored output FLA ("OutputFile").
+class ConvertController : public JobController {
+public:
+    ConvertController(const AppServices& services, PanelView& view, ConvertEngine engine);
+
+    ConvertOptionModel& model() { return m_Model; }
+    const ConvertOptionModel& model() const { return m_Model; }
+
+    // The paths of the running or last job, as copied when it started.
+    const std::string& jobInput() const { return m_Input; }
+    const std::string& jobOutput() const { return m_Output; }
+
+protected:
+    bool prepareJob() override;
+    void runSteps(CMessageInterface& messages, platform::WorkerThread& worker) override;
+    std::string alertMessageFor(const std::string& name) const override;
+    bool endsApplication(const std::string& name) const override { return name == "InternalError"; }
+    void jobFinished(bool succeeded) override;
+
+private:
+    ConvertOptionModel m_Model;
+    ConvertEngine m_Engine;
+    std::string m_Input;
+    std::string m_Output;
+    std::optional<platform::plist::Dictionary> m_JobOptions;
+};
+
+} // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What a user may hand to the jobs, how the movie is taken out of it, and what comes
+// out of it. This system keeps no file type codes: a Mac projector is known by the
+// trailer at its end.
+namespace app {
+
+// Movies (or the part of a file taken as one) larger than this are not loaded.
+inline constexpr std::uint64_t kMaxMovieBytes = 256u << 20;
+
+// The bytes of the SWF movie held by the file at `path`: the whole file for ".swf"
+// and ".flv", the movie before the trailer for a projector. Nothing when the file
+// cannot be read or is none of these.
+std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string& path);
+
+// Whether the file is accepted as an input: a ".swf", an ".exe", or a Mac projector.
+bool isCorrectFile(const std::string& path);
+
+struct ProposedOutputs {
+    std::string outputFile;   // the FLA of the Convert job
+    std::string outputFolder; // the folder of the Extract job
+};
+// For /Movies/intro.swf: /Movies/intro_conv.fla and /Movies/intro.
+ProposedOutputs ProposeOutputs(const std::string& input);
+
+} // namespace app

@@ -1,0 +1,180 @@
+#include "jobs/JobController.h"
+
+#include "StopException.h"
+
+namespace app {
+
+JobController::JobController(const AppServices& services, PanelView& view, const Texts& texts)
+    : m_Services(services), m_View(view), m_Texts(texts)
+{
+}
+
+JobController::~JobController()
+{
+    // A job still running is told to stop and waited for; its completion is dropped.
+    if (m_Worker) {
+        m_Worker->Cancel();
+        m_Worker.reset();
+    }
+}
+
+std::string JobController::menuStartTitle() const
+{
+    if (m_InProgress)
+        return m_Texts.menuCancel;
+    return m_VisibleView == 1 ? m_Texts.menuDone : m_Texts.menuStart;
+}
+
+void JobController::setActionTitle(const char* title, const char* tooltip)
+{
+    const std::string t = Localized(title), tip = Localized(tooltip);
+    PanelView& view = m_View;
+    m_Services.main.Perform([&view, t, tip] { view.setActionTitle(t, tip); }, false);
+}
+
+void JobController::showContentView1()
+{
+    if (m_VisibleView == 0)
+        return;
+    m_VisibleView = 0;
+    m_View.showContentView(0);
+}
+
+void JobController::showContentView2()
+{
+    if (m_VisibleView == 1)
+        return;
+    m_VisibleView = 1;
+    m_View.showContentView(1);
+}
+
+void JobController::showAlert(const std::string& title, const std::string& message) const
+{
+    platform::AlertRequest request;
+    request.style = platform::AlertRequest::Style::Critical;
+    request.title = title;
+    request.message = message;
+    request.buttons = {Localized("OKButton")};
+    platform::AlertPresenter& alerts = m_Services.alerts;
+    m_Services.main.Perform([&] { alerts.Run(request); }, true);
+}
+
+void JobController::mainAction()
+{
+    if (m_InProgress) {
+        if (m_Worker)
+            m_Worker->Cancel();
+        return;
+    }
+    if (m_VisibleView == 1) {
+        showContentView1();
+        setActionTitle(m_Texts.btnAction, m_Texts.btnActionTooltip);
+        m_Progress = 0;
+        m_View.setProgressValue(0);
+        m_Log.Clear();
+        return;
+    }
+    start();
+}
+
+void JobController::start()
+{
+    if (!prepareJob())
+        return;
+    m_Progress = 0;
+    m_View.setProgressValue(0);
+    m_ErrorCode = kSound;
+    m_LastCancelled = false;
+    m_InProgress = true;
+    showContentView2();
+    m_Worker = std::make_unique<platform::WorkerThread>(m_Services.main);
+    m_Worker->Start([this](platform::WorkerThread& w) { body(w); },
+                    [this](platform::WorkerThread& w) { finished(w); });
+}
+
+void JobController::fail(int code, const std::string& plainLine, const std::string& name, const std::string& reason)
+{
+    m_ErrorCode = code;
+    if (!plainLine.empty())
+        m_Log.AppendPlain(plainLine);
+    throw JobFailure(name, reason);
+}
+
+void JobController::body(platform::WorkerThread& worker)
+{
+    setActionTitle(m_Texts.btnCancel, m_Texts.btnCancelTooltip);
+    m_Log.Clear();
+    CMessageInterface messages(m_Services);
+    messages.SetDelegate(this);
+    messages.SetLogArray(&m_Log);
+    messages.SetThread(&worker);
+
+    m_Log.Append(m_Texts.plainStart, Localized(m_Texts.txtStart), LogKind::Message);
+    m_Services.main.Perform([this] { reloadLogArray(); }, false);
+    try {
+        try {
+            runSteps(messages, worker);
+        } catch (const JobFailure&) {
+            throw;
+        } catch (const stop_exception&) {
+            // Only a cancelled job's messages throw this; the handler logs the cancel.
+            throw JobFailure("OtherError", "");
+        } catch (const std::exception&) {
+            // Our own steps failing unexpectedly (the engine's call is guarded on its own).
+            m_ErrorCode = kGeneral;
+            m_Log.AppendPlain("Internal Error.");
+            throw JobFailure("InternalError", Localized("errOtherInternalErrorMessage"));
+        }
+        m_Log.Append(m_Texts.plainEnd, Localized(m_Texts.txtEnd), LogKind::Message);
+    } catch (const JobFailure& failure) {
+        handleFailure(failure, worker);
+    }
+    m_Services.main.Perform([this] { reloadLogArray(); }, false);
+}
+
+void JobController::handleFailure(const JobFailure& failure, platform::WorkerThread& worker)
+{
+    if (worker.IsCancelled()) {
+        m_Log.Append(m_Texts.plainCancel, Localized(m_Texts.txtCancel), LogKind::Error);
+        return;
+    }
+    if (m_ErrorCode.load() >= 1)
+        m_ErrorCode = kGeneral;
+    m_Log.AppendLocal(failure.reason, LogKind::CriticalError);
+    m_Services.main.Perform([this] { reloadLogArray(); }, false);
+    showAlert(failure.reason, alertMessageFor(failure.name));
+    if (endsApplication(failure.name)) {
+        m_InProgress = false;
+        PanelView& view = m_View;
+        m_Services.main.Perform([&view] { view.terminate(); }, false);
+    }
+}
+
+void JobController::finished(platform::WorkerThread& worker)
+{
+    m_Progress = 100;
+    m_View.setProgressValue(100);
+    m_LastCancelled = worker.IsCancelled();
+    const bool succeeded = m_ErrorCode.load() > 0 && !m_LastCancelled;
+    m_InProgress = false;
+    jobFinished(succeeded);
+    setActionTitle(m_Texts.btnDone, m_Texts.btnDoneTooltip);
+    // Released last: this completion runs from the worker's own hand-off.
+    m_Worker.reset();
+}
+
+void JobController::setProgress(int percent)
+{
+    // The bar only ever moves forward during a job.
+    if (percent > m_Progress) {
+        m_Progress = percent;
+        m_View.setProgressValue(m_Progress);
+    }
+}
+
+void JobController::reloadLogArray()
+{
+    m_View.reloadLog();
+}
+
+} // namespace app

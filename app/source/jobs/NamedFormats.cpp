@@ -1,0 +1,19 @@
+#include "jobs/NamedFormats.h"
+
+namespace app {
+
+const std::map<std::string, std::string>& NamedFormats()
+{
+    static const std::map<std::string, std::string> formats = {
+        {"errBadProjectorMessage", "Cannot read the file %@."},
+        {"errBadDataMessage", "Bad data in the file %@ (%d bytes)."},
+        {"errBadSwfFileMessage", "The file %@ is not a valid SWF movie."},
+        {"errErrorFlaConverterMessage", "Could not make an FLA document from %@."},
+        {"errErrorExportingMessage", "Could not extract the objects of %@."},
+        {"txtVersion", "Version %@"},
+        {"txtBuild", "Build %@"},
+    };
+    return formats;
+}
+
+} // namespace app

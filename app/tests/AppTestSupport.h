@@ -1,0 +1,66 @@
+#pragma once
+
+#include "desktop/Alerts.h"
+#include "foundation/Bundle.h"
+#include "foundation/UserDefaults.h"
+#include "jobs/AppServices.h"
+#include "jobs/JobController.h"
+#include "jobs/NamedFormats.h"
+#include "threads/MainThread.h"
+
+#include "TestSupport.h"
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Alerts answered from a script; every request is kept.
+class ScriptedAlerts : public platform::AlertPresenter {
+public:
+    int Run(const platform::AlertRequest& request) override
+    {
+        requests.push_back(request);
+        if (answers.empty())
+            return 0;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::deque<int> answers;
+    std::vector<platform::AlertRequest> requests;
+};
+
+// A panel that remembers what it was told.
+class RecordingView : public app::PanelView {
+public:
+    void setActionTitle(const std::string& title, const std::string&) override { titles.push_back(title); }
+    void setProgressValue(double value) override { progress.push_back(value); }
+    void requestAttention(bool critical) override { attention.push_back(critical); }
+    void terminate() override { terminated = true; }
+    std::vector<std::string> titles;
+    std::vector<double> progress;
+    std::vector<bool> attention;
+    bool terminated = false;
+};
+
+// Services over the shipped resources (or another folder), defaults in a temporary file.
+struct TestServices {
+    explicit TestServices(const std::filesystem::path& resources = testing_support::SourceDir() / "app/Resources")
+        : bundle(resources, app::NamedFormats()), defaults(dir / "defaults.plist")
+    {
+    }
+    app::AppServices Services()
+    {
+        return {bundle, defaults, main, alerts, [this](const std::string& path) {
+                    opened.push_back(path);
+                    return true;
+                }};
+    }
+    testing_support::TempDir dir;
+    platform::MainQueue main;
+    platform::Bundle bundle;
+    platform::UserDefaults defaults;
+    ScriptedAlerts alerts;
+    std::vector<std::string> opened;
+};

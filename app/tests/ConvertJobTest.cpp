@@ -1,0 +1,187 @@
+#include "jobs/ConvertController.h"
+
+#include "AppTestSupport.h"
+#include "StopException.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+
+using namespace app;
+using platform::plist::Value;
+using testing_support::TempDir;
+
+namespace {
+
+std::string CorpusMovie()
+{
+    return testing_support::CorpusPath("swf-tags/DefineShape3.swf").string();
+}
+
+struct Job {
+    explicit Job(ConvertEngine engine) : controller(appServices, view, std::move(engine))
+    {
+        controller.model().initOptions();
+    }
+
+    // Starts a job on `input` and runs the main thread until its completion has run.
+    void Run(const std::string& input, const std::function<void()>& whileRunning = {})
+    {
+        services.defaults.Set("InputFile", Value(input));
+        services.defaults.Set("OutputFile", Value((services.dir / "out_conv.fla").string()));
+        controller.mainAction();
+        if (whileRunning)
+            whileRunning();
+        services.main.RunUntil([&] { return !controller.jobActive(); });
+    }
+
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& l : controller.log().Local())
+            lines.push_back(l.text);
+        return lines;
+    }
+
+    TestServices services;
+    AppServices appServices = services.Services();
+    RecordingView view;
+    ConvertController controller;
+};
+
+} // namespace
+
+TEST(ConvertJob, ASoundConversionLogsItsFrameAndOpensTheDocument)
+{
+    std::string seenDir, seenName;
+    Job job([&](CSWF* swf, const char* dir, const char* name, const Tavro::Tuning&, CInterface* iface) {
+        seenDir = dir;
+        seenName = name;
+        iface->SendMessage("Starting conversion...");
+        iface->SetPercentDone(30);
+        iface->SetPercentDone(20); // the bar never moves back
+        iface->SendMessage("Saving file \"%s\"...", name);
+        iface->SendMessage("File conversion finished.");
+        return swf != nullptr;
+    });
+    job.Run(CorpusMovie());
+    EXPECT_EQ(job.controller.errorCode(), 1);
+    EXPECT_EQ(seenDir, job.services.dir.Path().string());
+    EXPECT_EQ(seenName, "out_conv.fla");
+    EXPECT_EQ(job.controller.logData(), (std::vector<std::string>{"Starting conversion...",
+                                                                  "Saving file \"out_conv.fla\"...",
+                                                                  "File conversion finished."}));
+    EXPECT_EQ(job.view.progress, (std::vector<double>{0, 30, 100}));
+    EXPECT_EQ(job.services.opened, std::vector<std::string>{(job.services.dir / "out_conv.fla").string()});
+    EXPECT_EQ(job.view.attention, std::vector<bool>{false});
+    EXPECT_TRUE(job.services.alerts.requests.empty());
+    EXPECT_EQ(job.view.titles, (std::vector<std::string>{"Cancel", "Done"}));
+    EXPECT_EQ(job.controller.menuStartTitle(), "menuConvertDone");
+    // The next press returns to the settings and drops the logs.
+    job.controller.mainAction();
+    EXPECT_EQ(job.controller.currentContentViewID(), 0);
+    EXPECT_FALSE(job.controller.canSaveLog());
+}
+
+TEST(ConvertJob, EachFailureHasItsCodeNameAndAlert)
+{
+    TempDir dir;
+    std::ofstream(dir / "garbage.swf") << "this is not a movie";
+    std::ofstream(dir / "player.exe") << "a program without a trailer";
+    struct Case {
+        std::string input;
+        bool engineAnswer;
+        int code;
+        std::string plain;
+        std::string reason;
+        std::string alertMessage;
+    } cases[] = {
+        {(dir / "player.exe").string(), true, -2, "Can't read file " + (dir / "player.exe").string() + ".",
+         "Cannot read the file " + (dir / "player.exe").string() +
+             ". It is not a SWF movie or a projector that carries one.",
+         ""},
+        {(dir / "garbage.swf").string(), true, -3,
+         "Bad SWF file " + (dir / "garbage.swf").string() + ". It does not comply with Macromedia specifications.",
+         "The file " + (dir / "garbage.swf").string() + " is not a valid SWF movie.",
+         "If this keeps happening, please send the movie and the saved log to the developers. "},
+        {CorpusMovie(), false, -4, "Error generating FLA file from " + CorpusMovie() + ".",
+         "Could not make an FLA document from " + CorpusMovie() + ".",
+         "If this keeps happening, please send the movie and the saved log to the developers. "},
+    };
+    for (const Case& c : cases) {
+        Job job([&](CSWF*, const char*, const char*, const Tavro::Tuning&, CInterface*) { return c.engineAnswer; });
+        job.Run(c.input);
+        EXPECT_EQ(job.controller.errorCode(), c.code) << c.input;
+        EXPECT_EQ(job.controller.logData().back(), c.plain);
+        EXPECT_EQ(job.Shown().back(), c.reason);
+        EXPECT_EQ(job.controller.log().Local().back().kind, LogKind::CriticalError);
+        ASSERT_EQ(job.services.alerts.requests.size(), 1u);
+        EXPECT_EQ(job.services.alerts.requests[0].title, c.reason);
+        EXPECT_EQ(job.services.alerts.requests[0].message, c.alertMessage);
+        EXPECT_TRUE(job.services.opened.empty());
+        EXPECT_EQ(job.view.attention.size(), 0u);
+        EXPECT_FALSE(job.view.terminated);
+    }
+}
+
+TEST(ConvertJob, AnEngineExceptionFailsTheConversion)
+{
+    Job job([](CSWF*, const char*, const char* name, const Tavro::Tuning&, CInterface*) -> bool {
+        throw std::out_of_range(name);
+    });
+    job.Run(CorpusMovie());
+    EXPECT_EQ(job.controller.errorCode(), -4);
+}
+
+// Cancelling marks the job; it ends at the engine's next log line with the cancelled
+// line and no alert, and nothing is opened.
+TEST(ConvertJob, CancelStopsAtTheNextLogLine)
+{
+    std::atomic<bool> started{false};
+    std::atomic<int> linesAfterCancel{0};
+    Job job([&](CSWF*, const char*, const char*, const Tavro::Tuning&, CInterface* iface) {
+        started = true;
+        for (int i = 0;; ++i) {
+            iface->SetPercentDone(static_cast<char>(i % 100));
+            iface->SendMessage("Processing sprite symbol #%d...", i);
+        }
+        return true;
+    });
+    job.Run(CorpusMovie(), [&] {
+        job.services.main.RunUntil([&] { return started.load(); });
+        job.controller.mainAction(); // the same button cancels
+    });
+    EXPECT_TRUE(job.controller.wasCancelled());
+    EXPECT_EQ(job.controller.logData().back(), "SWF to FLA conversion cancelled by user.");
+    EXPECT_EQ(job.Shown().back(), "SWF to FLA conversion cancelled by user.");
+    EXPECT_EQ(job.controller.log().Local().back().kind, LogKind::Error);
+    EXPECT_TRUE(job.services.alerts.requests.empty());
+    EXPECT_TRUE(job.services.opened.empty());
+    EXPECT_TRUE(job.view.attention.empty());
+}
+
+// The job works on the paths and options copied when it started.
+TEST(ConvertJob, PathsAndOptionsAreCopiedBeforeTheJobStarts)
+{
+    std::atomic<bool> started{false}, release{false};
+    bool openFla = true;
+    platform::MainQueue* main = nullptr;
+    Job job([&](CSWF*, const char*, const char*, const Tavro::Tuning&, CInterface*) {
+        started = true;
+        main->Wake();
+        while (!release)
+            std::this_thread::yield();
+        return true;
+    });
+    main = &job.services.main;
+    job.Run(CorpusMovie(), [&] {
+        job.services.main.RunUntil([&] { return started.load(); });
+        job.services.defaults.Set("OutputFile", Value("/elsewhere.fla"));
+        job.controller.model().setOptionValue("openFLA", Value(false));
+        openFla = false;
+        release = true;
+    });
+    EXPECT_FALSE(openFla);
+    EXPECT_EQ(job.services.opened, std::vector<std::string>{(job.services.dir / "out_conv.fla").string()});
+}

@@ -1,0 +1,127 @@
+#include "jobs/InputLoader.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace app;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Put32(Bytes& out, std::uint32_t v, bool bigEndian)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(bigEndian ? v >> (24 - 8 * i) : v >> (8 * i)));
+}
+
+Bytes MacProjector(const Bytes& player, const Bytes& movie, std::uint32_t length)
+{
+    Bytes out = player;
+    out.insert(out.end(), movie.begin(), movie.end());
+    Put32(out, length, true);
+    out.insert(out.end(), {0xFA, 0x12, 0x34, 0x56});
+    return out;
+}
+
+Bytes WindowsProjector(const Bytes& player, const Bytes& movie, std::uint32_t length)
+{
+    Bytes out = player;
+    out.insert(out.end(), movie.begin(), movie.end());
+    Put32(out, 0xFA123456, false);
+    Put32(out, length, false);
+    return out;
+}
+
+Bytes Noise(std::size_t n, unsigned seed)
+{
+    Bytes out(n);
+    for (auto& b : out) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<std::uint8_t>(seed >> 16);
+    }
+    return out;
+}
+
+} // namespace
+
+// Projectors built from real movies give the movie back byte for byte.
+TEST(InputLoader, ProjectorsOfCorpusMoviesLoadBackByteIdentical)
+{
+    const auto movies = testing_support::CorpusFiles("swf-tags", ".swf");
+    ASSERT_FALSE(movies.empty());
+    TempDir dir;
+    unsigned seed = 1;
+    for (std::size_t i = 0; i < movies.size(); i += 7) {
+        const Bytes movie = ReadBytes(movies[i]);
+        const Bytes player = Noise(1 + seed * 37 % 3000, seed);
+        ++seed;
+        const auto len = static_cast<std::uint32_t>(movie.size());
+        WriteBytes(dir / "Player", MacProjector(player, movie, len));
+        WriteBytes(dir / "player.exe", WindowsProjector(player, movie, len));
+        WriteBytes(dir / "mac.EXE", MacProjector(player, movie, len));
+        EXPECT_EQ(dataWithContentsOfSWF((dir / "Player").string()), movie) << movies[i];
+        EXPECT_EQ(dataWithContentsOfSWF((dir / "player.exe").string()), movie) << movies[i];
+        // The Mac form is tried first, even for a name ending in .exe.
+        EXPECT_EQ(dataWithContentsOfSWF((dir / "mac.EXE").string()), movie) << movies[i];
+        EXPECT_TRUE(isCorrectFile((dir / "Player").string()));
+    }
+    const Bytes swf = ReadBytes(movies[0]);
+    WriteBytes(dir / "intro.SWF", swf);
+    EXPECT_EQ(dataWithContentsOfSWF((dir / "intro.SWF").string()), swf);
+}
+
+TEST(InputLoader, MalformedTrailersGiveNothing)
+{
+    const Bytes movie(1000, 0x46);
+    const Bytes player(4000, 0x90);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"zero", MacProjector(player, movie, 0)},
+        {"equals size minus 8", MacProjector(player, movie, 5000)},
+        {"beyond the file", MacProjector(player, movie, 0xFFFFFFF0u)},
+        {"bad magic", [&] { Bytes b = MacProjector(player, movie, 1000); b.back() = 0x57; return b; }()},
+        {"seven bytes.exe", Bytes(7, 0xFA)},
+        {"win zero.exe", WindowsProjector(player, movie, 0)},
+        {"win too long.exe", WindowsProjector(player, movie, 0xFFFFFFFFu)},
+        {"win equals size minus 8.exe", WindowsProjector(player, movie, 5000)},
+        {"win form without exe", WindowsProjector(player, movie, 1000)},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteBytes(dir / c.name, c.bytes);
+        EXPECT_FALSE(dataWithContentsOfSWF((dir / c.name).string())) << c.name;
+    }
+    // 5008 bytes with a stored length of 1000: the bytes at offsets 4000 to 4999.
+    Bytes numbered(1000);
+    for (std::size_t i = 0; i < numbered.size(); ++i)
+        numbered[i] = static_cast<std::uint8_t>(i * 7);
+    WriteBytes(dir / "ok.exe", WindowsProjector(player, numbered, 1000));
+    EXPECT_EQ(dataWithContentsOfSWF((dir / "ok.exe").string()), numbered);
+    EXPECT_FALSE(dataWithContentsOfSWF((dir / "missing.swf").string()));
+    EXPECT_FALSE(dataWithContentsOfSWF(dir.Path().string()));
+}
+
+TEST(InputLoader, AcceptanceAndOutputNaming)
+{
+    TempDir dir;
+    for (const char* name : {"intro.SWF", "player.EXE", "clip.flv", "notes.txt", "Plain"})
+        WriteBytes(dir / name, Bytes(16, 0));
+    EXPECT_TRUE(isCorrectFile((dir / "intro.SWF").string()));
+    EXPECT_TRUE(isCorrectFile((dir / "player.EXE").string()));
+    EXPECT_FALSE(isCorrectFile((dir / "clip.flv").string()));
+    EXPECT_FALSE(isCorrectFile((dir / "notes.txt").string()));
+    EXPECT_FALSE(isCorrectFile((dir / "Plain").string()));
+    EXPECT_TRUE(dataWithContentsOfSWF((dir / "clip.flv").string())); // the loader still reads it
+
+    EXPECT_EQ(ProposeOutputs("/Movies/intro.swf").outputFile, "/Movies/intro_conv.fla");
+    EXPECT_EQ(ProposeOutputs("/Movies/intro.swf").outputFolder, "/Movies/intro");
+    EXPECT_EQ(ProposeOutputs("/Movies/Intro").outputFile, "/Movies/Intro_conv.fla");
+    EXPECT_EQ(ProposeOutputs("/Movies/Intro").outputFolder, "/Movies/Intro");
+}

@@ -1,0 +1,138 @@
+#include "jobs/MessageInterface.h"
+
+#include "AppTestSupport.h"
+#include "StopException.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace app;
+
+namespace {
+
+class Delegate : public MessageDelegate {
+public:
+    void setProgress(int percent) override { progress.push_back(percent); }
+    void reloadLogArray() override { ++reloads; }
+    std::vector<int> progress;
+    int reloads = 0;
+};
+
+// A resource folder with a French string table.
+struct FrenchResources {
+    FrenchResources()
+    {
+        std::ofstream(dir / "Localizable.strings")
+            << "\"Font #%d not found\" = \"Police %d introuvable\";\n\"YesButton\" = \"Oui\";\n"
+               "\"NoButton\" = \"Non\";\n\"ErrorCallbackMessage\" = \"Continuer ?\";\n";
+    }
+    testing_support::TempDir dir;
+};
+
+struct Fixture {
+    FrenchResources resources;
+    TestServices services{resources.dir.Path()};
+    app::AppServices appServices = services.Services();
+    platform::WorkerThread worker{services.main};
+    JobLog log;
+    Delegate delegate;
+
+    CMessageInterface Bound()
+    {
+        CMessageInterface i(appServices);
+        i.SetDelegate(&delegate);
+        i.SetLogArray(&log);
+        i.SetThread(&worker);
+        return i;
+    }
+};
+
+} // namespace
+
+TEST(MessageInterface, PlainLogKeepsTheFormatShownLogTheTranslation)
+{
+    Fixture f;
+    CMessageInterface i = f.Bound();
+    i.SendWarning("Font #%d not found", 12);
+    i.SendMessage("Processing sprite symbol #%d...", 3);
+    i.SetPercentDone(40);
+    EXPECT_EQ(f.log.Plain(), (std::vector<std::string>{"Font #12 not found", "Processing sprite symbol #3..."}));
+    const auto shown = f.log.Local();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "Police 12 introuvable");
+    EXPECT_EQ(shown[0].style, StyleFor(LogKind::Warning));
+    EXPECT_TRUE(shown[0].style.bold);
+    EXPECT_EQ(shown[1].text, "Processing sprite symbol #3...");
+    EXPECT_EQ(f.delegate.progress, std::vector<int>{40});
+    EXPECT_EQ(f.delegate.reloads, 2);
+}
+
+TEST(MessageInterface, FrameLinesOfTheEngineAreNeverLogged)
+{
+    Fixture f;
+    CMessageInterface i = f.Bound();
+    f.worker.Cancel();
+    EXPECT_NO_THROW(i.SendMessage("Starting conversion..."));
+    EXPECT_NO_THROW(i.SendMessage("File conversion finished."));
+    EXPECT_FALSE(f.log.HasPlain());
+    EXPECT_EQ(f.log.LocalSize(), 0u);
+}
+
+// Once cancelled, each log call logs its line and then throws; progress and questions
+// never do.
+TEST(MessageInterface, CancelledJobLogsTheLineThenStops)
+{
+    Fixture f;
+    CMessageInterface i = f.Bound();
+    f.worker.Cancel();
+    EXPECT_THROW(i.SendWarning("Font #%d not found", 1), stop_exception);
+    EXPECT_THROW(i.SendCriticalError("bad"), stop_exception);
+    EXPECT_THROW(i.SendError("An error has ocurred while processing timeline."), stop_exception);
+    EXPECT_NO_THROW(i.SetPercentDone(50));
+    AskUserMessage answer;
+    EXPECT_NO_THROW(i.AskUser(answer, "Go on?"));
+    EXPECT_EQ(f.log.Plain(), (std::vector<std::string>{"Font #1 not found", "bad",
+                                                       "An error has ocurred while processing timeline."}));
+    // The cancelled error shows no alert; only the question was asked.
+    ASSERT_EQ(f.services.alerts.requests.size(), 1u);
+    EXPECT_EQ(f.services.alerts.requests[0].title, "Go on?");
+}
+
+TEST(MessageInterface, ErrorsAndQuestionsAreAnsweredByTheUser)
+{
+    Fixture f;
+    CMessageInterface i = f.Bound();
+    f.services.alerts.answers = {0, 1, 0, 1};
+    EXPECT_EQ(i.SendError("Cannot create \"%s\" file.", "a.fla"), 1);
+    EXPECT_EQ(i.SendError("Cannot create \"%s\" file.", "b.fla"), 0);
+    AskUserMessage yes, no;
+    i.AskUser(yes, "Convert to version %d?", 8);
+    i.AskUser(no, "Convert to version %d?", 8);
+    EXPECT_EQ(yes.m_Answer, 1);
+    EXPECT_EQ(no.m_Answer, 2);
+    EXPECT_FALSE(no.IsYes());
+    const auto& r = f.services.alerts.requests;
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].title, "Cannot create \"a.fla\" file.");
+    EXPECT_EQ(r[0].message, "Continuer ?");
+    EXPECT_EQ(r[0].buttons, (std::vector<std::string>{"Oui", "Non"}));
+    EXPECT_EQ(r[2].title, "Convert to version 8?");
+    EXPECT_EQ(r[2].message, "");
+    EXPECT_EQ(f.log.LocalSize(), 2u); // questions are not logged
+}
+
+TEST(MessageInterface, UnboundLogsNothingAndStopsOnErrorsButStillAsks)
+{
+    Fixture f;
+    CMessageInterface i(f.appServices);
+    i.SetThread(&f.worker);
+    f.worker.Cancel();
+    EXPECT_NO_THROW(i.SendMessage("hello"));
+    EXPECT_EQ(i.SendError("bad"), 0);
+    AskUserMessage answer;
+    f.services.alerts.answers = {1};
+    i.AskUser(answer, "Go on?");
+    EXPECT_EQ(answer.m_Answer, 2);
+    EXPECT_EQ(f.services.alerts.requests.size(), 1u);
+}
