@@ -1,7 +1,7 @@
 #include "jobs/ConvertController.h"
 
 #include "AppTestSupport.h"
-#include "StopException.h"
+#include "base/StopException.h"
 
 #include <gtest/gtest.h>
 

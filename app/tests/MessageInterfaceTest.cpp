@@ -1,7 +1,7 @@
 #include "jobs/MessageInterface.h"
 
 #include "AppTestSupport.h"
-#include "StopException.h"
+#include "base/StopException.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "jobs/InputLoader.h"
 #include "options/Tuning.h"
 
-#include "SWF.h"
-#include "SWFStream.h"
+#include "movie/SWF.h"
+#include "core/SWFStream.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #include "jobs/JobController.h"
 
-#include "StopException.h"
+#include "base/StopException.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "jobs/MessageInterface.h"
 
-#include "StopException.h"
-#include "Str.h"
+#include "base/StopException.h"
+#include "base/Str.h"
 
 #include <cstring>
 

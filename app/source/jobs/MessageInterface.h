@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interface.h"
+#include "base/Interface.h"
 #include "jobs/AppServices.h"
 #include "jobs/JobLog.h"
 #include "threads/WorkerThread.h"

@@ -2,7 +2,7 @@
 #include "options/OptionTable.h"
 #include "options/Tuning.h"
 
-#include "Str.h"
+#include "base/Str.h"
 
 #include <cmath>
 #include <fstream>

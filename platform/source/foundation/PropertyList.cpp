@@ -1,6 +1,6 @@
 #include "foundation/PropertyList.h"
 
-#include "AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <tinyxml2.h>
 

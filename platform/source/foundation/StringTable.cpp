@@ -1,6 +1,6 @@
 #include "foundation/StringTable.h"
 
-#include "Str.h"
+#include "base/Str.h"
 
 #include <cstdio>
 #include <fstream>
