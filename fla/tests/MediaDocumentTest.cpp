@@ -172,8 +172,12 @@ TEST(MediaDocument, EveryKindOfMediaSavesAtEveryVersionAndReopens)
         EXPECT_EQ(names, wanted);
         ExpectReadersAgree(path, expected);
         ExpectMediaConsistent(ReadWithOlefile(path));
-        // A version-6 document cannot hold the component page: it is left out, and said so.
+        // A version-6 document cannot hold the component page and its instance: they are
+        // left out, and said so.
         EXPECT_EQ(messages.m_Warnings.size(), version == V::Version1 ? 1u : 0u);
+        const std::string picSwf = "CPicSwf";
+        EXPECT_EQ(Find(expected.at("Page 0"), Bytes(picSwf.begin(), picSwf.end())) != std::string::npos,
+                  version >= V::Version2);
     }
 }
 

@@ -17,6 +17,8 @@ public:
     void Write(CStream& out) const override;
     const CMfcClass& GetClass() const override { return m_MfcClass; }
     std::unique_ptr<CPlaceObject> Clone() const override { return std::make_unique<CPicSwf>(*this); }
+    // Compiled clips exist from authoring version 7 on, as their pages do.
+    bool ExistsIn(CStream::Version version) const override { return version >= CStream::Version2; }
 
     static const CMfcClass m_MfcClass;
 

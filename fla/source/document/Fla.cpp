@@ -204,7 +204,8 @@ bool CFla::Save(::CStream* out, CStream::Version version)
     if (version >= CStream::Version2)
         ok = ok && SaveMedia(m_SwfPages, save);
     else if (m_SwfPages.GetSize() != 0)
-        m_Messages->SendWarning("%d component pages were left out: documents of authoring version 6 cannot hold them.",
+        m_Messages->SendWarning("%d component pages and their instances were left out: documents of authoring version 6 "
+                                "cannot hold them.",
                                 static_cast<int>(std::min<std::size_t>(m_SwfPages.GetSize(), INT_MAX)));
     if (!file.Close() && ok)
         ok = Fail("The document file could not be written.");

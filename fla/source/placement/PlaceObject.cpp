@@ -31,7 +31,8 @@ CPlaceObjectList& CPlaceObjectList::operator=(const CPlaceObjectList& other)
 void CPlaceObjectList::Write(CStream& out) const
 {
     for (const auto& placement : m_Placements)
-        out.WriteObject(placement.get());
+        if (placement->ExistsIn(out.GetVersion()))
+            out.WriteObject(placement.get());
 }
 
 CPlaceObject* CPlaceObjectList::Add(std::unique_ptr<CPlaceObject> placement)

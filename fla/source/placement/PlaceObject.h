@@ -13,6 +13,8 @@ namespace Fla {
 class CPlaceObject : public CMfcObject {
 public:
     virtual std::unique_ptr<CPlaceObject> Clone() const = 0;
+    // False for kinds a document of that version cannot hold; the frame leaves them out.
+    virtual bool ExistsIn(CStream::Version) const { return true; }
 
     // Puts the object at a position in twips.
     void MoveTo(std::int32_t x, std::int32_t y);
