@@ -159,11 +159,17 @@ CMediaSound* AdoptMp3Sound(CSoundFactory& sounds, const Media::CMp3Sound& sound,
     }
     const int channels = sound.IsStereo() ? 2 : 1;
     const std::uint32_t storable = StorableRateFor(rate);
+    // The resampled sound must fit the memory stream that holds PCM; it is measured
+    // before anything is made.
+    const std::uint64_t bytes = std::uint64_t{pcm.size()} / static_cast<std::uint64_t>(channels) * storable / rate *
+                                static_cast<std::uint64_t>(channels) * sizeof(std::int16_t);
+    if (bytes > static_cast<std::uint64_t>(CMemoryStream::kMaxSize)) {
+        messages.SendWarning("An MP3 sound at %u Hz is too long to be stored uncompressed and was left out.", rate);
+        return nullptr;
+    }
     const std::vector<std::int16_t> resampled = Resample(pcm, channels, rate, storable);
-    const std::uint64_t bytes = std::uint64_t{resampled.size()} * sizeof(std::int16_t);
     CMemoryStream raw;
-    const bool held = bytes <= static_cast<std::uint64_t>(CMemoryStream::kMaxSize) &&
-                      static_cast<std::uint64_t>(raw.Write(resampled.data(), static_cast<long>(bytes))) == bytes;
+    const bool held = static_cast<std::uint64_t>(raw.Write(resampled.data(), static_cast<long>(bytes))) == bytes;
     raw.Seek(0, CStream::Begin);
     Media::CWavSound wav;
     CWavMediaSoundData* payload = held ? sounds.Fabricate<CWavMediaSoundData>() : nullptr;
