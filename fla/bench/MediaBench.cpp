@@ -1,3 +1,4 @@
+#include "SaveLoop.h"
 #include "document/Fla.h"
 #include "media/PngMediaBitsData.h"
 
@@ -118,16 +119,7 @@ void SaveHundredMegabytesOfBitmaps(benchmark::State& state)
         stored += payload->GetBits().size();
         document.m_Bits.Adopt(payload);
     }
-    const auto path = std::filesystem::temp_directory_path() / ("fla-bits-bench-" + std::to_string(getpid()) + ".fla");
-    for (auto _ : state) {
-        CFileStream out;
-        if (!out.Open(path.string(), CFileStream::modeWrite) || !document.Save(&out, Fla::CStream::Version4) ||
-            !out.Close()) {
-            state.SkipWithError(document.GetSaveError().c_str());
-            break;
-        }
-    }
-    std::filesystem::remove(path);
+    SaveEachIteration(state, document);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kPictures * kPictureSide * kPictureSide * 4);
     state.counters["stored_MB"] = static_cast<double>(stored) / 1e6;
 }

@@ -1,4 +1,5 @@
 #include "RawPayload.h"
+#include "SaveLoop.h"
 #include "document/Fla.h"
 #include "timeline/PicFrame.h"
 
@@ -53,16 +54,7 @@ void SaveHundredMegabytes(benchmark::State& state)
     Fla::CFla document;
     Build(document, total, static_cast<std::size_t>(state.range(0)));
     const double documentMiB = PeakResidentMiB();
-    const auto path = std::filesystem::temp_directory_path() / ("fla-bench-" + std::to_string(getpid()) + ".fla");
-    for (auto _ : state) {
-        CFileStream out;
-        if (!out.Open(path.string(), CFileStream::modeWrite) || !document.Save(&out, Fla::CStream::Version4) ||
-            !out.Close()) {
-            state.SkipWithError(document.GetSaveError().c_str());
-            break;
-        }
-    }
-    std::filesystem::remove(path);
+    SaveEachIteration(state, document);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
     state.counters["resident_MiB_document"] = documentMiB;
     state.counters["resident_MiB_peak"] = PeakResidentMiB();
