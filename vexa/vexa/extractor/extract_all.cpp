@@ -2,8 +2,10 @@
 
 #include "extractor/details/output.h"
 #include "extractor/image.h"
+#include "extractor/script.h"
 #include "extractor/text.h"
 #include "progress/progress.h"
+#include "tree/as/action.h"
 #include "tree/image.h"
 #include "tree/namer.h"
 #include "tree/swf.h"
@@ -54,7 +56,7 @@ const char* missing_format(tree::resource_kind kind, format code)
 {
     using tree::resource_kind;
     if (kind == resource_kind::scripts)
-        return "the export of scripts";
+        return code >= script_actionscript && code <= script_pcode_hex ? nullptr : "this script format";
     const bool native = code >= 2 && code <= 4;
     if (kind == resource_kind::images && code == 2)
         return nullptr;
@@ -99,6 +101,8 @@ void extractor::extract(const std::filesystem::path& folder, const std::vector<t
         return;
     m_output = std::make_unique<details::output>(folder);
     m_folder_made.fill(false);
+    m_scripts = std::make_unique<as_extractor>(list.front()->get_swf().get_actions(), *m_output,
+                                               m_formats[tree::index_of(tree::resource_kind::scripts)], m_interface);
     for (tree::resource* node : list)
         node->accept_visitor(*this);
 }
@@ -139,6 +143,16 @@ void extractor::visit(tree::text& node)
     std::string why;
     const bool written = extract_text(node, *m_task, path, kind, why);
     report(written, why);
+}
+
+void extractor::visit(tree::as::action& node)
+{
+    const std::size_t failed = m_scripts->get_failures();
+    node.accept_visitor(static_cast<tree::as::action_visitor&>(*m_scripts));
+    // One resource of the list, however many of its files failed.
+    if (m_scripts->get_failures() != failed)
+        ++m_failures;
+    m_task->step();
 }
 
 bool extract_all(CSWFStream* stream, const format_codes& formats, const Tavro::Tuning& tuning, CInterface* interface,

@@ -29,6 +29,7 @@ namespace vexa::extractor {
 namespace details {
 class output;
 }
+class as_extractor;
 
 // The export code of one group: -1 leaves the group out, 0 writes stand-alone SWF
 // movies, 1 FLA documents, 2 to 4 the group's own file kinds.
@@ -74,6 +75,8 @@ private:
     using tree::visitor::visit;
     void visit(tree::image& node) override;
     void visit(tree::text& node) override;
+    // A top-level node of the script tree: its file and everything below it.
+    void visit(tree::as::action& node) override;
 
     // The output path of a resource without extension; makes the group's folder on
     // first use and announces the resource.
@@ -87,6 +90,7 @@ private:
     CInterface& m_interface;
     std::unique_ptr<progress::progress> m_task;
     std::unique_ptr<details::output> m_output;
+    std::unique_ptr<as_extractor> m_scripts;
     std::string m_current;
     std::size_t m_failures = 0;
 };

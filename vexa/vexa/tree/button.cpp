@@ -1,5 +1,6 @@
 #include "tree/button.h"
 
+#include "tree/as/action.h"
 #include "tree/sound.h"
 #include "tree/swf.h"
 #include "tree/visitor.h"
@@ -37,6 +38,10 @@ button::button(swf& tree, CTag* tag) : placeable_user(tree, tag, id_of(*tag))
                                                               (record->m_StateDown ? DOWN : 0) |
                                                               (record->m_StateHitTest ? HIT : 0));
         m_records.emplace_back(node, states);
+    }
+    if (as::button_action::has_scripts(*tag)) {
+        as::action_pool& pool = tree.get_actions();
+        m_action = &pool.add(std::make_unique<as::button_action>(tree, *this, pool));
     }
 }
 

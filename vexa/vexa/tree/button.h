@@ -11,6 +11,9 @@ class CDefineButtonSoundTag;
 namespace vexa::tree {
 
 class event_sound;
+namespace as {
+class button_action;
+}
 
 // DefineButton and DefineButton2.
 class button : public placeable_user {
@@ -30,6 +33,8 @@ public:
     // The sounds the button plays and the states that play them, in order of first use.
     const std::vector<std::pair<event_sound*, std::uint8_t>>& get_sounds() const { return m_sounds; }
     std::uint8_t get_flags();
+    // The button's scripts, or null when it has none; the script tree owns them.
+    as::button_action* get_action() const { return m_action; }
 
 protected:
     void do_decompile() override;
@@ -39,6 +44,7 @@ private:
     std::vector<std::pair<placeable*, std::uint8_t>> m_records;
     std::vector<std::pair<event_sound*, std::uint8_t>> m_sounds;
     std::uint8_t m_flags = 0;
+    as::button_action* m_action = nullptr;
 };
 
 } // namespace vexa::tree

@@ -1,7 +1,10 @@
 #include "tree/sprite.h"
 
+#include "tree/as/action.h"
+#include "tree/swf.h"
 #include "tree/visitor.h"
 
+#include "actions/ActionTags.h"
 #include "display/Sprites.h"
 
 namespace vexa::tree {
@@ -22,6 +25,21 @@ std::uint32_t sprite::id_of(const CTag& tag)
 {
     auto* define = dynamic_cast<const CDefineSpriteTag*>(&tag);
     return define ? define->m_CharacterID : 0;
+}
+
+void sprite::add_initclip(swf& tree, CDoInitActionsTag* tag)
+{
+    if (sprite* target = tree.get_sprites().find(tag->m_SpriteID))
+        target->force_action().set_initclip(*tag);
+}
+
+as::sprite_action& sprite::force_action()
+{
+    if (!m_action) {
+        as::action_pool& pool = get_swf().get_actions();
+        m_action = &pool.add(std::make_unique<as::sprite_action>(get_swf(), *this, pool));
+    }
+    return *m_action;
 }
 
 void sprite::do_accept_visitor(visitor& v) { v.visit(*this); }

@@ -3,7 +3,13 @@
 #include "tree/resource.h"
 #include "tree/timeline.h"
 
+class CDoInitActionsTag;
+
 namespace vexa::tree {
+
+namespace as {
+class sprite_action;
+}
 
 namespace details {
 
@@ -25,9 +31,20 @@ public:
     sprite(swf& tree, CTag* tag);
     static std::uint32_t id_of(const CTag& tag);
 
+    // Makes the DoInitAction the init-clip script of the sprite of its id; nothing when
+    // the movie has defined no sprite of that id yet.
+    static void add_initclip(swf& tree, CDoInitActionsTag* tag);
+    // The sprite's scripts, made on first need; the script tree owns them.
+    as::sprite_action& force_action();
+    // Null while the sprite has no script.
+    as::sprite_action* get_action() const { return m_action; }
+
 protected:
     void do_accept_visitor(visitor& v) override;
     sprite* do_cast_to_sprite() const override { return const_cast<sprite*>(this); }
+
+private:
+    as::sprite_action* m_action = nullptr;
 };
 
 } // namespace vexa::tree

@@ -13,6 +13,7 @@
 #include "progress/progress.h"
 
 #include "media/Bitmaps.h"
+#include "actions/ActionTags.h"
 #include "display/Buttons.h"
 #include "display/DisplayList.h"
 #include "text/FontInfo.h"
@@ -133,6 +134,10 @@ void swf::add_tag(CTag* tag)
     case 46:
     case 84:
         place_in(m_morphs, adopt(std::make_unique<morph>(*this, tag)));
+        break;
+    case 59:
+        if (auto* init = dynamic_cast<CDoInitActionsTag*>(tag))
+            sprite::add_initclip(*this, init);
         break;
     case 60:
         place_in(m_videos, adopt(std::make_unique<video>(*this, tag)));

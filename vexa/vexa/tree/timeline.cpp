@@ -1,11 +1,14 @@
 #include "tree/timeline.h"
 
+#include "tree/as/action.h"
 #include "tree/sound.h"
 #include "tree/sprite.h"
 #include "tree/swf.h"
 #include "tree/video.h"
 #include "tree/visitor.h"
 
+#include "actions/ActionTags.h"
+#include "actions/ClipActions.h"
 #include "display/DisplayList.h"
 #include "movie/SWF.h"
 #include "media/Sounds.h"
@@ -19,6 +22,7 @@ namespace {
 
 enum tag_code : std::uint16_t {
     show_frame = 1,
+    do_action = 12,
     place_object = 4,
     remove_object = 5,
     start_sound = 15,
@@ -117,8 +121,24 @@ private:
                                                                       : tree.get_placeables().find(s.info.character);
                 s.place = std::make_shared<placeobject>(s.info);
             }
-            if (s.node && tree.count_placement())
+            if (s.node && tree.count_placement()) {
                 f.m_placements.push_back(frame::placement{depth, s.node, s.place});
+                add_clipevents(f, depth, s.info);
+            }
+        }
+    }
+
+    // The clip events of the last place tag at the depth that carries some; every
+    // frame showing the instance lists them.
+    void add_clipevents(frame& f, std::uint32_t depth, const placeinfo& info)
+    {
+        for (const placeinfo::link* l = info.last.get(); l; l = l->previous.get()) {
+            auto* place = dynamic_cast<CPlaceObject2Tag*>(l->tag);
+            if (!place || !place->m_ClipActions)
+                continue;
+            auto clipevent = std::make_unique<as::clipevent_action>(m_owner.get_swf(), *place->m_ClipActions);
+            f.force_action().add_clipevent(std::move(clipevent), depth);
+            return;
         }
     }
 
@@ -126,6 +146,10 @@ private:
     {
         swf& tree = m_owner.get_swf();
         switch (tag->m_TagCode) {
+        case do_action:
+            if (auto* script = dynamic_cast<CDoActionTag*>(tag))
+                f.force_action().add_record(*script);
+            break;
         case start_sound:
             if (auto* start = dynamic_cast<CStartSoundTag*>(tag))
                 if (event_sound* sound = tree.get_event_sounds().find(start->m_SoundID)) {
@@ -240,6 +264,19 @@ const frame::placement* frame::get_placement(std::uint32_t depth) const
     auto it = std::lower_bound(m_placements.begin(), m_placements.end(), depth,
                                [](const placement& p, std::uint32_t d) { return p.depth < d; });
     return it != m_placements.end() && it->depth == depth ? &*it : nullptr;
+}
+
+as::frame_action& frame::force_action()
+{
+    if (!m_action) {
+        if (sprite* owner = m_timeline.cast_to_sprite()) {
+            m_action = &owner->force_action().add_frame_action(*this);
+        } else {
+            as::action_pool& pool = get_swf().get_actions();
+            m_action = &pool.add(std::make_unique<as::frame_action>(get_swf(), *this, pool));
+        }
+    }
+    return *m_action;
 }
 
 void frame::do_decompile()

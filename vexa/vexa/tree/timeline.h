@@ -20,6 +20,9 @@ class event_sound;
 class frame;
 class sprite;
 class streaming_sound;
+namespace as {
+class frame_action;
+}
 
 namespace details {
 
@@ -137,6 +140,11 @@ public:
     // The event sounds the frame starts, in the order of their StartSound tags.
     const std::vector<std::pair<event_sound*, CSoundInfoItem*>>& get_started_sounds() const { return m_sounds; }
     const std::vector<std::string>& get_labels() const { return m_labels; }
+    // The frame's scripts, made on first need under its sprite's scripts or, for the
+    // main movie, under the action pool; the script tree owns them.
+    as::frame_action& force_action();
+    // Null while the frame has no script.
+    as::frame_action* get_action() const { return m_action; }
 
 protected:
     void do_decompile() override;
@@ -150,6 +158,7 @@ private:
     std::vector<placement> m_placements;
     std::vector<std::pair<event_sound*, CSoundInfoItem*>> m_sounds;
     std::vector<std::string> m_labels;
+    as::frame_action* m_action = nullptr;
 };
 
 // The streaming sound of a timeline: its SoundStreamHead and every SoundStreamBlock.

@@ -1,0 +1,92 @@
+// The Scripts group over the real-world movies: every script of every movie is found
+// and exports in all four formats.
+#include "ExtractSupport.h"
+#include "ScriptMovies.h"
+
+#include "tree/as/action.h"
+#include "tree/as/visitor.h"
+#include "tree/swf.h"
+
+#include "progress/progress.h"
+
+#include "actions/Actions.h"
+#include "inspect/MovieScripts.h"
+#include "movie/SWF.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using testing_support::TempDir;
+using vexa::tree::resource_kind;
+
+namespace {
+
+// The action lists of the script leaves of a tree, and the number of its nodes.
+class leaves : public vexa::tree::as::recursive_visitor {
+public:
+    std::set<const CActionsItem*> lists;
+    std::size_t nodes = 0;
+
+    using recursive_visitor::visit;
+    void visit(vexa::tree::as::action&) override { ++nodes; }
+    void visit(vexa::tree::as::script& n) override
+    {
+        ++nodes;
+        lists.insert(n.get_actions());
+    }
+    void visit(vexa::tree::as::action_pool& n) override { n.accept_pooled(*this); }
+};
+
+} // namespace
+
+// Every script the object model's own walk finds in a movie is a leaf of its script
+// tree, but the empty scripts of buttons, and every node of the tree is written in
+// every format, without a warning.
+TEST(ScriptCorpus, EveryScriptExportsInAllFourFormats)
+{
+    std::size_t movies = 0, scripts = 0, unplaced = 0;
+    std::vector<std::string> failures;
+    for (const auto& path : testing_support::CorpusMovies()) {
+        const auto bytes = testing_support::ReadBytes(path);
+        testing_support::ReadMovie read(bytes);
+        if (!read.ok)
+            continue;
+        ++movies;
+        std::map<const CActionsItem*, std::string> walked;
+        for (const MovieScript& s : CollectMovieScripts(*read.swf))
+            walked[s.actions] = s.place;
+        read.swf->m_Sink = nullptr;
+        progress::null_handler_t quiet;
+        progress::progress root(quiet);
+        vexa::tree::swf tree(std::move(read.swf), root);
+        leaves found;
+        tree.get_actions().accept_visitor(static_cast<vexa::tree::as::action_visitor&>(found));
+        for (const auto& [list, place] : walked)
+            if (!found.lists.count(list)) {
+                // The corpus has no init clip of a later sprite and no clip event of a
+                // character that cannot be placed; only buttons without actions are left out.
+                ++unplaced;
+                if (list->GetSize() != 0)
+                    failures.push_back(path.string() + " " + place + ": not in the script tree");
+            }
+        scripts += found.lists.size();
+        for (int format = 0; format <= 3; ++format) {
+            TempDir dir;
+            RecordingInterface log;
+            if (!Extract(bytes, Codes({{resource_kind::scripts, format}}), dir.Path(), log))
+                failures.push_back(path.string() + ": the extraction failed");
+            const std::size_t files = FilesBelow(dir.Path()).size();
+            if (files != found.nodes || !log.warnings.empty())
+                failures.push_back(path.string() + " format " + std::to_string(format) + ": " + std::to_string(files)
+                                   + " files for " + std::to_string(found.nodes) + " nodes"
+                                   + (log.warnings.empty() ? "" : "; " + log.warnings.front()));
+        }
+    }
+    std::printf("%zu corpus movies, %zu scripts in their script trees; %zu empty button scripts left out\n",
+                movies, scripts, unplaced);
+    EXPECT_GT(movies, 500u);
+    EXPECT_GT(scripts, 900u);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, first: " << failures.front();
+}

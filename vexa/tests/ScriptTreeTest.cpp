@@ -1,0 +1,148 @@
+// The script tree of a movie: where each script sits, what it is named, its text.
+#include "ScriptMovies.h"
+
+#include "tree/as/action.h"
+#include "tree/as/visitor.h"
+#include "tree/swf.h"
+
+#include "base/Str.h"
+
+#include <gtest/gtest.h>
+
+using namespace movie_builder;
+using namespace script_movies;
+using namespace vexa::tree;
+
+namespace {
+
+constexpr std::uint32_t kLoad = 1u << 0, kEnterFrame = 1u << 1, kPress = 1u << 10, kKeyPress = 1u << 17;
+constexpr std::uint16_t kRelease = 1u << 3, kRollOver = 1u << 0;
+
+std::string Outline(const Bytes& bytes)
+{
+    auto tree = tree_of(bytes);
+    return tree ? outline(tree->get_actions()) : "unreadable";
+}
+
+} // namespace
+
+TEST(ScriptTree, AMovieWithoutScriptsHasAnEmptyPool)
+{
+    auto tree = tree_of(movie({shape3(1), place(1, 1), show_frame()}));
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(tree->get_actions().empty());
+    namer n;
+    EXPECT_EQ(as::action_namer(n).get_wide_name(tree->get_actions()), L"");
+}
+
+TEST(ScriptTree, FramesSpritesAndButtonsInTheirSectionsWhateverTheTagOrder)
+{
+    const Bytes bytes = movie({
+        button2(30, {{kRelease, "stop"}, {kRollOver | (13 << 9), "play"}}),
+        define_sprite(7, {do_action("stop"), show_frame(), show_frame(), do_action("play"), show_frame()}),
+        do_init(7, "play"),
+        button1(20, "stop"),
+        button1(21, ""),
+        define_sprite(5, {do_action("stop"), do_action("play"), show_frame()}),
+        do_action("stop"),
+        do_action("play"),
+        show_frame(),
+        show_frame(),
+        do_action("stop"),
+        show_frame(),
+    });
+    EXPECT_EQ(Outline(bytes), "Frame 0\n"
+                              "  Action tag #0\n"
+                              "  Action tag #1\n"
+                              "Frame 2\n"
+                              "  Action tag #0\n"
+                              "Sprite 5\n"
+                              "  Frame 0\n"
+                              "    Action tag #0\n"
+                              "    Action tag #1\n"
+                              "Sprite 7\n"
+                              "  InitClip\n"
+                              "  Frame 0\n"
+                              "    Action tag #0\n"
+                              "  Frame 2\n"
+                              "    Action tag #0\n"
+                              "Button 20\n"
+                              "  On press\n"
+                              "Button 30\n"
+                              "  On release\n"
+                              "  On keyPress \"<Enter>\", rollOver\n");
+}
+
+TEST(ScriptTree, AnInitClipForALaterSpriteIsIgnoredAndALaterOneReplacesTheFirst)
+{
+    const Bytes bytes = movie({
+        do_init(4, "stop"),
+        define_sprite(4, {show_frame()}),
+        do_init(4, "stop"),
+        do_init(4, R"(push "second"; trace)"),
+        show_frame(),
+    });
+    auto tree = tree_of(bytes);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(outline(tree->get_actions()), "Sprite 4\n  InitClip\n");
+    auto* sprite = static_cast<as::sprite_action*>(tree->get_actions().get(0));
+    EXPECT_EQ(sprite->get_initclip()->get_script(), L"#initclip 0\ntrace(\"second\");\n#endinitclip");
+}
+
+TEST(ScriptTree, ClipEventsFollowTheirInstanceThroughEveryFrameItIsShown)
+{
+    const Bytes bytes = movie({
+        define_sprite(3, {show_frame()}),
+        place_clip(2, 3, {{kLoad | kEnterFrame, "stop"}, {kPress | kKeyPress, "play", '/'}}),
+        show_frame(),
+        show_frame(),
+        remove2(2),
+        show_frame(),
+    });
+    EXPECT_EQ(Outline(bytes), "Frame 0\n"
+                              "  ClipEvent for Sprite 3 at Layer 2\n"
+                              "    On enterFrame, load\n"
+                              "    On keyPress \"/\", press\n"
+                              "Frame 1\n"
+                              "  ClipEvent for Sprite 3 at Layer 2\n"
+                              "    On enterFrame, load\n"
+                              "    On keyPress \"/\", press\n");
+}
+
+TEST(ScriptTree, ScriptsDecompileWithTheirHeads)
+{
+    const Bytes bytes = movie({
+        define_sprite(3, {show_frame()}),
+        button1(8, "play"),
+        place_clip(1, 3, {{kLoad | kPress, "stop"}}),
+        do_action(R"(push "x", 1; setVariable)"),
+        show_frame(),
+    });
+    auto tree = tree_of(bytes);
+    ASSERT_TRUE(tree);
+    auto& pool = tree->get_actions();
+    ASSERT_EQ(pool.size(), 2u);
+    auto* frame0 = static_cast<as::frame_action*>(pool.get(0));
+    ASSERT_EQ(frame0->get_scripts().size(), 1u);
+    EXPECT_EQ(frame0->get_scripts()[0]->get_script(), L"x = 1;\n");
+    EXPECT_EQ(frame0->get_scripts()[0]->get_event(), "0");
+    ASSERT_EQ(frame0->get_clipevents().size(), 1u);
+    as::clipevent_script& clip = *frame0->get_clipevents()[0]->get_scripts()[0];
+    EXPECT_EQ(clip.get_event(), "load, press");
+    EXPECT_EQ(clip.get_script(), L"onClipEvent(load)\n{\n    stop();\n}\non(press)\n{\n    stop();\n}\n");
+    auto* button = static_cast<as::button_action*>(pool.get(1));
+    EXPECT_EQ(button->get_scripts()[0]->get_script(), L"on (press)\n{\n    play();\n}\n");
+}
+
+TEST(ScriptTree, EveryNodeKnowsItsParent)
+{
+    const Bytes bytes = movie({define_sprite(3, {do_action("stop"), show_frame()}), do_init(3, "stop"), show_frame()});
+    auto tree = tree_of(bytes);
+    ASSERT_TRUE(tree);
+    auto* sprite = static_cast<as::sprite_action*>(tree->get_actions().get(0));
+    EXPECT_EQ(sprite->get_parent(), &tree->get_actions());
+    EXPECT_EQ(sprite->get_initclip()->get_parent(), sprite);
+    const auto& frame = *sprite->get_frame_actions()[0];
+    EXPECT_EQ(frame.get_parent(), sprite);
+    EXPECT_EQ(frame.get_scripts()[0]->get_parent(), &frame);
+}
