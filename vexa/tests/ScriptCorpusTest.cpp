@@ -2,6 +2,7 @@
 // and exports in all four formats.
 #include "ExtractSupport.h"
 #include "ScriptMovies.h"
+#include "ScriptSyntax.h"
 
 #include "tree/as/action.h"
 #include "tree/as/visitor.h"
@@ -28,13 +29,20 @@ class leaves : public vexa::tree::as::recursive_visitor {
 public:
     std::set<const CActionsItem*> lists;
     std::size_t nodes = 0;
+    // Scripts that print the decompiler's error comment (control flow it does not
+    // rebuild yet).
+    std::size_t failed = 0;
+    std::size_t script_nodes = 0;
 
     using recursive_visitor::visit;
     void visit(vexa::tree::as::action&) override { ++nodes; }
     void visit(vexa::tree::as::script& n) override
     {
         ++nodes;
+        ++script_nodes;
         lists.insert(n.get_actions());
+        if (n.get_script().find(L"//An error has occured while decompiling this Action Script.") != std::wstring::npos)
+            ++failed;
     }
     void visit(vexa::tree::as::action_pool& n) override { n.accept_pooled(*this); }
 };
@@ -46,8 +54,8 @@ public:
 // every format, without a warning.
 TEST(ScriptCorpus, EveryScriptExportsInAllFourFormats)
 {
-    std::size_t movies = 0, scripts = 0, unplaced = 0;
-    std::vector<std::string> failures;
+    std::size_t movies = 0, scripts = 0, unplaced = 0, undecoded = 0, script_nodes = 0;
+    std::vector<std::string> failures, sources, sourceNames;
     for (const auto& path : testing_support::CorpusMovies()) {
         const auto bytes = testing_support::ReadBytes(path);
         testing_support::ReadMovie read(bytes);
@@ -72,12 +80,20 @@ TEST(ScriptCorpus, EveryScriptExportsInAllFourFormats)
                     failures.push_back(path.string() + " " + place + ": not in the script tree");
             }
         scripts += found.lists.size();
+        undecoded += found.failed;
+        script_nodes += found.script_nodes;
         for (int format = 0; format <= 3; ++format) {
             TempDir dir;
             RecordingInterface log;
             if (!Extract(bytes, Codes({{resource_kind::scripts, format}}), dir.Path(), log))
                 failures.push_back(path.string() + ": the extraction failed");
-            const std::size_t files = FilesBelow(dir.Path()).size();
+            const auto written = FilesBelow(dir.Path());
+            const std::size_t files = written.size();
+            if (format == 0)
+                for (const std::string& file : written) {
+                    sources.push_back(testing_support::MapActionScriptHeads(script_movies::ReadScript(dir / file)));
+                    sourceNames.push_back(path.string() + ": " + file);
+                }
             if (files != found.nodes || !log.warnings.empty())
                 failures.push_back(path.string() + " format " + std::to_string(format) + ": " + std::to_string(files)
                                    + " files for " + std::to_string(found.nodes) + " nodes"
@@ -86,6 +102,20 @@ TEST(ScriptCorpus, EveryScriptExportsInAllFourFormats)
     }
     std::printf("%zu corpus movies, %zu scripts in their script trees; %zu empty button scripts left out\n",
                 movies, scripts, unplaced);
+    // The ActionScript files, read as UTF-16LE, parse as ECMAScript once the heads that
+    // only ActionScript has are mapped.
+    const auto errors = testing_support::AcornErrors(sources);
+    std::size_t parsed = 0;
+    std::string first;
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        if (errors[i].empty())
+            ++parsed;
+        else if (first.empty())
+            first = sourceNames[i] + ": " + errors[i];
+    }
+    std::printf("%zu of %zu ActionScript files parse with acorn; %zu of %zu script nodes hold the error comment\n",
+                parsed, errors.size(), undecoded, script_nodes);
+    EXPECT_EQ(parsed, errors.size()) << first;
     EXPECT_GT(movies, 500u);
     EXPECT_GT(scripts, 900u);
     EXPECT_TRUE(failures.empty()) << failures.size() << " failures, first: " << failures.front();

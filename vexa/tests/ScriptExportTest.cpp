@@ -16,26 +16,6 @@ namespace {
 
 constexpr std::uint32_t kLoad = 1u << 0, kPress = 1u << 10, kKeyPress = 1u << 17;
 
-// A script file as text: the byte-order mark FF FE checked and dropped, the UTF-16LE
-// units decoded.
-std::string ReadScript(const std::filesystem::path& file)
-{
-    const Bytes bytes = testing_support::ReadBytes(file);
-    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xFE || bytes.size() % 2 != 0)
-        return "not UTF-16LE with its mark: " + file.string();
-    std::u16string units;
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-        units.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
-    std::wstring wide;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        char32_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        wide.push_back(static_cast<wchar_t>(c));
-    }
-    return Str::ConvertUnicodeToUtf8(wide);
-}
-
 std::vector<std::string> Export(const Bytes& bytes, int format, const std::filesystem::path& folder,
                                 RecordingInterface& log)
 {

@@ -3,6 +3,7 @@
 #include "MovieBuilder.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct ClipEvent {
 };
 // PlaceObject2 placing `id` at `depth` with clip actions.
 TagRecord place_clip(std::uint16_t depth, std::uint16_t id, const std::vector<ClipEvent>& events);
+
+// A script file as UTF-8 text: the byte-order mark FF FE checked and dropped, the
+// UTF-16LE units decoded; a text saying what is wrong otherwise.
+std::string ReadScript(const std::filesystem::path& file);
 
 // The names of a script node and of everything below it, one line each, indented by
 // two spaces per level.
