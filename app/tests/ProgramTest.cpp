@@ -1,0 +1,116 @@
+// The quenby program as a user runs it: commands, exit statuses, stored options.
+#include "foundation/PropertyList.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using testing_support::CommandResult;
+using testing_support::RunCommand;
+using testing_support::SystemPython;
+using testing_support::TempDir;
+
+namespace {
+
+const std::string kQuenby = std::string(QUENBY_BINARY_DIR) + "/app/quenby";
+
+// Runs quenby with its settings under `config`.
+CommandResult Quenby(const std::filesystem::path& config, std::vector<std::string> args)
+{
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    args.insert(args.begin(), kQuenby);
+    return RunCommand(args);
+}
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+TEST(Program, SamplesAreWhatTheirGeneratorWrites)
+{
+    TempDir dir;
+    const auto run = RunCommand({std::string(QUENBY_BINARY_DIR) + "/app/quenby_samples", dir.Path().string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(testing_support::ReadBytes(dir / "shapes.swf"),
+              testing_support::ReadBytes(testing_support::SourceDir() / "samples/shapes.swf"));
+}
+
+TEST(Program, UsageAndRefusals)
+{
+    TempDir dir;
+    std::ofstream(dir / "notes.txt") << "text";
+    std::ofstream(dir / "broken.swf") << "not a movie at all";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"--help"}, 0, "quenby convert MOVIE", ""},
+        {{}, 2, "", "usage:"},
+        {{"frobnicate"}, 2, "", "unknown command"},
+        {{"convert", "--help"}, 0, "Exit status", ""},
+        {{"convert"}, 2, "", "no movie given"},
+        {{"convert", "--bogus", "x.swf"}, 2, "", "unknown option --bogus"},
+        {{"convert", (dir / "notes.txt").string()}, 1, "", "This file is not supported."},
+        {{"convert", (dir / "broken.swf").string()}, 1, "Starting conversion...", "is not a valid SWF movie"},
+        {{"convert", "--set", "tabSize=many", (dir / "broken.swf").string()}, 2, "", "not a value for tabSize"},
+        {{"options", "--help"}, 0, "quenby options show", ""},
+        {{"options", "set", "nosuchkey=1"}, 2, "", "known option key"},
+        {{"options", "patch", "nosuchpatch"}, 2, "", "no patch named"},
+    };
+    for (const Case& c : cases) {
+        const auto r = Quenby(dir / "config", c.args);
+        const std::string shown = c.args.empty() ? "(none)" : c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : "");
+        EXPECT_EQ(r.status, c.status) << shown << "\n" << r.out << r.err;
+        EXPECT_TRUE(Has(r.out, c.out)) << shown << "\n" << r.out;
+        EXPECT_TRUE(Has(r.err, c.err)) << shown << "\n" << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "broken_conv.fla"));
+}
+
+// Stored options go through an option file that Python's plistlib reads and writes.
+TEST(Program, OptionsAreStoredSavedAndLoaded)
+{
+    if (!testing_support::RequireTool(SystemPython(), "python3"))
+        return;
+    TempDir dir;
+    const auto config = dir / "config";
+    auto r = Quenby(config, {"options", "set", "tabSize=99", "useTabs=yes", "clipLayerName=Masks"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.err, "out of range")) << r.err;
+    r = Quenby(config, {"options", "save", (dir / "mine.tvo").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = RunCommand({SystemPython(), "-c",
+                    "import plistlib,sys\n"
+                    "d=plistlib.load(open(sys.argv[1],'rb'))\n"
+                    "assert d['tabSize']==16 and type(d['tabSize']) is int, d['tabSize']\n"
+                    "assert d['useTabs'] is True and d['clipLayerName']=='Masks'\n"
+                    "assert type(d['allowedDeviation']) is float\n"
+                    "d['tabSize']=2; d['showRulers']=True\n"
+                    "plistlib.dump(d,open(sys.argv[2],'wb'))\n",
+                    (dir / "mine.tvo").string(), (dir / "theirs.tvo").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Quenby(config, {"options", "load", (dir / "theirs.tvo").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Quenby(config, {"options", "show"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "tabSize                        2  [disabled]")) << r.out;
+    EXPECT_TRUE(Has(r.out, "rulerUnits                     5 (Pixels)\n")) << r.out;
+    // The stored settings are one property list of the program.
+    const auto stored = platform::plist::ReadFile(config / "quenby/Quenby.plist");
+    ASSERT_TRUE(stored);
+    const auto* options = stored->AsDictionary()->Find("ConvertOptions");
+    ASSERT_TRUE(options && options->AsDictionary());
+    EXPECT_EQ(*options->AsDictionary()->Find("showRulers"), platform::plist::Value(true));
+    r = Quenby(config, {"options", "reset"});
+    r = Quenby(config, {"options", "show"});
+    EXPECT_TRUE(Has(r.out, "tabSize                        4\n")) << r.out;
+}

@@ -1,0 +1,213 @@
+// Writes the small movies of samples/ that ./run.sh converts: shapes on two frames
+// with frame labels and scripts. Usage: quenby_samples FOLDER
+#include "base/AtomicFile.h"
+#include "core/SWFStream.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Bits a signed value needs in a bit field.
+unsigned char SignedBits(long v)
+{
+    unsigned char n = 1;
+    while (v < -(1L << (n - 1)) || v >= (1L << (n - 1)))
+        ++n;
+    return n;
+}
+
+Bytes Done(CSWFStream& s)
+{
+    s.FlushBits();
+    return Bytes(s.GetData(), s.GetData() + s.GetSize());
+}
+
+void WriteSigned(CSWFStream& s, long v, unsigned char n)
+{
+    s.WriteBits(static_cast<unsigned long>(v) & ((1UL << n) - 1), n);
+}
+
+void WriteRect(CSWFStream& s, long xmin, long xmax, long ymin, long ymax)
+{
+    unsigned char n = 1;
+    for (long v : {xmin, xmax, ymin, ymax})
+        n = std::max(n, SignedBits(v));
+    s.WriteBits(n, 5);
+    for (long v : {xmin, xmax, ymin, ymax})
+        WriteSigned(s, v, n);
+    s.FlushBits();
+}
+
+void WriteTranslation(CSWFStream& s, long x, long y)
+{
+    s.WriteBits(0, 1); // no scale
+    s.WriteBits(0, 1); // no rotation
+    const unsigned char n = std::max(SignedBits(x), SignedBits(y));
+    s.WriteBits(n, 5);
+    WriteSigned(s, x, n);
+    WriteSigned(s, y, n);
+    s.FlushBits();
+}
+
+struct Tag {
+    std::uint16_t code;
+    Bytes body;
+};
+
+// DefineShape of a closed polygon (points in twips, relative to the first), filled
+// with `fill` and outlined with `line`.
+Tag Polygon(std::uint16_t id, const std::vector<std::pair<long, long>>& points, std::uint32_t fill,
+            std::uint32_t line)
+{
+    CSWFStream s;
+    s.WriteU16(id);
+    long xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    for (auto [x, y] : points) {
+        xmin = std::min(xmin, x);
+        xmax = std::max(xmax, x);
+        ymin = std::min(ymin, y);
+        ymax = std::max(ymax, y);
+    }
+    WriteRect(s, xmin - 10, xmax + 10, ymin - 10, ymax + 10);
+    s.WriteU8(1);    // one fill style: solid
+    s.WriteU8(0x00);
+    for (int shift : {16, 8, 0})
+        s.WriteU8(static_cast<std::uint8_t>(fill >> shift));
+    s.WriteU8(1);    // one line style, one pixel wide
+    s.WriteU16(20);
+    for (int shift : {16, 8, 0})
+        s.WriteU8(static_cast<std::uint8_t>(line >> shift));
+    s.WriteBits(1, 4); // fill index bits
+    s.WriteBits(1, 4); // line index bits
+    // Move to the first point with fill 1 on the right and line 1.
+    s.WriteBits(0, 1);
+    s.WriteBits(0b01101, 5); // line style, fill style 1, move to
+    const unsigned char moveBits = std::max(SignedBits(points[0].first), SignedBits(points[0].second));
+    s.WriteBits(moveBits, 5);
+    WriteSigned(s, points[0].first, moveBits);
+    WriteSigned(s, points[0].second, moveBits);
+    s.WriteBits(1, 1); // fill style 1
+    s.WriteBits(1, 1); // line style 1
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto [x0, y0] = points[i];
+        const auto [x1, y1] = points[(i + 1) % points.size()];
+        const long dx = x1 - x0, dy = y1 - y0;
+        const unsigned char n = std::max<unsigned char>(2, std::max(SignedBits(dx), SignedBits(dy)));
+        s.WriteBits(1, 1); // edge
+        s.WriteBits(1, 1); // straight
+        s.WriteBits(n - 2, 4);
+        s.WriteBits(1, 1); // general line
+        WriteSigned(s, dx, n);
+        WriteSigned(s, dy, n);
+    }
+    s.WriteBits(0, 6); // end of shape
+    return {2, Done(s)};
+}
+
+Tag Place(std::uint16_t id, std::uint16_t depth, long x, long y)
+{
+    CSWFStream s;
+    s.WriteU8(id ? 0x06 : 0x05); // matrix, and a character or a move
+    s.WriteU16(depth);
+    if (id)
+        s.WriteU16(id);
+    WriteTranslation(s, x, y);
+    return {26, Done(s)};
+}
+
+Tag Label(const std::string& name)
+{
+    Bytes body(name.begin(), name.end());
+    body.push_back(0);
+    return {43, body};
+}
+
+// DoAction: trace(text) when text is given, then stop() when asked.
+Tag Script(const std::string& trace, bool stop)
+{
+    Bytes body;
+    if (!trace.empty()) {
+        const std::uint16_t length = static_cast<std::uint16_t>(trace.size() + 2);
+        body.insert(body.end(), {0x96, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8), 0});
+        body.insert(body.end(), trace.begin(), trace.end());
+        body.insert(body.end(), {0, 0x26});
+    }
+    if (stop)
+        body.push_back(0x07);
+    body.push_back(0);
+    return {12, body};
+}
+
+Tag Background(std::uint32_t rgb)
+{
+    return {9, {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)}};
+}
+
+Bytes Movie(const std::vector<Tag>& tags, std::uint16_t frames)
+{
+    CSWFStream s;
+    s.WriteBuf("FWS", 3);
+    s.WriteU8(6);
+    s.WriteU32(0); // the length, filled in below
+    WriteRect(s, 0, 11000, 0, 8000);
+    s.WriteU16(12 << 8); // 12 frames a second
+    s.WriteU16(frames);
+    for (const Tag& t : tags) {
+        const auto size = static_cast<std::uint32_t>(t.body.size());
+        if (size < 63) {
+            s.WriteU16(static_cast<std::uint16_t>(t.code << 6 | size));
+        } else {
+            s.WriteU16(static_cast<std::uint16_t>(t.code << 6 | 63));
+            s.WriteU32(size);
+        }
+        if (size)
+            s.WriteBuf(t.body.data(), size);
+    }
+    s.WriteU16(0); // End
+    Bytes bytes = Done(s);
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<std::uint8_t>(bytes.size() >> (8 * i));
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: quenby_samples FOLDER\n", stderr);
+        return 2;
+    }
+    const Tag showFrame{1, {}};
+    const std::vector<Tag> tags = {
+        Background(0xF0F0E0),
+        Polygon(1, {{0, 0}, {2000, 0}, {2000, 1200}, {0, 1200}}, 0xD03030, 0x000000),
+        Polygon(2, {{0, 0}, {1600, 0}, {800, -1400}}, 0x3050C0, 0x102040),
+        Place(1, 1, 1000, 1000),
+        Place(2, 2, 4000, 3500),
+        Label("intro"),
+        Script("Hello from the Quenby samples", false),
+        showFrame,
+        Place(0, 1, 3000, 2000),
+        Label("end"),
+        Script("", true),
+        showFrame,
+    };
+    const std::filesystem::path folder = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const Bytes movie = Movie(tags, 2);
+    const std::string path = (folder / "shapes.swf").string();
+    if (!WriteFileAtomically(path, movie.data(), movie.size())) {
+        std::fprintf(stderr, "quenby_samples: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    std::printf("%s\n", path.c_str());
+    return 0;
+}
