@@ -110,6 +110,34 @@ void ActionInitObject::OnParse(Parser& parser)
     parser.GetStack().push(this);
 }
 
+// A literal key is a name, a string or a number in source. The object's key is the
+// text of the value, so any other literal is written as that text in quotes.
+void ActionInitObject::WriteKey(StringStream& out, const Action* name)
+{
+    if (name == nullptr)
+        return;
+    if (!name->Is(Constant::instanceOfRegistrator)) {
+        name->Write(out);
+        return;
+    }
+    const auto* key = static_cast<const Constant*>(name);
+    if (key->IsString()) {
+        if (IsPlainIdentifier(key->Text()))
+            out << key->Text();
+        else
+            key->WriteQuoted(out);
+        return;
+    }
+    StringStream text(out.GetLook());
+    key->Write(text);
+    // A number that reads as itself stays a number; a sign, a NaN, a boolean or null
+    // would not stand as a key.
+    if (key->IsNumber() && text.str().find_first_not_of("0123456789.e+") == std::string::npos)
+        out << text.str();
+    else
+        out << '"' << Escaper::GetInstance().EscapeString(text.str()) << '"';
+}
+
 void ActionInitObject::OnWrite(StringStream& out) const
 {
     out << '{';
@@ -117,17 +145,7 @@ void ActionInitObject::OnWrite(StringStream& out) const
     for (std::size_t k = pairs; k-- > 0;) {
         if (k + 1 < pairs)
             out << ", ";
-        const Action* name = GetChild(2 * k + 1);
-        if (name != nullptr && name->Is(Constant::instanceOfRegistrator) &&
-            static_cast<const Constant*>(name)->IsString()) {
-            const auto* key = static_cast<const Constant*>(name);
-            if (IsPlainIdentifier(key->Text()))
-                out << key->Text();
-            else
-                key->WriteQuoted(out);
-        } else if (name != nullptr) {
-            name->Write(out);
-        }
+        WriteKey(out, GetChild(2 * k + 1));
         out << ": ";
         WriteListItem(out, GetChild(2 * k));
     }

@@ -58,9 +58,12 @@ public:
     }
     void OnParse(Parser& parser) override;
     bool ReadFromStack(Parser& parser);
-    // The pairs from the last popped to the first; a key that is no plain name is
-    // quoted.
+    // The pairs from the last popped to the first; a key that is no plain name or
+    // unsigned number is quoted.
     void OnWrite(StringStream& out) const override;
+
+private:
+    static void WriteKey(StringStream& out, const Action* name);
 };
 
 // The method calls: method name, object, count and arguments from the stack.

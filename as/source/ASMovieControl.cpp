@@ -69,19 +69,41 @@ bool ActionGotoLabel::operator==(const Action& other) const
 
 void ActionGotoFrame2::InitWith(const CAction* record)
 {
-    m_PlayFlag = RecordAs<CGoToFrame2Action>(record, ID_CGoToFrame2Action)->m_PlayFlag;
+    const auto* go = RecordAs<CGoToFrame2Action>(record, ID_CGoToFrame2Action);
+    m_PlayFlag = go->m_PlayFlag;
+    m_SceneBias = go->m_SceneBiasFlag ? go->m_SceneBias : 0;
     m_Name = m_PlayFlag ? "gotoAndPlay" : "gotoAndStop";
 }
 
+// The scene offset counts from the frame number the stack gives. A literal number
+// takes it in; for any other frame it cannot be written, and a warning says so.
 void ActionGotoFrame2::OnParse(Parser& parser)
 {
-    ParseGoto(parser, {parser.GetStack().pop()});
+    Action* frame = parser.GetStack().pop();
+    if (m_SceneBias != 0) {
+        const auto* number = frame->Is(Constant::instanceOfRegistrator) ? static_cast<const Constant*>(frame) : nullptr;
+        if (number != nullptr && number->Kind() == KIND_INTEGER) {
+            frame = Constant::FromInt(parser.Factory(), static_cast<long>(number->Value().m_Integer) + m_SceneBias);
+        } else if (number != nullptr && number->IsNumber()) {
+            ConstantValue value;
+            value.m_Kind = KIND_DOUBLE;
+            value.m_Double = (number->Kind() == KIND_FLOAT ? number->Value().m_Float : number->Value().m_Double) +
+                             m_SceneBias;
+            frame = Constant::FromValue(parser.Factory(), value);
+        } else {
+            parser.m_Context.Warn("A goto's scene offset cannot be written with a frame that is not a number; it "
+                                  "is left out.");
+        }
+    }
+    ParseGoto(parser, {frame});
 }
 
 bool ActionGotoFrame2::operator==(const Action& other) const
 {
-    return MovieControlAction::operator==(other) && other.Is(instanceOfRegistrator) &&
-           static_cast<const ActionGotoFrame2&>(other).m_PlayFlag == m_PlayFlag;
+    if (!MovieControlAction::operator==(other) || !other.Is(instanceOfRegistrator))
+        return false;
+    const auto& go = static_cast<const ActionGotoFrame2&>(other);
+    return go.m_PlayFlag == m_PlayFlag && go.m_SceneBias == m_SceneBias;
 }
 
 void GetUrl::ParseUrl(Parser& parser, const std::string& name, const std::vector<Action*>& arguments) const

@@ -53,7 +53,8 @@ public:
     std::string m_Label;
 };
 
-// GotoFrame2: the frame from the stack, used as it is.
+// GotoFrame2: the frame from the stack, used as it is; a scene offset is added to a
+// literal frame number.
 class ActionGotoFrame2 : public GotoFrame {
     AS_NODE_CLASS(ActionGotoFrame2, GotoFrame)
 public:
@@ -62,6 +63,7 @@ public:
     bool operator==(const Action& other) const override;
 
     bool m_PlayFlag = false;
+    std::uint16_t m_SceneBias = 0;
 };
 
 // getURL and its relatives: statements whose call keeps its expression bit.

@@ -129,6 +129,19 @@ void NamedRegister::OnPush(Parser& parser)
 
 void NamedRegister::OnAssign(Parser& parser)
 {
+    const Action* name = GetChild(0);
+    if (name != nullptr && name->Is(Constant::instanceOfRegistrator) &&
+        !IsAssignableName(static_cast<const Constant*>(name)->Text())) {
+        // A store into the register of a preloaded this (or super, _global): from here
+        // on it is an ordinary register.
+        auto* reg = parser.Factory().Make<RegisterX>();
+        reg->m_Number = m_Number;
+        parser.GetRegisters().m_Registers[m_Number & 0xFF] = reg;
+        parser.GetStack().push(reg);
+        parser.Factory().Make<ActionDefineLocal2>()->Parse(parser);
+        reg->OnAssign(parser);
+        return;
+    }
     Assigment::Make(GetChild(0), parser.GetStack().pop(), parser, false);
 }
 

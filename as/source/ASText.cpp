@@ -146,6 +146,11 @@ bool IsPlainIdentifier(std::string_view text)
     return IsSegment(text, false);
 }
 
+bool IsAssignableName(std::string_view text)
+{
+    return IsCorrectIdentifier(text) && text != "this" && text != "super" && text != "_global";
+}
+
 bool IsFunctionBuiltInArg(std::string_view name)
 {
     static constexpr std::array<std::string_view, 6> kReservedNames = {"this",    "super", "arguments",

@@ -26,6 +26,10 @@ private:
 bool IsCorrectIdentifier(std::string_view text);
 // The same for a single name without dots: members after a dot, object-literal keys.
 bool IsPlainIdentifier(std::string_view text);
+// Whether `text` can stand bare on the left of an assignment: a name or path by the
+// test above that is not one of the names source cannot assign (this, super,
+// _global), which a movie may still set by name.
+bool IsAssignableName(std::string_view text);
 // Whether `name` is one of this, super, arguments, _parent, _root, _global.
 bool IsFunctionBuiltInArg(std::string_view name);
 

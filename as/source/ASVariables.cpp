@@ -14,12 +14,12 @@
 namespace AS {
 namespace {
 
-const Constant* AsIdentifierConstant(const Action* node)
+const Constant* AsIdentifierConstant(const Action* node, bool (*test)(std::string_view) = IsCorrectIdentifier)
 {
     if (node == nullptr || !node->Is(Constant::instanceOfRegistrator))
         return nullptr;
     const auto* constant = static_cast<const Constant*>(node);
-    return constant->IsString() && IsCorrectIdentifier(constant->Text()) ? constant : nullptr;
+    return constant->IsString() && test(constant->Text()) ? constant : nullptr;
 }
 
 // The increment or decrement whose operand is the evaluation of `target`.
@@ -142,7 +142,8 @@ void Assigment::OnWrite(StringStream& out) const
 {
     const Action* inner = GetTargetInner();
     const bool bare = inner != nullptr &&
-                      (AsIdentifierConstant(inner) != nullptr || inner->Is(MemberAccess::instanceOfRegistrator) ||
+                      (AsIdentifierConstant(inner, IsAssignableName) != nullptr ||
+                       inner->Is(MemberAccess::instanceOfRegistrator) ||
                        inner->Is(Register::instanceOfRegistrator) || inner->Is(LocalVariable::instanceOfRegistrator));
     const Action* target = GetChild(0);
     const Action* value = GetChild(1);
@@ -233,7 +234,7 @@ void ActionSetVariable::OnParse(Parser& parser)
     Stack& stack = parser.GetStack();
     Action* value = stack.pop();
     Action* name = stack.pop();
-    if (AsIdentifierConstant(name) != nullptr) {
+    if (AsIdentifierConstant(name, IsAssignableName) != nullptr) {
         Assigment::Make(name, value, parser, true);
         return;
     }

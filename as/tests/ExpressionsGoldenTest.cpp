@@ -26,92 +26,233 @@ struct Row {
     std::vector<std::string> statements;
 };
 
-const Row kRows[] = {
-    // Calls take their arguments in source order.
-    {R"(push 2, 1, 2, "f"; callFunction; pop)", {"f(1, 2)"}},
-    {R"(push 0, "f"; callFunction; pop)", {"f()"}},
-    {R"(push 0, "a:b"; callFunction; pop)", {R"(eval("a:b")())"}},
-    {R"(push 1, 1, "o"; getVariable; push "m"; callMethod; pop)", {"o.m(1)"}},
-    {R"(push 1, 1, "o"; getVariable; push "n"; getVariable; callMethod; pop)", {"o[n](1)"}},
-    {R"(push 0, "o"; getVariable; push ""; callMethod; pop)", {"o()"}},
-    {R"(push 0, "o"; getVariable; push undefined; callMethod; pop)", {"o()"}},
-    {R"(push "x", "2", "1", 2, "Pt"; newObject; setVariable)", {R"(x = new Pt("1", "2"))"}},
-    {R"(push "x", 0, "a:b"; newObject; setVariable)", {R"(x = new (eval("a:b"))())"}},
-    {R"(push "x", 0, "o"; getVariable; push "C"; newMethod; setVariable)", {"x = new o.C()"}},
-    {R"(push "x", 0, 0, "f"; callFunction; push "C"; newMethod; setVariable)", {"x = new (f().C)()"}},
-    {R"(push "x", 3, 2, 1, 3; initArray; setVariable)", {"x = [1, 2, 3]"}},
-    {R"(push "x", 0; initArray; setVariable)", {"x = []"}},
-    {R"(push "x", "a", 1, "b", 2, 2; initObject; setVariable)", {"x = {a: 1, b: 2}"}},
-    {R"(push "x", "my key", 1, 1; initObject; setVariable)", {R"(x = {"my key": 1})"}},
-    {R"(push "x", 0; initObject; setVariable)", {"x = {}"}},
-    {R"(push "x", 1, "1", "f"; callFunction; setVariable)", {"x = f(1)"}},
-    {R"(push "x", null, "f"; callFunction; setVariable)", {"x = f()"}},
-    // Operators keep the parentheses their grouping needs.
-    {R"(push "x", "a"; getVariable; push "b"; getVariable; push "c"; getVariable; subtract; subtract; setVariable)",
-     {"x = a - (b - c)"}},
-    {R"(push "x", "a"; getVariable; push "b"; getVariable; subtract; push "c"; getVariable; subtract; setVariable)",
-     {"x = a - b - c"}},
-    {R"(push "x", "a"; getVariable; push "b"; getVariable; add2; push "c"; getVariable; multiply; setVariable)",
-     {"x = (a + b) * c"}},
-    {R"(push "x", "a"; getVariable; push "b"; getVariable; push "c"; getVariable; bitAnd; bitOr; setVariable)",
-     {"x = a | b & c"}},
-    {R"(push "x", "a"; getVariable; push "b"; getVariable; bitOr; push "c"; getVariable; bitAnd; setVariable)",
-     {"x = (a | b) & c"}},
-    // Comparisons and negation: a negated comparison is its opposite.
-    {R"(push "x", "a"; getVariable; push "b"; getVariable; less2; not; setVariable)", {"x = a >= b"}},
-    {R"(push "x", "a"; getVariable; push "b"; getVariable; less2; not; not; setVariable)", {"x = a < b"}},
-    {R"(push "x", "a"; getVariable; not; not; setVariable)", {"x = a"}},
-    {R"(push "x", "a"; getVariable; push "b"; getVariable; add2; not; setVariable)", {"x = !(a + b)"}},
-    {R"(push "x", "a"; getVariable; push "b"; getVariable; greater; not; setVariable)", {"x = a <= b"}},
-    {R"(push "x", "a"; getVariable; push "b"; getVariable; strictEquals; not; setVariable)", {"x = a !== b"}},
-    {R"(push "x", "a"; getVariable; push "b"; getVariable; equals2; push "c"; getVariable; equals2; setVariable)",
-     {"x = a == b == c"}},
-    {R"(push "x", "a"; getVariable; push "b"; getVariable; push "c"; getVariable; equals2; equals2; setVariable)",
-     {"x = a == (b == c)"}},
-    {R"(push "x", "a"; getVariable; push "b"; getVariable; add2; typeOf; setVariable)", {"x = typeof (a + b)"}},
-    {R"(push "x", "a"; getVariable; push "B"; getVariable; instanceOf; setVariable)", {"x = a instanceof B"}},
-    {R"(push "x", 1, 2; and; setVariable)", {"x = 0 != 1 & 0 != 2"}},
-    {R"(push "x", 1, 2; or; setVariable)", {"x = 0 != 1 | 0 != 2"}},
-    {R"(push "x", "C"; getVariable; push "o"; getVariable; castOp; setVariable)", {"x = C(o)"}},
-    // Built-in functions and procedures.
-    {R"(push "t"; getTime; setVariable)", {"t = getTimer()"}},
-    {R"(push "hi"; trace)", {R"(trace("hi"))"}},
-    {R"(push "s", "abc", 1, 3; stringExtract; setVariable)", {R"(s = substring("abc", 1, 3))"}},
-    {R"(push "n", "abc"; mbStringLength; setVariable)", {R"(n = mblength("abc"))"}},
-    {R"(push "n", 1.5; toInteger; setVariable)", {"n = int(1.5)"}},
-    {R"(push "mc", "copy", 3; cloneSprite)", {R"(duplicateMovieClip("mc", "copy", 3))"}},
-    {R"(push 0, true, "mc"; startDrag)", {R"(startDrag("mc", true))"}},
-    {R"(push 1, 2, 3, 4, 1, false, "mc"; startDrag)", {R"(startDrag("mc", false, 1, 2, 3, 4))"}},
-    {R"(push 1, 2, 3, 4, true, true, "mc"; startDrag)", {R"(startDrag("mc", true, 1, 2, 3, 4))"}},
-    {R"(endDrag)", {"stopDrag()"}},
-    // Movie control: a following play or stop is taken into the goto.
-    {R"(gotoFrame 4; play)", {"gotoAndPlay(5)"}},
-    {R"(gotoFrame 4; stop)", {"gotoAndStop(5)"}},
-    {R"(gotoFrame 0)", {"gotoAndStop(1)"}},
-    {R"(gotoFrame 65535; nextFrame)", {"gotoAndStop(65536)", "nextFrame()"}},
-    {R"(gotoFrame 4; play; play)", {"gotoAndPlay(5)", "play()"}},
-    {R"(gotoLabel "intro")", {R"(gotoAndStop("intro"))"}},
-    {R"(push "n"; getVariable; gotoFrame2 play)", {"gotoAndPlay(n)"}},
-    {R"(push "n"; getVariable; gotoFrame2 play; stop)", {"gotoAndStop(n)"}},
-    {R"(prevFrame; toggleQuality; stopSounds)", {"prevFrame()", "toggleHighQuality()", "stopAllSounds()"}},
-    {R"(getURL "u", "_blank")", {R"(getURL("u", "_blank"))"}},
-    {R"(push "u", "t"; getURL2 post loadTarget)", {R"(loadMovie("u", "t", "POST"))"}},
-    {R"(push "u", "t"; getURL2 loadVariables)", {R"(loadVariables("u", "t"))"}},
-    {R"(push "u", "t"; getURL2 flags=0xC3)", {R"(loadVariables("u", "t", "POST"))"}},
-    {R"(push "u", "t"; getURL2 get)", {R"(getURL("u", "t", "GET"))"}},
-    // Class actions and throw.
-    {R"(push "Sub"; getVariable; push "Base"; getVariable; extends)", {"Sub.prototype = new Base()"}},
-    {R"(push "e"; getVariable; throw)", {"throw e"}},
-    {R"(push "I2"; getVariable; push "I1"; getVariable; push 2, "C"; getVariable; implementsOp)", {}},
-};
+void ExpectRows(const std::vector<Row>& rows)
+{
+    for (const Row& row : rows)
+        as_test::ExpectStatements(row.pcode, row.statements);
+}
+
+// x = a, b, c as the variables the operator rows combine.
+std::string Vars(const char* names)
+{
+    std::string pcode = R"(push "x")";
+    for (const char* c = names; *c != 0; ++c)
+        pcode += std::string(R"(; push ")") + *c + R"("; getVariable)";
+    return pcode;
+}
 
 } // namespace
 
-TEST(ExpressionsGolden, EveryRowPrintsItsStatements)
+// Arithmetic, bitwise and string operators: texts, and parentheses by priority with
+// a strict right side.
+TEST(ExpressionsGolden, ArithmeticBitwiseAndStringOperators)
 {
-    for (const Row& row : kRows) {
-        as_test::ExpectStatements(row.pcode, row.statements);
+    const struct {
+        const char* action;
+        const char* text;
+    } kOperators[] = {
+        {"add", "+"},     {"add2", "+"},     {"stringAdd", "+"}, {"subtract", "-"},   {"multiply", "*"},
+        {"divide", "/"},  {"modulo", "%"},   {"bitAnd", "&"},    {"bitOr", "|"},      {"bitXor", "^"},
+        {"bitLShift", "<<"}, {"bitRShift", ">>"}, {"bitURShift", ">>>"},
+    };
+    for (const auto& op : kOperators) {
+        const std::string text = op.text;
+        // Left-grouped chains need no parentheses, right-grouped ones keep them.
+        ExpectRows({{(Vars("ab") + "; " + op.action + "; setVariable").c_str(), {"x = a " + text + " b"}},
+                    {(Vars("ab") + "; " + op.action + R"(; push "c"; getVariable; )" + op.action + "; setVariable")
+                         .c_str(),
+                     {"x = a " + text + " b " + text + " c"}},
+                    {(Vars("abc") + "; " + op.action + "; " + op.action + "; setVariable").c_str(),
+                     {"x = a " + text + " (b " + text + " c)"}}});
     }
+    ExpectRows({
+        {(Vars("ab") + "; add2; push \"c\"; getVariable; multiply; setVariable").c_str(), {"x = (a + b) * c"}},
+        {(Vars("abc") + "; divide; multiply; setVariable").c_str(), {"x = a * (b / c)"}},
+        {(Vars("ab") + "; divide; push \"c\"; getVariable; multiply; setVariable").c_str(), {"x = a / b * c"}},
+        {(Vars("abc") + "; multiply; divide; setVariable").c_str(), {"x = a / (b * c)"}},
+        {(Vars("abc") + "; bitAnd; bitOr; setVariable").c_str(), {"x = a | b & c"}},
+        {(Vars("ab") + "; bitOr; push \"c\"; getVariable; bitAnd; setVariable").c_str(), {"x = (a | b) & c"}},
+        {(Vars("abc") + "; bitXor; bitOr; setVariable").c_str(), {"x = a | b ^ c"}},
+        {(Vars("abc") + "; bitLShift; add2; setVariable").c_str(), {"x = a + (b << c)"}},
+        {(Vars("a") + "; pushDuplicate; if L; pop; push \"b\"; getVariable; L: push \"c\"; getVariable; add2; "
+                       "setVariable")
+             .c_str(),
+         {"x = (a || b) + c"}},
+        // Literals and calls are never parenthesised as operands; negative numbers are.
+        {R"(push "x", 1, 0, "f"; callFunction; multiply; setVariable)", {"x = 1 * f()"}},
+        {R"(push "x", 2, -1; subtract; setVariable)", {"x = 2 - -1"}},
+    });
+    // An operator short of an operand takes undefined after a warning.
+    const auto short1 = Decompile(R"(push "x"; getVariable; subtract; pop)");
+    EXPECT_EQ(Statements(short1.text), std::vector<std::string>{"undefined - x"});
+    EXPECT_EQ(short1.warnings, std::vector<std::string>{"Stack underflow."});
+}
+
+// Comparisons with their opposites, logic and type operators.
+TEST(ExpressionsGolden, ComparisonsLogicAndTypeOperators)
+{
+    const struct {
+        const char* action;
+        const char* text;
+        const char* opposite;
+    } kComparisons[] = {
+        {"equals", "==", "!="},  {"less", "<", ">="},        {"stringEquals", "==", "!="},
+        {"stringLess", "<", ">="}, {"less2", "<", ">="},     {"equals2", "==", "!="},
+        {"strictEquals", "===", "!=="}, {"greater", ">", "<="}, {"stringGreater", ">", "<="},
+    };
+    for (const auto& op : kComparisons) {
+        const std::string base = Vars("ab") + "; " + op.action;
+        ExpectRows({{(base + "; setVariable").c_str(), {std::string("x = a ") + op.text + " b"}},
+                    {(base + "; not; setVariable").c_str(), {std::string("x = a ") + op.opposite + " b"}},
+                    {(base + "; not; not; setVariable").c_str(), {std::string("x = a ") + op.text + " b"}}});
+    }
+    ExpectRows({
+        // Negation of what has no opposite.
+        {(Vars("a") + "; not; setVariable").c_str(), {"x = !a"}},
+        {(Vars("a") + "; not; not; setVariable").c_str(), {"x = a"}},
+        {R"(push "x", 0, "f"; callFunction; not; setVariable)", {"x = !f()"}},
+        {(Vars("ab") + "; add2; not; setVariable").c_str(), {"x = !(a + b)"}},
+        {(Vars("a") + "; pushDuplicate; not; if L; pop; push \"b\"; getVariable; L: not; setVariable").c_str(),
+         {"x = !(a && b)"}},
+        // Comparisons of comparisons.
+        {(Vars("ab") + "; less2; push \"c\"; getVariable; less2; setVariable").c_str(), {"x = a < b < c"}},
+        {(Vars("abc") + "; less2; less2; setVariable").c_str(), {"x = a < (b < c)"}},
+        {(Vars("abc") + "; equals2; equals2; setVariable").c_str(), {"x = a == (b == c)"}},
+        {(Vars("ab") + "; less2; push \"c\"; getVariable; equals2; setVariable").c_str(), {"x = a < b == c"}},
+        // typeof, instanceof and the cast.
+        {(Vars("ab") + "; add2; typeOf; setVariable").c_str(), {"x = typeof (a + b)"}},
+        {(Vars("a") + "; typeOf; setVariable").c_str(), {"x = typeof a"}},
+        {(Vars("aB") + "; instanceOf; setVariable").c_str(), {"x = a instanceof B"}},
+        {(Vars("abc") + "; instanceOf; instanceOf; setVariable").c_str(), {"x = a instanceof (b instanceof c)"}},
+        {(Vars("ab") + "; instanceOf; not; setVariable").c_str(), {"x = !(a instanceof b)"}},
+        {R"(push "x", "C"; getVariable; push "o"; getVariable; castOp; setVariable)", {"x = C(o)"}},
+        {R"(push "x", "a.C"; getVariable; push "o"; getVariable; castOp; setVariable)", {"x = a.C(o)"}},
+        // The SWF 4 and and or evaluate both operands.
+        {R"(push "x", 1, 2; and; setVariable)", {"x = 0 != 1 & 0 != 2"}},
+        {R"(push "x", 1, 2; or; setVariable)", {"x = 0 != 1 | 0 != 2"}},
+    });
+}
+
+// Calls, method calls, new and the array and object literals.
+TEST(ExpressionsGolden, CallsAndObjectConstruction)
+{
+    ExpectRows({
+        // Arguments in source order.
+        {R"(push 2, 1, 2, "f"; callFunction; pop)", {"f(1, 2)"}},
+        {R"(push 0, "f"; callFunction; pop)", {"f()"}},
+        {R"(push 0, "a:b"; callFunction; pop)", {R"(eval("a:b")())"}},
+        {R"(push 1, 1, "o"; getVariable; push "m"; callMethod; pop)", {"o.m(1)"}},
+        {R"(push 1, 1, "o"; getVariable; push "n"; getVariable; callMethod; pop)", {"o[n](1)"}},
+        {R"(push 0, "o"; getVariable; push ""; callMethod; pop)", {"o()"}},
+        {R"(push 0, "o"; getVariable; push undefined; callMethod; pop)", {"o()"}},
+        // Counts given as other literals.
+        {R"(push "x", 1, "1", "f"; callFunction; setVariable)", {"x = f(1)"}},
+        {R"(push "x", null, "f"; callFunction; setVariable)", {"x = f()"}},
+        {R"(push "x", undefined, "f"; callFunction; setVariable)", {"x = f()"}},
+        {R"(push "x", -3, "f"; callFunction; setVariable)", {"x = f()"}},
+        // new.
+        {R"(push "x", "2", "1", 2, "Pt"; newObject; setVariable)", {R"(x = new Pt("1", "2"))"}},
+        {R"(push "x", 0, "a:b"; newObject; setVariable)", {R"(x = new (eval("a:b"))())"}},
+        {R"(push "x", 0, "o"; getVariable; push "C"; newMethod; setVariable)", {"x = new o.C()"}},
+        {R"(push "x", 0, 0, "f"; callFunction; push "C"; newMethod; setVariable)", {"x = new (f().C)()"}},
+        // Array literals.
+        {R"(push "x", 3, 2, 1, 3; initArray; setVariable)", {"x = [1, 2, 3]"}},
+        {R"(push "x", 0; initArray; setVariable)", {"x = []"}},
+        // Object literals: keys that are no plain name or unsigned number are quoted and
+        // escaped; other literals stand as their text.
+        {R"(push "x", "a", 1, "b", 2, 2; initObject; setVariable)", {"x = {a: 1, b: 2}"}},
+        {R"(push "x", 0; initObject; setVariable)", {"x = {}"}},
+        {R"(push "x", "my key", 1, 1; initObject; setVariable)", {R"(x = {"my key": 1})"}},
+        {"push \"x\", \"say \\\"hi\\\"\\n\", 1, 1; initObject; setVariable", {R"(x = {"say \"hi\"\n": 1})"}},
+        {R"(push "x", "if", 1, 1; initObject; setVariable)", {R"(x = {"if": 1})"}},
+        {R"(push "x", 7, 1, 1.5, 2, 2; initObject; setVariable)", {"x = {7: 1, 1.5: 2}"}},
+        {R"(push "x", -1, 1, true, 2, null, 3, NaN, 4, 4; initObject; setVariable)",
+         {R"(x = {"-1": 1, "true": 2, "null": 3, "NaN": 4})"}},
+    });
+}
+
+// The built-in functions, each with its argument rule.
+TEST(ExpressionsGolden, BuiltInFunctions)
+{
+    ExpectRows({
+        {R"(push "t"; getTime; setVariable)", {"t = getTimer()"}},
+        {R"(push "n", "abc"; stringLength; setVariable)", {R"(n = length("abc"))"}},
+        {R"(push "n", 1.5; toInteger; setVariable)", {"n = int(1.5)"}},
+        {R"(push "n", 10; random; setVariable)", {"n = random(10)"}},
+        {R"(push "n", "abc"; mbStringLength; setVariable)", {R"(n = mblength("abc"))"}},
+        {R"(push "n", "a"; charToAscii; setVariable)", {R"(n = ord("a"))"}},
+        {R"(push "n", 65; asciiToChar; setVariable)", {"n = chr(65)"}},
+        {R"(push "n", "a"; mbCharToAscii; setVariable)", {R"(n = mbord("a"))"}},
+        {R"(push "n", 65; mbAsciiToChar; setVariable)", {"n = mbchr(65)"}},
+        {R"(push "n", "o"; getVariable; targetPath; setVariable)", {"n = targetPath(o)"}},
+        {R"(push "n", "1"; toNumber; setVariable)", {R"(n = Number("1"))"}},
+        {R"(push "n", 1; toString; setVariable)", {"n = String(1)"}},
+        {R"(push "s", "abc", 1, 3; stringExtract; setVariable)", {R"(s = substring("abc", 1, 3))"}},
+        {R"(push "s", "abc", 1, 3; mbStringExtract; setVariable)", {R"(s = mbsubstring("abc", 1, 3))"}},
+        // Procedures are statements of their own.
+        {R"(push "mc"; removeSprite)", {R"(removeMovieClip("mc"))"}},
+        {R"(push "hi"; trace)", {R"(trace("hi"))"}},
+        {R"(push "f"; call)", {R"(call("f"))"}},
+        {R"(push "mc", "copy", 3; cloneSprite)", {R"(duplicateMovieClip("mc", "copy", 3))"}},
+        {R"(push 0, true, "mc"; startDrag)", {R"(startDrag("mc", true))"}},
+        {R"(push 1, 2, 3, 4, 1, false, "mc"; startDrag)", {R"(startDrag("mc", false, 1, 2, 3, 4))"}},
+        {R"(push 1, 2, 3, 4, true, true, "mc"; startDrag)", {R"(startDrag("mc", true, 1, 2, 3, 4))"}},
+        {R"(endDrag)", {"stopDrag()"}},
+        // A built-in result is an operand like any call.
+        {R"(push "n", 10; random; push 1; add2; setVariable)", {"n = random(10) + 1"}},
+    });
+    // A computed constrain value fails the script; the next script is not touched.
+    const auto drag = Decompile(R"(push "c"; getVariable; push 1, "mc"; startDrag)");
+    EXPECT_FALSE(drag.ok);
+    as_test::ExpectStatements(R"(push 0, false, "mc2"; startDrag)", {R"(startDrag("mc2", false))"});
+}
+
+// Movie control, gotos and URLs.
+TEST(ExpressionsGolden, MovieControlAndUrls)
+{
+    ExpectRows({
+        {R"(nextFrame; prevFrame; play; stop; toggleQuality; stopSounds)",
+         {"nextFrame()", "prevFrame()", "play()", "stop()", "toggleHighQuality()", "stopAllSounds()"}},
+        // A following play or stop is taken into the goto, once.
+        {R"(gotoFrame 4; play)", {"gotoAndPlay(5)"}},
+        {R"(gotoFrame 4; stop)", {"gotoAndStop(5)"}},
+        {R"(gotoFrame 0)", {"gotoAndStop(1)"}},
+        {R"(gotoFrame 65535; nextFrame)", {"gotoAndStop(65536)", "nextFrame()"}},
+        {R"(gotoFrame 4; play; play)", {"gotoAndPlay(5)", "play()"}},
+        {R"(gotoLabel "intro")", {R"(gotoAndStop("intro"))"}},
+        {R"(gotoLabel "intro"; play)", {R"(gotoAndPlay("intro"))"}},
+        {R"(push "n"; getVariable; gotoFrame2 play)", {"gotoAndPlay(n)"}},
+        {R"(push "n"; getVariable; gotoFrame2)", {"gotoAndStop(n)"}},
+        {R"(push "n"; getVariable; gotoFrame2 play; stop)", {"gotoAndStop(n)"}},
+        // A scene offset counts from a literal frame number.
+        {R"(push 3; gotoFrame2 play bias=10)", {"gotoAndPlay(13)"}},
+        {R"(push 1.5; gotoFrame2 bias=10)", {"gotoAndStop(11.5)"}},
+        // A goto never swallows a play that a branch lands on.
+        {R"(push "c"; getVariable; if L; gotoFrame 1; L: play)", {"if (!c)", "{", "gotoAndStop(2)", "}", "play()"}},
+        // URLs, with the sending method and the load forms.
+        {R"(getURL "u", "_blank")", {R"(getURL("u", "_blank"))"}},
+        {R"(push "u", "t"; getURL2)", {R"(getURL("u", "t"))"}},
+        {R"(push "u", "t"; getURL2 get)", {R"(getURL("u", "t", "GET"))"}},
+        {R"(push "u", "t"; getURL2 post loadTarget)", {R"(loadMovie("u", "t", "POST"))"}},
+        {R"(push "u", "t"; getURL2 loadVariables)", {R"(loadVariables("u", "t"))"}},
+        {R"(push "u", "t"; getURL2 flags=0xC3)", {R"(loadVariables("u", "t", "POST"))"}},
+        {R"(push "u"; getVariable; push "_level1"; getURL2 loadTarget)", {R"(loadMovie(u, "_level1"))"}},
+    });
+    // A scene offset that a computed frame cannot take is reported.
+    const auto computed = Decompile(R"(push "n"; getVariable; gotoFrame2 play bias=10)");
+    EXPECT_EQ(Statements(computed.text), std::vector<std::string>{"gotoAndPlay(n)"});
+    EXPECT_EQ(computed.warnings,
+              std::vector<std::string>{
+                  "A goto's scene offset cannot be written with a frame that is not a number; it is left out."});
+}
+
+TEST(ExpressionsGolden, ClassActionsAndThrow)
+{
+    ExpectRows({
+        {R"(push "Sub"; getVariable; push "Base"; getVariable; extends)", {"Sub.prototype = new Base()"}},
+        {R"(push "e"; getVariable; throw)", {"throw e"}},
+        {R"(push "I2"; getVariable; push "I1"; getVariable; push 2, "C"; getVariable; implementsOp)", {}},
+    });
 }
 
 TEST(ExpressionsGolden, ShortCircuitOperatorsKeepTheirGrouping)

@@ -60,6 +60,9 @@ const Row kRows[] = {
      "function f(__reg1, a)\n{\nreturn __reg1 + a;\n}", {kRenamed}},
     {R"(defineFunction2 f(r1:"my arg", r2:"this") regs=3 { push r:1, r:2; add2; return })",
      "function f(__reg1, __reg2)\n{\nreturn __reg1 + __reg2;\n}", {kRenamed}},
+    // A store into the register of a preloaded this makes it an ordinary register.
+    {R"(defineFunction2 f() regs=2 preloadThis { push r:1; trace; push 5; storeRegister 1; pop; push r:1; trace })",
+     "function f()\n{\ntrace(this);\nvar __reg1 = 5;\ntrace(__reg1);\n}"},
     // Old-style functions read their parameters by name.
     {R"(defineFunction f(a, b) { push "a"; getVariable; push "b"; getVariable; add2; return })",
      "function f(a, b)\n{\nreturn a + b;\n}"},

@@ -49,6 +49,13 @@ const Row kRows[] = {
     {R"(push "o"; getVariable; push "m"; delete; pop)", "delete o.m"},
     {R"(push "v"; delete2; pop)", "delete v"},
     {R"(push "if", 1; setVariable)", R"(set("if", 1))"},
+    // Names source cannot assign, which old movies still set by name.
+    {R"(push "this", 1; setVariable)", R"(set("this", 1))"},
+    {R"(push "_global", 1; setVariable)", R"(set("_global", 1))"},
+    {R"(push "my var", 1; setVariable)", R"(set("my var", 1))"},
+    {R"(push "this.x", 1; setVariable)", "this.x = 1"},
+    {R"(push "_global.x", 1; setVariable)", "_global.x = 1"},
+    {R"(push "this"; getVariable; pop)", "this"},
     {R"(push ""; getVariable; pop)", R"(eval(""))"},
     {R"(push "a..b"; getVariable; pop)", R"(eval("a..b"))"},
     {R"(push "o"; getVariable; push "a.b"; getMember; pop)", R"(o["a.b"])"},
