@@ -41,7 +41,28 @@ void Block::PlaceBraces(StringStream& out, StringStream& (StringStream::*member)
 
 void Block::OnWrite(StringStream& out) const
 {
+    // A branch written without braces must still be one statement: the empty one
+    // when the block holds none.
+    const bool bare = m_Braces == BRACES_AUTO && !out.GetLook().bracesForSingleStatement && ChildCount() < 2;
     PlaceBraces(out, &StringStream::WriteBlockBegin);
+    if (bare && ChildCount() == 0) {
+        out.WriteStatementBegin();
+        out.WriteStatementEnd();
+    } else {
+        WriteStatements(out, bare);
+    }
+    PlaceBraces(out, &StringStream::WriteBlockEnd);
+}
+
+void Block::WriteBraced(StringStream& out) const
+{
+    out.WriteBlockBegin(true);
+    WriteStatements(out, false);
+    out.WriteBlockEnd(true);
+}
+
+void Block::WriteStatements(StringStream& out, bool bare) const
+{
     for (const Action* statement : Children()) {
         out.WriteStatementBegin();
         const std::size_t start = out.Size();
@@ -52,9 +73,12 @@ void Block::OnWrite(StringStream& out) const
                 out << ')';
             }
         }
+        // A compound statement whose own block was empty leaves its ";" pending; as
+        // the one statement of a bare branch that ";" would be a second statement.
+        if (bare && out.IsStatementBegun() && std::string_view(out.str()).ends_with("}\n"))
+            out.SetStatementBegun(false);
         out.WriteStatementEnd();
     }
-    PlaceBraces(out, &StringStream::WriteBlockEnd);
 }
 
 } // namespace AS

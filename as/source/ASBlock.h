@@ -17,12 +17,18 @@ public:
     };
 
     void OnWrite(StringStream& out) const override;
+    // The block, with braces whatever the brace mode and the options say.
+    void WriteBraced(StringStream& out) const;
     void OnParse(Parser&) override {}
     // Calls `member` (WriteBlockBegin or WriteBlockEnd) with the force value the brace
     // mode gives, or not at all.
     void PlaceBraces(StringStream& out, StringStream& (StringStream::*member)(bool)) const;
 
     std::uint8_t m_Braces = BRACES_AUTO;
+
+private:
+    // `bare`: the block is one statement written without braces.
+    void WriteStatements(StringStream& out, bool bare) const;
 };
 
 } // namespace AS

@@ -33,6 +33,22 @@ const IfThenElse* ChainedIf(const Block* block)
     return chained->GetCondition() != nullptr ? chained : nullptr;
 }
 
+// Whether the text of a block ends in an if without an else: an else written after
+// it without braces around the block would belong to that inner if.
+bool EndsInOpenIf(const Block* block)
+{
+    while (block != nullptr && block->ChildCount() > 0) {
+        const Action* last = block->GetChild(block->ChildCount() - 1);
+        if (last == nullptr || !last->Is(IfThenElse::instanceOfRegistrator))
+            return false;
+        const auto* inner = static_cast<const IfThenElse*>(last);
+        if (inner->GetElse() == nullptr)
+            return true;
+        block = inner->GetElse();
+    }
+    return false;
+}
+
 bool IsEmpty(const Block* block)
 {
     return block == nullptr || block->ChildCount() == 0;
@@ -72,8 +88,12 @@ Block* IfThenElse::GetElse() const
     return static_cast<Block*>(GetChild(2));
 }
 
-void IfThenElse::WriteBranch(StringStream& out, const Block* block) const
+void IfThenElse::WriteBranch(StringStream& out, const Block* block, bool elseFollows) const
 {
+    if (block != nullptr && elseFollows && EndsInOpenIf(block)) {
+        block->WriteBraced(out);
+        return;
+    }
     if (block != nullptr) {
         block->Write(out);
         return;
@@ -97,8 +117,8 @@ void IfThenElse::OnWrite(StringStream& out) const
         out << "if (";
         node->GetCondition()->Write(out);
         out << ") ";
-        WriteBranch(out, node->GetThen());
         const Block* otherwise = node->GetElse();
+        WriteBranch(out, node->GetThen(), otherwise != nullptr);
         if (otherwise == nullptr)
             break;
         out.WriteStatementBegin();

@@ -31,7 +31,8 @@ public:
     void OnWrite(StringStream& out) const override;
 
 private:
-    void WriteBranch(StringStream& out, const Block* block) const;
+    // A then-block before an else keeps its braces when it ends in an if without one.
+    void WriteBranch(StringStream& out, const Block* block, bool elseFollows) const;
 };
 
 // condition ? value when true : value when false.

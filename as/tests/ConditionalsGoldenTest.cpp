@@ -140,6 +140,30 @@ TEST(ConditionalsGolden, IfNodesWrittenDirectly)
     // Without a condition only a block is written.
     EXPECT_EQ(text(IfThenElse::Make(f, nullptr, nullptr, body)), "\n{\n    1;\n}\n");
 
+    // Written without braces around single statements, every branch stays one
+    // statement: an empty block is the empty statement, an empty function body
+    // leaves no ";" of its own, and an if without else before an else keeps braces.
+    LookTuning bare;
+    bare.bracesForSingleStatement = false;
+    auto bareText = [&](const Action* node) {
+        StringStream out{bare};
+        node->Write(out);
+        return out.str();
+    };
+    Block* one = f.Make<Block>();
+    one->AppendChild(Constant::FromInt(f, 2));
+    EXPECT_EQ(bareText(IfThenElse::Make(f, c, f.Make<Block>(), one)), "if (c) \n    ;\nelse \n    2;\n\n");
+    FunctionDefinition* empty = FunctionDefinition::Create(f);
+    empty->SetHeader(FunctionHeader{"g", {}});
+    Block* declares = f.Make<Block>();
+    declares->AppendChild(empty);
+    EXPECT_EQ(bareText(IfThenElse::Make(f, c, declares, one)),
+              "if (c) \n    function g()\n    {\n    }\n\nelse \n    2;\n\n");
+    Block* open = f.Make<Block>();
+    open->AppendChild(IfThenElse::Make(f, Eval::Evaluate(f, Constant::FromString(f, "d")), body, nullptr));
+    EXPECT_EQ(bareText(IfThenElse::Make(f, c, open, one)),
+              "if (c) \n{\n    if (d) \n        1;\n\n}\nelse \n    2;\n\n");
+
     // The test for an if that only breaks, continues or returns.
     Block* breaks = f.Make<Block>();
     breaks->AppendChild(f.Make<Break>());

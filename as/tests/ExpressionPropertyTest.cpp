@@ -1,6 +1,7 @@
-// Random expression trees printed by the decompiler must parse with an independent
-// ECMAScript 3 parser (acorn) back to the same tree: the judge of the parenthesis
-// rules. Both sides are reduced to one S-expression form; the decompiler's side is
+// Random trees of expressions and statements printed by the decompiler must parse
+// with an independent ECMAScript 3 parser (acorn) back to the same tree: the judge of
+// the parenthesis rules, of function expressions, of if-else chains and of the brace
+// options. Both sides are reduced to one S-expression form; the decompiler's side is
 // read from the node tree, never from the printed text.
 #include "ASArithmetic.h"
 #include "ASBlock.h"
@@ -11,17 +12,18 @@
 #include "ASContext.h"
 #include "ASCrement.h"
 #include "ASEval.h"
+#include "ASFunction.h"
 #include "ASMembers.h"
 #include "ASStringStream.h"
 #include "ASTestSupport.h"
 #include "ASText.h"
 #include "ASVariables.h"
+#include "ScriptSyntax.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,11 +31,10 @@ using namespace AS;
 
 namespace {
 
-// Reads one expression statement per line and prints its S-expression, or "ERR" and
-// the parser's message.
+// The S-expression of a program that acorn (ECMAScript 3) reads, or "ERR" and the
+// parser's message. Empty statements are left out: the writer may leave one after a
+// block that is empty.
 const char* const kAcornCanon = R"JS(
-const acorn = require('acorn');
-const lines = require('fs').readFileSync(0, 'utf8').split('\n').filter(l => l.length > 0);
 function s(n) {
   switch (n.type) {
   case 'Literal':
@@ -67,17 +68,32 @@ function s(n) {
   case 'ObjectExpression':
     return '(object' + n.properties.map(p => ' (' + (p.key.type === 'Identifier' ? p.key.name : String(p.key.value)) +
                                         ' ' + s(p.value) + ')').join('') + ')';
+  case 'FunctionExpression': return fn(n);
   }
   return '(unknown ' + n.type + ')';
 }
-for (const line of lines) {
-  try {
-    const program = acorn.parse(line, {ecmaVersion: 3});
-    if (program.body.length !== 1 || program.body[0].type !== 'ExpressionStatement') throw new Error('not one expression');
-    console.log(s(program.body[0].expression));
-  } catch (e) {
-    console.log('ERR ' + e.message);
+function fn(n) {
+  return '(function ' + (n.id ? n.id.name : '') + ' (' + n.params.map(p => p.name).join(' ') + ') ' + blk(n.body) + ')';
+}
+function list(body) { return body.filter(x => x.type !== 'EmptyStatement').map(st).join(' '); }
+function blk(n) { return '(' + list(n.type === 'BlockStatement' ? n.body : [n]) + ')'; }
+function st(n) {
+  switch (n.type) {
+  case 'ExpressionStatement': return s(n.expression);
+  case 'IfStatement': return '(if ' + s(n.test) + ' ' + blk(n.consequent) + ' ' + (n.alternate ? blk(n.alternate) : 'none') + ')';
+  case 'ReturnStatement': return n.argument ? '(return ' + s(n.argument) + ')' : '(return)';
+  case 'VariableDeclaration': {
+    const d = n.declarations[0];
+    return '(var ' + d.id.name + (d.init ? ' ' + s(d.init) : '') + ')';
   }
+  case 'FunctionDeclaration': return fn(n);
+  }
+  return '(unknown ' + n.type + ')';
+}
+try {
+  return list(acorn.parse(text, {ecmaVersion: 3}).body);
+} catch (e) {
+  return 'ERR ' + e.message;
 }
 )JS";
 
@@ -98,6 +114,7 @@ std::string Json(const std::string& text)
 
 // The S-expression of a node tree, read from the nodes.
 std::string Canon(const Action* n);
+std::string CanonFunction(const FunctionDefinition* function);
 
 std::string CanonConstant(const Constant* c)
 {
@@ -206,7 +223,45 @@ std::string Canon(const Action* n)
         }
         return out + ")";
     }
+    if (n->Is(FunctionDefinition::instanceOfRegistrator))
+        return CanonFunction(static_cast<const FunctionDefinition*>(n));
     return "(unknown)";
+}
+
+std::string CanonStatement(const Action* n);
+
+std::string CanonBlock(const Block* block)
+{
+    std::string out;
+    if (block != nullptr) {
+        for (const Action* statement : block->Children())
+            out += (out.empty() ? "" : " ") + CanonStatement(statement);
+    }
+    return "(" + out + ")";
+}
+
+std::string CanonFunction(const FunctionDefinition* function)
+{
+    std::string params;
+    for (const std::string& arg : function->GetHeader().m_Args)
+        params += (params.empty() ? "" : " ") + arg;
+    return "(function " + function->GetHeader().m_Name + " (" + params + ") " + CanonBlock(function->GetBody()) + ")";
+}
+
+std::string CanonStatement(const Action* n)
+{
+    if (n->Is(IfThenElse::instanceOfRegistrator)) {
+        const auto* branch = static_cast<const IfThenElse*>(n);
+        return "(if " + Canon(branch->GetCondition()) + " " + CanonBlock(branch->GetThen()) + " " +
+               (branch->GetElse() != nullptr ? CanonBlock(branch->GetElse()) : "none") + ")";
+    }
+    if (n->Is(Return::instanceOfRegistrator))
+        return n->GetChild(0) != nullptr ? "(return " + Canon(n->GetChild(0)) + ")" : "(return)";
+    if (n->Is(DefineLocal::instanceOfRegistrator)) {
+        const auto* name = static_cast<const Constant*>(n->GetChild(0));
+        return "(var " + name->Text() + (n->GetChild(1) != nullptr ? " " + Canon(n->GetChild(1)) : "") + ")";
+    }
+    return Canon(n);
 }
 
 // Builds random expression trees from the decompiler's node classes.
@@ -274,6 +329,8 @@ public:
             AddArguments(array, depth);
             return array;
         }
+        case 15:
+            return Function(depth - 1, false);
         case 14: {
             Action* object = f.Fabricate(ActionInitObject::instanceOfRegistrator);
             static const char* const kKeys[] = {"a", "b c", "if", "_x", "1"};
@@ -288,8 +345,80 @@ public:
         }
     }
 
+    // A statement: an expression, an if with an else, an else-if chain or none, a
+    // declaration, a named function, or in a function body a return.
+    Action* Statement(int depth, bool inFunction)
+    {
+        switch (Pick(depth <= 0 ? 2 : 6)) {
+        case 0:
+            return Expr(depth);
+        case 1:
+            return DefineLocal::Create(f, Unquoted(Identifier()), Pick(2) == 0 ? Expr(depth) : nullptr);
+        case 2:
+        case 3: {
+            Block* otherwise = nullptr;
+            switch (Pick(3)) {
+            case 0:
+                otherwise = Body(depth - 1, inFunction);
+                break;
+            case 1:
+                otherwise = f.Make<Block>();
+                otherwise->AppendChild(Statement(depth - 1, inFunction));
+                break;
+            default:
+                break;
+            }
+            return IfThenElse::Make(f, Expr(depth - 1), Pick(8) == 0 ? nullptr : Body(depth - 1, inFunction),
+                                    otherwise);
+        }
+        case 4:
+            return Function(depth - 1, true);
+        default:
+            if (inFunction)
+                return Pick(2) == 0 ? static_cast<Action*>(f.Make<Return>()) : ReturnOf(Expr(depth - 1));
+            return Expr(depth);
+        }
+    }
+
+    Block* Body(int depth, bool inFunction)
+    {
+        Block* block = f.Make<Block>();
+        for (std::size_t k = Pick(3); k-- > 0;)
+            block->AppendChild(Statement(depth, inFunction));
+        return block;
+    }
+
 private:
     std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); }
+
+    Action* Function(int depth, bool named)
+    {
+        static const char* const kParams[] = {"p", "q", "_r", "$s"};
+        FunctionHeader header;
+        // Names of their own: acorn takes a function and a variable of one name in
+        // one block for a redeclaration.
+        if (named)
+            header.m_Name = "fn" + std::to_string(m_Functions++);
+        for (std::size_t k = Pick(4); k-- > 0;)
+            header.m_Args.push_back(kParams[header.m_Args.size()]);
+        FunctionDefinition* function = FunctionDefinition::Create(f);
+        function->SetHeader(header);
+        function->SetBody(Body(depth, true));
+        return function;
+    }
+
+    Action* ReturnOf(Action* value)
+    {
+        Action* statement = f.Make<Return>();
+        statement->SetChild(0, value);
+        return statement;
+    }
+
+    Constant* Unquoted(Constant* name)
+    {
+        name->m_Quoted = false;
+        return name;
+    }
 
     Action* Node(ActionCode code, std::initializer_list<Action*> children)
     {
@@ -373,11 +502,12 @@ private:
 
     ActionFactory& f;
     std::mt19937 rng;
+    int m_Functions = 0;
 };
 
 } // namespace
 
-TEST(ExpressionProperty, PrintedExpressionsParseBackToTheSameTree)
+TEST(ExpressionProperty, PrintedTreesParseBackToTheSameTree)
 {
     if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
         return;
@@ -385,30 +515,31 @@ TEST(ExpressionProperty, PrintedExpressionsParseBackToTheSameTree)
     Context context(Tuning(), &log, 8);
     Generator generator(context.m_Factory, 20240611);
     std::vector<std::string> expected;
-    std::string program;
+    std::vector<std::string> programs;
     for (int i = 0; i < 3000; ++i) {
-        Action* expression = generator.Expr(1 + i % 6);
-        Block* statement = context.m_Factory.Make<Block>();
-        statement->m_Braces = Block::BRACES_NONE;
-        statement->AppendChild(expression);
-        StringStream out{LookTuning()};
-        statement->Write(out);
-        program += out.str();
-        expected.push_back(Canon(expression));
+        // Every look of the blocks: braces on the next line or not, braces around a
+        // single statement or not, tabs.
+        LookTuning look;
+        look.bracesOnNextLine = (i & 1) == 0;
+        look.bracesForSingleStatement = (i & 2) == 0;
+        look.useTabs = (i & 4) != 0;
+        Block* program = context.m_Factory.Make<Block>();
+        program->m_Braces = Block::BRACES_NONE;
+        const int depth = 1 + i % 6;
+        if (i % 3 == 0)
+            program->AppendChild(generator.Expr(depth));
+        else
+            program->AppendChild(generator.Statement(depth, false));
+        StringStream out{look};
+        program->Write(out);
+        programs.push_back(out.str());
+        expected.push_back(CanonStatement(program->GetChild(0)));
     }
-    const auto result = testing_support::RunCommand(
-        {"env", "NODE_PATH=/usr/share/nodejs", "node", "-e", kAcornCanon}, program);
-    ASSERT_EQ(result.status, 0) << result.err;
-    std::istringstream parsed(result.out);
-    std::istringstream printed(program);
-    std::string tree;
-    std::string line;
+    const std::vector<std::string> parsed = testing_support::RunAcorn(kAcornCanon, programs);
     std::size_t mismatches = 0;
-    for (const std::string& want : expected) {
-        ASSERT_TRUE(std::getline(parsed, tree)) << "acorn gave fewer lines than statements";
-        std::getline(printed, line);
-        if (tree != want && ++mismatches <= 10)
-            ADD_FAILURE() << "printed: " << line << "\nacorn:   " << tree << "\nnodes:   " << want;
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        if (parsed[i] != expected[i] && ++mismatches <= 10)
+            ADD_FAILURE() << "printed:\n" << programs[i] << "\nacorn: " << parsed[i] << "\nnodes: " << expected[i];
     }
     EXPECT_EQ(mismatches, 0u);
 }
