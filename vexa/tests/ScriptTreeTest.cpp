@@ -146,3 +146,21 @@ TEST(ScriptTree, EveryNodeKnowsItsParent)
     EXPECT_EQ(frame.get_parent(), sprite);
     EXPECT_EQ(frame.get_scripts()[0]->get_parent(), &frame);
 }
+
+TEST(ScriptTree, ClipEventsShownInFrameAfterFrameStopAtTheCap)
+{
+    // 1000 handlers shown in 140 frames would be 140,000 scripts.
+    const std::vector<ClipEvent> handlers(1000, ClipEvent{kLoad, "stop"});
+    std::vector<TagRecord> tags = {define_sprite(3, {show_frame()}), place_clip(1, 3, handlers)};
+    tags.insert(tags.end(), 140, show_frame());
+    auto tree = tree_of(movie(tags));
+    ASSERT_TRUE(tree);
+    auto& pool = tree->get_actions();
+    EXPECT_TRUE(pool.clipevents_capped());
+    std::size_t scripts = 0;
+    for (resource* r : pool)
+        for (const auto& clip : static_cast<as::frame_action*>(r)->get_clipevents())
+            scripts += clip->get_scripts().size();
+    EXPECT_EQ(scripts, 131000u);
+    EXPECT_EQ(pool.size(), 131u);
+}

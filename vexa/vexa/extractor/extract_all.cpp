@@ -174,6 +174,9 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, const Tavro::T
         progress::progress building(quiet);
         tree::swf tree(std::move(document), building);
 
+        if (formats[tree::index_of(tree::resource_kind::scripts)] != skip && tree.get_actions().clipevents_capped())
+            sink_to.SendWarning("The movie shows more clip-event handlers than %zu in all; later frames list none.",
+                                tree::as::action_pool::max_clipevent_scripts);
         std::vector<tree::resource*> list;
         for (std::size_t k = 0; k < tree::resource_kind_count; ++k) {
             const auto kind = static_cast<tree::resource_kind>(k);

@@ -136,6 +136,10 @@ private:
             auto* place = dynamic_cast<CPlaceObject2Tag*>(l->tag);
             if (!place || !place->m_ClipActions)
                 continue;
+            const CClipActionsRecordsItem* records = place->m_ClipActions->m_ClipActionsRecords.get();
+            const std::size_t count = records ? static_cast<std::size_t>(records->GetSize()) : 0;
+            if (!m_owner.get_swf().get_actions().count_clipevent_scripts(count))
+                return;
             auto clipevent = std::make_unique<as::clipevent_action>(m_owner.get_swf(), *place->m_ClipActions);
             f.force_action().add_clipevent(std::move(clipevent), depth);
             return;

@@ -123,6 +123,16 @@ button_action& action_pool::add(std::unique_ptr<button_action> node)
                          [](const button_action& a) { return a.get_button().get_id(); });
 }
 
+bool action_pool::count_clipevent_scripts(std::size_t count)
+{
+    if (m_clipevents_capped || count > max_clipevent_scripts - m_clipevent_scripts) {
+        m_clipevents_capped = true;
+        return false;
+    }
+    m_clipevent_scripts += count;
+    return true;
+}
+
 void action_pool::accept_pooled(action_visitor& v)
 {
     for (resource* pooled : *this)

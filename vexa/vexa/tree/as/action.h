@@ -158,6 +158,11 @@ private:
 // actions by button id. It owns every pooled action.
 class action_pool : public action, public pool_base {
 public:
+    // Every frame that shows an instance lists its clip events again; a crafted movie
+    // could show thousands of handlers in thousands of frames. Past this many clip-event
+    // scripts in all, frames list no more of them.
+    static constexpr std::size_t max_clipevent_scripts = std::size_t{1} << 17;
+
     explicit action_pool(swf& tree) : action(tree) {}
     ~action_pool() override;
 
@@ -166,6 +171,9 @@ public:
     button_action& add(std::unique_ptr<button_action> node);
     // Lets every pooled action accept `v`, in pool order.
     void accept_pooled(action_visitor& v);
+    // Counts `count` more clip-event scripts; false once they pass the cap.
+    bool count_clipevent_scripts(std::size_t count);
+    bool clipevents_capped() const { return m_clipevents_capped; }
 
 protected:
     void do_accept_action_visitor(action_visitor& v) override;
@@ -178,6 +186,8 @@ private:
     std::size_t m_frame_count = 0;
     std::size_t m_sprite_count = 0;
     std::size_t m_button_count = 0;
+    std::size_t m_clipevent_scripts = 0;
+    bool m_clipevents_capped = false;
     std::vector<std::unique_ptr<action>> m_owned;
 };
 
