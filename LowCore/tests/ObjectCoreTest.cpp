@@ -1,4 +1,5 @@
 #include "core/ObjectFactory.h"
+#include "core/ModelSupport.h"
 #include "core/ObjectList.h"
 #include "movie/SWF.h"
 #include "core/SWFMessageSinks.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "movie/DumpItems.h"
-#include "movie/ModelSupport.h"
+#include "core/ModelSupport.h"
 #include "core/ObjectList.h"
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "core/Describe.h"
 #include "core/SWFStream.h"
+#include "movie/SWF.h"
 
 namespace {
 
@@ -57,6 +58,11 @@ void CClipEventFlagsItem::SetFlags16(std::uint16_t flags)
         return;
     m_Flags = flags;
     ApplyEvents();
+}
+
+bool CClipEventFlagsItem::UsesLongForm() const
+{
+    return Model::SWFVersionOf(this) > 5;
 }
 
 bool CClipEventFlagsItem::ReadSWF(CSWFStream* s)

@@ -32,7 +32,7 @@ public:
     void SetFlags16(std::uint16_t flags);
     std::uint32_t PackedFlags() const;
     // Whether the document's version asks for the 4-byte word.
-    bool UsesLongForm() const { return Model::SWFVersionOf(this) > 5; }
+    bool UsesLongForm() const;
 
     std::uint32_t m_Flags = 0;
     bool m_ClipEventConstruct = false;       // bit 18

@@ -2,6 +2,7 @@
 
 #include "core/Describe.h"
 #include "core/SWFStream.h"
+#include "movie/SWF.h"
 
 #include <cmath>
 

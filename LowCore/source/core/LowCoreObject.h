@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClassIds.h"
+#include "core/Diagnostics.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <string>
 
 class CSWFStream;
-class CSWFMessageSink;
 class CObjectDescriber;
 
 // Root of the SWF object model and of the byte stream the model reads and writes.
@@ -22,56 +22,6 @@ public:
 
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
-};
-
-// Receiver of diagnostics. The model adds 1 to the depth while a document reads or
-// writes and while a list reads, so a receiver can group its reports.
-class CSWFMessageSink {
-public:
-    virtual ~CSWFMessageSink() = default;
-
-    void SendText(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // A coded report: code 0x8001 to 0x801B, a value that goes with it, a level from
-    // 1 (slight) to 7 (grave), and an optional printf-style text.
-    void SendCode(const CLowCoreObject* sender, int code, int value, int level, const char* format, ...)
-        __attribute__((format(printf, 6, 7)));
-    // Sent before each filter record is read or written.
-    virtual void OnFilter() {}
-
-    std::int32_t m_Depth = 0;
-    std::int32_t m_LastCode = 0;
-
-protected:
-    virtual void OnText(const std::string& text) = 0;
-    virtual void OnCode(const CLowCoreObject* sender, int code, int value, int level, const std::string& text) = 0;
-};
-
-// The diagnostics codes.
-enum SWFCode : int {
-    kLeftOver = 0x8001,
-    kNoData = 0x8002,
-    kBadCompressed = 0x8003,
-    kFoundCompressed = 0x8004,
-    kBadFileLength = 0x8005,
-    kBadSignature = 0x8006,
-    kNoWS = 0x8007,
-    kListStopped = 0x8008,
-    kReserved = 0x8009,
-    kDumpCut = 0x800A,
-    kUnknownSize = 0x800B,
-    kNoBody = 0x800D,
-    kCompressedOldVersion = 0x800E,
-    kBadValue = 0x800F,
-    kUnknownTag = 0x8010,
-    kUnknownAction = 0x8011,
-    kMoreFrames = 0x8013,
-    kFewerFrames = 0x8014,
-    kCompressFailed = 0x8016,
-    kCannotCreate = 0x8017,
-    kItemReadFailed = 0x8018,
-    kItemWriteFailed = 0x8019,
-    kFontTooShort = 0x801A,
-    kBadBranch = 0x801B,
 };
 
 class CSWFObject;
@@ -201,13 +151,3 @@ public:
 
     std::uint8_t m_ActionCode = 0;
 };
-
-// Reads a reserved field of `bits` bits into `out`; a value other than `expected` is
-// reported (0x8009) but accepted, a field that cannot be read fails.
-bool CheckReserved(const CSWFObject* object, CSWFStream* s, unsigned long bits, unsigned long* out,
-                   unsigned long expected);
-// False (with 0x8002) once the stream has run short.
-bool CheckDataLow(const CSWFObject* object, CSWFStream* s);
-// The width a bit field needs for `value`: the smallest two's-complement width when
-// signed, the position of the highest set bit plus one when unsigned, 0 for 0.
-unsigned char GetBitsCount(std::int64_t value, bool isSigned);

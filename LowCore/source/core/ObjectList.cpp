@@ -1,6 +1,7 @@
 #include "core/ObjectList.h"
 
 #include "core/Describe.h"
+#include "core/ModelSupport.h"
 #include "core/ObjectFactory.h"
 #include "core/SWFStream.h"
 

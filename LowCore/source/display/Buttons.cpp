@@ -4,11 +4,10 @@
 #include "actions/ButtonConditions.h"
 #include "core/Describe.h"
 #include "display/Filters.h"
-#include "media/MediaHelpers.h"
+#include "core/ModelSupport.h"
 #include "media/Sounds.h"
 #include "core/SWFStream.h"
 
-using namespace media_helpers;
 
 namespace {
 
@@ -110,21 +109,21 @@ bool CButtonRecord::ReadSWF(CSWFStream* s)
     if (!CheckReserved(this, s, 2, &reserved, 0))
         return false;
     m_Reserved = static_cast<std::uint32_t>(reserved);
-    m_HasBlendMode = ReadFlag(s);
-    SetHasFilterList(ReadFlag(s) == 1);
-    m_StateHitTest = ReadFlag(s);
-    m_StateDown = ReadFlag(s);
-    m_StateOver = ReadFlag(s);
-    m_StateUp = ReadFlag(s);
+    m_HasBlendMode = Model::ReadFlag(s);
+    SetHasFilterList(Model::ReadFlag(s) == 1);
+    m_StateHitTest = Model::ReadFlag(s);
+    m_StateDown = Model::ReadFlag(s);
+    m_StateOver = Model::ReadFlag(s);
+    m_StateUp = Model::ReadFlag(s);
     if (IsEmpty())
-        return Clean(s);
+        return Model::Clean(s);
     m_CharacterID = s->GetU16();
     m_PlaceDepth = s->GetU16();
     SetHasMatrix(true);
-    if (!Clean(s) || !m_Matrix->ReadSWF(s))
+    if (!Model::Clean(s) || !m_Matrix->ReadSWF(s))
         return false;
     if (m_ItemStyle != kButton2Style)
-        return Clean(s);
+        return Model::Clean(s);
     SetHasColorTransform(true);
     m_ColorTransform->m_HasAlpha = true;
     if (!m_ColorTransform->ReadSWF(s))
@@ -133,31 +132,31 @@ bool CButtonRecord::ReadSWF(CSWFStream* s)
         return false;
     if (m_HasBlendMode)
         m_BlendMode = s->GetU8();
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CButtonRecord::WriteSWF(CSWFStream* s)
 {
-    bool ok = WriteField(this, s, m_Reserved, 2) && s->WriteBits(Bit(m_HasBlendMode), 1)
-        && s->WriteBits(m_FilterList ? 1 : 0, 1) && s->WriteBits(Bit(m_StateHitTest), 1)
-        && s->WriteBits(Bit(m_StateDown), 1) && s->WriteBits(Bit(m_StateOver), 1) && s->WriteBits(Bit(m_StateUp), 1);
+    bool ok = Model::WriteUnsigned(this, s, m_Reserved, 2, "value") && Model::WriteFlag(s, m_HasBlendMode)
+        && s->WriteBits(m_FilterList ? 1 : 0, 1) && Model::WriteFlag(s, m_StateHitTest)
+        && Model::WriteFlag(s, m_StateDown) && Model::WriteFlag(s, m_StateOver) && Model::WriteFlag(s, m_StateUp);
     if (!ok || IsEmpty())
-        return ok && Clean(s);
+        return ok && Model::Clean(s);
     ok = s->WriteU16(m_CharacterID) && s->WriteU16(m_PlaceDepth);
     // A record without its matrix or (in DefineButton2) its colour transform would
     // not read back: an identity stands in for the missing one.
     ok = ok && (m_Matrix ? m_Matrix->WriteSWF(s) : CMatrixItem(m_Parent, 255).WriteSWF(s));
     if (m_ItemStyle != kButton2Style)
-        return ok && Clean(s);
+        return ok && Model::Clean(s);
     CCXFormItem identity(m_Parent, m_ItemStyle);
     CCXFormItem* transform = m_ColorTransform ? m_ColorTransform.get() : &identity;
     transform->m_HasAlpha = true;
     ok = ok && transform->WriteSWF(s);
     if (ok && m_FilterList)
         ok = m_FilterList->WriteSWF(s);
-    if (ok && Bit(m_HasBlendMode))
-        ok = WriteField(this, s, m_BlendMode, 8);
-    return ok && Clean(s);
+    if (ok && Model::IsSet(m_HasBlendMode))
+        ok = Model::WriteUnsigned(this, s, m_BlendMode, 8, "value");
+    return ok && Model::Clean(s);
 }
 
 void CButtonRecord::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -225,7 +224,7 @@ namespace {
 bool ReadRecords(CButtonRecordsItem* records, unsigned char style, CSWFStream* s)
 {
     records->SetItemStyle(style);
-    return records->ReadSWF(s) && !records->ItemReadFailed() && Clean(s);
+    return records->ReadSWF(s) && !records->ItemReadFailed() && Model::Clean(s);
 }
 
 bool WriteRecords(CButtonRecordsItem* records, unsigned char style, CSWFStream* s)
@@ -251,7 +250,7 @@ bool CDefineButtonTag::ReadSWF(CSWFStream* s)
 {
     if (!s->ReadU16(&m_CharacterID) || !ReadRecords(m_Characters.get(), kButtonStyle, s))
         return false;
-    const bool ok = m_Actions->ReadSWF(s) && Clean(s);
+    const bool ok = m_Actions->ReadSWF(s) && Model::Clean(s);
     // A script that ends without its End action would gain one on writing.
     const CSWFItem* end = m_Actions->GetLastItem();
     if (end == nullptr || end->GetClassID() != ID_CEndAction)
@@ -307,12 +306,12 @@ bool CDefineButton2Tag::ReadSWF(CSWFStream* s)
     const unsigned long start = s->GetPosition();
     m_CharacterID = s->GetU16();
     unsigned long reserved = 0;
-    if (!Clean(s) || !CheckReserved(this, s, 7, &reserved, 0))
+    if (!Model::Clean(s) || !CheckReserved(this, s, 7, &reserved, 0))
         return false;
     m_Reserved = static_cast<std::uint32_t>(reserved);
-    m_TrackAsMenu = ReadFlag(s);
+    m_TrackAsMenu = Model::ReadFlag(s);
     const std::uint16_t actionOffset = s->GetU16();
-    if (!Clean(s) || !ReadRecords(m_Characters.get(), kButton2Style, s))
+    if (!Model::Clean(s) || !ReadRecords(m_Characters.get(), kButton2Style, s))
         return false;
     bool ok = true;
     m_Actions->SetEmpty();
@@ -329,13 +328,13 @@ bool CDefineButton2Tag::ReadSWF(CSWFStream* s)
     }
     if (s->GetDataRest() > 0)
         Report(kLeftOver, 0, 3);
-    return ok && Clean(s);
+    return ok && Model::Clean(s);
 }
 
 bool CDefineButton2Tag::WriteSWF(CSWFStream* s)
 {
     const unsigned long start = s->GetPosition();
-    if (!s->WriteU16(m_CharacterID) || !WriteField(this, s, m_Reserved, 7) || !s->WriteBits(Bit(m_TrackAsMenu), 1)
+    if (!s->WriteU16(m_CharacterID) || !Model::WriteUnsigned(this, s, m_Reserved, 7, "value") || !Model::WriteFlag(s, m_TrackAsMenu)
         || !s->WriteU16(0))
         return false;
     const bool records = WriteRecords(m_Characters.get(), kButton2Style, s);
@@ -450,7 +449,7 @@ bool CDefineButtonSoundTag::ReadSWF(CSWFStream* s)
         if (*chars[i] != 0)
             infos[i]->ReadSWF(s);
     }
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CDefineButtonSoundTag::WriteSWF(CSWFStream* s)
@@ -464,7 +463,7 @@ bool CDefineButtonSoundTag::WriteSWF(CSWFStream* s)
         if (ok && chars[i] != 0)
             ok = infos[i]->WriteSWF(s);
     }
-    return ok && Clean(s);
+    return ok && Model::Clean(s);
 }
 
 void CDefineButtonSoundTag::SetButtonSoundInfo0(const CSoundInfoItem* info)

@@ -1,9 +1,8 @@
 #include "display/ControlTags.h"
 
 #include "core/Describe.h"
-#include "media/MediaHelpers.h"
+#include "core/ModelSupport.h"
 
-using namespace media_helpers;
 
 namespace {
 
@@ -22,7 +21,7 @@ CProtectTag::CProtectTag(CSWFObject* parent, unsigned char style)
 
 bool CProtectTag::ReadSWF(CSWFStream* s)
 {
-    return ReadRest(m_Data.get(), s);
+    return Model::ReadRest(m_Data.get(), s);
 }
 
 bool CProtectTag::WriteSWF(CSWFStream* s)
@@ -161,7 +160,7 @@ bool CImportAssets2Tag::ReadSWF(CSWFStream* s)
 
 bool CImportAssets2Tag::WriteSWF(CSWFStream* s)
 {
-    return m_URL->WriteSWF(s) && WriteField(this, s, m_Reserved1, 8) && WriteField(this, s, m_Reserved2, 8)
+    return m_URL->WriteSWF(s) && Model::WriteUnsigned(this, s, m_Reserved1, 8, "value") && Model::WriteUnsigned(this, s, m_Reserved2, 8, "value")
         && m_Assets->WriteSWF(s);
 }
 
@@ -187,23 +186,23 @@ bool CFileAttributesTag::ReadSWF(CSWFStream* s)
     unsigned long r3 = 0;
     if (!CheckReserved(this, s, 3, &r1, 0))
         return false;
-    m_HasMetadata = ReadFlag(s);
+    m_HasMetadata = Model::ReadFlag(s);
     if (!CheckReserved(this, s, 3, &r2, 0))
         return false;
-    m_UseNetwork = ReadFlag(s);
+    m_UseNetwork = Model::ReadFlag(s);
     if (!CheckReserved(this, s, 24, &r3, 0))
         return false;
     m_Reserved1 = static_cast<std::uint32_t>(r1);
     m_Reserved2 = static_cast<std::uint32_t>(r2);
     m_Reserved3 = static_cast<std::uint32_t>(r3);
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CFileAttributesTag::WriteSWF(CSWFStream* s)
 {
-    return WriteField(this, s, m_Reserved1, 3) && s->WriteBits(Bit(m_HasMetadata), 1)
-        && WriteField(this, s, m_Reserved2, 3) && s->WriteBits(Bit(m_UseNetwork), 1)
-        && WriteField(this, s, m_Reserved3, 24) && Clean(s);
+    return Model::WriteUnsigned(this, s, m_Reserved1, 3, "value") && Model::WriteFlag(s, m_HasMetadata)
+        && Model::WriteUnsigned(this, s, m_Reserved2, 3, "value") && Model::WriteFlag(s, m_UseNetwork)
+        && Model::WriteUnsigned(this, s, m_Reserved3, 24, "value") && Model::Clean(s);
 }
 
 void CFileAttributesTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -263,7 +262,7 @@ bool CScriptLimitsTag::ReadSWF(CSWFStream* s)
 {
     m_MaxRecursionDepth = s->GetU16();
     m_ScriptTimeoutSeconds = s->GetU16();
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CScriptLimitsTag::WriteSWF(CSWFStream* s)
@@ -290,7 +289,7 @@ bool CSetTabIndex::ReadSWF(CSWFStream* s)
 {
     m_Depth = s->GetU16();
     m_TabIndex = s->GetU16();
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CSetTabIndex::WriteSWF(CSWFStream* s)
@@ -393,7 +392,7 @@ CDoAbcTag::CDoAbcTag(CSWFObject* parent, unsigned char style)
 
 bool CDoAbcTag::ReadSWF(CSWFStream* s)
 {
-    return ReadRest(m_Data.get(), s);
+    return Model::ReadRest(m_Data.get(), s);
 }
 
 bool CDoAbcTag::WriteSWF(CSWFStream* s)
@@ -430,7 +429,7 @@ bool CDoAbc2Tag::ReadSWF(CSWFStream* s)
     // it came.
     if (!m_Name->ReadSWF(s))
         return false;
-    return ReadRest(m_Data.get(), s);
+    return Model::ReadRest(m_Data.get(), s);
 }
 
 bool CDoAbc2Tag::WriteSWF(CSWFStream* s)

@@ -4,10 +4,10 @@
 #include "actions/ClipActions.h"
 #include "core/Describe.h"
 #include "display/Filters.h"
-#include "media/MediaHelpers.h"
+#include "core/ModelSupport.h"
 #include "core/SWFStream.h"
+#include "movie/SWF.h"
 
-using namespace media_helpers;
 
 namespace {
 
@@ -73,11 +73,11 @@ bool CPlaceObjectTag::ReadSWF(CSWFStream* s)
 {
     m_CharacterID = s->GetU16();
     m_Depth = s->GetU16();
-    if (!Clean(s) || !m_Matrix->ReadSWF(s))
+    if (!Model::Clean(s) || !m_Matrix->ReadSWF(s))
         return false;
     if (s->GetDataRest() <= 0) {
         SetHasColorTransform(false);
-        return Clean(s);
+        return Model::Clean(s);
     }
     SetHasColorTransform(true);
     m_ColorTransform->m_HasAlpha = false;
@@ -95,7 +95,7 @@ bool CPlaceObjectTag::WriteSWF(CSWFStream* s)
         m_ColorTransform->m_HasAlpha = false;
         return m_ColorTransform->WriteSWF(s);
     }
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 void CPlaceObjectTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -176,28 +176,28 @@ void CPlaceObject2Tag::SetID(unsigned short id)
 
 void CPlaceObject2Tag::ReadFlags(CSWFStream* s)
 {
-    SetHasClipActions(ReadFlag(s) == 1);
-    m_HasClipDepth = ReadFlag(s);
-    SetHasName(ReadFlag(s) == 1);
-    m_HasRatio = ReadFlag(s);
-    SetHasColorTransform(ReadFlag(s) == 1);
-    SetHasMatrix(ReadFlag(s) == 1);
-    m_HasCharacter = ReadFlag(s);
-    m_Move = ReadFlag(s);
+    SetHasClipActions(Model::ReadFlag(s) == 1);
+    m_HasClipDepth = Model::ReadFlag(s);
+    SetHasName(Model::ReadFlag(s) == 1);
+    m_HasRatio = Model::ReadFlag(s);
+    SetHasColorTransform(Model::ReadFlag(s) == 1);
+    SetHasMatrix(Model::ReadFlag(s) == 1);
+    m_HasCharacter = Model::ReadFlag(s);
+    m_Move = Model::ReadFlag(s);
 }
 
 bool CPlaceObject2Tag::WriteFlags(CSWFStream* s)
 {
-    return s->WriteBits(m_ClipActions ? 1 : 0, 1) && s->WriteBits(Bit(m_HasClipDepth), 1) && s->WriteBits(m_Name ? 1 : 0, 1)
-        && s->WriteBits(Bit(m_HasRatio), 1) && s->WriteBits(m_ColorTransform ? 1 : 0, 1)
-        && s->WriteBits(m_Matrix ? 1 : 0, 1) && s->WriteBits(Bit(m_HasCharacter), 1) && s->WriteBits(Bit(m_Move), 1);
+    return s->WriteBits(m_ClipActions ? 1 : 0, 1) && Model::WriteFlag(s, m_HasClipDepth) && s->WriteBits(m_Name ? 1 : 0, 1)
+        && Model::WriteFlag(s, m_HasRatio) && s->WriteBits(m_ColorTransform ? 1 : 0, 1)
+        && s->WriteBits(m_Matrix ? 1 : 0, 1) && Model::WriteFlag(s, m_HasCharacter) && Model::WriteFlag(s, m_Move);
 }
 
 bool CPlaceObject2Tag::ReadCharacterToClipDepth(CSWFStream* s)
 {
     if (m_HasCharacter)
         m_CharacterID = s->GetU16();
-    bool ok = Clean(s);
+    bool ok = Model::Clean(s);
     ReadMember(m_Matrix.get(), s, ok);
     if (m_ColorTransform)
         m_ColorTransform->m_HasAlpha = true;
@@ -207,20 +207,20 @@ bool CPlaceObject2Tag::ReadCharacterToClipDepth(CSWFStream* s)
     ReadMember(m_Name.get(), s, ok);
     if (ok && m_HasClipDepth)
         m_ClipDepth = s->GetU16();
-    return ok && Clean(s);
+    return ok && Model::Clean(s);
 }
 
 bool CPlaceObject2Tag::WriteCharacterToClipDepth(CSWFStream* s)
 {
-    bool ok = !Bit(m_HasCharacter) || s->WriteU16(m_CharacterID);
+    bool ok = !Model::IsSet(m_HasCharacter) || s->WriteU16(m_CharacterID);
     WriteMember(m_Matrix.get(), s, ok);
     if (m_ColorTransform)
         m_ColorTransform->m_HasAlpha = true;
     WriteMember(m_ColorTransform.get(), s, ok);
-    if (ok && Bit(m_HasRatio))
+    if (ok && Model::IsSet(m_HasRatio))
         ok = s->WriteU16(m_Ratio);
     WriteMember(m_Name.get(), s, ok);
-    if (ok && Bit(m_HasClipDepth))
+    if (ok && Model::IsSet(m_HasClipDepth))
         ok = s->WriteU16(m_ClipDepth);
     return ok;
 }
@@ -229,16 +229,16 @@ bool CPlaceObject2Tag::ReadSWF(CSWFStream* s)
 {
     ReadFlags(s);
     m_Depth = s->GetU16();
-    bool ok = Clean(s) && ReadCharacterToClipDepth(s);
+    bool ok = Model::Clean(s) && ReadCharacterToClipDepth(s);
     ReadMember(m_ClipActions.get(), s, ok);
-    return ok && Clean(s);
+    return ok && Model::Clean(s);
 }
 
 bool CPlaceObject2Tag::WriteSWF(CSWFStream* s)
 {
     bool ok = WriteFlags(s) && s->WriteU16(m_Depth) && WriteCharacterToClipDepth(s);
     WriteMember(m_ClipActions.get(), s, ok);
-    return ok && Clean(s);
+    return ok && Model::Clean(s);
 }
 
 void CPlaceObject2Tag::CopyTo(CPlaceObject2Tag& c) const
@@ -327,13 +327,13 @@ bool CPlaceObject3Tag::ReadSWF(CSWFStream* s)
     // Flags of later versions whose fields this model does not hold.
     if (m_Reserved != 0)
         MarkUnclean();
-    m_HasImage = ReadFlag(s);
-    SetHasClassName(ReadFlag(s) == 1);
-    m_HasCacheAsBitmap = ReadFlag(s);
-    m_HasBlendMode = ReadFlag(s);
-    SetHasFilterList(ReadFlag(s) == 1);
+    m_HasImage = Model::ReadFlag(s);
+    SetHasClassName(Model::ReadFlag(s) == 1);
+    m_HasCacheAsBitmap = Model::ReadFlag(s);
+    m_HasBlendMode = Model::ReadFlag(s);
+    SetHasFilterList(Model::ReadFlag(s) == 1);
     m_Depth = s->GetU16();
-    if (!Clean(s))
+    if (!Model::Clean(s))
         return false;
     bool ok = true;
     ReadMember(m_ClassName.get(), s, ok);
@@ -345,23 +345,23 @@ bool CPlaceObject3Tag::ReadSWF(CSWFStream* s)
     if (ok && m_HasCacheAsBitmap)
         m_BitmapCache = s->GetU8();
     ReadMember(m_ClipActions.get(), s, ok);
-    return ok && Clean(s);
+    return ok && Model::Clean(s);
 }
 
 bool CPlaceObject3Tag::WriteSWF(CSWFStream* s)
 {
-    bool ok = WriteFlags(s) && WriteField(this, s, m_Reserved, 3) && s->WriteBits(Bit(m_HasImage), 1)
-        && s->WriteBits(m_ClassName ? 1 : 0, 1) && s->WriteBits(Bit(m_HasCacheAsBitmap), 1)
-        && s->WriteBits(Bit(m_HasBlendMode), 1) && s->WriteBits(m_FilterList ? 1 : 0, 1) && s->WriteU16(m_Depth);
+    bool ok = WriteFlags(s) && Model::WriteUnsigned(this, s, m_Reserved, 3, "value") && Model::WriteFlag(s, m_HasImage)
+        && s->WriteBits(m_ClassName ? 1 : 0, 1) && Model::WriteFlag(s, m_HasCacheAsBitmap)
+        && Model::WriteFlag(s, m_HasBlendMode) && s->WriteBits(m_FilterList ? 1 : 0, 1) && s->WriteU16(m_Depth);
     WriteMember(m_ClassName.get(), s, ok);
     ok = ok && WriteCharacterToClipDepth(s);
     WriteMember(m_FilterList.get(), s, ok);
-    if (ok && Bit(m_HasBlendMode))
-        ok = WriteField(this, s, m_BlendMode, 8);
-    if (ok && Bit(m_HasCacheAsBitmap))
+    if (ok && Model::IsSet(m_HasBlendMode))
+        ok = Model::WriteUnsigned(this, s, m_BlendMode, 8, "value");
+    if (ok && Model::IsSet(m_HasCacheAsBitmap))
         ok = s->WriteU8(m_BitmapCache);
     WriteMember(m_ClipActions.get(), s, ok);
-    return ok && Clean(s);
+    return ok && Model::Clean(s);
 }
 
 void CPlaceObject3Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -401,7 +401,7 @@ bool CReMoveObjectTag::ReadSWF(CSWFStream* s)
 {
     m_CharacterID = s->GetU16();
     m_Depth = s->GetU16();
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CReMoveObjectTag::WriteSWF(CSWFStream* s)
@@ -427,7 +427,7 @@ void CReMoveObjectTag::Describe(CObjectDescriber& d) const
 bool CReMoveObject2Tag::ReadSWF(CSWFStream* s)
 {
     m_Depth = s->GetU16();
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CReMoveObject2Tag::WriteSWF(CSWFStream* s)
@@ -492,16 +492,16 @@ bool CFrameLabelTag::ReadSWF(CSWFStream* s)
     // An older movie cannot write the byte back: keep the body as it came.
     if (!AnchorsAllowed(this))
         MarkUnclean();
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CFrameLabelTag::WriteSWF(CSWFStream* s)
 {
     if (!m_Name->WriteSWF(s))
         return false;
-    if (Bit(m_HasNamedAnchorFlag) && AnchorsAllowed(this))
+    if (Model::IsSet(m_HasNamedAnchorFlag) && AnchorsAllowed(this))
         return s->WriteU8(m_NamedAnchor);
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 void CFrameLabelTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -528,7 +528,7 @@ bool CFreeCharacterTag::ReadSWF(CSWFStream* s)
     m_CharacterIDs.clear();
     while (s->GetDataRest() >= 2)
         m_CharacterIDs.push_back(s->GetU16());
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CFreeCharacterTag::WriteSWF(CSWFStream* s)
@@ -536,7 +536,7 @@ bool CFreeCharacterTag::WriteSWF(CSWFStream* s)
     for (std::uint16_t id : m_CharacterIDs)
         if (!s->WriteU16(id))
             return false;
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 void CFreeCharacterTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

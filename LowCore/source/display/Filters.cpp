@@ -1,12 +1,11 @@
 #include "display/Filters.h"
 
 #include "core/Describe.h"
-#include "media/MediaHelpers.h"
+#include "core/ModelSupport.h"
 #include "movie/NumberItems.h"
 #include "core/ObjectFactory.h"
 #include "core/SWFStream.h"
 
-using namespace media_helpers;
 
 namespace {
 
@@ -71,10 +70,10 @@ void ReadBevelParameters(F& f, CSWFStream* s)
     f.m_Angle = s->GetFixed();
     f.m_Distance = s->GetFixed();
     f.m_Strength = s->GetFixed8();
-    f.m_InnerShadow = ReadFlag(s);
-    f.m_Knockout = ReadFlag(s);
-    f.m_CompositeSource = ReadFlag(s);
-    f.m_OnTop = ReadFlag(s);
+    f.m_InnerShadow = Model::ReadFlag(s);
+    f.m_Knockout = Model::ReadFlag(s);
+    f.m_CompositeSource = Model::ReadFlag(s);
+    f.m_OnTop = Model::ReadFlag(s);
     f.m_Passes = static_cast<std::uint8_t>(s->GetU(4));
 }
 
@@ -82,9 +81,9 @@ template <class F>
 bool WriteBevelParameters(const F& f, CSWFStream* s)
 {
     return s->WriteFixed(f.m_BlurX) && s->WriteFixed(f.m_BlurY) && s->WriteFixed(f.m_Angle)
-        && s->WriteFixed(f.m_Distance) && s->WriteFixed8(f.m_Strength) && s->WriteBits(Bit(f.m_InnerShadow), 1)
-        && s->WriteBits(Bit(f.m_Knockout), 1) && s->WriteBits(Bit(f.m_CompositeSource), 1)
-        && s->WriteBits(Bit(f.m_OnTop), 1) && WriteField(&f, s, f.m_Passes, 4);
+        && s->WriteFixed(f.m_Distance) && s->WriteFixed8(f.m_Strength) && Model::WriteFlag(s, f.m_InnerShadow)
+        && Model::WriteFlag(s, f.m_Knockout) && Model::WriteFlag(s, f.m_CompositeSource)
+        && Model::WriteFlag(s, f.m_OnTop) && Model::WriteUnsigned(&f, s, f.m_Passes, 4, "value");
 }
 
 template <class F>
@@ -139,19 +138,19 @@ bool CDropShadowFilter::ReadSWF(CSWFStream* s)
     m_Angle = s->GetFixed();
     m_Distance = s->GetFixed();
     m_Strength = s->GetFixed8();
-    m_InnerShadow = ReadFlag(s);
-    m_Knockout = ReadFlag(s);
-    m_CompositeSource = ReadFlag(s);
+    m_InnerShadow = Model::ReadFlag(s);
+    m_Knockout = Model::ReadFlag(s);
+    m_CompositeSource = Model::ReadFlag(s);
     m_Passes = static_cast<std::uint8_t>(s->GetU(5));
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CDropShadowFilter::WriteSWF(CSWFStream* s)
 {
     return WriteColor(m_DropShadowColor.get(), s) && s->WriteFixed(m_BlurX) && s->WriteFixed(m_BlurY)
         && s->WriteFixed(m_Angle) && s->WriteFixed(m_Distance) && s->WriteFixed8(m_Strength)
-        && s->WriteBits(Bit(m_InnerShadow), 1) && s->WriteBits(Bit(m_Knockout), 1)
-        && s->WriteBits(Bit(m_CompositeSource), 1) && WriteField(this, s, m_Passes, 5) && Clean(s);
+        && Model::WriteFlag(s, m_InnerShadow) && Model::WriteFlag(s, m_Knockout)
+        && Model::WriteFlag(s, m_CompositeSource) && Model::WriteUnsigned(this, s, m_Passes, 5, "value") && Model::Clean(s);
 }
 
 void CDropShadowFilter::SetDropShadowColor(const CColorItem* color)
@@ -200,13 +199,13 @@ bool CBlurFilter::ReadSWF(CSWFStream* s)
     if (!CheckReserved(this, s, 3, &reserved, 0))
         return false;
     m_Reserved = static_cast<std::uint32_t>(reserved);
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CBlurFilter::WriteSWF(CSWFStream* s)
 {
-    return s->WriteFixed(m_BlurX) && s->WriteFixed(m_BlurY) && WriteField(this, s, m_Passes, 5)
-        && WriteField(this, s, m_Reserved, 3) && Clean(s);
+    return s->WriteFixed(m_BlurX) && s->WriteFixed(m_BlurY) && Model::WriteUnsigned(this, s, m_Passes, 5, "value")
+        && Model::WriteUnsigned(this, s, m_Reserved, 3, "value") && Model::Clean(s);
 }
 
 void CBlurFilter::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -238,18 +237,18 @@ bool CGlowFilter::ReadSWF(CSWFStream* s)
     m_BlurX = s->GetFixed();
     m_BlurY = s->GetFixed();
     m_Strength = s->GetFixed8();
-    m_InnerGlow = ReadFlag(s);
-    m_Knockout = ReadFlag(s);
-    m_CompositeSource = ReadFlag(s);
+    m_InnerGlow = Model::ReadFlag(s);
+    m_Knockout = Model::ReadFlag(s);
+    m_CompositeSource = Model::ReadFlag(s);
     m_Passes = static_cast<std::uint8_t>(s->GetU(5));
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CGlowFilter::WriteSWF(CSWFStream* s)
 {
     return WriteColor(m_GlowColor.get(), s) && s->WriteFixed(m_BlurX) && s->WriteFixed(m_BlurY)
-        && s->WriteFixed8(m_Strength) && s->WriteBits(Bit(m_InnerGlow), 1) && s->WriteBits(Bit(m_Knockout), 1)
-        && s->WriteBits(Bit(m_CompositeSource), 1) && WriteField(this, s, m_Passes, 5) && Clean(s);
+        && s->WriteFixed8(m_Strength) && Model::WriteFlag(s, m_InnerGlow) && Model::WriteFlag(s, m_Knockout)
+        && Model::WriteFlag(s, m_CompositeSource) && Model::WriteUnsigned(this, s, m_Passes, 5, "value") && Model::Clean(s);
 }
 
 void CGlowFilter::SetGlowColor(const CColorItem* color)
@@ -292,13 +291,13 @@ bool CBevelFilter::ReadSWF(CSWFStream* s)
     if (!ReadColor(m_ShadowColor.get(), s) || !ReadColor(m_HighlightColor.get(), s))
         return false;
     ReadBevelParameters(*this, s);
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CBevelFilter::WriteSWF(CSWFStream* s)
 {
     return WriteColor(m_ShadowColor.get(), s) && WriteColor(m_HighlightColor.get(), s)
-        && WriteBevelParameters(*this, s) && Clean(s);
+        && WriteBevelParameters(*this, s) && Model::Clean(s);
 }
 
 void CBevelFilter::SetShadowColor(const CColorItem* color)
@@ -335,11 +334,11 @@ bool CGradientFilter::ReadSWF(CSWFStream* s)
     m_GradientColors->SetItemStyle(4);
     EnsureList(m_GradientRatio, m_Parent, m_ItemStyle, ID_CUInt8);
     m_NumColors = s->GetU8();
-    if (!Clean(s) || !ReadCounted(m_GradientColors.get(), s, m_NumColors)
+    if (!Model::Clean(s) || !ReadCounted(m_GradientColors.get(), s, m_NumColors)
         || !ReadCounted(m_GradientRatio.get(), s, m_NumColors))
         return false;
     ReadBevelParameters(*this, s);
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CGradientFilter::WriteSWF(CSWFStream* s)
@@ -347,7 +346,7 @@ bool CGradientFilter::WriteSWF(CSWFStream* s)
     if (m_GradientColors)
         m_GradientColors->SetItemStyle(4);
     return s->WriteU8(m_NumColors) && WriteCounted(this, m_GradientColors.get(), s, m_NumColors)
-        && WriteCounted(this, m_GradientRatio.get(), s, m_NumColors) && WriteBevelParameters(*this, s) && Clean(s);
+        && WriteCounted(this, m_GradientRatio.get(), s, m_NumColors) && WriteBevelParameters(*this, s) && Model::Clean(s);
 }
 
 void CGradientFilter::SetColors(const CSWFItemsDefineCountable* colors)
@@ -388,24 +387,24 @@ bool CConvolutionFilter::ReadSWF(CSWFStream* s)
     m_MatrixY = s->GetU8();
     m_Divisor = s->GetFloat();
     m_Bias = s->GetFloat();
-    if (!Clean(s) || !ReadCounted(m_Matrix.get(), s, unsigned{m_MatrixX} * m_MatrixY)
+    if (!Model::Clean(s) || !ReadCounted(m_Matrix.get(), s, unsigned{m_MatrixX} * m_MatrixY)
         || !ReadColor(m_DefaultColor.get(), s))
         return false;
     unsigned long reserved = 0;
     if (!CheckReserved(this, s, 6, &reserved, 0))
         return false;
     m_Reserved = static_cast<std::uint32_t>(reserved);
-    m_Clamp = ReadFlag(s);
-    m_PreserveAlpha = ReadFlag(s);
-    return Clean(s);
+    m_Clamp = Model::ReadFlag(s);
+    m_PreserveAlpha = Model::ReadFlag(s);
+    return Model::Clean(s);
 }
 
 bool CConvolutionFilter::WriteSWF(CSWFStream* s)
 {
     return s->WriteU8(m_MatrixX) && s->WriteU8(m_MatrixY) && s->WriteFloat(m_Divisor) && s->WriteFloat(m_Bias)
         && WriteCounted(this, m_Matrix.get(), s, unsigned{m_MatrixX} * m_MatrixY)
-        && WriteColor(m_DefaultColor.get(), s) && WriteField(this, s, m_Reserved, 6)
-        && s->WriteBits(Bit(m_Clamp), 1) && s->WriteBits(Bit(m_PreserveAlpha), 1) && Clean(s);
+        && WriteColor(m_DefaultColor.get(), s) && Model::WriteUnsigned(this, s, m_Reserved, 6, "value")
+        && Model::WriteFlag(s, m_Clamp) && Model::WriteFlag(s, m_PreserveAlpha) && Model::Clean(s);
 }
 
 void CConvolutionFilter::SetMatrix(const CSWFItemsDefineCountable* matrix)

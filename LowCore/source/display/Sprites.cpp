@@ -2,12 +2,11 @@
 
 #include "core/Describe.h"
 #include "core/Limits.h"
-#include "media/MediaHelpers.h"
+#include "core/ModelSupport.h"
 
 #include <utility>
 #include <vector>
 
-using namespace media_helpers;
 
 int SpriteNestingDepth(const CTagsItem* tags, int limit)
 {
@@ -49,7 +48,7 @@ bool CDefineSpriteTag::ReadSWF(CSWFStream* s)
         return false;
     s->SetPosition(listStart);
     m_Tags->m_ControlTags = true;
-    const bool ok = m_Tags->ReadSWF(s) && Clean(s);
+    const bool ok = m_Tags->ReadSWF(s) && Model::Clean(s);
     // The list holds the number of its ShowFrame tags. A sprite that declares another
     // count (an empty exported sprite of one frame, say) keeps its body as it came,
     // since the count it plays with is the declared one.

@@ -2,9 +2,8 @@
 
 #include "core/Describe.h"
 #include "core/Limits.h"
-#include "media/MediaHelpers.h"
+#include "core/ModelSupport.h"
 
-using namespace media_helpers;
 
 std::uint64_t CalculateBitMapSize(unsigned char format, unsigned long width, unsigned long height,
                                   unsigned char colorTableSize, bool alpha)
@@ -53,7 +52,7 @@ bool CBitsLossLessItem::ReadSWF(CSWFStream* s)
     m_Width = s->GetU16();
     m_Height = s->GetU16();
     m_ColorTableSize = m_Format == 3 ? s->GetU8() : 0;
-    if (!Clean(s)) {
+    if (!Model::Clean(s)) {
         m_DataState = BitmapDataState::NotRead;
         return false;
     }
@@ -224,7 +223,7 @@ bool CDefineBitsTag::ReadSWF(CSWFStream* s)
 {
     if (!s->ReadU16(&m_CharacterID))
         return false;
-    return ReadRest(m_JPEGData.get(), s);
+    return Model::ReadRest(m_JPEGData.get(), s);
 }
 
 bool CDefineBitsTag::WriteSWF(CSWFStream* s)
@@ -259,7 +258,7 @@ CJPEGTablesTag::CJPEGTablesTag(CSWFObject* parent, unsigned char style)
 
 bool CJPEGTablesTag::ReadSWF(CSWFStream* s)
 {
-    return ReadRest(m_JPEGData.get(), s);
+    return Model::ReadRest(m_JPEGData.get(), s);
 }
 
 bool CJPEGTablesTag::WriteSWF(CSWFStream* s)
@@ -293,7 +292,7 @@ bool CDefineBitsJPEG2Tag::ReadSWF(CSWFStream* s)
 {
     if (!s->ReadU16(&m_CharacterID))
         return false;
-    return ReadRest(m_JPEGData.get(), s);
+    return Model::ReadRest(m_JPEGData.get(), s);
 }
 
 bool CDefineBitsJPEG2Tag::WriteSWF(CSWFStream* s)
@@ -345,7 +344,7 @@ bool CDefineBitsJPEG3Tag::ReadSWF(CSWFStream* s)
         return false;
     s->SetPosition(start + alphaOffset);
     m_BitMapAlphaData->m_AutoDecompress = false;
-    return ReadRest(m_BitMapAlphaData.get(), s);
+    return Model::ReadRest(m_BitMapAlphaData.get(), s);
 }
 
 bool CDefineBitsJPEG3Tag::WriteSWF(CSWFStream* s)

@@ -1,16 +1,15 @@
 #include "media/Sounds.h"
 
 #include "core/Describe.h"
-#include "media/MediaHelpers.h"
+#include "core/ModelSupport.h"
 
-using namespace media_helpers;
 
 bool CSoundParametersItem::ReadSWF(CSWFStream* s)
 {
     m_Format = static_cast<std::uint8_t>(s->GetU(4));
     m_Rate = static_cast<std::uint8_t>(s->GetU(2));
-    m_Size = ReadFlag(s);
-    m_Type = ReadFlag(s);
+    m_Size = Model::ReadFlag(s);
+    m_Type = Model::ReadFlag(s);
     if (m_LongSampleCount) {
         m_SampleCount = s->GetU32();
     } else {
@@ -18,13 +17,13 @@ bool CSoundParametersItem::ReadSWF(CSWFStream* s)
         if (m_Format == 2)
             m_LatencySeek = s->GetU16();
     }
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CSoundParametersItem::WriteSWF(CSWFStream* s)
 {
-    bool ok = WriteField(this, s, m_Format, 4) && WriteField(this, s, m_Rate, 2) && s->WriteBits(Bit(m_Size), 1)
-        && s->WriteBits(Bit(m_Type), 1);
+    bool ok = Model::WriteUnsigned(this, s, m_Format, 4, "value") && Model::WriteUnsigned(this, s, m_Rate, 2, "value") && Model::WriteFlag(s, m_Size)
+        && Model::WriteFlag(s, m_Type);
     if (m_LongSampleCount) {
         ok = ok && s->WriteU32(m_SampleCount);
     } else {
@@ -36,7 +35,7 @@ bool CSoundParametersItem::WriteSWF(CSWFStream* s)
         if (m_Format == 2)
             ok = ok && s->WriteU16(m_LatencySeek);
     }
-    return ok && Clean(s);
+    return ok && Model::Clean(s);
 }
 
 void CSoundParametersItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -70,15 +69,15 @@ bool CPlayBackParametersItem::ReadSWF(CSWFStream* s)
         return false;
     m_Reserved = static_cast<std::uint32_t>(reserved);
     m_Rate = static_cast<std::uint8_t>(s->GetU(2));
-    m_Size = ReadFlag(s);
-    m_Type = ReadFlag(s);
-    return Clean(s);
+    m_Size = Model::ReadFlag(s);
+    m_Type = Model::ReadFlag(s);
+    return Model::Clean(s);
 }
 
 bool CPlayBackParametersItem::WriteSWF(CSWFStream* s)
 {
-    return WriteField(this, s, m_Reserved, 4) && WriteField(this, s, m_Rate, 2) && s->WriteBits(Bit(m_Size), 1)
-        && s->WriteBits(Bit(m_Type), 1) && Clean(s);
+    return Model::WriteUnsigned(this, s, m_Reserved, 4, "value") && Model::WriteUnsigned(this, s, m_Rate, 2, "value") && Model::WriteFlag(s, m_Size)
+        && Model::WriteFlag(s, m_Type) && Model::Clean(s);
 }
 
 void CPlayBackParametersItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -107,7 +106,7 @@ CSoundDataItem::CSoundDataItem(CSWFObject* parent, unsigned char style)
 
 bool CSoundDataItem::ReadSWF(CSWFStream* s)
 {
-    return ReadRest(m_Data.get(), s);
+    return Model::ReadRest(m_Data.get(), s);
 }
 
 bool CSoundDataItem::WriteSWF(CSWFStream* s)
@@ -179,7 +178,7 @@ bool CSoundEnvelopeItem::ReadSWF(CSWFStream* s)
     m_Pos44 = s->GetU32();
     m_LeftLevel = s->GetU16();
     m_RightLevel = s->GetU16();
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CSoundEnvelopeItem::WriteSWF(CSWFStream* s)
@@ -230,12 +229,12 @@ bool CSoundInfoItem::ReadSWF(CSWFStream* s)
     if (!CheckReserved(this, s, 2, &reserved, 0))
         return false;
     m_Reserved = static_cast<std::uint32_t>(reserved);
-    m_SyncStop = ReadFlag(s);
-    m_SyncNoMultiple = ReadFlag(s);
-    SetHasEnvelope(ReadFlag(s) == 1);
-    m_HasLoops = ReadFlag(s);
-    m_HasOutPoint = ReadFlag(s);
-    m_HasInPoint = ReadFlag(s);
+    m_SyncStop = Model::ReadFlag(s);
+    m_SyncNoMultiple = Model::ReadFlag(s);
+    SetHasEnvelope(Model::ReadFlag(s) == 1);
+    m_HasLoops = Model::ReadFlag(s);
+    m_HasOutPoint = Model::ReadFlag(s);
+    m_HasInPoint = Model::ReadFlag(s);
     if (m_HasInPoint)
         m_InPoint = s->GetU32();
     if (m_HasOutPoint)
@@ -244,26 +243,26 @@ bool CSoundInfoItem::ReadSWF(CSWFStream* s)
         m_LoopCount = s->GetU16();
     if (m_Envelope)
         return m_Envelope->ReadSWF(s) && !m_Envelope->ItemReadFailed();
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CSoundInfoItem::WriteSWF(CSWFStream* s)
 {
     if (m_Envelope && m_Envelope->IsEmpty())
         SetHasEnvelope(false);
-    bool ok = WriteField(this, s, m_Reserved, 2) && s->WriteBits(Bit(m_SyncStop), 1)
-        && s->WriteBits(Bit(m_SyncNoMultiple), 1) && s->WriteBits(m_Envelope ? 1 : 0, 1)
-        && s->WriteBits(Bit(m_HasLoops), 1) && s->WriteBits(Bit(m_HasOutPoint), 1)
-        && s->WriteBits(Bit(m_HasInPoint), 1);
-    if (ok && Bit(m_HasInPoint))
+    bool ok = Model::WriteUnsigned(this, s, m_Reserved, 2, "value") && Model::WriteFlag(s, m_SyncStop)
+        && Model::WriteFlag(s, m_SyncNoMultiple) && s->WriteBits(m_Envelope ? 1 : 0, 1)
+        && Model::WriteFlag(s, m_HasLoops) && Model::WriteFlag(s, m_HasOutPoint)
+        && Model::WriteFlag(s, m_HasInPoint);
+    if (ok && Model::IsSet(m_HasInPoint))
         ok = s->WriteU32(m_InPoint);
-    if (ok && Bit(m_HasOutPoint))
+    if (ok && Model::IsSet(m_HasOutPoint))
         ok = s->WriteU32(m_OutPoint);
-    if (ok && Bit(m_HasLoops))
+    if (ok && Model::IsSet(m_HasLoops))
         ok = s->WriteU16(m_LoopCount);
     if (ok && m_Envelope)
         ok = m_Envelope->WriteSWF(s);
-    return ok && Clean(s);
+    return ok && Model::Clean(s);
 }
 
 void CSoundInfoItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

@@ -1,9 +1,8 @@
 #include "media/Video.h"
 
 #include "core/Describe.h"
-#include "media/MediaHelpers.h"
+#include "core/ModelSupport.h"
 
-using namespace media_helpers;
 
 bool CDefineVideoStreamTag::ReadSWF(CSWFStream* s)
 {
@@ -16,19 +15,19 @@ bool CDefineVideoStreamTag::ReadSWF(CSWFStream* s)
         return false;
     m_Reserved = static_cast<std::uint32_t>(reserved);
     m_Deblocking = static_cast<std::uint8_t>(s->GetU(2));
-    m_Smoothing = ReadFlag(s);
+    m_Smoothing = Model::ReadFlag(s);
     m_CodecID = s->GetU8();
     s->FlushBits();
-    return Clean(s);
+    return Model::Clean(s);
 }
 
 bool CDefineVideoStreamTag::WriteSWF(CSWFStream* s)
 {
     const bool ok = s->WriteU16(m_CharacterID) && s->WriteU16(m_NumFrames) && s->WriteU16(m_Width)
-        && s->WriteU16(m_Height) && WriteField(this, s, m_Reserved, 5) && WriteField(this, s, m_Deblocking, 2)
-        && s->WriteBits(Bit(m_Smoothing), 1) && s->WriteU8(m_CodecID);
+        && s->WriteU16(m_Height) && Model::WriteUnsigned(this, s, m_Reserved, 5, "value") && Model::WriteUnsigned(this, s, m_Deblocking, 2, "value")
+        && Model::WriteFlag(s, m_Smoothing) && s->WriteU8(m_CodecID);
     s->FlushBits();
-    return ok && Clean(s);
+    return ok && Model::Clean(s);
 }
 
 void CDefineVideoStreamTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -68,9 +67,9 @@ bool CVideoFrameTag::ReadSWF(CSWFStream* s)
 {
     m_StreamID = s->GetU16();
     m_FrameNum = s->GetU16();
-    if (!Clean(s))
+    if (!Model::Clean(s))
         return false;
-    return ReadRest(m_VideoData.get(), s);
+    return Model::ReadRest(m_VideoData.get(), s);
 }
 
 bool CVideoFrameTag::WriteSWF(CSWFStream* s)

@@ -154,3 +154,14 @@ void CZDumpItem::Describe(CObjectDescriber& d) const
     d.Field("inflated size", static_cast<std::int64_t>(m_UncompressedSize));
     CDumpItem::Describe(d);
 }
+
+namespace Model {
+
+bool ReadRest(CDumpItem* dump, CSWFStream* s)
+{
+    const long rest = s->GetDataRest();
+    dump->SetReadingSize(rest > 0 ? static_cast<unsigned long>(rest) : 0);
+    return dump->ReadSWF(s);
+}
+
+} // namespace Model

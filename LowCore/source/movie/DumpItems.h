@@ -54,3 +54,8 @@ public:
 
 // A digest of a stream's bytes, to notice changes.
 std::uint64_t DigestOf(const CSWFStream& s);
+
+namespace Model {
+// Reads every byte left in the body into a raw member.
+bool ReadRest(CDumpItem* dump, CSWFStream* s);
+} // namespace Model

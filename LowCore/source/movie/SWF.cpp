@@ -469,3 +469,15 @@ void CSWF::Describe(CObjectDescriber& d) const
     d.Child("header", m_Header.get());
     d.Child("tags", m_Tags.get());
 }
+
+namespace Model {
+
+int SWFVersionOf(const CSWFObject* object)
+{
+    const CSWFObject* document = object ? object->GetParent() : nullptr;
+    if (document == nullptr || document->GetClassID() != ID_CSWF)
+        return -1;
+    return static_cast<const CSWF*>(document)->m_Header->m_Version;
+}
+
+} // namespace Model

@@ -103,3 +103,8 @@ public:
     CSWFMessageSink* m_Sink = nullptr;
     bool m_DecodeActions = true;
 };
+
+namespace Model {
+// The SWF version of the document `object` belongs to; -1 when it belongs to none.
+int SWFVersionOf(const CSWFObject* object);
+} // namespace Model

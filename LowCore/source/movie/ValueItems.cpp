@@ -1,6 +1,7 @@
 #include "movie/ValueItems.h"
 
 #include "core/Describe.h"
+#include "core/ModelSupport.h"
 #include "core/SWFStream.h"
 
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "core/SWFStream.h"
 #include "shapes/VectorSupport.h"
 
-using Vector::Clean;
-using Vector::InstallCopy;
+using Model::Clean;
+using Model::InstallCopy;
 
 namespace {
 
@@ -128,9 +128,9 @@ bool CGradientItem::WriteSWF(CSWFStream* s)
 {
     // The mode bits are written as held under every item style: before DefineShape4
     // they are reserved, and reserved bits go back as they came.
-    return Vector::WriteUnsigned(this, s, m_SpreadMode, 2, "spread mode")
-        && Vector::WriteUnsigned(this, s, m_InterpolationMode, 2, "interpolation mode")
-        && Vector::WriteUnsigned(this, s, static_cast<std::uint64_t>(GetSize()), 4, "gradient record count")
+    return Model::WriteUnsigned(this, s, m_SpreadMode, 2, "spread mode")
+        && Model::WriteUnsigned(this, s, m_InterpolationMode, 2, "interpolation mode")
+        && Model::WriteUnsigned(this, s, static_cast<std::uint64_t>(GetSize()), 4, "gradient record count")
         && CSWFItemsDefineCountable::WriteSWF(s);
 }
 

@@ -17,13 +17,13 @@ void Read(Line& line, CSWFStream* s)
     line.m_StartCapStyle = static_cast<std::uint8_t>(s->GetU(2));
     line.m_JoinStyle = static_cast<std::uint8_t>(s->GetU(2));
     line.SetHasFillFlag(s->GetU(1) == 1);
-    line.m_NoHScaleFlag = Vector::ReadFlag(s);
-    line.m_NoVScaleFlag = Vector::ReadFlag(s);
-    line.m_PixelHintingFlag = Vector::ReadFlag(s);
+    line.m_NoHScaleFlag = Model::ReadFlag(s);
+    line.m_NoVScaleFlag = Model::ReadFlag(s);
+    line.m_PixelHintingFlag = Model::ReadFlag(s);
     unsigned long reserved = 0;
     CheckReserved(&line, s, 5, &reserved, 0);
     line.m_Reserved = static_cast<std::uint8_t>(reserved);
-    line.m_NoClose = Vector::ReadFlag(s);
+    line.m_NoClose = Model::ReadFlag(s);
     line.m_EndCapStyle = static_cast<std::uint8_t>(s->GetU(2));
     if (line.m_JoinStyle == 2)
         line.m_MiterLimitFactor = s->GetFixed8();
@@ -32,8 +32,8 @@ void Read(Line& line, CSWFStream* s)
 template <class Line>
 bool Write(const Line& line, CSWFStream* s)
 {
-    using Vector::WriteFlag;
-    using Vector::WriteUnsigned;
+    using Model::WriteFlag;
+    using Model::WriteUnsigned;
     const bool ok = WriteUnsigned(&line, s, line.m_StartCapStyle, 2, "start cap style")
         && WriteUnsigned(&line, s, line.m_JoinStyle, 2, "join style") && WriteFlag(s, line.m_HasFillFlag)
         && WriteFlag(s, line.m_NoHScaleFlag) && WriteFlag(s, line.m_NoVScaleFlag)

@@ -5,9 +5,9 @@
 #include "core/SWFStream.h"
 #include "shapes/VectorSupport.h"
 
-using Vector::Clean;
-using Vector::InstallCopy;
-using Vector::IsSet;
+using Model::Clean;
+using Model::InstallCopy;
+using Model::IsSet;
 
 namespace {
 
@@ -137,7 +137,7 @@ void CLineStyle2Item::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjec
     if (auto* c = CopyAs<CLineStyleItem>(this, parent, style, out)) {
         Stroke::Copy(*this, *c);
         c->m_Reserved = m_Reserved;
-        c->m_FillType = Vector::CopyOrNull(m_FillType, parent, style);
+        c->m_FillType = Model::CopyOrNull(m_FillType, parent, style);
         c->m_HasFillFlag = m_HasFillFlag;
     }
 }

@@ -4,8 +4,8 @@
 #include "core/SWFStream.h"
 #include "shapes/VectorSupport.h"
 
-using Vector::Clean;
-using Vector::InstallCopy;
+using Model::Clean;
+using Model::InstallCopy;
 
 CDefineMorphShapeTag::CDefineMorphShapeTag(CSWFObject* parent, unsigned char style)
     : CTag(parent, style == 4 ? 4 : 3),
@@ -70,7 +70,7 @@ bool CDefineMorphShapeTag::ReadFromOffset(CSWFStream* s, bool readStyles)
     // have no place in the model: the body is kept as it came.
     if (s->GetPosition() != base + offset)
         MarkUnclean();
-    Vector::SeekTo(s, base + offset);
+    Model::SeekTo(s, base + offset);
     return Clean(s) && m_EndEdges->ReadSWF(s);
 }
 
@@ -88,9 +88,9 @@ bool CDefineMorphShapeTag::WriteFromOffset(CSWFStream* s)
         Report(kItemWriteFailed, 0, 4, "%s", "end edges offset too large");
         return false;
     }
-    Vector::SeekTo(s, field);
+    Model::SeekTo(s, field);
     const bool patched = s->WriteU32(static_cast<std::uint32_t>(offset));
-    Vector::SeekTo(s, end);
+    Model::SeekTo(s, end);
     return patched && m_EndEdges->WriteSWF(s);
 }
 
@@ -163,8 +163,8 @@ bool CDefineMorphShape2Tag::ReadSWF(CSWFStream* s)
     unsigned long reserved = 0;
     CheckReserved(this, s, 6, &reserved, 0);
     m_Reserved = static_cast<std::uint8_t>(reserved);
-    m_UsesNonScalingStrokes = Vector::ReadFlag(s);
-    m_UsesScalingStrokes = Vector::ReadFlag(s);
+    m_UsesNonScalingStrokes = Model::ReadFlag(s);
+    m_UsesScalingStrokes = Model::ReadFlag(s);
     return ReadFromOffset(s, Clean(s));
 }
 
@@ -172,8 +172,8 @@ bool CDefineMorphShape2Tag::WriteSWF(CSWFStream* s)
 {
     return s->WriteU16(m_CharacterId) && m_StartBounds->WriteSWF(s) && m_EndBounds->WriteSWF(s)
         && m_StartEdgeBounds->WriteSWF(s) && m_EndEdgeBounds->WriteSWF(s)
-        && Vector::WriteUnsigned(this, s, m_Reserved, 6, "reserved bits")
-        && Vector::WriteFlag(s, m_UsesNonScalingStrokes) && Vector::WriteFlag(s, m_UsesScalingStrokes)
+        && Model::WriteUnsigned(this, s, m_Reserved, 6, "reserved bits")
+        && Model::WriteFlag(s, m_UsesNonScalingStrokes) && Model::WriteFlag(s, m_UsesScalingStrokes)
         && WriteFromOffset(s);
 }
 

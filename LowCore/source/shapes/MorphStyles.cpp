@@ -6,9 +6,9 @@
 #include "core/SWFStream.h"
 #include "shapes/VectorSupport.h"
 
-using Vector::Clean;
-using Vector::InstallCopy;
-using Vector::IsSet;
+using Model::Clean;
+using Model::InstallCopy;
+using Model::IsSet;
 
 namespace {
 
@@ -315,7 +315,7 @@ void CMorphFillGradientItem::MakeCopy(CSWFObject* parent, unsigned char style, S
     if (auto* c = CopyAs<CSWFItem>(this, parent, style, out)) {
         c->SetStartMatrix(m_StartGradientMatrix.get());
         c->SetEndMatrix(m_EndGradientMatrix.get());
-        c->m_Gradient = Vector::CopyOrNull(m_Gradient, parent, style);
+        c->m_Gradient = Model::CopyOrNull(m_Gradient, parent, style);
     }
 }
 
@@ -516,8 +516,8 @@ void CMorphLineStyleItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFO
     if (auto* c = CopyAs<CSWFItem>(this, parent, style, out)) {
         c->m_StartWidth = m_StartWidth;
         c->m_EndWidth = m_EndWidth;
-        c->m_StartColor = Vector::CopyOrNull(m_StartColor, parent, style);
-        c->m_EndColor = Vector::CopyOrNull(m_EndColor, parent, style);
+        c->m_StartColor = Model::CopyOrNull(m_StartColor, parent, style);
+        c->m_EndColor = Model::CopyOrNull(m_EndColor, parent, style);
     }
 }
 
@@ -574,7 +574,7 @@ void CMorphLineStyle2Item::MakeCopy(CSWFObject* parent, unsigned char style, SWF
         Stroke::Copy(*this, *c);
         c->m_HasFillFlag = m_HasFillFlag;
         c->m_Reserved = 0;
-        c->m_FillType = Vector::CopyOrNull(m_FillType, parent, style);
+        c->m_FillType = Model::CopyOrNull(m_FillType, parent, style);
     }
 }
 

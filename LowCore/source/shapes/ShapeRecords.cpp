@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
-using Vector::Clean;
-using Vector::InstallCopy;
-using Vector::IsSet;
+using Model::Clean;
+using Model::InstallCopy;
+using Model::IsSet;
 using Vector::MaxAbs;
-using Vector::ReadFlag;
-using Vector::WriteFlag;
+using Model::ReadFlag;
+using Model::WriteFlag;
 
 namespace {
 
@@ -125,16 +125,16 @@ bool CStyleChangeRecordItem::WriteSWF(CSWFStream* s)
     }
     if (IsSet(m_StateMoveTo)) {
         const unsigned bits = GetBitsCount(MaxAbs(m_MoveDeltaX, m_MoveDeltaY), true);
-        ok = Vector::WriteUnsigned(this, s, bits, 5, "move width")
-            && Vector::WriteSigned(this, s, m_MoveDeltaX, bits, "move delta")
-            && Vector::WriteSigned(this, s, m_MoveDeltaY, bits, "move delta");
+        ok = Model::WriteUnsigned(this, s, bits, 5, "move width")
+            && Model::WriteSigned(this, s, m_MoveDeltaX, bits, "move delta")
+            && Model::WriteSigned(this, s, m_MoveDeltaY, bits, "move delta");
     }
     if (ok && IsSet(m_StateFillStyle0))
-        ok = Vector::WriteUnsigned(this, s, m_FillStyle0, m_NumFillBits, "fill style index");
+        ok = Model::WriteUnsigned(this, s, m_FillStyle0, m_NumFillBits, "fill style index");
     if (ok && IsSet(m_StateFillStyle1))
-        ok = Vector::WriteUnsigned(this, s, m_FillStyle1, m_NumFillBits, "fill style index");
+        ok = Model::WriteUnsigned(this, s, m_FillStyle1, m_NumFillBits, "fill style index");
     if (ok && IsSet(m_StateLineStyle))
-        ok = Vector::WriteUnsigned(this, s, m_LineStyle, m_NumLineBits, "line style index");
+        ok = Model::WriteUnsigned(this, s, m_LineStyle, m_NumLineBits, "line style index");
     if (ok && GetStateNewStyles()) {
         s->FlushBits();
         m_FillStyles->SetItemStyle(m_ItemStyle);
@@ -142,8 +142,8 @@ bool CStyleChangeRecordItem::WriteSWF(CSWFStream* s)
         ok = m_FillStyles->WriteSWF(s) && m_LineStyles->WriteSWF(s);
         m_NumFillBits = GetBitsCount(m_FillStyles->GetSize(), false);
         m_NumLineBits = GetBitsCount(m_LineStyles->GetSize(), false);
-        ok = ok && Vector::WriteUnsigned(this, s, m_NumFillBits, 4, "fill index width")
-            && Vector::WriteUnsigned(this, s, m_NumLineBits, 4, "line index width");
+        ok = ok && Model::WriteUnsigned(this, s, m_NumFillBits, 4, "fill index width")
+            && Model::WriteUnsigned(this, s, m_NumLineBits, 4, "line index width");
     }
     return ok && Clean(s);
 }
@@ -160,8 +160,8 @@ void CStyleChangeRecordItem::MakeCopy(CSWFObject* parent, unsigned char style, S
         c->m_FillStyle0 = m_FillStyle0;
         c->m_FillStyle1 = m_FillStyle1;
         c->m_LineStyle = m_LineStyle;
-        c->m_FillStyles = Vector::CopyOrNull(m_FillStyles, parent, style);
-        c->m_LineStyles = Vector::CopyOrNull(m_LineStyles, parent, style);
+        c->m_FillStyles = Model::CopyOrNull(m_FillStyles, parent, style);
+        c->m_LineStyles = Model::CopyOrNull(m_LineStyles, parent, style);
         c->m_NumFillBits = m_NumFillBits;
         c->m_NumLineBits = m_NumLineBits;
     }
@@ -212,12 +212,12 @@ bool CStraightedEdgeRecordItem::WriteSWF(CSWFStream* s)
     bool ok;
     if (m_DeltaX == 0) {
         // A zero-length edge goes out as a vertical one.
-        ok = s->WriteBits(0, 1) && s->WriteBits(1, 1) && Vector::WriteSigned(this, s, m_DeltaY, width, "delta");
+        ok = s->WriteBits(0, 1) && s->WriteBits(1, 1) && Model::WriteSigned(this, s, m_DeltaY, width, "delta");
     } else if (m_DeltaY == 0) {
-        ok = s->WriteBits(0, 1) && s->WriteBits(0, 1) && Vector::WriteSigned(this, s, m_DeltaX, width, "delta");
+        ok = s->WriteBits(0, 1) && s->WriteBits(0, 1) && Model::WriteSigned(this, s, m_DeltaX, width, "delta");
     } else {
-        ok = s->WriteBits(1, 1) && Vector::WriteSigned(this, s, m_DeltaX, width, "delta")
-            && Vector::WriteSigned(this, s, m_DeltaY, width, "delta");
+        ok = s->WriteBits(1, 1) && Model::WriteSigned(this, s, m_DeltaX, width, "delta")
+            && Model::WriteSigned(this, s, m_DeltaY, width, "delta");
     }
     return ok;
 }
@@ -250,10 +250,10 @@ bool CCurvedEdgeRecordItem::WriteSWF(CSWFStream* s)
     unsigned width = 0;
     if (!EdgeWidth(this, largest, width) || !s->WriteBits(width - 2, 4))
         return false;
-    return Vector::WriteSigned(this, s, m_ControlDeltaX, width, "control delta")
-        && Vector::WriteSigned(this, s, m_ControlDeltaY, width, "control delta")
-        && Vector::WriteSigned(this, s, m_AnchorDeltaX, width, "anchor delta")
-        && Vector::WriteSigned(this, s, m_AnchorDeltaY, width, "anchor delta");
+    return Model::WriteSigned(this, s, m_ControlDeltaX, width, "control delta")
+        && Model::WriteSigned(this, s, m_ControlDeltaY, width, "control delta")
+        && Model::WriteSigned(this, s, m_AnchorDeltaX, width, "anchor delta")
+        && Model::WriteSigned(this, s, m_AnchorDeltaY, width, "anchor delta");
 }
 
 void CCurvedEdgeRecordItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -386,8 +386,8 @@ bool CShapeItem::WriteSWF(CSWFStream* s)
     }
     const unsigned fillBits = GetBitsCount(static_cast<std::int64_t>(fillMax), false);
     const unsigned lineBits = GetBitsCount(static_cast<std::int64_t>(lineMax), false);
-    if (!Vector::WriteUnsigned(this, s, fillBits, 4, "fill index width")
-        || !Vector::WriteUnsigned(this, s, lineBits, 4, "line index width"))
+    if (!Model::WriteUnsigned(this, s, fillBits, 4, "fill index width")
+        || !Model::WriteUnsigned(this, s, lineBits, 4, "line index width"))
         return false;
     m_NumFillBits = static_cast<std::uint8_t>(fillBits);
     m_NumLineBits = static_cast<std::uint8_t>(lineBits);

@@ -4,8 +4,8 @@
 #include "core/SWFStream.h"
 #include "shapes/VectorSupport.h"
 
-using Vector::Clean;
-using Vector::InstallCopy;
+using Model::Clean;
+using Model::InstallCopy;
 
 CShapeTag::CShapeTag(CSWFObject* parent, unsigned char style)
     : CTag(parent, style),
@@ -77,8 +77,8 @@ bool CDefineShape4Tag::ReadSWF(CSWFStream* s)
     unsigned long reserved = 0;
     CheckReserved(this, s, 5, &reserved, 0);
     m_Reserved = static_cast<std::uint8_t>((reserved << 1) | s->GetU(1));
-    m_UsesNonScalingStrokes = Vector::ReadFlag(s);
-    m_UsesScalingStrokes = Vector::ReadFlag(s);
+    m_UsesNonScalingStrokes = Model::ReadFlag(s);
+    m_UsesScalingStrokes = Model::ReadFlag(s);
     return Clean(s) && m_ShapeWithStyle->ReadSWF(s);
 }
 
@@ -86,8 +86,8 @@ bool CDefineShape4Tag::WriteSWF(CSWFStream* s)
 {
     m_ShapeWithStyle->SetItemStyle(m_ItemStyle);
     return s->WriteU16(m_ShapeId) && m_ShapeBounds->WriteSWF(s) && m_EdgeBounds->WriteSWF(s)
-        && Vector::WriteUnsigned(this, s, m_Reserved, 6, "reserved bits")
-        && Vector::WriteFlag(s, m_UsesNonScalingStrokes) && Vector::WriteFlag(s, m_UsesScalingStrokes)
+        && Model::WriteUnsigned(this, s, m_Reserved, 6, "reserved bits")
+        && Model::WriteFlag(s, m_UsesNonScalingStrokes) && Model::WriteFlag(s, m_UsesScalingStrokes)
         && m_ShapeWithStyle->WriteSWF(s);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "movie/ModelSupport.h"
+#include "core/ModelSupport.h"
 #include "core/ObjectList.h"
 #include "core/SWFStream.h"
 
@@ -9,17 +9,6 @@
 
 // Small helpers shared by the shape, style, font and text records.
 namespace Vector {
-
-using Model::Clean;
-using Model::CopyOrNull;
-using Model::Fits;
-using Model::InstallCopy;
-using Model::IsSet;
-using Model::ReadFlag;
-using Model::SeekTo;
-using Model::WriteFlag;
-using Model::WriteSigned;
-using Model::WriteUnsigned;
 
 // The larger absolute value, in 64 bits (so the most negative 32-bit value is safe).
 inline std::int64_t MaxAbs(std::int64_t a, std::int64_t b)
@@ -33,7 +22,7 @@ inline std::int64_t MaxAbs(std::int64_t a, std::int64_t b)
 // and the stream did not run short.
 inline bool ListReadClean(const CSWFItems& list, bool result, const CSWFStream* s)
 {
-    return result && !list.ItemReadFailed() && Clean(s);
+    return result && !list.ItemReadFailed() && Model::Clean(s);
 }
 
 // Makes a record of the other line style form from `record`, or null when that form

@@ -4,11 +4,11 @@
 #include "core/SWFStream.h"
 #include "shapes/VectorSupport.h"
 
-using Vector::Clean;
-using Vector::InstallCopy;
-using Vector::IsSet;
-using Vector::ReadFlag;
-using Vector::WriteFlag;
+using Model::Clean;
+using Model::InstallCopy;
+using Model::IsSet;
+using Model::ReadFlag;
+using Model::WriteFlag;
 
 CDefineEditTextTag::CDefineEditTextTag(CSWFObject* parent, unsigned char style)
     : CTag(parent, style),
@@ -187,7 +187,7 @@ void CDefineEditTextTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFOb
         }
         c->SetVariableName(m_VariableName.get());
         c->SetInitialText(m_InitialText.get());
-        c->m_FontClass = Vector::CopyOrNull(m_FontClass, parent, style);
+        c->m_FontClass = Model::CopyOrNull(m_FontClass, parent, style);
     }
 }
 

@@ -4,8 +4,8 @@
 #include "core/SWFStream.h"
 #include "shapes/VectorSupport.h"
 
-using Vector::Clean;
-using Vector::InstallCopy;
+using Model::Clean;
+using Model::InstallCopy;
 
 CZoneDataItem::CZoneDataItem(CSWFObject* parent, unsigned char style)
     : CSWFItem(parent, style),
@@ -60,15 +60,15 @@ bool CZoneRecordItem::ReadSWF(CSWFStream* s)
     unsigned long reserved = 0;
     CheckReserved(this, s, 6, &reserved, 0);
     m_Reserved = static_cast<std::uint8_t>(reserved);
-    m_ZoneMaskY = Vector::ReadFlag(s);
-    m_ZoneMaskX = Vector::ReadFlag(s);
+    m_ZoneMaskY = Model::ReadFlag(s);
+    m_ZoneMaskX = Model::ReadFlag(s);
     return Clean(s);
 }
 
 bool CZoneRecordItem::WriteSWF(CSWFStream* s)
 {
-    return CSWFItemsByteCount::WriteSWF(s) && Vector::WriteUnsigned(this, s, m_Reserved, 6, "reserved bits")
-        && Vector::WriteFlag(s, m_ZoneMaskY) && Vector::WriteFlag(s, m_ZoneMaskX);
+    return CSWFItemsByteCount::WriteSWF(s) && Model::WriteUnsigned(this, s, m_Reserved, 6, "reserved bits")
+        && Model::WriteFlag(s, m_ZoneMaskY) && Model::WriteFlag(s, m_ZoneMaskX);
 }
 
 void CZoneRecordItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -150,8 +150,8 @@ bool CDefineFontAlignZonesTag::ReadSWF(CSWFStream* s)
 
 bool CDefineFontAlignZonesTag::WriteSWF(CSWFStream* s)
 {
-    return s->WriteU16(m_FontId) && Vector::WriteUnsigned(this, s, m_CSMTableHint, 2, "table hint")
-        && Vector::WriteUnsigned(this, s, m_Reserved, 6, "reserved bits") && Clean(s) && m_ZoneTable->WriteSWF(s);
+    return s->WriteU16(m_FontId) && Model::WriteUnsigned(this, s, m_CSMTableHint, 2, "table hint")
+        && Model::WriteUnsigned(this, s, m_Reserved, 6, "reserved bits") && Clean(s) && m_ZoneTable->WriteSWF(s);
 }
 
 void CDefineFontAlignZonesTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

@@ -4,10 +4,10 @@
 #include "core/SWFStream.h"
 #include "shapes/VectorSupport.h"
 
-using Vector::Clean;
-using Vector::InstallCopy;
-using Vector::ReadFlag;
-using Vector::WriteFlag;
+using Model::Clean;
+using Model::InstallCopy;
+using Model::ReadFlag;
+using Model::WriteFlag;
 
 namespace {
 

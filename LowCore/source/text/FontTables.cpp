@@ -6,7 +6,7 @@
 
 #include <string>
 
-using Vector::Clean;
+using Model::Clean;
 
 namespace {
 
@@ -102,7 +102,7 @@ bool CKerningRecordItem::WriteSWF(CSWFStream* s)
 {
     const unsigned bits = m_FontFlagsWideCodes == 1 ? 16 : 8;
     const auto code = [&](std::uint16_t c) {
-        return bits == 16 ? s->WriteU16(c) : Vector::WriteUnsigned(this, s, c, 8, "kerning code");
+        return bits == 16 ? s->WriteU16(c) : Model::WriteUnsigned(this, s, c, 8, "kerning code");
     };
     return code(m_FontKerningCode1) && code(m_FontKerningCode2) && s->WriteS16(m_FontKerningAdjustment);
 }

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <vector>
 
-using Vector::Clean;
-using Vector::InstallCopy;
-using Vector::IsSet;
-using Vector::ReadFlag;
-using Vector::SeekTo;
-using Vector::WriteFlag;
+using Model::Clean;
+using Model::InstallCopy;
+using Model::IsSet;
+using Model::ReadFlag;
+using Model::SeekTo;
+using Model::WriteFlag;
 
 namespace {
 
@@ -92,7 +92,7 @@ bool CDefineFontTag::WriteSWF(CSWFStream* s)
         return false;
     if (count == 0)
         return s->WriteU16(0);
-    if (!Vector::Fits(this, 2ull * count, 16, "glyph offset table") || !s->WriteU16(static_cast<std::uint16_t>(2 * count)))
+    if (!Model::Fits(this, 2ull * count, 16, "glyph offset table") || !s->WriteU16(static_cast<std::uint16_t>(2 * count)))
         return false;
     for (int i = 1; i < count; ++i)
         if (!s->WriteU16(0))
@@ -100,7 +100,7 @@ bool CDefineFontTag::WriteSWF(CSWFStream* s)
     for (int i = 0; i < count; ++i) {
         const std::uint64_t here = s->GetPosition();
         SeekTo(s, table + 2ull * i);
-        const bool patched = Vector::Fits(this, here - table, 16, "glyph offset")
+        const bool patched = Model::Fits(this, here - table, 16, "glyph offset")
             && s->WriteU16(static_cast<std::uint16_t>(here - table));
         SeekTo(s, here);
         CShapeItem* glyph = m_GlyphShapeTable->GetGlyph(i);
@@ -263,7 +263,7 @@ bool CDefineFont2Tag::ReadLayout(CSWFStream* s, unsigned long glyphs, bool wideC
 bool CDefineFont2Tag::WriteSWF(CSWFStream* s)
 {
     const int glyphs = GetGlyphCount();
-    if (!Vector::Fits(this, static_cast<std::uint64_t>(glyphs), 16, "glyph count"))
+    if (!Model::Fits(this, static_cast<std::uint64_t>(glyphs), 16, "glyph count"))
         return false;
     // The outlines go into a buffer of their own first: the offset width depends on
     // their size.
@@ -332,7 +332,7 @@ bool CDefineFont2Tag::WriteLayout(CSWFStream* s, unsigned long glyphs)
     m_FontBoundsTable->SetCount(glyphs);
     m_KerningRecords->SetFontFlagsWideCodes(IsSet(m_CodeTable->m_FontFlagsWideCodes));
     return m_FontBoundsTable->WriteSWF(s)
-        && Vector::Fits(this, static_cast<std::uint64_t>(m_KerningRecords->GetSize()), 16, "kerning count")
+        && Model::Fits(this, static_cast<std::uint64_t>(m_KerningRecords->GetSize()), 16, "kerning count")
         && s->WriteU16(static_cast<std::uint16_t>(m_KerningRecords->GetSize()))
         && m_KerningRecords->WriteSWF(s);
 }

@@ -16,14 +16,14 @@ bool CCSMTextSettings::ReadSWF(CSWFStream* s)
     m_Sharpness = s->GetFloat();
     CheckReserved(this, s, 8, &reserved, 0);
     m_Reserved2 = static_cast<std::uint8_t>(reserved);
-    return Vector::Clean(s);
+    return Model::Clean(s);
 }
 
 bool CCSMTextSettings::WriteSWF(CSWFStream* s)
 {
-    return s->WriteU16(m_TextId) && Vector::WriteUnsigned(this, s, m_UseFlashType, 2, "flash type")
-        && Vector::WriteUnsigned(this, s, m_GridFit, 3, "grid fit")
-        && Vector::WriteUnsigned(this, s, m_Reserved, 3, "reserved bits") && s->WriteFloat(m_Thickness)
+    return s->WriteU16(m_TextId) && Model::WriteUnsigned(this, s, m_UseFlashType, 2, "flash type")
+        && Model::WriteUnsigned(this, s, m_GridFit, 3, "grid fit")
+        && Model::WriteUnsigned(this, s, m_Reserved, 3, "reserved bits") && s->WriteFloat(m_Thickness)
         && s->WriteFloat(m_Sharpness) && s->WriteU8(m_Reserved2);
 }
 

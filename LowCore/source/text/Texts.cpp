@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-using Vector::Clean;
-using Vector::InstallCopy;
-using Vector::IsSet;
-using Vector::ReadFlag;
-using Vector::WriteFlag;
+using Model::Clean;
+using Model::InstallCopy;
+using Model::IsSet;
+using Model::ReadFlag;
+using Model::WriteFlag;
 
 namespace {
 
@@ -39,8 +39,8 @@ bool CGlyphEntryItem::ReadSWF(CSWFStream* s)
 
 bool CGlyphEntryItem::WriteSWF(CSWFStream* s)
 {
-    return Vector::WriteUnsigned(this, s, m_GlyphIndex, m_GlyphBits, "glyph index")
-        && Vector::WriteSigned(this, s, m_GlyphAdvance, m_AdvanceBits, "glyph advance");
+    return Model::WriteUnsigned(this, s, m_GlyphIndex, m_GlyphBits, "glyph index")
+        && Model::WriteSigned(this, s, m_GlyphAdvance, m_AdvanceBits, "glyph advance");
 }
 
 void CGlyphEntryItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -198,7 +198,7 @@ bool CTextRecordType1Item::ReadSWF(CSWFStream* s)
 
 bool CTextRecordType1Item::WriteSWF(CSWFStream* s)
 {
-    bool ok = WriteFlag(s, m_TextRecordType) && Vector::WriteUnsigned(this, s, m_Reserved, 3, "reserved bits")
+    bool ok = WriteFlag(s, m_TextRecordType) && Model::WriteUnsigned(this, s, m_Reserved, 3, "reserved bits")
         && WriteFlag(s, m_StyleFlagsHasFont) && s->WriteBits(m_TextColor ? 1 : 0, 1)
         && WriteFlag(s, m_StyleFlagsHasYOffset) && WriteFlag(s, m_StyleFlagsHasXOffset);
     if (ok && IsSet(m_StyleFlagsHasFont))
@@ -223,7 +223,7 @@ void CTextRecordType1Item::MakeCopy(CSWFObject* parent, unsigned char style, SWF
         c->m_StyleFlagsHasFont = m_StyleFlagsHasFont;
         c->m_StyleFlagsHasYOffset = m_StyleFlagsHasYOffset;
         c->m_StyleFlagsHasXOffset = m_StyleFlagsHasXOffset;
-        c->m_TextColor = Vector::CopyOrNull(m_TextColor, parent, style);
+        c->m_TextColor = Model::CopyOrNull(m_TextColor, parent, style);
         c->m_XOffset = m_XOffset;
         c->m_YOffset = m_YOffset;
         c->m_TextHeight = m_TextHeight;

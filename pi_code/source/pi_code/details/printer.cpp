@@ -3,7 +3,7 @@
 #include "pi_code/pi_code.h"
 
 #include "actions/Actions.h"
-#include "movie/ModelSupport.h"
+#include "movie/SWF.h"
 #include "actions/OperandActions.h"
 #include "actions/PushValues.h"
 #include "core/SWFStream.h"

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/ObjectList.h"
+#include "core/LowCoreObject.h"
 #include "core/SWFStream.h"
 
 #include <cstdint>
 #include <memory>
 
-class CDumpItem;
-
-// Small pieces that the record classes of every tag family share.
+// Small pieces that the record classes of every tag family share: flags, field
+// writes that refuse values too wide for them, count checks, member copies, and the
+// reserved-field, data-left and bit-width helpers of the object core.
 namespace Model {
 
 // Flag bytes read from bit fields hold 0 or 1 and count as set only when exactly 1.
@@ -61,14 +61,19 @@ bool WriteSigned(const CSWFObject* owner, CSWFStream* s, std::int64_t value, uns
 // count from the file that fails this cannot be read and must not be allocated.
 bool CountFits(const CSWFStream* s, std::uint64_t count, std::uint64_t bytesEach);
 
-// The SWF version of the document `object` belongs to; -1 when it belongs to none.
-int SWFVersionOf(const CSWFObject* object);
-
 // Moves to byte `position` of the stream, at a byte boundary. A position beyond the
 // end leaves the stream short, so the next read fails.
 void SeekTo(CSWFStream* s, std::uint64_t position);
 
-// Reads every byte left in the body into a raw member.
-bool ReadRest(CDumpItem* dump, CSWFStream* s);
-
 } // namespace Model
+
+// Reads a reserved field of `bits` bits into `out`; a value other than `expected` is
+// reported (0x8009) but accepted, a field that cannot be read fails.
+bool CheckReserved(const CSWFObject* object, CSWFStream* s, unsigned long bits, unsigned long* out,
+                   unsigned long expected);
+// False (with 0x8002) once the stream has run short.
+bool CheckDataLow(const CSWFObject* object, CSWFStream* s);
+// The width a bit field needs for `value`: the smallest two's-complement width when
+// signed, the position of the highest set bit plus one when unsigned, 0 for 0.
+unsigned char GetBitsCount(std::int64_t value, bool isSigned);
+

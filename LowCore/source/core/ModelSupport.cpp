@@ -1,7 +1,4 @@
-#include "movie/ModelSupport.h"
-
-#include "movie/DumpItems.h"
-#include "movie/SWF.h"
+#include "core/ModelSupport.h"
 
 namespace Model {
 
@@ -39,25 +36,50 @@ bool CountFits(const CSWFStream* s, std::uint64_t count, std::uint64_t bytesEach
     return rest >= 0 && (bytesEach == 0 || count <= static_cast<std::uint64_t>(rest) / bytesEach);
 }
 
-int SWFVersionOf(const CSWFObject* object)
-{
-    const CSWFObject* document = object ? object->GetParent() : nullptr;
-    if (document == nullptr || document->GetClassID() != ID_CSWF)
-        return -1;
-    return static_cast<const CSWF*>(document)->m_Header->m_Version;
-}
-
 void SeekTo(CSWFStream* s, std::uint64_t position)
 {
     s->SetBit(8);
     s->SetPosition(position > CSWFStream::kMaxSize ? CSWFStream::kMaxSize : static_cast<unsigned long>(position));
 }
 
-bool ReadRest(CDumpItem* dump, CSWFStream* s)
+} // namespace Model
+
+bool CheckReserved(const CSWFObject* object, CSWFStream* s, unsigned long bits, unsigned long* out,
+                   unsigned long expected)
 {
-    const long rest = s->GetDataRest();
-    dump->SetReadingSize(rest > 0 ? static_cast<unsigned long>(rest) : 0);
-    return dump->ReadSWF(s);
+    unsigned long v = 0;
+    if (bits > 32 || !s->ReadBits(&v, static_cast<unsigned char>(bits))) {
+        if (object)
+            object->Report(kBadValue, 0, 5);
+        return false;
+    }
+    if (out)
+        *out = v;
+    if (v != expected && object)
+        object->Report(kReserved, static_cast<int>(v), 3);
+    return true;
 }
 
-} // namespace Model
+bool CheckDataLow(const CSWFObject* object, CSWFStream* s)
+{
+    if (s->GetDataRest() >= 0)
+        return true;
+    if (object)
+        object->Report(kNoData, 0, 4);
+    return false;
+}
+
+unsigned char GetBitsCount(std::int64_t value, bool isSigned)
+{
+    if (value == 0)
+        return 0;
+    const auto u = static_cast<std::uint64_t>(value);
+    if (!isSigned) {
+        // A negative value is taken as its 32-bit pattern when it fits one.
+        const std::uint64_t bits = (value < 0 && value >= INT32_MIN) ? (u & 0xFFFFFFFFu) : u;
+        return static_cast<unsigned char>(64 - __builtin_clzll(bits));
+    }
+    // Smallest two's-complement width: the bits below the sign plus the sign.
+    const std::uint64_t magnitude = value < 0 ? ~u : u;
+    return static_cast<unsigned char>((magnitude == 0 ? 0 : 64 - __builtin_clzll(magnitude)) + 1);
+}
