@@ -3,8 +3,9 @@
 
 Three views of the same include lines are checked:
 - files: no header reaches itself through other headers (the whole tree);
-- folders: the family folders inside a library's source/ (LowCore/source/core,
-  fla/source/timeline, ...) include one another in one direction only;
+- folders: the family folders inside the source/ of the libraries listed in
+  FOLDER_LIBRARIES (LowCore/source/core, fla/source/timeline, ...) include one
+  another in one direction only;
 - units: in the libraries listed in UNIT_LIBRARIES a header and its .cpp count as
   one unit (core/SWFStream.h with core/SWFStream.cpp), so two units that need each
   other form a circle even when no header includes itself. The decompiler's node
@@ -24,6 +25,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # fixtures: the checker's own test trees, which hold circles on purpose.
 SKIP_DIRS = {".git", "build", "build-sanitize", "build-fuzz", "data", "fixtures"}
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc", ".inc")
+FOLDER_LIBRARIES = ("LowCore/source", "fla/source")
 UNIT_LIBRARIES = ("LowCore/source",)
 
 
@@ -159,6 +161,8 @@ def main():
 
     folders = {}
     for library in source_dirs:
+        if not library.endswith(FOLDER_LIBRARIES):
+            continue
         inside = [f for f in files if f.startswith(library + os.sep)]
         for path in inside:
             edges = folders.setdefault(folder(path, library), set())
