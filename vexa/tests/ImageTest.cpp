@@ -96,6 +96,10 @@ TEST(ImageExport, EveryBitmapKindAgreesWithAnIndependentDecoder)
     small.Create(3, 2, 32, true);
     small.SetPixel(0, 0, 0x80FF0000);
     const std::vector<std::uint8_t> png = imaging::EncodePng(small);
+    // The smallest GIF: one transparent pixel.
+    const Bytes gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00,
+                       0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
+                       0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
 
     const std::vector<TagRecord> tags = {
         jpeg_tables(tables),
@@ -103,6 +107,7 @@ TEST(ImageExport, EveryBitmapKindAgreesWithAnIndependentDecoder)
         jpeg2(2, jpeg),
         jpeg2(3, withBadHeader),
         jpeg2(4, Bytes(png.begin(), png.end())),
+        jpeg3(7, gif, Bytes(1, 0)),   // the alpha of a GIF is its own
         jpeg3(5, jpeg, Sequence(37 * 21, 0, 3)),
         jpeg3(6, grey, Sequence(16 * 9, 250, 1)),
         lossless(1, 10, 3, 5, 3, Indexed(Sequence(9, 10, 30), 5, 3, 3), 2),
@@ -127,9 +132,10 @@ TEST(ImageExport, EveryBitmapKindAgreesWithAnIndependentDecoder)
                                         "Images/Image 12.png", "Images/Image 13.png", "Images/Image 14.png",
                                         "Images/Image 15.png", "Images/Image 16.png", "Images/Image 17.png",
                                         "Images/Image 2.jpg", "Images/Image 3.jpg", "Images/Image 4.png",
-                                        "Images/Image 5.png", "Images/Image 6.png"}));
+                                        "Images/Image 5.png", "Images/Image 6.png", "Images/Image 7.gif"}));
     EXPECT_EQ(testing_support::ReadBytes(dir / "out/Images/Image 2.jpg"), jpeg);
     EXPECT_EQ(testing_support::ReadBytes(dir / "out/Images/Image 4.png"), Bytes(png.begin(), png.end()));
+    EXPECT_EQ(testing_support::ReadBytes(dir / "out/Images/Image 7.gif"), gif);
     JudgeImages(movieFile, dir / "out");
 
     // The colour-mapped PNGs list only their colours: 3 entries, the second one of
