@@ -1,0 +1,216 @@
+#include "jobs/ExtractController.h"
+
+#include "AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+
+using namespace app;
+using platform::plist::Dictionary;
+using platform::plist::Value;
+using testing_support::TempDir;
+using vexa::tree::resource_kind;
+
+namespace {
+
+// The place of a kind in the panel's order.
+std::size_t Group(resource_kind kind)
+{
+    for (std::size_t i = 0; i < ExportGroups().size(); ++i)
+        if (ExportGroups()[i].kind == kind)
+            return i;
+    return ExportGroups().size();
+}
+
+struct Job {
+    explicit Job(ExtractEngine engine = vexa::extractor::extract_all)
+        : controller(appServices, view, std::move(engine))
+    {
+        controller.initOptions();
+    }
+
+    // Only the given groups, with their format codes.
+    void Choose(std::initializer_list<std::pair<resource_kind, int>> chosen)
+    {
+        for (std::size_t i = 0; i < ExportGroups().size(); ++i)
+            controller.setChoice(i, {false, 0});
+        for (const auto& [kind, format] : chosen)
+            controller.setChoice(Group(kind), {true, format});
+    }
+
+    // Starts a job on `input` and runs the main thread until its completion has run.
+    void Run(const std::string& input, const std::function<void()>& whileRunning = {})
+    {
+        services.defaults.Set("InputFile", Value(input));
+        services.defaults.Set("OutputFolder", Value((services.dir / "out").string()));
+        controller.mainAction();
+        if (whileRunning)
+            whileRunning();
+        services.main.RunUntil([&] { return !controller.jobActive(); });
+    }
+
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& l : controller.log().Local())
+            lines.push_back(l.text);
+        return lines;
+    }
+
+    TestServices services;
+    AppServices appServices = services.Services();
+    RecordingView view;
+    ExtractController controller;
+};
+
+std::string Movie(const char* name) { return testing_support::CorpusPath(name).string(); }
+
+} // namespace
+
+TEST(ExtractJob, FormatCodesFromTheStoredOptions)
+{
+    vexa::extractor::format_codes codes;
+    EXPECT_FALSE(ExtractController::configureFormats(nullptr, codes));
+
+    Dictionary options;
+    for (const ExportGroup& g : ExportGroups()) {
+        options.Set(g.stateKey, Value(0));
+        options.Set(g.formatKey, Value(1));
+    }
+    EXPECT_FALSE(ExtractController::configureFormats(&options, codes));
+
+    options.Set("ExportTexts", Value(1));
+    options.Set("ExportTextsFormat", Value(4));
+    options.Set("ExportScripts", Value(true));
+    // A group without its keys counts as on with its first format.
+    options.Remove("ExportFonts");
+    ASSERT_TRUE(ExtractController::configureFormats(&options, codes));
+    vexa::extractor::format_codes expected;
+    expected.fill(vexa::extractor::skip);
+    expected[vexa::tree::index_of(resource_kind::texts)] = 4;
+    expected[vexa::tree::index_of(resource_kind::scripts)] = 1;
+    expected[vexa::tree::index_of(resource_kind::fonts)] = 0;
+    EXPECT_EQ(codes, expected);
+}
+
+TEST(ExtractJob, ChoicesAreStoredAndLoaded)
+{
+    Job first;
+    // Nothing stored: every group on, with its first format.
+    for (std::size_t i = 0; i < ExportGroups().size(); ++i) {
+        EXPECT_TRUE(first.controller.choice(i).on);
+        EXPECT_EQ(first.controller.choice(i).format, 0);
+    }
+    first.Choose({{resource_kind::images, 2}, {resource_kind::texts, 3}});
+    first.controller.saveOptions();
+    const auto stored = first.services.defaults.Get("ExportOptions");
+    ASSERT_TRUE(stored && stored->AsDictionary());
+    EXPECT_EQ(stored->AsDictionary()->Size(), 22u);
+
+    ExtractController second(first.appServices, first.view);
+    second.initOptions();
+    EXPECT_TRUE(second.choice(Group(resource_kind::texts)).on);
+    EXPECT_EQ(second.choice(Group(resource_kind::texts)).format, 3);
+    EXPECT_FALSE(second.choice(Group(resource_kind::sounds)).on);
+}
+
+TEST(ExtractJob, ASoundJobWritesTheChosenKindsAndLogsEachObject)
+{
+    Job job;
+    job.Choose({{resource_kind::images, 2}, {resource_kind::texts, 2}, {resource_kind::shapes, 1}});
+    job.Run(Movie("ruffle-avm1/click_block/test.swf"));
+    EXPECT_EQ(job.controller.errorCode(), 1);
+    const auto log = job.controller.logData();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log.front(), "SWF objects extraction started.");
+    EXPECT_EQ(log.back(), "SWF objects extraction complete.");
+    EXPECT_NE(std::find(log.begin(), log.end(), "Extracting Images/Image 5..."), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "Extracting Texts/Dynamic text 10..."), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "Shapes: the FLA export is not available yet; the group is left out."),
+              log.end());
+    EXPECT_TRUE(std::filesystem::exists(job.services.dir / "out/Images/Image 5.png"));
+    EXPECT_TRUE(std::filesystem::exists(job.services.dir / "out/Texts/Dynamic text 10.txt"));
+    EXPECT_EQ(job.view.progress.back(), 100);
+    EXPECT_EQ(job.view.attention, std::vector<bool>{true});
+    EXPECT_TRUE(job.services.alerts.requests.empty());
+    EXPECT_EQ(job.controller.menuStartTitle(), "menuExtractDone");
+}
+
+TEST(ExtractJob, NothingChosenAlertsAndWritesNothing)
+{
+    Job job;
+    job.Choose({});
+    job.Run(Movie("ruffle-avm1/click_block/test.swf"));
+    ASSERT_EQ(job.services.alerts.requests.size(), 1u);
+    EXPECT_EQ(job.services.alerts.requests[0].title, "Nothing to extract.");
+    EXPECT_EQ(job.controller.logData().back(), "SWF objects extraction complete.");
+    EXPECT_FALSE(std::filesystem::exists(job.services.dir / "out"));
+}
+
+TEST(ExtractJob, EachFailureHasItsCodeNameAndAlert)
+{
+    TempDir dir;
+    std::ofstream(dir / "garbage.swf") << "this is not a movie";
+    std::ofstream(dir / "player.exe") << "a program without a trailer";
+    const std::string sendMail = "If this keeps happening, please send the movie and the saved log to the developers. ";
+    struct Case {
+        std::string input;
+        ExtractEngine engine;
+        int code;
+        std::string plain;
+        std::string reason;
+        std::string alertMessage;
+    } cases[] = {
+        {(dir / "player.exe").string(), vexa::extractor::extract_all, -2,
+         "Can't read file " + (dir / "player.exe").string() + ".",
+         "Cannot read the file " + (dir / "player.exe").string() +
+             ". It is not a SWF movie or a projector that carries one.",
+         ""},
+        {(dir / "garbage.swf").string(), vexa::extractor::extract_all, -4,
+         "Error exporting resources from " + (dir / "garbage.swf").string() + ".",
+         "Could not extract the objects of " + (dir / "garbage.swf").string() + ".", sendMail},
+        {Movie("swf-tags/DefineShape3.swf"),
+         [](CSWFStream*, const vexa::extractor::format_codes&, const Tavro::Tuning&, CInterface*,
+            const std::string& folder) -> bool { throw std::runtime_error(folder); },
+         -4, "Error exporting resources from " + Movie("swf-tags/DefineShape3.swf") + ".",
+         "Could not extract the objects of " + Movie("swf-tags/DefineShape3.swf") + ".", sendMail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Job job(c.engine);
+        job.Choose({{resource_kind::images, 2}});
+        job.Run(c.input);
+        EXPECT_EQ(job.controller.errorCode(), c.code);
+        EXPECT_EQ(job.controller.logData().back(), c.plain);
+        EXPECT_EQ(job.Shown().back(), c.reason);
+        ASSERT_EQ(job.services.alerts.requests.size(), 1u);
+        EXPECT_EQ(job.services.alerts.requests[0].title, c.reason);
+        EXPECT_EQ(job.services.alerts.requests[0].message, c.alertMessage);
+        // The application asks for attention after every job, failed ones too.
+        EXPECT_EQ(job.view.attention, std::vector<bool>{true});
+        EXPECT_FALSE(job.view.terminated);
+    }
+}
+
+TEST(ExtractJob, CancelStopsAtTheNextLogLine)
+{
+    std::atomic<bool> started{false};
+    Job job([&](CSWFStream*, const vexa::extractor::format_codes&, const Tavro::Tuning&, CInterface* iface,
+                const std::string&) {
+        started = true;
+        for (int i = 0;; ++i)
+            iface->SendMessage("Extracting %s...", std::to_string(i).c_str());
+        return true;
+    });
+    job.Choose({{resource_kind::images, 2}});
+    job.Run(Movie("swf-tags/DefineShape3.swf"), [&] {
+        job.services.main.RunUntil([&] { return started.load(); });
+        job.controller.mainAction();
+    });
+    EXPECT_TRUE(job.controller.wasCancelled());
+    EXPECT_EQ(job.controller.logData().back(), "SWF objects extraction cancelled by user.");
+    EXPECT_EQ(job.controller.log().Local().back().kind, LogKind::Error);
+    EXPECT_TRUE(job.services.alerts.requests.empty());
+}
