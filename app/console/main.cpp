@@ -7,6 +7,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
 #include "jobs/ConvertController.h"
+#include "jobs/ExtractController.h"
 #include "jobs/InputLoader.h"
 #include "jobs/NamedFormats.h"
 #include "options/OptionTable.h"
@@ -35,6 +36,8 @@ constexpr int kExitCancelled = 130;
 const char* const kUsage =
     "usage: quenby convert MOVIE... [-o OUTPUT] [--options FILE.tvo] [--set KEY=VALUE]... [--yes|--no]\n"
     "                      [--log FILE]\n"
+    "       quenby extract MOVIE... [-o FOLDER] [--all] [--images png|swf|fla] [--texts txt|html|rtf|...]...\n"
+    "                      [--log FILE]\n"
     "       quenby options show|save FILE.tvo|load FILE.tvo|set KEY=VALUE...|reset|patch NAME\n"
     "       quenby COMMAND --help\n"
     "\n"
@@ -59,6 +62,37 @@ const char* const kConvertHelp =
     "the terminal. Ctrl-C cancels the conversion at its next step; nothing half-written\n"
     "stays behind. Exit status: 0 all converted, 1 a movie failed, 2 a usage error,\n"
     "130 cancelled.\n";
+
+const char* const kExtractHelp =
+    "usage: quenby extract MOVIE... [options]\n"
+    "\n"
+    "Writes the objects of each movie into a folder, one subfolder per kind: Images,\n"
+    "Shapes, Moprhs, Fonts, Texts, Sounds, Videos, Buttons, Sprites, Frames, Scripts.\n"
+    "Without -o the folder is the movie's path without its extension.\n"
+    "\n"
+    "  -o, --output FOLDER  the folder (for several movies, each gets a folder in it\n"
+    "                       named after the movie)\n"
+    "  --KIND FORMAT        extract this kind in this format; KIND and its FORMATs:\n"
+    "      images   png (PNG, or JPEG for JPEG bitmaps), swf, fla\n"
+    "      texts    txt, html, rtf, swf, fla\n"
+    "      sounds   wav (WAV, MP3 or the stored data), swf, fla\n"
+    "      video    flv, avi, mpeg, swf, fla\n"
+    "      scripts  as, pcode, hex, pcodehex\n"
+    "      shapes, morphs, fonts, buttons, sprites, frames   swf, fla\n"
+    "  --all                every kind, in the first format of its line above (further\n"
+    "                       --KIND options change single kinds)\n"
+    "  --log FILE           also save the untranslated log into FILE\n"
+    "\n"
+    "With --all or --KIND options only the kinds named are extracted; without them the\n"
+    "kinds chosen last time (as the Extract panel remembers them), or the first time\n"
+    "those of --all. The choices are remembered. Formats this version cannot write yet\n"
+    "are said so, and their kind is left out.\n"
+    "\n"
+    "Each object is logged on standard output as it is written; objects that could not\n"
+    "be written are warnings on standard error, and the extraction goes on. Progress\n"
+    "goes to the terminal. Ctrl-C cancels at the next object; what was written stays,\n"
+    "nothing half-written. Exit status: 0 all movies extracted (warnings or not), 1 a\n"
+    "movie failed, 2 a usage error, 130 cancelled.\n";
 
 const char* const kOptionsHelp =
     "usage: quenby options show          every option with its value (disabled ones marked)\n"
@@ -172,11 +206,10 @@ std::string OutputFor(const std::string& input, const std::string& output, bool 
     return ext == ".fla" ? output : output + ".fla";
 }
 
-bool SaveLog(const app::ConvertController& controller, const std::string& path)
+// The saved log of a panel: its header line, then the untranslated lines.
+bool SaveLog(const app::JobController& controller, const std::string& header, const std::string& path)
 {
-    // The saved log of a panel: a header, then the untranslated lines.
-    std::string text = "Build version " QUENBY_BUILD_VERSION ". Converting " + controller.jobInput() + " to " +
-                       controller.jobOutput() + " logs:\n";
+    std::string text = header;
     for (const auto& line : controller.logData())
         text += line + "\n";
     text += "\n";
@@ -185,6 +218,89 @@ bool SaveLog(const app::ConvertController& controller, const std::string& path)
         return false;
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok;
+}
+
+// Signals go to a thread of their own (see WatchSignals): blocked before any other
+// thread starts, so that every thread inherits the mask.
+sigset_t BlockSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
+// A panel's job on a terminal: its log printed by `view`, alerts after the bar's line.
+void Attach(Program& program, ConsoleView& view, const app::JobController& controller)
+{
+    view.Attach(controller.log());
+    program.alerts->SetBeforeAlert([&view](const std::string& title) {
+        view.finishBar();
+        return view.justPrinted(title);
+    });
+}
+
+// What the loop over the movies needs of one kind of job.
+struct MovieJob {
+    app::JobController& controller;
+    // Stores the paths of one movie (given absolute) for the panel, as opening it would.
+    std::function<void(const std::string& input)> storePaths;
+    // The header of the saved log, and the line that says where a sound job wrote.
+    std::function<std::string()> logHeader;
+    std::function<void()> reportSuccess;
+};
+
+// Runs the job over each movie in turn; Ctrl-C cancels the running one and the rest.
+int RunForEachMovie(Program& program, ConsoleView& view, const MovieJob& job, const std::vector<std::string>& inputs,
+                    const std::string& logFile, sigset_t signals)
+{
+    app::JobController& controller = job.controller;
+    std::atomic<bool> cancelRequested{false};
+    platform::ConsoleAlerts& alerts = *program.alerts;
+    WatchSignals(signals, [&] {
+        cancelRequested = true;
+        alerts.Interrupt();
+        program.main.Perform(
+            [&] {
+                if (controller.inProgress())
+                    controller.mainAction();
+            },
+            false);
+    });
+
+    int status = 0;
+    for (const std::string& input : inputs) {
+        if (cancelRequested)
+            break;
+        if (!app::isCorrectFile(input)) {
+            std::fprintf(stderr, "quenby: %s: %s\n  %s\n", input.c_str(),
+                         program.bundle.LocalizedString("allertNotsupportedFileTitle").c_str(),
+                         program.bundle.LocalizedString("allertNotsupportedFileMessage").c_str());
+            status = kExitFailed;
+            continue;
+        }
+        std::error_code ec;
+        job.storePaths(fs::absolute(input, ec).string());
+        program.defaults.Synchronize();
+
+        controller.mainAction();
+        program.main.RunUntil([&] { return !controller.jobActive(); });
+        view.finishBar();
+        if (!logFile.empty() && !SaveLog(controller, job.logHeader(), logFile))
+            std::fprintf(stderr, "quenby: cannot write the log to %s\n", logFile.c_str());
+        if (controller.wasCancelled())
+            return kExitCancelled;
+        if (controller.errorCode() > 0)
+            job.reportSuccess();
+        else
+            status = kExitFailed;
+        if (view.terminated())
+            return kExitFailed;
+        controller.mainAction(); // back to the settings for the next movie
+    }
+    return cancelRequested ? kExitCancelled : status;
 }
 
 int Convert(int argc, char** argv)
@@ -231,21 +347,12 @@ int Convert(int argc, char** argv)
         return kExitUsage;
     }
 
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
+    const sigset_t signals = BlockSignals();
     Program program(answer);
     const app::AppServices services = program.Services();
     ConsoleView view;
     app::ConvertController controller(services, view, nullptr);
-    view.Attach(controller.log());
-    program.alerts->SetBeforeAlert([&view](const std::string& title) {
-        view.finishBar();
-        return view.justPrinted(title);
-    });
+    Attach(program, view, controller);
 
     // The options of this run: the stored ones, then an option file, then --set; none
     // of them is stored.
@@ -264,54 +371,162 @@ int Convert(int argc, char** argv)
         if (!ApplySetting(model, s))
             return kExitUsage;
 
-    std::atomic<bool> cancelRequested{false};
-    platform::ConsoleAlerts& alerts = *program.alerts;
-    WatchSignals(signals, [&] {
-        cancelRequested = true;
-        alerts.Interrupt();
-        program.main.Perform(
-            [&] {
-                if (controller.inProgress())
-                    controller.mainAction();
-            },
-            false);
-    });
+    const MovieJob job{
+        controller,
+        [&](const std::string& input) {
+            program.defaults.Set("InputFile", Value(input));
+            program.defaults.Set("OutputFile", Value(OutputFor(input, output, inputs.size() > 1)));
+            program.defaults.Set("OutputFolder", Value(app::ProposeOutputs(input).outputFolder));
+        },
+        [&] {
+            return "Build version " QUENBY_BUILD_VERSION ". Converting " + controller.jobInput() + " to " +
+                   controller.jobOutput() + " logs:\n";
+        },
+        [&] { std::printf("FLA document: %s\n", controller.jobOutput().c_str()); },
+    };
+    return RunForEachMovie(program, view, job, inputs, logFile, signals);
+}
 
-    int status = 0;
-    for (const std::string& input : inputs) {
-        if (cancelRequested)
-            break;
-        if (!app::isCorrectFile(input)) {
-            std::fprintf(stderr, "quenby: %s: %s\n  %s\n", input.c_str(),
-                         program.bundle.LocalizedString("allertNotsupportedFileTitle").c_str(),
-                         program.bundle.LocalizedString("allertNotsupportedFileMessage").c_str());
-            status = kExitFailed;
-            continue;
+// ---- extract --------------------------------------------------------------------------
+
+// The command's names of each group and of its formats (with their format codes); the
+// first format of a group is the one --all chooses.
+struct GroupNames {
+    vexa::tree::resource_kind kind;
+    const char* option;
+    std::vector<std::pair<const char*, int>> formats;
+};
+
+const std::vector<GroupNames>& ExtractGroupNames()
+{
+    using vexa::tree::resource_kind;
+    static const std::vector<GroupNames> names = {
+        {resource_kind::images, "images", {{"png", 2}, {"swf", 0}, {"fla", 1}}},
+        {resource_kind::texts, "texts", {{"txt", 2}, {"html", 3}, {"rtf", 4}, {"swf", 0}, {"fla", 1}}},
+        {resource_kind::sounds, "sounds", {{"wav", 2}, {"swf", 0}, {"fla", 1}}},
+        {resource_kind::video, "video", {{"flv", 4}, {"avi", 2}, {"mpeg", 3}, {"swf", 0}, {"fla", 1}}},
+        {resource_kind::scripts, "scripts", {{"as", 0}, {"pcode", 1}, {"hex", 2}, {"pcodehex", 3}}},
+        {resource_kind::shapes, "shapes", {{"swf", 0}, {"fla", 1}}},
+        {resource_kind::morphs, "morphs", {{"swf", 0}, {"fla", 1}}},
+        {resource_kind::fonts, "fonts", {{"swf", 0}, {"fla", 1}}},
+        {resource_kind::buttons, "buttons", {{"swf", 0}, {"fla", 1}}},
+        {resource_kind::sprites, "sprites", {{"swf", 0}, {"fla", 1}}},
+        {resource_kind::frames, "frames", {{"swf", 0}, {"fla", 1}}},
+    };
+    return names;
+}
+
+// The place of a kind among the panel's choices.
+std::size_t ChoiceOf(vexa::tree::resource_kind kind)
+{
+    const auto& groups = app::ExportGroups();
+    return static_cast<std::size_t>(
+        std::find_if(groups.begin(), groups.end(), [kind](const app::ExportGroup& g) { return g.kind == kind; }) -
+        groups.begin());
+}
+
+void ChooseAll(app::ExtractController& controller)
+{
+    for (const GroupNames& g : ExtractGroupNames())
+        controller.setChoice(ChoiceOf(g.kind), {true, g.formats.front().second});
+}
+
+int Extract(int argc, char** argv)
+{
+    std::vector<std::string> inputs;
+    std::string output, logFile;
+    bool all = false;
+    std::vector<std::pair<std::size_t, int>> chosen;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&](const char* what) -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "quenby extract: %s needs %s\n", a.c_str(), what);
+                std::exit(kExitUsage);
+            }
+            return argv[++i];
+        };
+        const auto& groups = ExtractGroupNames();
+        const auto group = std::find_if(groups.begin(), groups.end(),
+                                        [&](const GroupNames& g) { return a == std::string("--") + g.option; });
+        if (IsHelp(argv[i])) {
+            std::fputs(kExtractHelp, stdout);
+            return 0;
+        } else if (group != groups.end()) {
+            const std::string name = next("a format");
+            const auto format = std::find_if(group->formats.begin(), group->formats.end(),
+                                             [&](const auto& f) { return name == f.first; });
+            if (format == group->formats.end()) {
+                std::fprintf(stderr, "quenby extract: %s is not a format of %s (see 'quenby extract --help')\n",
+                             name.c_str(), group->option);
+                return kExitUsage;
+            }
+            chosen.emplace_back(ChoiceOf(group->kind), format->second);
+        } else if (a == "--all") {
+            all = true;
+        } else if (a == "-o" || a == "--output") {
+            output = next("a folder");
+        } else if (a == "--log") {
+            logFile = next("a file");
+        } else if (a == "--") {
+            for (++i; i < argc; ++i)
+                inputs.push_back(argv[i]);
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "quenby extract: unknown option %s\n%s", a.c_str(), kExtractHelp);
+            return kExitUsage;
+        } else {
+            inputs.push_back(a);
         }
-        // As opening a file in the window does: the paths are stored for the panels.
-        std::error_code ec;
-        const std::string absoluteInput = fs::absolute(input, ec).string();
-        program.defaults.Set("InputFile", Value(absoluteInput));
-        program.defaults.Set("OutputFile", Value(OutputFor(absoluteInput, output, inputs.size() > 1)));
-        program.defaults.Set("OutputFolder", Value(app::ProposeOutputs(absoluteInput).outputFolder));
-        program.defaults.Synchronize();
-
-        controller.mainAction();
-        program.main.RunUntil([&] { return !controller.jobActive(); });
-        view.finishBar();
-        if (!logFile.empty() && !SaveLog(controller, logFile))
-            std::fprintf(stderr, "quenby: cannot write the log to %s\n", logFile.c_str());
-        if (controller.wasCancelled())
-            return kExitCancelled;
-        if (controller.errorCode() > 0)
-            std::printf("FLA document: %s\n", controller.jobOutput().c_str());
-        else
-            status = kExitFailed;
-        if (view.terminated())
-            return kExitFailed;
-        controller.mainAction(); // back to the settings for the next movie
     }
-    return cancelRequested ? kExitCancelled : status;
+    if (inputs.empty()) {
+        std::fprintf(stderr, "quenby extract: no movie given\n%s", kExtractHelp);
+        return kExitUsage;
+    }
+
+    const sigset_t signals = BlockSignals();
+    Program program(platform::ConsoleAlerts::Answer::Ask);
+    const app::AppServices services = program.Services();
+    ConsoleView view;
+    app::ExtractController controller(services, view);
+    Attach(program, view, controller);
+
+    // The kinds of this run: the ones named, else the remembered ones, else all.
+    controller.initOptions();
+    if (all || !chosen.empty() || !program.defaults.Get("ExportOptions")) {
+        if (all || chosen.empty())
+            ChooseAll(controller);
+        else
+            for (std::size_t i = 0; i < app::ExportGroups().size(); ++i)
+                controller.setChoice(i, {false, 0});
+        for (const auto& [group, format] : chosen)
+            controller.setChoice(group, {true, format});
+    }
+    bool any = false;
+    for (std::size_t i = 0; i < app::ExportGroups().size(); ++i)
+        any = any || controller.choice(i).on;
+    if (!any) {
+        std::fprintf(stderr, "quenby extract: %s %s\n", program.bundle.LocalizedString("allertExportNothingTitle").c_str(),
+                     program.bundle.LocalizedString("allertExportNothingMessage").c_str());
+        return kExitUsage;
+    }
+
+    const MovieJob job{
+        controller,
+        [&](const std::string& input) {
+            std::string folder = app::ProposeOutputs(input).outputFolder;
+            if (!output.empty())
+                folder = inputs.size() > 1 ? (fs::path(output) / fs::path(folder).filename()).string() : output;
+            program.defaults.Set("InputFile", Value(input));
+            program.defaults.Set("OutputFile", Value(app::ProposeOutputs(input).outputFile));
+            program.defaults.Set("OutputFolder", Value(folder));
+        },
+        [&] {
+            return "Build version " QUENBY_BUILD_VERSION ". Extracting from " + controller.jobInput() + " to " +
+                   controller.jobOutput() + " logs:\n";
+        },
+        [&] { std::printf("Output folder: %s\n", controller.jobOutput().c_str()); },
+    };
+    return RunForEachMovie(program, view, job, inputs, logFile, signals);
 }
 
 // ---- options --------------------------------------------------------------------------
@@ -435,6 +650,8 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     if (command == "convert")
         return Convert(argc - 2, argv + 2);
+    if (command == "extract")
+        return Extract(argc - 2, argv + 2);
     if (command == "options")
         return Options(argc - 2, argv + 2);
     std::fprintf(stderr, "quenby: unknown command '%s'\n%s", command.c_str(), kUsage);

@@ -16,6 +16,7 @@
 #include "core/SWFMessageSinks.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vexa::extractor {
 
@@ -40,14 +41,34 @@ private:
     int m_last = -1;
 };
 
-// The gravest thing the reader said about a movie it could not read.
+// Why the reader could not read a movie, in words, with the gravest code it reported.
 std::string read_failure(const CCollectingSink& sink)
 {
     const SWFReport* worst = nullptr;
     for (const SWFReport& r : sink.Reports())
-        if (!worst || r.level > worst->level)
+        if (r.code != 0 && (!worst || r.level > worst->level))
             worst = &r;
-    return worst ? CCollectingSink::Describe(*worst) : "it is not a SWF movie";
+    if (!worst)
+        return "it is not a SWF movie";
+    const char* why = "its header or tags are damaged";
+    switch (worst->code) {
+    case kBadSignature: why = "it is not a SWF movie, or one compressed in a way this version does not read"; break;
+    case kBadCompressed: why = "its compressed body is damaged"; break;
+    case kNoData: why = "it ends before its header or tags are complete"; break;
+    default: break;
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%X", static_cast<unsigned>(worst->code));
+    return std::string(why) + " (" + code + ")";
+}
+
+// The kinds of objects as a message names them.
+const char* group_label(tree::resource_kind kind)
+{
+    static const char* const labels[tree::resource_kind_count] = {
+        "Images", "Shapes", "Morphs", "Fonts", "Texts", "Sounds", "Videos", "Buttons", "Sprites", "Frames", "Scripts",
+    };
+    return labels[tree::index_of(kind)];
 }
 
 } // namespace
@@ -187,8 +208,8 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, const Tavro::T
             if (group.empty())
                 continue;
             if (const char* missing = missing_format(kind, formats[k])) {
-                sink_to.SendWarning("%s: %s is not available yet; the group is left out.",
-                                    tree::group_namer().get_name(kind).c_str(), missing);
+                sink_to.SendWarning("%s: %s is not available yet; the group is left out.", group_label(kind),
+                                    missing);
                 continue;
             }
             list.insert(list.end(), group.begin(), group.end());

@@ -1,0 +1,63 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using testing_support::RunCommand;
+using testing_support::TempDir;
+
+namespace {
+
+// `quenby extract` as a user runs it, with settings of its own.
+testing_support::CommandResult Quenby(const TempDir& home, std::vector<std::string> args)
+{
+    std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                     std::string(QUENBY_BINARY_DIR) + "/app/quenby", "extract"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv);
+}
+
+std::string Movie() { return testing_support::CorpusPath("ruffle-avm1/click_block/test.swf").string(); }
+
+} // namespace
+
+TEST(ExtractCommand, WritesTheNamedKindsAndRemembersThem)
+{
+    TempDir home;
+    const auto out = home / "out";
+    auto run = Quenby(home, {"--images", "png", "--texts", "html", "-o", out.string(), Movie()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Extracting Images/Image 5..."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("SWF objects extraction complete."), std::string::npos);
+    EXPECT_NE(run.out.find("Output folder: " + out.string()), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(out / "Images/Image 5.png"));
+    EXPECT_TRUE(std::filesystem::exists(out / "Texts/Dynamic text 10.html"));
+
+    // Without kinds the remembered ones are used.
+    const auto again = home / "again";
+    run = Quenby(home, {"-o", again.string(), Movie()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(again / "Texts/Dynamic text 10.html"));
+    EXPECT_FALSE(std::filesystem::exists(again / "Texts/Dynamic text 10.txt"));
+}
+
+TEST(ExtractCommand, UsageAndFailures)
+{
+    TempDir home;
+    const auto help = Quenby(home, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("texts    txt, html, rtf"), std::string::npos);
+
+    const auto badFormat = Quenby(home, {"--images", "gif", Movie()});
+    EXPECT_EQ(badFormat.status, 2);
+    EXPECT_NE(badFormat.err.find("gif is not a format of images"), std::string::npos) << badFormat.err;
+    EXPECT_EQ(Quenby(home, {}).status, 2);
+
+    const auto notMovie = home / "notmovie.swf";
+    testing_support::WriteBytes(notMovie, {'h', 'e', 'l', 'l', 'o'});
+    const auto failed = Quenby(home, {"--images", "png", "-o", (home / "x").string(), notMovie.string()});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.err.find("The movie cannot be read"), std::string::npos) << failed.err;
+    EXPECT_FALSE(std::filesystem::exists(home / "x/Images"));
+}
