@@ -13,6 +13,8 @@
 #include "options/OptionTable.h"
 #include "threads/MainThread.h"
 
+#include "convert/Convert.h"
+
 
 #include <atomic>
 #include <csignal>
@@ -351,7 +353,7 @@ int Convert(int argc, char** argv)
     Program program(answer);
     const app::AppServices services = program.Services();
     ConsoleView view;
-    app::ConvertController controller(services, view, nullptr);
+    app::ConvertController controller(services, view, ConvertSwfToFla);
     Attach(program, view, controller);
 
     // The options of this run: the stored ones, then an option file, then --set; none

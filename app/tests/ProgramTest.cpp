@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 using testing_support::CommandResult;
 using testing_support::RunCommand;
@@ -113,4 +116,67 @@ TEST(Program, OptionsAreStoredSavedAndLoaded)
     r = Quenby(config, {"options", "reset"});
     r = Quenby(config, {"options", "show"});
     EXPECT_TRUE(Has(r.out, "tabSize                        4\n")) << r.out;
+}
+
+namespace {
+
+// The text of a tmux pane.
+std::string Pane(const std::string& socket)
+{
+    return RunCommand({"tmux", "-S", socket, "capture-pane", "-p", "-t", "quenby"}).out;
+}
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 1200; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+} // namespace
+
+// In a terminal, Ctrl-C during the conversion of a large movie ends the job at the
+// engine's next step: the cancelled line, no failure alert, and no document (nor a
+// half-written one) left in the output folder.
+TEST(Program, CtrlCInATerminalCancelsCleanly)
+{
+    if (!testing_support::RequireTool("tmux", "tmux"))
+        return;
+    TempDir dir;
+    const auto made = RunCommand({std::string(QUENBY_BINARY_DIR) + "/app/quenby_samples", "--large", "60000",
+                                  dir.Path().string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::filesystem::create_directory(dir / "out");
+    {
+        // A handler (not an ignored signal) keeps the shell alive to write the status;
+        // the program gets the default disposition back when it starts.
+        std::ofstream script(dir / "run.sh");
+        script << "trap 'true' INT\n"
+               << "XDG_CONFIG_HOME='" << (dir / "config").string() << "' '" << kQuenby << "' convert '"
+               << (dir / "large.swf").string() << "' -o '" << (dir / "out").string() << "/'\n"
+               << "echo \"exit=$?\" > '" << (dir / "status").string() << "'\n"
+               << "sleep 60\n";
+    }
+    const std::string socket = (dir / "tmux.sock").string();
+    const auto started = RunCommand({"tmux", "-S", socket, "new-session", "-d", "-s", "quenby", "-x", "120", "-y",
+                                     "40", "sh", (dir / "run.sh").string()});
+    ASSERT_EQ(started.status, 0) << started.err;
+    const bool running = WaitFor([&] { return Pane(socket).find("Starting conversion...") != std::string::npos; });
+    EXPECT_TRUE(running) << Pane(socket);
+    RunCommand({"tmux", "-S", socket, "send-keys", "-t", "quenby", "C-c"});
+    const bool ended = WaitFor([&] { return std::filesystem::exists(dir / "status"); });
+    const std::string pane = Pane(socket);
+    RunCommand({"tmux", "-S", socket, "kill-server"});
+    ASSERT_TRUE(ended) << pane;
+    std::ifstream status(dir / "status");
+    std::string line;
+    std::getline(status, line);
+    EXPECT_EQ(line, "exit=130") << pane;
+    EXPECT_NE(pane.find("SWF to FLA conversion cancelled by user."), std::string::npos) << pane;
+    EXPECT_EQ(pane.find("Could not make an FLA document"), std::string::npos) << pane;
+    EXPECT_EQ(pane.find("If this keeps happening"), std::string::npos) << pane;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out")) << pane;
 }

@@ -1,5 +1,8 @@
 // Writes the small movies of samples/ that ./run.sh converts: shapes on two frames
-// with frame labels and scripts. Usage: quenby_samples FOLDER
+// with frame labels and scripts. With --large FRAMES it writes instead one movie of
+// that many frames in which eight shapes move every frame (large.swf), for tests
+// that need a conversion that takes a while.
+// Usage: quenby_samples [--large FRAMES] FOLDER
 #include "base/AtomicFile.h"
 #include "core/SWFStream.h"
 
@@ -178,10 +181,29 @@ Bytes Movie(const std::vector<Tag>& tags, std::uint16_t frames)
 
 } // namespace
 
+// Eight shapes placed on the first frame and moved on every frame.
+std::vector<Tag> LargeMovie(unsigned frames)
+{
+    std::vector<Tag> tags = {
+        Polygon(1, {{0, 0}, {2000, 0}, {2000, 1200}, {0, 1200}}, 0xD03030, 0x000000),
+        Polygon(2, {{0, 0}, {1600, 0}, {800, -1400}}, 0x3050C0, 0x102040),
+    };
+    constexpr std::uint16_t kDepths = 8;
+    for (std::uint16_t d = 1; d <= kDepths; ++d)
+        tags.push_back(Place(static_cast<std::uint16_t>(1 + d % 2), d, d * 100, d * 100));
+    for (unsigned f = 0; f < frames; ++f) {
+        for (std::uint16_t d = 1; d <= kDepths; ++d)
+            tags.push_back(Place(0, d, static_cast<long>((f * 7 + d * 13) % 4000), static_cast<long>((f * 3 + d * 29) % 3000)));
+        tags.push_back({1, {}});
+    }
+    return tags;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: quenby_samples FOLDER\n", stderr);
+    const bool large = argc == 4 && std::string(argv[1]) == "--large";
+    if (argc != 2 && !large) {
+        std::fputs("usage: quenby_samples [--large FRAMES] FOLDER\n", stderr);
         return 2;
     }
     const Tag showFrame{1, {}};
@@ -199,11 +221,12 @@ int main(int argc, char** argv)
         Script("", true),
         showFrame,
     };
-    const std::filesystem::path folder = argv[1];
+    const std::filesystem::path folder = argv[argc - 1];
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const Bytes movie = Movie(tags, 2);
-    const std::string path = (folder / "shapes.swf").string();
+    const unsigned frames = large ? static_cast<unsigned>(std::min(std::atol(argv[2]), 65535L)) : 2;
+    const Bytes movie = large ? Movie(LargeMovie(frames), static_cast<std::uint16_t>(frames)) : Movie(tags, 2);
+    const std::string path = (folder / (large ? "large.swf" : "shapes.swf")).string();
     if (!WriteFileAtomically(path, movie.data(), movie.size())) {
         std::fprintf(stderr, "quenby_samples: cannot write %s\n", path.c_str());
         return 1;
