@@ -10,6 +10,34 @@
 using testing_support::TempDir;
 using vexa::tree::resource_kind;
 
+// Movies damaged at random places: every one reads or is refused, and whatever of it
+// reads is written or reported, without a crash (the sanitizer build watches memory).
+TEST(CorpusExtraction, DamagedMoviesAreWrittenOrReported)
+{
+    TempDir dir;
+    std::uint32_t seed = 20;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const char* const movies[] = {"swf-tags/DefineBitsLossless.swf", "swf-tags/DefineBitsJpeg3.swf",
+                                  "swf-tags/DefineBits-JpegTables-MX.swf", "swf-tags/DefineText2-MX.swf",
+                                  "ruffle-avm1/netstream_play_flv_screen/test.swf", "ruffle-avm1/click_block/test.swf"};
+    for (const char* name : movies) {
+        const auto original = testing_support::ReadBytes(testing_support::CorpusPath(name));
+        // The uncompressed movies are damaged in their tags; compressed ones would
+        // mostly stop at their zlib check.
+        for (int round = 0; round < 40 && original.size() > 32; ++round) {
+            auto bytes = original;
+            for (int k = 0; k < 1 + round % 4; ++k)
+                bytes[21 + next() % (bytes.size() - 21)] ^= static_cast<std::uint8_t>(1 + next() % 255);
+            RecordingInterface log;
+            const auto out = dir / (std::to_string(round) + name);
+            const bool ok = Extract(bytes, Codes({{resource_kind::images, 2}, {resource_kind::texts, 3}}), out, log);
+            if (!ok) {
+                EXPECT_FALSE(log.warnings.empty()) << name << " round " << round;
+            }
+        }
+    }
+}
+
 // Every movie of the corpus, its images and its texts in each text format, judged by
 // readers of our own choosing: pngcheck, jpeginfo, PIL and ffmpeg for the pictures,
 // html.parser and unrtf for the texts.
