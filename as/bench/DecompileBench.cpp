@@ -1,5 +1,6 @@
 // Decompiling speed: the corpus scripts in MB of bytecode per second, and the time
-// of straight-line scripts of growing length, which must grow linearly.
+// of straight-line scripts and of scripts of nested ifs and functions of growing
+// length, which must grow linearly.
 #include "inspect/MovieScripts.h"
 #include "ASPipeline.h"
 #include "ASStringStream.h"
@@ -88,6 +89,45 @@ void BM_ScriptLength(benchmark::State& state)
     state.counters["actions"] = static_cast<double>(actions->GetSize());
 }
 BENCHMARK(BM_ScriptLength)->RangeMultiplier(2)->Range(512, 16384)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// A script of `n` groups, each a function whose body holds an if-else nested three
+// deep with a conditional expression and an && in its conditions, called from an
+// else-if chain of three: the control-flow parsers over growing scripts.
+std::string NestedIfsAndFunctions(int n)
+{
+    std::string pcode = R"(constantPool "a", "b", "x", "f")";
+    for (int i = 0; i < n; ++i) {
+        const std::string g = "_" + std::to_string(i);
+        const std::string name = "f" + g;
+        pcode += "\ndefineFunction2 " + name + "(r1:p, r2:q) regs=4 {" +
+                 R"(
+    push r:1; pushDuplicate; not; if A)" + g + R"(; pop; push r:2; A)" + g + R"(: not; if E)" + g + R"(
+    push r:1, r:2; less2; not; if E2)" + g + R"(
+    push c:2, r:2; not; if C)" + g + R"(; push 1; jump D)" + g + R"(; C)" + g + R"(: push 2; D)" + g + R"(: setVariable
+    jump F)" + g + R"(
+    E2)" + g + R"(: push r:1; push 1; add2; storeRegister 3; pop
+    F)" + g + R"(: jump G)" + g + R"(
+    E)" + g + R"(: push r:2; return
+    G)" + g + R"(: push r:3; return })";
+        pcode += R"(
+push c:0; getVariable; not; if H)" + g + R"(; push 1, 1, ")" + name + R"("; callFunction; pop; jump K)" + g + R"(
+H)" + g + R"(: push c:1; getVariable; not; if I)" + g + R"(; push 2, 1, ")" + name + R"("; callFunction; pop; jump K)" + g + R"(
+I)" + g + R"(: push 0, c:3; callFunction; pop
+K)" + g + ":";
+    }
+    return pcode;
+}
+
+void BM_NestedIfsAndFunctions(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    const auto actions = testing_support::AssembleActions(NestedIfsAndFunctions(n));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Decompile(actions.get(), 8));
+    state.SetComplexityN(n);
+    state.counters["actions"] = static_cast<double>(actions->GetSize());
+}
+BENCHMARK(BM_NestedIfsAndFunctions)->RangeMultiplier(2)->Range(256, 8192)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

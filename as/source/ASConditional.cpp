@@ -207,14 +207,30 @@ void IfParser::Parse(Parser& parser)
     // A condition that was duplicated before the branch (the && and || shapes) is
     // dropped by the Pop that starts the other branch; that is no statement.
     Stack& stack = parser.GetStack();
-    if (!stack.empty() && stack.m_Items.back() == condition && falseSet.count(index + 1) != 0 &&
+    if (!stack.empty() && stack.m_Items.back() == condition && falseSet.Has(index + 1) &&
         source.At(index + 1)->Is(ActionPop::instanceOfRegistrator)) {
         stack.pop_back();
-        falseSet.erase(index + 1);
+        falseSet.Set(index + 1, false);
     }
     ParseFalseBranch(falseSet, IndexSet());
     JoinBranches(condition);
     parser.m_Next = m_Sentinel;
+}
+
+std::size_t IfParser::IndexSet::Begin() const
+{
+    std::size_t i = 0;
+    while (i < m_In.size() && m_In[i] == 0)
+        ++i;
+    return m_First + i;
+}
+
+std::size_t IfParser::IndexSet::End() const
+{
+    std::size_t i = m_In.size();
+    while (i > 0 && m_In[i - 1] == 0)
+        --i;
+    return i > 0 ? m_First + i : Begin();
 }
 
 // Both outcomes are followed in index order until a single index is left. A return
@@ -223,17 +239,28 @@ void IfParser::Parse(Parser& parser)
 std::size_t IfParser::FindSentiel(const SourceList& list, std::size_t index) const
 {
     const Action* node = list.GetUnlabeled(index);
-    if (node == nullptr || !node->Is(ActionIf::instanceOfRegistrator) || static_cast<const Jump*>(node)->m_Offset < 0)
+    if (node == nullptr || !node->Is(ActionIf::instanceOfRegistrator) || static_cast<const Jump*>(node)->m_Offset < 1)
         throw Exception("Error while parsing \"if\" statement.");
     const std::size_t size = list.Size();
-    IndexSet pending;
-    // Every index added lies after the one visited, so the walk ends.
-    const auto add = [&](std::int64_t x) { pending.insert(static_cast<std::size_t>(std::min<std::int64_t>(x, size))); };
+    // Pending indices from index + 1 up to the end of the list, which is one of them.
+    std::vector<char> pending(size - index + 1, 0);
+    std::size_t count = 0;
+    // Every index added lies after the one visited, so one pass upward sees them all.
+    const auto add = [&](std::int64_t x) {
+        const auto at = static_cast<std::size_t>(std::min<std::int64_t>(x, static_cast<std::int64_t>(size))) - index;
+        if (pending[at] == 0) {
+            pending[at] = 1;
+            ++count;
+        }
+    };
     add(static_cast<std::int64_t>(index) + static_cast<const Jump*>(node)->m_Offset);
     add(static_cast<std::int64_t>(index) + 1);
-    while (pending.size() > 1) {
-        const std::size_t x = *pending.begin();
-        pending.erase(pending.begin());
+    std::size_t x = index + 1;
+    for (; count > 1; ++x) {
+        if (pending[x - index] == 0)
+            continue;
+        pending[x - index] = 0;
+        --count;
         if (x >= size)
             continue;
         const Action* u = list.GetUnlabeled(x);
@@ -250,31 +277,45 @@ std::size_t IfParser::FindSentiel(const SourceList& list, std::size_t index) con
             add(at + 1);
         }
     }
-    return *pending.begin();
+    while (pending[x - index] == 0)
+        ++x;
+    return x;
 }
 
-// Jumps that leave the range between the If and the sentinel end the branch there.
+// Jumps that leave the range between the If and the sentinel end the branch there. A
+// jump back within the range makes the walk go back to its target.
 IfParser::IndexSet IfParser::MakeBranch(const SourceList& list, std::size_t from, std::size_t to) const
 {
-    IndexSet pending{from};
-    IndexSet result;
-    const auto add = [&](std::int64_t x) {
-        if (x >= static_cast<std::int64_t>(m_First) && x < static_cast<std::int64_t>(to) &&
-            result.count(static_cast<std::size_t>(x)) == 0)
-            pending.insert(static_cast<std::size_t>(x));
+    IndexSet result(m_First, to);
+    std::vector<char> queued(to > m_First ? to - m_First : 0, 0);
+    std::size_t x = from;
+    const auto add = [&](std::int64_t y) {
+        if (y < static_cast<std::int64_t>(m_First) || y >= static_cast<std::int64_t>(to))
+            return;
+        const auto at = static_cast<std::size_t>(y);
+        if (queued[at - m_First] != 0)
+            return;
+        queued[at - m_First] = 1;
+        x = std::min(x, at);
     };
-    while (!pending.empty() && *pending.begin() < to) {
-        const std::size_t x = *pending.begin();
-        pending.erase(pending.begin());
-        result.insert(x);
-        const Action* u = list.GetUnlabeled(x);
-        const auto at = static_cast<std::int64_t>(x);
-        if (u->Is(Jump::instanceOfRegistrator))
-            add(at + static_cast<const Jump*>(u)->m_Offset);
-        if (u->Is(Return::instanceOfRegistrator) || u->Is(Continue::instanceOfRegistrator) ||
-            u->Is(Break::instanceOfRegistrator) || u->Is(ActionJump::instanceOfRegistrator))
+    if (from < to)
+        queued[from - m_First] = 1;
+    while (x < to) {
+        if (queued[x - m_First] == 0 || result.Has(x)) {
+            ++x;
             continue;
-        add(at + 1);
+        }
+        const std::size_t at = x;
+        result.Set(at, true);
+        const Action* u = list.GetUnlabeled(at);
+        const auto here = static_cast<std::int64_t>(at);
+        if (u->Is(Jump::instanceOfRegistrator))
+            add(here + static_cast<const Jump*>(u)->m_Offset);
+        if (!(u->Is(Return::instanceOfRegistrator) || u->Is(Continue::instanceOfRegistrator) ||
+              u->Is(Break::instanceOfRegistrator) || u->Is(ActionJump::instanceOfRegistrator)))
+            add(here + 1);
+        if (x == at)
+            ++x;
     }
     return result;
 }
@@ -282,18 +323,16 @@ IfParser::IndexSet IfParser::MakeBranch(const SourceList& list, std::size_t from
 std::unique_ptr<SourceList> IfParser::BranchList(const IndexSet& set, const IndexSet& other) const
 {
     auto list = std::make_unique<SourceList>(m_Context);
-    if (set.empty())
-        return list;
     ActionFactory& factory = m_Context.m_Factory;
     const SourceList& source = *m_Parser->m_Source;
-    const std::size_t first = *set.begin();
-    const std::size_t last = *set.rbegin();
-    list->Reserve(last - first + 1);
-    for (std::size_t i = first; i <= last; ++i) {
+    const std::size_t first = set.Begin();
+    const std::size_t end = set.End();
+    list->Reserve(end - first);
+    for (std::size_t i = first; i < end; ++i) {
         Action* node = nullptr;
-        if (set.count(i) == 0)
+        if (!set.Has(i))
             node = factory.Make<Nop>();
-        else if (other.count(i) != 0)
+        else if (other.Has(i))
             node = factory.Clone(source.At(i));
         else
             node = source.At(i);

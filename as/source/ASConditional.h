@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <memory>
-#include <set>
+#include <vector>
 
 namespace AS {
 
@@ -86,7 +86,21 @@ public:
     static Action* Tidy(ActionFactory& factory, IfThenElse* node);
 
 private:
-    using IndexSet = std::set<std::size_t>;
+    // The indices of a branch, as flags over a range of the source list.
+    class IndexSet {
+    public:
+        IndexSet() = default;
+        IndexSet(std::size_t first, std::size_t end) : m_First(first), m_In(end > first ? end - first : 0, 0) {}
+        bool Has(std::size_t i) const { return i >= m_First && i - m_First < m_In.size() && m_In[i - m_First] != 0; }
+        void Set(std::size_t i, bool in) { m_In.at(i - m_First) = in ? 1 : 0; }
+        // The first and one past the last index held; equal when none is.
+        std::size_t Begin() const;
+        std::size_t End() const;
+
+    private:
+        std::size_t m_First = 0;
+        std::vector<char> m_In;
+    };
 
     // The first index at which control from both outcomes of the If at `index` meets.
     std::size_t FindSentiel(const SourceList& list, std::size_t index) const;

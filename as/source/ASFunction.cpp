@@ -121,8 +121,8 @@ void DefineFunction::OnParse(Parser& parser)
     if (m_BodyEnd <= 0)
         throw Exception("Incorrect function definition was found.");
     const std::size_t end = std::min(size, parser.m_Index + static_cast<std::size_t>(m_BodyEnd));
-    const SourceList body(*parser.m_Source, parser.m_Index + 1, end);
-    FunctionDefinition* definition = FunctionParser::Parse(this, body);
+    FunctionDefinition* definition =
+        FunctionParser::Parse(this, SourceList(*parser.m_Source, parser.m_Index + 1, end));
     if (m_Name.empty())
         parser.GetStack().push(definition);
     else
@@ -279,14 +279,14 @@ void ActionReturn::OnParse(Parser& parser)
     parser.Factory().Make<Return>()->Parse(parser);
 }
 
-FunctionParser::FunctionParser(const DefineFunction* function, const SourceList& body)
-    : m_Context(body.GetContext()), m_Source(body), m_Function(function)
+FunctionParser::FunctionParser(const DefineFunction* function, SourceList body)
+    : m_Context(body.GetContext()), m_Source(std::move(body)), m_Function(function)
 {
 }
 
-FunctionDefinition* FunctionParser::Parse(const DefineFunction* function, const SourceList& body)
+FunctionDefinition* FunctionParser::Parse(const DefineFunction* function, SourceList body)
 {
-    return FunctionParser(function, body).DoParse();
+    return FunctionParser(function, std::move(body)).DoParse();
 }
 
 FunctionDefinition* FunctionParser::DoParse()

@@ -119,10 +119,10 @@ public:
 // Rebuilds a function definition from its body nodes.
 class FunctionParser {
 public:
-    static FunctionDefinition* Parse(const DefineFunction* function, const SourceList& body);
+    static FunctionDefinition* Parse(const DefineFunction* function, SourceList body);
 
 private:
-    FunctionParser(const DefineFunction* function, const SourceList& body);
+    FunctionParser(const DefineFunction* function, SourceList body);
 
     FunctionDefinition* DoParse();
     // Old-style bodies: the pushes that save the registers the body overwrites, and

@@ -41,6 +41,8 @@ public:
     explicit SourceList(Context& context) : m_Context(&context) {}
     SourceList(const SourceList& other, std::size_t first, std::size_t last);
     SourceList(const SourceList&) = default;
+    SourceList(SourceList&&) = default;
+    SourceList& operator=(SourceList&&) = default;
     SourceList& operator=(const SourceList&) = default;
 
     // Becomes exactly the nodes first up to, not including, last of `other` (END: its
