@@ -29,6 +29,14 @@ int main(int argc, char** argv)
         R"(push "c"; getVariable; not; if L; push "x"; getVariable; pop; L: stop)",
         R"(L: push "x"; getVariable; pop; jump L)",
         R"(defineFunction f(a) { push "a"; getVariable; return })",
+        R"(defineFunction2 f(r1:a, r2:b) regs=3 preloadThis { push r:1, r:2; less2; if E; push r:1; return; E: })",
+        R"(defineFunction f() { push r:1, r:2; push "c"; getVariable; if END; storeRegister 2; pop; storeRegister 1;
+           pop; END: })",
+        R"(push "x", "c"; getVariable; not; if E; push 1; trace; push 1; jump END; E: push 2; END: setVariable)",
+        R"(push "c"; getVariable; if C0; push "d"; getVariable; if C1; jump END; C0: push 0; trace; C1: push 1; trace;
+           END: pop)",
+        R"(push "o"; getVariable; push "m"; defineFunction2 () regs=1 { push "k"; getVariable; not; if L; push 2;
+           return; L: }; setMember)",
         R"(push "x", 0, "f"; callFunction; pushDuplicate; add; setVariable)",
         R"(push "Sub"; getVariable; push "Base"; getVariable; extends; push "e"; getVariable; throw)",
     };
