@@ -61,3 +61,51 @@ TEST(ExtractCommand, UsageAndFailures)
     EXPECT_NE(failed.err.find("The movie cannot be read"), std::string::npos) << failed.err;
     EXPECT_FALSE(std::filesystem::exists(home / "x/Images"));
 }
+
+namespace {
+
+// The UTF-16LE bytes of ASCII text.
+std::string Utf16(const std::string& ascii)
+{
+    std::string out;
+    for (char c : ascii)
+        out += {c, '\0'};
+    return out;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    const auto bytes = testing_support::ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+TEST(ExtractCommand, ScriptsInEachOfTheirFormats)
+{
+    struct Case {
+        const char* format;
+        const char* file;
+        std::vector<const char*> holds;
+        std::vector<const char*> lacks;
+    };
+    const Case cases[] = {
+        {"as", "Scripts/Button 5/On press.as", {"on (press)", "gotoAndStop(2);"}, {"gotoFrame"}},
+        {"pcode", "Scripts/Button 5/On press.txt", {"//On press", "        gotoFrame 1\n"}, {"81 02 00 01 00"}},
+        {"hex", "Scripts/Button 5/On press.txt", {"//On press", "\n81 02 00 01 00\n"}, {"gotoFrame"}},
+        {"pcodehex", "Scripts/Button 5/On press.txt", {"        gotoFrame 1\n        81 02 00 01 00\n"}, {}},
+    };
+    const std::string movie = testing_support::CorpusPath("ruffle-avm1/button_keypress/test.swf").string();
+    for (const Case& c : cases) {
+        TempDir home;
+        const auto run = Quenby(home, {"--scripts", c.format, "-o", (home / "out").string(), movie});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("Extracting Scripts/Button 5/On keyPress \"<Enter>\"..."), std::string::npos) << run.out;
+        const std::string text = ReadFile(home / "out" / c.file);
+        EXPECT_EQ(text.substr(0, 2), "\xFF\xFE") << c.format;
+        for (const char* part : c.holds)
+            EXPECT_NE(text.find(Utf16(part)), std::string::npos) << c.format << ": " << part;
+        for (const char* part : c.lacks)
+            EXPECT_EQ(text.find(Utf16(part)), std::string::npos) << c.format << ": " << part;
+    }
+}
