@@ -2,6 +2,7 @@
 
 #include "detectors/FrameMigrator.h"
 #include "detectors/LayerDetectors.h"
+#include "detectors/SpriteDetector.h"
 
 // The detectors every conversion runs, by registry and key. A detector joins by one
 // line here; the first registration of a key wins.
@@ -17,8 +18,9 @@ void FillRegistry(CLayerDetectorRegistry& registry)
     CEmptyFrameDetector::m_bRegistered = registry.RegisterDetectorCreator(kEmptyFrameDetector, &CEmptyFrameDetector::Create);
 }
 
-void FillRegistry(CLibItemDetectorRegistry&)
+void FillRegistry(CLibItemDetectorRegistry& registry)
 {
+    CSpriteDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kSpriteItem, &CSpriteDetector::Create);
 }
 
 } // namespace Tavro

@@ -1,0 +1,168 @@
+#include "FlaerTestSupport.h"
+
+#include "AS2Classes.h"
+#include "AS2Distiller.h"
+#include "PcodeAssembler.h"
+#include "TestSupport.h"
+#include "actions/ActionTags.h"
+#include "convert/Convert.h"
+#include "document/Fla.h"
+
+#include <gtest/gtest.h>
+
+using flaer_testing::CRecordingInterface;
+using flaer_testing::MovieBuilder;
+using testing_support::TempDir;
+
+namespace {
+
+// The init-clip script of class com.site.Menu extends com.site.Base, as the authoring
+// tool compiles it: the packages are made when missing, then the constructor is kept
+// in a register, assigned and extended.
+const char* const kMenuClass = R"(
+constantPool "_global", "com", "site", "Menu", "Object", "Base", "prototype"
+push c:0; getVariable; push c:1; getMember; not; not; if ns1
+push c:0; getVariable; push c:1; push 0, c:4; newObject; setMember
+ns1: push c:0; getVariable; push c:1; getMember; push c:2; getMember; not; not; if ns2
+push c:0; getVariable; push c:1; getMember; push c:2; push 0, c:4; newObject; setMember
+ns2: push c:0; getVariable; push c:1; getMember; push c:2; getMember; push c:3; getMember; not; not; if done
+push c:0; getVariable; push c:1; getMember; push c:2; getMember; push c:3
+defineFunction2 () regs=1 { push "made"; trace }
+storeRegister 1; setMember
+push c:0; getVariable; push c:1; getMember; push c:2; getMember; push c:3; getMember
+push c:0; getVariable; push c:1; getMember; push c:2; getMember; push c:5; getMember
+extends
+push r:1; push c:6; getMember; storeRegister 2; pop
+done: push 1; pop
+)";
+
+// An interface: its constructor is not kept in a register.
+const char* const kShapeInterface = R"(
+push "_global"; getVariable; push "IShape"; getMember; not; not; if done
+push "_global"; getVariable; push "IShape"; defineFunction () { }; setMember
+done: push 1; pop
+)";
+
+// An older form of a derived class: a new parent instance becomes its prototype.
+const char* const kDerivedClass = R"(
+push "_global"; getVariable; push "Derived"; getMember; not; not; if done
+push "_global"; getVariable; push "Derived"; defineFunction () { }; storeRegister 1; setMember
+push "_global"; getVariable; push "Derived"; getMember; push "prototype", 0, "Base"; newObject; storeRegister 2; setMember
+done: push 1; pop
+)";
+
+testing_support::Bytes InitActions(std::uint16_t sprite, const char* script)
+{
+    testing_support::Bytes body = {static_cast<std::uint8_t>(sprite), static_cast<std::uint8_t>(sprite >> 8)};
+    const auto code = testing_support::AssemblePcode(script).bytes;
+    body.insert(body.end(), code.begin(), code.end());
+    return body;
+}
+
+// A movie whose sprites 1, 2 and 4 hold the classes and the interface, and sprite 3 a
+// standard class of the authoring tool.
+MovieBuilder ClassMovie()
+{
+    MovieBuilder movie(8);
+    movie.Sprite(1, {}).Sprite(2, {}).Sprite(3, {}).Sprite(4, {})
+        .Export(1, "__Packages.com.site.Menu").Export(2, "__Packages.IShape").Export(3, "__Packages.mx.core.UIObject")
+        .Export(4, "__Packages.Derived")
+        .Tag(59, InitActions(1, kMenuClass)).Tag(59, InitActions(2, kShapeInterface)).Tag(59, InitActions(3, kMenuClass))
+        .Tag(59, InitActions(4, kDerivedClass))
+        .Stop().Show();
+    return movie;
+}
+
+std::string ReadText(const std::filesystem::path& file)
+{
+    const auto bytes = testing_support::ReadBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(ClassesTest, ClassesOfAMovieGoIntoClassFilesAndTheDocumentUsesThem)
+{
+    const auto movie = ClassMovie().Read();
+    TempDir dir;
+    CRecordingInterface messages;
+    ASSERT_TRUE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", Tavro::Tuning(), &messages))
+        << messages.All();
+    EXPECT_EQ(ReadText(dir / "movie_as/com/site/Menu.as"), "class com.site.Menu extends com.site.Base\n{\n\n}\n\n");
+    EXPECT_EQ(ReadText(dir / "movie_as/IShape.as"), "interface IShape\n{\n}\n\n");
+    EXPECT_EQ(ReadText(dir / "movie_as/Derived.as"), "class Derived extends Base\n{\n\n}\n\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "movie_as/mx"));
+    EXPECT_EQ(ReadText(dir / "movie.flp"),
+              "<flash_project name=\"movie\" version=\"1\">\n"
+              "\t<project_file path=\"./movie.fla\" filetype=\"fla\" profile=\"\" def_file=\"true\" />\n"
+              "\t<project_file path=\"./movie_as/com/site/Menu.as\" filetype=\"as\" />\n"
+              "\t<project_file path=\"./movie_as/IShape.as\" filetype=\"as\" />\n"
+              "\t<project_file path=\"./movie_as/Derived.as\" filetype=\"as\" />\n"
+              "</flash_project>\n");
+    // The document is raised to a version that reads class files and points at them.
+    std::unique_ptr<Fla::CFla> fla;
+    std::unique_ptr<AS2::OopInfo> classes;
+    Fla::CStream::Version version{};
+    ASSERT_TRUE(Tavro::Convert(movie->swf.get(), Tavro::Tuning(), &messages, "movie_as", fla, classes, version));
+    EXPECT_EQ(version, Fla::CStream::Version2);
+    EXPECT_EQ(fla->m_ActionScriptVersion, 2);
+    EXPECT_EQ(fla->m_ClassPath, "movie_as");
+}
+
+TEST(ClassesTest, OptionsDecideWhichClassesAreRebuilt)
+{
+    const auto movie = ClassMovie().Read();
+    const auto convert = [&movie](const Tavro::Tuning& tuning) {
+        std::unique_ptr<Fla::CFla> fla;
+        std::unique_ptr<AS2::OopInfo> classes;
+        Fla::CStream::Version version{};
+        CRecordingInterface messages;
+        EXPECT_TRUE(Tavro::Convert(movie->swf.get(), tuning, &messages, "m_as", fla, classes, version));
+        std::vector<std::string> names;
+        for (std::size_t i = 0; classes && i < classes->GetSize(); ++i)
+            if (const AS2::Definition* d = classes->Get(i))
+                names.push_back(d->m_Name);
+        return names;
+    };
+    Tavro::Tuning tuning;
+    EXPECT_EQ(convert(tuning), (std::vector<std::string>{"com.site.Menu", "IShape", "Derived"}));
+    tuning.script.convertStandardClasses = true;
+    EXPECT_EQ(convert(tuning), (std::vector<std::string>{"com.site.Menu", "IShape", "com.site.Menu", "Derived"}));
+    tuning.script.scriptTuning.decompileScripts = false;
+    EXPECT_TRUE(convert(tuning).empty());
+}
+
+TEST(ClassesTest, ScriptsThatDefineNoClassAreNotTaken)
+{
+    CRecordingInterface messages;
+    AS2::OopInfo info;
+    const auto document = testing_support::ReadMovie(MovieBuilder(8).Tag(59, InitActions(1, "push \"_global\"; getVariable; pop")).Show().Build());
+    const auto* tag = dynamic_cast<const CDoInitActionsTag*>(document.swf->m_Tags->GetTag(0));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_FALSE((AS2::Distiller{AS::Tuning(), &messages, 8}.Distill(info, tag, 0)));
+    EXPECT_TRUE(info.IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ClassesTest, AChosenVersionIsRaisedForClassesOnlyWhenTheUserAgrees)
+{
+    const auto movie = ClassMovie().Read();
+    for (const std::uint16_t answer : {1, 2}) {
+        CRecordingInterface messages;
+        messages.m_Answers = {answer};
+        Tavro::Tuning tuning;
+        tuning.fla.fileType = 1;
+        std::unique_ptr<Fla::CFla> fla;
+        std::unique_ptr<AS2::OopInfo> classes;
+        Fla::CStream::Version version{};
+        ASSERT_TRUE(Tavro::Convert(movie->swf.get(), tuning, &messages, "m_as", fla, classes, version));
+        EXPECT_EQ(messages.m_Asked, 1u);
+        EXPECT_EQ(version, answer == 1 ? Fla::CStream::Version2 : Fla::CStream::Version1);
+        // Refused: the classes are still written, but the document does not use them.
+        EXPECT_EQ(fla->m_ActionScriptVersion, answer == 1 ? 2 : 1);
+        EXPECT_NE(classes, nullptr);
+    }
+}
+
+} // namespace
