@@ -52,8 +52,8 @@ def read_contents(ole):
 
 
 def read_text(data, at):
-    """The text at `at` (a Pascal text of Windows-1252, or a wide text of UTF-16
-    after FF FE FF), or None when none fits there."""
+    """(text, end) of the text at `at` (a Pascal text of Windows-1252, or a wide text
+    of UTF-16 after FF FE FF), or None when none fits there."""
     if data[at:at + 3] == b"\xff\xfe\xff":
         if at + 3 >= len(data):
             return None
@@ -61,26 +61,30 @@ def read_text(data, at):
         if count == 0xFF:
             count, at = struct.unpack_from("<H", data, at)[0], at + 2
         raw = data[at:at + 2 * count]
-        return raw.decode("utf-16-le", "replace") if len(raw) == 2 * count else None
+        return (raw.decode("utf-16-le", "replace"), at + 2 * count) if len(raw) == 2 * count else None
     if at >= len(data):
         return None
     raw = data[at + 1:at + 1 + data[at]]
-    return raw.decode("cp1252", "replace") if len(raw) == data[at] else None
+    return (raw.decode("cp1252", "replace"), at + 1 + data[at]) if len(raw) == data[at] else None
 
 
 def layer_ends(data):
-    """(position, name) of every layer record's close: its peg tail, then its
-    version byte and its name."""
+    """(position, name) of every layer record's close: its peg tail, its version
+    byte, its name, three flag bytes of 0 or 1 and the word FFFFFFFF."""
     ends = []
     at = data.find(UNPLACED_PEG_TAIL)
     while at >= 0:
         for extra in (0, 2):
             version_at = at + len(UNPLACED_PEG_TAIL) + extra
-            if version_at < len(data) and data[version_at] in LAYER_VERSIONS:
-                name = read_text(data, version_at + 1)
-                if name is not None:
-                    ends.append((at, name))
-                    break
+            if version_at >= len(data) or data[version_at] not in LAYER_VERSIONS:
+                continue
+            name = read_text(data, version_at + 1)
+            if name is None:
+                continue
+            flags = data[name[1]:name[1] + 3]
+            if len(flags) == 3 and all(b in (0, 1) for b in flags) and data[name[1] + 3:name[1] + 7] == b"\xff" * 4:
+                ends.append((at, name[0]))
+                break
         at = data.find(UNPLACED_PEG_TAIL, at + 1)
     return ends
 
