@@ -68,6 +68,19 @@ TEST(ConvertTest, DocumentsCarryTheMovieAtEverySaveVersion)
     }
 }
 
+TEST(ConvertTest, TheSameMovieGivesTheSameBytes)
+{
+    setenv("SOURCE_DATE_EPOCH", "1000000000", 1);
+    const auto movie = SampleMovie().Read();
+    TempDir dir;
+    for (const char* name : {"a.fla", "b.fla"}) {
+        CRecordingInterface messages;
+        ASSERT_TRUE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), name, Tavro::Tuning(), &messages));
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(testing_support::ReadBytes(dir / "a.fla"), testing_support::ReadBytes(dir / "b.fla"));
+}
+
 TEST(ConvertTest, VersionsAreRaisedOnlyAsTheEnquirerAllows)
 {
     CRecordingInterface messages;
