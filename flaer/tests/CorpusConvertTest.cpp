@@ -4,11 +4,14 @@
 #include "TestSupport.h"
 #include "convert/Convert.h"
 #include "convert/LogStrings.h"
+#include "document/Fla.h"
+#include "AS2Definition.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <set>
 
 using flaer_testing::CRecordingInterface;
@@ -67,6 +70,41 @@ TEST(CorpusConvertTest, EveryMovieConvertsIntoADocumentTheReadersOpen)
     EXPECT_GT(documents.size(), 500u);
     for (const auto& [document, verdict] : testing_support::JudgeCompoundFiles(documents))
         EXPECT_EQ(verdict, "") << sources[document];
+}
+
+// Damaged movies (bytes of real ones changed at random, uncompressed so that the
+// damage reaches the tags) convert without harm whenever they read; under the
+// sanitizers this is where the conversion meets hostile input.
+TEST(CorpusConvertTest, DamagedMoviesConvertWithoutHarm)
+{
+    std::mt19937 random(17);
+    std::size_t converted = 0;
+    const auto movies = testing_support::CorpusMovies();
+    for (std::size_t m = 0; m < movies.size(); m += 9) {
+        testing_support::ReadMovie original(testing_support::ReadBytes(movies[m]));
+        if (!original.ok)
+            continue;
+        original.swf->m_Header->m_Compressed = false;
+        const auto bytes = testing_support::WriteMovie(*original.swf);
+        for (int round = 0; round < 8; ++round) {
+            auto damaged = bytes;
+            for (int k = 0; k < 4 && damaged.size() > 8; ++k)
+                damaged[8 + random() % (damaged.size() - 8)] = static_cast<std::uint8_t>(random());
+            testing_support::ReadMovie read(damaged);
+            if (!read.ok)
+                continue;
+            SCOPED_TRACE(CorpusName(movies[m]) + ", round " + std::to_string(round));
+            std::unique_ptr<Fla::CFla> fla;
+            std::unique_ptr<AS2::OopInfo> classes;
+            Fla::CStream::Version version{};
+            ASSERT_TRUE(Tavro::Convert(read.swf.get(), Tavro::Tuning(), &CNullInterface::Instance(), "d_as", fla, classes,
+                                       version));
+            CMemoryStream out;
+            fla->Save(&out, version);
+            ++converted;
+        }
+    }
+    EXPECT_GT(converted, 100u);
 }
 
 // What a converted movie and the document the authoring tool published it from must
