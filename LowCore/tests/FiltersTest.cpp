@@ -86,11 +86,15 @@ TEST(Filters, RecordsReadAndWriteBack)
              EXPECT_EQ(f->m_Knockout, 1);
              EXPECT_EQ(f->m_Passes, 3);
          }},
+        // The highlight colour comes first in the body, the shadow colour second.
         {"bevel", Concat({{3}, kRed, kBlue, Fixed(1), Fixed(2), Fixed(3), Fixed(4), {0x00, 0x02, 0x92}}),
          ID_CBevelFilter,
          [](CFilterItem& i) {
              auto* f = FilterOf<CBevelFilter>(i);
-             EXPECT_EQ(f->m_HighlightColor->m_Blue, 0xFF);
+             EXPECT_EQ(f->m_HighlightColor->m_Red, 0xFF);
+             EXPECT_EQ(f->m_HighlightColor->m_Blue, 0);
+             EXPECT_EQ(f->m_ShadowColor->m_Blue, 0xFF);
+             EXPECT_EQ(f->m_ShadowColor->m_Red, 0);
              EXPECT_EQ(f->m_Strength, 2.0f);
              EXPECT_EQ(f->m_InnerShadow, 1);
              EXPECT_EQ(f->m_OnTop, 1);
@@ -216,6 +220,22 @@ TEST(Filters, UnknownTypesAndDisagreeingCountsFail)
     // Short bodies fail.
     CFilterItem shortMatrix(&doc.swf, 255);
     EXPECT_FALSE(ReadFrom(shortMatrix, Concat({{6}, Floats(19, 0)})));
+}
+
+TEST(Filters, BevelWritesTheHighlightColourBeforeTheShadowColour)
+{
+    Document doc;
+    CBevelFilter bevel(&doc.swf, 4);
+    CColorItem highlight(&doc.swf, 4);
+    highlight.m_Red = highlight.m_Green = highlight.m_Blue = highlight.m_Alpha = 0xFF;
+    CColorItem shadow(&doc.swf, 4);
+    shadow.m_Red = shadow.m_Green = shadow.m_Blue = 0;
+    shadow.m_Alpha = 0x80;
+    bevel.SetHighlightColor(&highlight);
+    bevel.SetShadowColor(&shadow);
+    const Bytes body = Written(bevel);
+    ASSERT_GE(body.size(), 8u);
+    EXPECT_EQ(Bytes(body.begin(), body.begin() + 8), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80}));
 }
 
 TEST(Filters, SettersCopyAndTypesFollowTheFilter)

@@ -282,13 +282,15 @@ void CGlowFilter::Describe(CObjectDescriber& d) const
     d.Field("passes", static_cast<std::int64_t>(m_Passes));
 }
 
-// Bevel.
+// Bevel. The body holds the highlight colour first and the shadow colour second: the
+// published format description names them the other way round, but players light the
+// bevel with the first colour and shade it with the second.
 
 bool CBevelFilter::ReadSWF(CSWFStream* s)
 {
     EnsureColor(m_ShadowColor, m_Parent);
     EnsureColor(m_HighlightColor, m_Parent);
-    if (!ReadColor(m_ShadowColor.get(), s) || !ReadColor(m_HighlightColor.get(), s))
+    if (!ReadColor(m_HighlightColor.get(), s) || !ReadColor(m_ShadowColor.get(), s))
         return false;
     ReadBevelParameters(*this, s);
     return Model::Clean(s);
@@ -296,7 +298,7 @@ bool CBevelFilter::ReadSWF(CSWFStream* s)
 
 bool CBevelFilter::WriteSWF(CSWFStream* s)
 {
-    return WriteColor(m_ShadowColor.get(), s) && WriteColor(m_HighlightColor.get(), s)
+    return WriteColor(m_HighlightColor.get(), s) && WriteColor(m_ShadowColor.get(), s)
         && WriteBevelParameters(*this, s) && Model::Clean(s);
 }
 
@@ -321,8 +323,8 @@ void CBevelFilter::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPt
 
 void CBevelFilter::Describe(CObjectDescriber& d) const
 {
-    d.Child("shadow color", m_ShadowColor.get());
     d.Child("highlight color", m_HighlightColor.get());
+    d.Child("shadow color", m_ShadowColor.get());
     DescribeBevelParameters(*this, d);
 }
 
