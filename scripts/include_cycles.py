@@ -6,6 +6,9 @@ Three views of the same include lines are checked:
 - folders: the family folders inside the source/ of the libraries listed in
   FOLDER_LIBRARIES (LowCore/source/core, fla/source/timeline, ...) include one
   another in one direction only;
+- rules: a family folder whose README.md has a line "May include: ..." includes no
+  other folder of its library than the ones that line names in backquotes (`core/`);
+  the files at the top of the library's source/ are open to every folder;
 - units: in the libraries listed in UNIT_LIBRARIES a header and its .cpp count as
   one unit (core/SWFStream.h with core/SWFStream.cpp), so two units that need each
   other form a circle even when no header includes itself. The decompiler's node
@@ -135,6 +138,25 @@ def folder(path, library):
     return library + "/" + (rest[0] if len(rest) > 1 else "(top)")
 
 
+RULE = re.compile(r"^May include:(.*)$", re.M)
+NAMED = re.compile(r"`([\w.-]+)/`")
+
+
+def allowed_folders(root, folder_path):
+    """The folders a README's "May include" line names, or None without such a line."""
+    readme = os.path.join(root, folder_path, "README.md")
+    if not os.path.isfile(readme):
+        return None
+    with open(readme, encoding="utf-8") as handle:
+        text = handle.read()
+    match = RULE.search(text)
+    if not match:
+        return None
+    # The line may run on: up to the next blank line.
+    rest = text[match.start():].split("\n\n", 1)[0]
+    return set(NAMED.findall(rest))
+
+
 def report(view, graph):
     circles = strongly_connected(graph)
     for group in circles:
@@ -160,19 +182,26 @@ def main():
     count = report("files", includes)
 
     folders = {}
+    broken_rules = 0
     for library in source_dirs:
         if not library.endswith(FOLDER_LIBRARIES):
             continue
         inside = [f for f in files if f.startswith(library + os.sep)]
-        for path in inside:
+        for path in sorted(inside):
             edges = folders.setdefault(folder(path, library), set())
-            for target in includes[path]:
+            allowed = allowed_folders(root, folder(path, library))
+            for target in sorted(includes[path]):
                 if target.startswith(library + os.sep) and folder(target, library) != folder(path, library):
                     edges.add(folder(target, library))
+                    name = folder(target, library).rsplit("/", 1)[1]
+                    if allowed is not None and name != "(top)" and name not in allowed:
+                        print(f"include against the rule (rules): {path} includes {target}, "
+                              f"but {folder(path, library)}/README.md does not name `{name}/`")
+                        broken_rules += 1
     for edges in list(folders.values()):
         for target in edges:
             folders.setdefault(target, set())
-    count += report("folders", folders)
+    count += report("folders", folders) + broken_rules
 
     units = {}
     for path in files:
@@ -186,7 +215,7 @@ def main():
 
     if count:
         return 1
-    print(f"no include circles: {len(files)} files, {len(folders)} folders, {len(units)} units")
+    print(f"no include circles and no folder rule broken: {len(files)} files, {len(folders)} folders, {len(units)} units")
     return 0
 
 

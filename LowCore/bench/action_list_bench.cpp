@@ -49,7 +49,7 @@ void ReadInto(CActionsItem& list, const std::vector<std::uint8_t>& bytes)
 void BM_WriteScript(benchmark::State& state)
 {
     const auto bytes = LongScript(state.range(0));
-    CActionsItem list(nullptr, 255);
+    CActionsItem list(nullptr, kAnyStyle);
     ReadInto(list, bytes);
     for (auto _ : state) {
         CSWFStream out;
@@ -66,7 +66,7 @@ void BM_ReadScript(benchmark::State& state)
 {
     const auto bytes = LongScript(state.range(0));
     for (auto _ : state) {
-        CActionsItem list(nullptr, 255);
+        CActionsItem list(nullptr, kAnyStyle);
         ReadInto(list, bytes);
         benchmark::DoNotOptimize(list.GetSize());
     }

@@ -41,7 +41,7 @@ struct JpegImages {
                     data = static_cast<CDefineBitsJPEG3Tag*>(tag)->m_JPEGData.get();
                 if (data == nullptr)
                     continue;
-                auto item = std::make_unique<CJPEGDataWithTableItem>(nullptr, 255);
+                auto item = std::make_unique<CJPEGDataWithTableItem>(nullptr, kAnyStyle);
                 item->SetData(data->GetData());
                 bytes += item->m_Data->GetSize();
                 items.push_back(std::move(item));

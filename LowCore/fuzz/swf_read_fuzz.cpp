@@ -17,31 +17,20 @@ std::vector<std::uint8_t> Write(CSWF& swf, bool& ok)
     return std::vector<std::uint8_t>(out.GetData(), out.GetData() + out.GetSize());
 }
 
-bool Read(const std::uint8_t* data, size_t size, CSWF& swf)
-{
-    CSWFStream in;
-    in.m_Sink = swf.m_Sink;
-    in.WriteBuf(data, static_cast<unsigned long>(size));
-    in.SetPosition(0);
-    return swf.ReadSWF(&in);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     CCollectingSink sink;
-    CSWF swf(nullptr, 255, true);
-    swf.m_Sink = &sink;
-    if (!Read(data, size, swf))
+    CSWF swf(nullptr, kAnyStyle, true);
+    if (LoadMovie(swf, data, size, &sink) != LoadResult::Loaded)
         return 0;
     bool ok = false;
     const auto once = Write(swf, ok);
     if (!ok)
         return 0;
-    CSWF again(nullptr, 255, true);
-    again.m_Sink = &sink;
-    if (!Read(once.data(), once.size(), again))
+    CSWF again(nullptr, kAnyStyle, true);
+    if (LoadMovie(again, once.data(), once.size(), &sink) != LoadResult::Loaded)
         std::abort();   // what we wrote must read
     const auto twice = Write(again, ok);
     if (!ok || once != twice)

@@ -53,7 +53,7 @@ Movie LoadScripts(const std::filesystem::path& path)
     CSWFStream s;
     s.WriteBuf(bytes.data(), static_cast<unsigned long>(bytes.size()));
     s.SetPosition(0);
-    CHeaderItem header(nullptr, 255);
+    CHeaderItem header(nullptr, kAnyStyle);
     if (!header.ReadSWF(&s))
         return movie;
     movie.version = header.m_Version;

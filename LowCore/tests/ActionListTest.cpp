@@ -161,7 +161,7 @@ TEST(ActionList, EmptyAndUnknownRecords)
 
 TEST(ActionList, CallIsWrittenWithAnEmptyLength)
 {
-    CActionsItem list(nullptr, 255);
+    CActionsItem list(nullptr, kAnyStyle);
     ASSERT_NE(list.Add(0x9E), nullptr);
     EXPECT_EQ(list.GetAction(0)->GetClassID(), ID_CCallAction);
     EXPECT_EQ(ItemBytes(list), (Bytes{0x9E, 0x00, 0x00, 0x00}));
@@ -271,7 +271,7 @@ TEST(ActionList, WritesRefuseWhatWouldCorruptTheScript)
     }
     {
         // A record body longer than its 16-bit length.
-        CActionsItem list(nullptr, 255);
+        CActionsItem list(nullptr, kAnyStyle);
         auto* push = static_cast<CPushAction*>(list.Add(0x96));
         auto* s = static_cast<CPOString*>(push->m_Data->Add(0));
         ASSERT_NE(s, nullptr);
@@ -311,7 +311,7 @@ TEST(ActionList, CopyKeepsTargetsAndWritesTheSame)
 
 TEST(ActionList, ActionTagsReadAndWriteTheirLists)
 {
-    CDoInitActionsTag init(nullptr, 255);
+    CDoInitActionsTag init(nullptr, kAnyStyle);
     init.m_SpriteID = 0x1234;
     EXPECT_EQ(ItemBytes(init), (Bytes{0x34, 0x12, 0x00}));
     EXPECT_TRUE(ReadItemFrom(init, {0x78, 0x56, 0x06, 0x00}).ok);

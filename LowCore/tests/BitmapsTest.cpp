@@ -118,7 +118,7 @@ TEST(Bitmaps, ChangedPixelsAreRecompressed)
     CBitsLossLessItem* item = ItemOf(*movie);
     ASSERT_NE(item, nullptr);
     const Bytes fresh = {0xFF, 1, 2, 3, 0x80, 4, 5, 6, 0x40, 7, 8, 9, 0x00, 10, 11, 12};
-    CZDumpItem data(movie->swf.get(), 255);
+    CZDumpItem data(movie->swf.get(), kAnyStyle);
     data.SetBytes(fresh.data(), static_cast<unsigned long>(fresh.size()));
     item->SetData(&data);
     const Bytes body = WrittenBody(*movie, 36);

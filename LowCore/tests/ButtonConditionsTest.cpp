@@ -37,7 +37,7 @@ TEST(ButtonConditions, RecordsReadAndWriteBackWithOffsets)
 {
     for (const auto& c : CondCases()) {
         SCOPED_TRACE(c.name);
-        CButtonCondActionsItem list(nullptr, 255);
+        CButtonCondActionsItem list(nullptr, kAnyStyle);
         const auto read = ReadItemFrom(list, c.bytes);
         EXPECT_TRUE(read.ok);
         EXPECT_EQ(read.left, 0);
@@ -50,7 +50,7 @@ TEST(ButtonConditions, RecordsReadAndWriteBackWithOffsets)
 
 TEST(ButtonConditions, ConditionBitsLandInTheirMembers)
 {
-    CButtonCondActionsItem list(nullptr, 255);
+    CButtonCondActionsItem list(nullptr, kAnyStyle);
     ASSERT_TRUE(ReadItemFrom(list, CondCases()[0].bytes).ok);
     const auto* first = Record(list, 0);
     EXPECT_TRUE(first->m_CondOverDownToOverUp);
@@ -58,12 +58,12 @@ TEST(ButtonConditions, ConditionBitsLandInTheirMembers)
     ASSERT_EQ(first->m_Actions->GetSize(), 1);
     EXPECT_EQ(first->m_Actions->GetAction(0)->GetClassID(), ID_CStopAction);
 
-    CButtonCondActionsItem keyed(nullptr, 255);
+    CButtonCondActionsItem keyed(nullptr, kAnyStyle);
     ASSERT_TRUE(ReadItemFrom(keyed, CondCases()[2].bytes).ok);
     EXPECT_EQ(Record(keyed, 0)->m_CondKeyPress, 'a');
     EXPECT_TRUE(Record(keyed, 0)->m_CondOverDownToIdle);
 
-    CButtonCondActionItem all(nullptr, 255);
+    CButtonCondActionItem all(nullptr, kAnyStyle);
     ASSERT_TRUE(ReadItemFrom(all, {0xFF, 0x01, 0x00}).ok);
     EXPECT_TRUE(all.m_CondIdleToOverDown && all.m_CondOutDownToIdle && all.m_CondOutDownToOverDown
                 && all.m_CondOverDownToOutDown && all.m_CondOverDownToOverUp && all.m_CondOverUpToOverDown
@@ -90,7 +90,7 @@ TEST(ButtonConditions, UnfaithfulListsAnswerFalse)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CButtonCondActionsItem list(nullptr, 255);
+        CButtonCondActionsItem list(nullptr, kAnyStyle);
         EXPECT_FALSE(ReadItemFrom(list, c.bytes).ok);
         EXPECT_EQ(list.GetSize(), c.records);
     }
@@ -112,14 +112,14 @@ TEST(ButtonConditions, WriteRefusesAKeyWiderThanSevenBits)
 
 TEST(ButtonConditions, CopyKeepsConditionsAndScriptButAnEmptyRecordCopiesEmpty)
 {
-    CButtonCondActionsItem list(nullptr, 255);
+    CButtonCondActionsItem list(nullptr, kAnyStyle);
     ASSERT_TRUE(ReadItemFrom(list, CondCases()[1].bytes).ok);
-    auto copy = list.Copy<CButtonCondActionsItem>(nullptr, 255);
+    auto copy = list.Copy<CButtonCondActionsItem>(nullptr, kAnyStyle);
     EXPECT_EQ(ItemBytes(*copy), CondCases()[1].bytes);
 
-    CButtonCondActionItem empty(nullptr, 255);
+    CButtonCondActionItem empty(nullptr, kAnyStyle);
     empty.m_Actions->Add(0x07);
-    auto emptyCopy = empty.Copy<CButtonCondActionItem>(nullptr, 255);
+    auto emptyCopy = empty.Copy<CButtonCondActionItem>(nullptr, kAnyStyle);
     EXPECT_TRUE(emptyCopy->IsEmpty());
     EXPECT_EQ(emptyCopy->m_Actions->GetSize(), 0);
 }

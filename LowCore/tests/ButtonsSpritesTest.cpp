@@ -178,14 +178,14 @@ TEST(ButtonsSprites, NewAndCopiedButtonsWriteTheirReservedBits)
     auto* read = FirstTag<CDefineButton2Tag>(*movie);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->m_Reserved, 2u);
-    auto copy = read->Copy<CDefineButton2Tag>(&doc.swf, 255);
+    auto copy = read->Copy<CDefineButton2Tag>(&doc.swf, kAnyStyle);
     EXPECT_EQ(Written(*copy), Concat({{1, 0, 0x04, 0, 0}, kRecord2, {0}}));
 }
 
 TEST(ButtonsSprites, ActionOffsetThatDoesNotFitIsRefused)
 {
     Document doc(6);
-    CDefineButton2Tag button(&doc.swf, 255);
+    CDefineButton2Tag button(&doc.swf, kAnyStyle);
     for (int i = 0; i < 10000; ++i) {
         auto* r = static_cast<CButtonRecord*>(button.m_Characters->Add(0));
         r->m_StateUp = 1;
@@ -208,10 +208,10 @@ TEST(ButtonsSprites, SpriteNestingIsCapped)
 {
     Document doc(6);
     auto nest = [&doc](int depth) {
-        auto outer = std::make_unique<CDefineSpriteTag>(&doc.swf, 255);
+        auto outer = std::make_unique<CDefineSpriteTag>(&doc.swf, kAnyStyle);
         CDefineSpriteTag* at = outer.get();
         for (int i = 1; i < depth; ++i) {
-            auto inner = std::make_unique<CDefineSpriteTag>(&doc.swf, 255);
+            auto inner = std::make_unique<CDefineSpriteTag>(&doc.swf, kAnyStyle);
             inner->m_TagCode = 39;
             CDefineSpriteTag* next = inner.get();
             at->m_Tags->Append(std::move(inner));
@@ -224,13 +224,13 @@ TEST(ButtonsSprites, SpriteNestingIsCapped)
     bool ok = false;
     Written(*allowed, &ok);
     EXPECT_TRUE(ok);
-    EXPECT_NE(allowed->Copy<CDefineSpriteTag>(&doc.swf, 255), nullptr);
+    EXPECT_NE(allowed->Copy<CDefineSpriteTag>(&doc.swf, kAnyStyle), nullptr);
 
     auto tooDeep = nest(Limits::kMaxNesting + 1);
     Written(*tooDeep, &ok);
     EXPECT_FALSE(ok);
     EXPECT_GE(doc.sink.Count(kItemWriteFailed), 1);
-    EXPECT_EQ(tooDeep->Copy<CDefineSpriteTag>(&doc.swf, 255), nullptr);
+    EXPECT_EQ(tooDeep->Copy<CDefineSpriteTag>(&doc.swf, kAnyStyle), nullptr);
     EXPECT_EQ(SpriteNestingDepth(tooDeep->m_Tags.get(), 10), 11) << "the count stops past the limit";
 }
 
@@ -271,11 +271,11 @@ TEST(ButtonsSprites, SpriteCopiesAreDeepAndStayInSpriteMode)
     auto movie = ReadTag(6, 39, {2, 0, 1, 0, 0x40, 0x00, 0x00, 0x00});
     auto* sprite = FirstTag<CDefineSpriteTag>(*movie);
     ASSERT_NE(sprite, nullptr);
-    auto copy = sprite->Copy<CDefineSpriteTag>(&doc.swf, 255);
+    auto copy = sprite->Copy<CDefineSpriteTag>(&doc.swf, kAnyStyle);
     sprite->m_Tags->SetEmpty();
     EXPECT_EQ(copy->m_Tags->GetSize(), 1);
     EXPECT_TRUE(copy->m_Tags->m_ControlTags);
-    CTagsItem plain(&doc.swf, 255);
+    CTagsItem plain(&doc.swf, kAnyStyle);
     copy->SetControlTags(&plain);
     EXPECT_TRUE(copy->m_Tags->m_ControlTags);
     EXPECT_EQ(copy->m_Tags->GetTagClass(2), ID_CUnKnownTag);

@@ -66,7 +66,7 @@ TEST(ClipActions, RecordsReadAndWriteBackByVersion)
 
 TEST(ClipActions, EventMembersFollowTheirBits)
 {
-    CClipEventFlagsItem flags(nullptr, 255);
+    CClipEventFlagsItem flags(nullptr, kAnyStyle);
     flags.SetFlags32(0xFFFFFFFFu);
     EXPECT_EQ(flags.m_Flags, 0x7FFFFu);
     EXPECT_TRUE(flags.m_ClipEventLoad && flags.m_ClipEventConstruct && flags.m_ClipEventKeyPress);

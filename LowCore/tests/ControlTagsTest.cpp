@@ -121,7 +121,7 @@ TEST(ControlTags, ReservedValuesAreReportedAndKept)
     EXPECT_EQ(attributes->m_UseNetwork, 1);
 
     Document doc;
-    CImportAssets2Tag fresh(&doc.swf, 255);
+    CImportAssets2Tag fresh(&doc.swf, kAnyStyle);
     EXPECT_EQ(Written(fresh), (Bytes{0, 1, 0, 0, 0}));
 }
 
@@ -141,8 +141,8 @@ TEST(ControlTags, TruncatedBodiesAreKept)
 TEST(ControlTags, SettersCopyTheirArgument)
 {
     Document doc;
-    CImportAssetsTag import(&doc.swf, 255);
-    C0TrmStringItem url(&doc.swf, 255);
+    CImportAssetsTag import(&doc.swf, kAnyStyle);
+    C0TrmStringItem url(&doc.swf, kAnyStyle);
     url.SetStr("lib.swf");
     import.SetURL(&url);
     url.SetStr("other");
@@ -150,11 +150,11 @@ TEST(ControlTags, SettersCopyTheirArgument)
     auto* asset = static_cast<CAssetItem*>(import.m_Assets->Add(0));
     asset->m_CharacterID = 9;
     asset->SetStr("sym");
-    auto copy = import.Copy<CImportAssetsTag>(&doc.swf, 255);
+    auto copy = import.Copy<CImportAssetsTag>(&doc.swf, kAnyStyle);
     import.m_Assets->SetEmpty();
     EXPECT_EQ(Written(*copy), (Bytes{'l', 'i', 'b', '.', 's', 'w', 'f', 0, 1, 0, 9, 0, 's', 'y', 'm', 0}));
-    CDefineScalingGridTag grid(&doc.swf, 255);
-    CRectItem rect(&doc.swf, 255);
+    CDefineScalingGridTag grid(&doc.swf, kAnyStyle);
+    CRectItem rect(&doc.swf, kAnyStyle);
     rect.m_Xmax = 20;
     grid.SetSplitter(&rect);
     grid.SetSplitter(nullptr);

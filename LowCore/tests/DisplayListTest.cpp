@@ -169,7 +169,7 @@ TEST(DisplayList, UnrepresentableBodiesAreKept)
 TEST(DisplayList, PlacementMembersFollowTheirPresence)
 {
     Document doc(6);
-    CPlaceObject2Tag place(&doc.swf, 255);
+    CPlaceObject2Tag place(&doc.swf, kAnyStyle);
     place.SetID(12);
     EXPECT_EQ(place.GetID(), 0);
     EXPECT_EQ(place.m_CharacterID, 12);
@@ -190,14 +190,14 @@ TEST(DisplayList, PlacementMembersFollowTheirPresence)
     EXPECT_NE(place.m_Name, nullptr) << "a null name changes nothing";
     place.SetHasName(false);
     EXPECT_EQ(Written(place), (Bytes{0x02, 0, 0, 12, 0}));
-    auto copy = place.Copy<CPlaceObject2Tag>(&doc.swf, 255);
+    auto copy = place.Copy<CPlaceObject2Tag>(&doc.swf, kAnyStyle);
     EXPECT_EQ(copy->m_Name, nullptr);
     EXPECT_EQ(copy->GetID(), 12);
 
-    CPlaceObjectTag first(&doc.swf, 255);
+    CPlaceObjectTag first(&doc.swf, kAnyStyle);
     first.m_Matrix->m_TranslateX = 20;
     EXPECT_NE(first.GetColorTransform(), nullptr);
-    auto firstCopy = first.Copy<CPlaceObjectTag>(&doc.swf, 255);
+    auto firstCopy = first.Copy<CPlaceObjectTag>(&doc.swf, kAnyStyle);
     EXPECT_EQ(firstCopy->m_Matrix->m_TranslateX, 20);
     EXPECT_NE(firstCopy->m_Matrix.get(), first.m_Matrix.get());
 
@@ -215,18 +215,18 @@ TEST(DisplayList, PlacementMembersFollowTheirPresence)
 TEST(DisplayList, NamedAnchorsFollowTheVersion)
 {
     Document v5(5);
-    CFrameLabelTag label(&v5.swf, 255);
+    CFrameLabelTag label(&v5.swf, kAnyStyle);
     label.m_Name->SetStr("x");
     label.SetHasNamedAnchorFlag(true);
     EXPECT_EQ(v5.sink.Count(kBadValue), 1);
     label.m_NamedAnchor = 1;
     EXPECT_EQ(Written(label), (Bytes{'x', 0}));
     Document v6(6);
-    auto copy = label.Copy<CFrameLabelTag>(&v6.swf, 255);
+    auto copy = label.Copy<CFrameLabelTag>(&v6.swf, kAnyStyle);
     EXPECT_EQ(Written(*copy), (Bytes{'x', 0, 1}));
     EXPECT_EQ(v6.sink.Count(kBadValue), 0);
     // Outside a document a label is taken as one of a current movie.
-    CFrameLabelTag loose(nullptr, 255);
+    CFrameLabelTag loose(nullptr, kAnyStyle);
     loose.SetHasNamedAnchorFlag(true);
     EXPECT_EQ(Written(loose), (Bytes{0, 0}));
 }

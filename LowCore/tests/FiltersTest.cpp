@@ -140,7 +140,7 @@ TEST(Filters, RecordsReadAndWriteBack)
     for (const Vector& v : vectors) {
         SCOPED_TRACE(v.name);
         Document doc;
-        CFilterItem item(&doc.swf, 255);
+        CFilterItem item(&doc.swf, kAnyStyle);
         long rest = 0;
         ASSERT_TRUE(ReadFrom(item, v.bytes, &rest)) << CCollectingSink::Describe(doc.sink.Reports().back());
         EXPECT_EQ(rest, 0);
@@ -152,7 +152,7 @@ TEST(Filters, RecordsReadAndWriteBack)
         EXPECT_EQ(Written(item, &ok), v.bytes);
         EXPECT_TRUE(ok);
         // A copy writes the same record.
-        auto copy = item.Copy<CFilterItem>(&doc.swf, 255);
+        auto copy = item.Copy<CFilterItem>(&doc.swf, kAnyStyle);
         EXPECT_EQ(Written(*copy), v.bytes);
         EXPECT_EQ(doc.sink.MaxLevel(), 0);
     }
@@ -175,7 +175,7 @@ TEST(Filters, ListsCountTheirFilters)
 TEST(Filters, UnknownTypesAndDisagreeingCountsFail)
 {
     Document doc;
-    CFilterItem unknown(&doc.swf, 255);
+    CFilterItem unknown(&doc.swf, kAnyStyle);
     EXPECT_FALSE(ReadFrom(unknown, {8, 0, 0, 0}));
     EXPECT_EQ(unknown.m_Filter, nullptr);
     ASSERT_EQ(doc.sink.Count(kBadValue), 1);
@@ -189,7 +189,7 @@ TEST(Filters, UnknownTypesAndDisagreeingCountsFail)
 
     // A filter item that never got a type copies as one without filter.
     doc.sink.Clear();
-    auto copy = unknown.Copy<CFilterItem>(&doc.swf, 255);
+    auto copy = unknown.Copy<CFilterItem>(&doc.swf, kAnyStyle);
     EXPECT_EQ(copy->m_Filter, nullptr);
     EXPECT_EQ(doc.sink.Count(kBadValue), 1);
     bool ok = true;
@@ -197,28 +197,28 @@ TEST(Filters, UnknownTypesAndDisagreeingCountsFail)
     EXPECT_FALSE(ok);
 
     // Counts that disagree with their lists.
-    CFilterItem gradient(&doc.swf, 255);
+    CFilterItem gradient(&doc.swf, kAnyStyle);
     ASSERT_TRUE(ReadFrom(gradient, Concat({{4, 1}, kBlue, {9}, Fixed(1), Fixed(1), Fixed(0), Fixed(0), {0, 1, 1}})));
     FilterOf<CGradientFilter>(gradient)->m_NumColors = 2;
     Written(gradient, &ok);
     EXPECT_FALSE(ok);
-    CFilterItem convolution(&doc.swf, 255);
+    CFilterItem convolution(&doc.swf, kAnyStyle);
     ASSERT_TRUE(ReadFrom(convolution, Concat({{5, 1, 1}, Float(1), Float(0), Float(1), kBlue, {0x00}})));
     FilterOf<CConvolutionFilter>(convolution)->m_MatrixX = 2;
     Written(convolution, &ok);
     EXPECT_FALSE(ok);
-    CColorMatrixFilter matrix(&doc.swf, 255);
+    CColorMatrixFilter matrix(&doc.swf, kAnyStyle);
     ASSERT_TRUE(ReadFrom(matrix, Floats(20, 0)));
     matrix.m_Matrix->m_Items->DeleteObject(0);
     Written(matrix, &ok);
     EXPECT_FALSE(ok);
-    CBlurFilter blur(&doc.swf, 255);
+    CBlurFilter blur(&doc.swf, kAnyStyle);
     blur.m_Passes = 32;
     Written(blur, &ok);
     EXPECT_FALSE(ok);
 
     // Short bodies fail.
-    CFilterItem shortMatrix(&doc.swf, 255);
+    CFilterItem shortMatrix(&doc.swf, kAnyStyle);
     EXPECT_FALSE(ReadFrom(shortMatrix, Concat({{6}, Floats(19, 0)})));
 }
 
@@ -249,7 +249,7 @@ TEST(Filters, SettersCopyAndTypesFollowTheFilter)
     bevel.SetHighlightColor(&color);
     color.m_Red = 8;
     EXPECT_EQ(bevel.m_ShadowColor->m_Red, 7);
-    CFilterItem item(&doc.swf, 255);
+    CFilterItem item(&doc.swf, kAnyStyle);
     item.SetFilterObject(&bevel);
     EXPECT_EQ(item.m_FilterType, CFilterItem::Bevel);
     EXPECT_NE(item.m_Filter.get(), &bevel);

@@ -36,7 +36,7 @@ const Bytes kCOM = Seg(0xFE, {'h', 'i'});
 
 std::vector<unsigned char> Canonize(const Bytes& data)
 {
-    CJPEGDataWithTableItem item(nullptr, 255);
+    CJPEGDataWithTableItem item(nullptr, kAnyStyle);
     item.SetBytes(data.data(), static_cast<unsigned long>(data.size()));
     return CanonizeJpeg(&item);
 }
@@ -86,7 +86,7 @@ TEST(JpegCanon, PngAndGifDataAreLeftAlone)
     for (const Case& c : {Case{png, EmbeddedImageFormat::Png}, Case{gif87, EmbeddedImageFormat::Gif},
                           Case{gif89, EmbeddedImageFormat::Gif}, Case{notPng, EmbeddedImageFormat::Jpeg},
                           Case{kDQT, EmbeddedImageFormat::Jpeg}}) {
-        CJPEGDataWithTableItem item(nullptr, 255);
+        CJPEGDataWithTableItem item(nullptr, kAnyStyle);
         item.SetBytes(c.data.data(), static_cast<unsigned long>(c.data.size()));
         EXPECT_EQ(GetEmbeddedImageFormat(&item), c.format);
         const auto canonical = CanonizeJpeg(&item);
@@ -99,9 +99,9 @@ TEST(JpegCanon, PngAndGifDataAreLeftAlone)
         EXPECT_EQ(item.m_Data->GetPosition(), item.m_Data->GetSize());
     }
     // The tables of a movie are not put in front of a PNG.
-    CJPEGDataItem tables(nullptr, 255);
+    CJPEGDataItem tables(nullptr, kAnyStyle);
     tables.SetBytes(Jpeg({kDQT}).data(), static_cast<unsigned long>(Jpeg({kDQT}).size()));
-    CJPEGDataItem image(nullptr, 255);
+    CJPEGDataItem image(nullptr, kAnyStyle);
     image.SetBytes(png.data(), static_cast<unsigned long>(png.size()));
     EXPECT_EQ(CanonizeJpeg(&tables, &image), png);
 }
@@ -110,9 +110,9 @@ TEST(JpegCanon, MovieTablesMergeWithTheImage)
 {
     const Bytes tablesBytes = Concat({kSOI, kDQT, kDHT, kEOI});
     const Bytes imageBytes = Concat({kSOI, kSOF0, kSOS, kScan, kEOI});
-    CJPEGDataItem tables(nullptr, 255);
+    CJPEGDataItem tables(nullptr, kAnyStyle);
     tables.SetBytes(tablesBytes.data(), static_cast<unsigned long>(tablesBytes.size()));
-    CJPEGDataItem image(nullptr, 255);
+    CJPEGDataItem image(nullptr, kAnyStyle);
     image.SetBytes(imageBytes.data(), static_cast<unsigned long>(imageBytes.size()));
     EXPECT_EQ(CanonizeJpeg(&tables, &image), Jpeg({kDQT, kDHT, kSOF0, kSOS, kScan}));
     EXPECT_EQ(CanonizeJpeg(nullptr, &image), Jpeg({kSOF0, kSOS, kScan}));

@@ -32,7 +32,7 @@ std::map<std::uint16_t, Sample> CorpusSamples()
         CSWFStream s;
         s.WriteBuf(movie.data(), static_cast<unsigned long>(movie.size()));
         s.SetPosition(0);
-        CHeaderItem header(nullptr, 255);
+        CHeaderItem header(nullptr, kAnyStyle);
         if (!header.ReadSWF(&s))
             continue;
         s.GetU16();

@@ -9,7 +9,7 @@
 
 TEST(ObjectCore, ClassNamesComeFromTheIdTable)
 {
-    const CSWF swf(nullptr, 255);
+    const CSWF swf(nullptr, kAnyStyle);
     EXPECT_STREQ(swf.GetClassName(), "CSWFClass");
     EXPECT_STREQ(ObjectsNames[ID_CUnKnownAction], "CUnknownAction");
     EXPECT_STREQ(ObjectsNames[ID_CScriptLimitsTag], "CScriptLimitsTag");
@@ -21,7 +21,7 @@ TEST(ObjectCore, ClassNamesComeFromTheIdTable)
 
 TEST(ObjectCore, NewInstanceMakesClassesWithTheirStyles)
 {
-    CSWF doc(nullptr, 255);
+    CSWF doc(nullptr, kAnyStyle);
     for (int id = 0; id < ID_Count; ++id) {
         const auto made = NewInstance(id, &doc, 7);
         switch (GetClassAvailability(id)) {
@@ -38,7 +38,7 @@ TEST(ObjectCore, NewInstanceMakesClassesWithTheirStyles)
         EXPECT_EQ(GetClassAvailability(id), ClassAvailability::NoClass) << id;
     EXPECT_EQ(NewInstance(ID_CTagsItem, &doc, 3)->GetItemStyle(), 3);
     // A document made from its id decodes actions.
-    const auto madeDoc = NewInstance(ID_CSWF, nullptr, 255);
+    const auto madeDoc = NewInstance(ID_CSWF, nullptr, kAnyStyle);
     ASSERT_TRUE(madeDoc);
     EXPECT_TRUE(static_cast<CSWF*>(madeDoc.get())->m_DecodeActions);
 }
@@ -60,7 +60,7 @@ TEST(ObjectCore, ShapeAndPlacementClassesHaveFixedStyles)
 
 TEST(ObjectCore, CopiesAreDeepAndCopyingOntoItselfChangesNothing)
 {
-    CSWF doc(nullptr, 255);
+    CSWF doc(nullptr, kAnyStyle);
     CTagsItem tags(&doc, 255);
     auto* unknown = static_cast<CUnKnownTag*>(tags.Add(1000));
     ASSERT_NE(unknown, nullptr);
@@ -105,7 +105,7 @@ TEST(ObjectCore, BitsCount)
 TEST(ObjectCore, CheckReservedReportsButAccepts)
 {
     CCollectingSink sink;
-    CSWF doc(nullptr, 255);
+    CSWF doc(nullptr, kAnyStyle);
     doc.m_Sink = &sink;
     CRectItem item(&doc, 255);
     CSWFStream s;

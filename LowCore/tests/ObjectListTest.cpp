@@ -34,7 +34,7 @@ TEST(ObjectList, ByteWordCountsBothWays)
         {1, 255, {0xFF}},
         {1, 0, {0x00}},
     };
-    CSWF doc(nullptr, 255);
+    CSWF doc(nullptr, kAnyStyle);
     for (const auto& c : cases) {
         ByteList list(&doc, c.style);
         for (unsigned long i = 0; i < c.count; ++i)
@@ -62,7 +62,7 @@ TEST(ObjectList, ByteWordCountsBothWays)
 
 TEST(ObjectList, TerminatedListSuppliesAMissingTerminator)
 {
-    CSWF doc(nullptr, 255);
+    CSWF doc(nullptr, kAnyStyle);
     CTagsItem tags(&doc, 255);
     // Frame count, a ShowFrame and then the data ends without an End tag.
     const Bytes data = {0x01, 0x00, 0x40, 0x00};
@@ -86,11 +86,11 @@ TEST(ObjectList, ObjectListBoundsAndOwnership)
     CObjectList list(true);
     EXPECT_EQ(list.GetItem(-1), nullptr);
     EXPECT_EQ(list.GetItem(0), nullptr);
-    auto a = std::make_unique<CUInt8>(nullptr, 255);
+    auto a = std::make_unique<CUInt8>(nullptr, kAnyStyle);
     EXPECT_FALSE(list.InsertObject(-1, a.get()));
     EXPECT_FALSE(list.InsertObject(0, nullptr));
     EXPECT_EQ(list.AddObject(a.release()), 0);
-    EXPECT_TRUE(list.InsertObject(0, new CUInt8(nullptr, 255)));
+    EXPECT_TRUE(list.InsertObject(0, new CUInt8(nullptr, kAnyStyle)));
     EXPECT_EQ(list.GetSize(), 2);
     EXPECT_EQ(list.IndexOf(list.GetItem(1)), 1);
     EXPECT_FALSE(list.DeleteObject(-1));
@@ -103,7 +103,7 @@ TEST(ObjectList, ObjectListBoundsAndOwnership)
 
 TEST(ObjectList, CountedListStopsWhenTheDataRunsOut)
 {
-    CSWF doc(nullptr, 255);
+    CSWF doc(nullptr, kAnyStyle);
     C0TrmStringsItem strings(&doc, 255);
     // Three strings announced, one and a half present.
     const Bytes data = {0x03, 0x00, 'a', 0x00, 'b'};

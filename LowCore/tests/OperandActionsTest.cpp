@@ -151,7 +151,7 @@ TEST(OperandActions, TruncatedBodiesWriteBackAsTheyCame)
             record.insert(record.end(), c.body.begin(), c.body.begin() + static_cast<long>(length));
             record.push_back(0x07);
             record.push_back(0x00);
-            CActionsItem list(nullptr, 255);
+            CActionsItem list(nullptr, kAnyStyle);
             ReadItemFrom(list, record);
             ASSERT_EQ(list.GetSize(), 2) << length;
             EXPECT_EQ(list.GetAction(0)->m_ActionCode, c.code);
@@ -165,16 +165,16 @@ TEST(OperandActions, TruncatedBodiesWriteBackAsTheyCame)
 TEST(OperandActions, DefineFunction2WritesTheParametersItHolds)
 {
     const Bytes body = {'g', 0, 0x02, 0x00, 0x00, 0x00, 0x00, 0x01, 'x', 0, 0x02, 'y', 0, 0x00, 0x00};
-    CDefineFunction2Action f(nullptr, 255);
+    CDefineFunction2Action f(nullptr, kAnyStyle);
     ASSERT_TRUE(ReadItemFrom(f, body).ok);
-    CRegisterParam extra(nullptr, 255);
+    CRegisterParam extra(nullptr, kAnyStyle);
     extra.m_Register = 3;
     extra.m_TrmString->SetStr("z");
-    f.m_Params->Append(extra.Copy<CSWFItem>(nullptr, 255));
+    f.m_Params->Append(extra.Copy<CSWFItem>(nullptr, kAnyStyle));
     const Bytes written = ItemBytes(f);
     EXPECT_EQ(written[2], 3);
     EXPECT_EQ(f.m_NumParams, 3);
-    CDefineFunction2Action again(nullptr, 255);
+    CDefineFunction2Action again(nullptr, kAnyStyle);
     ASSERT_TRUE(ReadItemFrom(again, written).ok);
     ASSERT_EQ(again.m_Params->GetSize(), 3);
     EXPECT_EQ(Str(*static_cast<CRegisterParam*>(again.m_Params->GetItem(2))->m_TrmString), "z");
@@ -182,8 +182,8 @@ TEST(OperandActions, DefineFunction2WritesTheParametersItHolds)
 
 TEST(OperandActions, SettersCopyAndIgnoreNull)
 {
-    CGetURLAction a(nullptr, 255);
-    C0TrmStringItem url(nullptr, 255);
+    CGetURLAction a(nullptr, kAnyStyle);
+    C0TrmStringItem url(nullptr, kAnyStyle);
     url.SetStr("http://x");
     a.SetURL(&url);
     url.SetStr("changed");
@@ -196,12 +196,12 @@ TEST(OperandActions, SettersCopyAndIgnoreNull)
 
 TEST(OperandActions, ReservedValuesWiderThanTheirFieldsAreRefused)
 {
-    CGoToFrame2Action g(nullptr, 255);
+    CGoToFrame2Action g(nullptr, kAnyStyle);
     g.m_Reserved = 64;
     bool ok = true;
     ItemBytes(g, &ok);
     EXPECT_FALSE(ok);
-    CTryAction t(nullptr, 255);
+    CTryAction t(nullptr, kAnyStyle);
     t.m_Reserved = 32;
     ItemBytes(t, &ok);
     EXPECT_FALSE(ok);

@@ -70,7 +70,7 @@ TEST(PushValues, ValuesReadByTypeAndVersionAndWriteBack)
 
 TEST(PushValues, PayloadsLandInTheirMembers)
 {
-    CPushAction push(nullptr, 255);
+    CPushAction push(nullptr, kAnyStyle);
     ASSERT_TRUE(ReadItemFrom(push, {0x00, 'a', 'b', 0x00, 0x07, 0xFF, 0xFF, 0xFF, 0xFF, 0x06, 0x00, 0x00, 0xF0, 0x3F,
                                     0x00, 0x00, 0x00, 0x00, 0x05, 0x02, 0x04, 0x09, 0x09, 0x2C, 0x01, 0x01, 0x00,
                                     0x00, 0x20, 0x40})
@@ -119,7 +119,7 @@ TEST(PushValues, UnknownTypeStopsTheValuesUnconsumed)
     const Case cases[] = {{{0x02, 0x03, 0x0A}, 2, 1}, {{0x02, 0x0A, 0x05, 0x01}, 1, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(HexBytes(c.body));
-        CPushAction push(nullptr, 255);
+        CPushAction push(nullptr, kAnyStyle);
         const auto read = ReadItemFrom(push, c.body);
         EXPECT_TRUE(read.ok);
         EXPECT_EQ(read.left, c.left);
@@ -131,14 +131,14 @@ TEST(PushValues, PayloadCutShortFailsThePush)
 {
     for (const Bytes& body : {Bytes{0x06, 0x00, 0x00}, Bytes{0x07, 0x01}, Bytes{0x00, 'a'}, Bytes{0x09, 0x01}}) {
         SCOPED_TRACE(HexBytes(body));
-        CPushAction push(nullptr, 255);
+        CPushAction push(nullptr, kAnyStyle);
         EXPECT_FALSE(ReadItemFrom(push, body).ok);
     }
 }
 
 TEST(PushValues, AddMakesTheClassOfAType)
 {
-    CPushArrayItems values(nullptr, 255);
+    CPushArrayItems values(nullptr, kAnyStyle);
     static_cast<CPOString*>(values.Add(0))->SetStr("hi");
     static_cast<CPOU32*>(values.Add(7))->m_Value = 5;
     values.Add(3);

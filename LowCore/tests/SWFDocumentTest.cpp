@@ -1,3 +1,4 @@
+#include "core/Describe.h"
 #include "movie/SWF.h"
 #include "core/SWFMessageSinks.h"
 #include "SwfTestSupport.h"
@@ -62,7 +63,7 @@ TEST(SWFDocument, FrameCountIsRepairedFromTheShowFrames)
 
 TEST(SWFDocument, DefaultDocumentWritesACompressedVersion6File)
 {
-    CSWF swf(nullptr, 255);
+    CSWF swf(nullptr, kAnyStyle);
     bool ok = false;
     const Bytes written = WriteMovie(swf, &ok);
     ASSERT_TRUE(ok);
@@ -138,7 +139,7 @@ TEST(SWFDocument, CopiesOfADocumentAreIndependent)
 {
     ReadMovie read(MakeMovie(8, {{1000, {1, 2}}, {1, {}}}));
     ASSERT_TRUE(read.ok);
-    auto copy = read.swf->Copy<CSWF>(nullptr, 255);
+    auto copy = read.swf->Copy<CSWF>(nullptr, kAnyStyle);
     ASSERT_TRUE(copy);
     const Bytes before = WriteMovie(*copy);
     read.swf.reset();
@@ -197,4 +198,37 @@ TEST(SWFDocumentHostile, ABodyThatInflatesBeyondTheCapIsRefused)
     ReadMovie read(movie);
     EXPECT_FALSE(read.ok);
     EXPECT_EQ(read.sink.Count(kBadCompressed), 1) << read.Reports();
+}
+
+TEST(SWFDocument, LoadMovieReadsTheSameDocumentFromAFileAsFromItsBytes)
+{
+    const auto path = CorpusDir() / "swf-tags" / "DefineShape3.swf";
+    const Bytes bytes = ReadBytes(path);
+    ASSERT_FALSE(bytes.empty());
+    CCollectingSink fileSink;
+    CSWF fromFile(nullptr, kAnyStyle);
+    ASSERT_EQ(LoadMovie(fromFile, path.string().c_str(), &fileSink), LoadResult::Loaded);
+    EXPECT_EQ(fromFile.m_Sink, &fileSink);
+    CCollectingSink bytesSink;
+    CSWF fromBytes(nullptr, kAnyStyle);
+    ASSERT_EQ(LoadMovie(fromBytes, bytes.data(), bytes.size(), &bytesSink), LoadResult::Loaded);
+    EXPECT_GT(fromBytes.m_Tags->GetSize(), 1);
+    EXPECT_EQ(DescribeObject(&fromFile), DescribeObject(&fromBytes));
+    EXPECT_EQ(WriteMovie(fromFile), WriteMovie(fromBytes));
+}
+
+TEST(SWFDocument, LoadMovieTellsAFileItCannotReadFromBytesThatAreNoMovie)
+{
+    TempDir dir;
+    CSWF missing(nullptr, kAnyStyle);
+    EXPECT_EQ(LoadMovie(missing, (dir / "absent.swf").string().c_str(), nullptr), LoadResult::Unreadable);
+
+    const Bytes notAMovie = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
+    CCollectingSink sink;
+    CSWF gif(nullptr, kAnyStyle);
+    EXPECT_EQ(LoadMovie(gif, notAMovie.data(), notAMovie.size(), &sink), LoadResult::NotAMovie);
+    EXPECT_EQ(sink.Count(kBadSignature), 1) << CCollectingSink::Describe(sink.Reports().front());
+
+    CSWF empty(nullptr, kAnyStyle);
+    EXPECT_EQ(LoadMovie(empty, nullptr, 0, nullptr), LoadResult::NotAMovie);
 }

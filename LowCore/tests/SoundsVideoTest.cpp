@@ -147,7 +147,7 @@ TEST(SoundsVideo, ReservedBitsAndShortBodiesAreKept)
 TEST(SoundsVideo, ValuesTooWideForTheirFieldsAreRefused)
 {
     Document doc;
-    CSoundStreamHeadTag head(&doc.swf, 255);
+    CSoundStreamHeadTag head(&doc.swf, kAnyStyle);
     bool ok = true;
     Written(head, &ok);
     EXPECT_TRUE(ok);
@@ -158,7 +158,7 @@ TEST(SoundsVideo, ValuesTooWideForTheirFieldsAreRefused)
     head.m_SoundParameters->m_Format = 16;
     Written(head, &ok);
     EXPECT_FALSE(ok);
-    CDefineVideoStreamTag video(&doc.swf, 255);
+    CDefineVideoStreamTag video(&doc.swf, kAnyStyle);
     EXPECT_EQ(Written(video, &ok), (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(ok);
     video.m_Deblocking = 4;
@@ -170,20 +170,20 @@ TEST(SoundsVideo, ValuesTooWideForTheirFieldsAreRefused)
 TEST(SoundsVideo, CopiesAreDeepAndCarryTheCountWidth)
 {
     Document doc;
-    CSoundInfoItem info(&doc.swf, 255);
+    CSoundInfoItem info(&doc.swf, kAnyStyle);
     info.m_HasLoops = 1;
     info.m_LoopCount = 4;
     info.SetHasEnvelope(true);
     info.m_Envelope->Add(0);
-    auto copy = info.Copy<CSoundInfoItem>(&doc.swf, 255);
+    auto copy = info.Copy<CSoundInfoItem>(&doc.swf, kAnyStyle);
     info.SetHasEnvelope(false);
     ASSERT_NE(copy->m_Envelope, nullptr);
     EXPECT_EQ(copy->m_Envelope->GetSize(), 1);
     EXPECT_EQ(Written(*copy), (Bytes{0x0C, 4, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
 
     // A DefineSound given a stream head's parameters writes a 16-bit count.
-    CDefineSoundTag sound(&doc.swf, 255);
-    CSoundStreamHeadTag head(&doc.swf, 255);
+    CDefineSoundTag sound(&doc.swf, kAnyStyle);
+    CSoundStreamHeadTag head(&doc.swf, kAnyStyle);
     head.m_SoundParameters->m_SampleCount = 0x0102;
     sound.SetAudioData(nullptr);
     sound.m_AudioData->SetSoundParameters(head.m_SoundParameters.get());

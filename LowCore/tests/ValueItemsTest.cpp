@@ -82,7 +82,7 @@ void Prepare(const ItemCase& c, CSWFItem& item)
 
 TEST(ValueItems, WriteGivesTheBytes)
 {
-    CSWF doc(nullptr, 255);
+    CSWF doc(nullptr, kAnyStyle);
     for (const auto& c : ItemCases()) {
         auto item = NewInstance(c.classId, &doc, c.style);
         ASSERT_TRUE(item) << c.name;
@@ -95,7 +95,7 @@ TEST(ValueItems, WriteGivesTheBytes)
 
 TEST(ValueItems, ReadGivesTheFields)
 {
-    CSWF doc(nullptr, 255);
+    CSWF doc(nullptr, kAnyStyle);
     for (const auto& c : ItemCases()) {
         auto expected = NewInstance(c.classId, &doc, c.style);
         c.fill(static_cast<CSWFItem&>(*expected));
@@ -118,7 +118,7 @@ TEST(ValueItems, ReadGivesTheFields)
 TEST(ValueItems, ValuesTooWideForTheirFieldsFailTheWrite)
 {
     CCollectingSink sink;
-    CSWF doc(nullptr, 255);
+    CSWF doc(nullptr, kAnyStyle);
     doc.m_Sink = &sink;
     CRectItem rect(&doc, 255);
     rect.m_Xmax = 1 << 30;   // needs 32 bits, the 5-bit width holds 31
@@ -156,7 +156,7 @@ TEST(ValueItems, StringsKeepWhatTheyReadAndStopAtZero)
     const Bytes data = {0x41, 0x42, 0x00, 0x43};
     s.WriteBuf(data.data(), 4);
     s.SetPosition(0);
-    C0TrmStringItem str(nullptr, 255);
+    C0TrmStringItem str(nullptr, kAnyStyle);
     ASSERT_TRUE(str.ReadSWF(&s));
     EXPECT_EQ(str.GetStr(), "AB");
     EXPECT_EQ(s.GetPosition(), 3u);
@@ -171,7 +171,7 @@ TEST(ValueItems, StringsKeepWhatTheyReadAndStopAtZero)
 TEST(ValueItems, DumpsAreCutToWhatRemains)
 {
     CCollectingSink sink;
-    CSWF doc(nullptr, 255);
+    CSWF doc(nullptr, kAnyStyle);
     doc.m_Sink = &sink;
     CDumpItem dump(&doc, 255);
     dump.SetReadingSize(10);
@@ -196,7 +196,7 @@ TEST(ValueItems, CompressedDumpInflatesOnDemandAndWritesItsOriginalBytes)
                         static_cast<uLong>(plain.size()), 1), Z_OK);
     packed.resize(size);
 
-    CSWF doc(nullptr, 255);
+    CSWF doc(nullptr, kAnyStyle);
     CZDumpItem z(&doc, 255);
     z.m_UncompressedSize = static_cast<std::int32_t>(plain.size());
     z.SetReadingSize(static_cast<unsigned long>(packed.size()));

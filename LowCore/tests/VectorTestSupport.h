@@ -21,7 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 // A document with a collecting receiver, so that objects made under it report.
 struct Doc {
     CCollectingSink sink;
-    CSWF swf{nullptr, 255, true};
+    CSWF swf{nullptr, kAnyStyle, true};
     explicit Doc(std::uint8_t version = 8)
     {
         swf.m_Sink = &sink;

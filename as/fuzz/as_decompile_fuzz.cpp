@@ -36,13 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size >= 3 && (std::memcmp(data, "FWS", 3) == 0 || std::memcmp(data, "CWS", 3) == 0)) {
         CCollectingSink sink;
-        CSWF movie(nullptr, 255, true);
-        movie.m_Sink = &sink;
-        CSWFStream in;
-        in.m_Sink = &sink;
-        in.WriteBuf(data, static_cast<unsigned long>(size));
-        in.SetPosition(0);
-        if (!movie.ReadSWF(&in))
+        CSWF movie(nullptr, kAnyStyle, true);
+        if (LoadMovie(movie, data, size, &sink) != LoadResult::Loaded)
             return 0;
         const AS::Tuning tuning;
         for (const MovieScript& script : CollectMovieScripts(movie))
@@ -52,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::uint8_t choice = data[0];
-    CSWF document(nullptr, 255, true);
+    CSWF document(nullptr, kAnyStyle, true);
     document.m_Header->m_Version = static_cast<std::uint8_t>(4 + (choice & 0x07));
     AS::Tuning tuning;
     tuning.decoding.argToRegBinding = (choice >> 3) & 0x03;

@@ -6,7 +6,7 @@ namespace testing_support {
 
 std::unique_ptr<CSWF> MakeDocument(std::uint8_t version, CSWFMessageSink* sink)
 {
-    auto swf = std::make_unique<CSWF>(nullptr, 255, true);
+    auto swf = std::make_unique<CSWF>(nullptr, kAnyStyle, true);
     swf->m_Header->m_Compressed = false;
     swf->m_Header->m_Version = version;
     swf->m_Sink = sink;

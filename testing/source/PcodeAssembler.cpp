@@ -1007,7 +1007,7 @@ PcodeScript AssemblePcode(const std::string& text, bool appendEnd)
 std::unique_ptr<CActionsItem> AssembleActions(const std::string& text, CSWFObject* document, bool appendEnd)
 {
     const PcodeScript script = AssemblePcode(text, appendEnd);
-    auto list = std::make_unique<CActionsItem>(document, 255);
+    auto list = std::make_unique<CActionsItem>(document, kAnyStyle);
     CSWFStream s;
     s.m_Sink = list->GetSink();
     s.WriteBuf(script.bytes.data(), static_cast<unsigned long>(script.bytes.size()));

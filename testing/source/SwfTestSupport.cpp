@@ -5,14 +5,9 @@
 namespace testing_support {
 
 ReadMovie::ReadMovie(const Bytes& bytes, bool decodeActions)
-    : swf(std::make_unique<CSWF>(nullptr, 255, decodeActions))
+    : swf(std::make_unique<CSWF>(nullptr, kAnyStyle, decodeActions))
 {
-    swf->m_Sink = &sink;
-    CSWFStream stream;
-    stream.m_Sink = &sink;
-    stream.WriteBuf(bytes.data(), static_cast<unsigned long>(bytes.size()));
-    stream.SetPosition(0);
-    ok = swf->ReadSWF(&stream);
+    ok = LoadMovie(*swf, bytes.data(), bytes.size(), &sink) == LoadResult::Loaded;
 }
 
 std::string ReadMovie::Reports() const
@@ -100,7 +95,7 @@ Bytes TagBody(const Bytes& movie, std::uint16_t code)
     CSWFStream s;
     s.WriteBuf(movie.data(), static_cast<unsigned long>(movie.size()));
     s.SetPosition(0);
-    CHeaderItem header(nullptr, 255);
+    CHeaderItem header(nullptr, kAnyStyle);
     if (!header.ReadSWF(&s))
         return {};
     s.GetU16();

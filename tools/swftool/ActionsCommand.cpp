@@ -1,4 +1,5 @@
 #include "ActionsCommand.h"
+#include "Input.h"
 
 #include "inspect/MovieScripts.h"
 #include "inspect/PcodeListing.h"
@@ -11,14 +12,9 @@
 int ListMovieActions(const char* path)
 {
     CCollectingSink sink;
-    CSWFStream stream;
-    CSWF swf(nullptr, 255, true);
-    swf.m_Sink = &sink;
-    stream.m_Sink = &sink;
-    if (!stream.LoadFromFile(path) || !swf.ReadSWF(&stream)) {
-        std::fprintf(stderr, "swftool: %s is not a readable SWF movie\n", path);
+    CSWF swf(nullptr, kAnyStyle, true);
+    if (!LoadInputMovie(path, swf, sink, false))
         return 1;
-    }
     for (const MovieScript& script : CollectMovieScripts(swf))
         std::printf("// %s\n%s", script.place.c_str(), PcodeListing(*script.actions).c_str());
     return 0;

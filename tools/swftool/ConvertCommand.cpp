@@ -1,4 +1,5 @@
 #include "ConvertCommand.h"
+#include "Input.h"
 
 #include "base/Interface.h"
 #include "movie/SWF.h"
@@ -97,14 +98,9 @@ int ConvertMovie(int argc, char** argv)
     const std::filesystem::path out(argv[3]);
 
     CCollectingSink sink;
-    CSWFStream stream;
-    CSWF swf(nullptr, 255, true);
-    swf.m_Sink = &sink;
-    stream.m_Sink = &sink;
-    if (!stream.LoadFromFile(in) || !swf.ReadSWF(&stream)) {
-        std::fprintf(stderr, "swftool: %s is not a readable SWF movie\n", in);
+    CSWF swf(nullptr, kAnyStyle, true);
+    if (!LoadInputMovie(in, swf, sink, false))
         return 1;
-    }
     // A version given on the command line is kept: raising it is refused.
     CConsoleInterface messages(tuning.fla.fileType == 0);
     const std::string dir = out.has_parent_path() ? out.parent_path().string() : std::string(".");

@@ -1,4 +1,5 @@
 #include "Decompile.h"
+#include "Input.h"
 
 #include "inspect/MovieScripts.h"
 #include "ASDistiller.h"
@@ -63,20 +64,9 @@ std::string Distill(const AS::Distiller& distiller, const MovieScript& script)
 int DecompileMovie(const char* path, const std::string& prefix)
 {
     CCollectingSink sink;
-    CSWF movie(nullptr, 255, true);
-    movie.m_Sink = &sink;
-    {
-        CSWFStream stream;
-        if (!stream.LoadFromFile(path)) {
-            std::fprintf(stderr, "swftool: cannot read %s\n", path);
-            return 1;
-        }
-        stream.m_Sink = &sink;
-        if (!movie.ReadSWF(&stream)) {
-            std::fprintf(stderr, "swftool: %s is not a readable SWF movie\n", path);
-            return 1;
-        }
-    }
+    CSWF movie(nullptr, kAnyStyle, true);
+    if (!LoadInputMovie(path, movie, sink, false))
+        return 1;
     WarningPrinter warnings;
     AS::Distiller distiller;
     distiller.m_Interface = &warnings;

@@ -7,6 +7,7 @@
 #ifdef QUENBY_SWFTOOL_DECOMPILE
 #include "Decompile.h"
 #endif
+#include "Input.h"
 #include "movie/SWF.h"
 #include "core/SWFMessageSinks.h"
 #include "core/SWFStream.h"
@@ -35,35 +36,11 @@ int Usage()
     return 2;
 }
 
-void PrintReports(const CCollectingSink& sink)
-{
-    for (const auto& r : sink.Reports())
-        std::fprintf(stderr, "%s\n", CCollectingSink::Describe(r).c_str());
-}
-
-// The document keeps copies of what it needs, so the file's bytes go once it is read.
-bool Load(const char* path, CSWF& swf, CCollectingSink& sink)
-{
-    CSWFStream stream;
-    if (!stream.LoadFromFile(path)) {
-        std::fprintf(stderr, "swftool: cannot read %s\n", path);
-        return false;
-    }
-    stream.m_Sink = &sink;
-    if (!swf.ReadSWF(&stream)) {
-        PrintReports(sink);
-        std::fprintf(stderr, "swftool: %s is not a readable SWF movie\n", path);
-        return false;
-    }
-    return true;
-}
-
 int RoundTrip(const char* in, const char* out)
 {
     CCollectingSink sink;
-    CSWF swf(nullptr, 255, true);
-    swf.m_Sink = &sink;
-    if (!Load(in, swf, sink))
+    CSWF swf(nullptr, kAnyStyle, true);
+    if (!LoadInputMovie(in, swf, sink, true))
         return 1;
     CSWFStream written;
     written.m_Sink = &sink;
@@ -83,9 +60,8 @@ int RoundTrip(const char* in, const char* out)
 int Dump(const char* in)
 {
     CCollectingSink sink;
-    CSWF swf(nullptr, 255, true);
-    swf.m_Sink = &sink;
-    if (!Load(in, swf, sink))
+    CSWF swf(nullptr, kAnyStyle, true);
+    if (!LoadInputMovie(in, swf, sink, true))
         return 1;
     std::fputs(DescribeObject(&swf).c_str(), stdout);
     PrintReports(sink);

@@ -4,7 +4,7 @@
 #include "core/SWFStream.h"
 
 CDoActionTag::CDoActionTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_Actions(std::make_unique<CActionsItem>(parent, 255))
+    : CTag(parent, style), m_Actions(std::make_unique<CActionsItem>(parent, kAnyStyle))
 {
 }
 
@@ -36,7 +36,7 @@ void CDoActionTag::Describe(CObjectDescriber& d) const
 }
 
 CDoInitActionsTag::CDoInitActionsTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_Actions(std::make_unique<CActionsItem>(parent, 255))
+    : CTag(parent, style), m_Actions(std::make_unique<CActionsItem>(parent, kAnyStyle))
 {
 }
 

@@ -214,7 +214,7 @@ void CActionsItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPt
 }
 
 CUnKnownAction::CUnKnownAction(CSWFObject* parent, unsigned char style)
-    : CAction(parent, style), m_Data(std::make_unique<CDumpItem>(parent, 255))
+    : CAction(parent, style), m_Data(std::make_unique<CDumpItem>(parent, kAnyStyle))
 {
 }
 

@@ -10,7 +10,7 @@ bool NoShortfall(const CSWFStream* s) { return s->GetDeficit() >= 0; }
 } // namespace
 
 CButtonCondActionItem::CButtonCondActionItem(CSWFObject* parent, unsigned char style)
-    : CSWFItem(parent, style), m_Actions(std::make_unique<CActionsItem>(parent, 255))
+    : CSWFItem(parent, style), m_Actions(std::make_unique<CActionsItem>(parent, kAnyStyle))
 {
 }
 

@@ -128,8 +128,8 @@ void CClipEventFlagsItem::Describe(CObjectDescriber& d) const
 
 CClipActionsRecordItem::CClipActionsRecordItem(CSWFObject* parent, unsigned char style)
     : CSWFItem(parent, style),
-      m_EventFlags(std::make_unique<CClipEventFlagsItem>(parent, 255)),
-      m_Actions(std::make_unique<CActionsItem>(parent, 255))
+      m_EventFlags(std::make_unique<CClipEventFlagsItem>(parent, kAnyStyle)),
+      m_Actions(std::make_unique<CActionsItem>(parent, kAnyStyle))
 {
 }
 
@@ -235,8 +235,8 @@ bool CClipActionsRecordsItem::ReadSWF(CSWFStream* s)
 
 CClipActionsItem::CClipActionsItem(CSWFObject* parent, unsigned char style)
     : CSWFItem(parent, style),
-      m_AllEventFlags(std::make_unique<CClipEventFlagsItem>(parent, 255)),
-      m_ClipActionsRecords(std::make_unique<CClipActionsRecordsItem>(parent, 255))
+      m_AllEventFlags(std::make_unique<CClipEventFlagsItem>(parent, kAnyStyle)),
+      m_ClipActionsRecords(std::make_unique<CClipActionsRecordsItem>(parent, kAnyStyle))
 {
 }
 

@@ -39,7 +39,7 @@ long PeekCount(const CSWFStream* s)
 
 std::unique_ptr<C0TrmStringItem> NewString(CSWFObject* parent)
 {
-    return std::make_unique<C0TrmStringItem>(parent, 255);
+    return std::make_unique<C0TrmStringItem>(parent, kAnyStyle);
 }
 
 void DescribeString(CObjectDescriber& d, const char* name, const C0TrmStringItem& s)
@@ -138,8 +138,8 @@ void CStoreRegister2Action::Describe(CObjectDescriber& d) const
 
 CConstantPoolAction::CConstantPoolAction(CSWFObject* parent, unsigned char style)
     : CAction(parent, style),
-      m_ConstantPool(std::make_unique<C0TrmStringsItem>(parent, 255)),
-      m_DumpProtect(std::make_unique<CDumpItem>(parent, 255))
+      m_ConstantPool(std::make_unique<C0TrmStringsItem>(parent, kAnyStyle)),
+      m_DumpProtect(std::make_unique<CDumpItem>(parent, kAnyStyle))
 {
 }
 
@@ -346,7 +346,7 @@ CRegisterParamS::CRegisterParamS(CSWFObject* parent, unsigned char style) : CSWF
 // DefineFunction2
 
 CDefineFunction2Action::CDefineFunction2Action(CSWFObject* parent, unsigned char style)
-    : CAction(parent, style), m_Name(NewString(parent)), m_Params(std::make_unique<CRegisterParamS>(parent, 255))
+    : CAction(parent, style), m_Name(NewString(parent)), m_Params(std::make_unique<CRegisterParamS>(parent, kAnyStyle))
 {
 }
 
@@ -608,7 +608,7 @@ void CGetURL2Action::Describe(CObjectDescriber& d) const
 // DefineFunction
 
 CDefineFunctionAction::CDefineFunctionAction(CSWFObject* parent, unsigned char style)
-    : CAction(parent, style), m_Name(NewString(parent)), m_Params(std::make_unique<C0TrmStringsItem>(parent, 255))
+    : CAction(parent, style), m_Name(NewString(parent)), m_Params(std::make_unique<C0TrmStringsItem>(parent, kAnyStyle))
 {
 }
 

@@ -139,7 +139,7 @@ bool CPushArrayItems::WriteSWF(CSWFStream* s)
 }
 
 CPushAction::CPushAction(CSWFObject* parent, unsigned char style)
-    : CAction(parent, style), m_Data(std::make_unique<CPushArrayItems>(parent, 255))
+    : CAction(parent, style), m_Data(std::make_unique<CPushArrayItems>(parent, kAnyStyle))
 {
 }
 

@@ -24,6 +24,12 @@ public:
     static void operator delete(void* p, std::size_t size) noexcept;
 };
 
+// An object's item style is the record variant it is read and written as. Each family
+// gives the small numbers its own meaning (shape versions 1 to 4, text versions 1 and
+// 2, the filters' 4); this one means the same everywhere: no variant chosen. Documents,
+// headers, tag lists and the plain members of records start with it.
+constexpr unsigned char kAnyStyle = 255;
+
 class CSWFObject;
 using SWFObjectPtr = std::unique_ptr<CSWFObject>;
 

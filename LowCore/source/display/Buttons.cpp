@@ -50,7 +50,7 @@ void CButtonRecord::SetHasMatrix(bool has)
     if (has == (m_Matrix != nullptr))
         return;
     if (has)
-        m_Matrix = std::make_unique<CMatrixItem>(m_Parent, 255);
+        m_Matrix = std::make_unique<CMatrixItem>(m_Parent, kAnyStyle);
     else
         m_Matrix.reset();
 }
@@ -145,7 +145,7 @@ bool CButtonRecord::WriteSWF(CSWFStream* s)
     ok = s->WriteU16(m_CharacterID) && s->WriteU16(m_PlaceDepth);
     // A record without its matrix or (in DefineButton2) its colour transform would
     // not read back: an identity stands in for the missing one.
-    ok = ok && (m_Matrix ? m_Matrix->WriteSWF(s) : CMatrixItem(m_Parent, 255).WriteSWF(s));
+    ok = ok && (m_Matrix ? m_Matrix->WriteSWF(s) : CMatrixItem(m_Parent, kAnyStyle).WriteSWF(s));
     if (m_ItemStyle != kButton2Style)
         return ok && Model::Clean(s);
     CCXFormItem identity(m_Parent, m_ItemStyle);
@@ -387,7 +387,7 @@ void CDefineButton2Tag::Describe(CObjectDescriber& d) const
 // DefineButtonCxform.
 
 CDefineButtonCXFormTag::CDefineButtonCXFormTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_ButtonColorTransform(std::make_unique<CCXFormItem>(parent, 255))
+    : CTag(parent, style), m_ButtonColorTransform(std::make_unique<CCXFormItem>(parent, kAnyStyle))
 {
 }
 
@@ -407,7 +407,7 @@ bool CDefineButtonCXFormTag::WriteSWF(CSWFStream* s)
 
 void CDefineButtonCXFormTag::SetButtonColorTransform(const CCXFormItem* transform)
 {
-    Model::InstallCopy(m_ButtonColorTransform, transform, m_Parent, 255);
+    Model::InstallCopy(m_ButtonColorTransform, transform, m_Parent, kAnyStyle);
 }
 
 void CDefineButtonCXFormTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

@@ -15,7 +15,7 @@ bool ReadList(CSWFItems* list, CSWFStream* s)
 } // namespace
 
 CProtectTag::CProtectTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_Data(std::make_unique<CDumpItem>(parent, 255))
+    : CTag(parent, style), m_Data(std::make_unique<CDumpItem>(parent, kAnyStyle))
 {
 }
 
@@ -31,7 +31,7 @@ bool CProtectTag::WriteSWF(CSWFStream* s)
 
 void CProtectTag::SetData(const CDumpItem* data)
 {
-    Model::InstallCopy(m_Data, data, m_Parent, 255);
+    Model::InstallCopy(m_Data, data, m_Parent, kAnyStyle);
 }
 
 void CProtectTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -386,7 +386,7 @@ void CSymbolClassTag::Describe(CObjectDescriber& d) const
 }
 
 CDoAbcTag::CDoAbcTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_Data(std::make_unique<CDumpItem>(parent, 255))
+    : CTag(parent, style), m_Data(std::make_unique<CDumpItem>(parent, kAnyStyle))
 {
 }
 
@@ -402,7 +402,7 @@ bool CDoAbcTag::WriteSWF(CSWFStream* s)
 
 void CDoAbcTag::SetData(const CDumpItem* data)
 {
-    Model::InstallCopy(m_Data, data, m_Parent, 255);
+    Model::InstallCopy(m_Data, data, m_Parent, kAnyStyle);
 }
 
 void CDoAbcTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

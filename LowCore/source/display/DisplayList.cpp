@@ -49,7 +49,7 @@ std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& member, CSWFObject* parent, 
 // PlaceObject.
 
 CPlaceObjectTag::CPlaceObjectTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_Matrix(std::make_unique<CMatrixItem>(parent, 255))
+    : CTag(parent, style), m_Matrix(std::make_unique<CMatrixItem>(parent, kAnyStyle))
 {
 }
 
@@ -103,7 +103,7 @@ void CPlaceObjectTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjec
     if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
         c->m_CharacterID = m_CharacterID;
         c->m_Depth = m_Depth;
-        Model::InstallCopy(c->m_Matrix, m_Matrix.get(), c->m_Parent, 255);
+        Model::InstallCopy(c->m_Matrix, m_Matrix.get(), c->m_Parent, kAnyStyle);
         c->SetColorTransform(m_ColorTransform.get());
     }
 }
@@ -128,7 +128,7 @@ CPlaceObject2Tag::~CPlaceObject2Tag() = default;
 
 void CPlaceObject2Tag::SetHasMatrix(bool has)
 {
-    SetPresence(m_Matrix, has, m_Parent, 255);
+    SetPresence(m_Matrix, has, m_Parent, kAnyStyle);
 }
 
 void CPlaceObject2Tag::SetHasColorTransform(bool has)
@@ -140,12 +140,12 @@ void CPlaceObject2Tag::SetHasColorTransform(bool has)
 
 void CPlaceObject2Tag::SetHasName(bool has)
 {
-    SetPresence(m_Name, has, m_Parent, 255);
+    SetPresence(m_Name, has, m_Parent, kAnyStyle);
 }
 
 void CPlaceObject2Tag::SetHasClipActions(bool has)
 {
-    SetPresence(m_ClipActions, has, m_Parent, 255);
+    SetPresence(m_ClipActions, has, m_Parent, kAnyStyle);
 }
 
 void CPlaceObject2Tag::SetClipActions(const CClipActionsItem* actions)
@@ -249,12 +249,12 @@ void CPlaceObject2Tag::CopyTo(CPlaceObject2Tag& c) const
     c.m_Move = m_Move;
     c.m_Depth = m_Depth;
     c.SetID(m_CharacterID);
-    c.m_Matrix = CopyOf(m_Matrix, c.m_Parent, 255);
+    c.m_Matrix = CopyOf(m_Matrix, c.m_Parent, kAnyStyle);
     c.m_ColorTransform = CopyOf(m_ColorTransform, c.m_Parent, c.m_ItemStyle);
     c.m_Ratio = m_Ratio;
-    c.m_Name = CopyOf(m_Name, c.m_Parent, 255);
+    c.m_Name = CopyOf(m_Name, c.m_Parent, kAnyStyle);
     c.m_ClipDepth = m_ClipDepth;
-    c.m_ClipActions = CopyOf(m_ClipActions, c.m_Parent, 255);
+    c.m_ClipActions = CopyOf(m_ClipActions, c.m_Parent, kAnyStyle);
 }
 
 void CPlaceObject2Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -299,7 +299,7 @@ CPlaceObject3Tag::~CPlaceObject3Tag() = default;
 
 void CPlaceObject3Tag::SetHasClassName(bool has)
 {
-    SetPresence(m_ClassName, has, m_Parent, 255);
+    SetPresence(m_ClassName, has, m_Parent, kAnyStyle);
 }
 
 void CPlaceObject3Tag::SetHasFilterList(bool has)
@@ -314,7 +314,7 @@ void CPlaceObject3Tag::SetFilterList(const CFilterListItem* filters)
 
 void CPlaceObject3Tag::SetClassName(const C0TrmStringItem* name)
 {
-    Model::InstallCopyOrRemove(m_ClassName, name, m_Parent, 255);
+    Model::InstallCopyOrRemove(m_ClassName, name, m_Parent, kAnyStyle);
 }
 
 bool CPlaceObject3Tag::ReadSWF(CSWFStream* s)
@@ -462,13 +462,13 @@ bool AnchorsAllowed(const CSWFObject* object)
 } // namespace
 
 CFrameLabelTag::CFrameLabelTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_Name(std::make_unique<C0TrmStringItem>(parent, 255))
+    : CTag(parent, style), m_Name(std::make_unique<C0TrmStringItem>(parent, kAnyStyle))
 {
 }
 
 void CFrameLabelTag::SetData(const C0TrmStringItem* name)
 {
-    Model::InstallCopy(m_Name, name, m_Parent, 255);
+    Model::InstallCopy(m_Name, name, m_Parent, kAnyStyle);
 }
 
 void CFrameLabelTag::SetHasNamedAnchorFlag(bool has)
@@ -555,7 +555,7 @@ void CFreeCharacterTag::Describe(CObjectDescriber& d) const
 // SetBackgroundColor.
 
 CSetBackGroundColorTag::CSetBackGroundColorTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_Color(std::make_unique<CColorItem>(parent, 255))
+    : CTag(parent, style), m_Color(std::make_unique<CColorItem>(parent, kAnyStyle))
 {
 }
 

@@ -37,7 +37,7 @@ const char* DescribeBitmapDataState(BitmapDataState state)
 }
 
 CBitsLossLessItem::CBitsLossLessItem(CSWFObject* parent, unsigned char style)
-    : CSWFItem(parent, style), m_Data(std::make_unique<CZDumpItem>(parent, 255))
+    : CSWFItem(parent, style), m_Data(std::make_unique<CZDumpItem>(parent, kAnyStyle))
 {
 }
 
@@ -102,7 +102,7 @@ void CBitsLossLessItem::SetData(const CZDumpItem* data)
 {
     if (data == nullptr || data == m_Data.get())
         return;
-    Model::InstallCopy(m_Data, data, m_Parent, 255);
+    Model::InstallCopy(m_Data, data, m_Parent, kAnyStyle);
     // New bytes: whether they fit the header is checked when the pixels are asked for.
     m_DataState = BitmapDataState::Usable;
 }
@@ -215,7 +215,7 @@ void CBitsLossLessItem::Describe(CObjectDescriber& d) const
 }
 
 CDefineBitsTag::CDefineBitsTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_JPEGData(std::make_unique<CJPEGDataItem>(parent, 255))
+    : CTag(parent, style), m_JPEGData(std::make_unique<CJPEGDataItem>(parent, kAnyStyle))
 {
 }
 
@@ -233,7 +233,7 @@ bool CDefineBitsTag::WriteSWF(CSWFStream* s)
 
 void CDefineBitsTag::SetJPEGData(const CJPEGDataItem* data)
 {
-    Model::InstallCopy(m_JPEGData, data, m_Parent, 255);
+    Model::InstallCopy(m_JPEGData, data, m_Parent, kAnyStyle);
 }
 
 void CDefineBitsTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -252,7 +252,7 @@ void CDefineBitsTag::Describe(CObjectDescriber& d) const
 }
 
 CJPEGTablesTag::CJPEGTablesTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_JPEGData(std::make_unique<CJPEGDataItem>(parent, 255))
+    : CTag(parent, style), m_JPEGData(std::make_unique<CJPEGDataItem>(parent, kAnyStyle))
 {
 }
 
@@ -268,7 +268,7 @@ bool CJPEGTablesTag::WriteSWF(CSWFStream* s)
 
 void CJPEGTablesTag::SetJPEGData(const CJPEGDataItem* data)
 {
-    Model::InstallCopy(m_JPEGData, data, m_Parent, 255);
+    Model::InstallCopy(m_JPEGData, data, m_Parent, kAnyStyle);
 }
 
 void CJPEGTablesTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -284,7 +284,7 @@ void CJPEGTablesTag::Describe(CObjectDescriber& d) const
 }
 
 CDefineBitsJPEG2Tag::CDefineBitsJPEG2Tag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_JPEGData(std::make_unique<CJPEGDataWithTableItem>(parent, 255))
+    : CTag(parent, style), m_JPEGData(std::make_unique<CJPEGDataWithTableItem>(parent, kAnyStyle))
 {
 }
 
@@ -302,7 +302,7 @@ bool CDefineBitsJPEG2Tag::WriteSWF(CSWFStream* s)
 
 void CDefineBitsJPEG2Tag::SetJPEGData(const CJPEGDataWithTableItem* data)
 {
-    Model::InstallCopy(m_JPEGData, data, m_Parent, 255);
+    Model::InstallCopy(m_JPEGData, data, m_Parent, kAnyStyle);
 }
 
 void CDefineBitsJPEG2Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

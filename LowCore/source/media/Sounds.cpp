@@ -100,7 +100,7 @@ void CPlayBackParametersItem::Describe(CObjectDescriber& d) const
 }
 
 CSoundDataItem::CSoundDataItem(CSWFObject* parent, unsigned char style)
-    : CSWFItem(parent, style), m_Data(std::make_unique<CDumpItem>(parent, 255))
+    : CSWFItem(parent, style), m_Data(std::make_unique<CDumpItem>(parent, kAnyStyle))
 {
 }
 
@@ -116,7 +116,7 @@ bool CSoundDataItem::WriteSWF(CSWFStream* s)
 
 void CSoundDataItem::SetData(const CDumpItem* data)
 {
-    Model::InstallCopy(m_Data, data, m_Parent, 255);
+    Model::InstallCopy(m_Data, data, m_Parent, kAnyStyle);
 }
 
 void CSoundDataItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -213,7 +213,7 @@ void CSoundInfoItem::SetHasEnvelope(bool has)
     if (has == (m_Envelope != nullptr))
         return;
     if (has)
-        m_Envelope = std::make_unique<CSoundEnvelopeRecordsItem>(m_Parent, 255);
+        m_Envelope = std::make_unique<CSoundEnvelopeRecordsItem>(m_Parent, kAnyStyle);
     else
         m_Envelope.reset();
 }

@@ -59,7 +59,7 @@ void CDefineVideoStreamTag::Describe(CObjectDescriber& d) const
 }
 
 CVideoFrameTag::CVideoFrameTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_VideoData(std::make_unique<CDumpItem>(parent, 255))
+    : CTag(parent, style), m_VideoData(std::make_unique<CDumpItem>(parent, kAnyStyle))
 {
 }
 
@@ -79,7 +79,7 @@ bool CVideoFrameTag::WriteSWF(CSWFStream* s)
 
 void CVideoFrameTag::SetVideoData(const CDumpItem* data)
 {
-    Model::InstallCopy(m_VideoData, data, m_Parent, 255);
+    Model::InstallCopy(m_VideoData, data, m_Parent, kAnyStyle);
 }
 
 void CVideoFrameTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const

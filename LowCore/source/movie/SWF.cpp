@@ -91,7 +91,7 @@ int TagClassOfCode(unsigned short code)
 } // namespace
 
 CHeaderItem::CHeaderItem(CSWFObject* parent, unsigned char style)
-    : CSWFItem(parent, style), m_FrameRect(std::make_unique<CRectItem>(parent, 255))
+    : CSWFItem(parent, style), m_FrameRect(std::make_unique<CRectItem>(parent, kAnyStyle))
 {
 }
 
@@ -352,7 +352,7 @@ void CTagsItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& 
 }
 
 CUnKnownTag::CUnKnownTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_Data(std::make_unique<CDumpItem>(parent, 255))
+    : CTag(parent, style), m_Data(std::make_unique<CDumpItem>(parent, kAnyStyle))
 {
 }
 
@@ -372,7 +372,7 @@ void CUnKnownTag::SetData(const CDumpItem* data)
 {
     if (data == nullptr || data == m_Data.get())
         return;
-    m_Data = data->Copy<CDumpItem>(m_Parent, 255);
+    m_Data = data->Copy<CDumpItem>(m_Parent, kAnyStyle);
 }
 
 void CUnKnownTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -383,8 +383,8 @@ void CUnKnownTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr
 
 CSWF::CSWF(CSWFObject* parent, unsigned char style, bool decodeActions)
     : CSWFObject(parent, style),
-      m_Header(std::make_unique<CHeaderItem>(this, 255)),
-      m_Tags(std::make_unique<CTagsItem>(this, 255)),
+      m_Header(std::make_unique<CHeaderItem>(this, kAnyStyle)),
+      m_Tags(std::make_unique<CTagsItem>(this, kAnyStyle)),
       m_DecodeActions(decodeActions)
 {
 }
@@ -468,6 +468,34 @@ void CSWF::Describe(CObjectDescriber& d) const
 {
     d.Child("header", m_Header.get());
     d.Child("tags", m_Tags.get());
+}
+
+namespace {
+
+LoadResult ReadWhole(CSWF& swf, CSWFStream& stream, CSWFMessageSink* sink)
+{
+    swf.m_Sink = sink;
+    stream.m_Sink = sink;
+    stream.SetPosition(0);
+    return swf.ReadSWF(&stream) ? LoadResult::Loaded : LoadResult::NotAMovie;
+}
+
+} // namespace
+
+LoadResult LoadMovie(CSWF& swf, const char* path, CSWFMessageSink* sink)
+{
+    CSWFStream stream;
+    if (!stream.LoadFromFile(path))
+        return LoadResult::Unreadable;
+    return ReadWhole(swf, stream, sink);
+}
+
+LoadResult LoadMovie(CSWF& swf, const std::uint8_t* data, std::size_t size, CSWFMessageSink* sink)
+{
+    CSWFStream stream;
+    if (size > CSWFStream::kMaxSize || (size > 0 && !stream.WriteBuf(data, static_cast<unsigned long>(size))))
+        return LoadResult::Unreadable;
+    return ReadWhole(swf, stream, sink);
 }
 
 namespace Model {

@@ -4,6 +4,9 @@
 #include "core/ObjectList.h"
 #include "movie/ValueItems.h"
 
+#include <cstddef>
+#include <cstdint>
+
 // Signature, version, file length, frame rectangle and frame rate.
 class CHeaderItem : public CSWFItem {
 public:
@@ -103,6 +106,20 @@ public:
     CSWFMessageSink* m_Sink = nullptr;
     bool m_DecodeActions = true;
 };
+
+// How loading a whole movie ended.
+enum class LoadResult {
+    Loaded,        // the document read
+    Unreadable,    // the file could not be read, or is longer than any movie can be
+    NotAMovie,     // the bytes did not read as a movie; the document holds what did
+};
+
+// Loads a whole movie into `swf` with `sink` (null for none) as the document's
+// receiver, which also hears the stream's reports: the SWF file at `path`, or `size`
+// bytes at `data`. The bytes are not kept past the call; the document copies what it
+// holds.
+LoadResult LoadMovie(CSWF& swf, const char* path, CSWFMessageSink* sink);
+LoadResult LoadMovie(CSWF& swf, const std::uint8_t* data, std::size_t size, CSWFMessageSink* sink);
 
 namespace Model {
 // The SWF version of the document `object` belongs to; -1 when it belongs to none.

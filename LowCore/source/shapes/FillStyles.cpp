@@ -58,7 +58,7 @@ int FillTypeOfPayload(int classId)
 }
 
 CGradRecordItem::CGradRecordItem(CSWFObject* parent, unsigned char style)
-    : CSWFItem(parent, style), m_Color(std::make_unique<CColorItem>(parent, 255))
+    : CSWFItem(parent, style), m_Color(std::make_unique<CColorItem>(parent, kAnyStyle))
 {
 }
 
@@ -177,7 +177,7 @@ void CFocalGradientItem::Describe(CObjectDescriber& d) const
 }
 
 CFillGradientItem::CFillGradientItem(CSWFObject* parent, unsigned char style)
-    : CSWFItem(parent, style), m_GradientMatrix(std::make_unique<CMatrixItem>(parent, 255))
+    : CSWFItem(parent, style), m_GradientMatrix(std::make_unique<CMatrixItem>(parent, kAnyStyle))
 {
 }
 
@@ -249,7 +249,7 @@ CFocalRadialGradientItem::CFocalRadialGradientItem(CSWFObject* parent, unsigned 
 }
 
 CFillBitMapItem::CFillBitMapItem(CSWFObject* parent, unsigned char style)
-    : CSWFItem(parent, style), m_BitmapMatrix(std::make_unique<CMatrixItem>(parent, 255))
+    : CSWFItem(parent, style), m_BitmapMatrix(std::make_unique<CMatrixItem>(parent, kAnyStyle))
 {
 }
 

@@ -266,8 +266,8 @@ void CMorphFocalGradientItem::Describe(CObjectDescriber& d) const
 
 CMorphFillGradientItem::CMorphFillGradientItem(CSWFObject* parent, unsigned char style)
     : CSWFItem(parent, style),
-      m_StartGradientMatrix(std::make_unique<CMatrixItem>(parent, 255)),
-      m_EndGradientMatrix(std::make_unique<CMatrixItem>(parent, 255))
+      m_StartGradientMatrix(std::make_unique<CMatrixItem>(parent, kAnyStyle)),
+      m_EndGradientMatrix(std::make_unique<CMatrixItem>(parent, kAnyStyle))
 {
 }
 
@@ -346,8 +346,8 @@ CMorphFocalRadialGradientItem::CMorphFocalRadialGradientItem(CSWFObject* parent,
 
 CMorphFillBitMapItem::CMorphFillBitMapItem(CSWFObject* parent, unsigned char style)
     : CSWFItem(parent, style),
-      m_StartBitmapMatrix(std::make_unique<CMatrixItem>(parent, 255)),
-      m_EndBitmapMatrix(std::make_unique<CMatrixItem>(parent, 255))
+      m_StartBitmapMatrix(std::make_unique<CMatrixItem>(parent, kAnyStyle)),
+      m_EndBitmapMatrix(std::make_unique<CMatrixItem>(parent, kAnyStyle))
 {
 }
 

@@ -9,7 +9,7 @@ using Model::InstallCopy;
 
 CShapeTag::CShapeTag(CSWFObject* parent, unsigned char style)
     : CTag(parent, style),
-      m_ShapeBounds(std::make_unique<CRectItem>(parent, 255)),
+      m_ShapeBounds(std::make_unique<CRectItem>(parent, kAnyStyle)),
       m_ShapeWithStyle(std::make_unique<CShapeWithStyleItem>(parent, style))
 {
 }
@@ -57,7 +57,7 @@ void CShapeTag::Describe(CObjectDescriber& d) const
 }
 
 CDefineShape4Tag::CDefineShape4Tag(CSWFObject* parent, unsigned char)
-    : CShapeTag(parent, 4), m_EdgeBounds(std::make_unique<CRectItem>(parent, 255))
+    : CShapeTag(parent, 4), m_EdgeBounds(std::make_unique<CRectItem>(parent, kAnyStyle))
 {
 }
 

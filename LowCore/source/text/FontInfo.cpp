@@ -23,13 +23,13 @@ bool ReadCodes(CFontCodeTableItem& codes, std::uint8_t wide, CSWFStream* s)
 } // namespace
 
 CFontInfoTag::CFontInfoTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_FontName(std::make_unique<CPascalStringItem>(parent, 255))
+    : CTag(parent, style), m_FontName(std::make_unique<CPascalStringItem>(parent, kAnyStyle))
 {
 }
 
 void CFontInfoTag::SetFontName(const CPascalStringItem* name)
 {
-    InstallCopy(m_FontName, name, m_Parent, 255);
+    InstallCopy(m_FontName, name, m_Parent, kAnyStyle);
 }
 
 bool CFontInfoTag::ReadSWF(CSWFStream* s)
@@ -87,13 +87,13 @@ void CFontInfoTag::Describe(CObjectDescriber& d) const
 }
 
 CDefineFontInfoTag::CDefineFontInfoTag(CSWFObject* parent, unsigned char style)
-    : CFontInfoTag(parent, style), m_CodeTable(std::make_unique<CFontCodeTableItem>(parent, 255))
+    : CFontInfoTag(parent, style), m_CodeTable(std::make_unique<CFontCodeTableItem>(parent, kAnyStyle))
 {
 }
 
 void CDefineFontInfoTag::SetCodeTable(const CFontCodeTableItem* table)
 {
-    InstallCopy(m_CodeTable, table, m_Parent, 255);
+    InstallCopy(m_CodeTable, table, m_Parent, kAnyStyle);
 }
 
 bool CDefineFontInfoTag::ReadSWF(CSWFStream* s)

@@ -131,8 +131,8 @@ void CDefineFontTag::Describe(CObjectDescriber& d) const
 
 CDefineFont2Tag::CDefineFont2Tag(CSWFObject* parent, unsigned char style)
     : CDefineFontTag(parent, style),
-      m_FontName(std::make_unique<CPascalStringItem>(parent, 255)),
-      m_CodeTable(std::make_unique<CFontCodeTableItem>(parent, 255))
+      m_FontName(std::make_unique<CPascalStringItem>(parent, kAnyStyle)),
+      m_CodeTable(std::make_unique<CFontCodeTableItem>(parent, kAnyStyle))
 {
 }
 

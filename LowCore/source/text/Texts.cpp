@@ -360,8 +360,8 @@ void CTextRecordsItem::Describe(CObjectDescriber& d) const
 
 CTextTag::CTextTag(CSWFObject* parent, unsigned char style)
     : CTag(parent, style),
-      m_TextBounds(std::make_unique<CRectItem>(parent, 255)),
-      m_TextMatrix(std::make_unique<CMatrixItem>(parent, 255)),
+      m_TextBounds(std::make_unique<CRectItem>(parent, kAnyStyle)),
+      m_TextMatrix(std::make_unique<CMatrixItem>(parent, kAnyStyle)),
       m_TextRecords(std::make_unique<CTextRecordsItem>(parent, style))
 {
 }
