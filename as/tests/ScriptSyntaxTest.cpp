@@ -28,6 +28,9 @@ TEST(ScriptSyntax, ActionScriptHeadsMapToEcmaScriptFormsOfTheSameShape)
         {"var count:Number = 5;\n", "var count = 5;\n"},
         {"function f(a:Number, b, c : String):Void\n", "function f(a, b, c)\n"},
         {"x = function (e:Object) : Void {\n", "x = function (e) {\n"},
+        {"class com.site.Menu extends com.site.Base implements a.I, J\n{\n\n}\n",
+         "function __class()\n{\n\n}\n"},
+        {"interface IShape extends a.IBase {\n}\n", "function __class() {\n}\n"},
         // Only heads at the start of a line, and nothing inside strings or other
         // expressions, change.
         {"trace(\"on (press)\");\nx = c ? a : b;\ny = {a: 1};\n", "trace(\"on (press)\");\nx = c ? a : b;\ny = {a: 1};\n"},

@@ -160,6 +160,12 @@ std::string MapLine(std::string line)
         return line;
     if (StartsWithWord(line, at, "#initclip") || StartsWithWord(line, at, "#endinitclip"))
         return std::string();
+    if (StartsWithWord(line, at, "class") || StartsWithWord(line, at, "interface")) {
+        // The head of a class file: its dotted name, parent and interfaces go; a brace
+        // on the same line stays.
+        const std::size_t brace = line.find('{', at);
+        return line.substr(0, at) + "function __class()" + (brace == std::string::npos ? "" : " " + line.substr(brace));
+    }
     if (ReplaceHead(line, at, "onClipEvent", "if (__onClipEvent)") || ReplaceHead(line, at, "on", "if (__on)"))
         return DropTypes(line);
     if (StartsWithWord(line, at, "tellTarget"))

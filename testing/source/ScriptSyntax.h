@@ -14,6 +14,8 @@
 //   tellTarget ("/clip")         ->  with ("/clip")
 //   ifFrameLoaded (12)           ->  if (12)          (also with a scene first)
 //   #initclip, #initclip 2, #endinitclip  ->  an empty line
+//   class a.B extends C implements D      ->  function __class()
+//   interface a.I extends J               ->  function __class()
 //   var x:Number = 1             ->  var x = 1
 //   function f(a:Number):Void    ->  function f(a)    (also anonymous functions)
 // Each rewrite works on lines that start (after indentation) with the head; the

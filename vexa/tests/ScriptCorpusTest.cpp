@@ -54,7 +54,7 @@ public:
 // every format, without a warning.
 TEST(ScriptCorpus, EveryScriptExportsInAllFourFormats)
 {
-    std::size_t movies = 0, scripts = 0, unplaced = 0, undecoded = 0, script_nodes = 0;
+    std::size_t movies = 0, scripts = 0, unplaced = 0, undecoded = 0, script_nodes = 0, classes = 0;
     std::vector<std::string> failures, sources, sourceNames;
     for (const auto& path : testing_support::CorpusMovies()) {
         const auto bytes = testing_support::ReadBytes(path);
@@ -88,11 +88,16 @@ TEST(ScriptCorpus, EveryScriptExportsInAllFourFormats)
             if (!Extract(bytes, Codes({{resource_kind::scripts, format}}), dir.Path(), log))
                 failures.push_back(path.string() + ": the extraction failed");
             const auto written = FilesBelow(dir.Path());
-            const std::size_t files = written.size();
+            std::size_t files = written.size();
             if (format == 0)
                 for (const std::string& file : written) {
                     sources.push_back(testing_support::MapActionScriptHeads(script_movies::ReadScript(dir / file)));
                     sourceNames.push_back(path.string() + ": " + file);
+                    // The source files of the ActionScript 2 classes are not nodes.
+                    if (file.rfind("Scripts/Classes/", 0) == 0) {
+                        ++classes;
+                        --files;
+                    }
                 }
             if (files != found.nodes || !log.warnings.empty())
                 failures.push_back(path.string() + " format " + std::to_string(format) + ": " + std::to_string(files)
@@ -100,8 +105,9 @@ TEST(ScriptCorpus, EveryScriptExportsInAllFourFormats)
                                    + (log.warnings.empty() ? "" : "; " + log.warnings.front()));
         }
     }
-    std::printf("%zu corpus movies, %zu scripts in their script trees; %zu empty button scripts left out\n",
-                movies, scripts, unplaced);
+    std::printf("%zu corpus movies, %zu scripts in their script trees; %zu empty button scripts left out; "
+                "%zu ActionScript 2 class files\n",
+                movies, scripts, unplaced, classes);
     // The ActionScript files, read as UTF-16LE, parse as ECMAScript once the heads that
     // only ActionScript has are mapped.
     const auto errors = testing_support::AcornErrors(sources);
@@ -118,5 +124,6 @@ TEST(ScriptCorpus, EveryScriptExportsInAllFourFormats)
     EXPECT_EQ(parsed, errors.size()) << first;
     EXPECT_GT(movies, 500u);
     EXPECT_GT(scripts, 900u);
+    EXPECT_GT(classes, 20u);
     EXPECT_TRUE(failures.empty()) << failures.size() << " failures, first: " << failures.front();
 }

@@ -117,3 +117,71 @@ TEST(ScriptExport, AFileThatCannotBeWrittenIsReportedAndTheOthersAreWritten)
     EXPECT_EQ(log.warnings, (std::vector<std::string>{"Scripts/Frame 0 was not written.",
                                                       "1 of 1 resources were not written."}));
 }
+
+namespace {
+
+// The init-clip script of an ActionScript 2 class as the compiler writes it: the
+// packages made when missing, the constructor kept in a register and assigned below
+// _global, then extended. `path` lists the packages and the class name.
+std::string ClassScript(const std::vector<std::string>& path, const std::string& parent)
+{
+    std::string script, object = "push \"_global\"; getVariable";
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const std::string next = "p" + std::to_string(i);
+        script += object + "; push \"" + path[i] + "\"; getMember; not; not; if " + next + "\n";
+        script += object + "; push \"" + path[i] + "\", 0, \"Object\"; newObject; setMember\n" + next + ": ";
+        object += "; push \"" + path[i] + "\"; getMember";
+    }
+    script += object + "; push \"" + path.back() + "\"; defineFunction2 () regs=1 { }; storeRegister 1; setMember\n";
+    if (!parent.empty())
+        script += object + "; push \"" + path.back() + "\"; getMember; push \"_global\"; getVariable; push \"" + parent
+                  + "\"; getMember; extends\n";
+    return script;
+}
+
+// An interface: its constructor is not kept in a register.
+const char* const kInterface = "push \"_global\"; getVariable; push \"IShape\"; defineFunction () { }; setMember";
+
+} // namespace
+
+// Classes of the sprites exported under "__Packages." get a source file each under
+// their package folders, beside the init-clip scripts they were rebuilt from; the
+// listing formats and sprites exported under other names give none.
+TEST(ScriptExport, ClassesGoUnderTheirPackageFolders)
+{
+    const Bytes bytes = movie({
+        define_sprite(1, {show_frame()}), define_sprite(2, {show_frame()}), define_sprite(3, {show_frame()}),
+        define_sprite(4, {show_frame()}), define_sprite(5, {show_frame()}), define_sprite(6, {show_frame()}),
+        export_assets({{1, "__Packages.com.site.Menu"}, {2, "__Packages.IShape"}, {3, "__Packages.com.site.Menu"},
+                       {4, "__Packages.x/y.Odd"}, {5, "Menu"}, {6, "__Packages.com.Top"}}),
+        do_init(1, ClassScript({"com", "site", "Menu"}, "Base")), do_init(2, kInterface),
+        do_init(3, ClassScript({"com", "site", "Menu"}, "")), do_init(4, ClassScript({"x/y", "Odd"}, "")),
+        do_init(5, ClassScript({"Plain"}, "")), do_init(6, ClassScript({"com", "Top"}, "")), show_frame(),
+    });
+    TempDir dir;
+    RecordingInterface log;
+    std::vector<std::string> classes;
+    for (const std::string& file : Export(bytes, 0, dir.Path(), log))
+        if (file.rfind("Scripts/Classes", 0) == 0)
+            classes.push_back(file);
+    EXPECT_EQ(classes, (std::vector<std::string>{"Scripts/Classes/IShape.as", "Scripts/Classes/com/Top.as",
+                                                 "Scripts/Classes/com/site/Menu (2).as", "Scripts/Classes/com/site/Menu.as",
+                                                 "Scripts/Classes/x_y/Odd.as"}));
+    EXPECT_EQ(ReadScript(dir / "Scripts/Classes/com/site/Menu.as"),
+              "// Rebuilt from the init-clip script of Sprite 1\nclass com.site.Menu extends Base\n{\n\n}\n\n");
+    EXPECT_EQ(ReadScript(dir / "Scripts/Classes/com/site/Menu (2).as"),
+              "// Rebuilt from the init-clip script of Sprite 3\nclass com.site.Menu\n{\n\n}\n\n");
+    EXPECT_EQ(ReadScript(dir / "Scripts/Classes/IShape.as"),
+              "// Rebuilt from the init-clip script of Sprite 2\ninterface IShape\n{\n}\n\n");
+    EXPECT_NE(std::find(log.messages.begin(), log.messages.end(), "Extracting Scripts/Classes/x_y/Odd..."),
+              log.messages.end());
+    // The init-clip scripts keep their files.
+    EXPECT_TRUE(std::filesystem::exists(dir / "Scripts/Sprite 1/InitClip.as"));
+    EXPECT_TRUE(log.warnings.empty());
+
+    for (int format = 1; format <= 3; ++format) {
+        TempDir listing;
+        Export(bytes, format, listing.Path(), log);
+        EXPECT_FALSE(std::filesystem::exists(listing / "Scripts/Classes")) << format;
+    }
+}

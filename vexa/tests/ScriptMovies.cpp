@@ -22,6 +22,15 @@ TagRecord do_init(std::uint16_t sprite, const std::string& pcode)
     return {59, movie_builder::BitWriter().u16(sprite).bytes(assembled(pcode)).done()};
 }
 
+TagRecord export_assets(const std::vector<std::pair<std::uint16_t, std::string>>& names)
+{
+    movie_builder::BitWriter w;
+    w.u16(static_cast<std::uint16_t>(names.size()));
+    for (const auto& [id, name] : names)
+        w.u16(id).str(name);
+    return {56, w.done()};
+}
+
 TagRecord button1(std::uint16_t id, const std::string& pcode)
 {
     return {7, movie_builder::BitWriter().u16(id).u8(0).bytes(assembled(pcode)).done()};

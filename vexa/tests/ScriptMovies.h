@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexa::tree::as {
@@ -19,6 +20,8 @@ using movie_builder::TagRecord;
 
 TagRecord do_action(const std::string& pcode);
 TagRecord do_init(std::uint16_t sprite, const std::string& pcode);
+// ExportAssets naming each character id.
+TagRecord export_assets(const std::vector<std::pair<std::uint16_t, std::string>>& names);
 // DefineButton without records and with the script.
 TagRecord button1(std::uint16_t id, const std::string& pcode);
 

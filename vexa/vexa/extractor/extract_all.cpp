@@ -126,6 +126,7 @@ void extractor::extract(const std::filesystem::path& folder, const std::vector<t
                                                m_formats[tree::index_of(tree::resource_kind::scripts)], m_interface);
     for (tree::resource* node : list)
         node->accept_visitor(*this);
+    m_scripts->write_classes(list.front()->get_swf());
 }
 
 std::filesystem::path extractor::common(tree::resource_kind kind, tree::resource& node)

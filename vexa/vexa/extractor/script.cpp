@@ -7,10 +7,19 @@
 #include "progress/progress.h"
 #include "tree/as/action.h"
 #include "tree/kinds.h"
+#include "tree/sprite.h"
+#include "tree/swf.h"
 
 #include "pi_code/pi_code.h"
 
+#include "AS2Definition.h"
+#include "AS2Distiller.h"
+#include "ASStringStream.h"
 #include "base/Interface.h"
+#include "display/ControlTags.h"
+#include "movie/SWF.h"
+
+#include <set>
 
 namespace vexa::extractor {
 
@@ -41,6 +50,24 @@ bool write_printout(progress::progress& parent, const std::filesystem::path& fil
 std::filesystem::path with_extension(const std::filesystem::path& path, const char* extension)
 {
     return path.parent_path() / (path.filename().string() + extension);
+}
+
+// The compiler puts each ActionScript 2 class into a sprite exported under this
+// prefix and the class's dotted name.
+constexpr char packages_prefix[] = "__Packages.";
+
+// The ids of the sprites a movie exports as ActionScript 2 packages.
+std::set<std::uint32_t> package_sprites(const CSWF& document)
+{
+    std::set<std::uint32_t> ids;
+    for (int i = 0; document.m_Tags && i < document.m_Tags->GetSize(); ++i) {
+        const auto* tag = dynamic_cast<const CExportAssetsTag*>(document.m_Tags->GetItem(i));
+        for (int k = 0; tag && tag->m_Assets && k < tag->m_Assets->GetSize(); ++k)
+            if (const auto* asset = dynamic_cast<const CAssetItem*>(tag->m_Assets->GetItem(k)))
+                if (asset->GetStr().rfind(packages_prefix, 0) == 0)
+                    ids.insert(asset->m_CharacterID);
+    }
+    return ids;
 }
 
 } // namespace
@@ -103,23 +130,83 @@ void as_extractor::visit(tree::as::action& node)
     // Script files do not move the job's bar: the driver counts each top-level node.
     progress::null_handler_t quiet;
     progress::progress ignored(quiet);
-    const std::filesystem::path path = m_output.full(e.path);
-    bool written = true;
     switch (m_format) {
     case script_actionscript:
-        written = extract_actionscript(node, m_action_namer, ignored, path);
+        write(e.path, [&](const std::filesystem::path& path) {
+            return extract_actionscript(node, m_action_namer, ignored, path);
+        });
         break;
     case script_pcode:
     case script_hex:
     case script_pcode_hex:
-        written = extract_picode(node, picode_flags(m_format), m_action_namer, ignored, path);
+        write(e.path, [&](const std::filesystem::path& path) {
+            return extract_picode(node, picode_flags(m_format), m_action_namer, ignored, path);
+        });
         break;
     default:
-        return;
+        break;
     }
-    if (!written) {
-        ++m_failures;
-        m_interface.SendWarning("%s was not written.", e.path.c_str());
+}
+
+void as_extractor::write(const std::string& relative,
+                         const std::function<bool(const std::filesystem::path&)>& writer)
+{
+    if (writer(m_output.full(relative)))
+        return;
+    ++m_failures;
+    m_interface.SendWarning("%s was not written.", relative.c_str());
+}
+
+void as_extractor::write_classes(tree::swf& movie)
+{
+    if (m_format != script_actionscript)
+        return;
+    const std::set<std::uint32_t> exported = package_sprites(movie.get_document());
+    if (exported.empty())
+        return;
+    const AS2::Distiller distiller{AS::Tuning(), &CNullInterface::Instance(), movie.get_version()};
+    AS2::OopInfo classes;
+    std::map<std::size_t, tree::as::sprite_action*> sources;
+    for (tree::resource* pooled : movie.get_actions()) {
+        auto* sprite = dynamic_cast<tree::as::sprite_action*>(pooled);
+        if (!sprite || !sprite->get_initclip() || !exported.count(sprite->get_sprite().get_id()))
+            continue;
+        const std::uint32_t id = sprite->get_sprite().get_id();
+        if (distiller.Distill(classes, &sprite->get_initclip()->get_tag(), static_cast<int>(id)))
+            sources[id] = sprite;
+    }
+    if (classes.IsEmpty())
+        return;
+    const std::string& group = m_paths[&movie.get_actions()].path;
+    const std::string root = group + "/" + m_output.unique_stem(group, "Classes");
+    // Each package's folder, by its dotted name, so that the classes of one package
+    // share it and packages whose names sanitise alike do not.
+    std::map<std::string, std::string> packages;
+    for (std::size_t id = 0; id < classes.GetSize(); ++id) {
+        const AS2::Definition* definition = classes.Get(id);
+        if (!definition)
+            continue;
+        const std::string& name = definition->m_Name;
+        std::string folder = root;
+        std::size_t start = 0;
+        for (std::size_t dot; (dot = name.find('.', start)) != std::string::npos; start = dot + 1) {
+            auto [package, added] = packages.try_emplace(name.substr(0, dot));
+            if (added)
+                package->second = folder + "/" + m_output.unique_stem(folder, name.substr(start, dot - start));
+            folder = package->second;
+        }
+        const std::string relative = folder + "/" + m_output.unique_stem(folder, name.substr(start));
+        send_extracting(m_interface, relative);
+        AS::StringStream source(AS::Tuning().look, 0);
+        definition->WriteImpl(source);
+        // What the class is rebuilt from holds the whole script: say where it is.
+        const std::wstring text = L"// Rebuilt from the init-clip script of " + m_action_namer.get_wide_name(*sources[id])
+                                  + L"\n" + vexa::details::utf8_to_wide(source.str() + "\n");
+        write(relative, [&](const std::filesystem::path& path) {
+            std::error_code failed;
+            std::filesystem::create_directories(path.parent_path(), failed);
+            return !failed && details::write_text(text, with_extension(path, ".as"));
+        });
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -12,8 +13,11 @@ class CInterface;
 namespace progress {
 class progress;
 }
-namespace vexa::tree::as {
+namespace vexa::tree {
+class swf;
+namespace as {
 class action_pool;
+}
 }
 
 namespace vexa::extractor {
@@ -55,6 +59,11 @@ public:
     using recursive_visitor::visit;
     // Writes the file of one node; the walk brings every node below it here too.
     void visit(tree::as::action& node) override;
+    // With the ActionScript format, the ActionScript 2 classes and interfaces of the
+    // movie, rebuilt from the init-clip scripts of the sprites it exports under
+    // "__Packages.": one ".as" file each in the folder "Scripts/Classes", under a
+    // folder per package. The init-clip scripts keep their own files as well.
+    void write_classes(tree::swf& movie);
     // The files that could not be written.
     std::size_t get_failures() const { return m_failures; }
 
@@ -65,6 +74,8 @@ private:
         std::string path;  // relative to the output folder
     };
     entry& get_path_impl(tree::as::action& node);
+    // Writes one file; a warning when it was not written.
+    void write(const std::string& relative, const std::function<bool(const std::filesystem::path&)>& writer);
 
     details::output& m_output;
     std::map<tree::as::action*, entry> m_paths;
