@@ -13,6 +13,7 @@
 #include "ASSourceList.h"
 #include "ASStackActions.h"
 #include "ASStringStream.h"
+#include "ASTry.h"
 #include "ASVariables.h"
 #include "ASWriting.h"
 
@@ -311,6 +312,12 @@ IfParser::IndexSet IfParser::MakeBranch(const SourceList& list, std::size_t from
         const auto here = static_cast<std::int64_t>(at);
         if (u->Is(Jump::instanceOfRegistrator))
             add(here + static_cast<const Jump*>(u)->m_Offset);
+        // The handlers of a try are reached by what the try block throws.
+        if (u->Is(ActionTry::instanceOfRegistrator)) {
+            const auto bounds = static_cast<const ActionTry*>(u)->Bounds(at, list.Size());
+            add(static_cast<std::int64_t>(bounds[1]));
+            add(static_cast<std::int64_t>(bounds[2]));
+        }
         if (!(u->Is(Return::instanceOfRegistrator) || u->Is(Continue::instanceOfRegistrator) ||
               u->Is(Break::instanceOfRegistrator) || u->Is(ActionJump::instanceOfRegistrator)))
             add(here + 1);

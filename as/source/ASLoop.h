@@ -1,13 +1,16 @@
 #pragma once
 
 #include "ASOperatorBases.h"
+#include "ASSourceList.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace AS {
 
+class ActionFactory;
+class Block;
 class Context;
-class SourceList;
 
 class Loop : public Action {
     AS_NODE_CLASS(Loop, Action)
@@ -16,28 +19,38 @@ public:
     void OnParse(Parser&) override {}
 };
 
-// condition, body.
+// while (condition) body: children condition, body.
 class WhileLoop : public Loop {
     AS_NODE_CLASS(WhileLoop, Loop)
+public:
+    static WhileLoop* Make(ActionFactory& factory, Action* condition, Block* body);
+    void OnWrite(StringStream& out) const override;
 };
 
-// condition, body.
+// do body while (condition): children condition, body.
 class DoWhileLoop : public Loop {
     AS_NODE_CLASS(DoWhileLoop, Loop)
+public:
+    static DoWhileLoop* Make(ActionFactory& factory, Action* condition, Block* body);
+    void OnWrite(StringStream& out) const override;
 };
 
-// initialisation, condition, step, body.
+// for (initialisation; condition; step) body; each part may be missing, so an
+// endless loop prints "for (;;)".
 class ForLoop : public Loop {
     AS_NODE_CLASS(ForLoop, Loop)
 public:
     ForLoop() { AddSlots(2); }
+    void OnWrite(StringStream& out) const override;
 };
 
-// variable, object, body.
+// for (variable in object) body.
 class ForInLoop : public Loop {
     AS_NODE_CLASS(ForInLoop, Loop)
 public:
     ForInLoop() { AddSlots(1); }
+    static ForInLoop* Make(ActionFactory& factory, Action* variable, Action* object, Block* body);
+    void OnWrite(StringStream& out) const override;
 };
 
 class Break : public Action {
@@ -74,16 +87,40 @@ class ActionEnumerate2 : public Enumerate {
     AS_NODE_CLASS(ActionEnumerate2, Enumerate)
 };
 
-// Rebuilds loops from the backward jumps to a label.
+// Rebuilds loops from the backward jumps to a label. Lives for one loop.
 class LoopParser {
 public:
-    explicit LoopParser(Context& context) : m_Context(context) {}
-    // The loop of the nodes from `first` (the label) up to, not including, `end`.
+    explicit LoopParser(Context& context);
+    // The loop of the nodes from `first` (the label) up to, not including, `end`;
+    // null for the loop that only empties the stack of what an enumeration left on
+    // it, which says nothing in source.
     Action* Parse(Parser& parser, std::size_t first, std::size_t end);
+    // The for-in loop over what `enumerate` pushes; a body of another shape fails
+    // the script.
     Action* ParseForInLoop(Action* enumerate, Parser& parser, std::size_t first, std::size_t end);
 
 private:
+    // Copies the nodes into m_Body, the loop start unwrapped from its label; jumps
+    // back to the start or before it become continue, jumps to the end or past it
+    // break.
+    void Copy(const SourceList& source, std::size_t first, std::size_t end);
+    Action* AddControlFlowAction(const Action* jump, bool toStart);
+    // Parses m_Body with the outer parser's stack and registers.
+    std::vector<Action*> ParseBody(Parser& parser);
+    // The jump back that closes every loop says nothing; a body that does not end
+    // with one leaves the loop after its last statement.
+    void FixLoop(std::vector<Action*>& body);
+    Action* ParseAsWhile(std::vector<Action*>& body);
+    Action* ParseAsDoWhile(std::vector<Action*>& body);
+    Action* ParseAsInfinityLoop(std::vector<Action*>& body);
+    // An early continue under a condition becomes an if around the rest of the body.
+    void NormalizeContinues(std::vector<Action*>& body);
+    Action* FixForInLoop(std::vector<Action*>& body);
+    Block* MakeBlock(const std::vector<Action*>& statements);
+    bool IsEnumerationDrain(const SourceList& source, std::size_t first, std::size_t end) const;
+
     Context& m_Context;
+    SourceList m_Body;
 };
 
 } // namespace AS

@@ -72,10 +72,4 @@ void Parser::ParseAction()
     m_Index = m_Next > m_Index ? m_Next : m_Index + 1;
 }
 
-void NotSupportedYet(const Context& context, const char* what)
-{
-    context.Warn(what);
-    throw Exception(what);
-}
-
 } // namespace AS

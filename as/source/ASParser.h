@@ -47,8 +47,4 @@ public:
     std::size_t m_Next = 0;
 };
 
-// The hand-off to a part of the decompiler that is not built: the warning names what
-// is missing and the script ends with the error comment.
-[[noreturn]] void NotSupportedYet(const Context& context, const char* what);
-
 } // namespace AS

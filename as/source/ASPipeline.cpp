@@ -6,6 +6,7 @@
 #include "ASJump.h"
 #include "ASParser.h"
 #include "ASStringStream.h"
+#include "ASTry.h"
 #include "ASWith.h"
 #include "actions/Actions.h"
 #include "base/StopException.h"
@@ -30,6 +31,18 @@ std::int64_t RelativeTarget(const Context& context, std::int64_t target, bool va
     return target - static_cast<std::int64_t>(index);
 }
 
+// Where a block of the record at `index` (with, try) ends, as an offset from `index`.
+// A block whose byte length ends inside an action ends at the next action; one that
+// reaches past the script ends with it.
+std::int64_t BlockEnd(const Context& context, std::int64_t target, bool valid, std::size_t index, std::size_t size)
+{
+    if (!valid && target > static_cast<std::int64_t>(index)) {
+        context.Warn("A block ends inside an action; it is taken to end at the next action.");
+        return target - static_cast<std::int64_t>(index);
+    }
+    return RelativeTarget(context, target, valid, index, size);
+}
+
 SourceList BuildSourceList(Context& context, const CActionsItem* actions)
 {
     SourceList list(context);
@@ -48,7 +61,11 @@ SourceList BuildSourceList(Context& context, const CActionsItem* actions)
             function->m_BodyEnd = RelativeTarget(context, function->m_BodyEnd, function->m_BodyEndValid, i, n);
         } else if (node->Is(ActionWith::instanceOfRegistrator)) {
             auto* with = static_cast<ActionWith*>(node);
-            with->m_BlockEnd = RelativeTarget(context, with->m_BlockEnd, with->m_BlockEndValid, i, n);
+            with->m_BlockEnd = BlockEnd(context, with->m_BlockEnd, with->m_BlockEndValid, i, n);
+        } else if (node->Is(ActionTry::instanceOfRegistrator)) {
+            auto* block = static_cast<ActionTry*>(node);
+            for (ActionTry::End& end : block->m_Ends)
+                end.offset = BlockEnd(context, end.offset, end.valid, i, n);
         }
     }
     return list;

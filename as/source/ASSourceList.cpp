@@ -45,7 +45,8 @@ void Label::OnParse(Parser& parser)
     }
     const std::size_t end = parser.m_Index + static_cast<std::size_t>(offset) + 1;
     LoopParser loops(parser.m_Context);
-    parser.AddStatement(loops.Parse(parser, parser.m_Index, end));
+    if (Action* loop = loops.Parse(parser, parser.m_Index, end))
+        parser.AddStatement(loop);
     parser.m_Next = end;
 }
 

@@ -1,15 +1,31 @@
 #include "ASWaitForFrame.h"
 
+#include "ASBlock.h"
+#include "ASConstant.h"
 #include "ASContext.h"
 #include "ASParser.h"
 #include "ASRecord.h"
+#include "ASStringStream.h"
+#include "ASWith.h"
+#include "ASWriting.h"
 #include "actions/OperandActions.h"
 
 namespace AS {
 
 void WaitForFrame::OnParse(Parser& parser)
 {
-    NotSupportedYet(parser.m_Context, "ifFrameLoaded blocks are not supported yet.");
+    SetChild(1, ParseFollowingBlock(parser, static_cast<std::int64_t>(parser.m_Index) + m_SkipCount + 1));
+    parser.AddStatement(this);
+}
+
+void WaitForFrame::OnWrite(StringStream& out) const
+{
+    out << "ifFrameLoaded (";
+    GetChild(0)->Write(out);
+    out << ") ";
+    if (const Action* body = GetChild(1))
+        body->Write(out);
+    EndWithBlock(out);
 }
 
 bool WaitForFrame::operator==(const Action& other) const
@@ -25,6 +41,12 @@ void ActionWaitForFrame::InitWith(const CAction* record)
     m_SkipCount = wait->m_SkipCount;
 }
 
+void ActionWaitForFrame::OnParse(Parser& parser)
+{
+    SetFrame(Constant::FromInt(parser.Factory(), static_cast<long>(m_Frame) + 1));
+    WaitForFrame::OnParse(parser);
+}
+
 bool ActionWaitForFrame::operator==(const Action& other) const
 {
     return WaitForFrame::operator==(other) && other.Is(instanceOfRegistrator) &&
@@ -34,6 +56,12 @@ bool ActionWaitForFrame::operator==(const Action& other) const
 void ActionWaitForFrame2::InitWith(const CAction* record)
 {
     m_SkipCount = RecordAs<CWaitForFrame2Action>(record, ID_CWaitForFrame2Action)->m_SkipCount;
+}
+
+void ActionWaitForFrame2::OnParse(Parser& parser)
+{
+    SetFrame(parser.GetStack().pop());
+    WaitForFrame::OnParse(parser);
 }
 
 } // namespace AS

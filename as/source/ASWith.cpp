@@ -1,11 +1,35 @@
 #include "ASWith.h"
 
+#include "ASBlock.h"
 #include "ASContext.h"
 #include "ASParser.h"
 #include "ASRecord.h"
+#include "ASSourceList.h"
+#include "ASStringStream.h"
+#include "ASWriting.h"
 #include "actions/OperandActions.h"
 
+#include <algorithm>
+
 namespace AS {
+
+With* With::Create(ActionFactory& factory, Action* object, Block* body)
+{
+    With* node = factory.Make<With>();
+    node->SetChild(0, object);
+    node->SetChild(1, body);
+    return node;
+}
+
+void With::OnWrite(StringStream& out) const
+{
+    out << "with (";
+    GetChild(0)->Write(out);
+    out << ")";
+    if (const Action* body = GetChild(1))
+        body->Write(out);
+    EndWithBlock(out);
+}
 
 void ActionWith::InitWith(const CAction* record)
 {
@@ -16,7 +40,23 @@ void ActionWith::InitWith(const CAction* record)
 
 void ActionWith::OnParse(Parser& parser)
 {
-    NotSupportedYet(parser.m_Context, "with blocks are not supported yet.");
+    Action* object = parser.GetStack().pop();
+    Block* body = ParseFollowingBlock(parser, static_cast<std::int64_t>(parser.m_Index) + m_BlockEnd);
+    parser.AddStatement(With::Create(parser.Factory(), object, body));
+}
+
+Block* ParseFollowingBlock(Parser& parser, std::int64_t end)
+{
+    const std::size_t first = parser.m_Index + 1;
+    const std::size_t last =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(end, static_cast<std::int64_t>(first),
+                                                           static_cast<std::int64_t>(parser.m_Source->Size())));
+    SourceList nodes(parser.m_Context);
+    nodes.Add(*parser.m_Source, first, last);
+    Parser inner(parser.m_Context, &parser.GetStack(), &parser.GetRegisters());
+    Block* body = inner.Parse(&nodes);
+    parser.m_Next = std::max(last, first);
+    return body;
 }
 
 } // namespace AS

@@ -46,4 +46,9 @@ void WriteFunctionArgs(StringStream& out, std::span<Action* const> arguments)
     out << ')';
 }
 
+void EndWithBlock(StringStream& out)
+{
+    out.SetStatementBegun(false);
+}
+
 } // namespace AS

@@ -16,5 +16,8 @@ void WriteWithParentheses(const Action* node, StringStream& out, bool parenthesi
 void WriteListItem(StringStream& out, const Action* item);
 // Writes "(", the arguments separated by ", ", ")".
 void WriteFunctionArgs(StringStream& out, std::span<Action* const> arguments);
+// Ends a statement whose text ends with its block: no ";" follows it, even when the
+// block wrote no statement of its own.
+void EndWithBlock(StringStream& out);
 
 } // namespace AS

@@ -1,7 +1,8 @@
-// Every script of the real-world corpus decompiles without a crash or a hang; a
-// script that ends in the error comment does so only where a construct that is not
-// rebuilt yet stands, and every other script parses as ECMAScript 3 (acorn) once
-// the ActionScript-only heads are mapped. The report gives, per corpus folder, the
+// Every script of the real-world corpus decompiles without a crash or a hang, and
+// every script of a movie that a player ran (its folder holds the player's log)
+// decompiles without the error comment, but for the few whose bytecode has no form in
+// source. Every decoded script parses as ECMAScript 3 (acorn) once the
+// ActionScript-only heads are mapped. The report gives, per corpus folder, the
 // scripts ending in the error comment and the share that parses.
 #include "inspect/MovieScripts.h"
 #include "ASPipeline.h"
@@ -23,24 +24,29 @@
 
 namespace {
 
-// The constructs whose rebuilding is not there yet; a script may end in the error
-// comment only because of one of them.
-const std::set<std::string> kNotBuiltYet = {
-    "Loops are not supported yet.",         "for-in loops are not supported yet.",
-    "with blocks are not supported yet.",   "tellTarget blocks are not supported yet.",
-    "try blocks are not supported yet.",    "ifFrameLoaded blocks are not supported yet.",
+// Scripts of movies that ran whose bytecode no source can give: the place, and why.
+const std::map<std::string, std::string> kWithoutSource = {
+    // A startDrag whose constraint flag is computed: how many values it takes from
+    // the stack is known only when it runs.
+    {"ruffle-avm1/swf4_actions_coercion_order/test.swf: frame 1", "startDrag with a computed constraint flag"},
 };
 
 struct FolderCount {
     std::size_t scripts = 0;
     std::size_t failed = 0;
     std::size_t parsed = 0;
-    std::map<std::string, std::size_t> reasons;
 };
+
+// Whether a player ran the movie: its folder holds the log of what it printed.
+bool PlayerRan(const std::filesystem::path& movie)
+{
+    const auto folder = movie.parent_path();
+    return std::filesystem::exists(folder / "output.txt") || std::filesystem::exists(folder / "main.log");
+}
 
 } // namespace
 
-TEST(CorpusDecompile, EveryScriptDecompilesAndParsesOrNamesAConstructNotBuiltYet)
+TEST(CorpusDecompile, EveryScriptOfAMovieThatRanDecompilesAndParses)
 {
     if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
         return;
@@ -52,12 +58,14 @@ TEST(CorpusDecompile, EveryScriptDecompilesAndParsesOrNamesAConstructNotBuiltYet
     std::vector<std::string> texts;
     std::vector<std::string> places;
     std::vector<std::string> owners;
+    std::set<std::string> failedWithoutSource;
     for (const auto& path : movies) {
         testing_support::ReadMovie movie(testing_support::ReadBytes(path));
         if (!movie.ok)
             continue;
-        const std::string folder =
-            std::filesystem::relative(path, testing_support::CorpusDir()).begin()->string();
+        const std::string relative = std::filesystem::relative(path, testing_support::CorpusDir()).string();
+        const std::string folder = std::filesystem::path(relative).begin()->string();
+        const bool ran = PlayerRan(path);
         for (const MovieScript& script : CollectMovieScripts(*movie.swf)) {
             FolderCount& count = folders[folder];
             ++count.scripts;
@@ -65,7 +73,7 @@ TEST(CorpusDecompile, EveryScriptDecompilesAndParsesOrNamesAConstructNotBuiltYet
             AS::StringStream out(tuning.look);
             const bool ok =
                 AS::MakeActionsAndParse(script.actions, out, tuning, &log, movie.swf->m_Header->m_Version);
-            const std::string where = path.string() + ": " + script.place;
+            const std::string where = relative + ": " + script.place;
             if (ok) {
                 EXPECT_EQ(out.str().find(AS::kErrorComment), std::string::npos) << where;
                 EXPECT_EQ(log.Count("ActionScript was not decoded."), 0) << where;
@@ -76,13 +84,19 @@ TEST(CorpusDecompile, EveryScriptDecompilesAndParsesOrNamesAConstructNotBuiltYet
             }
             ++count.failed;
             EXPECT_EQ(out.str(), comment) << where;
-            ASSERT_GE(log.warnings.size(), 2u) << where;
+            ASSERT_FALSE(log.warnings.empty()) << where;
             EXPECT_EQ(log.warnings.back(), "ActionScript was not decoded.") << where;
-            const std::string& reason = log.warnings[log.warnings.size() - 2];
-            ++count.reasons[reason];
-            EXPECT_EQ(kNotBuiltYet.count(reason), 1u) << where << ": " << reason;
+            if (!ran)
+                continue;
+            if (kWithoutSource.count(where) != 0)
+                failedWithoutSource.insert(where);
+            else
+                ADD_FAILURE() << where << ": ends in the error comment, though a player ran it";
         }
     }
+    // A script listed as having no source that decodes now leaves the list.
+    for (const auto& [where, why] : kWithoutSource)
+        EXPECT_EQ(failedWithoutSource.count(where), 1u) << where << " (" << why << ") decodes now";
     const std::vector<std::string> errors = testing_support::AcornErrors(texts);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (errors[i].empty())
@@ -97,8 +111,6 @@ TEST(CorpusDecompile, EveryScriptDecompilesAndParsesOrNamesAConstructNotBuiltYet
         std::printf("%s: %zu scripts, %zu ending in the error comment, %zu of %zu decoded parse with acorn (%.1f%%)\n",
                     folder.c_str(), count.scripts, count.failed, count.parsed, decoded,
                     decoded > 0 ? 100.0 * static_cast<double>(count.parsed) / static_cast<double>(decoded) : 100.0);
-        for (const auto& [reason, n] : count.reasons)
-            std::printf("    %zu: %s\n", n, reason.c_str());
     }
     EXPECT_GT(scripts, 900u);
 }

@@ -119,29 +119,6 @@ TEST(Pipeline, UnknownActionsAreSkippedWithAWarning)
     EXPECT_EQ(result.warnings, std::vector<std::string>(2, "Unknown command was found and will be skipped."));
 }
 
-TEST(Pipeline, ControlFlowThatIsNotBuiltYetEndsTheScriptWithTheErrorComment)
-{
-    struct Case {
-        const char* pcode;
-        const char* warning;
-    };
-    const Case cases[] = {
-        {R"(L: push "x"; getVariable; pop; jump L)", "Loops are not supported yet."},
-        {R"(push "o"; getVariable; with { push "x"; getVariable; pop })", "with blocks are not supported yet."},
-        {R"(setTarget "a"; play; setTarget "")", "tellTarget blocks are not supported yet."},
-        {R"(waitForFrame 4, 1; play)", "ifFrameLoaded blocks are not supported yet."},
-        {R"(try "e" { push 1; pop } catch { push 2; pop })", "try blocks are not supported yet."},
-        {R"(push "o"; enumerate; L: pushDuplicate; push null; equals2; if E; pop; jump L; E: pop)",
-         "for-in loops are not supported yet."},
-    };
-    for (const Case& c : cases) {
-        const auto result = Decompile(c.pcode);
-        EXPECT_FALSE(result.ok) << c.pcode;
-        EXPECT_EQ(result.text, kError) << c.pcode;
-        EXPECT_EQ(result.warnings, (std::vector<std::string>{c.warning, kNotDecoded})) << c.pcode;
-    }
-}
-
 TEST(Pipeline, AFailureWhileTheNodesAreMadeGivesTheErrorComment)
 {
     // In a version 4 movie the float 16384 reads as a property value of no known class.
@@ -202,14 +179,16 @@ TEST(Pipeline, TheCommentStandsOnItsOwnLineAfterTextWithoutALineEnd)
     as_test::WarningLog log;
     StringStream out{LookTuning()};
     out << "#initclip 1";
-    const auto actions = testing_support::AssembleActions(R"(L: push "x"; getVariable; pop; jump L)");
+    const auto actions = testing_support::AssembleActions(as_test::TooDeeplyNestedScript());
     EXPECT_FALSE(MakeActionsAndParse(actions.get(), out, Tuning(), &log, 8));
     EXPECT_EQ(out.str(), "#initclip 1\n" + kError);
 }
 
 TEST(Pipeline, CancellationAlwaysReachesTheCaller)
 {
-    for (const char* pcode : {"add; pop", "action 0x2D", R"(L: push "x"; getVariable; pop; jump L)"}) {
+    // The last one warns while parsing: a for-in loop of no known shape.
+    for (const char* pcode : {"add; pop", "action 0x2D",
+                              R"(push "o"; enumerate; L: pushDuplicate; push null; equals2; if E; pop; jump L; E: pop)"}) {
         as_test::WarningLog log;
         log.Cancel();
         StringStream out{LookTuning()};
