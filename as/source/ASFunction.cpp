@@ -120,6 +120,9 @@ void DefineFunction::OnParse(Parser& parser)
     const std::size_t size = parser.m_Source->Size();
     if (m_BodyEnd <= 0)
         throw Exception("Incorrect function definition was found.");
+    // A path or any other name that is no plain name defines what no source can name.
+    if (!m_Name.empty() && !IsPlainIdentifier(parser.m_Context.DecodeText(m_Name)))
+        throw Exception("A function is defined under a name source cannot write.");
     const std::size_t end = std::min(size, parser.m_Index + static_cast<std::size_t>(m_BodyEnd));
     FunctionDefinition* definition =
         FunctionParser::Parse(this, SourceList(*parser.m_Source, parser.m_Index + 1, end));

@@ -52,10 +52,7 @@ WhileLoop* WhileLoop::Make(ActionFactory& factory, Action* condition, Block* bod
 
 void WhileLoop::OnWrite(StringStream& out) const
 {
-    out << "while (";
-    GetChild(0)->Write(out);
-    out << ") ";
-    WriteBody(out, GetChild(1));
+    WriteHeadAndBlock(out, "while (", GetChild(0), ") ", GetChild(1));
 }
 
 DoWhileLoop* DoWhileLoop::Make(ActionFactory& factory, Action* condition, Block* body)

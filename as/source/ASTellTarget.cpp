@@ -39,12 +39,7 @@ void ActionSetTarget2::OnParse(Parser& parser)
 
 void TellTarget::OnWrite(StringStream& out) const
 {
-    out << "tellTarget(";
-    GetChild(0)->Write(out);
-    out << ") ";
-    if (const Action* body = GetChild(1))
-        body->Write(out);
-    EndWithBlock(out);
+    WriteHeadAndBlock(out, "tellTarget(", GetChild(0), ") ", GetChild(1));
 }
 
 TellTargetProcessor::TellTargetProcessor(ActionFactory& factory, std::vector<Action*>& statements)

@@ -182,10 +182,16 @@ bool LocalVariable::operator==(const Action& other) const
 void DefineLocalBase::OnParse(Parser& parser)
 {
     // A copy: the name constant may stand elsewhere as a string.
-    if (Action* name = GetChild(0); name != nullptr && name->Is(Constant::instanceOfRegistrator)) {
+    Action* name = GetChild(0);
+    if (name != nullptr && name->Is(Constant::instanceOfRegistrator) &&
+        IsPlainIdentifier(static_cast<Constant*>(name)->ToString())) {
         auto* bare = static_cast<Constant*>(parser.Factory().Clone(name));
         bare->m_Quoted = false;
         SetChild(0, bare);
+    } else if (name == nullptr ||
+               !(name->Is(Register::instanceOfRegistrator) || name->Is(LocalVariable::instanceOfRegistrator))) {
+        // A path or a computed name declares a local that no source can name.
+        throw Exception("A local variable is declared under a name source cannot write.");
     }
     parser.AddStatement(this);
 }

@@ -20,12 +20,7 @@ void WaitForFrame::OnParse(Parser& parser)
 
 void WaitForFrame::OnWrite(StringStream& out) const
 {
-    out << "ifFrameLoaded (";
-    GetChild(0)->Write(out);
-    out << ") ";
-    if (const Action* body = GetChild(1))
-        body->Write(out);
-    EndWithBlock(out);
+    WriteHeadAndBlock(out, "ifFrameLoaded (", GetChild(0), ") ", GetChild(1));
 }
 
 bool WaitForFrame::operator==(const Action& other) const

@@ -23,12 +23,7 @@ With* With::Create(ActionFactory& factory, Action* object, Block* body)
 
 void With::OnWrite(StringStream& out) const
 {
-    out << "with (";
-    GetChild(0)->Write(out);
-    out << ")";
-    if (const Action* body = GetChild(1))
-        body->Write(out);
-    EndWithBlock(out);
+    WriteHeadAndBlock(out, "with (", GetChild(0), ")", GetChild(1));
 }
 
 void ActionWith::InitWith(const CAction* record)

@@ -51,4 +51,16 @@ void EndWithBlock(StringStream& out)
     out.SetStatementBegun(false);
 }
 
+void WriteHeadAndBlock(StringStream& out, std::string_view opening, const Action* head, std::string_view closing,
+                       const Action* body)
+{
+    out << opening;
+    if (head != nullptr)
+        head->Write(out);
+    out << closing;
+    if (body != nullptr)
+        body->Write(out);
+    EndWithBlock(out);
+}
+
 } // namespace AS

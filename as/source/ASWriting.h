@@ -3,6 +3,7 @@
 #include "ASAction.h"
 
 #include <span>
+#include <string_view>
 
 namespace AS {
 
@@ -19,5 +20,9 @@ void WriteFunctionArgs(StringStream& out, std::span<Action* const> arguments);
 // Ends a statement whose text ends with its block: no ";" follows it, even when the
 // block wrote no statement of its own.
 void EndWithBlock(StringStream& out);
+// A statement of a head and a block: `opening`, the head expression, `closing`, the
+// block (when there is one), and the end of the statement.
+void WriteHeadAndBlock(StringStream& out, std::string_view opening, const Action* head, std::string_view closing,
+                       const Action* body);
 
 } // namespace AS
