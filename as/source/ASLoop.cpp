@@ -7,6 +7,7 @@
 #include "ASContext.h"
 #include "ASEval.h"
 #include "ASExpressionConvertor.h"
+#include "ASFunction.h"
 #include "ASJump.h"
 #include "ASParser.h"
 #include "ASRegister.h"
@@ -14,6 +15,8 @@
 #include "ASStringStream.h"
 #include "ASVariables.h"
 #include "ASWriting.h"
+
+#include <unordered_set>
 
 namespace AS {
 namespace {
@@ -38,6 +41,26 @@ bool ReadsBack(const Action* value, const Action* target)
         return false;
     const Action* read = value->GetChild(0);
     return read == target || TestForEquality(read, target);
+}
+
+// Whether the statements hold a continue of the loop they make up: one outside the
+// loops and functions nested in them. The tree may share subtrees and may be deep, so
+// the walk keeps its own stack.
+bool HoldsContinue(const std::vector<Action*>& statements)
+{
+    std::vector<const Action*> pending(statements.begin(), statements.end());
+    std::unordered_set<const Action*> seen;
+    while (!pending.empty()) {
+        const Action* node = pending.back();
+        pending.pop_back();
+        if (node == nullptr || !seen.insert(node).second || IsA(node, Loop::instanceOfRegistrator) ||
+            IsA(node, FunctionDefinition::instanceOfRegistrator))
+            continue;
+        if (IsA(node, Continue::instanceOfRegistrator))
+            return true;
+        pending.insert(pending.end(), node->Children().begin(), node->Children().end());
+    }
+    return false;
 }
 
 } // namespace
@@ -237,6 +260,10 @@ Action* LoopParser::ParseAsDoWhile(std::vector<Action*>& body)
     else if (exit->Is(Break::instanceOfRegistrator) && IsA(last, Continue::instanceOfRegistrator))
         condition = convertor.Invert(condition);
     else
+        return nullptr;
+    // A continue in a do-while goes to its test, but these go back to the start of
+    // the body: the loop is no do-while.
+    if (HoldsContinue(std::vector<Action*>(body.begin(), body.end() - 2)))
         return nullptr;
     body.resize(body.size() - 2);
     return condition;

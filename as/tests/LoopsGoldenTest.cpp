@@ -1,0 +1,162 @@
+// Loops and the statements that hold a block: while, do-while and endless loops with
+// break and continue, for-in over both enumerations, with, tellTarget, ifFrameLoaded,
+// try/catch/finally and throw, each in p-code as the compilers write it, and the
+// malformed forms: blocks whose end falls inside an action, back edges that fit no
+// loop.
+#include "ASPipeline.h"
+#include "ASTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using as_test::Decompile;
+using as_test::ExpectLayout;
+
+namespace {
+
+struct Row {
+    const char* pcode;
+    const char* layout;
+    std::vector<std::string> warnings;
+};
+
+const Row kLoops[] = {
+    // while: the test at the top, the jump back at the bottom.
+    {R"(L: push "i"; getVariable; push 10; less2; not; if E; push "i"; getVariable; trace; jump L; E:)",
+     "while (i < 10)\n{\ntrace(i);\n}", {}},
+    // break and continue: jumps to the end and to the test.
+    {R"(L: push "i"; getVariable; push 10; less2; not; if E
+        push "i"; getVariable; push 5; equals2; not; if C; jump E; C:
+        push "i"; getVariable; push 3; equals2; not; if D; jump L; D:
+        push "i"; getVariable; trace; jump L; E: push "done"; trace)",
+     "while (i < 10)\n{\nif (i == 5)\n{\nbreak;\n}\nif (i != 3)\n{\ntrace(i);\n}\n}\ntrace(\"done\");", {}},
+    // A continue from inside a nested block, with statements after that block.
+    {R"(L: push "c"; getVariable; not; if E
+        push "a"; getVariable; not; if B; push "b"; getVariable; not; if T; jump L; T: push 1; trace
+        B: push 2; trace; jump L; E:)",
+     "while (c)\n{\nif (a)\n{\nif (b)\n{\ncontinue;\n}\ntrace(1);\n}\ntrace(2);\n}", {}},
+    // do-while: the test at the bottom jumps back.
+    {R"(L: push "i"; getVariable; trace; push "i", "i"; getVariable; increment; setVariable;
+        push "i"; getVariable; push 10; less2; if L)",
+     "do\n{\ntrace(i);\n++i;\n}\nwhile (i < 10);", {}},
+    // A test at the top that jumps past a break is the loop's own condition.
+    {R"(L: push "x"; getVariable; not; if N; jump E; N: push 1; trace; jump L; E: push 2; trace)",
+     "while (!x)\n{\ntrace(1);\n}\ntrace(2);", {}},
+    // Endless loops, one left by a break in the middle.
+    {R"(L: push 1; trace; jump L)", "for (;;)\n{\ntrace(1);\n}", {}},
+    {R"(L: push 1; trace; push "x"; getVariable; not; if N; jump E; N: push 2; trace; jump L; E: push 3; trace)",
+     "for (;;)\n{\ntrace(1);\nif (x)\n{\nbreak;\n}\ntrace(2);\n}\ntrace(3);", {}},
+    // for-in over a variable's value (Enumerate2) and over a name (Enumerate).
+    {R"(push "o"; getVariable; enumerate2
+        L: storeRegister 0; push null; equals2; if E
+        push "k", r:0; setVariable; push "k"; getVariable; trace; jump L; E:)",
+     "for (k in o)\n{\ntrace(k);\n}", {}},
+    {R"(push "o"; enumerate
+        L: storeRegister 0; push null; equals2; if E
+        push "k", r:0; defineLocal; push "k"; getVariable; trace; jump L; E:)",
+     "for (var k in o)\n{\ntrace(k);\n}", {}},
+    // A break out of a for-in empties what is left of the enumeration first.
+    {R"(push "o"; getVariable; enumerate2
+        L: storeRegister 0; push null; equals2; if E
+        push "k", r:0; setVariable; push "k"; getVariable; push "a"; equals2; not; if N
+        X: push null; equals2; not; if X; jump E
+        N: push "k"; getVariable; trace; jump L; E:)",
+     "for (k in o)\n{\nif (k == \"a\")\n{\nbreak;\n}\ntrace(k);\n}", {}},
+    // Loops inside conditionals and functions, and a loop inside a loop.
+    {R"(push "c"; getVariable; not; if END
+        L: push "i"; getVariable; push 3; less2; not; if END; push "i"; getVariable; trace; jump L; END:)",
+     "if (c)\n{\nwhile (i < 3)\n{\ntrace(i);\n}\n}", {}},
+    {R"(defineFunction f(n) { L: push "n"; getVariable; not; if E; push "n", "n"; getVariable; decrement;
+        setVariable; jump L; E: push "n"; getVariable; return })",
+     "function f(n)\n{\nwhile (n)\n{\n--n;\n}\nreturn n;\n}", {}},
+    {R"(L: push "i"; getVariable; not; if E
+        M: push "j"; getVariable; not; if N; push "j"; getVariable; trace; jump M; N:
+        push 0; trace; jump L; E:)",
+     "while (i)\n{\nwhile (j)\n{\ntrace(j);\n}\ntrace(0);\n}", {}},
+};
+
+const Row kBlocks[] = {
+    // with: its block ends where its size says.
+    {R"(push "o"; getVariable; with { push "x"; getVariable; trace }; push 1; trace)",
+     "with (o)\n{\ntrace(x);\n}\ntrace(1);", {}},
+    // tellTarget, both forms, and the target reset that ends it.
+    {R"(setTarget "clip"; play; setTarget "")", "tellTarget(\"clip\")\n{\nplay();\n}", {}},
+    {R"(push "t"; getVariable; setTarget2; stop; setTarget "")", "tellTarget(t)\n{\nstop();\n}", {}},
+    // ifFrameLoaded: the actions the frame wait skips; a literal frame counts from 1.
+    {R"(waitForFrame 5, 1; play; stop)", "ifFrameLoaded (6)\n{\nplay();\n}\nstop();", {}},
+    {R"(push 7; waitForFrame2 1; play; stop)", "ifFrameLoaded (7)\n{\nplay();\n}\nstop();", {}},
+    // try/catch/finally from the sizes of the Try record, catch by name or register.
+    {R"(try "e" { push 1; trace; jump F } catch { push "e"; getVariable; trace; jump F } finally { F: push 2; trace };
+        push 3; trace)",
+     "try\n{\ntrace(1);\n}\ncatch (e)\n{\ntrace(e);\n}\nfinally\n{\ntrace(2);\n}\ntrace(3);", {}},
+    {R"(try r:1 { push 1; throw; jump E } catch { push r:1; trace }; E: push 3; trace)",
+     "try\n{\nthrow 1;\n}\ncatch (__reg1)\n{\ntrace(__reg1);\n}\ntrace(3);", {}},
+    {R"(try { push 1; trace } finally { push 2; trace })", "try\n{\ntrace(1);\n}\nfinally\n{\ntrace(2);\n}", {}},
+    // The catch code follows an unconditional jump, yet it is no dead code.
+    {R"(try "e" { jump E } catch { push "caught"; trace }; E:)", "try\n{\n}\ncatch (e)\n{\ntrace(\"caught\");\n}", {}},
+};
+
+const std::string kInsideAction = "A block ends inside an action; it is taken to end at the next action.";
+const std::string kOutside = "A branch target lies outside its script; the end of the script is used instead.";
+
+// Malformed blocks and back edges: each prints, bounded, with what went wrong said.
+const Row kMalformed[] = {
+    {R"(push "o"; getVariable; with size=2; gotoFrame 3; stop)", "with (o)\n{\ngotoAndStop(4);\n}\nstop();",
+     {kInsideAction}},
+    {R"(push "o"; getVariable; with size=500; play; stop)", "with (o)\n{\nplay();\nstop();\n}", {kOutside}},
+    {R"(try "e" try=T catch=500; push "ab"; trace; T: push 2; trace)",
+     "try\n{\ntrace(\"ab\");\n}\ncatch (e)\n{\ntrace(2);\n}", {kOutside, kOutside}},
+    // Two ways back to the start of a body: a do-while would send the first to its test.
+    {R"(L: push 1; trace; push "c"; getVariable; if L; push "d"; getVariable; if L)",
+     "for (;;)\n{\ntrace(1);\nif (c)\n{\ncontinue;\n}\nif (d)\n{\ncontinue;\n}\nbreak;\n}", {}},
+    // A loop entered in its middle has no form in source: the back edge is dropped
+    // with a warning and the rest prints.
+    {R"(push "a"; getVariable; if M; L: push 1; trace; M: push 2; trace; push "c"; getVariable; if L)",
+     "if (!a)\n{\ntrace(1);\n}\ntrace(2);", {"Loop statement wasn't properly decoded"}},
+    // A for-in whose body is empty.
+    {R"(push "o"; getVariable; enumerate2; L: storeRegister 0; push null; equals2; if E; jump L; E:)",
+     "for (__reg0 in o)\n{\n}", {}},
+};
+
+} // namespace
+
+TEST(LoopsGolden, EveryLoopPrintsItsLayout)
+{
+    for (const Row& row : kLoops)
+        ExpectLayout(row.pcode, row.layout, row.warnings);
+}
+
+TEST(LoopsGolden, EveryBlockStatementPrintsItsLayout)
+{
+    for (const Row& row : kBlocks)
+        ExpectLayout(row.pcode, row.layout, row.warnings);
+}
+
+TEST(LoopsGolden, MalformedBlocksAndBackEdgesPrintWithTheirWarnings)
+{
+    for (const Row& row : kMalformed)
+        ExpectLayout(row.pcode, row.layout, row.warnings);
+}
+
+// Loops nested deeply inside each other print in full, each at its own level.
+TEST(LoopsGolden, DeeplyNestedLoopsPrintInFull)
+{
+    constexpr int kDepth = 40;
+    std::string pcode;
+    std::string layout;
+    for (int i = 0; i < kDepth; ++i) {
+        const std::string n = std::to_string(i);
+        pcode += "L" + n + ": push \"v" + n + "\"; getVariable; not; if E" + n + "\n";
+        layout += "while (v" + n + ")\n{\n";
+    }
+    pcode += "push 0; trace\n";
+    layout += "trace(0);\n";
+    for (int i = kDepth; i-- > 0;) {
+        const std::string n = std::to_string(i);
+        pcode += "jump L" + n + "; E" + n + ":\n";
+        layout += i > 0 ? "}\n" : "}";
+    }
+    ExpectLayout(pcode, layout);
+}
