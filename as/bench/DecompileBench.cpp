@@ -55,6 +55,16 @@ std::size_t Decompile(const CActionsItem* actions, int version)
     return out.Size();
 }
 
+// Decompiles the script of `pcode`, made for the size `n`, once per iteration.
+void MeasureScript(benchmark::State& state, int n, const std::string& pcode)
+{
+    const auto actions = testing_support::AssembleActions(pcode);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Decompile(actions.get(), 8));
+    state.SetComplexityN(n);
+    state.counters["actions"] = static_cast<double>(actions->GetSize());
+}
+
 void BM_DecompileCorpus(benchmark::State& state)
 {
     static const Corpus corpus;
@@ -82,11 +92,7 @@ void BM_ScriptLength(benchmark::State& state)
                  "\npush 1, c:0; getVariable; push 1, c:3; getVariable; push c:2; callMethod; pop"
                  "\npush c:3, 6, 50; setProperty; jump " + label + "; push c:0; trace; " + label + ": play";
     }
-    const auto actions = testing_support::AssembleActions(pcode);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Decompile(actions.get(), 8));
-    state.SetComplexityN(n);
-    state.counters["actions"] = static_cast<double>(actions->GetSize());
+    MeasureScript(state, n, pcode);
 }
 BENCHMARK(BM_ScriptLength)->RangeMultiplier(2)->Range(512, 16384)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
@@ -121,13 +127,38 @@ K)" + g + ":";
 void BM_NestedIfsAndFunctions(benchmark::State& state)
 {
     const auto n = static_cast<int>(state.range(0));
-    const auto actions = testing_support::AssembleActions(NestedIfsAndFunctions(n));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Decompile(actions.get(), 8));
-    state.SetComplexityN(n);
-    state.counters["actions"] = static_cast<double>(actions->GetSize());
+    MeasureScript(state, n, NestedIfsAndFunctions(n));
 }
 BENCHMARK(BM_NestedIfsAndFunctions)->RangeMultiplier(2)->Range(256, 8192)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// A script of `n` ifs one after another, each around one call: every if is found
+// and parsed in the one long list of the script.
+void BM_IfsInARow(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    std::string pcode = R"(constantPool "c", "f")";
+    for (int i = 0; i < n; ++i) {
+        const std::string label = "L" + std::to_string(i);
+        pcode += "\npush c:0; getVariable; not; if " + label + "; push 0, c:1; callFunction; pop; " + label + ":";
+    }
+    MeasureScript(state, n, pcode);
+}
+BENCHMARK(BM_IfsInARow)->RangeMultiplier(2)->Range(1024, 32768)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// An else-if chain of `n` links, the shape of a long switch.
+void BM_ElseIfChain(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    std::string pcode = R"(constantPool "c", "f")";
+    for (int i = 0; i < n; ++i) {
+        const std::string label = "E" + std::to_string(i);
+        pcode += "\npush c:0; getVariable; push " + std::to_string(i) + "; strictEquals; not; if " + label +
+                 "; push 0, c:1; callFunction; pop; jump END; " + label + ":";
+    }
+    pcode += "\nEND:";
+    MeasureScript(state, n, pcode);
+}
+BENCHMARK(BM_ElseIfChain)->RangeMultiplier(2)->Range(8, 64)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

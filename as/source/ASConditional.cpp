@@ -243,12 +243,16 @@ std::size_t IfParser::FindSentiel(const SourceList& list, std::size_t index) con
     if (node == nullptr || !node->Is(ActionIf::instanceOfRegistrator) || static_cast<const Jump*>(node)->m_Offset < 1)
         throw Exception("Error while parsing \"if\" statement.");
     const std::size_t size = list.Size();
-    // Pending indices from index + 1 up to the end of the list, which is one of them.
-    std::vector<char> pending(size - index + 1, 0);
+    // Pending indices after `index`, the end of the list among them. The flags grow
+    // only as far as the targets seen, so that a run of ifs in a long script costs
+    // no more than the code each if spans.
+    std::vector<char> pending;
     std::size_t count = 0;
     // Every index added lies after the one visited, so one pass upward sees them all.
     const auto add = [&](std::int64_t x) {
         const auto at = static_cast<std::size_t>(std::min<std::int64_t>(x, static_cast<std::int64_t>(size))) - index;
+        if (at >= pending.size())
+            pending.resize(std::max(at + 1, pending.size() * 2), 0);
         if (pending[at] == 0) {
             pending[at] = 1;
             ++count;

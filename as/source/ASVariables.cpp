@@ -154,7 +154,11 @@ void Assigment::OnWrite(StringStream& out) const
         return;
     }
     out << "set(";
-    WriteWithParentheses(target, out, false);
+    // The name is a string there, whatever it would print as elsewhere.
+    if (inner != nullptr && inner->Is(Constant::instanceOfRegistrator) && static_cast<const Constant*>(inner)->IsString())
+        static_cast<const Constant*>(inner)->WriteQuoted(out);
+    else
+        WriteWithParentheses(target, out, false);
     out << ", (";
     WriteWithParentheses(value, out, false);
     out << "))";

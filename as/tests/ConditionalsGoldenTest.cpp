@@ -196,3 +196,31 @@ TEST(ConditionalsGolden, ConditionalsOverSharedValuesStayBounded)
     ExpectLayout(shorter + "; setVariable", "x = c ? (c ? (c ? 0 : 0 + 1) : (c ? 0 : 0 + 1) + 1) : "
                                             "(c ? (c ? 0 : 0 + 1) : (c ? 0 : 0 + 1) + 1) + 1;");
 }
+
+TEST(ConditionalsGolden, LongElseIfChainsAndSwitchesPrintInFull)
+{
+    // An else-if chain of a hundred links, and a switch of a hundred cases (its tests
+    // first, then the case bodies each ending in a break).
+    const int n = 100;
+    std::string chain = R"(constantPool "c")";
+    std::string switched = R"(constantPool "c"; push c:0; getVariable; storeRegister 0; push 0; strictEquals; if C0)";
+    std::string chainLayout;
+    std::string switchLayout;
+    for (int i = 0; i < n; ++i) {
+        const std::string k = std::to_string(i);
+        chain += "\npush c:0; getVariable; push " + k + "; strictEquals; not; if E" + k + "; push " + k +
+                 "; trace; jump END; E" + k + ":";
+        if (i > 0)
+            switched += "\npush r:0, " + k + "; strictEquals; if C" + k;
+        const std::string link = (i > 0 ? "\nelse if (" : "if (");
+        chainLayout += link + "c === " + k + ")\n{\ntrace(" + k + ");\n}";
+        switchLayout += link + (i > 0 ? "__reg0" : "(__reg0 = c)") + " === " + k + ")\n{\ntrace(" + k + ");\n}";
+    }
+    chain += "\nEND:";
+    switched += "\njump END";
+    for (int i = 0; i < n; ++i)
+        switched += "\nC" + std::to_string(i) + ": push " + std::to_string(i) + "; trace; jump END";
+    switched += "\nEND:";
+    ExpectLayout(chain, chainLayout);
+    ExpectLayout(switched, switchLayout);
+}

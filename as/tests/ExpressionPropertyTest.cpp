@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,6 +112,10 @@ std::string Json(const std::string& text)
     }
     return out + "\"";
 }
+
+// Names that an assignment cannot stand before: a reserved word, one that names no
+// variable of its own, one with a blank.
+const char* const kUnassignable[] = {"this", "_global", "if", "my var"};
 
 // The S-expression of a node tree, read from the nodes.
 std::string Canon(const Action* n);
@@ -204,8 +209,16 @@ std::string Canon(const Action* n)
     if (n->Is(CrementAction::instanceOfRegistrator))
         return std::string("(") + (static_cast<const CrementAction*>(n)->m_Increment ? "+ " : "- ") +
                Canon(n->GetChild(0)) + " (num 1))";
-    if (n->Is(Assigment::instanceOfRegistrator))
+    if (n->Is(Assigment::instanceOfRegistrator)) {
+        // A name source cannot assign is set through set("name", value).
+        const Action* target = n->GetChild(0)->GetChild(0);
+        if (target->Is(Constant::instanceOfRegistrator)) {
+            const std::string& name = static_cast<const Constant*>(target)->Text();
+            if (std::find(std::begin(kUnassignable), std::end(kUnassignable), name) != std::end(kUnassignable))
+                return "(call (id set) (str " + Json(name) + ") " + Canon(n->GetChild(1)) + ")";
+        }
         return Binary("=", n);
+    }
     if (n->Is(Conditional::instanceOfRegistrator))
         return "(?" + Children(n, 0) + ")";
     if (n->Is(FunctionCall::instanceOfRegistrator))
@@ -317,7 +330,12 @@ public:
             return New::Make(f, call);
         }
         case 10: {
-            Action* target = Pick(2) == 0 ? Identifier() : Member(depth - 1);
+            Action* target = nullptr;
+            switch (Pick(4)) {
+            case 0: target = Constant::FromString(f, kUnassignable[Pick(std::size(kUnassignable))]); break;
+            case 1: target = Member(depth - 1); break;
+            default: target = Identifier(); break;
+            }
             return Assigment::MakeWithoutChecks(f, target, Expr(depth - 1));
         }
         case 11:
