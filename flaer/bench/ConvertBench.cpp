@@ -90,6 +90,15 @@ void CorpusConversion(benchmark::State& state)
 }
 BENCHMARK(CorpusConversion)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The milliseconds of each step per conversion, to see which one grows.
+void ReportSteps(benchmark::State& state, const Timings& timings)
+{
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["read_ms"] = 1000 * timings.read / runs;
+    state.counters["distill_ms"] = 1000 * timings.distill / runs;
+    state.counters["save_ms"] = 1000 * timings.save / runs;
+}
+
 // A movie of `frames` frames in which `objects` objects move every frame and a script
 // and a label come every tenth frame.
 std::vector<std::uint8_t> Animation(int frames, int objects)
@@ -125,6 +134,7 @@ void GrowingFrames(benchmark::State& state)
         benchmark::DoNotOptimize(ConvertOne(movie, out, timings));
     std::filesystem::remove(out);
     state.SetComplexityN(state.range(0));
+    ReportSteps(state, timings);
 }
 BENCHMARK(GrowingFrames)->RangeMultiplier(2)->Range(1000, 16000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
@@ -137,6 +147,7 @@ void GrowingPlacements(benchmark::State& state)
         benchmark::DoNotOptimize(ConvertOne(movie, out, timings));
     std::filesystem::remove(out);
     state.SetComplexityN(state.range(0));
+    ReportSteps(state, timings);
 }
 BENCHMARK(GrowingPlacements)->RangeMultiplier(2)->Range(8, 128)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

@@ -166,3 +166,35 @@ TEST(ClassesTest, AChosenVersionIsRaisedForClassesOnlyWhenTheUserAgrees)
 }
 
 } // namespace
+
+namespace {
+
+// The user may go on with the class files when the document could not be saved, but
+// the conversion is still a failure, and nothing is left under the document's name.
+TEST(ClassesTest, ADocumentThatWasNotSavedFailsTheConversionEvenWhenTheUserGoesOn)
+{
+    const auto movie = ClassMovie().Read();
+    for (const int answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        TempDir dir;
+        std::filesystem::create_directory(dir / "movie.fla");   // in the way of the document
+        CRecordingInterface messages;
+        messages.m_ErrorAnswer = answer;
+        EXPECT_FALSE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", Tavro::Tuning(), &messages));
+        EXPECT_EQ(messages.Texts("error"), std::vector<std::string>{"Cannot create \"movie.fla\" file."});
+        const auto said = messages.Texts("message");
+        EXPECT_EQ(std::count(said.begin(), said.end(), "File conversion finished."), 0);
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "movie.fla"));
+        EXPECT_EQ(std::filesystem::exists(dir / "movie_as/com/site/Menu.as"), answer == 1);
+        // No temporary file of the document stays behind.
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        const std::vector<std::string> expected =
+            answer == 1 ? std::vector<std::string>{"movie.fla", "movie.flp", "movie_as"} : std::vector<std::string>{"movie.fla"};
+        EXPECT_EQ(names, expected);
+    }
+}
+
+} // namespace

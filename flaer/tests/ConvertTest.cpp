@@ -68,6 +68,33 @@ TEST(ConvertTest, DocumentsCarryTheMovieAtEverySaveVersion)
     }
 }
 
+TEST(ConvertTest, DocumentTextIsWideFromFlash7AndWindows1252Before)
+{
+    const auto movie = SampleMovie().Read();
+    Tavro::Tuning tuning;
+    tuning.visibleLayer.layerNameForVisibleLayers = "Ébène ☃ 😀";
+    tuning.frameLabel.layerNameForFrameLabel = "€";   // in Windows-1252 too
+    const struct {
+        int version;
+        const char* layer;
+    } cases[] = {
+        {6, "Ébène ? ? 1"},
+        {7, "Ébène ☃ 😀 1"},
+        {8, "Ébène ☃ 😀 1"},
+        {9, "Ébène ☃ 😀 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        TempDir dir;
+        CRecordingInterface messages;
+        tuning.fla.fileType = c.version - 5;
+        ASSERT_TRUE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", tuning, &messages)) << messages.All();
+        const auto facts = flaer_testing::ReadFacts(dir / "movie.fla");
+        EXPECT_EQ(facts.at("layer.0"), std::string(c.layer) + "\t5,1");
+        EXPECT_EQ(facts.at("layer.3"), "€\t1,4,1");
+    }
+}
+
 TEST(ConvertTest, TheSameMovieGivesTheSameBytes)
 {
     setenv("SOURCE_DATE_EPOCH", "1000000000", 1);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -45,6 +46,7 @@ TEST(CorpusConvertTest, EveryMovieConvertsIntoADocumentTheReadersOpen)
     std::vector<fs::path> documents;
     std::map<std::string, std::string> sources;
     std::size_t unreadable = 0;
+    std::size_t counted = 0;   // movies whose progress the engine counted frame by frame
     for (const fs::path& movie : testing_support::CorpusMovies()) {
         SCOPED_TRACE(CorpusName(movie));
         testing_support::ReadMovie read(testing_support::ReadBytes(movie));
@@ -61,6 +63,17 @@ TEST(CorpusConvertTest, EveryMovieConvertsIntoADocumentTheReadersOpen)
                 EXPECT_TRUE(line.kind == "message" && EngineTexts().count(line.format)) << line.kind << ": " << line.text;
             }
         }
+        // Progress stays within 0-100; the engine's own count, when the movie gave it
+        // frames to build, ends at 100 before the save, and the end of the save says 100.
+        const auto saving = std::find_if(messages.m_Lines.begin(), messages.m_Lines.end(),
+                                         [](const auto& line) { return line.format == LogStrings::strSaveFla; });
+        ASSERT_NE(saving, messages.m_Lines.end()) << messages.All();
+        for (const int percent : messages.m_Percents)
+            EXPECT_LE(percent, 100);
+        if (saving->percents > 0) {
+            EXPECT_EQ(messages.m_Percents[saving->percents - 1], 100);
+            ++counted;
+        }
         ASSERT_FALSE(messages.m_Percents.empty());
         EXPECT_EQ(messages.m_Percents.back(), 100);
         documents.push_back(out / name);
@@ -68,6 +81,7 @@ TEST(CorpusConvertTest, EveryMovieConvertsIntoADocumentTheReadersOpen)
     }
     EXPECT_LE(unreadable, 3u);
     EXPECT_GT(documents.size(), 500u);
+    EXPECT_GT(counted, documents.size() * 9 / 10);
     for (const auto& [document, verdict] : testing_support::JudgeCompoundFiles(documents))
         EXPECT_EQ(verdict, "") << sources[document];
 }

@@ -56,7 +56,7 @@ void PutTranslation(Bytes& b, std::int32_t x, std::int32_t y)
 #define RECORD(kind)                                 \
     va_list args;                                    \
     va_start(args, format);                          \
-    m_Lines.push_back({kind, format, Formatted(format, args)}); \
+    m_Lines.push_back({kind, format, Formatted(format, args), m_Percents.size()}); \
     va_end(args)
 
 void CRecordingInterface::SetPercentDone(char percent)

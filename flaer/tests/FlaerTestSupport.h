@@ -21,6 +21,7 @@ public:
         std::string kind;     // "message", "warning", "error", "question", "critical"
         std::string format;   // the format as sent
         std::string text;     // formatted
+        std::size_t percents; // progress updates received before this line
     };
 
     void SetPercentDone(char percent) override;
