@@ -1,5 +1,6 @@
 // Listings of the real-world scripts, translated into the test assembler's syntax,
-// assemble back to the scripts' own bytes wherever the listing says everything.
+// assemble back to the scripts' own bytes wherever the listing says everything, and
+// to the same records wherever an action says everything in a script that does not.
 #include "pi_code/pi_code.h"
 
 #include "ItemBytes.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -199,6 +201,12 @@ std::string PushValue(const std::string& v, int version)
         return v;
     if (version <= 4)
         return "f:" + v;
+    // A whole number beyond 32 bits can only be a double.
+    if (v.find_first_not_of("-0123456789") == std::string::npos && v != "-") {
+        const double d = std::strtod(v.c_str(), nullptr);
+        if (d > 2147483647.0 || d < -2147483648.0)
+            return "d:" + v;
+    }
     return v;
 }
 
@@ -284,6 +292,27 @@ std::string Statement(const std::string& mnemonic, const std::string& operands, 
             out += " regs=" + operands.substr(regs + 11, operands.find(' ', regs + 11) - regs - 11);
         return out + " -> " + Label(operands.substr(operands.rfind('#')));
     }
+    if (mnemonic == "try") {
+        // " catch at #T  finally at #C  ends at #F", each block but the last optional;
+        // the catch variable is not in the listing, so an empty name stands for it.
+        const size_t catchAt = operands.find("catch at #"), finallyAt = operands.find("finally at #");
+        const std::string ends = Label(operands.substr(operands.rfind('#')));
+        std::string out = "try \"\"";
+        if (catchAt != std::string::npos) {
+            out += " try=" + Label(operands.substr(catchAt, operands.find(' ', catchAt + 9) - catchAt));
+            if (finallyAt != std::string::npos)
+                out += " catch=" + Label(operands.substr(finallyAt, operands.find(' ', finallyAt + 11) - finallyAt))
+                       + " finally=" + ends;
+            else
+                out += " catch=" + ends;
+        } else if (finallyAt != std::string::npos) {
+            out += " try=" + Label(operands.substr(finallyAt, operands.find(' ', finallyAt + 11) - finallyAt))
+                   + " finally=" + ends;
+        } else {
+            out += " try=" + ends;
+        }
+        return out;
+    }
     if (mnemonic == "gotoFrame")
         return "gotoFrame " + operands;
     if (!operands.empty())
@@ -313,10 +342,58 @@ std::string ToAssembler(const std::string& listing, int version)
     return out;
 }
 
+// The action records of a script's bytes, each with its code, length and body; the
+// closing End record is the last.
+std::vector<std::vector<std::uint8_t>> Records(const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<std::vector<std::uint8_t>> records;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t size = 1;
+        if (bytes[at] >= 0x80 && at + 3 <= bytes.size())
+            size = 3 + (bytes[at + 1] | (bytes[at + 2] << 8));
+        size = std::min(size, bytes.size() - at);
+        records.emplace_back(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + size));
+        at += size;
+    }
+    return records;
+}
+
+// Actions whose operands are distances or sizes in bytes: they change with the size of
+// any action they span.
+bool Spans(std::uint8_t code)
+{
+    switch (code) {
+    case 0x8A: case 0x8D: case 0x8E: case 0x8F: case 0x94: case 0x99: case 0x9B: case 0x9D:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// In a script whose listing leaves something unsaid, the actions that say everything
+// still assemble back: every record that differs is one whose action leaves something
+// unsaid, or one that spans such an action. An empty answer when so.
+std::string ActionsThatDiffer(const std::vector<std::uint8_t>& expected, const std::vector<std::uint8_t>& assembled,
+                              const std::vector<std::string>& reasons)
+{
+    const auto want = Records(expected), got = Records(assembled);
+    if (want.size() != got.size())
+        return std::to_string(got.size()) + " records for " + std::to_string(want.size());
+    std::string differ;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (want[i] == got[i] || (i < reasons.size() && !reasons[i].empty()))
+            continue;
+        if (want[i][0] == got[i][0] && Spans(want[i][0]))
+            continue;
+        differ += " #" + std::to_string(i);
+    }
+    return differ.empty() ? differ : "records" + differ + " differ";
+}
+
 TEST(PiCodeCorpus, ListingsAssembleBackWhereverTheySayEverything)
 {
-    int scripts = 0, exact = 0;
-    std::map<std::string, int> unsaid;
+    int scripts = 0, exact = 0, partly = 0;
+    std::map<std::string, int> unsaid, unsaidElsewhere;
     std::vector<std::string> failures;
     for (const auto& path : testing_support::CorpusMovies()) {
         testing_support::ReadMovie movie(testing_support::ReadBytes(path));
@@ -327,24 +404,39 @@ TEST(PiCodeCorpus, ListingsAssembleBackWhereverTheySayEverything)
             auto& list = const_cast<CActionsItem&>(*script.actions);
             ++scripts;
             std::string why;
+            std::vector<std::string> reasons;
             int pool = -1;
-            for (int i = 0; i < list.GetSize() && why.empty(); ++i)
-                why = Unsaid(*list.GetAction(i), i, version, list, pool);
+            for (int i = 0; i < list.GetSize(); ++i) {
+                reasons.push_back(Unsaid(*list.GetAction(i), i, version, list, pool));
+                if (why.empty())
+                    why = reasons.back();
+            }
             const std::string listing = Str::ConvertUnicodeToUtf8(
                 pi_code::get_pi_code(list, pi_code::listing | pi_code::indent_blocks | pi_code::pool_indexes));
             const auto expected = testing_support::ItemBytes(list);
-            std::string text;
+            std::string text, differ = "it does not assemble";
             try {
                 text = ToAssembler(listing, version);
-                if (testing_support::AssemblePcode(text).bytes == expected) {
+                const auto assembled = testing_support::AssemblePcode(text).bytes;
+                if (assembled == expected) {
                     ++exact;
                     continue;
                 }
+                differ = ActionsThatDiffer(expected, assembled, reasons);
             } catch (const std::exception& e) {
                 text = e.what();
             }
             if (!why.empty()) {
                 ++unsaid[why];
+                if (differ.empty())
+                    ++partly;
+                else
+                    ++unsaidElsewhere[why + ": " + (Starts(differ, "it does not") ? differ : "record count differs")];
+                // A record that says everything and still differs is a fault, whatever
+                // else the script leaves unsaid.
+                if (Starts(differ, "records "))
+                    failures.push_back(path.string() + " " + script.place + ": " + differ + "\n" + listing.substr(0, 1500)
+                                       + "\n->\n" + text.substr(0, 1500));
                 continue;
             }
             failures.push_back(path.string() + " " + script.place + ":\n" + listing.substr(0, 1500) + "\n->\n"
@@ -354,8 +446,12 @@ TEST(PiCodeCorpus, ListingsAssembleBackWhereverTheySayEverything)
     std::printf("%d of %d corpus scripts assemble back from their listings; the others hold:\n", exact, scripts);
     for (const auto& [why, count] : unsaid)
         std::printf("  %4d  %s\n", count, why.c_str());
+    std::printf("of those, %d differ only in the actions that leave something unsaid and the actions spanning "
+                "them; the others cannot be assembled from their listings:\n", partly);
+    for (const auto& [why, count] : unsaidElsewhere)
+        std::printf("  %4d  %s\n", count, why.c_str());
     EXPECT_GE(scripts, 900);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " listings that say everything do not assemble back:\n"
+    EXPECT_TRUE(failures.empty()) << failures.size() << " listings do not assemble back where their actions say everything:\n"
                                   << (failures.empty() ? "" : failures[0]);
 }
 
