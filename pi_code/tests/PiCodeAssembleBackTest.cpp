@@ -106,8 +106,6 @@ std::string Unsaid(const CAction& a, int index, int version, const CActionsItem&
         break;
     case ID_CDefineFunctionAction: {
         const auto& f = static_cast<const CDefineFunctionAction&>(a);
-        if (!f.m_BodyEndValid)
-            return "block end between actions";
         if (notUtf8(*f.m_Name))
             return "string not in UTF-8 (shows decoded)";
         for (int i = 0; i < f.m_Params->GetSize(); ++i)
@@ -124,8 +122,6 @@ std::string Unsaid(const CAction& a, int index, int version, const CActionsItem&
         for (int i = 0; i < f.m_Params->GetSize(); ++i)
             if (static_cast<const CRegisterParam*>(f.m_Params->GetItem(i))->m_Register != 0)
                 return "defineFunction2 parameter in a register (shows without its name)";
-        if (!f.m_BodyEndValid)
-            return "block end between actions";
         break;
     }
     case ID_CTryAction:
@@ -133,15 +129,6 @@ std::string Unsaid(const CAction& a, int index, int version, const CActionsItem&
     case ID_CGoToFrame2Action:
         if (static_cast<const CGoToFrame2Action&>(a).m_Reserved)
             return "gotoFrame2 reserved bits";
-        break;
-    case ID_CIfAction:
-    case ID_CJumpAction:
-        if (!static_cast<const CBranchAction&>(a).m_TargetValid)
-            return "branch target between actions";
-        break;
-    case ID_CWithAction:
-        if (!static_cast<const CWithAction&>(a).m_BlockEndValid)
-            return "block end between actions";
         break;
     case ID_CWaitForFrameAction:
     case ID_CWaitForFrame2Action: {
@@ -175,6 +162,19 @@ std::string Operand(const std::string& text, size_t& at, const char* stops = " "
 bool Starts(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
 std::string Label(const std::string& address) { return "L" + address.substr(address.find('#') + 1); }
+
+// Whether the last position of a line is a distance in bytes ("+12 bytes") rather than
+// a label, and that distance as a signed number text.
+bool InBytes(const std::string& operands) { return operands.size() > 6 && operands.compare(operands.size() - 6, 6, " bytes") == 0; }
+std::string Distance(const std::string& operands)
+{
+    const size_t end = operands.size() - 6;
+    return operands.substr(operands.rfind(' ', end - 1) + 1, end - operands.rfind(' ', end - 1) - 1);
+}
+long Bytes(const std::string& operands, size_t at)
+{
+    return std::strtol(operands.c_str() + operands.find_first_of("+-", at), nullptr, 10);
+}
 
 // A bare name of the listing as an assembler string.
 std::string Name(const std::string& name)
@@ -250,6 +250,10 @@ std::string Statement(const std::string& mnemonic, const std::string& operands, 
     }
     if (mnemonic == "waitForFrame2")
         return "waitForFrame2 " + Label(operands);
+    if (InBytes(operands) && (mnemonic == "jump" || mnemonic == "if"))
+        return mnemonic + " " + Distance(operands);
+    if (InBytes(operands) && mnemonic == "with")
+        return "with size=" + Distance(operands).substr(1);
     if (mnemonic == "jump" || mnemonic == "if" || mnemonic == "with")
         return mnemonic + " " + Label(operands);
     if (mnemonic == "getUrl2") {
@@ -290,11 +294,29 @@ std::string Statement(const std::string& mnemonic, const std::string& operands, 
         std::string out = mnemonic + " " + name + "(" + params + ")";
         if (const size_t regs = operands.find(" registers:"); regs != std::string::npos)
             out += " regs=" + operands.substr(regs + 11, operands.find(' ', regs + 11) - regs - 11);
+        if (InBytes(operands))
+            return out + " size=" + Distance(operands).substr(1);
         return out + " -> " + Label(operands.substr(operands.rfind('#')));
     }
     if (mnemonic == "try") {
         // " catch at #T  finally at #C  ends at #F", each block but the last optional;
         // the catch variable is not in the listing, so an empty name stands for it.
+        if (InBytes(operands)) {
+            // Positions in bytes from the end of the record: the blocks' sizes.
+            if (operands.find('#') != std::string::npos)
+                throw std::runtime_error("try with ends both as labels and in bytes");
+            const size_t catchAt = operands.find("catch at "), finallyAt = operands.find("finally at ");
+            const long tryEnd = catchAt != std::string::npos ? Bytes(operands, catchAt)
+                                : finallyAt != std::string::npos ? Bytes(operands, finallyAt) : Bytes(operands, operands.find("ends at "));
+            const long catchEnd = finallyAt != std::string::npos ? Bytes(operands, finallyAt) : Bytes(operands, operands.find("ends at "));
+            const long end = Bytes(operands, operands.find("ends at "));
+            std::string out = "try \"\" try=" + std::to_string(tryEnd);
+            if (catchAt != std::string::npos)
+                out += " catch=" + std::to_string(catchEnd - tryEnd);
+            if (finallyAt != std::string::npos)
+                out += " finally=" + std::to_string(end - catchEnd);
+            return out;
+        }
         const size_t catchAt = operands.find("catch at #"), finallyAt = operands.find("finally at #");
         const std::string ends = Label(operands.substr(operands.rfind('#')));
         std::string out = "try \"\"";

@@ -140,6 +140,15 @@ const Case kCases[] = {
      "              push 1\n"
      "#4:     stop \n"
      "        play \n"},
+    {"ends and targets inside a record or outside the list show their distance in bytes, without a label",
+     "jump +1; push 1; if -30; defineFunction f() size=2; with size=100; try \"e\" try=3 catch=1 finally=1; stop", 5,
+     "        jump +1 bytes\n"
+     "        push 1\n"
+     "        if true goto -30 bytes\n"
+     "        defineFunction  f()  ends at +2 bytes\n"
+     "        with  ends at +100 bytes\n"
+     "        try  catch at +3 bytes  finally at +4 bytes  ends at +5 bytes\n"
+     "        stop \n"},
     {"a block whose end lies inside another's closes with it",
      "defineFunction a() -> A; with B; push 1; A: push 2; B: stop; play", 5,
      "        defineFunction  a()  ends at #3\n"

@@ -19,6 +19,20 @@ std::uint32_t skip_target(std::uint32_t index, std::uint8_t skip) { return index
 
 const std::wstring kMethods[] = {L"", L"GET", L"POST"};
 
+// An end or target the object model could place on an action; none for one that falls
+// inside a record or outside the list.
+std::optional<std::uint32_t> resolved(bool valid, std::int32_t index)
+{
+    return valid ? std::optional<std::uint32_t>(index_of(index)) : std::nullopt;
+}
+
+template <class Function>
+std::optional<std::uint32_t> body_end(const CAction& action)
+{
+    const auto& f = static_cast<const Function&>(action);
+    return resolved(f.m_BodyEndValid, f.m_BodyEndIndex);
+}
+
 // The bytes of an action after its code and length: those it was read from when it
 // is kept as it came, else what its writer gives.
 std::string payload(CAction& action)
@@ -40,13 +54,17 @@ std::optional<std::uint32_t> block_end(const CAction& action, std::uint32_t inde
     case ID_CWaitForFrame2Action:
         return skip_target(index, static_cast<const CWaitForFrame2Action&>(action).m_SkipCount);
     case ID_CDefineFunctionAction:
-        return index_of(static_cast<const CDefineFunctionAction&>(action).m_BodyEndIndex);
+        return body_end<CDefineFunctionAction>(action);
     case ID_CDefineFunction2Action:
-        return index_of(static_cast<const CDefineFunction2Action&>(action).m_BodyEndIndex);
-    case ID_CTryAction:
-        return index_of(static_cast<const CTryAction&>(action).m_FinallyEndIndex);
-    case ID_CWithAction:
-        return index_of(static_cast<const CWithAction&>(action).m_BlockEndIndex);
+        return body_end<CDefineFunction2Action>(action);
+    case ID_CTryAction: {
+        const auto& t = static_cast<const CTryAction&>(action);
+        return resolved(t.m_FinallyEndValid, t.m_FinallyEndIndex);
+    }
+    case ID_CWithAction: {
+        const auto& w = static_cast<const CWithAction&>(action);
+        return resolved(w.m_BlockEndValid, w.m_BlockEndIndex);
+    }
     default:
         return std::nullopt;
     }
@@ -65,15 +83,19 @@ std::set<std::uint32_t> make_labels(CActionsItem* actions)
         switch (action->GetClassID()) {
         case ID_CTryAction: {
             const auto& t = static_cast<const CTryAction&>(*action);
-            labels.insert(index_of(t.m_TryEndIndex));
-            if (t.m_CatchBlockFlag)
+            if (t.m_TryEndValid)
+                labels.insert(index_of(t.m_TryEndIndex));
+            if (t.m_CatchBlockFlag && t.m_CatchEndValid)
                 labels.insert(index_of(t.m_CatchEndIndex));
             break;
         }
         case ID_CJumpAction:
-        case ID_CIfAction:
-            labels.insert(index_of(static_cast<const CBranchAction&>(*action).m_TargetIndex));
+        case ID_CIfAction: {
+            const auto& b = static_cast<const CBranchAction&>(*action);
+            if (b.m_TargetValid)
+                labels.insert(index_of(b.m_TargetIndex));
             break;
+        }
         default:
             break;
         }
@@ -160,6 +182,18 @@ void printer::print_address(const wchar_t* text, std::uint32_t n)
     m_out << L' ' << text;
     print_address(n);
 }
+
+void printer::print_position(const wchar_t* text, bool valid, std::int32_t index, long bytes)
+{
+    if (valid) {
+        print_address(text, index_of(index));
+        return;
+    }
+    m_out << L' ' << text << L' ';
+    print_distance(bytes);
+}
+
+void printer::print_distance(long bytes) { m_out << (bytes >= 0 ? L"+" : L"") << bytes << L" bytes"; }
 
 std::wstring printer::text(const std::string& bytes) const { return manip::utf8(bytes, m_swf_version); }
 
@@ -263,23 +297,24 @@ void printer::on_defineFunction2(const CDefineFunction2Action& a)
             m_out << manip::escaped(text(p->m_TrmString->GetStr()));
     }
     m_out << L") " << L" registers:" << unsigned(a.m_RegisterCount);
-    print_address(L"ends at", index_of(a.m_BodyEndIndex));
+    print_position(L"ends at", a.m_BodyEndValid, a.m_BodyEndIndex, a.m_CodeSize);
 }
 
 void printer::on_try(const CTryAction& a)
 {
+    const long catch_at = a.m_TrySize, finally_at = catch_at + a.m_CatchSize, end = finally_at + a.m_FinallySize;
     if (a.m_CatchBlockFlag) {
-        print_address(L"catch at", index_of(a.m_TryEndIndex));
+        print_position(L"catch at", a.m_TryEndValid, a.m_TryEndIndex, catch_at);
         m_out << L' ';
     }
     if (a.m_FinallyBlockFlag) {
-        print_address(L"finally at", index_of(a.m_CatchEndIndex));
+        print_position(L"finally at", a.m_CatchEndValid, a.m_CatchEndIndex, finally_at);
         m_out << L' ';
     }
-    print_address(L"ends at", index_of(a.m_FinallyEndIndex));
+    print_position(L"ends at", a.m_FinallyEndValid, a.m_FinallyEndIndex, end);
 }
 
-void printer::on_with(const CWithAction& a) { print_address(L"ends at", index_of(a.m_BlockEndIndex)); }
+void printer::on_with(const CWithAction& a) { print_position(L"ends at", a.m_BlockEndValid, a.m_BlockEndIndex, a.m_Size); }
 
 void printer::on_push(const CPushAction& a)
 {
@@ -310,7 +345,13 @@ void printer::on_push(const CPushAction& a)
     }
 }
 
-void printer::on_jump(const CBranchAction& a) { m_out << L'#' << index_of(a.m_TargetIndex); }
+void printer::on_jump(const CBranchAction& a)
+{
+    if (a.m_TargetValid)
+        m_out << L'#' << index_of(a.m_TargetIndex);
+    else
+        print_distance(a.m_BranchOffset);
+}
 
 void printer::on_getUrl2(const CGetURL2Action& a)
 {
@@ -333,13 +374,18 @@ void printer::on_defineFunction(const CDefineFunctionAction& a)
         m_out << manip::escaped(text(static_cast<const C0TrmStringItem*>(a.m_Params->GetItem(i))->GetStr()));
     }
     m_out << L") ";
-    print_address(L"ends at", index_of(a.m_BodyEndIndex));
+    print_position(L"ends at", a.m_BodyEndValid, a.m_BodyEndIndex, a.m_CodeSize);
 }
 
 void printer::on_if(const CBranchAction& a)
 {
     m_out << L"true goto";
-    print_address(index_of(a.m_TargetIndex));
+    if (a.m_TargetValid)
+        print_address(index_of(a.m_TargetIndex));
+    else {
+        m_out << L' ';
+        print_distance(a.m_BranchOffset);
+    }
 }
 
 void printer::on_gotoFrame2(const CGoToFrame2Action& a)

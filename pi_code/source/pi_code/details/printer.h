@@ -35,7 +35,7 @@ namespace pi_code::details {
 std::set<std::uint32_t> make_labels(CActionsItem* actions);
 
 // Where the block an action opens ends (functions, with, try, waitForFrame); none for
-// other actions.
+// other actions and for an end that does not fall on an action.
 std::optional<std::uint32_t> block_end(const CAction& action, std::uint32_t index);
 
 // Prints one action list; one printer per listing.
@@ -50,6 +50,12 @@ private:
     void print_action();
     void print_address(std::uint32_t n);
     void print_address(const wchar_t* text, std::uint32_t n);
+    // The text and an action's label where the object model placed an end or target on
+    // an action; else, as for a movie whose code jumps into a record or out of the
+    // list, the text and the distance in bytes from the end of the action's record.
+    void print_position(const wchar_t* text, bool valid, std::int32_t index, long bytes);
+    // "+12 bytes", "-9 bytes".
+    void print_distance(long bytes);
     void print_pool_item(unsigned long index);
     // A space and the name when there is one, then the opening parenthesis.
     void print_function_name(const std::string& name);
