@@ -114,7 +114,7 @@ TEST(CorpusConvertTest, DamagedMoviesConvertWithoutHarm)
             ASSERT_TRUE(Tavro::Convert(read.swf.get(), Tavro::Tuning(), &CNullInterface::Instance(), "d_as", fla, classes,
                                        version));
             CMemoryStream out;
-            fla->Save(&out, version);
+            EXPECT_TRUE(fla->Save(&out, version)) << fla->GetSaveError();
             ++converted;
         }
     }
