@@ -317,6 +317,7 @@ FunctionDefinition* FunctionParser::DoParse()
 
     Parser parser(m_Context, Parser::OWN_STACK, &pool);
     Block* body = parser.Parse(&m_Source);
+    RestoreUnfoldedStores(body, pool);
     NormalizeReturns(body);
     if (const Action* reg0 = GetReg0(body)) {
         std::vector<Action*> statements = body->Children();

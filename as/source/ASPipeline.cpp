@@ -5,6 +5,7 @@
 #include "ASFunction.h"
 #include "ASJump.h"
 #include "ASParser.h"
+#include "ASRegister.h"
 #include "ASStringStream.h"
 #include "ASTry.h"
 #include "ASWith.h"
@@ -111,6 +112,7 @@ bool Parse(SourceList& list, StringStream& out)
     try {
         Parser parser(list.GetContext(), Parser::OWN_STACK, Parser::OWN_REGISTER_POOL);
         Block* block = parser.Parse(&list);
+        RestoreUnfoldedStores(block, parser.GetRegisters());
         block->m_Braces = Block::BRACES_NONE;
         block->Write(out);
         return true;

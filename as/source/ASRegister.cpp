@@ -13,6 +13,9 @@
 #include "ASVariables.h"
 #include "actions/OperandActions.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace AS {
 
 bool Register::operator==(const Action& other) const
@@ -23,19 +26,57 @@ bool Register::operator==(const Action& other) const
 
 void Register0::OnPush(Parser& parser)
 {
+    RegisterPool& pool = parser.GetRegisters();
     Action* last = parser.LastStatement();
     if (last != nullptr && last->Is(Assigment::instanceOfRegistrator) &&
         static_cast<Assigment*>(last)->GetTargetInner() == this) {
         parser.RemoveLastStatement();
+        pool.m_FoldedStore = last;
         parser.GetStack().push(last->GetChild(1));
         return;
+    }
+    // A second read of a store that folded into the first one: without its
+    // assignment the register would be read where the text never set it.
+    if (pool.m_FoldedStore != nullptr) {
+        pool.m_Unfolded.push_back(pool.m_FoldedStore);
+        pool.m_FoldedStore = nullptr;
     }
     parser.GetStack().push(Eval::Evaluate(parser.Factory(), this));
 }
 
 void Register0::OnAssign(Parser& parser)
 {
+    parser.GetRegisters().m_FoldedStore = nullptr;
     Assigment::Make(this, parser.GetStack().pop(), parser, false);
+}
+
+void RestoreUnfoldedStores(Action* root, RegisterPool& pool)
+{
+    if (root == nullptr || pool.m_Unfolded.empty())
+        return;
+    std::unordered_map<const Action*, Action*> stores;
+    for (Action* store : pool.m_Unfolded)
+        stores.emplace(store->GetChild(1), store);
+    pool.m_Unfolded.clear();
+    pool.m_FoldedStore = nullptr;
+    // Trees may share nodes: each is searched once. The first place of a value in
+    // the order of the text takes its assignment back.
+    std::unordered_set<const Action*> seen;
+    const auto restore = [&](auto& self, Action* node) -> void {
+        for (std::size_t i = 0; i < node->ChildCount() && !stores.empty(); ++i) {
+            Action* child = node->GetChild(i);
+            if (child == nullptr)
+                continue;
+            if (const auto found = stores.find(child); found != stores.end()) {
+                child = found->second;
+                stores.erase(found);
+                node->SetChild(i, child);
+            }
+            if (seen.insert(child).second)
+                self(self, child);
+        }
+    };
+    restore(restore, root);
 }
 
 void Register0::OnWrite(StringStream& out) const

@@ -28,6 +28,11 @@ public:
 };
 
 // Register 0, the compilers' temporary: a store read back at once folds away.
+// Puts back the assignment of every store into register 0 that folded into its first
+// read but was read again, in place of the value it folded to, in the tree of the
+// code that owns `pool`.
+void RestoreUnfoldedStores(Action* root, RegisterPool& pool);
+
 class Register0 : public Register {
     AS_NODE_CLASS(Register0, Register)
 public:

@@ -41,6 +41,12 @@ public:
     // A function of the newer kind has registers 0 up to its count; the registers
     // from there on are those of the code around it, used without a declaration.
     std::size_t m_LocalCount = 256;
+    // The last store into register 0 whose assignment folded into the read right
+    // after it, while the register still holds that value.
+    Action* m_FoldedStore = nullptr;
+    // Folded stores whose register was read once more: they print as assignments
+    // again (RestoreUnfoldedStores).
+    std::vector<Action*> m_Unfolded;
 };
 
 } // namespace AS

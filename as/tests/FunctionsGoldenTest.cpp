@@ -107,6 +107,10 @@ const Row kRows[] = {
         push r:0; return })",
      "function f()\n{\nreturn y = 1 + 1;\n}"},
     {R"(defineFunction f() { })", "function f()\n{\n}\n;"},
+    // A store read twice keeps its assignment, in the function's own register 0.
+    {R"(defineFunction2 f() regs=1 { push 0, "Object"; newObject; storeRegister 0; pop; push r:0, "a", 1; setMember;
+        push r:0; return }; push r:0; trace)",
+     "function f()\n{\nvar __reg0;\n(__reg0 = new Object()).a = 1;\nreturn __reg0;\n}\ntrace(undefined);"},
 };
 
 } // namespace

@@ -38,6 +38,16 @@ const Row kRows[] = {
     {1, R"(push 5; storeRegister 0; pop; push "y", r:0; setVariable)", {"y = 5"}},
     {1, R"(push 5; storeRegister 0; pop; push "z", 1; setVariable; push "y", r:0; setVariable)",
      {"__reg0 = 5", "z = 1", "y = __reg0"}},
+    // Read again after the read it folded into, the store keeps its assignment; a
+    // store in between starts afresh.
+    {1, R"(push "m", 0, "Object"; newObject; storeRegister 0; setVariable; push r:0, "a", 1; setMember)",
+     {"(m = new Object()).a = 1"}},
+    {1, R"(push "m", 0, "Object"; newObject; storeRegister 0; setVariable; push r:0, "a", 1; setMember;
+        push r:0, "b", 2; setMember; push "o"; getVariable; push "c", r:0; setMember)",
+     {"(__reg0 = m = new Object()).a = 1", "__reg0.b = 2", "o.c = __reg0"}},
+    {1, R"(push 5; storeRegister 0; pop; push "y", r:0; setVariable; push 6; storeRegister 0; pop;
+        push "z", r:0; setVariable; push "w", r:0; setVariable)",
+     {"y = 5", "z = __reg0 = 6", "w = __reg0"}},
     // Increments of a declared register; the old value kept below is a postfix.
     {1, R"(push 0; storeRegister 1; pop; push "y", r:1, r:1; increment; storeRegister 1; pop; setVariable)",
      {"var __reg1 = 0", "y = __reg1++"}},
