@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pthread.h>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -73,7 +74,7 @@ const char* const kExtractHelp =
     "Without -o the folder is the movie's path without its extension.\n"
     "\n"
     "  -o, --output FOLDER  the folder (for several movies, each gets a folder in it\n"
-    "                       named after the movie)\n"
+    "                       named after the movie, numbered \" (2)\"... when names repeat)\n"
     "  --KIND FORMAT        extract this kind in this format; KIND and its FORMATs:\n"
     "      images   png (PNG, or JPEG for JPEG bitmaps), swf, fla\n"
     "      texts    txt, html, rtf, swf, fla\n"
@@ -512,12 +513,17 @@ int Extract(int argc, char** argv)
         return kExitUsage;
     }
 
+    // Movies of one name from several folders must not write into one folder.
+    std::set<std::string> folders;
     const MovieJob job{
         controller,
         [&](const std::string& input) {
             std::string folder = app::ProposeOutputs(input).outputFolder;
             if (!output.empty())
                 folder = inputs.size() > 1 ? (fs::path(output) / fs::path(folder).filename()).string() : output;
+            const std::string proposed = folder;
+            for (int n = 2; !folders.insert(folder).second; ++n)
+                folder = proposed + " (" + std::to_string(n) + ")";
             program.defaults.Set("InputFile", Value(input));
             program.defaults.Set("OutputFile", Value(app::ProposeOutputs(input).outputFile));
             program.defaults.Set("OutputFolder", Value(folder));

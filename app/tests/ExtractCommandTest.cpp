@@ -62,6 +62,22 @@ TEST(ExtractCommand, UsageAndFailures)
     EXPECT_FALSE(std::filesystem::exists(home / "x/Images"));
 }
 
+// Two movies of one name from two folders each get a folder of their own.
+TEST(ExtractCommand, MoviesOfOneNameGetNumberedFolders)
+{
+    TempDir home;
+    const auto first = testing_support::CorpusPath("ruffle-avm1/click_block/test.swf");
+    const auto second = testing_support::CorpusPath("ruffle-avm1/watch/test.swf");
+    const auto out = home / "out";
+    const auto run = Quenby(home, {"--scripts", "hex", "-o", out.string(), first.string(), second.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Output folder: " + (out / "test").string() + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Output folder: " + (out / "test (2)").string() + "\n"), std::string::npos) << run.out;
+    // Each movie's scripts are in its own folder.
+    EXPECT_TRUE(std::filesystem::exists(out / "test (2)/Scripts/Sprite 1/InitClip.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out / "test/Scripts/Sprite 1/InitClip.txt"));
+}
+
 namespace {
 
 // The UTF-16LE bytes of ASCII text.
