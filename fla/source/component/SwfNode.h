@@ -16,10 +16,10 @@ public:
     // False when a node of that name is already held.
     bool Insert(CSwfNode node);
 
-    std::size_t size() const { return m_Nodes.size(); }
-    bool empty() const { return m_Nodes.empty(); }
-    auto begin() const { return m_Nodes.begin(); }
-    auto end() const { return m_Nodes.end(); }
+    std::size_t size() const;
+    bool empty() const;
+    std::vector<CSwfNode>::const_iterator begin() const;
+    std::vector<CSwfNode>::const_iterator end() const;
 
 private:
     std::vector<CSwfNode> m_Nodes;
@@ -42,5 +42,11 @@ public:
 };
 
 bool operator<(const CSwfNode& left, const CSwfNode& right);
+
+// Defined once CSwfNode is complete: the nodes' vector needs its element type here.
+inline std::size_t CSwfNodeSet::size() const { return m_Nodes.size(); }
+inline bool CSwfNodeSet::empty() const { return m_Nodes.empty(); }
+inline std::vector<CSwfNode>::const_iterator CSwfNodeSet::begin() const { return m_Nodes.begin(); }
+inline std::vector<CSwfNode>::const_iterator CSwfNodeSet::end() const { return m_Nodes.end(); }
 
 } // namespace Fla

@@ -4,6 +4,7 @@
 #include "Factory.h"
 #include "drawing/Basics.h"
 #include "common/Peg.h"
+#include "timeline/PicFrame.h"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,6 @@
 
 namespace Fla {
 
-class CPicFrame;
 class CPicLayer;
 
 using LayerType = std::uint32_t;

@@ -38,12 +38,12 @@ public:
     bool Contains(const std::string& key) const { return Find(key) != nullptr; }
     void Set(const std::string& key, Value value);
     bool Remove(const std::string& key);
-    void Clear() { m_Entries.clear(); }
-    bool Empty() const { return m_Entries.empty(); }
-    std::size_t Size() const { return m_Entries.size(); }
+    void Clear();
+    bool Empty() const;
+    std::size_t Size() const;
 
-    std::vector<Entry>::const_iterator begin() const { return m_Entries.begin(); }
-    std::vector<Entry>::const_iterator end() const { return m_Entries.end(); }
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
 
     bool operator==(const Dictionary& other) const;
 
@@ -93,6 +93,13 @@ private:
                  plist::Dictionary>
         m_Value;
 };
+
+// Defined once Value is complete: the entries' vector needs its element type here.
+inline void Dictionary::Clear() { m_Entries.clear(); }
+inline bool Dictionary::Empty() const { return m_Entries.empty(); }
+inline std::size_t Dictionary::Size() const { return m_Entries.size(); }
+inline std::vector<Dictionary::Entry>::const_iterator Dictionary::begin() const { return m_Entries.begin(); }
+inline std::vector<Dictionary::Entry>::const_iterator Dictionary::end() const { return m_Entries.end(); }
 
 // Files larger than this are not read as property lists.
 inline constexpr std::uintmax_t kMaxFileBytes = 16u << 20;

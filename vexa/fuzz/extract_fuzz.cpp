@@ -1,0 +1,38 @@
+// Any bytes as a movie through the extraction of every group that can be written, into
+// a folder of this process that is emptied after every input. A movie that does not
+// read, or a resource that cannot be written, is a report; a memory error, a hang or a
+// file outside the folder is a fault. The input's size picks the text and script
+// formats, so that each writer sees every kind of movie.
+#include "FuzzSupport.h"
+
+#include "extractor/extract_all.h"
+#include "extractor/script.h"
+
+#include "base/Interface.h"
+#include "core/SWFStream.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using vexa::tree::index_of;
+    using vexa::tree::resource_kind;
+    vexa::extractor::format_codes codes;
+    codes.fill(vexa::extractor::skip);
+    codes[index_of(resource_kind::images)] = 2;
+    codes[index_of(resource_kind::texts)] = static_cast<vexa::extractor::format>(2 + size % 3);
+    codes[index_of(resource_kind::scripts)] =
+        static_cast<vexa::extractor::format>(vexa::extractor::script_actionscript + size % 4);
+    CSWFStream stream;
+    stream.WriteBuf(data, static_cast<unsigned long>(size));
+    const std::filesystem::path out = testing_support::FuzzScratchFolder("extract-fuzz") / "out";
+    vexa::extractor::extract_all(&stream, codes, Tavro::Tuning(), &CNullInterface::Instance(), out.string());
+    for (const auto& entry : std::filesystem::directory_iterator(testing_support::FuzzScratchFolder("extract-fuzz")))
+        if (entry.path() != out)
+            std::abort();   // written beside the output folder
+    std::filesystem::remove_all(out);
+    return 0;
+}
