@@ -1,6 +1,6 @@
 // Conversion speed: the whole corpus in one process (movies per second, peak memory,
-// the shares of reading, distilling and saving), and how time grows with frames and
-// with placements.
+// the shares of reading, distilling and saving), and how time grows with frames, with
+// placements, and with layers that run on untouched.
 #include "AS2Definition.h"
 #include "base/Interface.h"
 #include "movie/SWF.h"
@@ -124,6 +124,41 @@ std::vector<std::uint8_t> Animation(int frames, int objects)
     }
     return testing_support::MakeMovie(6, tags, static_cast<std::uint16_t>(frames));
 }
+
+// `objects` objects placed in the first of as many frames, of which each later one
+// moves a single object: all the others run on, frame after frame.
+std::vector<std::uint8_t> StillLayers(int objects)
+{
+    std::vector<testing_support::TagRecord> tags;
+    tags.push_back({2, {1, 0, 0, 0, 0, 0, 0}});
+    for (int f = 0; f < objects; ++f) {
+        const auto lo = static_cast<std::uint8_t>(f + 1);
+        const auto hi = static_cast<std::uint8_t>((f + 1) >> 8);
+        if (f == 0)
+            for (int o = 1; o <= objects; ++o)
+                tags.push_back({26, {0x06, static_cast<std::uint8_t>(o), static_cast<std::uint8_t>(o >> 8), 1, 0, 0x10, 0, 0}});
+        else
+            tags.push_back({26, {0x05, lo, hi, 0x10, 2, 0}});
+        tags.push_back({1, {}});
+    }
+    return testing_support::MakeMovie(6, tags, static_cast<std::uint16_t>(objects));
+}
+
+// Time should grow with the changes, not with layers times frames.
+void GrowingStillLayers(benchmark::State& state)
+{
+    const auto movie = StillLayers(static_cast<int>(state.range(0)));
+    const auto out = std::filesystem::temp_directory_path() / ("convert-bench-still-" + std::to_string(getpid()) + ".fla");
+    Timings timings;
+    std::size_t converted = 0;
+    for (auto _ : state)
+        converted += ConvertOne(movie, out, timings) ? 1 : 0;
+    std::filesystem::remove(out);
+    if (converted != state.iterations())
+        state.SkipWithError("the movie did not convert");
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(GrowingStillLayers)->RangeMultiplier(2)->Range(1000, 8000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
 void GrowingFrames(benchmark::State& state)
 {

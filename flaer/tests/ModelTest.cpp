@@ -87,6 +87,32 @@ TEST(ModelTest, DepthsBecomeLayersInOrderAndRemovedObjectsEnd)
     EXPECT_EQ(Spans(*layers[1]), (std::vector<Span>{{0, 1}}));
 }
 
+// Every depth but one runs on untouched in each frame; the spans still end where
+// their depth next changed, or at the last frame.
+TEST(ModelTest, ManyLayersRunOnUntilTheirDepthChanges)
+{
+    constexpr int kDepths = 40;
+    MovieBuilder movie;
+    movie.Shape(1);
+    for (int d = 1; d <= kDepths; ++d)
+        movie.Place(static_cast<std::uint16_t>(d), 1);
+    movie.Show();
+    for (int d = 1; d < kDepths; ++d)
+        movie.Move(static_cast<std::uint16_t>(d), 10 * d).Show();
+    movie.Remove(kDepths).Show(3);
+    const Model m(movie);
+    const std::uint16_t last = kDepths + 2;
+    ASSERT_EQ(m.model.m_Scene.GetFrameCount(), last + 1u);
+    const auto& layers = m.Layers(RavuRiza::kPlacementLayers);
+    ASSERT_EQ(layers.size(), static_cast<std::size_t>(kDepths));
+    for (std::uint16_t d = 1; d < kDepths; ++d) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(layers[d - 1]->m_Depth, d);
+        EXPECT_EQ(Spans(*layers[d - 1]), (std::vector<Span>{{0, static_cast<std::uint16_t>(d - 1)}, {d, last}}));
+    }
+    EXPECT_EQ(Spans(*layers[kDepths - 1]), (std::vector<Span>{{0, kDepths - 1}}));
+}
+
 TEST(ModelTest, ScriptsLabelsAndSyntheticIds)
 {
     MovieBuilder movie;

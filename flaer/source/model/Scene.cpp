@@ -122,7 +122,7 @@ struct DepthLess {
 
 bool CScene::FindLayerAtDepth(std::uint16_t depth, std::size_t& position, LayerType type) const
 {
-    const LayerList& layers = m_Layers[type];
+    const LayerList& layers = GetLayers(type);
     const auto found = std::lower_bound(layers.begin(), layers.end(), depth, DepthLess());
     position = static_cast<std::size_t>(found - layers.begin());
     return found != layers.end() && (*found)->m_Depth == depth;
@@ -130,6 +130,7 @@ bool CScene::FindLayerAtDepth(std::uint16_t depth, std::size_t& position, LayerT
 
 CLayer* CScene::AddLayerAtDepth(std::uint16_t depth, LayerType type)
 {
+    Settle();
     std::size_t position = 0;
     if (FindLayerAtDepth(depth, position, type))
         return m_Layers[type][position].get();
@@ -166,52 +167,67 @@ bool CScene::AddSlice(CFrameSlice& slice)
 
 void CScene::MergePlacements(CFrameSlice& slice, std::uint16_t n)
 {
-    LayerList& layers = m_Layers[kPlacementLayers];
-    CFrameSlice::EntryList& entries = slice.GetEntries(kPlacementLayers);
-    // Layers that nothing in this frame changes keep showing what they showed.
-    const auto extend = [n](CLayer& layer) {
-        if (!layer.m_Frames.empty() && n > 0 && layer.m_Frames.back()->m_EndFrame == n - 1)
-            layer.m_Frames.back()->m_EndFrame = n;
-    };
-    LayerList merged;
-    merged.reserve(layers.size() + entries.size());
-    std::size_t l = 0;
-    for (CFrameSlice::Entry& entry : entries) {
-        while (l < layers.size() && layers[l]->m_Depth < entry.depth) {
-            extend(*layers[l]);
-            merged.push_back(std::move(layers[l++]));
-        }
-        if (l < layers.size() && layers[l]->m_Depth == entry.depth) {
-            CLayer& layer = *layers[l];
+    Unsettle();
+    for (CFrameSlice::Entry& entry : slice.GetEntries(kPlacementLayers)) {
+        const auto found = m_Placing.find(entry.depth);
+        if (found == m_Placing.end()) {
             if (entry.frame) {
-                CFrame* last = layer.m_Frames.empty() ? nullptr : layer.m_Frames.back().get();
-                bool extended = false;
-                if (last && n > 0 && last->m_EndFrame == n - 1 && !entry.replaced) {
-                    entry.frame->m_PlaceObject->CorrectState(*last->m_PlaceObject);
-                    if (!entry.frame->m_Item)
-                        entry.frame->m_Item = last->m_Item;
-                    if (entry.frame->m_Item == last->m_Item && entry.frame->m_PlaceObject->IsEqualTo(*last->m_PlaceObject)) {
-                        last->m_EndFrame = n;
-                        entry.frame.reset();
-                        extended = true;
-                    }
-                }
-                if (!extended)
-                    layer.m_Frames.push_back(std::move(entry.frame));
+                auto layer = std::make_unique<CLayer>();
+                layer->m_Depth = entry.depth;
+                layer->m_Frames.push_back(std::move(entry.frame));
+                m_Placing.emplace(entry.depth, Placing{std::move(layer), true});
             }
-            merged.push_back(std::move(layers[l++]));
-        } else if (entry.frame) {
-            auto layer = std::make_unique<CLayer>();
-            layer->m_Depth = entry.depth;
-            layer->m_Frames.push_back(std::move(entry.frame));
-            merged.push_back(std::move(layer));
+            continue;
         }
+        Placing& placing = found->second;
+        CLayer& layer = *placing.layer;
+        CFrame* last = layer.m_Frames.empty() ? nullptr : layer.m_Frames.back().get();
+        // A layer that nothing changed kept showing what it showed, up to this frame.
+        const bool ranOn = placing.runsOn && last && n > 0;
+        if (ranOn)
+            last->m_EndFrame = static_cast<std::uint16_t>(n - 1);
+        placing.runsOn = false;
+        if (!entry.frame)
+            continue;
+        placing.runsOn = true;
+        if (ranOn && !entry.replaced) {
+            entry.frame->m_PlaceObject->CorrectState(*last->m_PlaceObject);
+            if (!entry.frame->m_Item)
+                entry.frame->m_Item = last->m_Item;
+            if (entry.frame->m_Item == last->m_Item && entry.frame->m_PlaceObject->IsEqualTo(*last->m_PlaceObject)) {
+                last->m_EndFrame = n;
+                entry.frame.reset();
+                continue;
+            }
+        }
+        layer.m_Frames.push_back(std::move(entry.frame));
     }
-    for (; l < layers.size(); ++l) {
-        extend(*layers[l]);
-        merged.push_back(std::move(layers[l]));
+}
+
+void CScene::Settle() const
+{
+    if (m_Placing.empty())
+        return;
+    LayerList& layers = m_Layers[kPlacementLayers];
+    layers.reserve(layers.size() + m_Placing.size());
+    for (auto& [depth, placing] : m_Placing) {
+        if (placing.runsOn && !placing.layer->m_Frames.empty() && m_CurrentFrame > 0)
+            placing.layer->m_Frames.back()->m_EndFrame = static_cast<std::uint16_t>(m_CurrentFrame - 1);
+        layers.push_back(std::move(placing.layer));
     }
-    layers = std::move(merged);
+    m_Placing.clear();
+}
+
+void CScene::Unsettle()
+{
+    LayerList& layers = m_Layers[kPlacementLayers];
+    for (auto& layer : layers) {
+        const bool runsOn = !layer->m_Frames.empty() && m_CurrentFrame > 0 &&
+                            layer->m_Frames.back()->m_EndFrame == m_CurrentFrame - 1;
+        const std::uint16_t depth = layer->m_Depth;
+        m_Placing.emplace_hint(m_Placing.end(), depth, Placing{std::move(layer), runsOn});
+    }
+    layers.clear();
 }
 
 std::size_t CFrameSlice::LowerBound(std::uint16_t depth) const

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,15 +111,29 @@ public:
     // and nothing taken, once the scene holds kMaxFrames frames.
     bool AddSlice(CFrameSlice& slice);
 
-    const LayerList& GetLayers(LayerType type) const { return m_Layers[type]; }
-    LayerList& GetLayers(LayerType type) { return m_Layers[type]; }
+    const LayerList& GetLayers(LayerType type) const { Settle(); return m_Layers[type]; }
+    LayerList& GetLayers(LayerType type) { Settle(); return m_Layers[type]; }
     // The number of frames added.
     std::uint32_t GetFrameCount() const { return m_CurrentFrame; }
 
 private:
-    void MergePlacements(CFrameSlice& slice, std::uint16_t n);
+    // A placement layer while frames are added.
+    struct Placing {
+        std::unique_ptr<CLayer> layer;
+        bool runsOn = false;   // its last span goes on into the next frame, whose end is not yet set
+    };
 
-    std::array<LayerList, kLayerTypes> m_Layers;
+    void MergePlacements(CFrameSlice& slice, std::uint16_t n);
+    // Moves the placement layers from m_Placing into their list, their last spans
+    // ending where they ran on to; and back, when frames are added again.
+    void Settle() const;
+    void Unsettle();
+
+    // While frames are added, the placement layers are kept by depth and a span that
+    // runs on is ended only once its depth changes or the list is read: a frame then
+    // costs what changes in it, not what the timeline holds.
+    mutable std::array<LayerList, kLayerTypes> m_Layers;
+    mutable std::map<std::uint16_t, Placing> m_Placing;
     std::uint32_t m_CurrentFrame = 0;
 };
 
