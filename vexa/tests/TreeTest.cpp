@@ -193,23 +193,29 @@ TEST(ResourceTree, SpritesSeeOnlyEarlierDefinitionsAndNeverThemselves)
 TEST(ResourceTree, PlacementsOfAllFramesAreCapped)
 {
     // A thousand objects on the stage for three thousand frames: three million
-    // placements from a movie of a few kilobytes.
-    std::vector<TagRecord> tags = {shape3(1)};
-    for (std::uint16_t depth = 1; depth <= 1000; ++depth)
-        tags.push_back(place2(depth, 1));
-    for (int f = 0; f < 3000; ++f)
-        tags.push_back(show_frame());
-    auto tree = tree_of(movie(tags));
-    ASSERT_TRUE(tree);
-    EXPECT_TRUE(tree->placements_capped());
-    const auto& frames = tree->get_main_timeline().get_frames();
-    ASSERT_EQ(frames.size(), 3000u);
-    EXPECT_EQ(frames.front()->get_placements().size(), 1000u);
-    EXPECT_TRUE(frames.back()->get_placements().empty());
-    std::uint64_t total = 0;
-    for (const auto& f : frames)
-        total += f->get_placements().size();
-    EXPECT_EQ(total, swf::max_placements);
+    // placements from a movie of a few kilobytes. Objects whose character is not
+    // defined count as well, since every frame walks them all the same.
+    for (const bool defined : {true, false}) {
+        SCOPED_TRACE(defined ? "defined character" : "undefined character");
+        std::vector<TagRecord> tags;
+        if (defined)
+            tags.push_back(shape3(1));
+        for (std::uint16_t depth = 1; depth <= 1000; ++depth)
+            tags.push_back(place2(depth, 1));
+        for (int f = 0; f < 3000; ++f)
+            tags.push_back(show_frame());
+        auto tree = tree_of(movie(tags));
+        ASSERT_TRUE(tree);
+        EXPECT_TRUE(tree->placements_capped());
+        const auto& frames = tree->get_main_timeline().get_frames();
+        ASSERT_EQ(frames.size(), 3000u);
+        EXPECT_EQ(frames.front()->get_placements().size(), defined ? 1000u : 0u);
+        EXPECT_TRUE(frames.back()->get_placements().empty());
+        std::uint64_t total = 0;
+        for (const auto& f : frames)
+            total += f->get_placements().size();
+        EXPECT_EQ(total, defined ? swf::max_placements : 0u);
+    }
 }
 
 TEST(ResourceTree, StreamingSoundsOnePerTimelineInTimelineOrder)

@@ -46,9 +46,9 @@ class action_pool;
 // node.
 class swf {
 public:
-    // The most objects all frames of a movie place together; a crafted movie could
-    // otherwise make every frame list thousands of placements. Frames past the cap
-    // list none.
+    // The most objects all frames of a movie show together, whether their characters
+    // are defined or not; a crafted movie could otherwise make every frame list, or
+    // walk, thousands of placements. Frames past the cap list none.
     static constexpr std::uint64_t max_placements = std::uint64_t{1} << 21;
 
     // Takes the document over and builds the tree as a subtask of two steps of

@@ -116,12 +116,16 @@ private:
     {
         swf& tree = m_owner.get_swf();
         for (auto& [depth, s] : m_display) {
+            // Every object shown in every frame counts, placed or not, so that the
+            // walk stays bounded however many frames show however many objects.
+            if (!tree.count_placement())
+                return;
             if (!s.place) {
                 s.node = s.info.character == placeinfo::no_character ? nullptr
                                                                       : tree.get_placeables().find(s.info.character);
                 s.place = std::make_shared<placeobject>(s.info);
             }
-            if (s.node && tree.count_placement()) {
+            if (s.node) {
                 f.m_placements.push_back(frame::placement{depth, s.node, s.place});
                 add_clipevents(f, depth, s.info);
             }
