@@ -190,4 +190,20 @@ TEST(PiCode, AnEmptyListGivesNoText)
     EXPECT_EQ(Listing("", 15), "");
 }
 
+TEST(PiCode, BlocksNestedPastTheLastLevelKeepEveryLineAtThatLevel)
+{
+    constexpr int kBlocks = 200;
+    std::string pcode;
+    for (int i = 0; i < kBlocks; ++i)
+        pcode += "with E; ";
+    const std::string listing = Listing(pcode + "push 1; E: stop", 5);
+    const std::string deepest = std::string(8 + 2 * pi_code::details::stream::max_level, ' ');
+    std::string expected;
+    for (int i = 0; i < kBlocks; ++i)
+        expected += std::string(8 + 2 * std::min(i, pi_code::details::stream::max_level), ' ') +
+                    "with  ends at #" + std::to_string(kBlocks + 1) + "\n";
+    expected += deepest + "push 1\n#" + std::to_string(kBlocks + 1) + ":   stop \n";
+    EXPECT_EQ(listing, expected);
+}
+
 } // namespace

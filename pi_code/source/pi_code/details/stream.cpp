@@ -2,6 +2,7 @@
 
 #include "base/Str.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -53,7 +54,7 @@ stream::stream()
 void stream::indent()
 {
     if (level > 0)
-        m_out << std::wstring(2 * static_cast<std::size_t>(level), L' ');
+        m_out << std::wstring(2 * static_cast<std::size_t>(std::min(level, max_level)), L' ');
 }
 
 namespace manip {

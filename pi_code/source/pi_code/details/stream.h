@@ -22,6 +22,10 @@ public:
         return *this;
     }
 
+    // Levels past this one are indented no further: blocks of a crafted script may
+    // nest thousands deep, and every line would carry their indentation.
+    static constexpr int max_level = 32;
+
     // 2 spaces per level.
     void indent();
     std::wstring str() const { return m_out.str(); }
