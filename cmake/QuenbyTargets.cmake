@@ -32,16 +32,24 @@ function(quenby_tests name)
     PROPERTIES LABELS "${labels}" TIMEOUT 1200)
 endfunction()
 
-# quenby_fuzzer(NAME SOURCES... [DEPS libs...])
+# quenby_fuzzer(NAME_fuzz SOURCES... [DEPS libs...] [SEEDS sources...])
 #   A libFuzzer program, built only in a clang tree configured with -DQUENBY_FUZZ=ON;
 #   it lands in fuzz/ of the build tree, where ./test.sh --sanitize runs it for a while.
+#   SEEDS makes NAME_seeds, which writes seeds into the folder it is given; it is no
+#   fuzzer and goes to fuzz-tools/, since every program in fuzz/ is run as one.
 function(quenby_fuzzer name)
   if(NOT QUENBY_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(Q "" "" "SOURCES;DEPS;SEEDS" ${ARGN})
   add_executable(${name} ${Q_SOURCES})
   target_link_libraries(${name} PRIVATE ${Q_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  if(Q_SEEDS)
+    string(REGEX REPLACE "_fuzz$" "_seeds" seeder ${name})
+    add_executable(${seeder} ${Q_SEEDS})
+    target_link_libraries(${seeder} PRIVATE ${Q_DEPS})
+    set_target_properties(${seeder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-tools)
+  endif()
 endfunction()
