@@ -90,11 +90,11 @@ std::vector<Entry> ModelEntries(const Script& script, CSWF* document)
         return {};
     CSWFStream s = View(script.body, start);
     if (script.code != 34) {
-        CActionsItem list(document, 255);
+        CActionsItem list(document, kAnyStyle);
         list.ReadSWF(&s);
         return ListActions(list);
     }
-    CButtonCondActionsItem conditions(document, 255);
+    CButtonCondActionsItem conditions(document, kAnyStyle);
     conditions.ReadSWF(&s);
     std::vector<Entry> entries;
     for (int i = 0; i < conditions.GetSize(); ++i) {
@@ -163,7 +163,7 @@ int ForEachCorpusScript(F&& f)
             if (script.code == 34 || start < 0)
                 continue;
             CSWFStream in = View(script.body, start);
-            CActionsItem list(document.get(), 255);
+            CActionsItem list(document.get(), kAnyStyle);
             const bool framed = list.ReadSWF(&in);
             const Bytes read(script.body.begin() + start, script.body.begin() + start + in.GetPosition());
             f(path.string() + " tag " + tagPath, list, read, framed);

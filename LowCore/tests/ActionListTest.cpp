@@ -204,7 +204,7 @@ TEST(ActionList, RecordsThatDoNotReadCleanlyAreWrittenBackAsTheyCame)
         EXPECT_EQ(ItemBytes(r.list, &ok), bytes);
         EXPECT_TRUE(ok);
         // Copies keep the record too.
-        auto copy = r.list.Copy<CActionsItem>(r.doc.get(), 255);
+        auto copy = r.list.Copy<CActionsItem>(r.doc.get(), kAnyStyle);
         EXPECT_EQ(ItemBytes(*copy), bytes);
     }
 }
@@ -260,7 +260,7 @@ TEST(ActionList, WritesRefuseWhatWouldCorruptTheScript)
         // An End action in the middle would cut the script short.
         CCollectingSink sink;
         auto doc = MakeDocument(8, &sink);
-        CActionsItem list(doc.get(), 255);
+        CActionsItem list(doc.get(), kAnyStyle);
         list.Add(0x06);
         list.Add(0x00);
         list.Add(0x07);
@@ -299,7 +299,7 @@ TEST(ActionList, CopyKeepsTargetsAndWritesTheSame)
     const auto script = AssemblePcode("L: push 1\nif L\ntry \"e\" { play } finally { stop }\njump L");
     auto doc = MakeDocument(8);
     auto list = AssembleActions("L: push 1\nif L\ntry \"e\" { play } finally { stop }\njump L", doc.get());
-    auto copy = list->Copy<CActionsItem>(doc.get(), 255);
+    auto copy = list->Copy<CActionsItem>(doc.get(), kAnyStyle);
     list.reset();
     EXPECT_EQ(static_cast<CIfAction*>(copy->GetAction(1))->m_TargetIndex, 0);
     auto* t = static_cast<CTryAction*>(copy->GetAction(2));

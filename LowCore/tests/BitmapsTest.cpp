@@ -101,12 +101,12 @@ TEST(Bitmaps, LosslessHeadersReadAndWriteBack)
 TEST(Bitmaps, LosslessTagsKeepTheirStyleWhateverTheyAreMadeWith)
 {
     Document doc;
-    for (unsigned char style : {1, 3, 255}) {
+    for (unsigned char style : {std::uint8_t{1}, std::uint8_t{3}, kAnyStyle}) {
         EXPECT_EQ(NewInstance(ID_CDefineBitsLossLess2Tag, &doc.swf, style)->GetItemStyle(), 3);
         EXPECT_EQ(NewInstance(ID_CDefineBitsLossLessTag, &doc.swf, style)->GetItemStyle(), 1);
     }
     CDefineBitsLossLess2Tag tag(&doc.swf, 1);
-    tag.SetItemStyle(255);
+    tag.SetItemStyle(kAnyStyle);
     EXPECT_EQ(tag.GetItemStyle(), 3);
 }
 

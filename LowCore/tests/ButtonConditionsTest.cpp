@@ -100,7 +100,7 @@ TEST(ButtonConditions, WriteRefusesAKeyWiderThanSevenBits)
 {
     CCollectingSink sink;
     auto doc = MakeDocument(6, &sink);
-    CButtonCondActionsItem list(doc.get(), 255);
+    CButtonCondActionsItem list(doc.get(), kAnyStyle);
     auto* record = static_cast<CButtonCondActionItem*>(list.Add(0));
     ASSERT_NE(record, nullptr);
     record->m_CondKeyPress = 0x80;

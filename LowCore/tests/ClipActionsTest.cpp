@@ -48,7 +48,7 @@ TEST(ClipActions, RecordsReadAndWriteBackByVersion)
         SCOPED_TRACE(c.name);
         CCollectingSink sink;
         auto doc = MakeDocument(c.version, &sink);
-        CClipActionsItem clip(doc.get(), 255);
+        CClipActionsItem clip(doc.get(), kAnyStyle);
         const auto read = ReadItemFrom(clip, c.bytes);
         EXPECT_TRUE(read.ok);
         EXPECT_EQ(read.left, 0);
@@ -92,7 +92,7 @@ TEST(ClipActions, EventMembersFollowTheirBits)
 TEST(ClipActions, RecordWithoutBodyGetsAnEndOnWriting)
 {
     auto doc = MakeDocument(5);
-    CClipActionsItem clip(doc.get(), 255);
+    CClipActionsItem clip(doc.get(), kAnyStyle);
     const Bytes in = {0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     EXPECT_TRUE(ReadItemFrom(clip, in).ok);
     ASSERT_EQ(clip.m_ClipActionsRecords->GetSize(), 1);
@@ -107,7 +107,7 @@ TEST(ClipActions, UnknownBitsAndReservedBytesAreKept)
 {
     CCollectingSink sink;
     auto doc = MakeDocument(6, &sink);
-    CClipActionsItem clip(doc.get(), 255);
+    CClipActionsItem clip(doc.get(), kAnyStyle);
     // Reserved 5; all events and the record's word 0x00080001 (bit 19 unknown).
     const Bytes in = {0x05, 0x00, 0x01, 0x00, 0x08, 0x00, 0x01, 0x00, 0x08, 0x00, 0x01, 0x00, 0x00, 0x00,
                       0x00, 0x00, 0x00, 0x00, 0x00};
@@ -125,7 +125,7 @@ TEST(ClipActions, BodyPastTheDataIsCutAndTheReadFails)
 {
     CCollectingSink sink;
     auto doc = MakeDocument(5, &sink);
-    CClipActionsItem clip(doc.get(), 255);
+    CClipActionsItem clip(doc.get(), kAnyStyle);
     // The record claims 100 bytes; Play and End follow.
     const Bytes in = {0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00};
     const auto read = ReadItemFrom(clip, in);
@@ -140,7 +140,7 @@ TEST(ClipActions, BodyPastTheDataIsCutAndTheReadFails)
 TEST(ClipActions, BodyTheScriptDoesNotUseUpFailsTheRead)
 {
     auto doc = MakeDocument(5);
-    CClipActionsItem clip(doc.get(), 255);
+    CClipActionsItem clip(doc.get(), kAnyStyle);
     const Bytes in = {0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x03, 0x00, 0x00, 0x00, 0x06, 0x00, 0x07, 0x00, 0x00};
     EXPECT_FALSE(ReadItemFrom(clip, in).ok);
 }
@@ -148,7 +148,7 @@ TEST(ClipActions, BodyTheScriptDoesNotUseUpFailsTheRead)
 TEST(ClipActions, ScriptWithoutItsEndFailsTheRead)
 {
     auto doc = MakeDocument(5);
-    CClipActionsItem clip(doc.get(), 255);
+    CClipActionsItem clip(doc.get(), kAnyStyle);
     const Bytes in = {0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00};
     EXPECT_FALSE(ReadItemFrom(clip, in).ok);
 }
@@ -157,7 +157,7 @@ TEST(ClipActions, TwoByteWordRefusesLaterEvents)
 {
     CCollectingSink sink;
     auto doc = MakeDocument(5, &sink);
-    CClipEventFlagsItem flags(doc.get(), 255);
+    CClipEventFlagsItem flags(doc.get(), kAnyStyle);
     flags.m_ClipEventConstruct = true;
     bool ok = true;
     ItemBytes(flags, &ok);
@@ -172,9 +172,9 @@ TEST(ClipActions, CopyIsDeepAndWritesTheSame)
 {
     const auto& c = ClipCases()[3];
     auto doc = MakeDocument(c.version);
-    auto clip = std::make_unique<CClipActionsItem>(doc.get(), 255);
+    auto clip = std::make_unique<CClipActionsItem>(doc.get(), kAnyStyle);
     ASSERT_TRUE(ReadItemFrom(*clip, c.bytes).ok);
-    auto copy = clip->Copy<CClipActionsItem>(doc.get(), 255);
+    auto copy = clip->Copy<CClipActionsItem>(doc.get(), kAnyStyle);
     clip.reset();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(ItemBytes(*copy), c.bytes);

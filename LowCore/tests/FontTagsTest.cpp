@@ -49,7 +49,7 @@ TEST(FontTags, DefineFontOffsetsCountFromTheTable)
 {
     const Bytes body = Join({{0x01, 0x00, 0x06, 0x00, 0x09, 0x00, 0x0C, 0x00}, kGlyph0, kGlyph1, kGlyph2});
     Doc doc;
-    CDefineFontTag font(doc.Parent(), 255);
+    CDefineFontTag font(doc.Parent(), kAnyStyle);
     const ReadResult r = Read(font, body);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.position, body.size());
@@ -65,7 +65,7 @@ TEST(FontTags, DefineFontWithoutGlyphs)
 {
     for (const Bytes& body : {Bytes{0x01, 0x00}, Bytes{0x01, 0x00, 0x00, 0x00}}) {
         Doc doc;
-        CDefineFontTag font(doc.Parent(), 255);
+        CDefineFontTag font(doc.Parent(), kAnyStyle);
         ASSERT_TRUE(Read(font, body).ok);
         EXPECT_EQ(font.GetGlyphCount(), 0);
         EXPECT_EQ(Write(font), (Bytes{0x01, 0x00, 0x00, 0x00}));
@@ -100,7 +100,7 @@ TEST(FontTags, OffsetsRepeatingOneLongGlyphAreBounded)
     for (int i = 0; i < count; ++i)
         body.insert(body.end(), {static_cast<std::uint8_t>(2 * count), static_cast<std::uint8_t>((2 * count) >> 8)});
     body.insert(body.end(), glyph.begin(), glyph.end());
-    CDefineFontTag font(doc.Parent(), 255);
+    CDefineFontTag font(doc.Parent(), kAnyStyle);
     EXPECT_FALSE(Read(font, body).ok);
     EXPECT_LT(font.GetGlyphCount(), 100);
     EXPECT_GE(doc.Count(kBadValue, 4), 1);
@@ -109,7 +109,7 @@ TEST(FontTags, OffsetsRepeatingOneLongGlyphAreBounded)
 TEST(FontTags, DefineFontGlyphDataBeyond64KFailsTheWrite)
 {
     Doc doc;
-    CDefineFontTag font(doc.Parent(), 255);
+    CDefineFontTag font(doc.Parent(), kAnyStyle);
     for (int g = 0; g < 2; ++g) {
         auto* glyph = static_cast<CShapeItem*>(font.m_GlyphShapeTable->Add(0));
         for (int i = 0; i < 14000; ++i) {
@@ -127,7 +127,7 @@ TEST(FontTags, DefineFontGlyphDataBeyond64KFailsTheWrite)
 TEST(FontTags, DefineFont2BothWays)
 {
     Doc doc;
-    CDefineFont2Tag font(doc.Parent(), 255);
+    CDefineFont2Tag font(doc.Parent(), kAnyStyle);
     const ReadResult r = Read(font, kFont2);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.position, kFont2.size());
@@ -148,7 +148,7 @@ TEST(FontTags, DefineFont3LayoutAndKerningByCodeWidth)
         const bool wide = body == &kFont3;
         SCOPED_TRACE(wide ? "wide codes" : "narrow codes");
         Doc doc;
-        CDefineFont2Tag font(doc.Parent(), 255);
+        CDefineFont2Tag font(doc.Parent(), kAnyStyle);
         const ReadResult r = Read(font, *body);
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.position, body->size());
@@ -163,7 +163,7 @@ TEST(FontTags, DefineFont3LayoutAndKerningByCodeWidth)
         EXPECT_EQ(pair->m_FontKerningCode2, 'B');
         EXPECT_EQ(pair->m_FontKerningAdjustment, -10);
         EXPECT_EQ(testing_support::HexBytes(Write(font)), testing_support::HexBytes(*body));
-        auto copy = font.Copy<CDefineFont2Tag>(doc.Parent(), 255);
+        auto copy = font.Copy<CDefineFont2Tag>(doc.Parent(), kAnyStyle);
         EXPECT_EQ(Write(*copy), *body);
     }
 }
@@ -172,7 +172,7 @@ TEST(FontTags, DefineFont3LayoutAndKerningByCodeWidth)
 TEST(FontTags, NarrowKerningCodeTooWideFailsTheWrite)
 {
     Doc doc;
-    CDefineFont2Tag font(doc.Parent(), 255);
+    CDefineFont2Tag font(doc.Parent(), kAnyStyle);
     ASSERT_TRUE(Read(font, kFont3Narrow).ok);
     static_cast<CKerningRecordItem*>(font.m_KerningRecords->GetItem(1))->m_FontKerningCode2 = 0x141;
     bool ok = true;
@@ -186,7 +186,7 @@ TEST(FontTags, LayoutEndingAfterTheAdvances)
 {
     const Bytes body(kFont3.begin(), kFont3.begin() + 25);
     Doc doc;
-    CDefineFont2Tag font(doc.Parent(), 255);
+    CDefineFont2Tag font(doc.Parent(), kAnyStyle);
     ASSERT_TRUE(Read(font, body).ok);
     EXPECT_EQ(doc.Count(kFontTooShort, 3), 1);
     EXPECT_TRUE(doc.HasText("The rest of data is too short"));
@@ -202,7 +202,7 @@ TEST(FontTags, DefineFont2WideOffsetsOnlyWhenNeeded)
     for (const int larger : {1, 2}) {
         SCOPED_TRACE(larger);
         Doc doc;
-        CDefineFont2Tag font(doc.Parent(), 255);
+        CDefineFont2Tag font(doc.Parent(), kAnyStyle);
         const int glyphs = 16383;
         for (int i = 0; i < glyphs; ++i) {
             auto* glyph = static_cast<CShapeItem*>(font.m_GlyphShapeTable->Add(0));
@@ -223,7 +223,7 @@ TEST(FontTags, DefineFont2WideOffsetsOnlyWhenNeeded)
         const std::uint64_t first = wide ? (U16(bytes, base) | static_cast<std::uint64_t>(U16(bytes, base + 2)) << 16)
                                          : U16(bytes, base);
         EXPECT_EQ(first, (glyphs + 1u) * (wide ? 4u : 2u));
-        CDefineFont2Tag reread(doc.Parent(), 255);
+        CDefineFont2Tag reread(doc.Parent(), kAnyStyle);
         ASSERT_TRUE(Read(reread, bytes).ok);
         EXPECT_EQ(reread.GetGlyphCount(), glyphs);
         EXPECT_FALSE(reread.IsUnclean());
@@ -233,7 +233,7 @@ TEST(FontTags, DefineFont2WideOffsetsOnlyWhenNeeded)
 TEST(FontTags, TablesThatDoNotMatchTheGlyphsFailTheWrite)
 {
     Doc doc;
-    CDefineFont2Tag font(doc.Parent(), 255);
+    CDefineFont2Tag font(doc.Parent(), kAnyStyle);
     ASSERT_TRUE(Read(font, kFont3).ok);
     bool ok = false;
     Write(font, &ok);
@@ -264,7 +264,7 @@ TEST(FontTags, LanguageCodeIsReportedOnlyInOldMovies)
 {
     for (const int version : {5, 6}) {
         Doc doc(static_cast<std::uint8_t>(version));
-        CDefineFont2Tag font(doc.Parent(), 255);
+        CDefineFont2Tag font(doc.Parent(), kAnyStyle);
         font.SetLanguageCode(0);
         font.SetLanguageCode(1);
         EXPECT_EQ(font.m_LanguageCode, 1);
@@ -281,7 +281,7 @@ TEST(FontTags, FontInfoCodesTakeTheRestOfTheBody)
         const Bytes body = Join({{0x01, 0x00, 0x05, 'H', 'e', 'l', 'l', 'o', static_cast<std::uint8_t>(wide ? 0x01 : 0x00), 0x01},
                                  codes});
         Doc doc;
-        CDefineFontInfo2Tag info(doc.Parent(), 255);
+        CDefineFontInfo2Tag info(doc.Parent(), kAnyStyle);
         ASSERT_TRUE(Read(info, body).ok);
         EXPECT_EQ(info.m_FontName->GetStr(), "Hello");
         EXPECT_EQ(info.m_LanguageCode, 1);
@@ -303,7 +303,7 @@ TEST(FontTags, FontInfoFlagBits)
         SCOPED_TRACE(static_cast<int>(c.flags));
         const Bytes body = {0x01, 0x00, 0x01, 'V', c.flags, 0x41};
         Doc doc;
-        CDefineFontInfoTag info(doc.Parent(), 255);
+        CDefineFontInfoTag info(doc.Parent(), kAnyStyle);
         ASSERT_TRUE(Read(info, body).ok);
         EXPECT_EQ(info.m_FontFlagsSmallText, c.smallText);
         EXPECT_EQ(info.m_FontFlagsItalic, c.italic);
@@ -329,7 +329,7 @@ TEST(FontTags, AlignZonesReadAsManyRecordsAsTheBodyHolds)
         for (int i = 0; i < records; ++i)
             body.insert(body.end(), record.begin(), record.end());
         Doc doc;
-        CDefineFontAlignZonesTag zones(doc.Parent(), 255);
+        CDefineFontAlignZonesTag zones(doc.Parent(), kAnyStyle);
         ASSERT_TRUE(Read(zones, body).ok);
         EXPECT_EQ(zones.m_CSMTableHint, 1);
         ASSERT_EQ(zones.m_ZoneTable->GetSize(), records);
@@ -345,6 +345,6 @@ TEST(FontTags, AlignZonesReadAsManyRecordsAsTheBodyHolds)
         EXPECT_EQ(Write(zones), body);
     }
     Doc doc;
-    CDefineFontAlignZonesTag zones(doc.Parent(), 255);
+    CDefineFontAlignZonesTag zones(doc.Parent(), kAnyStyle);
     EXPECT_FALSE(Read(zones, {0x01, 0x00, 0x40, 0x02, 0x00, 0x3C}).ok);
 }

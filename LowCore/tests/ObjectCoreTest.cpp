@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 TEST(ObjectCore, ClassNamesComeFromTheIdTable)
 {
     const CSWF swf(nullptr, kAnyStyle);
@@ -19,23 +22,28 @@ TEST(ObjectCore, ClassNamesComeFromTheIdTable)
     EXPECT_STREQ(stream.GetClassName(), "CSWFStream");
 }
 
+// Every id has a name of its own, and every class the factory makes answers its id.
 TEST(ObjectCore, NewInstanceMakesClassesWithTheirStyles)
 {
     CSWF doc(nullptr, kAnyStyle);
+    std::set<std::string> names;
     for (int id = 0; id < ID_Count; ++id) {
+        ASSERT_NE(ObjectsNames[id], nullptr) << id;
+        EXPECT_STRNE(ObjectsNames[id], "") << id;
+        EXPECT_TRUE(names.insert(ObjectsNames[id]).second) << "two ids named " << ObjectsNames[id];
         const auto made = NewInstance(id, &doc, 7);
-        switch (GetClassAvailability(id)) {
-        case ClassAvailability::Available:
-            ASSERT_TRUE(made) << id;
-            EXPECT_EQ(made->GetClassID(), id) << ObjectsNames[id];
-            EXPECT_EQ(made->GetParent(), &doc);
-            break;
-        default:
-            EXPECT_FALSE(made) << id;
-        }
+        EXPECT_EQ(made != nullptr, GetClassAvailability(id) == ClassAvailability::Available) << ObjectsNames[id];
+        if (!made)
+            continue;
+        EXPECT_EQ(made->GetClassID(), id) << ObjectsNames[id];
+        EXPECT_STREQ(made->GetClassName(), ObjectsNames[id]);
+        EXPECT_EQ(made->GetParent(), &doc);
     }
-    for (int id : {0, 1, 3, 285, 293, 294, 323, 330, -1, 100000})
+    // A base that only exists to be derived from, and ids beyond the table, make nothing.
+    for (int id : {int{ID_CNumber}, int{ID_Count}, -1, 100000}) {
         EXPECT_EQ(GetClassAvailability(id), ClassAvailability::NoClass) << id;
+        EXPECT_FALSE(NewInstance(id, &doc, 7)) << id;
+    }
     EXPECT_EQ(NewInstance(ID_CTagsItem, &doc, 3)->GetItemStyle(), 3);
     // A document made from its id decodes actions.
     const auto madeDoc = NewInstance(ID_CSWF, nullptr, kAnyStyle);
@@ -61,13 +69,13 @@ TEST(ObjectCore, ShapeAndPlacementClassesHaveFixedStyles)
 TEST(ObjectCore, CopiesAreDeepAndCopyingOntoItselfChangesNothing)
 {
     CSWF doc(nullptr, kAnyStyle);
-    CTagsItem tags(&doc, 255);
+    CTagsItem tags(&doc, kAnyStyle);
     auto* unknown = static_cast<CUnKnownTag*>(tags.Add(1000));
     ASSERT_NE(unknown, nullptr);
     unknown->m_Data->SetBytes("abc", 3);
     tags.m_FrameCount = 4;
 
-    SWFObjectPtr out = NewInstance(ID_CMatrixItem, &doc, 255);   // replaced by the copy
+    SWFObjectPtr out = NewInstance(ID_CMatrixItem, &doc, kAnyStyle);   // replaced by the copy
     tags.MakeCopy(&doc, 2, out);
     ASSERT_TRUE(out);
     auto* copy = static_cast<CTagsItem*>(out.get());
@@ -82,10 +90,10 @@ TEST(ObjectCore, CopiesAreDeepAndCopyingOntoItselfChangesNothing)
     EXPECT_EQ(copied->m_Data->m_Data->GetSize(), 3u);
 
     // A copy of an item into the slot that holds it leaves it alone.
-    SWFObjectPtr self = NewInstance(ID_CRectItem, &doc, 255);
+    SWFObjectPtr self = NewInstance(ID_CRectItem, &doc, kAnyStyle);
     static_cast<CRectItem*>(self.get())->m_Xmax = 5;
     const CSWFObject* before = self.get();
-    self->MakeCopy(&doc, 255, self);
+    self->MakeCopy(&doc, kAnyStyle, self);
     EXPECT_EQ(self.get(), before);
     EXPECT_EQ(static_cast<CRectItem*>(self.get())->m_Xmax, 5);
 }
@@ -107,7 +115,7 @@ TEST(ObjectCore, CheckReservedReportsButAccepts)
     CCollectingSink sink;
     CSWF doc(nullptr, kAnyStyle);
     doc.m_Sink = &sink;
-    CRectItem item(&doc, 255);
+    CRectItem item(&doc, kAnyStyle);
     CSWFStream s;
     s.WriteBits(3, 2);
     s.SetPosition(0);

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -63,7 +67,7 @@ TEST(ObjectList, ByteWordCountsBothWays)
 TEST(ObjectList, TerminatedListSuppliesAMissingTerminator)
 {
     CSWF doc(nullptr, kAnyStyle);
-    CTagsItem tags(&doc, 255);
+    CTagsItem tags(&doc, kAnyStyle);
     // Frame count, a ShowFrame and then the data ends without an End tag.
     const Bytes data = {0x01, 0x00, 0x40, 0x00};
     CSWFStream s;
@@ -75,7 +79,7 @@ TEST(ObjectList, TerminatedListSuppliesAMissingTerminator)
     EXPECT_EQ(tags.GetLastItem()->GetClassID(), ID_CEndTag);
 
     // Writing an empty list writes its terminator only.
-    CTagsItem empty(&doc, 255);
+    CTagsItem empty(&doc, kAnyStyle);
     CSWFStream out;
     ASSERT_TRUE(empty.WriteSWF(&out));
     EXPECT_EQ(Content(out), (Bytes{0x00, 0x00, 0x00, 0x00}));
@@ -96,15 +100,76 @@ TEST(ObjectList, ObjectListBoundsAndOwnership)
     EXPECT_FALSE(list.DeleteObject(-1));
     EXPECT_TRUE(list.DeleteObject(0));
     EXPECT_EQ(list.GetSize(), 1);
-    auto released = list.Release(0);
-    EXPECT_TRUE(released);
-    EXPECT_EQ(list.GetSize(), 0);
+}
+
+namespace {
+
+// Counts the live objects of its kind.
+class Tracked : public CUInt8 {
+public:
+    explicit Tracked(int& alive) : CUInt8(nullptr, kAnyStyle), m_Alive(alive) { ++m_Alive; }
+    ~Tracked() override { --m_Alive; }
+
+private:
+    int& m_Alive;
+};
+
+} // namespace
+
+// Whatever way an entry leaves a list (deleted, replaced, cut off, cleared, or the list
+// itself destroyed), an owning list deletes its object and a borrowing one leaves it.
+TEST(ObjectList, EntriesThatLeaveAnOwningListAreDeleted)
+{
+    struct Case {
+        const char* name;
+        void (*leave)(CObjectList& list, Tracked* replacement);
+        int size;   // of the list afterwards
+    };
+    const Case cases[] = {
+        {"delete", [](CObjectList& l, Tracked*) { l.DeleteObject(1); }, 2},
+        {"replace", [](CObjectList& l, Tracked* r) { l.SetItem(0, r); }, 3},
+        {"replace with itself", [](CObjectList& l, Tracked*) { l.SetItem(0, l.GetItem(0)); }, 3},
+        {"cut off", [](CObjectList& l, Tracked*) { l.SetSize(1); }, 1},
+        {"grow", [](CObjectList& l, Tracked*) { l.SetSize(5); }, 5},
+        {"clear", [](CObjectList& l, Tracked*) { l.ClearList(); }, 0},
+        {"list destroyed", [](CObjectList&, Tracked*) {}, 3},
+    };
+    for (const bool owns : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (owns ? ", owning" : ", borrowing"));
+            int alive = 0;
+            std::vector<std::unique_ptr<Tracked>> outside;   // what the list does not own
+            {
+                CObjectList list(owns);
+                for (int i = 0; i < 3; ++i) {
+                    auto object = std::make_unique<Tracked>(alive);
+                    list.AddObject(object.get());
+                    if (owns)
+                        (void)object.release();
+                    else
+                        outside.push_back(std::move(object));
+                }
+                auto replacement = std::make_unique<Tracked>(alive);
+                c.leave(list, replacement.get());
+                if (owns && list.IndexOf(replacement.get()) >= 0)
+                    (void)replacement.release();
+                else
+                    outside.push_back(std::move(replacement));
+                ASSERT_EQ(list.GetSize(), c.size);
+                int held = 0;
+                for (int i = 0; i < list.GetSize(); ++i)
+                    held += list.GetItem(i) != nullptr ? 1 : 0;
+                EXPECT_EQ(alive, static_cast<int>(outside.size()) + (owns ? held : 0));
+            }
+            EXPECT_EQ(alive, static_cast<int>(outside.size()));
+        }
+    }
 }
 
 TEST(ObjectList, CountedListStopsWhenTheDataRunsOut)
 {
     CSWF doc(nullptr, kAnyStyle);
-    C0TrmStringsItem strings(&doc, 255);
+    C0TrmStringsItem strings(&doc, kAnyStyle);
     // Three strings announced, one and a half present.
     const Bytes data = {0x03, 0x00, 'a', 0x00, 'b'};
     CSWFStream s;

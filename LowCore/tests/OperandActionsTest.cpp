@@ -124,7 +124,7 @@ TEST(OperandActions, BodiesReadIntoMembersAndWriteBack)
         record.push_back(0x00);
         CCollectingSink sink;
         auto doc = MakeDocument(8, &sink);
-        CActionsItem list(doc.get(), 255);
+        CActionsItem list(doc.get(), kAnyStyle);
         ASSERT_TRUE(ReadItemFrom(list, record).ok);
         ASSERT_EQ(list.GetSize(), 1);
         CAction& action = *list.GetAction(0);
@@ -134,7 +134,7 @@ TEST(OperandActions, BodiesReadIntoMembersAndWriteBack)
         c.check(action);
         EXPECT_EQ(HexBytes(ItemBytes(list)), HexBytes(record));
         // A copy holds the same members.
-        auto copy = list.Copy<CActionsItem>(doc.get(), 255);
+        auto copy = list.Copy<CActionsItem>(doc.get(), kAnyStyle);
         c.check(*copy->GetAction(0));
         EXPECT_EQ(ItemBytes(*copy), record);
     }

@@ -56,7 +56,7 @@ TEST(PushValues, ValuesReadByTypeAndVersionAndWriteBack)
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.name);
         auto doc = MakeDocument(static_cast<std::uint8_t>(c.version < 0 ? 8 : c.version));
-        CPushAction push(c.version < 0 ? nullptr : doc.get(), 255);
+        CPushAction push(c.version < 0 ? nullptr : doc.get(), kAnyStyle);
         const auto read = ReadItemFrom(push, c.body);
         EXPECT_TRUE(read.ok);
         EXPECT_EQ(read.left, 0);
@@ -100,7 +100,7 @@ TEST(PushValues, PropertyClassesAndIndexesMatch)
     EXPECT_EQ(GetPropertyIndex(ID_CPOFloat), -1);
     // A property built in memory writes as its float even in a newer movie.
     auto doc = MakeDocument(9);
-    CPushArrayItems values(doc.get(), 255);
+    CPushArrayItems values(doc.get(), kAnyStyle);
     SWFItemPtr name;
     ASSERT_TRUE(values.CreateItem(name, ID_CPopName));
     values.Append(std::move(name));

@@ -242,7 +242,7 @@ TEST(ShapeMorph, TagsKeepTheirVersion)
     EXPECT_EQ(asked4.m_MorphLineStyles->m_DefaultClassID, ID_CMorphLineStyle2Item);
     SWFObjectPtr made = NewInstance(ID_CDefineMorphShape2Tag, doc.Parent(), 1);
     EXPECT_EQ(made->GetItemStyle(), 4);
-    made->SetItemStyle(255);
+    made->SetItemStyle(kAnyStyle);
     EXPECT_EQ(made->GetItemStyle(), 4);
 }
 

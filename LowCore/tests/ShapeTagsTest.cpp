@@ -60,7 +60,7 @@ TEST(ShapeTags, EachTagKeepsTheVersionItWasMadeFor)
         ASSERT_NE(object, nullptr);
         auto& tag = static_cast<CShapeTag&>(*object);
         EXPECT_EQ(tag.GetItemStyle(), c.style);
-        tag.SetItemStyle(255);
+        tag.SetItemStyle(kAnyStyle);
         EXPECT_EQ(tag.GetItemStyle(), c.style);
         tag.m_ShapeWithStyle->m_FillStyles->Add(0);
         EXPECT_EQ(FirstFillColor(tag)->m_HasAlpha, c.alpha);

@@ -50,7 +50,7 @@ const std::vector<RecordVector<CDefineEditTextTag>>& EditVectors()
          [](CDefineEditTextTag& t) {
              t.m_CharacterId = 3;
              t.m_Reserved1 = 1;
-             t.m_FontClass = std::make_unique<C0TrmStringItem>(t.GetParent(), 255);
+             t.m_FontClass = std::make_unique<C0TrmStringItem>(t.GetParent(), kAnyStyle);
              t.m_FontClass->SetStr("Arial");
              t.m_FontHeight = 240;
              Name(t, "v");
@@ -78,7 +78,7 @@ TEST(TextEdit, VectorsBothWays)
 TEST(TextEdit, LeadingIsSignedAndLayoutGettersNeedLayout)
 {
     Doc doc;
-    CDefineEditTextTag edit(doc.Parent(), 255);
+    CDefineEditTextTag edit(doc.Parent(), kAnyStyle);
     ASSERT_TRUE(Read(edit, EditVectors()[1].bytes).ok);
     EXPECT_EQ(edit.m_Leading, -20);
     EXPECT_EQ(edit.GetLeading(), -20);
@@ -95,7 +95,7 @@ TEST(TextEdit, LeadingIsSignedAndLayoutGettersNeedLayout)
 TEST(TextEdit, EmptyInitialTextIsDropped)
 {
     Doc doc;
-    CDefineEditTextTag edit(doc.Parent(), 255);
+    CDefineEditTextTag edit(doc.Parent(), kAnyStyle);
     ASSERT_TRUE(Read(edit, {0x03, 0x00, 0x00, 0x80, 0x00, 0x76, 0x00, 0x00}).ok);
     EXPECT_EQ(edit.m_InitialText, nullptr);
     EXPECT_EQ(Write(edit), (Bytes{0x03, 0x00, 0x00, 0x00, 0x00, 0x76, 0x00}));
@@ -106,11 +106,11 @@ TEST(TextEdit, EmptyInitialTextIsDropped)
 TEST(TextEdit, CopyKeepsLaterFlagsAndLayoutWithItsFlag)
 {
     Doc doc;
-    CDefineEditTextTag edit(doc.Parent(), 255);
+    CDefineEditTextTag edit(doc.Parent(), kAnyStyle);
     ASSERT_TRUE(Read(edit, EditVectors()[2].bytes).ok);
     edit.m_Reserved2 = 1;
     edit.m_Align = 2;
-    auto copy = edit.Copy<CDefineEditTextTag>(doc.Parent(), 255);
+    auto copy = edit.Copy<CDefineEditTextTag>(doc.Parent(), kAnyStyle);
     EXPECT_EQ(copy->m_Align, 0);
     ASSERT_NE(copy->m_FontClass, nullptr);
     EXPECT_EQ(copy->m_FontClass->GetStr(), "Arial");
@@ -118,9 +118,9 @@ TEST(TextEdit, CopyKeepsLaterFlagsAndLayoutWithItsFlag)
     expected[4] |= 0x04;
     EXPECT_EQ(Write(*copy), expected);
 
-    CDefineEditTextTag full(doc.Parent(), 255);
+    CDefineEditTextTag full(doc.Parent(), kAnyStyle);
     ASSERT_TRUE(Read(full, EditVectors()[1].bytes).ok);
-    EXPECT_EQ(Write(*full.Copy<CDefineEditTextTag>(doc.Parent(), 255)), EditVectors()[1].bytes);
+    EXPECT_EQ(Write(*full.Copy<CDefineEditTextTag>(doc.Parent(), kAnyStyle)), EditVectors()[1].bytes);
 }
 
 TEST(TextEdit, CutShortFailsAndTheTagKeepsItsBody)
@@ -128,7 +128,7 @@ TEST(TextEdit, CutShortFailsAndTheTagKeepsItsBody)
     const Bytes full = EditVectors()[1].bytes;
     const Bytes cut(full.begin(), full.end() - 4);
     Doc doc;
-    CDefineEditTextTag edit(doc.Parent(), 255);
+    CDefineEditTextTag edit(doc.Parent(), kAnyStyle);
     EXPECT_FALSE(Read(edit, cut).ok);
     testing_support::ReadMovie read(testing_support::MakeMovie(6, {{37, cut}}));
     ASSERT_TRUE(read.ok);
@@ -141,7 +141,7 @@ TEST(TextEdit, CSMTextSettingsBothWays)
     // Text 2, flash type 1, grid fit 2, thickness 1.0, sharpness 2.0.
     const Bytes body = {0x02, 0x00, 0x50, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40, 0x00};
     Doc doc;
-    CCSMTextSettings settings(doc.Parent(), 255);
+    CCSMTextSettings settings(doc.Parent(), kAnyStyle);
     ASSERT_TRUE(Read(settings, body).ok);
     EXPECT_EQ(settings.m_TextId, 2);
     EXPECT_EQ(settings.m_UseFlashType, 1);
@@ -154,7 +154,7 @@ TEST(TextEdit, CSMTextSettingsBothWays)
     Bytes reserved = body;
     reserved[2] |= 0x01;
     reserved[11] = 0x07;
-    CCSMTextSettings odd(doc.Parent(), 255);
+    CCSMTextSettings odd(doc.Parent(), kAnyStyle);
     ASSERT_TRUE(Read(odd, reserved).ok);
     EXPECT_EQ(odd.m_Reserved, 1);
     EXPECT_EQ(odd.m_Reserved2, 7);

@@ -120,17 +120,17 @@ TEST(ValueItems, ValuesTooWideForTheirFieldsFailTheWrite)
     CCollectingSink sink;
     CSWF doc(nullptr, kAnyStyle);
     doc.m_Sink = &sink;
-    CRectItem rect(&doc, 255);
+    CRectItem rect(&doc, kAnyStyle);
     rect.m_Xmax = 1 << 30;   // needs 32 bits, the 5-bit width holds 31
     CSWFStream s;
     EXPECT_FALSE(rect.WriteSWF(&s));
-    CMatrixItem matrix(&doc, 255);
+    CMatrixItem matrix(&doc, kAnyStyle);
     matrix.m_ScaleX = 20000.0f;
     EXPECT_FALSE(matrix.WriteSWF(&s));
-    CCXFormItem cx(&doc, 255);
+    CCXFormItem cx(&doc, kAnyStyle);
     cx.m_RedAddTerm = 20000;   // needs 16 bits, the 4-bit width holds 15
     EXPECT_FALSE(cx.WriteSWF(&s));
-    CPascalStringItem text(&doc, 255);
+    CPascalStringItem text(&doc, kAnyStyle);
     text.SetStr(std::string(300, 'x'));
     EXPECT_FALSE(text.WriteSWF(&s));
     EXPECT_EQ(sink.Count(kItemWriteFailed), 4);
@@ -142,7 +142,7 @@ TEST(ValueItems, ColourAlphaFollowsTheStyle)
     EXPECT_FALSE(c.m_HasAlpha);
     c.SetItemStyle(3);
     EXPECT_TRUE(c.m_HasAlpha);
-    c.SetItemStyle(255);
+    c.SetItemStyle(kAnyStyle);
     EXPECT_TRUE(c.m_HasAlpha);
     c.SetColor(0x00336699);
     EXPECT_EQ(c.m_Red, 0x99);
@@ -173,7 +173,7 @@ TEST(ValueItems, DumpsAreCutToWhatRemains)
     CCollectingSink sink;
     CSWF doc(nullptr, kAnyStyle);
     doc.m_Sink = &sink;
-    CDumpItem dump(&doc, 255);
+    CDumpItem dump(&doc, kAnyStyle);
     dump.SetReadingSize(10);
     CSWFStream s;
     s.WriteBuf("wxyz", 4);
@@ -197,7 +197,7 @@ TEST(ValueItems, CompressedDumpInflatesOnDemandAndWritesItsOriginalBytes)
     packed.resize(size);
 
     CSWF doc(nullptr, kAnyStyle);
-    CZDumpItem z(&doc, 255);
+    CZDumpItem z(&doc, kAnyStyle);
     z.m_UncompressedSize = static_cast<std::int32_t>(plain.size());
     z.SetReadingSize(static_cast<unsigned long>(packed.size()));
     CSWFStream in;
@@ -223,7 +223,7 @@ TEST(ValueItems, CompressedDumpInflatesOnDemandAndWritesItsOriginalBytes)
     // Unknown inflated size: the data stays compressed, with a report.
     CCollectingSink sink;
     doc.m_Sink = &sink;
-    CZDumpItem unknown(&doc, 255);
+    CZDumpItem unknown(&doc, kAnyStyle);
     unknown.SetReadingSize(static_cast<unsigned long>(packed.size()));
     in.SetPosition(0);
     ASSERT_TRUE(unknown.ReadSWF(&in));

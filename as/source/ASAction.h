@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,28 +119,24 @@ bool TestForEquality(const Action* a, const Action* b);
 template <class T>
 class SmartPtr {
 public:
-    SmartPtr(T* pointer, bool owns) : m_Ptr(pointer), m_Owns(owns) {}
+    SmartPtr(T* pointer, bool owns) : m_Ptr(pointer), m_Owned(owns ? pointer : nullptr) {}
     SmartPtr(const SmartPtr&) = delete;
     SmartPtr& operator=(const SmartPtr&) = delete;
-    ~SmartPtr()
-    {
-        if (m_Owns)
-            delete m_Ptr;
-    }
 
     void Reset(T* pointer, bool owns)
     {
-        if (m_Owns && m_Ptr != pointer)
-            delete m_Ptr;
+        // Holding the same pointer again only changes whether it is owned.
+        if (m_Owned.get() == pointer)
+            (void)m_Owned.release();
+        m_Owned.reset(owns ? pointer : nullptr);
         m_Ptr = pointer;
-        m_Owns = owns;
     }
     T* Get() const { return m_Ptr; }
     T& operator*() const { return *m_Ptr; }
 
 private:
     T* m_Ptr;
-    bool m_Owns;
+    std::unique_ptr<T> m_Owned;
 };
 
 } // namespace AS

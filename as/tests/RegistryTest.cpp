@@ -25,25 +25,35 @@ struct Fixture {
 
 } // namespace
 
+// Each kind of class makes its nodes its own way: an abstract class gives the Nop, a
+// shared class one node for every request, a per-node class a new node each time.
 TEST(NodeRegistry, HoldsEveryNodeClassOnceWithItsKind)
 {
+    Fixture f;
     const auto& registry = ActionFactory::CreatorsStorage::GetInstance();
     std::map<CreationKind, int> kinds;
-    int coded = 0;
-    int synthetic = 0;
     for (ActionCode id = 0; id < kRegistrySize; ++id) {
         const CreationKind kind = registry.Get(id).kind;
         if (kind == CreationKind::None)
             continue;
         ++kinds[kind];
-        (id <= 0x9F ? coded : synthetic) += 1;
         EXPECT_TRUE(id <= 0x9F || (id >= 257 && id <= 331)) << id;
+        const Action* first = f.factory.Fabricate(id);
+        const Action* second = f.factory.Fabricate(id);
+        switch (kind) {
+        case CreationKind::Abstract:
+            EXPECT_TRUE(first->Is(Nop::instanceOfRegistrator)) << id;
+            break;
+        case CreationKind::Shared:
+            EXPECT_EQ(first, second) << id;
+            break;
+        default:
+            EXPECT_NE(first, second) << id;
+            EXPECT_TRUE(first->Is(id)) << id;
+        }
     }
-    EXPECT_EQ(kinds[CreationKind::Abstract], 32);
-    EXPECT_EQ(kinds[CreationKind::Shared], 42);
-    EXPECT_EQ(kinds[CreationKind::PerNode], 101);
-    EXPECT_EQ(coded, 100);
-    EXPECT_EQ(synthetic, 75);
+    for (const CreationKind kind : {CreationKind::Abstract, CreationKind::Shared, CreationKind::PerNode})
+        EXPECT_GT(kinds[kind], 0) << static_cast<int>(kind);
     EXPECT_EQ(registry.Get(-1).kind, CreationKind::None);
     EXPECT_EQ(registry.Get(kRegistrySize).kind, CreationKind::None);
 }

@@ -41,15 +41,9 @@ bool IsAscii(const std::string& text)
 } // namespace
 
 CStream::CStream(::CStream* inner, bool owns)
-    : m_Inner(inner), m_OwnsInner(owns)
+    : m_Inner(inner), m_OwnedInner(owns ? inner : nullptr)
 {
     ResetMap();
-}
-
-CStream::~CStream()
-{
-    if (m_OwnsInner)
-        delete m_Inner;
 }
 
 long CStream::Read(void* buffer, long count)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -47,8 +48,8 @@ class CStream : public ::CStream {
 public:
     enum Version : int { Version1 = 1, Version2 = 2, Version3 = 3, Version4 = 4 };
 
+    // An owning writer deletes the inner stream with itself.
     CStream(::CStream* inner, bool owns);
-    ~CStream() override;
     CStream(const CStream&) = delete;
     CStream& operator=(const CStream&) = delete;
 
@@ -135,7 +136,7 @@ private:
     bool Enter(const void* address);
 
     ::CStream* m_Inner;
-    bool m_OwnsInner;
+    std::unique_ptr<::CStream> m_OwnedInner;
     std::unordered_map<const void*, std::uint32_t> m_Map;
     Version m_Version = Version1;
     const char* m_Failure = nullptr;

@@ -32,8 +32,7 @@ bool CObjectList::DeleteObject(int index)
         return false;
     CSWFObject* object = m_Entries[static_cast<size_t>(index)];
     m_Entries.erase(m_Entries.begin() + index);
-    if (m_Owns)
-        delete object;
+    Drop(object);
     return true;
 }
 
@@ -44,8 +43,7 @@ void CObjectList::SetItem(int index, CSWFObject* object)
     CSWFObject*& slot = m_Entries[static_cast<size_t>(index)];
     if (slot == object)
         return;
-    if (m_Owns)
-        delete slot;
+    Drop(slot);
     slot = object;
 }
 
@@ -59,16 +57,18 @@ int CObjectList::IndexOf(const CSWFObject* object) const
 
 void CObjectList::SetSize(int n)
 {
-    if (n >= 0)
-        m_Entries.resize(static_cast<size_t>(n), nullptr);
+    if (n < 0)
+        return;
+    while (m_Entries.size() > static_cast<size_t>(n)) {
+        Drop(m_Entries.back());
+        m_Entries.pop_back();
+    }
+    m_Entries.resize(static_cast<size_t>(n), nullptr);
 }
 
 bool CObjectList::ClearList()
 {
-    if (m_Owns)
-        for (auto it = m_Entries.rbegin(); it != m_Entries.rend(); ++it)
-            delete *it;
-    m_Entries.clear();
+    SetSize(0);
     return true;
 }
 
@@ -79,13 +79,10 @@ void CObjectList::SetItemsStyle(unsigned char style)
             object->SetItemStyle(style);
 }
 
-SWFObjectPtr CObjectList::Release(int index)
+void CObjectList::Drop(CSWFObject* object) const
 {
-    if (index < 0 || index >= GetSize())
-        return nullptr;
-    SWFObjectPtr object(m_Entries[static_cast<size_t>(index)]);
-    m_Entries.erase(m_Entries.begin() + index);
-    return object;
+    if (m_Owns)
+        delete object;
 }
 
 CSWFItems::CSWFItems(CSWFObject* parent, unsigned char style)

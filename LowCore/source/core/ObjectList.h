@@ -20,16 +20,16 @@ public:
     bool DeleteObject(int index);
     void SetItem(int index, CSWFObject* object);
     int IndexOf(const CSWFObject* object) const;
-    // New entries are null; entries cut off are dropped without being deleted.
+    // New entries are null. An owning list deletes the objects of the entries it cuts
+    // off, which would otherwise be lost to everyone.
     void SetSize(int n);
     bool ClearList();
     void SetItemsStyle(unsigned char style);
-    // Hands the object at `index` over to the caller and removes its entry.
-    SWFObjectPtr Release(int index);
-
-    bool Owns() const { return m_Owns; }
 
 private:
+    // Deletes `object` when the list owns its objects.
+    void Drop(CSWFObject* object) const;
+
     bool m_Owns;
     std::vector<CSWFObject*> m_Entries;
 };
