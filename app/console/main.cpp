@@ -55,7 +55,7 @@ const char* const kConvertHelp =
     "\n"
     "  -o, --output PATH    the FLA document (one movie), or the folder the documents go\n"
     "                       into (a folder that exists, a path ending in '/', or several\n"
-    "                       movies)\n"
+    "                       movies; movies of one name get NAME_conv (2).fla, ...)\n"
     "  --options FILE.tvo   take the options of this option file for this run\n"
     "  --set KEY=VALUE      set one option for this run (see 'quenby options show')\n"
     "  --yes, --no          answer every question of the conversion so\n"
@@ -207,6 +207,19 @@ std::string OutputFor(const std::string& input, const std::string& output, bool 
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext == ".fla" ? output : output + ".fla";
+}
+
+// Two movies of one run that would write to one place (a/test.swf and b/test.swf into one
+// folder) must not overwrite each other: the later ones get "test_conv (2).fla", "test (2)".
+std::string DistinctInRun(std::set<std::string>& taken, const std::string& path, bool isFile)
+{
+    const fs::path p(path);
+    const std::string stem = isFile ? p.stem().string() : p.filename().string();
+    const std::string ext = isFile ? p.extension().string() : std::string();
+    std::string candidate = path;
+    for (int n = 2; !taken.insert(candidate).second; ++n)
+        candidate = (p.parent_path() / (stem + " (" + std::to_string(n) + ")" + ext)).string();
+    return candidate;
 }
 
 // The saved log of a panel: its header line, then the untranslated lines.
@@ -374,11 +387,13 @@ int Convert(int argc, char** argv)
         if (!ApplySetting(model, s))
             return kExitUsage;
 
+    std::set<std::string> outputs;
     const MovieJob job{
         controller,
         [&](const std::string& input) {
             program.defaults.Set("InputFile", Value(input));
-            program.defaults.Set("OutputFile", Value(OutputFor(input, output, inputs.size() > 1)));
+            program.defaults.Set("OutputFile",
+                                 Value(DistinctInRun(outputs, OutputFor(input, output, inputs.size() > 1), true)));
             program.defaults.Set("OutputFolder", Value(app::ProposeOutputs(input).outputFolder));
         },
         [&] {
@@ -513,7 +528,6 @@ int Extract(int argc, char** argv)
         return kExitUsage;
     }
 
-    // Movies of one name from several folders must not write into one folder.
     std::set<std::string> folders;
     const MovieJob job{
         controller,
@@ -521,9 +535,7 @@ int Extract(int argc, char** argv)
             std::string folder = app::ProposeOutputs(input).outputFolder;
             if (!output.empty())
                 folder = inputs.size() > 1 ? (fs::path(output) / fs::path(folder).filename()).string() : output;
-            const std::string proposed = folder;
-            for (int n = 2; !folders.insert(folder).second; ++n)
-                folder = proposed + " (" + std::to_string(n) + ")";
+            folder = DistinctInRun(folders, folder, false);
             program.defaults.Set("InputFile", Value(input));
             program.defaults.Set("OutputFile", Value(app::ProposeOutputs(input).outputFile));
             program.defaults.Set("OutputFolder", Value(folder));

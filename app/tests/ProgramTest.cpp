@@ -79,6 +79,24 @@ TEST(Program, UsageAndRefusals)
     EXPECT_FALSE(std::filesystem::exists(dir / "broken_conv.fla"));
 }
 
+// Movies of one name from several folders, converted into one folder, each keep their
+// own document instead of the last overwriting the others.
+TEST(Program, MoviesOfOneNameDoNotOverwriteEachOther)
+{
+    TempDir dir;
+    const auto sample = testing_support::SourceDir() / "samples/shapes.swf";
+    for (const char* sub : {"a", "b"}) {
+        std::filesystem::create_directories(dir / sub);
+        std::filesystem::copy_file(sample, dir / sub / "shapes.swf");
+    }
+    const std::string a = (dir / "a/shapes.swf").string(), b = (dir / "b/shapes.swf").string();
+
+    auto r = Quenby(dir / "config", {"convert", "--yes", "-o", (dir / "fla").string() + "/", a, b});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "fla/shapes_conv.fla")) << r.out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "fla/shapes_conv (2).fla")) << r.out;
+}
+
 // Stored options go through an option file that Python's plistlib reads and writes.
 TEST(Program, OptionsAreStoredSavedAndLoaded)
 {
