@@ -6,6 +6,22 @@
 
 namespace AS2 {
 
+std::string ConcatStringArray(const std::vector<std::string>& strings, const std::string& separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += strings[i];
+    }
+    return text;
+}
+
+std::string ConcatStringArray(const std::vector<std::string>& strings, char separator)
+{
+    return ConcatStringArray(strings, std::string(1, separator));
+}
+
 void Definition::WriteMeAndParent(AS::StringStream& out) const
 {
     out << m_Name;

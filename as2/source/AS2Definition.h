@@ -11,6 +11,10 @@ class StringStream;
 
 namespace AS2 {
 
+// The strings with `separator` between neighbours.
+std::string ConcatStringArray(const std::vector<std::string>& strings, const std::string& separator);
+std::string ConcatStringArray(const std::vector<std::string>& strings, char separator);
+
 // A rebuilt ActionScript 2 class or interface.
 class Definition {
 public:
@@ -31,6 +35,7 @@ public:
 };
 
 // The classes and interfaces rebuilt in one conversion, by an id the caller chooses.
+// It owns them.
 class OopInfo {
 public:
     // Stores `definition` under `id`; a definition already there is freed.

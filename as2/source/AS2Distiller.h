@@ -9,15 +9,15 @@ namespace AS2 {
 
 class OopInfo;
 
-// Rebuilds ActionScript 2 classes and interfaces from the init-clip scripts that
-// define them.
+// The entry of the class rebuilding: a plain record filled by the caller.
 struct Distiller {
     AS::Tuning m_Tuning;
     CInterface* m_Interface = nullptr;
     int m_SwfVersion = 6;
 
-    // True when the script defines a class or an interface, which is then stored in
-    // `info` under `id`.
+    // Rebuilds the class or interface an init-clip script defines into `info` under
+    // `id`; true when it did. False leaves nothing stored: the script is then an
+    // ordinary init-clip script. Only a cancellation leaves it as an exception.
     bool Distill(OopInfo& info, const CDoInitActionsTag* tag, int id) const;
 };
 

@@ -22,10 +22,12 @@ namespace {
 const char* const kMenuClass = R"(
 constantPool "_global", "com", "site", "Menu", "Object", "Base", "prototype"
 push c:0; getVariable; push c:1; getMember; not; not; if ns1
-push c:0; getVariable; push c:1; push 0, c:4; newObject; setMember
-ns1: push c:0; getVariable; push c:1; getMember; push c:2; getMember; not; not; if ns2
-push c:0; getVariable; push c:1; getMember; push c:2; push 0, c:4; newObject; setMember
-ns2: push c:0; getVariable; push c:1; getMember; push c:2; getMember; push c:3; getMember; not; not; if done
+push c:0; getVariable; push c:1, 0.0, c:4; newObject; setMember
+ns1: pop
+push c:0; getVariable; push c:1; getMember; push c:2; getMember; not; not; if ns2
+push c:0; getVariable; push c:1; getMember; push c:2, 0.0, c:4; newObject; setMember
+ns2: pop
+push c:0; getVariable; push c:1; getMember; push c:2; getMember; push c:3; getMember; not; not; if done
 push c:0; getVariable; push c:1; getMember; push c:2; getMember; push c:3
 defineFunction2 () regs=1 { push "made"; trace }
 storeRegister 1; setMember
@@ -33,14 +35,14 @@ push c:0; getVariable; push c:1; getMember; push c:2; getMember; push c:3; getMe
 push c:0; getVariable; push c:1; getMember; push c:2; getMember; push c:5; getMember
 extends
 push r:1; push c:6; getMember; storeRegister 2; pop
-done: push 1; pop
+done: pop
 )";
 
 // An interface: its constructor is not kept in a register.
 const char* const kShapeInterface = R"(
 push "_global"; getVariable; push "IShape"; getMember; not; not; if done
 push "_global"; getVariable; push "IShape"; defineFunction () { }; setMember
-done: push 1; pop
+done: pop
 )";
 
 // An older form of a derived class: a new parent instance becomes its prototype.
@@ -48,7 +50,7 @@ const char* const kDerivedClass = R"(
 push "_global"; getVariable; push "Derived"; getMember; not; not; if done
 push "_global"; getVariable; push "Derived"; defineFunction () { }; storeRegister 1; setMember
 push "_global"; getVariable; push "Derived"; getMember; push "prototype", 0, "Base"; newObject; storeRegister 2; setMember
-done: push 1; pop
+done: pop
 )";
 
 testing_support::Bytes InitActions(std::uint16_t sprite, const char* script)
@@ -86,9 +88,11 @@ TEST(ClassesTest, ClassesOfAMovieGoIntoClassFilesAndTheDocumentUsesThem)
     CRecordingInterface messages;
     ASSERT_TRUE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", Tavro::Tuning(), &messages))
         << messages.All();
-    EXPECT_EQ(ReadText(dir / "movie_as/com/site/Menu.as"), "class com.site.Menu extends com.site.Base\n{\n\n}\n\n");
+    EXPECT_EQ(ReadText(dir / "movie_as/com/site/Menu.as"),
+              "class com.site.Menu extends com.site.Base\n{\n\n    function Menu()\n    {\n        trace(\"made\");\n"
+              "    }\n\n}\n\n");
     EXPECT_EQ(ReadText(dir / "movie_as/IShape.as"), "interface IShape\n{\n}\n\n");
-    EXPECT_EQ(ReadText(dir / "movie_as/Derived.as"), "class Derived extends Base\n{\n\n}\n\n");
+    EXPECT_EQ(ReadText(dir / "movie_as/Derived.as"), "class Derived extends Base\n{\n\n    function Derived()\n    {\n    }\n\n}\n\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "movie_as/mx"));
     EXPECT_EQ(ReadText(dir / "movie.flp"),
               "<flash_project name=\"movie\" version=\"1\">\n"

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 
@@ -195,7 +196,112 @@ std::string Json(const std::string& text)
     return out + "\"";
 }
 
+bool IsDottedName(const std::string& text)
+{
+    if (text.empty() || text.front() == '.' || text.back() == '.' || text.find("..") != std::string::npos)
+        return false;
+    for (const char c : text) {
+        if (c != '.' && !IsNameChar(c))
+            return false;
+    }
+    return !(text.front() >= '0' && text.front() <= '9');
+}
+
+// class NAME [extends NAME] [implements NAME, NAME...], or interface NAME [extends
+// NAME]; what follows the head on its line comes back in `rest`.
+bool IsClassHead(const std::string& line, std::string& rest)
+{
+    std::istringstream words(line);
+    std::string word;
+    std::string kind;
+    std::string name;
+    if (!(words >> kind >> name) || (kind != "class" && kind != "interface"))
+        return false;
+    std::vector<std::string> tail;
+    while (words >> word)
+        tail.push_back(word);
+    rest.clear();
+    if (!tail.empty() && tail.back() == "{") {
+        rest = " {";
+        tail.pop_back();
+    } else if (!name.empty() && name.back() == '{') {
+        rest = "{";
+        name.pop_back();
+    }
+    if (!IsDottedName(name))
+        return false;
+    std::size_t i = 0;
+    if (i + 1 < tail.size() && tail[i] == "extends") {
+        if (!IsDottedName(tail[i + 1]))
+            return false;
+        i += 2;
+    }
+    if (i < tail.size() && tail[i] == "implements" && kind == "class") {
+        ++i;
+        for (bool more = true; more; ++i) {
+            if (i >= tail.size())
+                return false;
+            std::string item = tail[i];
+            more = !item.empty() && item.back() == ',';
+            if (more)
+                item.pop_back();
+            if (!IsDottedName(item))
+                return false;
+        }
+    }
+    return i == tail.size();
+}
+
+std::string MapMember(std::string line)
+{
+    const std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos)
+        return line;
+    for (bool again = true; again;) {
+        again = false;
+        for (const char* word : {"static", "private", "public"}) {
+            if (StartsWithWord(line, at, word)) {
+                line.erase(at, std::strlen(word) + 1);
+                again = true;
+            }
+        }
+    }
+    for (const char* accessor : {"function get ", "function set "}) {
+        if (line.compare(at, 13, accessor) == 0)
+            line[at + 12] = '_';
+    }
+    return DropTypes(line);
+}
+
 } // namespace
+
+std::string MapClassFile(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream input(text);
+    for (std::string line; std::getline(input, line);)
+        lines.push_back(line);
+    std::size_t head = 0;
+    while (head < lines.size() && lines[head].find_first_not_of(" \t") == std::string::npos)
+        ++head;
+    std::size_t last = lines.size();
+    while (last > head && lines[last - 1].find_first_not_of(" \t") == std::string::npos)
+        --last;
+    std::string rest;
+    if (head >= lines.size() || !IsClassHead(lines[head], rest))
+        return "class head not understood: " + (head < lines.size() ? lines[head] : std::string()) + "\n";
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == head)
+            out += "(function ()" + rest;
+        else if (i + 1 == last && lines[i] == "}")
+            out += "})";
+        else
+            out += MapMember(lines[i]);
+        out += '\n';
+    }
+    return out;
+}
 
 std::string MapActionScriptHeads(const std::string& script)
 {

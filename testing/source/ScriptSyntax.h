@@ -25,6 +25,17 @@ namespace testing_support {
 
 std::string MapActionScriptHeads(const std::string& script);
 
+// ActionScript 2 class files: the head (class or interface, a dotted name, extends
+// and a dotted name, implements and dotted names separated by ", ") is checked here
+// and becomes the head of a function expression; the members become its statements:
+//   class a.B extends C implements D, E  ->  (function ()      (the body's braces stay,
+//   }            (the last line)          ->  })                the closing one ends it)
+//   static var x: Number = 1             ->  var x = 1          (private, public and
+//   function get x() / function set x(v) ->  function get_x() / function set_x(v)   static too)
+// Types are dropped as in MapActionScriptHeads. A head that is not of that form gives
+// a line acorn refuses, so the file does not parse.
+std::string MapClassFile(const std::string& text);
+
 // Runs `perText`, the body of a JavaScript function of `text` (acorn is in scope as
 // `acorn`) that returns a string, over every text in one node process, and gives its
 // results in order. Throws std::runtime_error when node cannot run.

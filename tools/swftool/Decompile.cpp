@@ -2,6 +2,8 @@
 #include "Input.h"
 
 #include "inspect/MovieScripts.h"
+#include "AS2Definition.h"
+#include "AS2Distiller.h"
 #include "ASDistiller.h"
 #include "ASPipeline.h"
 #include "ASStringStream.h"
@@ -13,11 +15,16 @@
 #include "movie/SWF.h"
 #include "core/SWFMessageSinks.h"
 #include "core/SWFStream.h"
+#include "base/AtomicFile.h"
+#include "base/FileNames.h"
 #include "base/Str.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -61,7 +68,50 @@ std::string Distill(const AS::Distiller& distiller, const MovieScript& script)
     }
 }
 
-int DecompileMovie(const char* path, const std::string& prefix)
+// Writes the definitions as .as files below `dir`: one folder per package component,
+// every component through the file-name sanitiser; a second definition of one file
+// name gets a number.
+bool WriteClassFiles(const AS2::OopInfo& classes, const std::filesystem::path& dir, const AS::LookTuning& look,
+                     std::set<std::filesystem::path>& written)
+{
+    bool ok = true;
+    for (std::size_t i = 0; i < classes.GetSize(); ++i) {
+        const AS2::Definition* definition = classes.Get(i);
+        if (definition == nullptr)
+            continue;
+        std::filesystem::path folder = dir;
+        const std::string& name = definition->m_Name;
+        std::size_t start = 0;
+        for (std::size_t dot; (dot = name.find('.', start)) != std::string::npos; start = dot + 1)
+            folder /= SanitizeFileName(name.substr(start, dot - start));
+        const std::string stem = SanitizeFileName(name.substr(start), 240);
+        std::filesystem::path file = folder / (stem + ".as");
+        for (int n = 2; written.count(file) != 0; ++n)
+            file = folder / (stem + "_" + std::to_string(n) + ".as");
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        AS::StringStream text(look, 0);
+        definition->WriteImpl(text);
+        const std::string source = text.str() + "\n";
+        if (error || !IsInsideFolder(dir, file) ||
+            !WriteFileAtomically(file.string(), source.data(), source.size())) {
+            std::fprintf(stderr, "swftool: cannot write %s\n", file.string().c_str());
+            ok = false;
+            continue;
+        }
+        written.insert(file);
+        std::fprintf(stderr, "swftool: %s %s: %s\n", definition->m_Kind == AS2::Definition::kClass ? "class" : "interface",
+                     name.c_str(), file.string().c_str());
+    }
+    return ok;
+}
+
+struct ClassOutput {
+    std::filesystem::path dir;
+    std::set<std::filesystem::path> written;
+};
+
+int DecompileMovie(const char* path, const std::string& prefix, ClassOutput* classes)
 {
     CCollectingSink sink;
     CSWF movie(nullptr, kAnyStyle, true);
@@ -71,25 +121,37 @@ int DecompileMovie(const char* path, const std::string& prefix)
     AS::Distiller distiller;
     distiller.m_Interface = &warnings;
     distiller.m_SwfVersion = movie.m_Header->m_Version;
+    AS2::Distiller rebuilder{distiller.m_Tuning, &warnings, distiller.m_SwfVersion};
+    AS2::OopInfo definitions;
     bool first = true;
     for (const MovieScript& script : CollectMovieScripts(movie)) {
         warnings.m_Place = prefix + script.place;
         std::printf("%s// %s\n%s", first ? "" : "\n", script.place.c_str(), Distill(distiller, script).c_str());
         first = false;
+        if (classes != nullptr && script.owner != nullptr && script.owner->GetClassID() == ID_CDoInitActionsTag) {
+            const auto* tag = static_cast<const CDoInitActionsTag*>(script.owner);
+            rebuilder.Distill(definitions, tag, tag->m_SpriteID);
+        }
     }
+    if (classes != nullptr && !WriteClassFiles(definitions, classes->dir, distiller.m_Tuning.look, classes->written))
+        return 1;
     return 0;
 }
 
 } // namespace
 
-int DecompileMovies(const std::vector<const char*>& paths)
+int DecompileMovies(const std::vector<const char*>& paths, const char* classesDir)
 {
     int status = 0;
     const bool several = paths.size() > 1;
+    ClassOutput classes;
+    if (classesDir != nullptr)
+        classes.dir = std::filesystem::absolute(classesDir);
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (several)
             std::printf("%s//// %s\n", i > 0 ? "\n" : "", paths[i]);
-        if (DecompileMovie(paths[i], several ? std::string(paths[i]) + ": " : std::string()) != 0)
+        if (DecompileMovie(paths[i], several ? std::string(paths[i]) + ": " : std::string(),
+                           classesDir != nullptr ? &classes : nullptr) != 0)
             status = 1;
     }
     return status;

@@ -25,7 +25,10 @@ int Usage()
                "       swftool dump IN            print the object tree of IN\n"
                "       swftool actions IN         list the frame scripts of IN as p-code\n"
 #ifdef QUENBY_SWFTOOL_DECOMPILE
-               "       swftool decompile IN...    print every script of each IN as ActionScript\n"
+               "       swftool decompile [--classes DIR] IN...\n"
+               "                                  print every script of each IN as ActionScript;\n"
+               "                                  with --classes also write the ActionScript 2\n"
+               "                                  classes as .as files under DIR\n"
 #endif
 #ifdef QUENBY_SWFTOOL_CONVERT
                "       swftool convert IN OUT.fla [--version 6|7|8|9]\n"
@@ -79,8 +82,12 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "actions") == 0)
         return ListMovieActions(argv[2]);
 #ifdef QUENBY_SWFTOOL_DECOMPILE
-    if (argc >= 3 && std::strcmp(argv[1], "decompile") == 0)
-        return DecompileMovies(std::vector<const char*>(argv + 2, argv + argc));
+    if (argc >= 3 && std::strcmp(argv[1], "decompile") == 0) {
+        if (std::strcmp(argv[2], "--classes") != 0)
+            return DecompileMovies(std::vector<const char*>(argv + 2, argv + argc));
+        if (argc >= 5)
+            return DecompileMovies(std::vector<const char*>(argv + 4, argv + argc), argv[3]);
+    }
 #endif
 #ifdef QUENBY_SWFTOOL_CONVERT
     if (argc >= 2 && std::strcmp(argv[1], "convert") == 0)

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace AS {
+class Action;
+class Context;
+struct ConstantValue;
+class SourceList;
+} // namespace AS
+
+namespace AS2 {
+
+// Recognises the compiled shape of an ActionScript 2 class or interface in the node
+// list of an init-clip script: one block per package, each the compiled form of
+// if (!_global.a.b) { _global.a.b = new Object(); }, then the block that defines the
+// class, if (!_global.a.b.C) { ... }, whose body it hands on.
+class Reader {
+public:
+    static const char* const STR_GLOBAL;
+    static const char* const STR_OBJECT;
+
+    // False for an empty input list; otherwise Read of a Reader over the list.
+    static bool ReadClass(AS::Context& context, AS::SourceList& in, AS::SourceList& body,
+                          std::vector<std::string>& path);
+
+    Reader(AS::Context& context, AS::SourceList& in);
+    // The class body (the nodes of the class block and the Pop it ends with) and the
+    // package components; true when the whole list has that shape.
+    bool Read(AS::SourceList& body, std::vector<std::string>& path);
+
+private:
+    enum class BlockKind { kNone, kClass, kNamespace };
+
+    void ReadConstantPool();
+    bool IsGlobalEvaluating();
+    bool SkipPath(const std::vector<std::string>& path);
+    bool ReadLastPathComponent(std::string& name);
+    bool SkipNotNot();
+    bool SkipIf(std::size_t& target);
+    bool IsCorrectLabeledPop(std::size_t target) const;
+    BlockKind CheckIsNamespaceDecl(const std::string& name, const std::vector<std::string>& path);
+    // The string of a push value, pool strings resolved; false for other kinds.
+    bool GetString(const AS::ConstantValue& value, std::string& out) const;
+    // The one string a Push of exactly one string value pushes.
+    bool GetString1(const AS::Action* node, std::string& out) const;
+
+    AS::Context& m_Context;
+    AS::SourceList& m_In;
+    std::size_t m_Position = 0;
+    std::size_t m_Size = 0;
+};
+
+} // namespace AS2

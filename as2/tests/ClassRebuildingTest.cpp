@@ -1,0 +1,304 @@
+// ActionScript 2 classes and interfaces rebuilt from init-clip scripts written in
+// p-code as the compiler lays them out: packages, constructors, parents through either
+// compiled form, interfaces, members, fields and accessors; names that cannot stand in
+// source; scripts of other shapes; failures and cancellation.
+#include "AS2Classes.h"
+#include "AS2Distiller.h"
+#include "ASStringStream.h"
+#include "ASTestSupport.h"
+#include "PcodeAssembler.h"
+#include "SwfTestSupport.h"
+#include "TestSupport.h"
+#include "actions/ActionTags.h"
+#include "base/StopException.h"
+#include "movie/SWF.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rebuilt {
+    bool ok = false;
+    std::string text;  // the definition's source, empty when none was stored
+    std::vector<std::string> warnings;
+};
+
+Rebuilt Rebuild(const std::string& pcode, as_test::WarningLog& log, int id = 7)
+{
+    CSWF document(nullptr, 255, true);
+    document.m_Header->m_Version = 8;
+    CDoInitActionsTag tag(&document, 255);
+    tag.m_Actions = testing_support::AssembleActions(pcode, &document);
+    AS2::OopInfo info;
+    Rebuilt result;
+    result.ok = AS2::Distiller{AS::Tuning(), &log, 8}.Distill(info, &tag, id);
+    result.warnings = log.warnings;
+    for (std::size_t i = 0; i < info.GetSize(); ++i)
+        EXPECT_TRUE(info.Get(i) == nullptr || i == static_cast<std::size_t>(id)) << "stored under " << i;
+    if (const AS2::Definition* definition = info.Get(static_cast<unsigned long>(id))) {
+        AS::StringStream out(AS::LookTuning(), 0);
+        definition->WriteImpl(out);
+        result.text = out.str();
+    }
+    // A definition is stored exactly when the rebuilding succeeds.
+    EXPECT_EQ(result.ok, !result.text.empty()) << pcode;
+    return result;
+}
+
+Rebuilt Rebuild(const std::string& pcode)
+{
+    as_test::WarningLog log;
+    return Rebuild(pcode, log);
+}
+
+// The p-code that evaluates _global and the path below it.
+std::string Global(const std::vector<std::string>& path)
+{
+    std::string code = R"(push "_global"; getVariable)";
+    for (const std::string& component : path)
+        code += "; push \"" + component + "\"; getMember";
+    return code;
+}
+
+// An init-clip script as the compiler writes a class: for each package a block that
+// makes it when it is missing, then the block that defines the class when it is
+// missing, holding `body`; each block is followed by a Pop.
+std::string ClassScript(const std::vector<std::string>& packages, const std::string& name, const std::string& body,
+                        const char* zero = "d:0")
+{
+    std::string code;
+    std::vector<std::string> made;
+    for (std::size_t i = 0; i < packages.size(); ++i) {
+        const std::string label = "N" + std::to_string(i);
+        code += Global(made) + "; push \"" + packages[i] + "\"; getMember; not; not; if " + label + "\n";
+        code += Global(made) + "; push \"" + packages[i] + "\", " + zero + ", \"Object\"; newObject; setMember\n";
+        code += label + ": pop\n";
+        made.push_back(packages[i]);
+    }
+    code += Global(made) + "; push \"" + name + "\"; getMember; not; not; if END\n";
+    return code + body + "\nEND: pop\n";
+}
+
+// The constructor of a class below `packages` named `name`, kept in register 1, and
+// its prototype kept in register 2 (without a parent).
+std::string Constructor(const std::vector<std::string>& packages, const std::string& name,
+                        const std::string& code = "")
+{
+    return Global(packages) + "; push \"" + name + "\"\ndefineFunction2 (r1:a) regs=2 {" + code +
+           " }\nstoreRegister 1; setMember\npush r:1, \"prototype\"; getMember; storeRegister 2; pop\n";
+}
+
+struct Row {
+    const char* what;
+    std::string pcode;
+    const char* text;
+};
+
+const std::string kMembers = Constructor({}, "Bar", R"(push "made"; trace)") + R"(
+push r:2, "count", 5; setMember
+push r:2, "label", "abc"; setMember
+push r:2, "ready", true; setMember
+push r:2, "when", 0, "f"; callFunction; setMember
+push r:1, "total", 2.5; setMember
+push r:2, "run"; defineFunction2 (r2:x) regs=3 preloadThis { push r:1, "size"; getMember; push r:2; add2; trace }; setMember
+push r:1, "make"; defineFunction2 () regs=1 { push 0, "Bar"; newObject; return }; setMember
+push r:2, "__get__width"; defineFunction2 () regs=2 preloadThis { push r:1, "_w"; getMember; return }; setMember
+push r:2, "__set__width"; defineFunction2 (r2:v) regs=3 preloadThis { push r:1, "_w", r:2; setMember; push r:1, "__get__width"; getMember; return }; setMember
+push "other", "count", 9; setMember
+push 1, null, "_global"; getVariable; push "Bar"; getMember; push "prototype"; getMember; push 3, "ASSetPropFlags"; callFunction
+)";
+
+const Row kRows[] = {
+    {"members of every kind, a field only used through this, accessors, statics",
+     ClassScript({}, "Bar", kMembers),
+     "class Bar\n{\n    var count: Number = 5;\n    var label: String = \"abc\";\n    var ready: Boolean = true;\n"
+     "    var when = f();\n    static var total: Number = 2.5;\n    var _w;\n    var size;\n\n"
+     "    function Bar(a)\n    {\n        trace(\"made\");\n    }\n\n    function run(x)\n    {\n"
+     "        trace(this.size + x);\n    }\n\n    static function make()\n    {\n        return new Bar();\n    }\n\n"
+     "    function get width()\n    {\n        return this._w;\n    }\n\n    function set width(v)\n    {\n"
+     "        this._w = v;\n    }\n\n}\n"},
+    {"a class in a package that extends another through a new parent instance",
+     ClassScript({"com", "foo"}, "Bar",
+                 Global({"com", "foo"}) + R"(; push "Bar"
+defineFunction2 () regs=1 { }
+storeRegister 1; setMember
+)" + Global({"com", "foo", "Bar"}) +
+                     R"(; push "prototype", 0, "Base"; newObject; storeRegister 2; setMember)"),
+     "class com.foo.Bar extends Base\n{\n\n    function Bar()\n    {\n    }\n\n}\n"},
+    {"a class that extends through the extends action and implements two interfaces",
+     ClassScript({"com"}, "Menu",
+                 Global({"com"}) + R"(; push "Menu"
+defineFunction2 () regs=1 { }
+storeRegister 1; setMember
+)" + Global({"com", "Menu"}) + "; " + Global({"com", "Base"}) + R"(; extends
+push r:1, "prototype"; getMember; storeRegister 2; pop
+)" + Global({"com", "IA"}) + "; " + Global({"IB"}) + R"(; push 2, r:1; implementsOp
+)"),
+     "class com.Menu extends com.Base implements IB, com.IA\n{\n\n    function Menu()\n    {\n    }\n\n}\n"},
+    {"the parent assigned through the constructor's register",
+     ClassScript({}, "Kid", R"(push "_global"; getVariable; push "Kid"
+defineFunction2 () regs=1 { }
+storeRegister 1; setMember
+push r:1, "prototype", 0, "Base"; newObject; storeRegister 2; setMember)"),
+     "class Kid extends Base\n{\n\n    function Kid()\n    {\n    }\n\n}\n"},
+    {"an interface: its constructor is not kept in a register",
+     ClassScript({"com"}, "IShape", Global({"com"}) + R"(; push "IShape"; defineFunction () { }; setMember)"),
+     "interface com.IShape\n{\n}\n"},
+    {"an interface that extends another",
+     ClassScript({}, "IShape", R"(push "_global"; getVariable; push "IShape"; defineFunction () { }; setMember
+push "_global"; getVariable; push "IBase"; getMember; push 1; push "_global"; getVariable; push "IShape"; getMember; implementsOp)"),
+     "interface IShape extends IBase\n{\n}\n"},
+    {"an if-body that is empty", ClassScript({"com", "foo"}, "IBaz", ""), "interface com.foo.IBaz\n{\n}\n"},
+};
+
+} // namespace
+
+
+TEST(ClassRebuilding, EveryShapeRebuildsToItsText)
+{
+    for (const Row& row : kRows) {
+        as_test::WarningLog log;
+        const Rebuilt rebuilt = Rebuild(row.pcode, log);
+        EXPECT_TRUE(rebuilt.ok) << row.what;
+        EXPECT_EQ(rebuilt.text, row.text) << row.what;
+        // The members' function uses its preloaded this beyond its declared registers.
+        EXPECT_TRUE(rebuilt.warnings.empty()) << row.what << ": " << rebuilt.warnings.front();
+    }
+}
+
+// Names become source and file names: a class, package, parent, interface or member
+// name that is no plain identifier keeps the script a plain one, with a warning.
+TEST(ClassRebuilding, NamesThatCannotStandInSourceLeaveThePlainScript)
+{
+    const std::string kWarning = "A class has a name that cannot stand in source; its script is written as it is.";
+    const auto classNamed = [](const std::string& name) { return ClassScript({}, name, Constructor({}, name)); };
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a slash", classNamed("a/b")},
+        {"a parent folder", classNamed("..")},
+        {"a dot in a component", classNamed("a.b")},
+        {"a control character", classNamed("x\\x01y")},
+        {"a leading digit", classNamed("1st")},
+        {"a package", ClassScript({"..", "x"}, "Bar", Constructor({"..", "x"}, "Bar"))},
+        {"a parent", ClassScript({}, "Kid", R"(push "_global"; getVariable; push "Kid"
+defineFunction2 () regs=1 { }
+storeRegister 1; setMember
+push r:1, "prototype", 0, "../Base"; newObject; storeRegister 2; setMember)")},
+        {"a member", ClassScript({}, "Bar", Constructor({}, "Bar") + R"(push r:2, "a b", 5; setMember)")},
+        {"an interface", ClassScript({}, "IShape", R"(push "_global"; getVariable; push "IShape"; defineFunction () { }; setMember
+push "_global"; getVariable; push "I/Base"; getMember; push 1; push "_global"; getVariable; push "IShape"; getMember; implementsOp)")},
+    };
+    for (const auto& [what, pcode] : cases) {
+        const Rebuilt rebuilt = Rebuild(pcode);
+        EXPECT_FALSE(rebuilt.ok) << what;
+        EXPECT_EQ(rebuilt.warnings, std::vector<std::string>{kWarning}) << what;
+    }
+}
+
+// Scripts of other shapes are no classes, and a class whose parts cannot all be read
+// is not stored at all: the caller writes the script as it is. Nothing is thrown.
+TEST(ClassRebuilding, OtherShapesAndPartlyReadClassesStoreNothing)
+{
+    const std::string bar = Constructor({}, "Bar");
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"an empty script", ""},
+        {"a plain script", R"(push 1; trace)"},
+        {"_global alone", R"(push "_global"; getVariable; pop)"},
+        {"a test without its Pop", R"(push "_global"; getVariable; push "Bar"; getMember; not; not; if END; push 1; trace; END:)"},
+        {"one Not", R"(push "_global"; getVariable; push "Bar"; getMember; not; if END; push 1; trace; END: pop)"},
+                {"a package made with the integer 0", ClassScript({"com"}, "Bar", Constructor({"com"}, "Bar"), "0")},
+        {"no constructor", ClassScript({}, "Bar", R"(push "_global"; getVariable; push "Bar", 1; setMember)")},
+        {"a constructor assigned elsewhere", ClassScript({}, "Bar", R"(push "_global"; getVariable; push "Other"
+defineFunction2 () regs=1 { }
+storeRegister 1; setMember
+push r:1, "prototype"; getMember; storeRegister 2; pop)")},
+        {"an interface list with a computed entry", ClassScript({}, "Bar", bar + R"(push "IA", 1, r:1; implementsOp)")},
+        {"an interface list of computed length", ClassScript({}, "Bar", bar + R"(push "n"; getVariable; push r:1; implementsOp)")},
+        {"an interface list for another class", ClassScript({}, "Bar", bar + R"(push "_global"; getVariable; push "IA"; getMember; push 1, "_global"; getVariable; push "Other"; getMember; implementsOp)")},
+    };
+    for (const auto& [what, pcode] : cases) {
+        const Rebuilt rebuilt = Rebuild(pcode);
+        EXPECT_FALSE(rebuilt.ok) << what;
+    }
+    // Packages are read in order: foo inside com needs com first.
+    std::string outOfOrder = ClassScript({"com", "foo"}, "Bar", Constructor({"com", "foo"}, "Bar"));
+    const std::size_t second = outOfOrder.find("pop\n") + 4;
+    const std::size_t third = outOfOrder.find("pop\n", second) + 4;
+    outOfOrder = outOfOrder.substr(second, third - second) + outOfOrder.substr(0, second) + outOfOrder.substr(third);
+    EXPECT_FALSE(Rebuild(outOfOrder).ok) << outOfOrder;
+}
+
+// Cancelling the job during the rebuilding reaches the caller.
+TEST(ClassRebuilding, CancellationReachesTheCaller)
+{
+    as_test::WarningLog log;
+    log.Cancel();
+    EXPECT_THROW(Rebuild(ClassScript({}, "a/b", Constructor({}, "a/b")), log), stop_exception);
+}
+
+namespace {
+
+testing_support::Bytes InitClip(std::uint16_t sprite, const std::string& pcode)
+{
+    testing_support::Bytes body = {static_cast<std::uint8_t>(sprite), static_cast<std::uint8_t>(sprite >> 8)};
+    const auto code = testing_support::AssemblePcode(pcode).bytes;
+    body.insert(body.end(), code.begin(), code.end());
+    return body;
+}
+
+std::string ReadText(const std::filesystem::path& file)
+{
+    const auto bytes = testing_support::ReadBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+// swftool decompile --classes DIR writes each class of the movies as a .as file in one
+// folder per package component; a second class of one name gets a number.
+TEST(ClassRebuilding, SwftoolWritesTheClassFilesUnderTheirPackages)
+{
+    const std::filesystem::path tool = std::filesystem::path(QUENBY_BINARY_DIR) / "tools" / "swftool";
+    ASSERT_TRUE(std::filesystem::exists(tool)) << "build the swftool target: " << tool;
+    testing_support::TempDir dir;
+    const auto movie = [](const std::string& packageClass) {
+        return testing_support::MakeMovie(8, {{59, InitClip(1, packageClass)},
+                                              {59, InitClip(2, ClassScript({}, "IShape", R"(push "_global"; getVariable;
+                                                  push "IShape"; defineFunction () { }; setMember)"))},
+                                              {59, InitClip(3, R"(push "plain"; trace)")},
+                                              {1, {}}});
+    };
+    testing_support::WriteBytes(dir / "one.swf",
+                                movie(ClassScript({"com", "foo"}, "Bar", Constructor({"com", "foo"}, "Bar", R"(push 1; trace)"))));
+    testing_support::WriteBytes(dir / "two.swf",
+                                movie(ClassScript({"com", "foo"}, "Bar", Constructor({"com", "foo"}, "Bar", R"(push 2; trace)"))));
+    const auto result = testing_support::RunCommand({tool.string(), "decompile", "--classes", (dir / "out").string(),
+                                                     (dir / "one.swf").string(), (dir / "two.swf").string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const auto bar = [](int n) {
+        return "class com.foo.Bar\n{\n\n    function Bar(a)\n    {\n        trace(" + std::to_string(n) +
+               ");\n    }\n\n}\n\n";
+    };
+    EXPECT_EQ(ReadText(dir / "out/com/foo/Bar.as"), bar(1));
+    EXPECT_EQ(ReadText(dir / "out/com/foo/Bar_2.as"), bar(2));
+    EXPECT_EQ(ReadText(dir / "out/IShape.as"), "interface IShape\n{\n}\n\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/IShape_2.as"));
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "out"))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 4u);
+    // Every script is still printed, the plain one and the classes' alike.
+    EXPECT_NE(result.out.find("trace(\"plain\");"), std::string::npos);
+    EXPECT_NE(result.err.find("class com.foo.Bar: " + (dir / "out/com/foo/Bar_2.as").string()), std::string::npos)
+        << result.err;
+
+    // A folder that cannot be made fails the command, with the file named.
+    testing_support::WriteBytes(dir / "file", {});
+    const auto blocked = testing_support::RunCommand(
+        {tool.string(), "decompile", "--classes", (dir / "file").string(), (dir / "one.swf").string()});
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_NE(blocked.err.find("swftool: cannot write " + (dir / "file/com/foo/Bar.as").string()), std::string::npos)
+        << blocked.err;
+}
