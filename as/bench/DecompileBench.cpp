@@ -1,6 +1,6 @@
 // Decompiling speed: the corpus scripts in MB of bytecode per second, and the time
-// of straight-line scripts and of scripts of nested ifs and functions of growing
-// length, which must grow linearly.
+// of straight-line scripts and of scripts of nested ifs and functions and of nested
+// loops of growing length, which must grow linearly.
 #include "inspect/MovieScripts.h"
 #include "ASPipeline.h"
 #include "ASStringStream.h"
@@ -59,6 +59,13 @@ std::size_t Decompile(const CActionsItem* actions, int version)
 void MeasureScript(benchmark::State& state, int n, const std::string& pcode)
 {
     const auto actions = testing_support::AssembleActions(pcode);
+    // A script that ends in the error comment would time the failure, not the parse.
+    const AS::Tuning tuning;
+    AS::StringStream out(tuning.look);
+    if (!AS::MakeActionsAndParse(actions.get(), out, tuning, &CNullInterface::Instance(), 8)) {
+        state.SkipWithError("the script does not decompile");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(Decompile(actions.get(), 8));
     state.SetComplexityN(n);
@@ -159,6 +166,30 @@ void BM_ElseIfChain(benchmark::State& state)
     MeasureScript(state, n, pcode);
 }
 BENCHMARK(BM_ElseIfChain)->RangeMultiplier(2)->Range(8, 64)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// A script of `n` groups, each a while loop holding a do-while and a for-in that
+// leaves early, with a break and a continue: the loop parser over growing scripts.
+void BM_NestedLoops(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    std::string pcode = R"(constantPool "i", "j", "o", "k")";
+    for (int i = 0; i < n; ++i) {
+        const std::string g = "_" + std::to_string(i);
+        pcode += R"(
+W)" + g + R"(: push c:0; getVariable; push 10; less2; not; if X)" + g + R"(
+D)" + g + R"(: push c:1, c:1; getVariable; increment; setVariable; push c:1; getVariable; push 5; less2; if D)" + g + R"(
+push c:2; getVariable; enumerate2
+F)" + g + R"(: storeRegister 0; push null; equals2; if G)" + g + R"(
+push c:3, r:0; setVariable; push c:3; getVariable; not; if N)" + g + R"(
+Z)" + g + R"(: push null; equals2; not; if Z)" + g + R"(; jump G)" + g + R"(
+N)" + g + R"(: jump F)" + g + R"(
+G)" + g + R"(: push c:0; getVariable; push 3; equals2; not; if C)" + g + R"(; jump X)" + g + R"(
+C)" + g + R"(: push c:0, c:0; getVariable; increment; setVariable; jump W)" + g + R"(
+X)" + g + ":";
+    }
+    MeasureScript(state, n, pcode);
+}
+BENCHMARK(BM_NestedLoops)->RangeMultiplier(2)->Range(256, 8192)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -55,3 +55,29 @@ TEST(ScriptSyntax, AcornJudgesEveryTextOfABatch)
     EXPECT_EQ(errors[3], "");
     EXPECT_EQ(errors[4], "");
 }
+
+// Class files: the head becomes a function expression and the members its statements;
+// a head of any other form gives a line acorn refuses.
+TEST(ScriptSyntax, ClassFilesMapToAFunctionOfTheirMembers)
+{
+    const std::string file = "// Rebuilt from a script\n"
+                             "class com.foo.Bar extends Base implements IA, b.IB\n{\n"
+                             "    static var x: Number = 1;\n    var y;\n\n"
+                             "    function get w()\n    {\n        return 1;\n    }\n\n"
+                             "    private static function f(a)\n    {\n    }\n\n}\n";
+    EXPECT_EQ(testing_support::MapClassFile(file), "// Rebuilt from a script\n(function ()\n{\n"
+                                                   "    var x = 1;\n    var y;\n\n"
+                                                   "    function get_w()\n    {\n        return 1;\n    }\n\n"
+                                                   "    function f(a)\n    {\n    }\n\n})\n");
+    EXPECT_EQ(testing_support::MapClassFile("interface a.IShape extends IBase {\n}\n"), "(function () {\n})\n");
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    const std::vector<std::string> errors = AcornErrors(
+        {testing_support::MapClassFile(file), testing_support::MapClassFile("class a..b\n{\n}\n"),
+         testing_support::MapClassFile("class a/b\n{\n}\n"), testing_support::MapClassFile("class A extends\n{\n}\n"),
+         testing_support::MapClassFile("class A implements B,\n{\n}\n")});
+    ASSERT_EQ(errors.size(), 5u);
+    EXPECT_EQ(errors[0], "");
+    for (std::size_t i = 1; i < errors.size(); ++i)
+        EXPECT_NE(errors[i], "") << i;
+}

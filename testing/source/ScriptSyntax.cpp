@@ -281,8 +281,13 @@ std::string MapClassFile(const std::string& text)
     std::istringstream input(text);
     for (std::string line; std::getline(input, line);)
         lines.push_back(line);
+    // Blank lines and comment lines may come before the head.
+    const auto skipped = [](const std::string& line) {
+        const std::size_t at = line.find_first_not_of(" \t");
+        return at == std::string::npos || line.compare(at, 2, "//") == 0;
+    };
     std::size_t head = 0;
-    while (head < lines.size() && lines[head].find_first_not_of(" \t") == std::string::npos)
+    while (head < lines.size() && skipped(lines[head]))
         ++head;
     std::size_t last = lines.size();
     while (last > head && lines[last - 1].find_first_not_of(" \t") == std::string::npos)

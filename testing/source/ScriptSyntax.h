@@ -25,7 +25,7 @@ namespace testing_support {
 
 std::string MapActionScriptHeads(const std::string& script);
 
-// ActionScript 2 class files: the head (class or interface, a dotted name, extends
+// ActionScript 2 class files: after blank and comment lines, the head (class or interface, a dotted name, extends
 // and a dotted name, implements and dotted names separated by ", ") is checked here
 // and becomes the head of a function expression; the members become its statements:
 //   class a.B extends C implements D, E  ->  (function ()      (the body's braces stay,

@@ -91,10 +91,14 @@ TEST(ScriptCorpus, EveryScriptExportsInAllFourFormats)
             std::size_t files = written.size();
             if (format == 0)
                 for (const std::string& file : written) {
-                    sources.push_back(testing_support::MapActionScriptHeads(script_movies::ReadScript(dir / file)));
+                    const std::string text = script_movies::ReadScript(dir / file);
+                    // The source files of the ActionScript 2 classes are not nodes; they
+                    // parse as a class head and its members.
+                    const bool isClass = file.rfind("Scripts/Classes/", 0) == 0;
+                    sources.push_back(isClass ? testing_support::MapClassFile(text)
+                                              : testing_support::MapActionScriptHeads(text));
                     sourceNames.push_back(path.string() + ": " + file);
-                    // The source files of the ActionScript 2 classes are not nodes.
-                    if (file.rfind("Scripts/Classes/", 0) == 0) {
+                    if (isClass) {
                         ++classes;
                         --files;
                     }

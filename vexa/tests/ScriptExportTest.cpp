@@ -120,27 +120,33 @@ TEST(ScriptExport, AFileThatCannotBeWrittenIsReportedAndTheOthersAreWritten)
 
 namespace {
 
-// The init-clip script of an ActionScript 2 class as the compiler writes it: the
-// packages made when missing, the constructor kept in a register and assigned below
-// _global, then extended. `path` lists the packages and the class name.
+// The init-clip script of an ActionScript 2 class as the compiler writes it: for each
+// package a block that makes it when missing, then the block that defines the class
+// when missing, with the constructor kept in a register and assigned below _global,
+// then extended, and its prototype kept in a register; a Pop follows each block. `path` lists the packages and the class
+// name.
 std::string ClassScript(const std::vector<std::string>& path, const std::string& parent)
 {
     std::string script, object = "push \"_global\"; getVariable";
+    const auto block = [&](const std::string& name, const std::string& label, const std::string& body) {
+        script += object + "; push \"" + name + "\"; getMember; not; not; if " + label + "\n" + body + "\n" + label + ": pop\n";
+    };
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        const std::string next = "p" + std::to_string(i);
-        script += object + "; push \"" + path[i] + "\"; getMember; not; not; if " + next + "\n";
-        script += object + "; push \"" + path[i] + "\", 0, \"Object\"; newObject; setMember\n" + next + ": ";
+        block(path[i], "p" + std::to_string(i), object + "; push \"" + path[i] + "\", 0.0, \"Object\"; newObject; setMember");
         object += "; push \"" + path[i] + "\"; getMember";
     }
-    script += object + "; push \"" + path.back() + "\"; defineFunction2 () regs=1 { }; storeRegister 1; setMember\n";
+    std::string body = object + "; push \"" + path.back() + "\"; defineFunction2 () regs=1 { }; storeRegister 1; setMember";
     if (!parent.empty())
-        script += object + "; push \"" + path.back() + "\"; getMember; push \"_global\"; getVariable; push \"" + parent
-                  + "\"; getMember; extends\n";
+        body += "\n" + object + "; push \"" + path.back() + "\"; getMember; push \"_global\"; getVariable; push \"" + parent
+                + "\"; getMember; extends";
+    block(path.back(), "done", body + "\npush r:1, \"prototype\"; getMember; storeRegister 2; pop");
     return script;
 }
 
 // An interface: its constructor is not kept in a register.
-const char* const kInterface = "push \"_global\"; getVariable; push \"IShape\"; defineFunction () { }; setMember";
+const char* const kInterface = R"(push "_global"; getVariable; push "IShape"; getMember; not; not; if done
+push "_global"; getVariable; push "IShape"; defineFunction () { }; setMember
+done: pop)";
 
 } // namespace
 
@@ -164,19 +170,20 @@ TEST(ScriptExport, ClassesGoUnderTheirPackageFolders)
     for (const std::string& file : Export(bytes, 0, dir.Path(), log))
         if (file.rfind("Scripts/Classes", 0) == 0)
             classes.push_back(file);
+    // A package name that is no identifier leaves its class a plain init-clip script.
     EXPECT_EQ(classes, (std::vector<std::string>{"Scripts/Classes/IShape.as", "Scripts/Classes/com/Top.as",
-                                                 "Scripts/Classes/com/site/Menu (2).as", "Scripts/Classes/com/site/Menu.as",
-                                                 "Scripts/Classes/x_y/Odd.as"}));
+                                                 "Scripts/Classes/com/site/Menu (2).as", "Scripts/Classes/com/site/Menu.as"}));
     EXPECT_EQ(ReadScript(dir / "Scripts/Classes/com/site/Menu.as"),
-              "// Rebuilt from the init-clip script of Sprite 1\nclass com.site.Menu extends Base\n{\n\n}\n\n");
+              "// Rebuilt from the init-clip script of Sprite 1\nclass com.site.Menu extends Base\n{\n\n    function Menu()\n"
+              "    {\n    }\n\n}\n\n");
     EXPECT_EQ(ReadScript(dir / "Scripts/Classes/com/site/Menu (2).as"),
-              "// Rebuilt from the init-clip script of Sprite 3\nclass com.site.Menu\n{\n\n}\n\n");
+              "// Rebuilt from the init-clip script of Sprite 3\nclass com.site.Menu\n{\n\n    function Menu()\n    {\n    }\n\n"
+              "}\n\n");
     EXPECT_EQ(ReadScript(dir / "Scripts/Classes/IShape.as"),
               "// Rebuilt from the init-clip script of Sprite 2\ninterface IShape\n{\n}\n\n");
-    EXPECT_NE(std::find(log.messages.begin(), log.messages.end(), "Extracting Scripts/Classes/x_y/Odd..."),
-              log.messages.end());
     // The init-clip scripts keep their files.
     EXPECT_TRUE(std::filesystem::exists(dir / "Scripts/Sprite 1/InitClip.as"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Scripts/Sprite 4/InitClip.as"));
     EXPECT_TRUE(log.warnings.empty());
 
     for (int format = 1; format <= 3; ++format) {
