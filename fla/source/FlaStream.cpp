@@ -129,6 +129,14 @@ void CStream::WriteDouble8_8(double value)
     WriteWord(static_cast<std::uint16_t>(static_cast<std::uint32_t>(fixed)));
 }
 
+void CStream::WriteDouble8_8Long(double value)
+{
+    bool clamped = false;
+    const std::int32_t fixed = ToInt32(std::floor(256.0 * value + 0.5), clamped);
+    m_Clamped += clamped;
+    WriteLong(static_cast<std::uint32_t>(fixed));
+}
+
 void CStream::WriteDouble8_16(double value)
 {
     bool clamped = false;

@@ -82,6 +82,8 @@ public:
     void WriteDoubleFloat(double value);
     void WriteDouble16_16(double value);
     void WriteDouble8_8(double value);
+    // The same 8.8 value in 32 bits, sign-extended.
+    void WriteDouble8_8Long(double value);
     void WriteDouble8_16(double value);
     // Counts of byte, word and long fields: a count the field cannot hold fails the writer.
     void WriteCountByte(std::size_t count);

@@ -106,9 +106,14 @@ TEST(DrawingRecords, FillAndLineStyles)
         {"solid fill", V::Version4, Make<Fla::CFillStyle>([](auto& f) { f.m_Color = Fla::CColor(255, 0, 0, 255); }),
          "FF 00 00 FF 00 00"},
         {"focal gradient: kind 0x12 and the focal point", V::Version3, radial(Fla::kFocalRadialGradientFill),
-         "00 00 00 FF 12 00 " + std::string(kIdentity) + " 02  80 00  00 00  05 00 00 00 " + entries},
+         "00 00 00 FF 12 00 " + std::string(kIdentity) + " 02  80 00 00 00  05 00 00 00 " + entries},
+        {"a focal point below 0 fills 32 bits, sign-extended", V::Version4, Make<Fla::CFillStyle>([](auto& f) {
+             f.m_Kind = Fla::kFocalRadialGradientFill;
+             f.m_FocalPoint = -6.0 / 256;
+         }),
+         "00 00 00 FF 12 00 " + std::string(kIdentity) + " 00  FA FF FF FF  00 00 00 00"},
         {"radial gradient: focal value 0", V::Version3, radial(Fla::kRadialGradientFill),
-         "00 00 00 FF 12 00 " + std::string(kIdentity) + " 02  00 00  00 00  05 00 00 00 " + entries},
+         "00 00 00 FF 12 00 " + std::string(kIdentity) + " 02  00 00 00 00  05 00 00 00 " + entries},
         {"gradient before version 3: no focal block", V::Version2, radial(Fla::kFocalRadialGradientFill),
          "00 00 00 FF 12 00 " + std::string(kIdentity) + " 02 " + entries},
         {"clipped bitmap stays clipped", V::Version1, Make<Fla::CFillStyle>([](auto& f) { f.m_Kind = Fla::kClippedBitmapFill; }),

@@ -22,8 +22,8 @@ void CFillStyle::Write(CStream& out) const
     if (kind & 0x10) {
         out.WriteCountByte(m_Gradient.size());
         if (out.GetVersion() >= CStream::Version3) {
-            out.WriteDouble8_8(focal);
-            out.WriteWord(0);
+            // The 8.8 focal point fills 32 bits, sign-extended as the authoring tool stores it.
+            out.WriteDouble8_8Long(focal);
             out.WriteLong(static_cast<std::uint32_t>(m_SpreadMode) * 4u + static_cast<std::uint32_t>(m_InterpolationMode));
         }
         for (const CGradientItem& item : m_Gradient)
