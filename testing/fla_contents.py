@@ -14,6 +14,22 @@ prints one fact a line, "key value...":
     layer.I NAME<TAB>D1,D2,...  layer I of the main timeline (in the order the file
                                 closes them): its name and the durations of its frames
 
+and, from the timelines read record by record (fla_records.py):
+
+    pages N, symbols N          page and symbol streams
+    layers.page.I N             layers of page I (folders and masked layers count)
+    layers.symbols N1,N2,...    layers of every symbol, smallest first
+    shapes E/F/L ...            every drawing (frame shapes and shapes as objects): its
+                                edges, fill styles and line styles, smallest first
+    script.page.I.F TEXT        the scripts starting at frame F of page I, in layer
+                                order, joined by " | ", each normalised (below)
+    scripts.symbols F:TEXT|...  the scripts of every symbol by starting frame, sorted
+    unread.STREAM REASON        a timeline that could not be read (blanks of the
+                                stream name as _), and why
+
+A script is normalised for comparison: comments (which compiling drops) and every
+whitespace character outside string literals are removed.
+
 A later fact is added by one reader function below and one entry in FACTS. Exits 1
 with a message when the file cannot be read.
 """
@@ -21,6 +37,8 @@ import struct
 import sys
 
 import olefile
+
+import fla_records
 
 # The 28-byte block that follows the stage rectangle in "Contents" in every version.
 CONTENTS_ANCHOR = bytes.fromhex("68010000680100006801000068010000")
@@ -121,7 +139,74 @@ def read_main_timeline(ole):
     return facts
 
 
-FACTS = [read_contents, read_main_timeline]
+def normalise_script(text):
+    """The script without comments and without whitespace outside string literals."""
+    out = []
+    quote = None
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if quote:
+            out.append(c)
+            if c == "\\" and i + 1 < len(text):
+                out.append(text[i + 1])
+                i += 1
+            elif c == quote:
+                quote = None
+        elif c in "\"'":
+            quote = c
+            out.append(c)
+        elif text.startswith("//", i):
+            while i < len(text) and text[i] not in "\r\n":
+                i += 1
+            continue
+        elif text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            i = len(text) if end < 0 else end + 2
+            continue
+        elif not c.isspace():
+            out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def scripts_by_frame(timeline):
+    """Normalised scripts of a timeline by the frame they start at, in layer order."""
+    found = {}
+    for layer in fla_records.layers_of(timeline):
+        for start, frame in fla_records.frames_of(layer):
+            if frame["script"].strip():
+                found.setdefault(start, []).append(normalise_script(frame["script"]))
+    return found
+
+
+def stream_number(name):
+    digits = name.split(" ")[1] if " " in name else ""
+    return int(digits) if digits.isdigit() else 0
+
+
+def read_timelines(ole):
+    document = fla_records.read_ole(ole)
+    facts = {"pages": str(len(document.pages) + sum(1 for n in document.unread if n.startswith("P"))),
+             "symbols": str(len(document.symbols) + sum(1 for n in document.unread if n.startswith("S")))}
+    for name, reason in document.unread.items():
+        facts["unread." + name.replace(" ", "_")] = reason
+    for index, name in enumerate(sorted(document.pages, key=stream_number)):
+        timeline = document.pages[name]
+        facts["layers.page.%d" % index] = str(len(fla_records.layers_of(timeline)))
+        for start, texts in scripts_by_frame(timeline).items():
+            facts["script.page.%d.%d" % (index, start)] = " | ".join(texts)
+    symbols = list(document.symbols.values())
+    facts["layers.symbols"] = ",".join(str(n) for n in sorted(len(fla_records.layers_of(t)) for t in symbols))
+    facts["scripts.symbols"] = "|".join(sorted("%d:%s" % (start, text) for t in symbols
+                                               for start, texts in scripts_by_frame(t).items() for text in texts))
+    shapes = sorted((s["edges"], s["fills"], s["lines"]) for t in list(document.pages.values()) + symbols
+                    for s in fla_records.shapes_of(t))
+    facts["shapes"] = " ".join("%d/%d/%d" % shape for shape in shapes)
+    return facts
+
+
+FACTS = [read_contents, read_main_timeline, read_timelines]
 
 
 def main():

@@ -84,6 +84,9 @@ TEST(CorpusConvertTest, EveryMovieConvertsIntoADocumentTheReadersOpen)
     EXPECT_GT(counted, documents.size() * 9 / 10);
     for (const auto& [document, verdict] : testing_support::JudgeCompoundFiles(documents))
         EXPECT_EQ(verdict, "") << sources[document];
+    // Every timeline reads record by record, by layouts written apart from our writer.
+    for (const std::string& unread : flaer_testing::UnreadTimelines(documents))
+        ADD_FAILURE() << unread << " (" << sources[unread.substr(0, unread.find('\t'))] << ")";
 }
 
 // Damaged movies (bytes of real ones changed at random, uncompressed so that the
@@ -121,9 +124,137 @@ TEST(CorpusConvertTest, DamagedMoviesConvertWithoutHarm)
     EXPECT_GT(converted, 100u);
 }
 
-// What a converted movie and the document the authoring tool published it from must
-// agree on. Later conversion work adds facts here (and to fla_contents.py).
-const char* const kComparedFacts[] = {"stage", "framerate", "background", "frames"};
+// The documents the authoring tool published the corpus movies from judge ours: each
+// pair must agree on every fact fla_contents.py reads from both (stage, frame rate,
+// background, frame count, pages, symbols, layers per timeline, the drawings' edge and
+// style counts, and the scripts frame by frame), unless the difference is listed below
+// with the reason the conversion cannot or does not yet give the tool's own result.
+struct Explained {
+    const char* pair;   // the tool's document below the corpus folder
+    const char* fact;
+    const char* reason;
+};
+
+const char* const kScriptLayers =
+    "scripts get layers of their own (one per script of a frame), where the author kept them on the layer of the drawings";
+const char* const kDepthLayers = "every depth of the movie's display list is a layer of its own";
+const char* const kNoSprites =
+    "sprites and buttons are converted with their own issue: until then they are no symbols, their scripts are not "
+    "carried, and the library pass makes symbols of the shapes inside them";
+const char* const kLibraryShapes =
+    "a shape the movie defines but the main timeline does not draw (it lies inside a sprite or button) becomes a "
+    "symbol in the library pass";
+const char* const kBitmapShape =
+    "the movie draws the image as a rectangle with a bitmap fill, which becomes a shape; the author placed the bitmap "
+    "itself";
+const char* const kMorph =
+    "morph shapes are converted with their own issue, and the judge does not read the tool's shape-tween records; the "
+    "movie's last frame draws a shape that carries every style of the tween";
+const char* const kNotDecompiled =
+    "the decompiler does not rebuild this script yet (loops and the statements of its next issue): the frame holds its "
+    "error comment";
+const char* const kCompiled =
+    "the movie holds what the compiler made of the source: numbers as values (0.0 is 0), SWF 4 booleans as 1 and 0 and "
+    "constant tests folded, function definitions moved first, x++ as ++x, loadVariablesNum as loadVariables with a "
+    "level, unary minus as 0 - x, a comparison turned round, and the locals of fast functions as registers (__reg2)";
+const char* const kBranches =
+    "the decompiler keeps the branches of an if in the order the movie jumps to them, so the test is inverted";
+const char* const kEscapes = "the decompiler escapes the quotes inside string literals";
+const char* const kOtherSource =
+    "the tool's document is not the source of this movie: its script differs and its library holds no shape";
+
+const Explained kExplained[] = {
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "shapes", kBitmapShape},
+    {"swf-tags/DefineBitsJpeg2-MX.fla", "shapes", kBitmapShape},
+    {"swf-tags/DefineButton-MX.fla", "symbols", kNoSprites},
+    {"swf-tags/DefineButton-MX.fla", "layers.symbols", kNoSprites},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "symbols", kNoSprites},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "layers.symbols", kNoSprites},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "layers.page.0", kDepthLayers},
+    {"swf-tags/DefineMorphShape-MX.fla", "layers.page.0", kMorph},
+    {"swf-tags/DefineMorphShape-MX.fla", "layers.symbols", kMorph},
+    {"swf-tags/DefineMorphShape-MX.fla", "shapes", kMorph},
+    {"swf-tags/DefineMorphShape-MX.fla", "symbols", kMorph},
+    {"swf-tags/DefineMorphShape-MX.fla", "unread.Page_1", kMorph},
+    {"ruffle-avm1/bitand/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/bitxor/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/custom_clip_methods/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/custom_clip_methods/test.fla", "scripts.symbols", kNoSprites},
+    {"ruffle-avm1/custom_clip_methods/test.fla", "shapes", kNoSprites},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "script.page.0.0", kEscapes},
+    {"ruffle-avm1/edittext_default_format/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_default_format/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/edittext_html_entity/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_html_entity/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/edittext_leading/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_leading/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/edittext_margins/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_margins/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/edittext_underline/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_underline/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/equals_swf4/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/form_loader_encoding_1/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/form_loader_encoding_3/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/greater_swf6/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/greaterthan_swf5/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/lessthan_swf4/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/loadvariables/test.fla", "script.page.0.2", kBranches},
+    {"ruffle-avm1/loadvariables_method/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/loadvariables_method/test.fla", "script.page.0.0", kOtherSource},
+    {"ruffle-avm1/loadvariables_method/test.fla", "script.page.0.2", kOtherSource},
+    {"ruffle-avm1/loadvariables_method/test.fla", "shapes", kOtherSource},
+    {"ruffle-avm1/loadvariables_method/test.fla", "symbols", kOtherSource},
+    {"ruffle-avm1/loadvariables_method/test.fla", "layers.symbols", kOtherSource},
+    {"ruffle-avm1/logical_ops_swf4/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/mcl_target_gif87a/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/mcl_target_jpg/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "layers.page.0", kDepthLayers},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "shapes", kNoSprites},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_2/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_4/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_6/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_8/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/stage_property_representation/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/strictequals_swf6/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "layers.page.0", kDepthLayers},
+    {"ruffle-avm1/typeof_globals/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/variable_args/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/variable_args/test.fla", "layers.symbols", kLibraryShapes},
+    {"ruffle-avm1/variable_args/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/variable_args/test.fla", "scripts.symbols", kNoSprites},
+    {"ruffle-avm1/variable_args/test.fla", "shapes", kNoSprites},
+    {"ruffle-avm1/variable_args/test.fla", "symbols", kLibraryShapes},
+    {"ruffle-avm1/xml_inspect_doctype/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/xml_inspect_xmldecl/test.fla", "script.page.0.0", kNotDecompiled},
+};
+
+const char* ExplainedReason(const std::string& pair, const std::string& fact)
+{
+    for (const Explained& e : kExplained)
+        if (pair == e.pair && fact == e.fact)
+            return e.reason;
+    return nullptr;
+}
+
+// Facts of a document that the pair comparison weighs: all but the layer listing of
+// the main timeline, which names layers as each side's own rules do.
+std::map<std::string, std::string> ComparedFacts(const std::map<std::string, std::string>& facts)
+{
+    std::map<std::string, std::string> compared;
+    for (const auto& [key, value] : facts)
+        if (key.rfind("layer.", 0) != 0)
+            compared.emplace(key, value);
+    return compared;
+}
+
+std::string Shown(const std::map<std::string, std::string>& facts, const std::string& key)
+{
+    const auto found = facts.find(key);
+    if (found == facts.end())
+        return "-";
+    return found->second.size() > 120 ? found->second.substr(0, 117) + "..." : found->second;
+}
 
 TEST(CorpusConvertTest, ConvertedMoviesAgreeWithTheToolsOwnDocuments)
 {
@@ -137,31 +268,45 @@ TEST(CorpusConvertTest, ConvertedMoviesAgreeWithTheToolsOwnDocuments)
     TempDir out;
     std::size_t matched = 0;
     std::size_t compared = 0;
+    std::set<std::pair<std::string, std::string>> seen;
     for (const auto& [swf, fla] : pairs) {
-        SCOPED_TRACE(CorpusName(fla));
+        const std::string pair = CorpusName(fla);
+        SCOPED_TRACE(pair);
         testing_support::ReadMovie read(testing_support::ReadBytes(swf));
         ASSERT_TRUE(read.ok) << read.Reports();
         CRecordingInterface messages;
         ASSERT_TRUE(ConvertSwfToFla(read.swf.get(), out.Path().c_str(), "pair.fla", Tavro::Tuning(), &messages))
             << messages.All();
-        const auto ours = flaer_testing::ReadFacts(out / "pair.fla");
-        const auto theirs = flaer_testing::ReadFacts(fla);
+        const auto ours = ComparedFacts(flaer_testing::ReadFacts(out / "pair.fla"));
+        const auto theirs = ComparedFacts(flaer_testing::ReadFacts(fla));
+        std::set<std::string> keys;
+        for (const auto& facts : {ours, theirs})
+            for (const auto& [key, value] : facts)
+                keys.insert(key);
         std::size_t score = 0;
         std::string differences;
-        for (const char* fact : kComparedFacts) {
-            const auto mine = ours.find(fact);
-            const auto tool = theirs.find(fact);
-            if (mine != ours.end() && tool != theirs.end() && mine->second == tool->second)
+        for (const std::string& key : keys) {
+            EXPECT_NE(key.rfind("unread.", 0) == 0 && ours.count(key), true)
+                << "the judge cannot read our timeline " << key.substr(7) << ": " << ours.at(key);
+            const auto mine = ours.find(key);
+            const auto tool = theirs.find(key);
+            if (mine != ours.end() && tool != theirs.end() && mine->second == tool->second) {
                 ++score;
-            else
-                differences += std::string(" ") + fact + " (ours " + (mine == ours.end() ? "-" : mine->second) +
-                               ", the tool's " + (tool == theirs.end() ? "-" : tool->second) + ")";
-            EXPECT_TRUE(mine != ours.end() && tool != theirs.end() && mine->second == tool->second) << fact;
+                continue;
+            }
+            const char* reason = ExplainedReason(pair, key);
+            EXPECT_TRUE(reason) << key << " differs: ours " << Shown(ours, key) << ", the tool's " << Shown(theirs, key);
+            seen.emplace(pair, key);
+            differences += "\n    " + key + " (ours " + Shown(ours, key) + ", the tool's " + Shown(theirs, key) +
+                           "): " + (reason ? reason : "NOT EXPLAINED");
         }
         matched += score;
-        compared += std::size(kComparedFacts);
-        std::printf("pair %-60s %zu/%zu%s\n", CorpusName(fla).c_str(), score, std::size(kComparedFacts), differences.c_str());
+        compared += keys.size();
+        std::printf("pair %-55s %zu/%zu%s\n", pair.c_str(), score, keys.size(), differences.c_str());
     }
+    for (const Explained& e : kExplained)
+        if (!seen.count({e.pair, e.fact}))
+            std::printf("listed difference no longer seen (take it off the list): %s %s\n", e.pair, e.fact);
     std::printf("pairs: %zu, facts matched %zu of %zu\n", pairs.size(), matched, compared);
 }
 

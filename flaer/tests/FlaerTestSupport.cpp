@@ -275,4 +275,22 @@ std::map<std::string, std::string> ReadFacts(const std::filesystem::path& fla, s
     return facts;
 }
 
+std::vector<std::string> UnreadTimelines(const std::vector<std::filesystem::path>& documents)
+{
+    std::vector<std::string> command = {testing_support::SystemPython(),
+                                        (testing_support::SourceDir() / "testing" / "fla_records.py").string()};
+    for (const auto& document : documents)
+        command.push_back(document.string());
+    const auto result = testing_support::RunCommand(command);
+    std::vector<std::string> unread;
+    std::istringstream lines(result.out);
+    std::string line;
+    while (std::getline(lines, line))
+        unread.push_back(line);
+    if (result.status != 0 && unread.empty())
+        unread.push_back("fla_records.py failed (python3-olefile must be installed for " +
+                         testing_support::SystemPython() + "): " + result.err);
+    return unread;
+}
+
 } // namespace flaer_testing

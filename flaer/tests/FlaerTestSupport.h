@@ -77,4 +77,8 @@ private:
 // What fla_contents.py reads from a document: one fact per key.
 std::map<std::string, std::string> ReadFacts(const std::filesystem::path& fla, std::string* error = nullptr);
 
+// The timelines of the documents that fla_records.py cannot read record by record:
+// "path<TAB>stream<TAB>reason" lines, none when every timeline reads whole.
+std::vector<std::string> UnreadTimelines(const std::vector<std::filesystem::path>& documents);
+
 } // namespace flaer_testing

@@ -33,4 +33,15 @@ public:
     static bool m_bRegistered;
 };
 
+// Builds mask layers in the group of placed objects: an object placed with a clip
+// depth masks every later layer up to and including that depth. Masked layers become
+// the children of their mask layer; neighbouring masks of equal frames are joined.
+class CClipLayerDetector : public CDetector<CTimeLine> {
+public:
+    void operator()(CTimeLine& timeline) override;
+
+    static std::unique_ptr<CDetector<CTimeLine>> Create();
+    static bool m_bRegistered;
+};
+
 } // namespace Tavro

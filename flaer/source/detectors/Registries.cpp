@@ -2,6 +2,7 @@
 
 #include "detectors/FrameMigrator.h"
 #include "detectors/LayerDetectors.h"
+#include "detectors/LibItemDetectors.h"
 #include "detectors/SpriteDetector.h"
 
 // The detectors every conversion runs, by registry and key. A detector joins by one
@@ -11,6 +12,7 @@ namespace Tavro {
 void FillRegistry(CTimeLineDetectorRegistry& registry)
 {
     CEmptyLayerDetector::m_bRegistered = registry.RegisterDetectorCreator(kEmptyLayerDetector, &CEmptyLayerDetector::Create);
+    CClipLayerDetector::m_bRegistered = registry.RegisterDetectorCreator(kClipLayerDetector, &CClipLayerDetector::Create);
 }
 
 void FillRegistry(CLayerDetectorRegistry& registry)
@@ -20,7 +22,11 @@ void FillRegistry(CLayerDetectorRegistry& registry)
 
 void FillRegistry(CLibItemDetectorRegistry& registry)
 {
+    CShapeDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kShapeItem, &CShapeDetector::Create);
     CSpriteDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kSpriteItem, &CSpriteDetector::Create);
+    CActionDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kActionItem, &CActionDetector::Create);
+    CFrameLabelDetector::m_bRegistered =
+        registry.RegisterDetectorCreator(RavuRiza::kLabelItem, &CFrameLabelDetector::Create);
 }
 
 } // namespace Tavro
