@@ -19,8 +19,10 @@ and, from the timelines read record by record (fla_records.py):
     pages N, symbols N          page and symbol streams
     layers.page.I N             layers of page I (folders and masked layers count)
     layers.symbols N1,N2,...    layers of every symbol, smallest first
-    shapes E/F/L ...            every drawing (frame shapes and shapes as objects): its
-                                edges, fill styles and line styles, smallest first
+    shapes E/F/L[l.f.g]... ...  every drawing (frame shapes and shapes as objects): its
+                                edges, fill styles and line styles, and the style
+                                indexes its edges set (line, fill 0, fill 1), which
+                                show on which side of the edges each fill lies
     script.page.I.F TEXT        the scripts starting at frame F of page I, in layer
                                 order, joined by " | ", each normalised (below)
     scripts.symbols F:TEXT|...  the scripts of every symbol by starting frame, sorted
@@ -200,9 +202,10 @@ def read_timelines(ole):
     facts["layers.symbols"] = ",".join(str(n) for n in sorted(len(fla_records.layers_of(t)) for t in symbols))
     facts["scripts.symbols"] = "|".join(sorted("%d:%s" % (start, text) for t in symbols
                                                for start, texts in scripts_by_frame(t).items() for text in texts))
-    shapes = sorted((s["edges"], s["fills"], s["lines"]) for t in list(document.pages.values()) + symbols
-                    for s in fla_records.shapes_of(t))
-    facts["shapes"] = " ".join("%d/%d/%d" % shape for shape in shapes)
+    shapes = sorted("%d/%d/%d%s" % (s["edges"], s["fills"], s["lines"],
+                                    "".join("[%d.%d.%d]" % styles for styles in sorted(set(s["styles"]))))
+                    for t in list(document.pages.values()) + symbols for s in fla_records.shapes_of(t))
+    facts["shapes"] = " ".join(shapes)
     return facts
 
 

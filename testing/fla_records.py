@@ -180,18 +180,21 @@ def coordinate_pair(r, code):
 
 
 def edge(r, version):
+    """One edge; its style indexes (line, fill 0, fill 1) when it sets them."""
     flag = r.byte()
+    styles = None
     if flag & 0x40:
         if flag & 0x80:
-            r.take(3)
+            styles = tuple(r.take(3))
         else:
-            r.take(6)
+            styles = tuple(w & 0x7FFF for w in struct.unpack("<3H", r.take(6)))
     coordinate_pair(r, flag & 3)
     curve = (flag >> 2) & 3
     coordinate_pair(r, curve)
     coordinate_pair(r, (flag >> 4) & 3)
     if version >= 4 and not curve:
         r.byte()
+    return styles
 
 
 def shape(r, version):
@@ -205,15 +208,18 @@ def shape(r, version):
     lines = r.word()
     for _ in range(lines):
         line_style(r, version)
+    sides = []
     for _ in range(edges):
-        edge(r, version)
+        styles = edge(r, version)
+        if styles:
+            sides.append(styles)
     if r.byte() != 0:
         raise Unreadable("a shape's edges do not end with 0")
     patches = r.long()
     r.take(32 * patches)
     if version >= 4 and patches:
         r.take(22)
-    return {"edges": edges, "fills": fills, "lines": lines}
+    return {"edges": edges, "fills": fills, "lines": lines, "styles": sides}
 
 
 def actions(r):

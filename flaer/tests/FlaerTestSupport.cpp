@@ -2,6 +2,7 @@
 
 #include "base/Str.h"
 #include "TestSupport.h"
+#include "core/SWFStream.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,158 @@ std::unique_ptr<testing_support::ReadMovie> MovieBuilder::Read(std::int32_t widt
         movie->swf->m_Header->m_FrameRate = rate;
     }
     return movie;
+}
+
+ShapeBuilder::ShapeBuilder(int version, std::uint16_t id) : m_Version(version)
+{
+    switch (version) {
+    case 1: m_Tag = std::make_unique<CDefineShapeTag>(nullptr, 1); break;
+    case 2: m_Tag = std::make_unique<CDefineShape2Tag>(nullptr, 2); break;
+    case 4: m_Tag = std::make_unique<CDefineShape4Tag>(nullptr, 4); break;
+    default: m_Tag = std::make_unique<CDefineShape3Tag>(nullptr, 3); break;
+    }
+    m_Tag->m_ShapeId = id;
+    m_Tag->m_TagCode = static_cast<std::uint16_t>(version == 1 ? 2 : version == 2 ? 22 : version == 3 ? 32 : 83);
+}
+
+CFillStyleArrayItem& ShapeBuilder::Fills()
+{
+    return m_NewStyles ? *m_NewStyles->m_FillStyles : *m_Tag->m_ShapeWithStyle->m_FillStyles;
+}
+
+CLineStyleArrayItem& ShapeBuilder::Lines()
+{
+    return m_NewStyles ? *m_NewStyles->m_LineStyles : *m_Tag->m_ShapeWithStyle->m_LineStyles;
+}
+
+ShapeBuilder& ShapeBuilder::Solid(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha)
+{
+    auto* fill = static_cast<CFillStyleItem*>(Fills().Add(0));
+    auto* color = static_cast<CColorItem*>(fill->m_FillStyleObject.get());
+    color->m_Red = red;
+    color->m_Green = green;
+    color->m_Blue = blue;
+    color->m_Alpha = alpha;
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Gradient(std::uint8_t type, float focal)
+{
+    auto* fill = static_cast<CFillStyleItem*>(Fills().Add(0));
+    fill->SetFillStyle(type);
+    auto* payload = static_cast<CFillGradientItem*>(fill->m_FillStyleObject.get());
+    payload->m_GradientMatrix->m_ScaleX = 0.5f;
+    for (std::uint8_t ratio : {0, 255}) {
+        auto* record = static_cast<CGradRecordItem*>(payload->m_Gradient->Add(0));
+        record->m_Ratio = ratio;
+        record->m_Color->m_Red = ratio;
+    }
+    payload->m_Gradient->SetCount(2);
+    if (type == 0x13)
+        static_cast<CFocalGradientItem*>(payload->m_Gradient.get())->m_FocalPoint = focal;
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Bitmap(std::uint8_t type, std::uint16_t bitmapId)
+{
+    auto* fill = static_cast<CFillStyleItem*>(Fills().Add(0));
+    fill->SetFillStyle(type);
+    static_cast<CFillBitMapItem*>(fill->m_FillStyleObject.get())->m_BitmapId = bitmapId;
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Fill(std::uint8_t type)
+{
+    static_cast<CFillStyleItem*>(Fills().Add(0))->m_FillStyleType = type;
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Line(std::uint16_t width, std::uint8_t startCap, std::uint8_t endCap, std::uint8_t join, bool fill)
+{
+    auto* line = static_cast<CLineStyleItem*>(Lines().Add(0));
+    line->m_Width = width;
+    line->m_Color->m_Green = 128;
+    if (auto* second = dynamic_cast<CLineStyle2Item*>(line)) {
+        second->m_StartCapStyle = startCap;
+        second->m_EndCapStyle = endCap;
+        second->m_JoinStyle = join;
+        second->m_MiterLimitFactor = join == 2 ? 3.0f : 0.0f;
+        if (fill) {
+            CFillStyleItem solid(nullptr, 4);
+            second->SetFillType(&solid);
+            second->SetHasFillFlag(true);
+        }
+    }
+    return *this;
+}
+
+CStyleChangeRecordItem* ShapeBuilder::Change()
+{
+    auto* change = static_cast<CStyleChangeRecordItem*>(m_Tag->m_ShapeWithStyle->m_ShapeRecords->Add(0));
+    m_NewStyles = nullptr;
+    return change;
+}
+
+ShapeBuilder& ShapeBuilder::Styles(int fill0, int fill1, int line)
+{
+    CStyleChangeRecordItem* change = Change();
+    if (fill0 >= 0) {
+        change->m_StateFillStyle0 = 1;
+        change->m_FillStyle0 = static_cast<std::uint32_t>(fill0);
+    }
+    if (fill1 >= 0) {
+        change->m_StateFillStyle1 = 1;
+        change->m_FillStyle1 = static_cast<std::uint32_t>(fill1);
+    }
+    if (line >= 0) {
+        change->m_StateLineStyle = 1;
+        change->m_LineStyle = static_cast<std::uint32_t>(line);
+    }
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::NewStyles()
+{
+    CStyleChangeRecordItem* change = Change();
+    change->SetStateNewStyles(true);
+    m_NewStyles = change;
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::MoveTo(std::int32_t x, std::int32_t y)
+{
+    CStyleChangeRecordItem* change = Change();
+    change->m_StateMoveTo = 1;
+    change->m_MoveDeltaX = x;
+    change->m_MoveDeltaY = y;
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Edge(std::int32_t dx, std::int32_t dy)
+{
+    auto* edge = static_cast<CStraightedEdgeRecordItem*>(m_Tag->m_ShapeWithStyle->m_ShapeRecords->Add(1));
+    edge->m_DeltaX = dx;
+    edge->m_DeltaY = dy;
+    m_NewStyles = nullptr;
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Curve(std::int32_t cx, std::int32_t cy, std::int32_t ax, std::int32_t ay)
+{
+    auto* curve = static_cast<CCurvedEdgeRecordItem*>(m_Tag->m_ShapeWithStyle->m_ShapeRecords->Add(2));
+    curve->m_ControlDeltaX = cx;
+    curve->m_ControlDeltaY = cy;
+    curve->m_AnchorDeltaX = ax;
+    curve->m_AnchorDeltaY = ay;
+    m_NewStyles = nullptr;
+    return *this;
+}
+
+testing_support::TagRecord ShapeBuilder::Record() const
+{
+    CSWFStream body;
+    EXPECT_TRUE(m_Tag->WriteSWF(&body));
+    return {m_Tag->m_TagCode, Bytes(body.GetData(), body.GetData() + body.GetSize())};
 }
 
 std::map<std::string, std::string> ReadFacts(const std::filesystem::path& fla, std::string* error)

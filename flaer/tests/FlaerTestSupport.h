@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Interface.h"
+#include "shapes/Shapes.h"
 #include "SwfTestSupport.h"
 
 #include <cstdint>
@@ -72,6 +73,43 @@ public:
 
 private:
     std::uint8_t m_Version;
+};
+
+// Builds a shape tag through the object model: styles, then records in order.
+// `Styles` and `NewStyles` start style-change records; the fill and line calls after
+// `NewStyles` go into that record's new arrays.
+class ShapeBuilder {
+public:
+    // DefineShape, DefineShape2, DefineShape3 or DefineShape4 by `version`.
+    explicit ShapeBuilder(int version = 3, std::uint16_t id = 1);
+
+    ShapeBuilder& Solid(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha = 255);
+    // 0x10, 0x12 or 0x13, with two records; `focal` for 0x13.
+    ShapeBuilder& Gradient(std::uint8_t type, float focal = 0);
+    ShapeBuilder& Bitmap(std::uint8_t type, std::uint16_t bitmapId);
+    ShapeBuilder& Fill(std::uint8_t type);   // an empty payload of any type byte
+    // A line; from DefineShape4 on with caps, join and an optional solid fill.
+    ShapeBuilder& Line(std::uint16_t width, std::uint8_t startCap = 0, std::uint8_t endCap = 0, std::uint8_t join = 0,
+                       bool fill = false);
+    // A style-change record; a negative index leaves that style as it is.
+    ShapeBuilder& Styles(int fill0, int fill1, int line);
+    ShapeBuilder& NewStyles();
+    ShapeBuilder& MoveTo(std::int32_t x, std::int32_t y);
+    ShapeBuilder& Edge(std::int32_t dx, std::int32_t dy);
+    ShapeBuilder& Curve(std::int32_t cx, std::int32_t cy, std::int32_t ax, std::int32_t ay);
+
+    CShapeTag& Tag() { return *m_Tag; }
+    // The tag's code and body as the object model writes them.
+    testing_support::TagRecord Record() const;
+
+private:
+    CStyleChangeRecordItem* Change();
+    CFillStyleArrayItem& Fills();
+    CLineStyleArrayItem& Lines();
+
+    std::unique_ptr<CShapeTag> m_Tag;
+    int m_Version;
+    CStyleChangeRecordItem* m_NewStyles = nullptr;
 };
 
 // What fla_contents.py reads from a document: one fact per key.

@@ -176,6 +176,21 @@ bool CDistiller::ProcessTimeLine()
     return timeline.Migrate(m_Model->m_Scene, &m_Document->GetFirstPage()->m_Timeline);
 }
 
+bool CDistiller::MigrateSymbol(RavuRiza::CScene& scene, Fla::CSymbol* symbol, std::uint32_t id)
+{
+    if (m_SymbolNesting >= kMaxSymbolNesting) {
+        m_Interface->SendWarning("Symbols nest more than %d levels deep: symbol #%u is left empty.", kMaxSymbolNesting, id);
+        return true;
+    }
+    struct Nesting {
+        int& depth;
+        explicit Nesting(int& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting(m_SymbolNesting);
+    CTimeLine timeline(this);
+    return timeline.Migrate(scene, &symbol->m_Timeline);
+}
+
 bool CDistiller::ProcessLibrary()
 {
     if (!m_Tuning.visibleLayer.convertLibrary)

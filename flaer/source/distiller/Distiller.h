@@ -28,6 +28,7 @@ class CSymbol;
 
 namespace RavuRiza {
 class CRavuRizaSwf;
+class CScene;
 class CStreamSoundLibItem;
 }
 
@@ -91,6 +92,14 @@ public:
     // The SWF version of the movie being converted.
     int GetSwfVersion() const;
 
+    // How deep symbols may be filled inside one another: a symbol's timeline is built
+    // while the timeline that places it is built.
+    static constexpr int kMaxSymbolNesting = 64;
+    // Converts a scene into a symbol's timeline. With kMaxSymbolNesting symbols being
+    // filled already, the symbol stays empty and a warning names it: its instances are
+    // still placed and show nothing.
+    bool MigrateSymbol(RavuRiza::CScene& scene, Fla::CSymbol* symbol, std::uint32_t id);
+
     CFontPool m_FontPool;
     CPool<std::uint16_t, Fla::CSymbol*> m_SymbolPool;
     CFolderPool m_FolderPool;
@@ -113,6 +122,7 @@ private:
     std::unique_ptr<Fla::CFla> m_Document;
     std::unique_ptr<AS2::OopInfo> m_Classes;
     std::unique_ptr<VersionEnquirer> m_Enquirer;
+    int m_SymbolNesting = 0;
 };
 
 // Solid colour definition i * 21 + j takes the colour of row i, column j.

@@ -1,0 +1,214 @@
+#include "FlaerTestSupport.h"
+
+#include "AS2Definition.h"
+#include "ASTuning.h"
+#include "actions/ActionTags.h"
+#include "actions/ClipActions.h"
+#include "common/LibEntry.h"
+#include "display/Buttons.h"
+#include "display/DisplayList.h"
+#include "media/Sounds.h"
+#include "model/Library.h"
+#include "model/Scene.h"
+#include "movie/SWF.h"
+#include "placement/PlaceSymbol.h"
+#include "records/Records.h"
+#include "scripts/Scripts.h"
+#include "timeline/FrameParts.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void SetTerms(CCXFormItem& item, bool alpha, bool add, bool mult)
+{
+    item.m_HasAlpha = alpha;
+    if (add) {
+        item.m_RedAddTerm = 10;
+        item.m_GreenAddTerm = -20;
+        item.m_BlueAddTerm = 30;
+        item.m_AlphaAddTerm = -40;
+    }
+    if (mult) {
+        item.m_RedMultTerm = 128;
+        item.m_GreenMultTerm = 0;
+        item.m_BlueMultTerm = 512;
+        item.m_AlphaMultTerm = 64;
+    }
+}
+
+std::string Terms(const Fla::CColorTransform& t)
+{
+    return std::to_string(t.m_RedMultiplier) + " " + std::to_string(t.m_GreenMultiplier) + " " +
+           std::to_string(t.m_BlueMultiplier) + " " + std::to_string(t.m_AlphaMultiplier) + " | " +
+           std::to_string(t.m_RedAddition) + " " + std::to_string(t.m_GreenAddition) + " " +
+           std::to_string(t.m_BlueAddition) + " " + std::to_string(t.m_AlphaAddition);
+}
+
+} // namespace
+
+TEST(RecordConverters, ColourTransformsKeepWhatTheyLackUnchanged)
+{
+    struct Case {
+        bool alpha, add, mult;
+        const char* terms;
+    };
+    const Case cases[] = {
+        {true, false, false, "256 256 256 256 | 0 0 0 0"},
+        {true, true, false, "256 256 256 256 | 10 -20 30 -40"},
+        {true, false, true, "128 0 512 64 | 0 0 0 0"},
+        {true, true, true, "128 0 512 64 | 10 -20 30 -40"},
+        // The first placement form has no alpha terms: alpha is left as it is, not
+        // multiplied by the model's placeholder.
+        {false, true, true, "128 0 512 256 | 10 -20 30 0"},
+    };
+    for (const Case& c : cases) {
+        Fla::CColorTransform transform;
+        transform.m_AlphaAddition = 99;   // overwritten whole
+        CCXFormItem item(nullptr, 255);
+        SetTerms(item, c.alpha, c.add, c.mult);
+        Tavro::DistillCxForm(&transform, &item);
+        EXPECT_EQ(Terms(transform), c.terms) << c.alpha << c.add << c.mult;
+    }
+}
+
+TEST(RecordConverters, PlacementsOfObjectsAndSymbols)
+{
+    RavuRiza::CPlaceObject placement;
+    placement.m_Name = "ball";
+    placement.m_BlendMode = 3;
+    Fla::CPicSymbol bare;
+    Tavro::DistillPlaceObjectForSymbol(&bare, &placement);
+    EXPECT_EQ(bare.m_InstanceName, "ball");
+    EXPECT_EQ(bare.m_Peg.m_X, 0) << "no matrix: the registration point at 0, 0";
+    EXPECT_DOUBLE_EQ(bare.m_Matrix.m_ScaleX, 1.0);
+    EXPECT_EQ(bare.m_ColorEffect, 0);
+    EXPECT_EQ(bare.m_BlendMode, 3);
+
+    placement.m_Matrix = std::make_unique<CMatrixItem>(nullptr, 255);
+    placement.m_Matrix->m_ScaleX = 0.5f;
+    placement.m_Matrix->m_RotateSkew1 = -0.25f;
+    placement.m_Matrix->m_TranslateX = 200;
+    placement.m_Matrix->m_TranslateY = -60;
+    placement.m_ColorTransform = std::make_unique<CCXFormItem>(nullptr, 255);
+    Fla::CPicSprite clip;
+    Tavro::DistillPlaceObjectForSymbol(&clip, &placement);
+    EXPECT_DOUBLE_EQ(clip.m_Matrix.m_ScaleX, 0.5);
+    EXPECT_DOUBLE_EQ(clip.m_Matrix.m_RotateSkew1, -0.25);
+    EXPECT_EQ(clip.m_Peg.m_X, 200);
+    EXPECT_EQ(clip.m_Peg.m_Y, -60);
+    EXPECT_EQ(clip.m_ColorEffect, Fla::CPlaceSymbol::kAdvancedColorEffect) << "a colour transform without terms";
+    EXPECT_EQ(Terms(clip.m_ColorTransform), "256 256 256 256 | 0 0 0 0");
+
+    Fla::CPicSymbol untouched;
+    untouched.m_InstanceName = "kept";
+    Tavro::DistillPlaceObjectForSymbol(&untouched, nullptr);
+    EXPECT_EQ(untouched.m_InstanceName, "kept");
+}
+
+TEST(RecordConverters, SoundSettings)
+{
+    struct Case {
+        std::uint8_t stop, noMultiple, loops;
+        std::uint16_t loopCount;
+        std::uint8_t flags;
+        std::uint16_t count;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 9, 0x00, 1},   // no loops: 1 whatever the field holds
+        {1, 1, 0, 0, 0x02, 1},   // stop wins over no-multiple
+        {0, 1, 1, 5, 0x81, 5},
+    };
+    for (const Case& c : cases) {
+        CSoundInfoItem item(nullptr, 255);
+        item.m_SyncStop = c.stop;
+        item.m_SyncNoMultiple = c.noMultiple;
+        item.m_HasLoops = c.loops;
+        item.m_LoopCount = c.loopCount;
+        Fla::CSoundInfo info;
+        Tavro::DistillSoundInfo(&info, &item);
+        EXPECT_EQ(info.m_Flags, c.flags);
+        EXPECT_EQ(info.m_LoopCount, c.count);
+    }
+}
+
+TEST(RecordConverters, ExportsAndImportsGoIntoTheLibraryEntry)
+{
+    RavuRiza::CLib library;
+    RavuRiza::CShapeLibItem item(&library);
+    Fla::CLibEntry entry;
+    Tavro::DistillAsset(entry, &item);
+    EXPECT_EQ(entry.m_Flags, Fla::CLibEntry::FirstFrame);
+    EXPECT_EQ(entry.m_Linkage, "");
+
+    item.m_ExportName = "Ball";
+    Tavro::DistillAsset(entry, &item);
+    EXPECT_EQ(entry.m_Flags, Fla::CLibEntry::Exported | Fla::CLibEntry::FirstFrame);
+    EXPECT_EQ(entry.m_Linkage, "Ball");
+
+    item.m_Imported = true;
+    Fla::CLibEntry imported;
+    imported.m_Flags = 0;
+    Tavro::DistillAsset(imported, &item);
+    EXPECT_EQ(imported.m_Flags, Fla::CLibEntry::Imported | Fla::CLibEntry::FirstFrame);
+}
+
+namespace {
+
+// The first tag of a corpus movie of the given class, searched in its main tag list.
+template <class Tag>
+Tag* FindTag(const testing_support::ReadMovie& movie, int classId)
+{
+    const CObjectList& tags = *movie.swf->m_Tags->m_Items;
+    for (int i = 0; i < tags.GetSize(); ++i)
+        if (tags.GetItem(i)->GetClassID() == classId)
+            return static_cast<Tag*>(tags.GetItem(i));
+    return nullptr;
+}
+
+testing_support::ReadMovie Corpus(const char* name)
+{
+    return testing_support::ReadMovie(testing_support::ReadBytes(testing_support::CorpusPath(name)));
+}
+
+} // namespace
+
+TEST(ScriptEntries, EveryScriptOfAMovieBecomesTextUnlessDecompilingIsOff)
+{
+    flaer_testing::CRecordingInterface messages;
+    AS::Tuning on;
+    AS::Tuning off;
+    off.decompileScripts = false;
+
+    const auto clips = Corpus("swf-tags/PlaceObject2-ClipActions-CS6.swf");
+    const auto* placement = FindTag<CPlaceObject2Tag>(clips, ID_CPlaceObject2Tag);
+    ASSERT_TRUE(placement && placement->m_ClipActions);
+    const std::string events = Tavro::DistillClipAction(on, placement->m_ClipActions.get(), &messages, 8);
+    EXPECT_NE(events.find("on(release, press)"), std::string::npos) << events;
+    EXPECT_NE(events.find("onClipEvent(enterFrame)"), std::string::npos) << events;
+    EXPECT_EQ(Tavro::DistillClipAction(off, placement->m_ClipActions.get(), &messages, 8), "");
+
+    const auto buttons = Corpus("swf-tags/DefineButton2-CS6.swf");
+    const auto* button2 = FindTag<CDefineButton2Tag>(buttons, ID_CDefineButton2Tag);
+    ASSERT_NE(button2, nullptr);
+    const std::string conditions = Tavro::DistillButton2Action(on, button2, &messages, 8);
+    EXPECT_NE(conditions.find("on (keyPress \"<Home>\")"), std::string::npos) << conditions;
+    EXPECT_EQ(Tavro::DistillButton2Action(off, button2, &messages, 8), "");
+
+    const auto oldButton = Corpus("swf-tags/DefineButton-MX.swf");
+    const auto* button = FindTag<CDefineButtonTag>(oldButton, ID_CDefineButtonTag);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(Tavro::DistillButtonAction(on, button, &messages, 6).rfind("on (press)", 0), 0u);
+    EXPECT_EQ(Tavro::DistillButtonAction(off, button, &messages, 6), "");
+
+    const auto init = Corpus("swf-tags/DoInitAction-CS6.swf");
+    const auto* initActions = FindTag<CDoInitActionsTag>(init, ID_CDoInitActionsTag);
+    ASSERT_NE(initActions, nullptr);
+    AS2::OopInfo classes;
+    EXPECT_EQ(Tavro::DistillDoInitActions(classes, on, initActions, &messages, 8, 3),
+              "#initclip 3\ntrace(\"test\");\n#endinitclip");
+    EXPECT_EQ(Tavro::DistillDoInitActions(classes, off, initActions, &messages, 8, 3), "");
+    EXPECT_TRUE(classes.IsEmpty());
+    EXPECT_TRUE(messages.m_Lines.empty()) << messages.All();
+}
