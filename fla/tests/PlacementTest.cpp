@@ -1,4 +1,6 @@
+#include "PythonJudges.h"
 #include "RecordBytes.h"
+#include "TestSupport.h"
 #include "document/Fla.h"
 #include "placement/PicShape.h"
 #include "placement/PicText.h"
@@ -198,4 +200,71 @@ TEST(PlacementLists, CopiesHoldTheirOwnClones)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->m_Pieces[0]->m_Text, "x");
     EXPECT_NE(dynamic_cast<const Fla::CPicSprite*>(copy->m_Placements[1]), nullptr);
+}
+
+TEST(PlacementDocuments, EveryPlacementReadsBackByTheRecordLayoutsOfTheToolsDocuments)
+{
+    // testing/fla_records.py reads timelines by layouts checked against the authoring
+    // tool's own documents; every kind of placement we write must read back through it.
+    testing_support::TempDir dir;
+    for (V version : {V::Version1, V::Version2, V::Version3, V::Version4}) {
+        SCOPED_TRACE(version);
+        Fla::CFla document;
+        Fla::CSymbol* symbol = document.m_Symbols.Fabricate();
+        symbol->m_Timeline.GetFirstLayer()->GetFirstFrame()->m_Script.m_Source = "stop();";
+        Fla::CPicFrame* frame = document.GetFirstPage()->m_Timeline.GetFirstLayer()->GetFirstFrame();
+        auto graphic = std::make_unique<Fla::CPicSymbol>();
+        graphic->m_Symbol = symbol;
+        frame->m_Placements.Add(std::move(graphic));
+        auto clip = std::make_unique<Fla::CPicSprite>();
+        clip->m_InstanceName = "clip";
+        clip->m_Script.m_Source = "onClipEvent (load)\n{\n}\n";
+        frame->m_Placements.Add(std::move(clip));
+        auto button = std::make_unique<Fla::CPicButton>();
+        button->m_Script.m_Source = "on (press)\n{\n}\n";
+        frame->m_Placements.Add(std::move(button));
+        auto shape = std::make_unique<Fla::CPicShape>();
+        shape->m_Shape.m_FillStyles.emplace_back();
+        Fla::CEdge edge;
+        edge.m_AnchorDx = 100;
+        edge.m_FillStyle0 = 1;
+        edge.m_Flags = Fla::CEdge::StylesApply;
+        shape->m_Shape.m_Edges.push_back(edge);
+        frame->m_Placements.Add(std::move(shape));
+        auto text = std::make_unique<Fla::CPicText>();
+        text->m_Pieces.Add()->m_Text = "caf\xC3\xA9 ";
+        text->m_Pieces.Add()->m_Text = "au lait";
+        frame->m_Placements.Add(std::move(text));
+        auto field = std::make_unique<Fla::CPicText>();
+        field->m_Flags = Fla::CPicText::EditText;
+        field->m_SecondName = "n";
+        field->m_Variable = "v";
+        frame->m_Placements.Add(std::move(field));
+        frame->m_Placements.Add(std::make_unique<Fla::CPicVideoStream>());
+        const auto path = dir / ("placements" + std::to_string(version) + ".fla");
+        CFileStream out;
+        ASSERT_TRUE(out.Open(path.string(), CFileStream::modeWrite));
+        ASSERT_TRUE(document.Save(&out, version)) << document.GetSaveError();
+        ASSERT_TRUE(out.Close());
+
+        const std::string read = RunPython(
+            "import sys\n"
+            "sys.path.insert(0, sys.argv[1])\n"
+            "import fla_records\n"
+            "d = fla_records.read_document(sys.argv[2])\n"
+            "print(d.unread or 'whole')\n"
+            "for name in sorted(d.pages) + sorted(d.symbols):\n"
+            "    t = (d.pages.get(name) or d.symbols.get(name))\n"
+            "    for layer in fla_records.layers_of(t):\n"
+            "        for start, frame in fla_records.frames_of(layer):\n"
+            "            print(name, repr(frame['script']), [(p['class'], p.get('text', ''), p.get('script', ''),\n"
+            "                                             p.get('shape', {}).get('styles')) for p in frame['placements']])\n",
+            {(testing_support::SourceDir() / "testing").string(), path.string()}, "");
+        EXPECT_EQ(read,
+                  "whole\n"
+                  "Page 0 '' [('CPicSymbol', '', '', None), ('CPicSprite', '', 'onClipEvent (load)\\n{\\n}\\n', None), "
+                  "('CPicButton', '', 'on (press)\\n{\\n}\\n', None), ('CPicShape', '', '', [(0, 1, 0)]), "
+                  "('CPicText', 'café au lait', '', None), ('CPicText', '', '', None), ('CPicVideoStream', '', '', None)]\n"
+                  "Symbol 1 'stop();' []\n");
+    }
 }

@@ -1,6 +1,6 @@
 // Conversion speed: the whole corpus in one process (movies per second, peak memory,
-// the shares of reading, distilling and saving), and how time grows with frames, with
-// placements, and with layers that run on untouched.
+// the shares of reading, decompiling, migrating and saving), and how time grows with
+// frames, placements, layers that run on untouched, shapes and edges.
 #include "AS2Definition.h"
 #include "base/Interface.h"
 #include "movie/SWF.h"
@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -41,7 +42,8 @@ struct Timings {
 };
 
 // Reads, converts and saves one movie, adding the time of each step.
-bool ConvertOne(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& out, Timings& timings)
+bool ConvertOne(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& out, Timings& timings,
+                const Tavro::Tuning& tuning = Tavro::Tuning())
 {
     const auto start = Clock::now();
     CCollectingSink sink;
@@ -59,7 +61,7 @@ bool ConvertOne(const std::vector<std::uint8_t>& bytes, const std::filesystem::p
     std::unique_ptr<Fla::CFla> fla;
     std::unique_ptr<AS2::OopInfo> classes;
     Fla::CStream::Version version{};
-    if (!Tavro::Convert(&swf, Tavro::Tuning(), &CNullInterface::Instance(), "bench_as", fla, classes, version))
+    if (!Tavro::Convert(&swf, tuning, &CNullInterface::Instance(), "bench_as", fla, classes, version))
         return false;
     const auto saving = Clock::now();
     timings.distill += Seconds(distilling, saving);
@@ -75,16 +77,27 @@ void CorpusConversion(benchmark::State& state)
     for (const auto& path : testing_support::CorpusMovies())
         movies.push_back(testing_support::ReadBytes(path));
     const auto out = std::filesystem::temp_directory_path() / ("convert-bench-" + std::to_string(getpid()) + ".fla");
+    // Decompiling is what converting with scripts costs more than converting without.
+    Tavro::Tuning withoutScripts;
+    withoutScripts.script.scriptTuning.decompileScripts = false;
     Timings timings;
+    Timings quiet;
     std::size_t converted = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         for (const auto& movie : movies)
             converted += ConvertOne(movie, out, timings) ? 1 : 0;
+        state.PauseTiming();
+        for (const auto& movie : movies)
+            ConvertOne(movie, out, quiet, withoutScripts);
+        state.ResumeTiming();
+    }
     std::filesystem::remove(out);
     const double total = timings.read + timings.distill + timings.save;
+    const double decompile = std::max(0.0, timings.distill - quiet.distill);
     state.counters["movies/s"] = benchmark::Counter(static_cast<double>(converted), benchmark::Counter::kIsRate);
     state.counters["read%"] = 100 * timings.read / total;
-    state.counters["distill%"] = 100 * timings.distill / total;
+    state.counters["decompile%"] = 100 * decompile / total;
+    state.counters["migrate%"] = 100 * (timings.distill - decompile) / total;
     state.counters["save%"] = 100 * timings.save / total;
     state.counters["peak_MiB"] = PeakResidentMiB();
 }
@@ -160,9 +173,9 @@ void GrowingStillLayers(benchmark::State& state)
 }
 BENCHMARK(GrowingStillLayers)->RangeMultiplier(2)->Range(1000, 8000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
-void GrowingFrames(benchmark::State& state)
+// Converts one movie over and over; the time of each step per conversion.
+void Growth(benchmark::State& state, const std::vector<std::uint8_t>& movie)
 {
-    const auto movie = Animation(static_cast<int>(state.range(0)), 4);
     const auto out = std::filesystem::temp_directory_path() / ("convert-bench-" + std::to_string(getpid()) + ".fla");
     Timings timings;
     for (auto _ : state)
@@ -170,21 +183,75 @@ void GrowingFrames(benchmark::State& state)
     std::filesystem::remove(out);
     state.SetComplexityN(state.range(0));
     ReportSteps(state, timings);
+}
+
+void GrowingFrames(benchmark::State& state)
+{
+    Growth(state, Animation(static_cast<int>(state.range(0)), 4));
 }
 BENCHMARK(GrowingFrames)->RangeMultiplier(2)->Range(1000, 16000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void GrowingPlacements(benchmark::State& state)
 {
-    const auto movie = Animation(200, static_cast<int>(state.range(0)));
-    const auto out = std::filesystem::temp_directory_path() / ("convert-bench-" + std::to_string(getpid()) + ".fla");
-    Timings timings;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ConvertOne(movie, out, timings));
-    std::filesystem::remove(out);
-    state.SetComplexityN(state.range(0));
-    ReportSteps(state, timings);
+    Growth(state, Animation(200, static_cast<int>(state.range(0))));
 }
 BENCHMARK(GrowingPlacements)->RangeMultiplier(2)->Range(8, 128)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// A movie of `shapes` squares, each drawn once into its own layer and once more
+// scaled (which makes it a symbol), with `edges` edges each.
+std::vector<std::uint8_t> Drawings(int shapes, int edges)
+{
+    std::vector<testing_support::TagRecord> tags;
+    for (int s = 1; s <= shapes; ++s) {
+        // DefineShape: id, an empty rectangle, one red fill, no lines, then the records.
+        std::vector<std::uint8_t> body = {static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(s >> 8), 0, 1, 0,
+                                          0xFF, 0, 0, 0};
+        // Bit fields: 1 fill bit, 0 line bits; a style change selecting fill 1 on side
+        // 1, then `edges` horizontal edges of 8-bit deltas, then the end record.
+        std::vector<bool> bits = {0, 0, 0, 1, 0, 0, 0, 0};
+        const auto put = [&bits](std::uint32_t value, int count) {
+            for (int i = count - 1; i >= 0; --i)
+                bits.push_back((value >> i) & 1);
+        };
+        put(0b000100, 6);
+        put(1, 1);
+        for (int e = 0; e < edges; ++e) {
+            put(0b11, 2);             // straight edge
+            put(8 - 2, 4);            // 8-bit deltas
+            put(0, 1);                // not general: one axis
+            put(0, 1);                // horizontal
+            put(e % 2 ? 0xF6 : 10, 8);
+        }
+        put(0, 6);
+        for (std::size_t i = 0; i < bits.size(); i += 8) {
+            std::uint8_t byte = 0;
+            for (std::size_t j = 0; j < 8; ++j)
+                byte = static_cast<std::uint8_t>(byte << 1 | (i + j < bits.size() && bits[i + j]));
+            body.push_back(byte);
+        }
+        tags.push_back({2, body});
+        const auto lo = static_cast<std::uint8_t>(2 * s);
+        const auto hi = static_cast<std::uint8_t>((2 * s) >> 8);
+        tags.push_back({26, {0x02, lo, hi, static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(s >> 8)}});
+        // A matrix scaled by 2 (16.16 in 19-bit fields) with no translation.
+        tags.push_back({26, {0x06, static_cast<std::uint8_t>(lo + 1), hi, static_cast<std::uint8_t>(s),
+                             static_cast<std::uint8_t>(s >> 8), 0xCD, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00}});
+    }
+    tags.push_back({1, {}});
+    return testing_support::MakeMovie(6, tags, 1);
+}
+
+void GrowingShapes(benchmark::State& state)
+{
+    Growth(state, Drawings(static_cast<int>(state.range(0)), 16));
+}
+BENCHMARK(GrowingShapes)->RangeMultiplier(2)->Range(500, 8000)->MinTime(2)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void GrowingEdges(benchmark::State& state)
+{
+    Growth(state, Drawings(4, static_cast<int>(state.range(0))));
+}
+BENCHMARK(GrowingEdges)->RangeMultiplier(2)->Range(2000, 32000)->MinTime(2)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
 
