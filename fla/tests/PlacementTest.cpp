@@ -4,7 +4,7 @@
 #include "document/Fla.h"
 #include "placement/PicShape.h"
 #include "placement/PicText.h"
-#include "placement/PlaceSymbol.h"
+#include "instance/PlaceSymbol.h"
 #include "timeline/PicFrame.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ TEST(SymbolPlacements, GraphicInstancesAtEveryVersion)
 {
     Fla::CFla document;
     Fla::CPicSymbol placed;
-    placed.m_Symbol = NumberedSymbol(document, 3);
+    placed.m_Symbol = &NumberedSymbol(document, 3)->m_Resource;
     const std::string middle = std::string("0000 0200 01 ") + kNoColorChange + " 0000 0000 000000FF";
     EXPECT_EQ(HexText(RecordBytes(placed, V::Version1)), HexText(Hex(Head(V::Version1, "0A") + middle + "00 03000000")))
         << "the symbol's stream number follows the empty text";
@@ -214,7 +214,7 @@ TEST(PlacementDocuments, EveryPlacementReadsBackByTheRecordLayoutsOfTheToolsDocu
         symbol->m_Timeline.GetFirstLayer()->GetFirstFrame()->m_Script.m_Source = "stop();";
         Fla::CPicFrame* frame = document.GetFirstPage()->m_Timeline.GetFirstLayer()->GetFirstFrame();
         auto graphic = std::make_unique<Fla::CPicSymbol>();
-        graphic->m_Symbol = symbol;
+        graphic->m_Symbol = &symbol->m_Resource;
         frame->m_Placements.Add(std::move(graphic));
         auto clip = std::make_unique<Fla::CPicSprite>();
         clip->m_InstanceName = "clip";

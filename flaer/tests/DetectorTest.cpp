@@ -9,7 +9,7 @@
 #include "document/Fla.h"
 #include "model/RavuRizaSwf.h"
 #include "placement/PicShape.h"
-#include "placement/PlaceSymbol.h"
+#include "instance/PlaceSymbol.h"
 #include "timeline/PicFrame.h"
 #include "timeline/PicLayer.h"
 
@@ -110,7 +110,7 @@ TEST(ShapeDetector, UnscaledShapesAreDrawnIntoFramesOthersBecomeSymbols)
     ASSERT_EQ(scaled.m_Placements.GetSize(), 1u);
     const auto* instance = dynamic_cast<const Fla::CPicSymbol*>(scaled.m_Placements[0]);
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(instance->m_Symbol, c.fla->m_Symbols[0]);
+    EXPECT_EQ(instance->m_Symbol, &c.fla->m_Symbols[0]->m_Resource);
     EXPECT_DOUBLE_EQ(instance->m_Matrix.m_ScaleX, 2.0);
     EXPECT_EQ(instance->m_Peg.m_X, 100) << "the registration point at the translation";
     const Fla::CSymbol& symbol = *c.fla->m_Symbols[0];
@@ -234,7 +234,7 @@ public:
         }
         if (m.m_Frame) {
             auto instance = std::make_unique<Fla::CPicSprite>();
-            instance->m_Symbol = symbol;
+            instance->m_Symbol = &symbol->m_Resource;
             m.m_Frame->m_Placements.Add(std::move(instance));
         }
     }
@@ -245,13 +245,13 @@ void WithSprites(Tavro::CDistiller& distiller)
     distiller.GetLibItemApplier().AddDetector(RavuRiza::kSpriteItem, std::make_unique<NestingSpriteDetector>());
 }
 
-// The symbol an instance in the first frame of `symbol` shows, or null.
-const Fla::CSymbol* Inner(const Fla::CSymbol& symbol)
+// The timeline of the symbol an instance in the first frame of `timeline` shows, or null.
+const Fla::CPicPage* Inner(const Fla::CPicPage& timeline)
 {
-    const Fla::CPicLayerList& layers = symbol.m_Timeline.GetLayers();
+    const Fla::CPicLayerList& layers = timeline.GetLayers();
     if (layers.IsEmpty() || layers[0]->GetFrameCount() == 0 || layers[0]->GetFrame(0)->m_Placements.GetSize() == 0)
         return nullptr;
-    return static_cast<const Fla::CPlaceSymbol*>(layers[0]->GetFrame(0)->m_Placements[0])->m_Symbol;
+    return static_cast<const Fla::CPlaceSymbol*>(layers[0]->GetFrame(0)->m_Placements[0])->m_Symbol->m_Object;
 }
 
 } // namespace
@@ -268,9 +268,9 @@ TEST(SymbolNesting, SymbolsArePooledBeforeTheyAreFilled)
         .Show();
     const Converted c(movie, Tavro::Tuning(), WithSprites);
     ASSERT_EQ(c.SymbolNames(), (std::vector<std::string>{"Sprite 1", "Sprite 2"}));
-    const Fla::CSymbol& one = *c.fla->m_Symbols[0];
-    const Fla::CSymbol* two = Inner(one);
-    ASSERT_EQ(two, c.fla->m_Symbols[1]);
+    const Fla::CPicPage& one = c.fla->m_Symbols[0]->m_Timeline;
+    const Fla::CPicPage* two = Inner(one);
+    ASSERT_EQ(two, &c.fla->m_Symbols[1]->m_Timeline);
     EXPECT_EQ(Inner(*two), &one) << "the reference back finds the symbol being filled";
 }
 
@@ -285,11 +285,12 @@ TEST(SymbolNesting, BeyondSixtyFourLevelsSymbolsStayEmptyWithAWarning)
     const Converted c(movie, Tavro::Tuning(), WithSprites);
     EXPECT_EQ(c.messages.Texts("warning"),
               std::vector<std::string>{"Symbols nest more than 64 levels deep: symbol #6 is left empty."});
-    const Fla::CSymbol* symbol = static_cast<const Fla::CPlaceSymbol*>(c.Layer("Layer 1").GetFrame(0)->m_Placements[0])->m_Symbol;
+    const Fla::CPicPage* timeline =
+        static_cast<const Fla::CPlaceSymbol*>(c.Layer("Layer 1").GetFrame(0)->m_Placements[0])->m_Symbol->m_Object;
     int depth = 0;
-    while (symbol) {
+    while (timeline) {
         ++depth;
-        symbol = Inner(*symbol);
+        timeline = Inner(*timeline);
     }
     EXPECT_EQ(depth, 65) << "64 filled symbols and the empty one their last instance shows";
 }

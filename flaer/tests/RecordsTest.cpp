@@ -11,7 +11,7 @@
 #include "model/Library.h"
 #include "model/Scene.h"
 #include "movie/SWF.h"
-#include "placement/PlaceSymbol.h"
+#include "instance/PlaceSymbol.h"
 #include "records/Records.h"
 #include "scripts/Scripts.h"
 #include "timeline/FrameParts.h"

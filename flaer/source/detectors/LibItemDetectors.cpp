@@ -6,9 +6,10 @@
 #include "detectors/Symbols.h"
 #include "display/DisplayList.h"
 #include "distiller/Distiller.h"
+#include "document/Page.h"
 #include "model/Scene.h"
-#include "movie/ModelSupport.h"
-#include "placement/PlaceSymbol.h"
+#include "movie/SWF.h"
+#include "instance/PlaceSymbol.h"
 #include "records/Records.h"
 #include "scripts/Scripts.h"
 #include "shapes/ShapeMigrator.h"
@@ -80,7 +81,7 @@ void CShapeDetector::operator()(CFrameMigrator& migrator)
     if (!migrator.m_Frame)
         return;
     auto instance = std::make_unique<Fla::CPicSymbol>();
-    instance->m_Symbol = symbol;
+    instance->m_Symbol = &symbol->m_Resource;
     DistillPlaceObjectForSymbol(instance.get(), migrator.m_PlaceObject);
     migrator.m_Frame->m_Placements.Add(std::move(instance));
 }

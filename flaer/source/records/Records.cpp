@@ -6,7 +6,7 @@
 #include "model/Library.h"
 #include "model/Scene.h"
 #include "movie/ValueItems.h"
-#include "placement/PlaceSymbol.h"
+#include "instance/PlaceSymbol.h"
 #include "timeline/FrameParts.h"
 
 namespace Tavro {

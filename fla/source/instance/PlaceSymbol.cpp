@@ -1,7 +1,6 @@
-#include "placement/PlaceSymbol.h"
+#include "instance/PlaceSymbol.h"
 
 #include "Containers.h"
-#include "document/Page.h"
 
 namespace Fla {
 
@@ -34,7 +33,7 @@ void CPlaceSymbol::Write(CStream& out) const
     out.WriteWord(m_FourthSetting);
     m_Color.Write(out);
     out.WriteText("");
-    out.WriteLong(m_Symbol ? m_Symbol->m_Resource.m_Number : 0);
+    out.WriteLong(m_Symbol ? m_Symbol->m_Number : 0);
     if (version >= CStream::Version2) {
         out.WriteByte(0);
         out.WriteByte(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Resource.h"
 #include "drawing/Filter.h"
 #include "placement/PlaceObject.h"
 #include "timeline/FrameParts.h"
@@ -11,7 +12,7 @@
 
 namespace Fla {
 
-class CSymbol;
+class CPicPage;
 
 // An instance of a library symbol. Subclasses say what kind of symbol it shows.
 class CPlaceSymbol : public CPlaceObject {
@@ -25,7 +26,9 @@ public:
 
     CColor m_Color{0, 0, 0, 255};
     CColorTransform m_ColorTransform;
-    const CSymbol* m_Symbol = nullptr;   // owned by the document
+    // The placed symbol, by the stream that holds its timeline (a symbol's m_Resource);
+    // owned by the document.
+    const CBaseResource<CPicPage>* m_Symbol = nullptr;
     std::uint16_t m_FirstSetting = 2;
     std::uint16_t m_ColorEffect = 0;     // the second setting
     std::uint16_t m_ThirdSetting = 0;
