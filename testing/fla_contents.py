@@ -26,6 +26,8 @@ and, from the timelines read record by record (fla_records.py):
     script.page.I.F TEXT        the scripts starting at frame F of page I, in layer
                                 order, joined by " | ", each normalised (below)
     scripts.symbols F:TEXT|...  the scripts of every symbol by starting frame, sorted
+    scripts.instances TEXT|...  the scripts of every movie-clip and button instance
+                                (clip events and button handlers), sorted
     unread.STREAM REASON        a timeline that could not be read (blanks of the
                                 stream name as _), and why
 
@@ -182,6 +184,15 @@ def scripts_by_frame(timeline):
     return found
 
 
+def instance_scripts(timeline):
+    """Normalised scripts of the movie-clip and button instances of a timeline."""
+    for layer in fla_records.layers_of(timeline):
+        for _, frame in fla_records.frames_of(layer):
+            for placed in frame["placements"]:
+                if (placed.get("script") or "").strip():
+                    yield normalise_script(placed["script"])
+
+
 def stream_number(name):
     digits = name.split(" ")[1] if " " in name else ""
     return int(digits) if digits.isdigit() else 0
@@ -202,6 +213,8 @@ def read_timelines(ole):
     facts["layers.symbols"] = ",".join(str(n) for n in sorted(len(fla_records.layers_of(t)) for t in symbols))
     facts["scripts.symbols"] = "|".join(sorted("%d:%s" % (start, text) for t in symbols
                                                for start, texts in scripts_by_frame(t).items() for text in texts))
+    facts["scripts.instances"] = "|".join(sorted(text for t in list(document.pages.values()) + symbols
+                                                 for text in instance_scripts(t)))
     shapes = sorted("%d/%d/%d%s" % (s["edges"], s["fills"], s["lines"],
                                     "".join("[%d.%d.%d]" % styles for styles in sorted(set(s["styles"]))))
                     for t in list(document.pages.values()) + symbols for s in fla_records.shapes_of(t))

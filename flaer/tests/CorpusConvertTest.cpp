@@ -127,8 +127,9 @@ TEST(CorpusConvertTest, DamagedMoviesConvertWithoutHarm)
 // The documents the authoring tool published the corpus movies from judge ours: each
 // pair must agree on every fact fla_contents.py reads from both (stage, frame rate,
 // background, frame count, pages, symbols, layers per timeline, the drawings' edge and
-// style counts, and the scripts frame by frame), unless the difference is listed below
-// with the reason the conversion cannot or does not yet give the tool's own result.
+// style counts, the scripts frame by frame and the scripts of instances), unless the
+// difference is listed below with the reason the conversion cannot or does not yet give
+// the tool's own result.
 struct Explained {
     const char* pair;   // the tool's document below the corpus folder
     const char* fact;
@@ -136,14 +137,20 @@ struct Explained {
 };
 
 const char* const kScriptLayers =
-    "scripts get layers of their own (one per script of a frame), where the author kept them on the layer of the drawings";
+    "scripts get layers of their own (one per script of a frame), where the author kept them on the layer of the "
+    "drawings";
 const char* const kDepthLayers = "every depth of the movie's display list is a layer of its own";
-const char* const kNoSprites =
-    "sprites and buttons are converted with their own issue: until then they are no symbols, their scripts are not "
-    "carried, and the library pass makes symbols of the shapes inside them";
-const char* const kLibraryShapes =
-    "a shape the movie defines but the main timeline does not draw (it lies inside a sprite or button) becomes a "
-    "symbol in the library pass";
+const char* const kScriptKeyframes =
+    "the author's script keyframes on the layer of the drawing repeat the drawing in each keyframe; the conversion "
+    "draws it once per change the movie makes";
+const char* const kButtonDepth =
+    "the movie shows the button's states from records at one depth, which is one layer; the author drew them on two";
+const char* const kFlattened =
+    "the author placed a graphic symbol in the button, which publishing flattens: the movie keeps only its shape, "
+    "drawn into each state";
+const char* const kShapeSymbol =
+    "the movie places the shape scaled on the main timeline, so it becomes the graphic symbol of its id, whose "
+    "instances both placements show; the author drew the shape in each place";
 const char* const kBitmapShape =
     "the movie draws the image as a rectangle with a bitmap fill, which becomes a shape; the author placed the bitmap "
     "itself";
@@ -166,10 +173,9 @@ const char* const kOtherSource =
 const Explained kExplained[] = {
     {"swf-tags/DefineBits-JpegTables-MX.fla", "shapes", kBitmapShape},
     {"swf-tags/DefineBitsJpeg2-MX.fla", "shapes", kBitmapShape},
-    {"swf-tags/DefineButton-MX.fla", "symbols", kNoSprites},
-    {"swf-tags/DefineButton-MX.fla", "layers.symbols", kNoSprites},
-    {"swf-tags/DefineButtonCxformSound-MX.fla", "symbols", kNoSprites},
-    {"swf-tags/DefineButtonCxformSound-MX.fla", "layers.symbols", kNoSprites},
+    {"swf-tags/DefineButton-MX.fla", "layers.symbols", kButtonDepth},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "symbols", kFlattened},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "layers.symbols", kFlattened},
     {"swf-tags/DefineButtonCxformSound-MX.fla", "layers.page.0", kDepthLayers},
     {"swf-tags/DefineMorphShape-MX.fla", "layers.page.0", kMorph},
     {"swf-tags/DefineMorphShape-MX.fla", "layers.symbols", kMorph},
@@ -179,8 +185,8 @@ const Explained kExplained[] = {
     {"ruffle-avm1/bitand/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/bitxor/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/custom_clip_methods/test.fla", "layers.page.0", kScriptLayers},
-    {"ruffle-avm1/custom_clip_methods/test.fla", "scripts.symbols", kNoSprites},
-    {"ruffle-avm1/custom_clip_methods/test.fla", "shapes", kNoSprites},
+    {"ruffle-avm1/custom_clip_methods/test.fla", "layers.symbols", kScriptLayers},
+    {"ruffle-avm1/custom_clip_methods/test.fla", "shapes", kScriptKeyframes},
     {"ruffle-avm1/edittext_antialiastype/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_antialiastype/test.fla", "script.page.0.0", kEscapes},
     {"ruffle-avm1/edittext_default_format/test.fla", "layers.page.0", kScriptLayers},
@@ -210,7 +216,9 @@ const Explained kExplained[] = {
     {"ruffle-avm1/mcl_target_gif87a/test.fla", "script.page.0.0", kNotDecompiled},
     {"ruffle-avm1/mcl_target_jpg/test.fla", "script.page.0.0", kNotDecompiled},
     {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "layers.page.0", kDepthLayers},
-    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "shapes", kNoSprites},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "layers.symbols", kShapeSymbol},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "shapes", kShapeSymbol},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "symbols", kShapeSymbol},
     {"ruffle-avm1/movieclip_invalid_get_bounds_2/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/movieclip_invalid_get_bounds_4/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/movieclip_invalid_get_bounds_6/test.fla", "script.page.0.0", kCompiled},
@@ -220,11 +228,9 @@ const Explained kExplained[] = {
     {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "layers.page.0", kDepthLayers},
     {"ruffle-avm1/typeof_globals/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/variable_args/test.fla", "layers.page.0", kScriptLayers},
-    {"ruffle-avm1/variable_args/test.fla", "layers.symbols", kLibraryShapes},
+    {"ruffle-avm1/variable_args/test.fla", "layers.symbols", kScriptLayers},
     {"ruffle-avm1/variable_args/test.fla", "script.page.0.0", kNotDecompiled},
-    {"ruffle-avm1/variable_args/test.fla", "scripts.symbols", kNoSprites},
-    {"ruffle-avm1/variable_args/test.fla", "shapes", kNoSprites},
-    {"ruffle-avm1/variable_args/test.fla", "symbols", kLibraryShapes},
+    {"ruffle-avm1/variable_args/test.fla", "shapes", kScriptKeyframes},
     {"ruffle-avm1/xml_inspect_doctype/test.fla", "script.page.0.0", kNotDecompiled},
     {"ruffle-avm1/xml_inspect_xmldecl/test.fla", "script.page.0.0", kNotDecompiled},
 };

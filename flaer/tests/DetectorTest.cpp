@@ -29,15 +29,11 @@ struct Converted {
     std::unique_ptr<Fla::CFla> fla;
     std::unique_ptr<AS2::OopInfo> classes;
 
-    // `prepare` may give the distiller detectors of its own before it runs.
-    explicit Converted(const MovieBuilder& builder, const Tavro::Tuning& tuning = Tavro::Tuning(),
-                       const std::function<void(Tavro::CDistiller&)>& prepare = {})
+    explicit Converted(const MovieBuilder& builder, const Tavro::Tuning& tuning = Tavro::Tuning())
         : movie(builder.Read())
     {
         model.Load(movie->swf.get());
         Tavro::CDistiller distiller(tuning, &messages);
-        if (prepare)
-            prepare(distiller);
         EXPECT_TRUE(distiller.Distill(&model, fla, classes)) << messages.All();
     }
 
@@ -219,32 +215,6 @@ TEST(ClipLayerDetector, AClipDepthMasksTheLayersUpToAndIncludingIt)
 
 namespace {
 
-// Sprites as their own issue will convert them, reduced to what the nesting needs: a
-// symbol made once, its scene built into it, an instance in the frame.
-class NestingSpriteDetector : public Tavro::CDetector<Tavro::CFrameMigrator> {
-public:
-    void operator()(Tavro::CFrameMigrator& m) override
-    {
-        Tavro::CDistiller& distiller = *m.m_Distiller;
-        auto* sprite = static_cast<RavuRiza::CSpriteLibItem*>(m.m_Item);
-        Fla::CSymbol* symbol = distiller.m_SymbolPool.Find(static_cast<std::uint16_t>(sprite->GetID()));
-        if (!symbol) {
-            symbol = Tavro::MakeSymbol(distiller, *sprite, "Sprite ", Fla::CDocumentPage::MovieClip, false, "");
-            distiller.MigrateSymbol(sprite->m_Scene, symbol, sprite->GetID());
-        }
-        if (m.m_Frame) {
-            auto instance = std::make_unique<Fla::CPicSprite>();
-            instance->m_Symbol = &symbol->m_Resource;
-            m.m_Frame->m_Placements.Add(std::move(instance));
-        }
-    }
-};
-
-void WithSprites(Tavro::CDistiller& distiller)
-{
-    distiller.GetLibItemApplier().AddDetector(RavuRiza::kSpriteItem, std::make_unique<NestingSpriteDetector>());
-}
-
 // The timeline of the symbol an instance in the first frame of `timeline` shows, or null.
 const Fla::CPicPage* Inner(const Fla::CPicPage& timeline)
 {
@@ -266,7 +236,7 @@ TEST(SymbolNesting, SymbolsArePooledBeforeTheyAreFilled)
         .Sprite(1, {{26, {0x02, 1, 0, 2, 0}}, {1, {}}})
         .Place(1, 1)
         .Show();
-    const Converted c(movie, Tavro::Tuning(), WithSprites);
+    const Converted c(movie);
     ASSERT_EQ(c.SymbolNames(), (std::vector<std::string>{"Sprite 1", "Sprite 2"}));
     const Fla::CPicPage& one = c.fla->m_Symbols[0]->m_Timeline;
     const Fla::CPicPage* two = Inner(one);
@@ -282,7 +252,7 @@ TEST(SymbolNesting, BeyondSixtyFourLevelsSymbolsStayEmptyWithAWarning)
     for (std::uint16_t k = 2; k <= 70; ++k)
         movie.Sprite(k, {{26, {0x02, 1, 0, static_cast<std::uint8_t>(k - 1), 0}}, {1, {}}});
     movie.Place(1, 70).Show();
-    const Converted c(movie, Tavro::Tuning(), WithSprites);
+    const Converted c(movie);
     EXPECT_EQ(c.messages.Texts("warning"),
               std::vector<std::string>{"Symbols nest more than 64 levels deep: symbol #6 is left empty."});
     const Fla::CPicPage* timeline =
@@ -293,4 +263,161 @@ TEST(SymbolNesting, BeyondSixtyFourLevelsSymbolsStayEmptyWithAWarning)
         timeline = Inner(*timeline);
     }
     EXPECT_EQ(depth, 65) << "64 filled symbols and the empty one their last instance shows";
+}
+
+namespace {
+
+// A PlaceObject2 of `id` at `depth` whose clip actions run one stop() on `events`
+// (the four bytes of the event flags of SWF 6 on).
+testing_support::TagRecord PlaceWithClipActions(std::uint16_t depth, std::uint16_t id, testing_support::Bytes events)
+{
+    testing_support::Bytes body = {0x82, static_cast<std::uint8_t>(depth), 0, static_cast<std::uint8_t>(id), 0, 0, 0};
+    body.insert(body.end(), events.begin(), events.end());   // every event of the records
+    body.insert(body.end(), events.begin(), events.end());
+    body.insert(body.end(), {2, 0, 0, 0, 0x07, 0x00, 0, 0, 0, 0});
+    return {26, body};
+}
+
+const Fla::CPicSprite& SpriteAt(const Fla::CPicFrame& frame, std::size_t index)
+{
+    const auto* sprite = dynamic_cast<const Fla::CPicSprite*>(frame.m_Placements[index]);
+    EXPECT_NE(sprite, nullptr);
+    return *sprite;
+}
+
+std::vector<std::string> LayerNames(const Fla::CPicPage& page)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < page.GetLayers().GetSize(); ++i)
+        names.push_back(page.GetLayers()[i]->m_Name);
+    return names;
+}
+
+bool StartsWith(const std::string& text, const std::string& start)
+{
+    return text.rfind(start, 0) == 0;
+}
+
+} // namespace
+
+TEST(SpriteDetector, SpritesBecomeSymbolsWithTheirScriptsAndInstancesCarryTheirClipEvents)
+{
+    MovieBuilder movie(6);
+    Add(movie, Square(5).Record());
+    movie.Sprite(3, {testing_support::TagRecord{26, {0x02, 1, 0, 5, 0}}, testing_support::TagRecord{12, {0x07, 0x00}},
+                     testing_support::TagRecord{1, {}}});
+    movie.Tag(59, {3, 0, 0x07, 0x00});
+    Add(movie, PlaceWithClipActions(1, 3, {0x00, 0x06, 0x00, 0x00}));   // initialize and press
+    movie.Place(2, 3, 40, "second").Show();
+    const Converted c(movie);
+    ASSERT_EQ(c.SymbolNames(), std::vector<std::string>{"Sprite 3"}) << "the shape inside is drawn into its frame";
+    const Fla::CSymbol& sprite = *c.fla->m_Symbols[0];
+    EXPECT_EQ(sprite.m_Entry.m_SymbolType, Fla::CDocumentPage::MovieClip);
+    EXPECT_EQ(LayerNames(sprite.m_Timeline), (std::vector<std::string>{"Layer 1", "Script 0", "Initclip Script"}));
+    const Fla::CPicLayerList& layers = sprite.m_Timeline.GetLayers();
+    EXPECT_EQ(layers[0]->GetFrame(0)->m_Shape.m_Edges.size(), 4u);
+    EXPECT_EQ(layers[1]->GetFrame(0)->m_Script.m_Source, "stop();\n");
+    const std::string& init = layers[2]->GetFrame(0)->m_Script.m_Source;
+    EXPECT_TRUE(StartsWith(init, "#initclip 0\n")) << init;
+    EXPECT_NE(init.find("stop();"), std::string::npos) << init;
+    EXPECT_EQ(init.substr(init.size() - 12), "#endinitclip") << init;
+
+    const Fla::CPicFrame& frame = *c.Layer("Layer 1").GetFrame(0);
+    const Fla::CPicSprite& first = SpriteAt(frame, 0);
+    EXPECT_EQ(first.m_Symbol, &sprite.m_Resource);
+    const std::string& events = first.m_Script.m_Source;
+    EXPECT_TRUE(StartsWith(events, "onClipEvent(initialize)")) << events;
+    EXPECT_NE(events.find("on(press)"), std::string::npos) << "the same block for the button event: " << events;
+    const Fla::CPicSprite& second = SpriteAt(*c.Layer("Layer 2").GetFrame(0), 0);
+    EXPECT_EQ(second.m_Symbol, &sprite.m_Resource) << "a second placement reuses the symbol";
+    EXPECT_EQ(second.m_InstanceName, "second");
+    EXPECT_EQ(second.m_Peg.m_X, 40);
+    EXPECT_EQ(second.m_Script.m_Source, "");
+
+    Tavro::Tuning quiet;
+    quiet.script.scriptTuning.decompileScripts = false;
+    const Converted off(movie, quiet);
+    const Fla::CPicPage& silent = off.fla->m_Symbols[0]->m_Timeline;
+    EXPECT_EQ(silent.GetLayers()[1]->GetFrame(0)->m_Script.m_Source, "");
+    EXPECT_EQ(silent.GetLayers()[2]->GetFrame(0)->m_Script.m_Source, "");
+    EXPECT_EQ(SpriteAt(*off.Layer("Layer 1").GetFrame(0), 0).m_Script.m_Source, "");
+}
+
+TEST(SpriteDetector, ClassHoldersAndTheStandardClassesMakeNoSymbols)
+{
+    struct Case {
+        const char* name;
+        bool standardClasses;
+        std::vector<std::string> symbols;
+    };
+    const Case cases[] = {
+        {"__Packages.mx.core.UIObject", false, {}},
+        // The script defines no class, so the sprite keeps it rather than lose it.
+        {"__Packages.mx.core.UIObject", true, {"Sprite 3"}},
+        {"__Packages.Widget", false, {"Sprite 3"}},
+        {"Widget", false, {"Sprite 3"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        MovieBuilder movie(6);
+        movie.Sprite(3, {testing_support::TagRecord{1, {}}}).Export(3, test.name).Tag(59, {3, 0, 0x07, 0x00}).Show();
+        Tavro::Tuning tuning;
+        tuning.script.convertStandardClasses = test.standardClasses;
+        const Converted c(movie, tuning);
+        EXPECT_EQ(c.SymbolNames(), test.symbols);
+        if (!test.symbols.empty())
+            EXPECT_NE(c.fla->m_Symbols[0]->m_Timeline.GetLayers()[0]->GetFrame(0)->m_Script.m_Source.find("#initclip"),
+                      std::string::npos);
+    }
+}
+
+TEST(ButtonDetector, ButtonsGetTheirFourStatesSoundsAndHandlers)
+{
+    MovieBuilder movie(6);
+    Add(movie, Square(5).Record());
+    movie.Tag(14, {9, 0, 0x00, 0, 0, 0, 0});   // an empty sound
+    // DefineButton2 7: shape 5 at depth 1 in the up and hit states; on release, stop().
+    movie.Tag(34, {7, 0, 0, 10, 0, 0x09, 5, 0, 1, 0, 0, 0, 0, 0, 0, 0x08, 0, 0x07, 0});
+    movie.Tag(17, {7, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0});   // the sound on over-up to over-down
+    movie.Place(1, 7, 0, "knob").Place(2, 7, 100).Show();
+    const Converted c(movie);
+    ASSERT_EQ(c.SymbolNames(), (std::vector<std::string>{"Button 7", "Shape 5"}))
+        << "the records of DefineButton2 carry colour transforms, so the shape is placed as a symbol";
+    const Fla::CSymbol& button = *c.fla->m_Symbols[0];
+    EXPECT_EQ(button.m_Entry.m_SymbolType, Fla::CDocumentPage::Button);
+    const Fla::CPicLayerList& layers = button.m_Timeline.GetLayers();
+    ASSERT_EQ(layers.GetSize(), 2u) << "the record's depth and the sounds";
+    std::vector<std::pair<std::uint16_t, std::size_t>> spans;   // duration, objects shown
+    for (std::size_t i = 0; i < layers[0]->GetFrameCount(); ++i)
+        spans.emplace_back(layers[0]->GetFrame(i)->m_Duration, layers[0]->GetFrame(i)->m_Placements.GetSize());
+    EXPECT_EQ(spans, (std::vector<std::pair<std::uint16_t, std::size_t>>{{1, 1}, {2, 0}, {1, 1}}))
+        << "up and hit show the shape; over and down, empty, are one span";
+    EXPECT_EQ(layers[1]->m_Name, "Sounds Layer");
+    EXPECT_EQ(layers[1]->GetFrameCount(), 4u);
+
+    const Fla::CPicFrame& frame = *c.Layer("Layer 1").GetFrame(0);
+    const auto* first = dynamic_cast<const Fla::CPicButton*>(frame.m_Placements[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_Symbol, &button.m_Resource);
+    EXPECT_EQ(first->m_InstanceName, "knob");
+    EXPECT_TRUE(StartsWith(first->m_Script.m_Source, "on (release)")) << first->m_Script.m_Source;
+    EXPECT_NE(first->m_Script.m_Source.find("stop();"), std::string::npos);
+    const auto* second = dynamic_cast<const Fla::CPicButton*>(c.Layer("Layer 2").GetFrame(0)->m_Placements[0]);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->m_Symbol, &button.m_Resource) << "one symbol for both placements";
+    EXPECT_EQ(second->m_Peg.m_X, 100);
+
+    // DefineButton: its one script runs on a click; a button without actions has no handler.
+    MovieBuilder plain(6);
+    Add(plain, Square(5).Record());
+    plain.Tag(7, {8, 0, 0x01, 5, 0, 1, 0, 0, 0, 0x07, 0}).Tag(7, {9, 0, 0x01, 5, 0, 1, 0, 0, 0, 0});
+    plain.Place(1, 8).Place(2, 9).Show();
+    const Converted p(plain);
+    EXPECT_EQ(static_cast<const Fla::CPicButton*>(p.Layer("Layer 1").GetFrame(0)->m_Placements[0])->m_Script.m_Source,
+              "on (press)\n{\n    stop();\n}\n");
+    EXPECT_EQ(static_cast<const Fla::CPicButton*>(p.Layer("Layer 2").GetFrame(0)->m_Placements[0])->m_Script.m_Source, "");
+
+    Tavro::Tuning off;
+    off.button.buttonsEnabled = false;
+    EXPECT_EQ(Converted(movie, off).SymbolNames(), std::vector<std::string>{"Shape 5"});
 }

@@ -13,7 +13,7 @@
 #include "movie/SWF.h"
 #include "instance/PlaceSymbol.h"
 #include "records/Records.h"
-#include "scripts/Scripts.h"
+#include "scripts/ScriptMigration.h"
 #include "timeline/FrameParts.h"
 #include "TestSupport.h"
 
@@ -199,7 +199,8 @@ TEST(ScriptEntries, EveryScriptOfAMovieBecomesTextUnlessDecompilingIsOff)
     const auto oldButton = Corpus("swf-tags/DefineButton-MX.swf");
     const auto* button = FindTag<CDefineButtonTag>(oldButton, ID_CDefineButtonTag);
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(Tavro::DistillButtonAction(on, button, &messages, 6).rfind("on (press)", 0), 0u);
+    EXPECT_EQ(Tavro::DistillButtonAction(on, button, &messages, 6), "")
+        << "the button has no actions, and the tool's own document gives its instance no script";
     EXPECT_EQ(Tavro::DistillButtonAction(off, button, &messages, 6), "");
 
     const auto init = Corpus("swf-tags/DoInitAction-CS6.swf");

@@ -11,7 +11,7 @@
 #include "movie/SWF.h"
 #include "instance/PlaceSymbol.h"
 #include "records/Records.h"
-#include "scripts/Scripts.h"
+#include "scripts/ScriptMigration.h"
 #include "shapes/ShapeMigrator.h"
 #include "shapes/Shapes.h"
 

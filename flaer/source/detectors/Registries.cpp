@@ -1,5 +1,6 @@
 #include "detectors/Registries.h"
 
+#include "detectors/ButtonDetector.h"
 #include "detectors/FrameMigrator.h"
 #include "detectors/LayerDetectors.h"
 #include "detectors/LibItemDetectors.h"
@@ -24,6 +25,7 @@ void FillRegistry(CLibItemDetectorRegistry& registry)
 {
     CShapeDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kShapeItem, &CShapeDetector::Create);
     CSpriteDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kSpriteItem, &CSpriteDetector::Create);
+    CButtonDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kButtonItem, &CButtonDetector::Create);
     CActionDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kActionItem, &CActionDetector::Create);
     CFrameLabelDetector::m_bRegistered =
         registry.RegisterDetectorCreator(RavuRiza::kLabelItem, &CFrameLabelDetector::Create);

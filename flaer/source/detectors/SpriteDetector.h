@@ -2,7 +2,17 @@
 
 #include "detectors/Detector.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace Fla {
+class CPicFrame;
+class CPicPage;
+class CSymbol;
+}
 
 namespace RavuRiza {
 class CSpriteLibItem;
@@ -12,22 +22,49 @@ namespace Tavro {
 
 class CDistiller;
 class CFrameMigrator;
+class CScriptTuning;
 
-// What a sprite becomes: so far the ActionScript 2 classes that sprites carry in their
-// init-clip scripts; symbols and components of sprites come with the sprite conversion.
+// A sprite's symbol: its scene as the symbol's timeline, and its init-clip script on
+// a layer of its own.
+class CSpriteMigrator {
+public:
+    explicit CSpriteMigrator(CDistiller* distiller) : m_Distiller(distiller) {}
+
+    // Makes, pools and fills the symbol "Sprite <id>". `initText`, when given, is the
+    // init-clip script decompiled already.
+    Fla::CSymbol* Migrate(RavuRiza::CSpriteLibItem* sprite, const std::optional<std::string>& initText = std::nullopt);
+    // The first frame of a new init-clip layer at the end of the page's layers, or of
+    // its scripts folder when the options ask for one.
+    static Fla::CPicFrame* CreateInitClipFrame(const CScriptTuning& options, Fla::CPicPage& page);
+
+private:
+    CDistiller* m_Distiller;
+};
+
+// What one placement of a sprite (or the library pass over it) becomes: nothing for
+// the parts of known components and the holders of ActionScript 2 classes, otherwise
+// the sprite's symbol, made once, and an instance carrying the placement's clip
+// events as its script.
 class CSpriteProcessor {
 public:
-    CSpriteProcessor(CDistiller* distiller, RavuRiza::CSpriteLibItem* sprite) : m_Distiller(distiller), m_Sprite(sprite) {}
+    // `classes`: the sprites whose init-clip script went into the class table.
+    CSpriteProcessor(CFrameMigrator& migrator, RavuRiza::CSpriteLibItem& sprite, std::set<std::uint32_t>& classes)
+        : m_Migrator(migrator), m_Sprite(sprite), m_Classes(classes)
+    {
+    }
 
     void Process();
 
 private:
     // A sprite exported as "__Packages." and a class path holds the class's code: the
-    // class goes into the class table and the sprite is done. False for other sprites.
-    bool MigrateActionScript2();
+    // class goes into the class table and the sprite needs no symbol. A script that
+    // defines no class comes back in `text`, and the sprite keeps it.
+    bool MigrateActionScript2(std::optional<std::string>& text);
+    void PlaceSprite(Fla::CSymbol* symbol);
 
-    CDistiller* m_Distiller;
-    RavuRiza::CSpriteLibItem* m_Sprite;
+    CFrameMigrator& m_Migrator;
+    RavuRiza::CSpriteLibItem& m_Sprite;
+    std::set<std::uint32_t>& m_Classes;
 };
 
 class CSpriteDetector : public CDetector<CFrameMigrator> {
@@ -36,6 +73,9 @@ public:
 
     static std::unique_ptr<CDetector<CFrameMigrator>> Create();
     static bool m_bRegistered;
+
+private:
+    std::set<std::uint32_t> m_Classes;
 };
 
 } // namespace Tavro

@@ -2,11 +2,44 @@
 
 #include "AS2Distiller.h"
 #include "ASDistiller.h"
+#include "actions/Actions.h"
+#include "display/Buttons.h"
 #include "distiller/Distiller.h"
 
 namespace Tavro {
 
-std::string DistillDoInitActions(AS2::OopInfo& classes, const AS::Tuning& tuning, CDoInitActionsTag* tag,
+std::string DistillDoAction(const AS::Tuning& tuning, const CDoActionTag* tag, CInterface* iface, int swfVersion)
+{
+    if (!tuning.decompileScripts)
+        return {};
+    return AS::Distiller{tuning, iface, swfVersion}.DistillDoAction(tag);
+}
+
+std::string DistillButtonAction(const AS::Tuning& tuning, const CDefineButtonTag* tag, CInterface* iface, int swfVersion)
+{
+    // A handler around nothing would add an event the movie never answers.
+    if (!tuning.decompileScripts || !tag->m_Actions || tag->m_Actions->GetSize() == 0)
+        return {};
+    return AS::Distiller{tuning, iface, swfVersion}.DistillButtonAction(tag);
+}
+
+std::string DistillButton2Action(const AS::Tuning& tuning, const CDefineButton2Tag* tag, CInterface* iface,
+                                 int swfVersion)
+{
+    if (!tuning.decompileScripts)
+        return {};
+    return AS::Distiller{tuning, iface, swfVersion}.DistillButton2Action(tag);
+}
+
+std::string DistillClipAction(const AS::Tuning& tuning, const CClipActionsItem* actions, CInterface* iface,
+                              int swfVersion)
+{
+    if (!tuning.decompileScripts)
+        return {};
+    return AS::Distiller{tuning, iface, swfVersion}.DistillClipEventAction(actions);
+}
+
+std::string DistillDoInitActions(AS2::OopInfo& classes, const AS::Tuning& tuning, const CDoInitActionsTag* tag,
                                  CInterface* iface, int swfVersion, int n)
 {
     if (!tuning.decompileScripts)
@@ -16,7 +49,7 @@ std::string DistillDoInitActions(AS2::OopInfo& classes, const AS::Tuning& tuning
     return AS::Distiller{tuning, iface, swfVersion}.DistillDoInitActions(tag, n);
 }
 
-std::string DistillDoInitActions(CDistiller* distiller, CDoInitActionsTag* tag, int n)
+std::string DistillDoInitActions(CDistiller* distiller, const CDoInitActionsTag* tag, int n)
 {
     return DistillDoInitActions(*distiller->GetClasses(), distiller->GetTuning().script.scriptTuning, tag,
                                 distiller->GetInterface(), distiller->GetSwfVersion(), n);
