@@ -3,6 +3,7 @@
 #include "ASBlock.h"
 #include "ASComparisons.h"
 #include "ASConditional.h"
+#include "ASConstant.h"
 #include "ASFactory.h"
 #include "ASVariables.h"
 
@@ -27,6 +28,14 @@ Action* ExpressionConvertor::InvertWithSimplification(Action* x)
         return Simplify(x->GetChild(0));
     if (x->Is(Comparator::instanceOfRegistrator))
         return static_cast<Comparator*>(x)->CreateAntonym(m_Factory);
+    // A compiler folds the test of while (true) to false: its inverse is the other
+    // literal, not !false.
+    if (x->Is(Constant::instanceOfRegistrator) && static_cast<const Constant*>(x)->Kind() == KIND_BOOLEAN) {
+        ConstantValue value;
+        value.m_Kind = KIND_BOOLEAN;
+        value.m_Small = static_cast<const Constant*>(x)->Value().m_Small != 0 ? 0 : 1;
+        return Constant::FromValue(m_Factory, value);
+    }
     return nullptr;
 }
 

@@ -44,6 +44,9 @@ const Row kLoops[] = {
     // A test at the top that jumps past a break is the loop's own condition.
     {R"(L: push "x"; getVariable; not; if N; jump E; N: push 1; trace; jump L; E: push 2; trace)",
      "while (!x)\n{\ntrace(1);\n}\ntrace(2);", {}},
+    // while (true) as compilers write it, its test folded to false.
+    {R"(L: push false; if E; push 1; trace; push "x"; getVariable; not; if N; jump E; N: jump L; E: push 2; trace)",
+     "while (true)\n{\ntrace(1);\nif (x)\n{\nbreak;\n}\n}\ntrace(2);", {}},
     // Endless loops, one left by a break in the middle.
     {R"(L: push 1; trace; jump L)", "for (;;)\n{\ntrace(1);\n}", {}},
     {R"(L: push 1; trace; push "x"; getVariable; not; if N; jump E; N: push 2; trace; jump L; E: push 3; trace)",
