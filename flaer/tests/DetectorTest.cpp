@@ -378,7 +378,8 @@ TEST(ButtonDetector, ButtonsGetTheirFourStatesSoundsAndHandlers)
     movie.Tag(14, {9, 0, 0x00, 0, 0, 0, 0});   // an empty sound
     // DefineButton2 7: shape 5 at depth 1 in the up and hit states; on release, stop().
     movie.Tag(34, {7, 0, 0, 10, 0, 0x09, 5, 0, 1, 0, 0, 0, 0, 0, 0, 0x08, 0, 0x07, 0});
-    movie.Tag(17, {7, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0});   // the sound on over-up to over-down
+    // The sound on over-up to over-down; on over-up to idle the shape, which is no sound.
+    movie.Tag(17, {7, 0, 5, 0, 0, 0, 0, 9, 0, 0, 0, 0});
     movie.Place(1, 7, 0, "knob").Place(2, 7, 100).Show();
     const Converted c(movie);
     ASSERT_EQ(c.SymbolNames(), (std::vector<std::string>{"Button 7", "Shape 5"}))
@@ -393,7 +394,9 @@ TEST(ButtonDetector, ButtonsGetTheirFourStatesSoundsAndHandlers)
     EXPECT_EQ(spans, (std::vector<std::pair<std::uint16_t, std::size_t>>{{1, 1}, {2, 0}, {1, 1}}))
         << "up and hit show the shape; over and down, empty, are one span";
     EXPECT_EQ(layers[1]->m_Name, "Sounds Layer");
-    EXPECT_EQ(layers[1]->GetFrameCount(), 4u);
+    ASSERT_EQ(layers[1]->GetFrameCount(), 4u);
+    EXPECT_TRUE(layers[1]->GetFrame(0)->m_Shape.m_Edges.empty() && layers[1]->GetFrame(0)->m_Placements.GetSize() == 0)
+        << "a shape named as a sound plays no part in the sounds";
 
     const Fla::CPicFrame& frame = *c.Layer("Layer 1").GetFrame(0);
     const auto* first = dynamic_cast<const Fla::CPicButton*>(frame.m_Placements[0]);

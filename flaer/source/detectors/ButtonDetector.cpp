@@ -37,7 +37,8 @@ RavuRiza::CFrame& StateFrame(RavuRiza::CScene& scene, std::uint16_t depth, RavuR
     return *layer.m_Frames[state];
 }
 
-// Characters and sounds the movie does not define are left out.
+// Characters and sounds the movie does not define are left out, and so are "sounds"
+// that name another kind of character.
 void BuildFrame(RavuRiza::CScene& scene, const RavuRiza::CLib& library, const CButtonRecord& record, std::uint16_t state)
 {
     RavuRiza::CLibItem* item = library.FindByID(record.m_CharacterID);
@@ -53,7 +54,7 @@ void BuildSoundFrame(RavuRiza::CScene& scene, const RavuRiza::CLib& library, std
                      const CSoundInfoItem* info)
 {
     RavuRiza::CLibItem* item = library.FindByID(sound);
-    if (!item)
+    if (!item || item->GetType() != RavuRiza::kSoundItem)
         return;
     RavuRiza::CFrame& frame = StateFrame(scene, 0, RavuRiza::kEventSoundLayers, state);
     frame.m_Item = item;
