@@ -2,8 +2,8 @@
 // of straight-line scripts and of scripts of nested ifs and functions and of nested
 // loops of growing length, which must grow linearly.
 #include "inspect/MovieScripts.h"
-#include "ASPipeline.h"
-#include "ASStringStream.h"
+#include "entry/ASPipeline.h"
+#include "support/ASStringStream.h"
 #include "actions/Actions.h"
 #include "base/Interface.h"
 #include "PcodeAssembler.h"

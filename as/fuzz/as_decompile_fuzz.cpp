@@ -3,8 +3,8 @@
 // other input is one action list: a byte choosing the movie version and the options,
 // then the list's bytes.
 #include "inspect/MovieScripts.h"
-#include "ASPipeline.h"
-#include "ASStringStream.h"
+#include "entry/ASPipeline.h"
+#include "support/ASStringStream.h"
 #include "actions/Actions.h"
 #include "base/Interface.h"
 #include "movie/SWF.h"

@@ -1,7 +1,7 @@
 #include "ASTestSupport.h"
 
-#include "ASPipeline.h"
-#include "ASStringStream.h"
+#include "entry/ASPipeline.h"
+#include "support/ASStringStream.h"
 #include "PcodeAssembler.h"
 #include "movie/SWF.h"
 

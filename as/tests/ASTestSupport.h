@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ASContext.h"
-#include "ASTuning.h"
+#include "engine/ASContext.h"
+#include "support/ASTuning.h"
 #include "base/CancellableInterface.h"
 
 #include <cstdint>

@@ -1,14 +1,14 @@
 // Conditionals: if, if-else, else-if chains, conditional expressions, && and ||,
 // values that differ between the branches, and the if statement's layout.
-#include "ASBlock.h"
-#include "ASConditional.h"
-#include "ASConstant.h"
-#include "ASContext.h"
-#include "ASEval.h"
-#include "ASFunction.h"
-#include "ASLoop.h"
-#include "ASPipeline.h"
-#include "ASStringStream.h"
+#include "statements/ASBlock.h"
+#include "statements/ASConditional.h"
+#include "expressions/ASConstant.h"
+#include "engine/ASContext.h"
+#include "names/ASEval.h"
+#include "statements/ASFunction.h"
+#include "statements/ASLoop.h"
+#include "entry/ASPipeline.h"
+#include "support/ASStringStream.h"
 #include "ASTestSupport.h"
 
 #include <gtest/gtest.h>

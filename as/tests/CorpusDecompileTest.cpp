@@ -5,8 +5,8 @@
 // ActionScript-only heads are mapped. The report gives, per corpus folder, the
 // scripts ending in the error comment and the share that parses.
 #include "inspect/MovieScripts.h"
-#include "ASPipeline.h"
-#include "ASStringStream.h"
+#include "entry/ASPipeline.h"
+#include "support/ASStringStream.h"
 #include "ASTestSupport.h"
 #include "movie/SWF.h"
 #include "ScriptSyntax.h"

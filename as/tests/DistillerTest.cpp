@@ -1,5 +1,5 @@
 // The decompiler's entry points: handler heads, braces and event words around scripts.
-#include "ASDistiller.h"
+#include "entry/ASDistiller.h"
 #include "ASTestSupport.h"
 
 #include "actions/ActionTags.h"

@@ -1,14 +1,14 @@
 // Evaluation and calls, and the expression and statement nodes built on them:
 // operators, comparisons, literals, built-in functions and movie control.
-#include "ASArithmetic.h"
-#include "ASComparisons.h"
-#include "ASConditional.h"
-#include "ASConstant.h"
-#include "ASContext.h"
-#include "ASEval.h"
-#include "ASExpressionConvertor.h"
-#include "ASStringStream.h"
-#include "ASVariables.h"
+#include "expressions/ASArithmetic.h"
+#include "expressions/ASComparisons.h"
+#include "statements/ASConditional.h"
+#include "expressions/ASConstant.h"
+#include "engine/ASContext.h"
+#include "names/ASEval.h"
+#include "expressions/ASExpressionConvertor.h"
+#include "support/ASStringStream.h"
+#include "names/ASVariables.h"
 #include "ASTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // try/catch/finally and throw, each in p-code as the compilers write it, and the
 // malformed forms: blocks whose end falls inside an action, back edges that fit no
 // loop.
-#include "ASPipeline.h"
+#include "entry/ASPipeline.h"
 #include "ASTestSupport.h"
 
 #include <gtest/gtest.h>

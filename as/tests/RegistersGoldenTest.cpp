@@ -1,10 +1,10 @@
 // Registers: temporaries, declarations, binding to built-in names and increments.
-#include "ASBlock.h"
-#include "ASContext.h"
-#include "ASParser.h"
-#include "ASPipeline.h"
-#include "ASRegister.h"
-#include "ASStringStream.h"
+#include "statements/ASBlock.h"
+#include "engine/ASContext.h"
+#include "engine/ASParser.h"
+#include "entry/ASPipeline.h"
+#include "names/ASRegister.h"
+#include "support/ASStringStream.h"
 #include "ASTestSupport.h"
 #include "PcodeAssembler.h"
 

@@ -1,12 +1,12 @@
 // The node registry and the per-decompilation factory.
-#include "ASArithmetic.h"
-#include "ASConstant.h"
-#include "ASContext.h"
-#include "ASEval.h"
-#include "ASJump.h"
-#include "ASLimits.h"
-#include "ASMovieControl.h"
-#include "ASOperatorBases.h"
+#include "expressions/ASArithmetic.h"
+#include "expressions/ASConstant.h"
+#include "engine/ASContext.h"
+#include "names/ASEval.h"
+#include "statements/ASJump.h"
+#include "support/ASLimits.h"
+#include "statements/ASMovieControl.h"
+#include "engine/ASOperatorBases.h"
 #include "ASTestSupport.h"
 
 #include <gtest/gtest.h>

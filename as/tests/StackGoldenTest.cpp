@@ -1,7 +1,7 @@
 // Literals, the constant pool and the actions that move values on the stack.
-#include "ASConstant.h"
-#include "ASContext.h"
-#include "ASStringStream.h"
+#include "expressions/ASConstant.h"
+#include "engine/ASContext.h"
+#include "support/ASStringStream.h"
 #include "ASTestSupport.h"
 
 #include <gtest/gtest.h>

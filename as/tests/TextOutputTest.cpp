@@ -1,15 +1,15 @@
 // Options, the indenting text sink, blocks and braces, literal escaping, names and
 // number literals.
-#include "ASArithmetic.h"
-#include "ASBlock.h"
-#include "ASCalls.h"
-#include "ASConstant.h"
-#include "ASContext.h"
-#include "ASEval.h"
-#include "ASStringStream.h"
+#include "expressions/ASArithmetic.h"
+#include "statements/ASBlock.h"
+#include "expressions/ASCalls.h"
+#include "expressions/ASConstant.h"
+#include "engine/ASContext.h"
+#include "names/ASEval.h"
+#include "support/ASStringStream.h"
 #include "ASTestSupport.h"
-#include "ASText.h"
-#include "ASWriting.h"
+#include "support/ASText.h"
+#include "engine/ASWriting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "AS2Classes.h"
 
-#include "ASStringStream.h"
+#include "support/ASStringStream.h"
 
 namespace AS2 {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AS2Definition.h"
-#include "ASFunction.h"
+#include "statements/ASFunction.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "AS2Definition.h"
 
-#include "ASStringStream.h"
+#include "support/ASStringStream.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "AS2Parser.h"
 #include "AS2Reader.h"
-#include "ASContext.h"
-#include "ASPipeline.h"
+#include "engine/ASContext.h"
+#include "entry/ASPipeline.h"
 #include "actions/ActionTags.h"
 #include "base/StopException.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AS2Classes.h"
-#include "ASSourceList.h"
+#include "engine/ASSourceList.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,14 +1,14 @@
 #include "AS2Reader.h"
 
-#include "ASCalls.h"
-#include "ASComparisons.h"
-#include "ASConstant.h"
-#include "ASContext.h"
-#include "ASJump.h"
-#include "ASMembers.h"
-#include "ASSourceList.h"
-#include "ASStackActions.h"
-#include "ASVariables.h"
+#include "expressions/ASCalls.h"
+#include "expressions/ASComparisons.h"
+#include "expressions/ASConstant.h"
+#include "engine/ASContext.h"
+#include "statements/ASJump.h"
+#include "names/ASMembers.h"
+#include "engine/ASSourceList.h"
+#include "expressions/ASStackActions.h"
+#include "names/ASVariables.h"
 
 namespace AS2 {
 

@@ -4,7 +4,7 @@
 // source; scripts of other shapes; failures and cancellation.
 #include "AS2Classes.h"
 #include "AS2Distiller.h"
-#include "ASStringStream.h"
+#include "support/ASStringStream.h"
 #include "ASTestSupport.h"
 #include "PcodeAssembler.h"
 #include "SwfTestSupport.h"

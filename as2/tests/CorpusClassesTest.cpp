@@ -7,7 +7,7 @@
 // register a class) stay plain scripts, without a warning.
 #include "AS2Definition.h"
 #include "AS2Distiller.h"
-#include "ASStringStream.h"
+#include "support/ASStringStream.h"
 #include "ASTestSupport.h"
 #include "ScriptSyntax.h"
 #include "SwfTestSupport.h"

@@ -1,7 +1,7 @@
 #include "FlaerTestSupport.h"
 
 #include "AS2Definition.h"
-#include "ASStringStream.h"
+#include "support/ASStringStream.h"
 #include "TestSupport.h"
 #include "convert/Convert.h"
 #include "convert/Flp.h"

@@ -1,7 +1,7 @@
 #include "FlaerTestSupport.h"
 
 #include "AS2Definition.h"
-#include "ASTuning.h"
+#include "support/ASTuning.h"
 #include "actions/ActionTags.h"
 #include "actions/ClipActions.h"
 #include "common/LibEntry.h"

@@ -1,7 +1,7 @@
 #include "convert/Flp.h"
 
 #include "AS2Definition.h"
-#include "ASStringStream.h"
+#include "support/ASStringStream.h"
 #include "base/AtomicFile.h"
 #include "base/FileNames.h"
 #include "base/Interface.h"

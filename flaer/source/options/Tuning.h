@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ASTuning.h"
+#include "support/ASTuning.h"
 #include "drawing/Basics.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "scripts/ScriptMigration.h"
 
 #include "AS2Distiller.h"
-#include "ASDistiller.h"
+#include "entry/ASDistiller.h"
 #include "actions/Actions.h"
 #include "display/Buttons.h"
 #include "distiller/Distiller.h"

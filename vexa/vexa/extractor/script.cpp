@@ -14,7 +14,7 @@
 
 #include "AS2Definition.h"
 #include "AS2Distiller.h"
-#include "ASStringStream.h"
+#include "support/ASStringStream.h"
 #include "base/Interface.h"
 #include "display/ControlTags.h"
 #include "movie/SWF.h"

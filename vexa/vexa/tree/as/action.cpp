@@ -7,7 +7,7 @@
 #include "tree/timeline.h"
 #include "tree/visitor.h"
 
-#include "ASDistiller.h"
+#include "entry/ASDistiller.h"
 #include "actions/ActionTags.h"
 #include "actions/ButtonConditions.h"
 #include "actions/ClipActions.h"

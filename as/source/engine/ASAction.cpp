@@ -1,0 +1,118 @@
+#include "engine/ASAction.h"
+
+#include "support/ASLimits.h"
+#include "support/ASStringStream.h"
+#include "core/SmallObjectPool.h"
+
+namespace AS {
+
+void* Action::operator new(std::size_t size)
+{
+    return SmallObject::Allocate(size);
+}
+
+void Action::operator delete(void* p, std::size_t size) noexcept
+{
+    SmallObject::Deallocate(p, size);
+}
+
+Action::Action(const Action& other)
+    : m_Children(other.m_Children.size(), nullptr), m_Priority(other.m_Priority),
+      m_IsExpression(other.m_IsExpression), m_Code(other.m_Code)
+{
+}
+
+bool Action::Is(ActionCode) const
+{
+    return false;
+}
+
+void Action::InitWith(const CAction*)
+{
+}
+
+void Action::OnWrite(StringStream&) const
+{
+}
+
+bool Action::operator==(const Action& other) const
+{
+    if (this == &other)
+        return true;
+    if (m_Code != other.m_Code || m_Children.size() != other.m_Children.size())
+        return false;
+    for (std::size_t i = 0; i < m_Children.size(); ++i) {
+        if (!TestForEquality(m_Children[i], other.m_Children[i]))
+            return false;
+    }
+    return true;
+}
+
+void Action::Write(StringStream& out) const
+{
+    StringStream::NestingGuard guard(out);
+    OnWrite(out);
+}
+
+void Action::RaiseHeight(const Action* child)
+{
+    if (child == nullptr || child->m_Height < m_Height)
+        return;
+    if (child->m_Height >= Limits::kMaxNesting)
+        throw Exception("The script is nested too deeply to be decompiled.");
+    m_Height = static_cast<std::uint16_t>(child->m_Height + 1);
+}
+
+void Action::SetChild(std::size_t index, Action* child)
+{
+    m_Children.at(index) = child;
+    RaiseHeight(child);
+}
+
+void Action::AppendChild(Action* child)
+{
+    m_Children.push_back(child);
+    RaiseHeight(child);
+}
+
+void Action::ResizeChildren(std::size_t count)
+{
+    m_Children.resize(count, nullptr);
+}
+
+void Action::ClearChildren()
+{
+    m_Children.clear();
+}
+
+void Action::UpdateHeight()
+{
+    // Shared nodes have no children: they keep height 1 and weight 1 and are never
+    // written to.
+    std::size_t height = 1;
+    std::size_t weight = 1;
+    for (const Action* child : m_Children) {
+        if (child == nullptr)
+            continue;
+        if (child->m_Height >= height)
+            height = child->m_Height + 1u;
+        weight += child->m_Weight;
+    }
+    if (height > Limits::kMaxNesting)
+        throw Exception("The script is nested too deeply to be decompiled.");
+    if (weight > Limits::kMaxNodesPerScript)
+        throw Exception("The script is too large to be decompiled.");
+    if (height != m_Height)
+        m_Height = static_cast<std::uint16_t>(height);
+    if (weight != m_Weight)
+        m_Weight = static_cast<std::uint32_t>(weight);
+}
+
+bool TestForEquality(const Action* a, const Action* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return *a == *b;
+}
+
+} // namespace AS

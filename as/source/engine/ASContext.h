@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/ASFactory.h"
+#include "support/ASTuning.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CInterface;
+
+namespace AS {
+
+// The state of one decompilation: the factory that owns every node made for it, the
+// constant pool in force, the options, the local-variable counter, the interface
+// that receives warnings and the movie's version.
+class Context {
+public:
+    // A null interface is replaced by one that talks to nobody.
+    Context(const Tuning& tuning, CInterface* interface, int swfVersion);
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // Replaces the constant pool; each string is decoded as movie text (UTF-8 stays,
+    // other bytes follow the movie's version), so names keep their characters.
+    void SetConstantPool(const std::vector<std::string>& strings);
+    // Movie bytes as UTF-8 text.
+    std::string DecodeText(const std::string& bytes) const;
+    // Sends a warning; `text` is a fixed message, never a format with arguments.
+    void Warn(const char* text) const;
+
+    ActionFactory m_Factory;
+    std::vector<std::string> m_ConstantPool;
+    Tuning m_Tuning;
+    std::int32_t m_LocalCounter = 0;
+    CInterface* m_Interface;
+    std::int32_t m_SwfVersion;
+    // Parsers running inside one another.
+    std::size_t m_ParserDepth = 0;
+};
+
+} // namespace AS

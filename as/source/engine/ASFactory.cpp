@@ -1,0 +1,117 @@
+#include "engine/ASFactory.h"
+
+#include "engine/ASContext.h"
+#include "statements/ASJump.h"
+#include "support/ASLimits.h"
+#include "core/LowCoreObject.h"
+
+namespace AS {
+
+ActionFactory::CreatorsStorage::CreatorsStorage()
+{
+    RegisterNodeClasses(*this);
+}
+
+const ActionFactory::CreatorsStorage& ActionFactory::CreatorsStorage::GetInstance()
+{
+    static const CreatorsStorage storage;
+    return storage;
+}
+
+const ActionClassDescriptor& ActionFactory::CreatorsStorage::Get(ActionCode code) const
+{
+    static const ActionClassDescriptor none;
+    if (code < 0 || code >= kRegistrySize)
+        return none;
+    return m_Descriptors[static_cast<std::size_t>(code)];
+}
+
+void ActionFactory::CreatorsStorage::Register(const ActionClassDescriptor& descriptor, ActionCode code)
+{
+    if (code < 0 || code >= kRegistrySize || m_Descriptors[static_cast<std::size_t>(code)].kind != CreationKind::None)
+        throw Exception("Internal decoder error");
+    m_Descriptors[static_cast<std::size_t>(code)] = descriptor;
+}
+
+void ActionFactory::CheckBudget() const
+{
+    if (m_Nodes.size() >= Limits::kMaxNodesPerScript)
+        throw Exception("The script is too large to be decompiled.");
+}
+
+Action* ActionFactory::Adopt(Action* node, ActionCode code)
+{
+    AssignCode(*node, code);
+    node->m_FactorySlot = static_cast<std::uint32_t>(m_Nodes.size());
+    m_Nodes.push_back(node);
+    ++m_Live;
+    return node;
+}
+
+Action* ActionFactory::Fabricate(ActionCode code)
+{
+    const CreatorsStorage& storage = CreatorsStorage::GetInstance();
+    const ActionClassDescriptor* descriptor = &storage.Get(code);
+    if (descriptor->creator == nullptr) {
+        m_Context.Warn("Unknown command was found and will be skipped.");
+        code = Nop::instanceOfRegistrator;
+        descriptor = &storage.Get(code);
+        if (descriptor->creator == nullptr)
+            throw Exception("Internal decoder error");
+    }
+    if (descriptor->kind == CreationKind::Shared)
+        return descriptor->creator();
+    CheckBudget();
+    return Adopt(descriptor->creator(), code);
+}
+
+Action* ActionFactory::Fabricate(const CAction* record)
+{
+    Action* node = Fabricate(static_cast<ActionCode>(record->m_ActionCode));
+    node->InitWith(record);
+    return node;
+}
+
+Action* ActionFactory::Clone(const Action* node)
+{
+    return CloneTree(node, 0);
+}
+
+Action* ActionFactory::CloneTree(const Action* node, std::size_t depth)
+{
+    if (node == nullptr)
+        return nullptr;
+    if (depth > Limits::kMaxNesting)
+        throw Exception("The script is nested too deeply to be decompiled.");
+    const ActionClassDescriptor& descriptor = CreatorsStorage::GetInstance().Get(node->m_Code);
+    if (descriptor.cloner == nullptr)
+        return nullptr;
+    if (descriptor.kind == CreationKind::Shared)
+        return descriptor.cloner(node);
+    CheckBudget();
+    Action* copy = Adopt(descriptor.cloner(node), node->m_Code);
+    for (std::size_t i = 0; i < node->ChildCount(); ++i)
+        copy->SetChild(i, CloneTree(node->m_Children[i], depth + 1));
+    return copy;
+}
+
+void ActionFactory::Salvage(Action* node)
+{
+    if (node == nullptr || node->m_FactorySlot >= m_Nodes.size() || m_Nodes[node->m_FactorySlot] != node)
+        return;
+    m_Nodes[node->m_FactorySlot] = nullptr;
+    --m_Live;
+    Deleter(node);
+}
+
+void ActionFactory::SalvageAll()
+{
+    for (Action* node : m_Nodes) {
+        if (node != nullptr)
+            Deleter(node);
+    }
+    m_Nodes.clear();
+    m_Live = 0;
+}
+
+} // namespace AS

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "engine/ASAction.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+class CAction;
+
+namespace AS {
+
+class Context;
+
+// How the nodes of a class come into being.
+enum class CreationKind : std::uint8_t {
+    None,      // no class has this id
+    Abstract,  // the class has an id for class tests, but no nodes
+    Shared,    // one immutable process-wide node for every request
+    PerNode,   // a new node from the small-object pool for every request
+};
+
+// How one node class makes and copies its nodes; the factory frees what it made.
+struct ActionClassDescriptor {
+    Action* (*creator)() = nullptr;
+    Action* (*cloner)(const Action*) = nullptr;
+    CreationKind kind = CreationKind::None;
+};
+
+// Makes, clones and owns the nodes of one decompilation, and frees them all when it
+// ends. Nodes are kept in creation order.
+class ActionFactory {
+public:
+    // The process-wide registry of node classes by class id, filled explicitly on
+    // first use and only read afterwards.
+    class CreatorsStorage {
+    public:
+        static const CreatorsStorage& GetInstance();
+        // The descriptor of `code`; an empty one outside the registry.
+        const ActionClassDescriptor& Get(ActionCode code) const;
+
+        template <class X>
+        void AddAbstract()
+        {
+            Register({nullptr, nullptr, CreationKind::Abstract}, X::instanceOfRegistrator);
+        }
+        template <class X>
+        void AddShared()
+        {
+            Register({&ActionFactory::SingletonCreator<X>, &ActionFactory::SingletonCloner, CreationKind::Shared},
+                     X::instanceOfRegistrator);
+        }
+        template <class X>
+        void AddPerNode()
+        {
+            Register({&ActionFactory::Creator<X>, &ActionFactory::Cloner<X>, CreationKind::PerNode},
+                     X::instanceOfRegistrator);
+        }
+
+    private:
+        CreatorsStorage();
+        void Register(const ActionClassDescriptor& descriptor, ActionCode code);
+
+        std::array<ActionClassDescriptor, kRegistrySize> m_Descriptors{};
+    };
+
+    explicit ActionFactory(Context& context) : m_Context(context) {}
+    ActionFactory(const ActionFactory&) = delete;
+    ActionFactory& operator=(const ActionFactory&) = delete;
+    ~ActionFactory() { SalvageAll(); }
+
+    // A node of class `code`, never null. An unknown code or the id of an abstract
+    // class gives the Nop after a warning.
+    Action* Fabricate(ActionCode code);
+    // The node for a SWF action record, its operands copied from the record.
+    Action* Fabricate(const CAction* record);
+    // A node of class T; a class that is not registered is an internal error.
+    template <class T>
+    T* Make()
+    {
+        Action* node = Fabricate(T::instanceOfRegistrator);
+        if (!node->Is(T::instanceOfRegistrator))
+            throw Exception("Internal decoder error");
+        return static_cast<T*>(node);
+    }
+    // A deep copy, or null for null or for a class without a cloner. A shared node
+    // clones to itself.
+    Action* Clone(const Action* node);
+    // Frees one node of this factory (shared nodes are never freed).
+    void Salvage(Action* node);
+    void SalvageAll();
+
+    Context& GetContext() const { return m_Context; }
+    // The nodes this factory owns now.
+    std::size_t NodeCount() const { return m_Live; }
+
+private:
+    template <class X>
+    static Action* Creator()
+    {
+        return new X();
+    }
+    template <class X>
+    static Action* Cloner(const Action* node)
+    {
+        return new X(static_cast<const X&>(*node));
+    }
+    static void Deleter(Action* node) { delete node; }
+    template <class X>
+    static Action* SingletonCreator()
+    {
+        struct Holder {
+            X node;
+            Holder() { AssignCode(node, X::instanceOfRegistrator); }
+        };
+        static Holder holder;
+        return &holder.node;
+    }
+    static Action* SingletonCloner(const Action* node) { return const_cast<Action*>(node); }
+    static void AssignCode(Action& node, ActionCode code) { node.m_Code = code; }
+
+    Action* Adopt(Action* node, ActionCode code);
+    Action* CloneTree(const Action* node, std::size_t depth);
+    void CheckBudget() const;
+
+    Context& m_Context;
+    std::vector<Action*> m_Nodes;
+    std::size_t m_Live = 0;
+};
+
+// Fills the registry with every node class; defined beside the node units.
+void RegisterNodeClasses(ActionFactory::CreatorsStorage& storage);
+
+} // namespace AS

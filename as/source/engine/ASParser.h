@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/ASAction.h"
+#include "engine/ASStack.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace AS {
+
+class Block;
+class Context;
+class SourceList;
+class ActionFactory;
+
+// A stack-simulating parser over one source list: each node's OnParse pushes
+// expressions on the stack or appends statements.
+class Parser {
+public:
+    // Passed to the constructor to ask for a stack or a register pool of its own.
+    static constexpr Stack* OWN_STACK = nullptr;
+    static constexpr RegisterPool* OWN_REGISTER_POOL = nullptr;
+
+    Parser(Context& context, Stack* stack, RegisterPool* registers);
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    // Parses the whole list into a new Block of the statements; null for no list.
+    Block* Parse(SourceList* list);
+    // Parses the node at m_Index and moves on to m_Next (always forward).
+    void ParseAction();
+
+    ActionFactory& Factory() const;
+    Stack& GetStack() const { return *m_Stack; }
+    RegisterPool& GetRegisters() const { return *m_Registers; }
+    void AddStatement(Action* statement);
+    // The last statement, or null when there is none.
+    Action* LastStatement() const { return m_Statements.empty() ? nullptr : m_Statements.back(); }
+    void RemoveLastStatement() { m_Statements.pop_back(); }
+
+    Context& m_Context;
+    SmartPtr<RegisterPool> m_Registers;
+    SmartPtr<Stack> m_Stack;
+    SourceList* m_Source = nullptr;
+    std::vector<Action*> m_Statements;
+    std::size_t m_Index = 0;
+    std::size_t m_Next = 0;
+};
+
+} // namespace AS

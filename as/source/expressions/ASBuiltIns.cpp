@@ -1,0 +1,95 @@
+#include "expressions/ASBuiltIns.h"
+
+#include "expressions/ASConstant.h"
+#include "names/ASEval.h"
+#include "engine/ASParser.h"
+
+namespace AS {
+
+FunctionCall* BuiltInFunctionCall::PushCall(Parser& parser, const std::string& name,
+                                            const std::vector<Action*>& arguments) const
+{
+    FunctionCall* call = FunctionCall::Create(parser.Factory(), name);
+    for (Action* argument : arguments)
+        call->AppendChild(argument);
+    parser.GetStack().push(call);
+    return call;
+}
+
+void BuiltInFunctionCall::MakeStatement(Parser& parser, bool expression)
+{
+    Action* call = parser.GetStack().pop();
+    call->SetExpression(expression);
+    parser.AddStatement(call);
+}
+
+void BuiltInFunctionCall::OnParse(Parser& parser)
+{
+    PushCall(parser, m_Name, {});
+}
+
+void UnaryBIFunctionCall::OnParse(Parser& parser)
+{
+    PushCall(parser, m_Name, {parser.GetStack().pop()});
+}
+
+void UnaryBIProcedureCall::OnParse(Parser& parser)
+{
+    UnaryBIFunctionCall::OnParse(parser);
+    MakeStatement(parser, false);
+}
+
+void TernaryBIFunctionCall::OnParse(Parser& parser)
+{
+    Stack& stack = parser.GetStack();
+    std::vector<Action*> arguments(3);
+    arguments[2] = stack.pop();
+    arguments[1] = stack.pop();
+    arguments[0] = stack.pop();
+    PushCall(parser, m_Name, arguments);
+}
+
+void TernaryBIProcedureCall::OnParse(Parser& parser)
+{
+    TernaryBIFunctionCall::OnParse(parser);
+    MakeStatement(parser, false);
+}
+
+void MovieControlAction::MakeProcedure(Parser& parser, const std::string& name,
+                                       const std::vector<Action*>& arguments) const
+{
+    PushCall(parser, name, arguments);
+    MakeStatement(parser, false);
+}
+
+void MovieControlAction::OnParse(Parser& parser)
+{
+    MakeProcedure(parser, m_Name, {});
+}
+
+bool MovieControlAction::operator==(const Action& other) const
+{
+    return Action::operator==(other) && other.Is(instanceOfRegistrator) &&
+           static_cast<const MovieControlAction&>(other).m_Name == m_Name;
+}
+
+void ActionStartDrag::OnParse(Parser& parser)
+{
+    Stack& stack = parser.GetStack();
+    std::vector<Action*> arguments;
+    arguments.push_back(stack.pop());
+    arguments.push_back(stack.pop());
+    Action* constrain = stack.pop();
+    if (!constrain->Is(Constant::instanceOfRegistrator))
+        throw Exception("startDrag function with calculable arguments count cannot be parsed");
+    if (static_cast<Constant*>(constrain)->ToBool()) {
+        Action* bottom = stack.pop();
+        Action* right = stack.pop();
+        Action* top = stack.pop();
+        Action* left = stack.pop();
+        arguments.insert(arguments.end(), {left, top, right, bottom});
+    }
+    MakeProcedure(parser, m_Name, arguments);
+}
+
+} // namespace AS

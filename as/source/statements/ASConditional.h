@@ -1,0 +1,136 @@
+#pragma once
+
+#include "engine/ASAction.h"
+#include "engine/ASStack.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace AS {
+
+class ActionFactory;
+class Block;
+class Context;
+class SourceList;
+
+// if (condition) then-block else else-block (children 0 to 2; blocks may be null).
+class IfThenElse : public Action {
+    AS_NODE_CLASS(IfThenElse, Action)
+public:
+    IfThenElse() { AddSlots(3); }
+    static IfThenElse* Make(ActionFactory& factory, Action* condition, Block* then, Block* otherwise);
+
+    Action* GetCondition() const { return GetChild(0); }
+    Block* GetThen() const;
+    Block* GetElse() const;
+
+    void OnParse(Parser&) override {}
+    // An else-block that holds nothing but another if continues the chain as
+    // "else if".
+    void OnWrite(StringStream& out) const override;
+
+private:
+    // A then-block before an else keeps its braces when it ends in an if without one.
+    void WriteBranch(StringStream& out, const Block* block, bool elseFollows) const;
+};
+
+// condition ? value when true : value when false.
+class Conditional : public Action {
+    AS_NODE_CLASS(Conditional, Action)
+public:
+    Conditional()
+    {
+        SetPriority(4);
+        SetExpression(true);
+        AddSlots(3);
+    }
+    void OnParse(Parser&) override {}
+    // Each part in parentheses when it binds no tighter than the conditional.
+    void OnWrite(StringStream& out) const override;
+};
+
+// A conditional jump out of a loop or a function: if (condition) break, continue or
+// return (child 0). It never survives parsing.
+class ConditionalStatement : public Action {
+    AS_NODE_CLASS(ConditionalStatement, Action)
+public:
+    ConditionalStatement() { AddSlots(1); }
+    static ConditionalStatement* Create(ActionFactory& factory, Action* statement);
+    void OnParse(Parser& parser) override;
+};
+
+enum : int {
+    CHECK_BREAK = 1,
+    CHECK_CONTINUE = 2,
+    CHECK_RETURN = 4,
+};
+
+// The statement of an if without else whose then-block is exactly one break,
+// continue or return, as far as `mask` accepts that kind; null otherwise.
+Action* CheckIfStatement(Action* node, int mask);
+
+// Rebuilds an if statement or a conditional expression from a forward If.
+class IfParser {
+public:
+    explicit IfParser(Context& context);
+    ~IfParser();
+    IfParser(const IfParser&) = delete;
+    IfParser& operator=(const IfParser&) = delete;
+
+    // Consumes the If at the parser's index and both branches up to where they meet.
+    void Parse(Parser& parser);
+    // Releases empty blocks of an if that stays as it is otherwise: an if without a
+    // then-block takes its else-block on the opposite condition; an if without
+    // blocks is its condition alone.
+    static Action* Tidy(ActionFactory& factory, IfThenElse* node);
+
+private:
+    // The indices of a branch, as flags over a range of the source list.
+    class IndexSet {
+    public:
+        IndexSet() = default;
+        IndexSet(std::size_t first, std::size_t end) : m_First(first), m_In(end > first ? end - first : 0, 0) {}
+        bool Has(std::size_t i) const { return i >= m_First && i - m_First < m_In.size() && m_In[i - m_First] != 0; }
+        void Set(std::size_t i, bool in) { m_In.at(i - m_First) = in ? 1 : 0; }
+        // The first and one past the last index held; equal when none is.
+        std::size_t Begin() const;
+        std::size_t End() const;
+
+    private:
+        std::size_t m_First = 0;
+        std::vector<char> m_In;
+    };
+
+    // The first index at which control from both outcomes of the If at `index` meets.
+    std::size_t FindSentiel(const SourceList& list, std::size_t index) const;
+    // The indices a branch from `from` runs through before `to`.
+    IndexSet MakeBranch(const SourceList& list, std::size_t from, std::size_t to) const;
+    // The nodes of one branch; a node the other branch also runs through is copied,
+    // so that no node is parsed twice.
+    std::unique_ptr<SourceList> BranchList(const IndexSet& set, const IndexSet& other) const;
+    void ParseTrueBranch(const IndexSet& set, const IndexSet& other);
+    void ParseFalseBranch(const IndexSet& set, const IndexSet& other);
+    IfThenElse* MakeIfThenElse(Action* condition);
+    bool CanParseAsExpression(IfThenElse* node);
+    bool TakeValueOfTrailingPop(IfThenElse* node);
+    bool CanConvertIntoExpression(const IfThenElse* node) const;
+    Action* ConvertIntoExpression(IfThenElse* node);
+    Action* Simplify(IfThenElse* node);
+    void JoinBranches(Action* condition);
+
+    Context& m_Context;
+    Parser* m_Parser = nullptr;
+    std::unique_ptr<SourceList> m_TrueList;
+    std::unique_ptr<SourceList> m_FalseList;
+    std::unique_ptr<Stack> m_TrueStack;
+    std::unique_ptr<Parser> m_TrueParser;
+    std::unique_ptr<Parser> m_FalseParser;
+    Block* m_TrueBlock = nullptr;
+    Block* m_FalseBlock = nullptr;
+    // The bounds of the branches: after the If, before the sentinel.
+    std::size_t m_First = 0;
+    std::size_t m_Sentinel = 0;
+};
+
+} // namespace AS

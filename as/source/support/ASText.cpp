@@ -1,0 +1,184 @@
+#include "support/ASText.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+namespace AS {
+namespace {
+
+// Characters that may not occur in a name.
+constexpr std::string_view kSpecChars = " ~`!@#%^&*()-+=|[{]};',<>?\\\"/:\n\r\t\v\xFF";
+
+// Words that cannot stand as a name in ActionScript source: the ECMAScript keywords
+// and literals, the ActionScript block keywords and the old word operators.
+constexpr auto kReservedWords = std::to_array<std::string_view>({
+    "add",        "and",        "break",         "case",       "catch",       "class",      "continue",
+    "default",    "delete",     "do",            "dynamic",    "else",        "eq",         "extends",
+    "false",      "finally",    "for",           "function",   "ge",          "gt",         "if",
+    "ifFrameLoaded", "implements", "import",     "in",         "instanceof",  "interface",  "intrinsic",
+    "le",         "lt",         "ne",            "new",        "not",         "null",       "onClipEvent",
+    "or",         "return",     "switch",        "tellTarget", "this",        "throw",      "true",
+    "try",        "typeof",     "var",           "void",       "while",       "with"});
+
+struct NameTable {
+    bool allowed[256];
+    NameTable()
+    {
+        for (int c = 0; c < 256; ++c)
+            allowed[c] = c >= 0x20 && c != 0x7F;
+        for (char c : kSpecChars)
+            allowed[static_cast<unsigned char>(c)] = false;
+    }
+};
+
+const NameTable& Names()
+{
+    static const NameTable table;
+    return table;
+}
+
+bool IsReserved(std::string_view word)
+{
+    for (std::string_view r : kReservedWords) {
+        if (r == word)
+            return true;
+    }
+    return false;
+}
+
+// One segment of a name: not empty, no leading digit, only allowed characters, and
+// not a reserved word ("this" only where `thisAllowed`).
+bool IsSegment(std::string_view segment, bool thisAllowed)
+{
+    if (segment.empty() || (segment[0] >= '0' && segment[0] <= '9'))
+        return false;
+    const NameTable& names = Names();
+    for (char c : segment) {
+        if (!names.allowed[static_cast<unsigned char>(c)] || c == '.')
+            return false;
+    }
+    if (thisAllowed && segment == "this")
+        return true;
+    return !IsReserved(segment);
+}
+
+std::string FormatWith(double value, bool isFloat)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
+    char buffer[64];
+    const auto result = isFloat ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value))
+                                : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+Escaper::Escaper()
+{
+    for (int c = 0; c < 256; ++c) {
+        m_Table[c][0] = static_cast<char>(c);
+        m_Table[c][1] = 0;
+        m_Table[c][2] = 0;
+    }
+    const auto pair = [this](char c, char escaped) {
+        m_Table[static_cast<unsigned char>(c)][0] = '\\';
+        m_Table[static_cast<unsigned char>(c)][1] = escaped;
+    };
+    pair('"', '"');
+    pair('\n', 'n');
+    pair('\r', 'r');
+    pair('\t', 't');
+    pair('\'', '\'');
+    pair('\\', '\\');
+}
+
+const Escaper& Escaper::GetInstance()
+{
+    static const Escaper escaper;
+    return escaper;
+}
+
+std::string Escaper::EscapeString(std::string_view text) const
+{
+    const std::size_t end = std::min(text.find('\0'), text.size());
+    std::string out;
+    out.reserve(end + 2);
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // U+2028 and U+2029 (E2 80 A8, E2 80 A9) are line terminators inside a literal.
+        if (c == 0xE2 && i + 2 < end && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+            (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xA8) {
+            out.append(static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029");
+            i += 2;
+            continue;
+        }
+        out.append(m_Table[c]);
+    }
+    return out;
+}
+
+bool IsCorrectIdentifier(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    std::size_t start = 0;
+    for (bool first = true;; first = false) {
+        const std::size_t dot = text.find('.', start);
+        const std::string_view segment = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (!IsSegment(segment, first))
+            return false;
+        if (dot == std::string_view::npos)
+            return true;
+        start = dot + 1;
+    }
+}
+
+bool IsPlainIdentifier(std::string_view text)
+{
+    return IsSegment(text, false);
+}
+
+bool IsAssignableName(std::string_view text)
+{
+    return IsCorrectIdentifier(text) && text != "this" && text != "super" && text != "_global";
+}
+
+bool IsFunctionBuiltInArg(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 6> kReservedNames = {"this",    "super", "arguments",
+                                                                       "_parent", "_root", "_global"};
+    for (std::string_view r : kReservedNames) {
+        if (r == name)
+            return true;
+    }
+    return false;
+}
+
+std::string FormatDouble(double value)
+{
+    return FormatWith(value, false);
+}
+
+std::string FormatFloat(float value)
+{
+    return FormatWith(value, true);
+}
+
+std::string FormatFixed(double value)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    if (result.ec != std::errc())
+        return {};
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace AS
