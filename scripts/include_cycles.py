@@ -8,7 +8,10 @@ Three views of the same include lines are checked:
   another in one direction only;
 - rules: a family folder whose README.md has a line "May include: ..." includes no
   other folder of its library than the ones that line names in backquotes (`core/`);
-  the files at the top of the library's source/ are open to every folder;
+  the files at the top of the library's source/ are open to every folder. In the
+  libraries listed in HEADER_LIBRARIES (the decompiler) the folder and rule views
+  count the headers' includes only: its node classes make one another by design, so
+  a .cpp file may include any folder's headers;
 - units: in the libraries listed in UNIT_LIBRARIES a header and its .cpp count as
   one unit (core/SWFStream.h with core/SWFStream.cpp), so two units that need each
   other form a circle even when no header includes itself. The decompiler's node
@@ -28,7 +31,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # fixtures: the checker's own test trees, which hold circles on purpose.
 SKIP_DIRS = {".git", "build", "build-sanitize", "build-fuzz", "data", "fixtures"}
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc", ".inc")
-FOLDER_LIBRARIES = ("LowCore/source", "fla/source")
+FOLDER_LIBRARIES = ("LowCore/source", "fla/source", "as/source")
+HEADER_LIBRARIES = ("as/source",)
+HEADER_EXT = (".h", ".hpp", ".inc")
 UNIT_LIBRARIES = ("LowCore/source",)
 
 
@@ -187,6 +192,8 @@ def main():
         if not library.endswith(FOLDER_LIBRARIES):
             continue
         inside = [f for f in files if f.startswith(library + os.sep)]
+        if library.endswith(HEADER_LIBRARIES):
+            inside = [f for f in inside if f.endswith(HEADER_EXT)]
         for path in sorted(inside):
             edges = folders.setdefault(folder(path, library), set())
             allowed = allowed_folders(root, folder(path, library))
