@@ -5,7 +5,6 @@
 #include "base/Interface.h"
 #include "movie/SWF.h"
 #include "core/SWFMessageSinks.h"
-#include "core/SWFStream.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 #include "convert/Convert.h"
@@ -47,13 +46,8 @@ bool ConvertOne(const std::vector<std::uint8_t>& bytes, const std::filesystem::p
 {
     const auto start = Clock::now();
     CCollectingSink sink;
-    CSWF swf(nullptr, 255, true);
-    swf.m_Sink = &sink;
-    CSWFStream stream;
-    stream.m_Sink = &sink;
-    stream.WriteBuf(bytes.data(), static_cast<unsigned long>(bytes.size()));
-    stream.SetPosition(0);
-    const bool read = swf.ReadSWF(&stream);
+    CSWF swf(nullptr, kAnyStyle, true);
+    const bool read = LoadMovie(swf, bytes.data(), bytes.size(), &sink) == LoadResult::Loaded;
     const auto distilling = Clock::now();
     timings.read += Seconds(start, distilling);
     if (!read)

@@ -4,7 +4,6 @@
 #include "options/Tuning.h"
 
 #include "movie/SWF.h"
-#include "core/SWFStream.h"
 
 #include <filesystem>
 
@@ -78,13 +77,12 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
              FormatText(Localized("errBadProjectorMessage"), pathArg));
 
     const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data->size())};
-    CSWFStream stream;
-    if (!stream.WriteBuf(data->data(), static_cast<unsigned long>(data->size())))
+    CSWF document(nullptr, kAnyStyle, true);
+    const LoadResult loaded = LoadMovie(document, data->data(), data->size(), nullptr);
+    if (loaded == LoadResult::Unreadable)
         fail(kBadData, FormatText("Bad data in file %@. Data size = %d", sizeArgs), "ConvertionError",
              FormatText(Localized("errBadDataMessage"), sizeArgs));
-    stream.SetPosition(0);
-    CSWF document(nullptr, 255, true);
-    if (!document.ReadSWF(&stream))
+    if (loaded != LoadResult::Loaded)
         fail(kBadData, FormatText("Bad SWF file %@. It does not comply with Macromedia specifications.", pathArg),
              "ConvertionError", FormatText(Localized("errBadSwfFileMessage"), pathArg));
 
