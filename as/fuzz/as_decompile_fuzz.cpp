@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tuning.decoding.useProperty = (choice & 0x20) != 0;
     tuning.look.bracesOnNextLine = (choice & 0x40) != 0;
     tuning.look.bracesForSingleStatement = (choice & 0x80) != 0;
-    CActionsItem actions(&document, 255);
+    CActionsItem actions(&document, kAnyStyle);
     Read(data + 1, size - 1, actions);
     Decompile(&actions, tuning, document.m_Header->m_Version);
     return 0;

@@ -35,7 +35,7 @@ Decompiled Decompile(const CActionsItem* actions, int version, const AS::Tuning&
 
 Decompiled Decompile(const std::string& pcode, int version, const AS::Tuning& tuning)
 {
-    CSWF document(nullptr, 255, true);
+    CSWF document(nullptr, kAnyStyle, true);
     document.m_Header->m_Version = static_cast<std::uint8_t>(version);
     const auto actions = testing_support::AssembleActions(pcode, &document);
     return Decompile(actions.get(), version, tuning);

@@ -19,7 +19,7 @@ using testing_support::AssembleActions;
 const char* const kError = "//An error has occured while decompiling this Action Script.\n";
 
 struct Fixture {
-    CSWF document{nullptr, 255, true};
+    CSWF document{nullptr, kAnyStyle, true};
     as_test::WarningLog log;
     AS::Distiller distiller;
 
@@ -33,7 +33,7 @@ struct Fixture {
 
     std::unique_ptr<CButtonCondActionItem> Condition(const std::string& pcode)
     {
-        auto record = std::make_unique<CButtonCondActionItem>(&document, 255);
+        auto record = std::make_unique<CButtonCondActionItem>(&document, kAnyStyle);
         record->m_Actions = Actions(pcode);
         return record;
     }
@@ -42,7 +42,7 @@ struct Fixture {
     std::unique_ptr<CClipActionsRecordItem> ClipRecord(std::uint32_t events, const std::string& pcode,
                                                        std::uint8_t key = 0)
     {
-        auto record = std::make_unique<CClipActionsRecordItem>(&document, 255);
+        auto record = std::make_unique<CClipActionsRecordItem>(&document, kAnyStyle);
         record->m_EventFlags->SetFlags32(events);
         record->m_KeyCode = key;
         record->m_Actions = Actions(pcode);
@@ -56,11 +56,11 @@ constexpr std::uint32_t kLoad = 1u << 0, kEnterFrame = 1u << 1, kPress = 1u << 1
 TEST(Distiller, FrameAndInitClipScripts)
 {
     Fixture f;
-    CDoActionTag frame(&f.document, 255);
+    CDoActionTag frame(&f.document, kAnyStyle);
     frame.m_Actions = f.Actions("stop");
     EXPECT_EQ(f.distiller.DistillDoAction(&frame), "stop();\n");
 
-    CDoInitActionsTag init(&f.document, 255);
+    CDoInitActionsTag init(&f.document, kAnyStyle);
     init.m_Actions = f.Actions(R"(push "x", 1; setVariable)");
     EXPECT_EQ(f.distiller.DistillDoInitActions(&init, 5), "#initclip 5\nx = 1;\n#endinitclip");
     EXPECT_TRUE(f.log.warnings.empty());
@@ -69,7 +69,7 @@ TEST(Distiller, FrameAndInitClipScripts)
 TEST(Distiller, ButtonActionsGoInAPressHandler)
 {
     Fixture f;
-    CDefineButtonTag button(&f.document, 255);
+    CDefineButtonTag button(&f.document, kAnyStyle);
     button.m_Actions = f.Actions("stop");
     EXPECT_EQ(f.distiller.DistillButtonAction(&button), "on (press)\n{\n    stop();\n}\n");
 
@@ -95,7 +95,7 @@ TEST(Distiller, ButtonConditionsNameTheirEventsInOrder)
     all->m_CondOverDownToIdle = all->m_CondOutDownToIdle = true;
     EXPECT_EQ(AS::GetButtonCondition(all.get()), "rollOut, release, dragOver, dragOut, releaseOutside");
 
-    CDefineButton2Tag button(&f.document, 255);
+    CDefineButton2Tag button(&f.document, kAnyStyle);
     button.m_Actions->Append(std::move(record));
     button.m_Actions->Append(f.Condition("stop"));
     static_cast<CButtonCondActionItem*>(button.m_Actions->GetItem(1))->m_CondOverDownToOverUp = true;
@@ -151,7 +151,7 @@ TEST(Distiller, ClipEventsAndButtonEventsOfAPlacedClip)
     auto none = f.ClipRecord(0, "play");
     EXPECT_EQ(f.distiller.DistillClipEventRecord(none.get()), "");
 
-    CClipActionsItem clip(&f.document, 255);
+    CClipActionsItem clip(&f.document, kAnyStyle);
     clip.m_ClipActionsRecords->Append(std::move(both));
     clip.m_ClipActionsRecords->Append(std::move(construct));
     EXPECT_EQ(f.distiller.DistillClipEventAction(&clip),
@@ -166,7 +166,7 @@ TEST(Distiller, AFailingScriptKeepsItsHeadAndBraces)
     EXPECT_EQ(f.distiller.DistillClipEventRecord(record.get()), std::string("onClipEvent(load)\n{\n    ") + kError + "}\n");
     EXPECT_EQ(f.log.Count("ActionScript was not decoded."), 1);
 
-    CDoInitActionsTag init(&f.document, 255);
+    CDoInitActionsTag init(&f.document, kAnyStyle);
     init.m_Actions = f.Actions(as_test::TooDeeplyNestedScript());
     EXPECT_EQ(f.distiller.DistillDoInitActions(&init, 0), std::string("#initclip 0\n") + kError + "#endinitclip");
 }
@@ -175,7 +175,7 @@ TEST(Distiller, ACancellationReachesTheCaller)
 {
     Fixture f;
     f.log.Cancel();
-    CDoActionTag frame(&f.document, 255);
+    CDoActionTag frame(&f.document, kAnyStyle);
     frame.m_Actions = f.Actions(as_test::TooDeeplyNestedScript());
     EXPECT_THROW(f.distiller.DistillDoAction(&frame), stop_exception);
 }

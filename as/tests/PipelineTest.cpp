@@ -128,7 +128,7 @@ TEST(Pipeline, AFailureWhileTheNodesAreMadeGivesTheErrorComment)
     EXPECT_EQ(result.warnings, std::vector<std::string>{kNotDecoded});
     // MakeActions itself answers an empty list to its other callers.
     Nodes n;
-    CSWF document(nullptr, 255, true);
+    CSWF document(nullptr, kAnyStyle, true);
     document.m_Header->m_Version = 4;
     const auto actions = testing_support::AssembleActions(R"(push f:16384)", &document);
     EXPECT_EQ(MakeActions(n.context, actions.get()).Size(), 0u);
