@@ -544,7 +544,15 @@ int Extract(int argc, char** argv)
             return "Build version " QUENBY_BUILD_VERSION ". Extracting from " + controller.jobInput() + " to " +
                    controller.jobOutput() + " logs:\n";
         },
-        [&] { std::printf("Output folder: %s\n", controller.jobOutput().c_str()); },
+        [&] {
+            // The folder is made when the first object is written: a movie with none of the
+            // chosen kinds leaves no folder, and naming one would send the user looking.
+            std::error_code ec;
+            if (fs::is_directory(controller.jobOutput(), ec))
+                std::printf("Output folder: %s\n", controller.jobOutput().c_str());
+            else
+                std::printf("Nothing was extracted: the movie holds none of the chosen kinds.\n");
+        },
     };
     return RunForEachMovie(program, view, job, inputs, logFile, signals);
 }

@@ -60,6 +60,14 @@ TEST(ExtractCommand, UsageAndFailures)
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.err.find("The movie cannot be read"), std::string::npos) << failed.err;
     EXPECT_FALSE(std::filesystem::exists(home / "x/Images"));
+
+    // A movie without any object of the chosen kinds names no folder it did not make.
+    const auto none = Quenby(home, {"--images", "png", "-o", (home / "none").string(),
+                                    testing_support::SourceDir().string() + "/samples/shapes.swf"});
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_NE(none.out.find("Nothing was extracted"), std::string::npos) << none.out;
+    EXPECT_EQ(none.out.find("Output folder"), std::string::npos) << none.out;
+    EXPECT_FALSE(std::filesystem::exists(home / "none"));
 }
 
 // Two movies of one name from two folders each get a folder of their own.
