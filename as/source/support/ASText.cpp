@@ -42,13 +42,18 @@ const NameTable& Names()
     return table;
 }
 
+// Every name written goes through this test, so the words are searched in order.
+constexpr auto kSortedReservedWords = [] {
+    auto words = kReservedWords;
+    std::ranges::sort(words);
+    return words;
+}();
+
+constexpr std::size_t kLongestReservedWord = std::ranges::max(kReservedWords, {}, &std::string_view::size).size();
+
 bool IsReserved(std::string_view word)
 {
-    for (std::string_view r : kReservedWords) {
-        if (r == word)
-            return true;
-    }
-    return false;
+    return word.size() <= kLongestReservedWord && std::ranges::binary_search(kSortedReservedWords, word);
 }
 
 // One segment of a name: not empty, no leading digit, only allowed characters, and
