@@ -50,12 +50,11 @@ Action* ActionFactory::Adopt(Action* node, ActionCode code)
 
 Action* ActionFactory::Fabricate(ActionCode code)
 {
-    const CreatorsStorage& storage = CreatorsStorage::GetInstance();
-    const ActionClassDescriptor* descriptor = &storage.Get(code);
+    const ActionClassDescriptor* descriptor = &m_Storage.Get(code);
     if (descriptor->creator == nullptr) {
         m_Context.Warn("Unknown command was found and will be skipped.");
         code = Nop::instanceOfRegistrator;
-        descriptor = &storage.Get(code);
+        descriptor = &m_Storage.Get(code);
         if (descriptor->creator == nullptr)
             throw Exception("Internal decoder error");
     }
@@ -83,7 +82,7 @@ Action* ActionFactory::CloneTree(const Action* node, std::size_t depth)
         return nullptr;
     if (depth > Limits::kMaxNesting)
         throw Exception("The script is nested too deeply to be decompiled.");
-    const ActionClassDescriptor& descriptor = CreatorsStorage::GetInstance().Get(node->m_Code);
+    const ActionClassDescriptor& descriptor = m_Storage.Get(node->m_Code);
     if (descriptor.cloner == nullptr)
         return nullptr;
     if (descriptor.kind == CreationKind::Shared)

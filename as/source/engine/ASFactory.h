@@ -64,7 +64,7 @@ public:
         std::array<ActionClassDescriptor, kRegistrySize> m_Descriptors{};
     };
 
-    explicit ActionFactory(Context& context) : m_Context(context) {}
+    explicit ActionFactory(Context& context) : m_Context(context), m_Storage(CreatorsStorage::GetInstance()) {}
     ActionFactory(const ActionFactory&) = delete;
     ActionFactory& operator=(const ActionFactory&) = delete;
     ~ActionFactory() { SalvageAll(); }
@@ -124,6 +124,8 @@ private:
     void CheckBudget() const;
 
     Context& m_Context;
+    // Looked up once: every node made goes through it.
+    const CreatorsStorage& m_Storage;
     std::vector<Action*> m_Nodes;
     std::size_t m_Live = 0;
 };
