@@ -96,7 +96,7 @@ public:
 
 protected:
     void SetPriority(Priority priority) { m_Priority = priority & 0x7FFF; }
-    void AddSlots(std::size_t count) { m_Children.resize(m_Children.size() + count, nullptr); }
+    void AddSlots(std::size_t count) { m_Children.resize(m_Children.size() + count); }
 
 private:
     friend class ActionFactory;
