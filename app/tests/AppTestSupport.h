@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,3 +65,24 @@ struct TestServices {
     ScriptedAlerts alerts;
     std::vector<std::string> opened;
 };
+
+// Starts the controller's job on `input` (the output already stored) and runs the main thread
+// until its completion has run; `whileRunning` acts while the job works.
+inline void RunJob(TestServices& services, app::JobController& controller, const std::string& input,
+                   const std::function<void()>& whileRunning)
+{
+    services.defaults.Set("InputFile", platform::plist::Value(input));
+    controller.mainAction();
+    if (whileRunning)
+        whileRunning();
+    services.main.RunUntil([&] { return !controller.jobActive(); });
+}
+
+// The lines a panel shows in its log.
+inline std::vector<std::string> ShownLines(const app::JobController& controller)
+{
+    std::vector<std::string> lines;
+    for (const auto& l : controller.log().Local())
+        lines.push_back(l.text);
+    return lines;
+}

@@ -28,21 +28,11 @@ struct Job {
     // Starts a job on `input` and runs the main thread until its completion has run.
     void Run(const std::string& input, const std::function<void()>& whileRunning = {})
     {
-        services.defaults.Set("InputFile", Value(input));
         services.defaults.Set("OutputFile", Value((services.dir / "out_conv.fla").string()));
-        controller.mainAction();
-        if (whileRunning)
-            whileRunning();
-        services.main.RunUntil([&] { return !controller.jobActive(); });
+        RunJob(services, controller, input, whileRunning);
     }
 
-    std::vector<std::string> Shown() const
-    {
-        std::vector<std::string> lines;
-        for (const auto& l : controller.log().Local())
-            lines.push_back(l.text);
-        return lines;
-    }
+    std::vector<std::string> Shown() const { return ShownLines(controller); }
 
     TestServices services;
     AppServices appServices = services.Services();
