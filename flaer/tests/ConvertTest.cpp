@@ -299,4 +299,31 @@ TEST(ConvertTest, UnwritableFoldersAreWarningsAndAFailure)
                                         "Cannot create \"" + missing.string() + "/movie.xfl.flp\" file."}));
 }
 
+// What a conversion leaves out must be said: a document without the movie's texts or
+// sounds must never pass for a complete one. Once per kind, however many items.
+TEST(ConvertTest, KindsNotConvertedYetAreNamedOnce)
+{
+    const struct {
+        const char* movie;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"swf-tags/DefineShape4.swf", {}},
+        {"swf-tags/DefineButton-MX.swf", {}},
+        {"swf-tags/DefineMorphShape-MX.swf", {"Morph shapes are not converted yet; the document leaves them out."}},
+        {"swf-tags/DefineText2-MX.swf",
+         {"Texts are not converted yet; the document leaves them out.", "Fonts are not converted yet; the document leaves them out."}},
+        {"swf-tags/DefineBitsJpeg2-MX.swf", {"Bitmaps are not converted yet; the document leaves them out."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.movie);
+        testing_support::ReadMovie read(testing_support::ReadBytes(testing_support::CorpusDir() / c.movie));
+        ASSERT_TRUE(read.ok);
+        TempDir dir;
+        CRecordingInterface messages;
+        ASSERT_TRUE(ConvertSwfToFla(read.swf.get(), dir.Path().c_str(), "movie.fla", Tavro::Tuning(), &messages))
+            << messages.All();
+        EXPECT_EQ(messages.Texts("warning"), c.warnings) << messages.All();
+    }
+}
+
 } // namespace

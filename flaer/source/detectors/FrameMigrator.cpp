@@ -10,6 +10,8 @@ bool CFrameMigrator::Migrate(RavuRiza::CLibItem* item, RavuRiza::CPlaceObject* p
     m_PlaceObject = placement;
     m_Frame = frame;
     const bool result = m_Distiller->GetLibItemApplier().ApplyDetectors(*this);
+    if (!result && item)
+        m_Distiller->NoteUnconverted(item->GetType());
     m_Item = nullptr;
     m_PlaceObject = nullptr;
     m_Frame = nullptr;

@@ -92,6 +92,7 @@ void CDistiller::Init(RavuRiza::CRavuRizaSwf* model)
     m_Document->SetInterface(m_Interface);
     m_Classes = std::make_unique<AS2::OopInfo>();
     m_FolderPool.SetDocument(m_Document.get());
+    m_UnconvertedNoted.reset();
 }
 
 void CDistiller::Done()
@@ -189,6 +190,25 @@ bool CDistiller::MigrateSymbol(RavuRiza::CScene& scene, Fla::CSymbol* symbol, st
     } nesting(m_SymbolNesting);
     CTimeLine timeline(this);
     return timeline.Migrate(scene, &symbol->m_Timeline);
+}
+
+void CDistiller::NoteUnconverted(RavuRiza::LibItemType kind)
+{
+    const char* what = nullptr;
+    switch (kind) {
+    case RavuRiza::kMorphItem: what = "Morph shapes"; break;
+    case RavuRiza::kTextItem: what = "Texts"; break;
+    case RavuRiza::kImageItem: what = "Bitmaps"; break;
+    case RavuRiza::kStreamSoundItem: what = "Stream sounds"; break;
+    case RavuRiza::kSoundItem: what = "Sounds"; break;
+    case RavuRiza::kVideoStreamItem: what = "Videos"; break;
+    case RavuRiza::kFontItem: what = "Fonts"; break;
+    default: return; // tags the document has no place for
+    }
+    if (m_UnconvertedNoted.test(kind))
+        return;
+    m_UnconvertedNoted.set(kind);
+    m_Interface->SendWarning("%s are not converted yet; the document leaves them out.", what);
 }
 
 bool CDistiller::ProcessLibrary()

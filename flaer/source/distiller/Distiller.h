@@ -5,6 +5,7 @@
 #include "distiller/Pools.h"
 #include "options/Tuning.h"
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -99,6 +100,9 @@ public:
     // filled already, the symbol stays empty and a warning names it: its instances are
     // still placed and show nothing.
     bool MigrateSymbol(RavuRiza::CScene& scene, Fla::CSymbol* symbol, std::uint32_t id);
+    // Says once per kind that items of this kind are not converted, so a document
+    // that lacks them never passes for a complete one.
+    void NoteUnconverted(RavuRiza::LibItemType kind);
 
     CFontPool m_FontPool;
     CPool<std::uint16_t, Fla::CSymbol*> m_SymbolPool;
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<AS2::OopInfo> m_Classes;
     std::unique_ptr<VersionEnquirer> m_Enquirer;
     int m_SymbolNesting = 0;
+    std::bitset<RavuRiza::kLibItemTypes> m_UnconvertedNoted;
 };
 
 // Solid colour definition i * 21 + j takes the colour of row i, column j.
