@@ -4,7 +4,51 @@
 #include "support/ASStringStream.h"
 #include "core/SmallObjectPool.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace AS {
+
+ChildSlots::~ChildSlots()
+{
+    if (!IsInline())
+        delete[] m_Heap;
+}
+
+Action*& ChildSlots::At(std::size_t index)
+{
+    if (index >= m_Size)
+        throw std::out_of_range("no child slot at this index");
+    return Data()[index];
+}
+
+void ChildSlots::Reserve(std::size_t count)
+{
+    if (count <= m_Capacity)
+        return;
+    // The node cap keeps every list far below 2^32 slots.
+    const auto capacity = static_cast<std::uint32_t>(std::max<std::size_t>(count, std::size_t{m_Capacity} * 2));
+    auto* heap = new Action*[capacity];
+    std::copy_n(Data(), m_Size, heap);
+    if (!IsInline())
+        delete[] m_Heap;
+    m_Heap = heap;
+    m_Capacity = capacity;
+}
+
+void ChildSlots::PushBack(Action* child)
+{
+    Reserve(std::size_t{m_Size} + 1);
+    Data()[m_Size++] = child;
+}
+
+void ChildSlots::Resize(std::size_t count)
+{
+    Reserve(count);
+    if (count > m_Size)
+        std::fill(Data() + m_Size, Data() + count, nullptr);
+    m_Size = static_cast<std::uint32_t>(count);
+}
 
 void* Action::operator new(std::size_t size)
 {
@@ -17,7 +61,7 @@ void Action::operator delete(void* p, std::size_t size) noexcept
 }
 
 Action::Action(const Action& other)
-    : m_Children(other.m_Children.size(), nullptr), m_Priority(other.m_Priority),
+    : m_Children(other.m_Children.Size()), m_Priority(other.m_Priority),
       m_IsExpression(other.m_IsExpression), m_Code(other.m_Code)
 {
 }
@@ -39,9 +83,9 @@ bool Action::operator==(const Action& other) const
 {
     if (this == &other)
         return true;
-    if (m_Code != other.m_Code || m_Children.size() != other.m_Children.size())
+    if (m_Code != other.m_Code || m_Children.Size() != other.m_Children.Size())
         return false;
-    for (std::size_t i = 0; i < m_Children.size(); ++i) {
+    for (std::size_t i = 0; i < m_Children.Size(); ++i) {
         if (!TestForEquality(m_Children[i], other.m_Children[i]))
             return false;
     }
@@ -65,24 +109,24 @@ void Action::RaiseHeight(const Action* child)
 
 void Action::SetChild(std::size_t index, Action* child)
 {
-    m_Children.at(index) = child;
+    m_Children.At(index) = child;
     RaiseHeight(child);
 }
 
 void Action::AppendChild(Action* child)
 {
-    m_Children.push_back(child);
+    m_Children.PushBack(child);
     RaiseHeight(child);
 }
 
 void Action::ResizeChildren(std::size_t count)
 {
-    m_Children.resize(count, nullptr);
+    m_Children.Resize(count);
 }
 
 void Action::ClearChildren()
 {
-    m_Children.clear();
+    m_Children.Clear();
 }
 
 void Action::UpdateHeight()
@@ -91,7 +135,7 @@ void Action::UpdateHeight()
     // written to.
     std::size_t height = 1;
     std::size_t weight = 1;
-    for (const Action* child : m_Children) {
+    for (const Action* child : Children()) {
         if (child == nullptr)
             continue;
         if (child->m_Height >= height)

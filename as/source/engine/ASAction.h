@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace AS {
 
 class StringStream;
 class Parser;
+class Action;
 
 // Output priority: a higher value binds tighter (0 to 26).
 using Priority = std::uint16_t;
@@ -38,6 +40,42 @@ public:                                                                         
     {                                                                                              \
         return code == instanceOfRegistrator || Base::Is(code);                                    \
     }
+
+// The child slots of a node. Nearly every node has at most three, which are held in
+// the node itself; longer lists (blocks, calls with many arguments) move to one heap
+// array. New slots are empty (null).
+class ChildSlots {
+public:
+    ChildSlots() = default;
+    explicit ChildSlots(std::size_t count) { Resize(count); }
+    ChildSlots(const ChildSlots&) = delete;
+    ChildSlots& operator=(const ChildSlots&) = delete;
+    ~ChildSlots();
+
+    std::size_t Size() const { return m_Size; }
+    Action* const* Data() const { return IsInline() ? m_Inline : m_Heap; }
+    Action** Data() { return IsInline() ? m_Inline : m_Heap; }
+    Action*& operator[](std::size_t index) { return Data()[index]; }
+    Action* operator[](std::size_t index) const { return Data()[index]; }
+    // Throw std::out_of_range past the slots.
+    Action*& At(std::size_t index);
+    Action* At(std::size_t index) const { return const_cast<ChildSlots&>(*this).At(index); }
+    void PushBack(Action* child);
+    void Resize(std::size_t count);
+    void Clear() { m_Size = 0; }
+
+private:
+    static constexpr std::uint32_t kInline = 3;
+    bool IsInline() const { return m_Capacity == kInline; }
+    void Reserve(std::size_t count);
+
+    std::uint32_t m_Size = 0;
+    std::uint32_t m_Capacity = kInline;
+    union {
+        Action* m_Inline[kInline];
+        Action** m_Heap;
+    };
+};
 
 // The base of every decompiler node. A node does not own its children: every node of
 // one decompilation belongs to that decompilation's ActionFactory, and the shared
@@ -68,10 +106,12 @@ public:
     void Write(StringStream& out) const;
     void Parse(Parser& parser) { OnParse(parser); }
 
-    std::size_t ChildCount() const { return m_Children.size(); }
+    std::size_t ChildCount() const { return m_Children.Size(); }
     // Bounds-checked; an index past the slots throws std::out_of_range.
-    Action* GetChild(std::size_t index) const { return m_Children.at(index); }
-    const std::vector<Action*>& Children() const { return m_Children; }
+    Action* GetChild(std::size_t index) const { return m_Children.At(index); }
+    std::span<Action* const> Children() const { return {m_Children.Data(), m_Children.Size()}; }
+    // The children as a list of their own, for callers that rebuild it.
+    std::vector<Action*> CopyChildren() const { return {m_Children.Data(), m_Children.Data() + m_Children.Size()}; }
     // Setting a child keeps the node's height; a tree taller than the nesting cap
     // throws, which ends the script with the error comment.
     void SetChild(std::size_t index, Action* child);
@@ -96,13 +136,13 @@ public:
 
 protected:
     void SetPriority(Priority priority) { m_Priority = priority & 0x7FFF; }
-    void AddSlots(std::size_t count) { m_Children.resize(m_Children.size() + count); }
+    void AddSlots(std::size_t count) { m_Children.Resize(m_Children.Size() + count); }
 
 private:
     friend class ActionFactory;
     void RaiseHeight(const Action* child);
 
-    std::vector<Action*> m_Children;
+    ChildSlots m_Children;
     Priority m_Priority : 15;
     Priority m_IsExpression : 1;
     std::uint16_t m_Height = 1;

@@ -59,9 +59,9 @@ Action* ActionFactory::Fabricate(ActionCode code)
             throw Exception("Internal decoder error");
     }
     if (descriptor->kind == CreationKind::Shared)
-        return descriptor->creator();
+        return descriptor->creator(*this);
     CheckBudget();
-    return Adopt(descriptor->creator(), code);
+    return Adopt(descriptor->creator(*this), code);
 }
 
 Action* ActionFactory::Fabricate(const CAction* record)
@@ -86,9 +86,9 @@ Action* ActionFactory::CloneTree(const Action* node, std::size_t depth)
     if (descriptor.cloner == nullptr)
         return nullptr;
     if (descriptor.kind == CreationKind::Shared)
-        return descriptor.cloner(node);
+        return descriptor.cloner(*this, node);
     CheckBudget();
-    Action* copy = Adopt(descriptor.cloner(node), node->m_Code);
+    Action* copy = Adopt(descriptor.cloner(*this, node), node->m_Code);
     for (std::size_t i = 0; i < node->ChildCount(); ++i)
         copy->SetChild(i, CloneTree(node->m_Children[i], depth + 1));
     return copy;
@@ -100,16 +100,17 @@ void ActionFactory::Salvage(Action* node)
         return;
     m_Nodes[node->m_FactorySlot] = nullptr;
     --m_Live;
-    Deleter(node);
+    Destroy(node);
 }
 
 void ActionFactory::SalvageAll()
 {
     for (Action* node : m_Nodes) {
         if (node != nullptr)
-            Deleter(node);
+            Destroy(node);
     }
     m_Nodes.clear();
+    m_Arena.release();
     m_Live = 0;
 }
 

@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstddef>
+#include <memory_resource>
+#include <new>
+#include <utility>
 #include <vector>
 
 class CAction;
@@ -17,18 +20,23 @@ enum class CreationKind : std::uint8_t {
     None,      // no class has this id
     Abstract,  // the class has an id for class tests, but no nodes
     Shared,    // one immutable process-wide node for every request
-    PerNode,   // a new node from the small-object pool for every request
+    PerNode,   // a new node of the decompilation for every request
 };
+
+class ActionFactory;
 
 // How one node class makes and copies its nodes; the factory frees what it made.
 struct ActionClassDescriptor {
-    Action* (*creator)() = nullptr;
-    Action* (*cloner)(const Action*) = nullptr;
+    Action* (*creator)(ActionFactory&) = nullptr;
+    Action* (*cloner)(ActionFactory&, const Action*) = nullptr;
     CreationKind kind = CreationKind::None;
 };
 
 // Makes, clones and owns the nodes of one decompilation, and frees them all when it
-// ends. Nodes are kept in creation order.
+// ends. Nodes are kept in creation order. Their memory is carved from large blocks
+// that go back all at once: a script makes many small nodes and frees none of them
+// before it ends. Sanitizer builds give each node a heap block of its own instead, so
+// that a use after free is still caught.
 class ActionFactory {
 public:
     // The process-wide registry of node classes by class id, filled explicitly on
@@ -86,7 +94,8 @@ public:
     // A deep copy, or null for null or for a class without a cloner. A shared node
     // clones to itself.
     Action* Clone(const Action* node);
-    // Frees one node of this factory (shared nodes are never freed).
+    // Destroys one node of this factory (shared nodes are never freed); its memory
+    // goes back with the others at the end.
     void Salvage(Action* node);
     void SalvageAll();
 
@@ -95,19 +104,35 @@ public:
     std::size_t NodeCount() const { return m_Live; }
 
 private:
-    template <class X>
-    static Action* Creator()
+    template <class X, class... Args>
+    Action* Construct(Args&&... args)
     {
-        return new X();
+#ifdef QUENBY_SANITIZE
+        return new X(std::forward<Args>(args)...);
+#else
+        return ::new (m_Arena.allocate(sizeof(X), alignof(X))) X(std::forward<Args>(args)...);
+#endif
+    }
+    static void Destroy(Action* node)
+    {
+#ifdef QUENBY_SANITIZE
+        delete node;
+#else
+        node->~Action();
+#endif
     }
     template <class X>
-    static Action* Cloner(const Action* node)
+    static Action* Creator(ActionFactory& factory)
     {
-        return new X(static_cast<const X&>(*node));
+        return factory.Construct<X>();
     }
-    static void Deleter(Action* node) { delete node; }
     template <class X>
-    static Action* SingletonCreator()
+    static Action* Cloner(ActionFactory& factory, const Action* node)
+    {
+        return factory.Construct<X>(static_cast<const X&>(*node));
+    }
+    template <class X>
+    static Action* SingletonCreator(ActionFactory&)
     {
         struct Holder {
             X node;
@@ -116,8 +141,11 @@ private:
         static Holder holder;
         return &holder.node;
     }
-    static Action* SingletonCloner(const Action* node) { return const_cast<Action*>(node); }
+    static Action* SingletonCloner(ActionFactory&, const Action* node) { return const_cast<Action*>(node); }
     static void AssignCode(Action& node, ActionCode code) { node.m_Code = code; }
+
+    // Most scripts fit in the first block.
+    static constexpr std::size_t kFirstArenaBlock = 16 * 1024;
 
     Action* Adopt(Action* node, ActionCode code);
     Action* CloneTree(const Action* node, std::size_t depth);
@@ -126,6 +154,7 @@ private:
     Context& m_Context;
     // Looked up once: every node made goes through it.
     const CreatorsStorage& m_Storage;
+    std::pmr::monotonic_buffer_resource m_Arena{kFirstArenaBlock};
     std::vector<Action*> m_Nodes;
     std::size_t m_Live = 0;
 };

@@ -81,7 +81,7 @@ void TrimTail(ActionFactory& factory, Block* block)
 {
     if (block == nullptr)
         return;
-    std::vector<Action*> statements = block->Children();
+    std::vector<Action*> statements = block->CopyChildren();
     while (!statements.empty()) {
         Action* last = statements.back();
         if (IsReturnFromJump(last)) {
@@ -320,7 +320,7 @@ FunctionDefinition* FunctionParser::DoParse()
     RestoreUnfoldedStores(body, pool);
     NormalizeReturns(body);
     if (const Action* reg0 = GetReg0(body)) {
-        std::vector<Action*> statements = body->Children();
+        std::vector<Action*> statements = body->CopyChildren();
         statements.insert(statements.begin(),
                           DefineLocal::Create(factory, Eval::Evaluate(factory, const_cast<Action*>(reg0)), nullptr));
         ReplaceStatements(body, statements);
@@ -522,7 +522,7 @@ void FunctionParser::NormalizeReturns(Block* body) const
     ActionFactory& factory = m_Context.m_Factory;
     if (m_Context.m_Tuning.decoding.normalizeIfInFunctions && body->ChildCount() > 1) {
         ExpressionConvertor convertor(factory);
-        std::vector<Action*> statements = body->Children();
+        std::vector<Action*> statements = body->CopyChildren();
         for (std::size_t k = statements.size(); k-- > 0;) {
             Action* statement = statements[k];
             if (!IsReturnWithoutValue(CheckIfStatement(statement, CHECK_RETURN)))

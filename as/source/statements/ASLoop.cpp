@@ -212,7 +212,7 @@ Action* LoopParser::AddControlFlowAction(const Action* jump, bool toStart)
 std::vector<Action*> LoopParser::ParseBody(Parser& parser)
 {
     Parser inner(m_Context, &parser.GetStack(), &parser.GetRegisters());
-    return inner.Parse(&m_Body)->Children();
+    return inner.Parse(&m_Body)->CopyChildren();
 }
 
 void LoopParser::FixLoop(std::vector<Action*>& body)
