@@ -69,6 +69,9 @@ TEST(NodeRegistry, EveryNodeAnswersItsOwnIdAndCarriesIt)
         Action* node = f.factory.Fabricate(id);
         EXPECT_TRUE(node->Is(id)) << id;
         EXPECT_EQ(node->GetCode(), id);
+        // The factory's fast class test agrees with the class chain on every id.
+        for (ActionCode other = -1; other <= kRegistrySize; ++other)
+            EXPECT_EQ(node->Is(other), node->IsOfClass(other)) << id << " as " << other;
     }
     EXPECT_TRUE(f.log.warnings.empty());
 }

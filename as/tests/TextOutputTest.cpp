@@ -223,6 +223,11 @@ TEST(Names, IdentifierTest)
         {"a.1b", false, false},      {"if", false, false},     {"a.if", false, false},    {"null", false, false},
         {"true", false, false},      {"this", true, false},    {"this.x", true, false},   {"a.this", false, false},
         {"a\x01", false, false},     {"a\xFF", false, false},  {"super", true, true},     {"_global", true, true},
+        // The longest reserved word, words of the same first letter and length as one,
+        // and a reserved word as a prefix.
+        {"ifFrameLoaded", false, false}, {"ifFrameLoadex", true, true}, {"onClipEvent", false, false},
+        {"tellTarget", false, false}, {"with", false, false}, {"wish", true, true}, {"iff", true, true},
+        {"a.instanceof", false, false}, {"voids", true, true}, {"do", false, false}, {"d", true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsCorrectIdentifier(c.text), c.identifier) << c.text;

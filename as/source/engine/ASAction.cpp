@@ -66,7 +66,7 @@ Action::Action(const Action& other)
 {
 }
 
-bool Action::Is(ActionCode) const
+bool Action::IsOfClass(ActionCode) const
 {
     return false;
 }

@@ -31,14 +31,34 @@ private:
     std::string m_Message;
 };
 
+// The ids a node class answers to: its own and those of all its bases.
+static_assert(kRegistrySize % 64 == 0);
+struct Lineage {
+    std::uint64_t bits[kRegistrySize / 64] = {};
+
+    bool Has(ActionCode code) const
+    {
+        const auto c = static_cast<std::uint32_t>(code);
+        return c < static_cast<std::uint32_t>(kRegistrySize) && ((bits[c / 64] >> (c % 64)) & 1) != 0;
+    }
+};
+
+constexpr Lineage ExtendLineage(ActionCode code, const Lineage& base)
+{
+    Lineage lineage = base;
+    lineage.bits[code / 64] |= std::uint64_t{1} << (code % 64);
+    return lineage;
+}
+
 // Declares the class id of a node class and its class test: a node answers true for
 // its own id and for the ids of all its bases.
 #define AS_NODE_CLASS(X, Base)                                                                     \
 public:                                                                                            \
     static constexpr ::AS::ActionCode instanceOfRegistrator = ::AS::NodeId::X;                     \
-    bool Is(::AS::ActionCode code) const override                                                  \
+    static constexpr ::AS::Lineage kLineage = ::AS::ExtendLineage(::AS::NodeId::X, Base::kLineage); \
+    bool IsOfClass(::AS::ActionCode code) const override                                           \
     {                                                                                              \
-        return code == instanceOfRegistrator || Base::Is(code);                                    \
+        return code == instanceOfRegistrator || Base::IsOfClass(code);                             \
     }
 
 // The child slots of a node. Nearly every node has at most three, which are held in
@@ -93,7 +113,12 @@ public:
     Action& operator=(const Action&) = delete;
     virtual ~Action() = default;
 
-    virtual bool Is(ActionCode code) const;
+    static constexpr Lineage kLineage{};
+
+    // The class test. Every node is tested many times over, so a node the factory
+    // made answers from its class's lineage without a virtual call.
+    bool Is(ActionCode code) const { return m_Lineage != nullptr ? m_Lineage->Has(code) : IsOfClass(code); }
+    virtual bool IsOfClass(ActionCode code) const;
     // Copies the operands of the SWF action record the node was made from.
     virtual void InitWith(const CAction* record);
     // Writes the node as ActionScript.
@@ -150,6 +175,8 @@ private:
     std::uint32_t m_Weight = 1;
     // Position in the owning factory's node list; unused for shared nodes.
     std::uint32_t m_FactorySlot = UINT32_MAX;
+    // Set by the factory; the virtual class test stands in for nodes made elsewhere.
+    const Lineage* m_Lineage = nullptr;
 };
 
 // The first node's equality applied to the second; two nulls are equal.

@@ -108,10 +108,12 @@ private:
     Action* Construct(Args&&... args)
     {
 #ifdef QUENBY_SANITIZE
-        return new X(std::forward<Args>(args)...);
+        Action* node = new X(std::forward<Args>(args)...);
 #else
-        return ::new (m_Arena.allocate(sizeof(X), alignof(X))) X(std::forward<Args>(args)...);
+        Action* node = ::new (m_Arena.allocate(sizeof(X), alignof(X))) X(std::forward<Args>(args)...);
 #endif
+        node->m_Lineage = &X::kLineage;
+        return node;
     }
     static void Destroy(Action* node)
     {
@@ -136,7 +138,11 @@ private:
     {
         struct Holder {
             X node;
-            Holder() { AssignCode(node, X::instanceOfRegistrator); }
+            Holder()
+            {
+                AssignCode(node, X::instanceOfRegistrator);
+                node.m_Lineage = &X::kLineage;
+            }
         };
         static Holder holder;
         return &holder.node;

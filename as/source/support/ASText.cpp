@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -50,10 +51,23 @@ constexpr auto kSortedReservedWords = [] {
 }();
 
 constexpr std::size_t kLongestReservedWord = std::ranges::max(kReservedWords, {}, &std::string_view::size).size();
+static_assert(kLongestReservedWord < 16);
+
+// For each first character, the lengths of the reserved words that begin with it (bit
+// n for length n): most names share neither with any of them and are never searched.
+constexpr auto kReservedShapes = [] {
+    std::array<std::uint16_t, 256> shapes{};
+    for (std::string_view word : kReservedWords)
+        shapes[static_cast<unsigned char>(word[0])] |= static_cast<std::uint16_t>(1u << word.size());
+    return shapes;
+}();
 
 bool IsReserved(std::string_view word)
 {
-    return word.size() <= kLongestReservedWord && std::ranges::binary_search(kSortedReservedWords, word);
+    if (word.empty() || word.size() > kLongestReservedWord ||
+        (kReservedShapes[static_cast<unsigned char>(word[0])] & (1u << word.size())) == 0)
+        return false;
+    return std::ranges::binary_search(kSortedReservedWords, word);
 }
 
 // One segment of a name: not empty, no leading digit, only allowed characters, and
