@@ -5,6 +5,7 @@
 #include "entry/ASPipeline.h"
 #include "support/ASStringStream.h"
 #include "actions/Actions.h"
+#include "actions/OperandActions.h"
 #include "base/Interface.h"
 #include "PcodeAssembler.h"
 #include "movie/SWF.h"
@@ -55,21 +56,25 @@ std::size_t Decompile(const CActionsItem* actions, int version)
     return out.Size();
 }
 
-// Decompiles the script of `pcode`, made for the size `n`, once per iteration.
-void MeasureScript(benchmark::State& state, int n, const std::string& pcode)
+// Decompiles the script `actions`, made for the size `n`, once per iteration.
+void MeasureScript(benchmark::State& state, int n, const CActionsItem* actions)
 {
-    const auto actions = testing_support::AssembleActions(pcode);
     // A script that ends in the error comment would time the failure, not the parse.
     const AS::Tuning tuning;
     AS::StringStream out(tuning.look);
-    if (!AS::MakeActionsAndParse(actions.get(), out, tuning, &CNullInterface::Instance(), 8)) {
+    if (!AS::MakeActionsAndParse(actions, out, tuning, &CNullInterface::Instance(), 8)) {
         state.SkipWithError("the script does not decompile");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(Decompile(actions.get(), 8));
+        benchmark::DoNotOptimize(Decompile(actions, 8));
     state.SetComplexityN(n);
     state.counters["actions"] = static_cast<double>(actions->GetSize());
+}
+
+void MeasureScript(benchmark::State& state, int n, const std::string& pcode)
+{
+    MeasureScript(state, n, testing_support::AssembleActions(pcode).get());
 }
 
 void BM_DecompileCorpus(benchmark::State& state)
@@ -152,20 +157,60 @@ void BM_IfsInARow(benchmark::State& state)
 }
 BENCHMARK(BM_IfsInARow)->RangeMultiplier(2)->Range(1024, 32768)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
-// An else-if chain of `n` links, the shape of a long switch.
+// Assembles `pcode` and points its branches where no branch distance of a movie
+// reaches: every Jump at the end of the script, the Ifs in turn at `ifTargets`
+// (those after the list keep theirs). So a chain may be longer than a movie's.
+std::unique_ptr<CActionsItem> WithFarBranches(const std::string& pcode, const std::vector<int>& ifTargets = {})
+{
+    auto actions = testing_support::AssembleActions(pcode);
+    std::size_t nextIf = 0;
+    for (int i = 0; i < actions->GetSize(); ++i) {
+        CSWFItem* item = actions->GetItem(i);
+        if (item->GetClassID() == ID_CJumpAction)
+            static_cast<CJumpAction*>(item)->m_TargetIndex = actions->GetSize();
+        else if (item->GetClassID() == ID_CIfAction && nextIf < ifTargets.size())
+            static_cast<CIfAction*>(item)->m_TargetIndex = ifTargets[nextIf++];
+    }
+    return actions;
+}
+
+// An else-if chain of `n` links (if (c === 0) ... else if (c === 1) ...), the shape
+// of a long switch. Each link's jump past the rest of the chain is made to land at
+// the end of the script once the script is assembled.
 void BM_ElseIfChain(benchmark::State& state)
 {
     const auto n = static_cast<int>(state.range(0));
     std::string pcode = R"(constantPool "c", "f")";
     for (int i = 0; i < n; ++i) {
-        const std::string label = "E" + std::to_string(i);
-        pcode += "\npush c:0; getVariable; push " + std::to_string(i) + "; strictEquals; not; if " + label +
-                 "; push 0, c:1; callFunction; pop; jump END; " + label + ":";
+        const std::string k = std::to_string(i);
+        pcode += "\npush c:0; getVariable; push " + k + "; strictEquals; not; if E" + k +
+                 "; push 0, c:1; callFunction; pop; jump E" + k + "; E" + k + ":";
     }
-    pcode += "\nEND:";
-    MeasureScript(state, n, pcode);
+    const auto actions = WithFarBranches(pcode);
+    MeasureScript(state, n, actions.get());
 }
-BENCHMARK(BM_ElseIfChain)->RangeMultiplier(2)->Range(8, 64)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElseIfChain)->RangeMultiplier(2)->Range(128, 8192)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// A switch of `n` cases as compiled: the value in a register, the tests one after
+// another, each an If to its case, then the cases, each ending in a break.
+void BM_Switch(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    std::string pcode = R"(constantPool "c"; push c:0; getVariable; storeRegister 0; pop)";
+    std::vector<int> cases;
+    // Each test is three actions after the four of the start; each case three after
+    // the tests and the jump that follows them.
+    for (int i = 0; i < n; ++i) {
+        pcode += "\npush r:0, " + std::to_string(i) + "; strictEquals; if T" + std::to_string(i) + "; T" + std::to_string(i) + ":";
+        cases.push_back(5 + 3 * n + 1 + 3 * i);
+    }
+    pcode += "\njump D; D:";
+    for (int i = 0; i < n; ++i)
+        pcode += "\npush " + std::to_string(i) + "; trace; jump B" + std::to_string(i) + "; B" + std::to_string(i) + ":";
+    const auto actions = WithFarBranches(pcode, cases);
+    MeasureScript(state, n, actions.get());
+}
+BENCHMARK(BM_Switch)->RangeMultiplier(2)->Range(128, 8192)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 // A script of `n` groups, each a while loop holding a do-while and a for-in that
 // leaves early, with a break and a continue: the loop parser over growing scripts.

@@ -10,9 +10,12 @@
 #include "entry/ASPipeline.h"
 #include "support/ASStringStream.h"
 #include "ASTestSupport.h"
+#include "ScriptSyntax.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -199,28 +202,101 @@ TEST(ConditionalsGolden, ConditionalsOverSharedValuesStayBounded)
 
 TEST(ConditionalsGolden, LongElseIfChainsAndSwitchesPrintInFull)
 {
-    // An else-if chain of a hundred links, and a switch of a hundred cases (its tests
-    // first, then the case bodies each ending in a break).
-    const int n = 100;
-    std::string chain = R"(constantPool "c")";
-    std::string switched = R"(constantPool "c"; push c:0; getVariable; storeRegister 0; push 0; strictEquals; if C0)";
-    std::string chainLayout;
-    std::string switchLayout;
-    for (int i = 0; i < n; ++i) {
-        const std::string k = std::to_string(i);
-        chain += "\npush c:0; getVariable; push " + k + "; strictEquals; not; if E" + k + "; push " + k +
-                 "; trace; jump END; E" + k + ":";
-        if (i > 0)
-            switched += "\npush r:0, " + k + "; strictEquals; if C" + k;
-        const std::string link = (i > 0 ? "\nelse if (" : "if (");
-        chainLayout += link + "c === " + k + ")\n{\ntrace(" + k + ");\n}";
-        switchLayout += link + (i > 0 ? "__reg0" : "(__reg0 = c)") + " === " + k + ")\n{\ntrace(" + k + ");\n}";
+    // Else-if chains and switches (their tests first, then the case bodies each
+    // ending in a break) of more links than the nesting cap would allow if each
+    // link sat inside the one before; in a function body too, where the jumps past
+    // the chain are returns that say nothing. Every link prints, and the text is
+    // ECMAScript as acorn reads it.
+    const bool judge = testing_support::RequireTool("node", "nodejs and node-acorn");
+    std::vector<std::string> texts;
+    for (const int n : {100, 300}) {
+        std::string chain = R"(constantPool "c")";
+        std::string switched = R"(constantPool "c"; push c:0; getVariable; storeRegister 0; push 0; strictEquals; if C0)";
+        std::string function = "defineFunction2 f(r1:x) regs=2 {";
+        std::string chainLayout;
+        std::string switchLayout;
+        std::string functionLayout = "function f(x)\n{";
+        for (int i = 0; i < n; ++i) {
+            const std::string k = std::to_string(i);
+            chain += "\npush c:0; getVariable; push " + k + "; strictEquals; not; if E" + k + "; push " + k +
+                     "; trace; jump END; E" + k + ":";
+            function += "\npush r:1, " + k + "; strictEquals; not; if E" + k + "; push " + k + "; trace; jump R; E" + k + ":";
+            if (i > 0)
+                switched += "\npush r:0, " + k + "; strictEquals; if C" + k;
+            const std::string link = (i > 0 ? "\nelse if (" : "if (");
+            chainLayout += link + "c === " + k + ")\n{\ntrace(" + k + ");\n}";
+            switchLayout += link + (i > 0 ? "__reg0" : "(__reg0 = c)") + " === " + k + ")\n{\ntrace(" + k + ");\n}";
+            functionLayout += (i > 0 ? "\nelse if (x === " : "\nif (x === ") + k + ")\n{\ntrace(" + k + ");\n}";
+        }
+        chain += "\nEND:";
+        function += "\npush \"end\"; trace\nR: }";
+        functionLayout += "\nelse\n{\ntrace(\"end\");\n}\n}";
+        switched += "\njump END";
+        for (int i = 0; i < n; ++i)
+            switched += "\nC" + std::to_string(i) + ": push " + std::to_string(i) + "; trace; jump END";
+        switched += "\nEND:";
+        ExpectLayout(chain, chainLayout);
+        ExpectLayout(switched, switchLayout);
+        ExpectLayout(function, functionLayout);
+        for (const std::string* pcode : {&chain, &switched, &function})
+            texts.push_back(Decompile(*pcode).text);
     }
-    chain += "\nEND:";
-    switched += "\njump END";
-    for (int i = 0; i < n; ++i)
-        switched += "\nC" + std::to_string(i) + ": push " + std::to_string(i) + "; trace; jump END";
-    switched += "\nEND:";
-    ExpectLayout(chain, chainLayout);
-    ExpectLayout(switched, switchLayout);
+    if (!judge)
+        return;
+    const std::vector<std::string> errors = testing_support::AcornErrors(texts);
+    ASSERT_EQ(errors.size(), texts.size());
+    for (std::size_t i = 0; i < errors.size(); ++i)
+        EXPECT_EQ(errors[i], "") << texts[i];
+}
+
+TEST(ConditionalsGolden, ChainsInFunctionsLoseOnlyTheReturnsThatSayNothing)
+{
+    // The jumps past the chain to the end of the body are returns that go; a link
+    // whose block holds nothing else turns, as a lone if would, into an if on the
+    // opposite condition around the rest of the chain.
+    ExpectLayout(R"(defineFunction2 f(r1:x) regs=2 {
+        push r:1, 0; strictEquals; not; if E0; push 0; trace; jump R
+        E0: push r:1, 1; strictEquals; not; if E1; jump R
+        E1: push r:1, 2; strictEquals; not; if E2; push 2; trace; jump R
+        E2: push 3; trace
+        R: })",
+                 "function f(x)\n{\nif (x === 0)\n{\ntrace(0);\n}\nelse if (x !== 1)\n{\nif (x === 2)\n{\ntrace(2);\n}"
+                 "\nelse\n{\ntrace(3);\n}\n}\n}");
+}
+
+TEST(ConditionalsGolden, DeepNestingIsIndentedNoDeeperThanTheCap)
+{
+    // Ifs nested a hundred and twenty deep, each holding a call before the next:
+    // lines more than 64 levels deep stay at 64, so the text grows with the number
+    // of lines and not with their depth as well. It still reads as ECMAScript.
+    const int depth = 120;
+    std::string pcode = R"(constantPool "c")";
+    for (int i = 0; i < depth; ++i)
+        pcode += "\npush c:0; getVariable; not; if N" + std::to_string(i) + "; push " + std::to_string(i) + "; trace";
+    for (int i = depth; i-- > 0;)
+        pcode += "\nN" + std::to_string(i) + ":";
+    const auto result = Decompile(pcode);
+    ASSERT_TRUE(result.ok) << result.text;
+    std::size_t lines = 0;
+    std::size_t deepest = 0;
+    std::size_t start = 0;
+    while (start < result.text.size()) {
+        const std::size_t end = std::min(result.text.find('\n', start), result.text.size());
+        const std::string line = result.text.substr(start, end - start);
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (indent != std::string::npos) {
+            ++lines;
+            deepest = std::max(deepest, indent);
+            // A call k levels deep (k + 1 counting its if) is indented by both.
+            if (line.find("trace(") == indent) {
+                const int k = std::stoi(line.substr(indent + 6));
+                EXPECT_EQ(indent, static_cast<std::size_t>(std::min(k + 1, 64)) * 4) << line;
+            }
+        }
+        start = end + 1;
+    }
+    EXPECT_EQ(deepest, 64u * 4u);
+    EXPECT_LE(result.text.size(), lines * (64 * 4 + 16));
+    if (testing_support::RequireTool("node", "nodejs and node-acorn"))
+        EXPECT_EQ(testing_support::AcornErrors({result.text}), std::vector<std::string>{""});
 }

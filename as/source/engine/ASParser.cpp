@@ -7,26 +7,18 @@
 #include "statements/ASTellTarget.h"
 
 namespace AS {
-namespace {
 
-// Counts the parsers running inside one another for the nesting cap.
-class ParserNesting {
-public:
-    explicit ParserNesting(Context& context) : m_Context(context)
-    {
-        if (m_Context.m_ParserDepth >= Limits::kMaxNesting)
-            throw Exception("The script is nested too deeply to be decompiled.");
-        ++m_Context.m_ParserDepth;
-    }
-    ~ParserNesting() { --m_Context.m_ParserDepth; }
-    ParserNesting(const ParserNesting&) = delete;
-    ParserNesting& operator=(const ParserNesting&) = delete;
+ParserNesting::ParserNesting(Context& context) : m_Context(context)
+{
+    if (m_Context.m_ParserDepth >= Limits::kMaxNesting)
+        throw Exception("The script is nested too deeply to be decompiled.");
+    ++m_Context.m_ParserDepth;
+}
 
-private:
-    Context& m_Context;
-};
-
-} // namespace
+ParserNesting::~ParserNesting()
+{
+    --m_Context.m_ParserDepth;
+}
 
 Parser::Parser(Context& context, Stack* stack, RegisterPool* registers)
     : m_Context(context), m_Registers(registers, false), m_Stack(stack, false)
@@ -53,10 +45,25 @@ Block* Parser::Parse(SourceList* list)
     if (list == nullptr)
         return nullptr;
     ParserNesting nesting(m_Context);
+    Start(list, 0);
+    ParseUntil(list->Size());
+    return Finish();
+}
+
+void Parser::Start(SourceList* list, std::size_t index)
+{
     m_Source = list;
-    m_Index = 0;
-    while (m_Index < m_Source->Size())
+    m_Index = index;
+}
+
+void Parser::ParseUntil(std::size_t end)
+{
+    while (m_Index < end && m_Index < m_Source->Size())
         ParseAction();
+}
+
+Block* Parser::Finish()
+{
     TellTargetProcessor::Detect(Factory(), m_Statements);
     Block* block = Factory().Make<Block>();
     for (Action* statement : m_Statements)
@@ -69,7 +76,7 @@ void Parser::ParseAction()
     m_Next = m_Index + 1;
     m_Source->At(m_Index)->Parse(*this);
     // A node may skip what it consumed but never go back: every parse ends.
-    m_Index = m_Next > m_Index ? m_Next : m_Index + 1;
+    Advance();
 }
 
 } // namespace AS

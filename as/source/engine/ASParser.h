@@ -13,6 +13,18 @@ class Context;
 class SourceList;
 class ActionFactory;
 
+// Counts the parsers running inside one another for the nesting cap.
+class ParserNesting {
+public:
+    explicit ParserNesting(Context& context);
+    ~ParserNesting();
+    ParserNesting(const ParserNesting&) = delete;
+    ParserNesting& operator=(const ParserNesting&) = delete;
+
+private:
+    Context& m_Context;
+};
+
 // A stack-simulating parser over one source list: each node's OnParse pushes
 // expressions on the stack or appends statements.
 class Parser {
@@ -29,6 +41,15 @@ public:
     Block* Parse(SourceList* list);
     // Parses the node at m_Index and moves on to m_Next (always forward).
     void ParseAction();
+
+    // Parse in steps, for the links of an else-if chain that one parser takes one
+    // after another: from `index` of `list`, up to `end`, then the Block. Unlike
+    // Parse, these do not count towards the nesting cap.
+    void Start(SourceList* list, std::size_t index);
+    void ParseUntil(std::size_t end);
+    // Moves on to m_Next, as after a node's parse.
+    void Advance() { m_Index = m_Next > m_Index ? m_Next : m_Index + 1; }
+    Block* Finish();
 
     ActionFactory& Factory() const;
     Stack& GetStack() const { return *m_Stack; }

@@ -23,14 +23,14 @@ namespace AS {
 namespace {
 
 // The if an else-block holds and nothing else, which then continues a chain.
-const IfThenElse* ChainedIf(const Block* block)
+IfThenElse* ChainedIf(const Block* block)
 {
     if (block == nullptr || block->ChildCount() != 1)
         return nullptr;
-    const Action* only = block->GetChild(0);
+    Action* only = block->GetChild(0);
     if (only == nullptr || !only->Is(IfThenElse::instanceOfRegistrator))
         return nullptr;
-    const auto* chained = static_cast<const IfThenElse*>(only);
+    auto* chained = static_cast<IfThenElse*>(only);
     return chained->GetCondition() != nullptr ? chained : nullptr;
 }
 
@@ -79,6 +79,18 @@ IfThenElse* IfThenElse::Make(ActionFactory& factory, Action* condition, Block* t
     return node;
 }
 
+IfThenElse* IfThenElse::JoinChain(IfThenElse* node)
+{
+    IfThenElse* chained = ChainedIf(node->GetElse());
+    if (node->GetCondition() == nullptr || chained == nullptr)
+        return node;
+    chained->AppendChild(chained->GetChild(0));
+    chained->AppendChild(chained->GetChild(1));
+    chained->SetChild(0, node->GetCondition());
+    chained->SetChild(1, node->GetThen());
+    return chained;
+}
+
 Block* IfThenElse::GetThen() const
 {
     return static_cast<Block*>(GetChild(1));
@@ -87,6 +99,11 @@ Block* IfThenElse::GetThen() const
 Block* IfThenElse::GetElse() const
 {
     return static_cast<Block*>(GetChild(2));
+}
+
+Block* IfThenElse::GetLinkBlock(std::size_t link) const
+{
+    return static_cast<Block*>(GetChild(LinkSlot(link) + 1));
 }
 
 void IfThenElse::WriteBranch(StringStream& out, const Block* block, bool elseFollows) const
@@ -115,11 +132,19 @@ void IfThenElse::OnWrite(StringStream& out) const
     }
     bool inElse = false;
     for (const IfThenElse* node = this; node != nullptr;) {
-        out << "if (";
-        node->GetCondition()->Write(out);
-        out << ") ";
         const Block* otherwise = node->GetElse();
-        WriteBranch(out, node->GetThen(), otherwise != nullptr);
+        const std::size_t links = node->LinkCount();
+        for (std::size_t link = 0; link < links; ++link) {
+            if (link > 0) {
+                out.WriteStatementBegin();
+                out << "else ";
+                inElse = true;
+            }
+            out << "if (";
+            node->GetLinkCondition(link)->Write(out);
+            out << ") ";
+            WriteBranch(out, node->GetLinkBlock(link), link + 1 < links || otherwise != nullptr);
+        }
         if (otherwise == nullptr)
             break;
         out.WriteStatementBegin();
@@ -176,7 +201,7 @@ Action* CheckIfStatement(Action* node, int mask)
         return nullptr;
     const auto* branch = static_cast<const IfThenElse*>(node);
     const Block* then = branch->GetThen();
-    if (branch->GetElse() != nullptr || then == nullptr || then->ChildCount() != 1)
+    if (branch->LinkCount() != 1 || branch->GetElse() != nullptr || then == nullptr || then->ChildCount() != 1)
         return nullptr;
     Action* statement = then->GetChild(0);
     if (statement == nullptr)
@@ -192,30 +217,196 @@ IfParser::IfParser(Context& context) : m_Context(context) {}
 
 IfParser::~IfParser() = default;
 
+// An if that ends where its branch ends (an "else if", or an if at the end of a
+// branch) is parsed after the if it ends rather than inside it: each link of an
+// else-if chain of any length takes one parse of the same call stack depth. The
+// steps of each link still come in the order the nested parse would take them.
 void IfParser::Parse(Parser& parser)
+{
+    ParserNesting nesting(m_Context);
+    Open(parser, FindSentiel(*parser.m_Source, parser.m_Index));
+    std::vector<std::unique_ptr<IfParser>> links;
+    IfParser* link = this;
+    for (;;) {
+        if (std::unique_ptr<IfParser> next = link->Step()) {
+            links.push_back(std::move(next));
+            link = links.back().get();
+            continue;
+        }
+        if (links.empty())
+            break;
+        links.pop_back();
+        link = links.empty() ? this : links.back().get();
+    }
+}
+
+void IfParser::Open(Parser& parser, std::size_t sentinel)
 {
     m_Parser = &parser;
     const SourceList& source = *parser.m_Source;
-    const std::size_t index = parser.m_Index;
-    m_First = index + 1;
-    m_Sentinel = FindSentiel(source, index);
-    Action* condition = parser.GetStack().pop();
-    const auto* branch = static_cast<const Jump*>(source.GetUnlabeled(index));
-    const std::size_t target = std::min(index + static_cast<std::size_t>(branch->m_Offset), m_Sentinel);
-    const IndexSet trueSet = MakeBranch(source, target, m_Sentinel);
-    IndexSet falseSet = MakeBranch(source, index + 1, m_Sentinel);
-    ParseTrueBranch(trueSet, falseSet);
+    m_Index = parser.m_Index;
+    m_First = m_Index + 1;
+    m_Sentinel = sentinel;
+    m_Condition = parser.GetStack().pop();
+    const auto* branch = static_cast<const Jump*>(source.GetUnlabeled(m_Index));
+    m_Target = std::min(m_Index + static_cast<std::size_t>(branch->m_Offset), m_Sentinel);
+    m_FalseSet = MakeBranch(source, m_Index + 1, m_Sentinel);
+}
+
+std::unique_ptr<IfParser> IfParser::Step()
+{
+    switch (m_Phase) {
+    case Phase::START:
+        StartTrueBranch();
+        m_Phase = Phase::TRUE_BRANCH;
+        [[fallthrough]];
+    case Phase::TRUE_BRANCH:
+        if (std::unique_ptr<IfParser> link = ParseOn(*m_TrueParser, m_TrueStart, m_TrueInPlace))
+            return link;
+        m_TrueBlock = m_TrueParser->Finish();
+        StartFalseBranch();
+        m_Phase = Phase::FALSE_BRANCH;
+        [[fallthrough]];
+    case Phase::FALSE_BRANCH:
+        if (std::unique_ptr<IfParser> link = ParseOn(*m_FalseParser, 0, m_FalseInPlace))
+            return link;
+        m_FalseBlock = m_FalseParser->Finish();
+        JoinBranches(m_Condition);
+        m_Parser->m_Next = m_Sentinel;
+        m_Phase = Phase::DONE;
+        break;
+    case Phase::DONE:
+        break;
+    }
+    return nullptr;
+}
+
+// The code at the jump target, run when the condition holds. It works on a stack of
+// its own that starts as the outer one: the outer values are shared, never changed.
+// The rest of an else-if chain goes on in the list of the link before.
+void IfParser::StartTrueBranch()
+{
+    SourceList* list = m_Parser->m_Source;
+    m_TrueStart = m_Target;
+    m_TrueInPlace = m_InPlace;
+    if (!m_InPlace) {
+        const IndexSet set = MakeBranch(*list, m_Target, m_Sentinel);
+        m_TrueList = BranchList(set, m_FalseSet);
+        m_TrueInPlace = set.Begin() == m_Target;
+        list = m_TrueList.get();
+        m_TrueStart = 0;
+    }
+    m_TrueStack = std::make_unique<Stack>(m_Context);
+    m_TrueStack->m_Items = m_Parser->GetStack().m_Items;
+    m_TrueParser = std::make_unique<Parser>(m_Context, m_TrueStack.get(), &m_Parser->GetRegisters());
+    m_TrueParser->Start(list, m_TrueStart);
+}
+
+// The code after the If, run when the condition fails, on the outer stack itself.
+void IfParser::StartFalseBranch()
+{
     // A condition that was duplicated before the branch (the && and || shapes) is
     // dropped by the Pop that starts the other branch; that is no statement.
-    Stack& stack = parser.GetStack();
-    if (!stack.empty() && stack.m_Items.back() == condition && falseSet.Has(index + 1) &&
-        source.At(index + 1)->Is(ActionPop::instanceOfRegistrator)) {
+    const SourceList& source = *m_Parser->m_Source;
+    Stack& stack = m_Parser->GetStack();
+    if (!stack.empty() && stack.m_Items.back() == m_Condition && m_FalseSet.Has(m_Index + 1) &&
+        source.At(m_Index + 1)->Is(ActionPop::instanceOfRegistrator)) {
         stack.pop_back();
-        falseSet.Set(index + 1, false);
+        m_FalseSet.Set(m_Index + 1, false);
     }
-    ParseFalseBranch(falseSet, IndexSet());
-    JoinBranches(condition);
-    parser.m_Next = m_Sentinel;
+    m_FalseList = BranchList(m_FalseSet, IndexSet());
+    m_FalseInPlace = m_FalseSet.Begin() == m_Index + 1;
+    m_FalseParser = std::make_unique<Parser>(m_Context, &m_Parser->GetStack(), &m_Parser->GetRegisters());
+    m_FalseParser->Start(m_FalseList.get(), 0);
+}
+
+// Parses on in a branch up to an if that ends where the branch does, and returns the
+// parser for that if; null once the branch is parsed.
+std::unique_ptr<IfParser> IfParser::ParseOn(Parser& branch, std::size_t start, bool inPlace)
+{
+    if (m_Suspended) {
+        branch.Advance();
+        m_Suspended = false;
+    }
+    const SourceList& list = *branch.m_Source;
+    while (branch.m_Index < list.Size()) {
+        const std::size_t at = branch.m_Index;
+        const Action* node = list.At(at);
+        if (node->Is(Label::instanceOfRegistrator) && static_cast<const Label*>(node)->GetLoopOffset() >= 0)
+            node = nullptr;
+        else
+            node = list.GetUnlabeled(at);
+        if (node != nullptr && node->Is(ActionIf::instanceOfRegistrator) && static_cast<const Jump*>(node)->m_Offset >= 1) {
+            const std::size_t sentinel = FindSentiel(list, at);
+            if (sentinel == list.Size()) {
+                branch.m_Next = at + 1;
+                auto link = std::make_unique<IfParser>(m_Context);
+                link->m_Linked = true;
+                link->m_InPlace = inPlace && ContinuesInPlace(list, start, at);
+                link->Open(branch, sentinel);
+                m_Suspended = true;
+                return link;
+            }
+        }
+        branch.ParseAction();
+    }
+    return nullptr;
+}
+
+// Whether the true branch of the If at `at` can go on in `list` itself, whose nodes
+// from `start` on are those its branch reaches (the rest Nops): so when the code
+// from `start` is a condition of nodes that neither jump nor are jumped to, then
+// the If, whose part jumped over is entered and left only at its ends (or by a jump
+// to the end of the list). The If's target then starts the code of its true branch,
+// and a list of its own for it would hold the same nodes.
+bool IfParser::ContinuesInPlace(const SourceList& list, std::size_t start, std::size_t at) const
+{
+    const std::size_t size = list.Size();
+    const Action* first = list.At(start);
+    if (first->Is(Label::instanceOfRegistrator) && static_cast<const Label*>(first)->GetLoopOffset() >= 0)
+        return false;
+    for (std::size_t i = start; i < at; ++i) {
+        const Action* node = list.GetUnlabeled(i);
+        if ((i > start && list.At(i)->Is(Label::instanceOfRegistrator)) || node->Is(Jump::instanceOfRegistrator) ||
+            node->Is(Return::instanceOfRegistrator) || node->Is(Continue::instanceOfRegistrator) ||
+            node->Is(Break::instanceOfRegistrator) || node->Is(ActionTry::instanceOfRegistrator))
+            return false;
+    }
+    if (at > start && list.At(at)->Is(Label::instanceOfRegistrator))
+        return false;
+    const auto offset = static_cast<const Jump*>(list.GetUnlabeled(at))->m_Offset;
+    const auto end = static_cast<std::int64_t>(size);
+    const std::int64_t target = std::min<std::int64_t>(static_cast<std::int64_t>(at) + offset, end);
+    const auto inside = [&](std::int64_t i) { return (i > static_cast<std::int64_t>(at) && i < target) || i >= end; };
+    for (std::size_t i = at + 1; i < static_cast<std::size_t>(target); ++i) {
+        const auto here = static_cast<std::int64_t>(i);
+        if (list.At(i)->Is(Label::instanceOfRegistrator)) {
+            for (const std::int64_t from : static_cast<const Label*>(list.At(i))->m_Offsets) {
+                if (!inside(here + from) || here + from >= end)
+                    return false;
+            }
+        }
+        const Action* node = list.GetUnlabeled(i);
+        if (node->Is(Jump::instanceOfRegistrator) && !inside(here + static_cast<const Jump*>(node)->m_Offset))
+            return false;
+        if (node->Is(ActionTry::instanceOfRegistrator)) {
+            const auto bounds = static_cast<const ActionTry*>(node)->Bounds(i, size);
+            if (!inside(static_cast<std::int64_t>(bounds[1])) || !inside(static_cast<std::int64_t>(bounds[2])))
+                return false;
+        }
+    }
+    return true;
+}
+
+void IfParser::IndexSet::Set(std::size_t i, bool in)
+{
+    const std::size_t at = i - m_First;
+    if (at >= m_In.size()) {
+        if (!in)
+            return;
+        m_In.resize(std::max(at + 1, m_In.size() * 2), 0);
+    }
+    m_In[at] = in ? 1 : 0;
 }
 
 std::size_t IfParser::IndexSet::Begin() const
@@ -236,21 +427,28 @@ std::size_t IfParser::IndexSet::End() const
 
 // Both outcomes are followed in index order until a single index is left. A return
 // made from a jump to the end of a function body goes to the end of the list, so
-// that the code after an if-else at the end of a body stays in its branch.
+// that the code after an if-else at the end of a body stays in its branch. Once the
+// end of the list is reached, nothing after it can be left: it is the sentinel.
 std::size_t IfParser::FindSentiel(const SourceList& list, std::size_t index) const
 {
     const Action* node = list.GetUnlabeled(index);
     if (node == nullptr || !node->Is(ActionIf::instanceOfRegistrator) || static_cast<const Jump*>(node)->m_Offset < 1)
         throw Exception("Error while parsing \"if\" statement.");
     const std::size_t size = list.Size();
-    // Pending indices after `index`, the end of the list among them. The flags grow
-    // only as far as the targets seen, so that a run of ifs in a long script costs
-    // no more than the code each if spans.
+    // Pending indices after `index`, and whether the end of the list is pending. The
+    // flags grow only as far as the targets seen before the end, so that a run of
+    // ifs in a long script costs no more than the code each if spans.
     std::vector<char> pending;
     std::size_t count = 0;
+    bool endPending = false;
     // Every index added lies after the one visited, so one pass upward sees them all.
     const auto add = [&](std::int64_t x) {
-        const auto at = static_cast<std::size_t>(std::min<std::int64_t>(x, static_cast<std::int64_t>(size))) - index;
+        if (x >= static_cast<std::int64_t>(size)) {
+            count += endPending ? 0 : 1;
+            endPending = true;
+            return;
+        }
+        const auto at = static_cast<std::size_t>(x) - index;
         if (at >= pending.size())
             pending.resize(std::max(at + 1, pending.size() * 2), 0);
         if (pending[at] == 0) {
@@ -261,13 +459,11 @@ std::size_t IfParser::FindSentiel(const SourceList& list, std::size_t index) con
     add(static_cast<std::int64_t>(index) + static_cast<const Jump*>(node)->m_Offset);
     add(static_cast<std::int64_t>(index) + 1);
     std::size_t x = index + 1;
-    for (; count > 1; ++x) {
+    for (; count > 1 && !endPending; ++x) {
         if (pending[x - index] == 0)
             continue;
         pending[x - index] = 0;
         --count;
-        if (x >= size)
-            continue;
         const Action* u = list.GetUnlabeled(x);
         const auto at = static_cast<std::int64_t>(x);
         if (u->Is(Jump::instanceOfRegistrator)) {
@@ -282,6 +478,8 @@ std::size_t IfParser::FindSentiel(const SourceList& list, std::size_t index) con
             add(at + 1);
         }
     }
+    if (endPending)
+        return size;
     while (pending[x - index] == 0)
         ++x;
     return x;
@@ -291,27 +489,34 @@ std::size_t IfParser::FindSentiel(const SourceList& list, std::size_t index) con
 // jump back within the range makes the walk go back to its target.
 IfParser::IndexSet IfParser::MakeBranch(const SourceList& list, std::size_t from, std::size_t to) const
 {
-    IndexSet result(m_First, to);
-    std::vector<char> queued(to > m_First ? to - m_First : 0, 0);
+    IndexSet result(m_First);
+    // Indices queued from m_First on, and how many of them wait for their visit; the
+    // flags grow only as far as the indices queued.
+    std::vector<char> queued;
+    std::size_t waiting = 0;
     std::size_t x = from;
     const auto add = [&](std::int64_t y) {
         if (y < static_cast<std::int64_t>(m_First) || y >= static_cast<std::int64_t>(to))
             return;
         const auto at = static_cast<std::size_t>(y);
+        if (at - m_First >= queued.size())
+            queued.resize(std::max(at - m_First + 1, queued.size() * 2), 0);
         if (queued[at - m_First] != 0)
             return;
         queued[at - m_First] = 1;
+        ++waiting;
         x = std::min(x, at);
     };
-    if (from < to)
-        queued[from - m_First] = 1;
-    while (x < to) {
+    add(static_cast<std::int64_t>(from));
+    // Every index waiting lies at or after x.
+    while (waiting > 0) {
         if (queued[x - m_First] == 0 || result.Has(x)) {
             ++x;
             continue;
         }
         const std::size_t at = x;
         result.Set(at, true);
+        --waiting;
         const Action* u = list.GetUnlabeled(at);
         const auto here = static_cast<std::int64_t>(at);
         if (u->Is(Jump::instanceOfRegistrator))
@@ -351,25 +556,6 @@ std::unique_ptr<SourceList> IfParser::BranchList(const IndexSet& set, const Inde
     }
     list->RemoveExternalJumps();
     return list;
-}
-
-// The code at the jump target, run when the condition holds. It works on a stack of
-// its own that starts as the outer one: the outer values are shared, never changed.
-void IfParser::ParseTrueBranch(const IndexSet& set, const IndexSet& other)
-{
-    m_TrueList = BranchList(set, other);
-    m_TrueStack = std::make_unique<Stack>(m_Context);
-    m_TrueStack->m_Items = m_Parser->GetStack().m_Items;
-    m_TrueParser = std::make_unique<Parser>(m_Context, m_TrueStack.get(), &m_Parser->GetRegisters());
-    m_TrueBlock = m_TrueParser->Parse(m_TrueList.get());
-}
-
-// The code after the If, run when the condition fails, on the outer stack itself.
-void IfParser::ParseFalseBranch(const IndexSet& set, const IndexSet& other)
-{
-    m_FalseList = BranchList(set, other);
-    m_FalseParser = std::make_unique<Parser>(m_Context, &m_Parser->GetStack(), &m_Parser->GetRegisters());
-    m_FalseBlock = m_FalseParser->Parse(m_FalseList.get());
 }
 
 IfThenElse* IfParser::MakeIfThenElse(Action* condition)
@@ -514,8 +700,19 @@ void IfParser::JoinBranches(Action* condition)
     IfThenElse* node = MakeIfThenElse(condition);
     const bool asExpression = CanParseAsExpression(node);
     Action* result = Simplify(node);
-    if (asExpression && result->Is(IfThenElse::instanceOfRegistrator))
+    if (!result->Is(IfThenElse::instanceOfRegistrator)) {
+        m_Parser->AddStatement(result);
+        return;
+    }
+    if (asExpression) {
         m_Parser->GetStack().push(ConvertIntoExpression(static_cast<IfThenElse*>(result)));
+        return;
+    }
+    result = IfThenElse::JoinChain(static_cast<IfThenElse*>(result));
+    // A chain's height is kept as its links join; its weight is summed once, when
+    // the first link places it, rather than again for every link.
+    if (m_Linked)
+        m_Parser->m_Statements.push_back(result);
     else
         m_Parser->AddStatement(result);
 }

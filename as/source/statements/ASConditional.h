@@ -15,15 +15,26 @@ class Context;
 class SourceList;
 
 // if (condition) then-block else else-block (children 0 to 2; blocks may be null).
+// An else-if chain is one node of several links, each a condition and its block:
+// the first link in children 0 and 1, the final else-block in child 2, and the
+// further links after it, from the last to the second, so that a link goes in
+// front in constant time. However long, a chain is no taller than its tallest link.
 class IfThenElse : public Action {
     AS_NODE_CLASS(IfThenElse, Action)
 public:
     IfThenElse() { AddSlots(3); }
     static IfThenElse* Make(ActionFactory& factory, Action* condition, Block* then, Block* otherwise);
+    // `node` with an else-block that holds nothing but an if (which "else if"
+    // continues) joined into that if as its first link; `node` itself otherwise.
+    static IfThenElse* JoinChain(IfThenElse* node);
 
+    // The first link's condition and block, and the final else-block.
     Action* GetCondition() const { return GetChild(0); }
     Block* GetThen() const;
     Block* GetElse() const;
+    std::size_t LinkCount() const { return 1 + (ChildCount() - 3) / 2; }
+    Action* GetLinkCondition(std::size_t link) const { return GetChild(LinkSlot(link)); }
+    Block* GetLinkBlock(std::size_t link) const;
 
     void OnParse(Parser&) override {}
     // An else-block that holds nothing but another if continues the chain as
@@ -31,6 +42,7 @@ public:
     void OnWrite(StringStream& out) const override;
 
 private:
+    std::size_t LinkSlot(std::size_t link) const { return link == 0 ? 0 : 3 + 2 * (LinkCount() - 1 - link); }
     // A then-block before an else keeps its braces when it ends in an if without one.
     void WriteBranch(StringStream& out, const Block* block, bool elseFollows) const;
 };
@@ -86,13 +98,14 @@ public:
     static Action* Tidy(ActionFactory& factory, IfThenElse* node);
 
 private:
-    // The indices of a branch, as flags over a range of the source list.
+    // The indices of a branch, as flags from a first index on; the flags grow with
+    // the highest index set, so that a set costs no more than the code it spans.
     class IndexSet {
     public:
         IndexSet() = default;
-        IndexSet(std::size_t first, std::size_t end) : m_First(first), m_In(end > first ? end - first : 0, 0) {}
+        explicit IndexSet(std::size_t first) : m_First(first) {}
         bool Has(std::size_t i) const { return i >= m_First && i - m_First < m_In.size() && m_In[i - m_First] != 0; }
-        void Set(std::size_t i, bool in) { m_In.at(i - m_First) = in ? 1 : 0; }
+        void Set(std::size_t i, bool in);
         // The first and one past the last index held; equal when none is.
         std::size_t Begin() const;
         std::size_t End() const;
@@ -109,8 +122,16 @@ private:
     // The nodes of one branch; a node the other branch also runs through is copied,
     // so that no node is parsed twice.
     std::unique_ptr<SourceList> BranchList(const IndexSet& set, const IndexSet& other) const;
-    void ParseTrueBranch(const IndexSet& set, const IndexSet& other);
-    void ParseFalseBranch(const IndexSet& set, const IndexSet& other);
+    // The steps of one If: the sentinel, the condition and the fall-through
+    // branch's indices; then each branch parsed on up to an if that ends where
+    // the branch does, whose parser Step returns (it runs before this one goes
+    // on), or to its end; then the join.
+    void Open(Parser& parser, std::size_t sentinel);
+    std::unique_ptr<IfParser> Step();
+    void StartTrueBranch();
+    void StartFalseBranch();
+    std::unique_ptr<IfParser> ParseOn(Parser& branch, std::size_t start, bool inPlace);
+    bool ContinuesInPlace(const SourceList& list, std::size_t start, std::size_t at) const;
     IfThenElse* MakeIfThenElse(Action* condition);
     bool CanParseAsExpression(IfThenElse* node);
     bool TakeValueOfTrailingPop(IfThenElse* node);
@@ -128,9 +149,27 @@ private:
     std::unique_ptr<Parser> m_FalseParser;
     Block* m_TrueBlock = nullptr;
     Block* m_FalseBlock = nullptr;
-    // The bounds of the branches: after the If, before the sentinel.
+    // The If's index, its bounded target, and the bounds of the branches: after the
+    // If, before the sentinel.
+    std::size_t m_Index = 0;
+    std::size_t m_Target = 0;
     std::size_t m_First = 0;
     std::size_t m_Sentinel = 0;
+    Action* m_Condition = nullptr;
+    IndexSet m_FalseSet;
+    enum class Phase { START, TRUE_BRANCH, FALSE_BRANCH, DONE };
+    Phase m_Phase = Phase::START;
+    // Parsed after an if whose branch it ends: that branch's parser is m_Parser.
+    bool m_Linked = false;
+    // The true branch goes on in m_Parser's list from the target.
+    bool m_InPlace = false;
+    // Whether the nodes of each branch's list from its start are exactly those the
+    // branch reaches; where the true branch starts.
+    bool m_TrueInPlace = false;
+    bool m_FalseInPlace = false;
+    std::size_t m_TrueStart = 0;
+    // A branch waits for the parse of an if that ends it.
+    bool m_Suspended = false;
 };
 
 } // namespace AS

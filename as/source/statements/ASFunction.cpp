@@ -75,6 +75,35 @@ bool TrimsToNothing(const Block* block)
     return block == nullptr || std::all_of(block->Children().begin(), block->Children().end(), IsReturnFromJump);
 }
 
+void TrimTail(ActionFactory& factory, Block* block);
+
+// Trims an else-if chain as the ifs it stands for, each in the else-block of the
+// one before: the blocks from the first link on, the last link with the final
+// else-block unless both would be left empty, then each if tidied from the last.
+Action* TrimChain(ActionFactory& factory, IfThenElse* chain)
+{
+    const std::size_t links = chain->LinkCount();
+    for (std::size_t link = 0; link + 1 < links; ++link)
+        TrimTail(factory, chain->GetLinkBlock(link));
+    Block* last = chain->GetLinkBlock(links - 1);
+    Action* rest = IfThenElse::Make(factory, chain->GetLinkCondition(links - 1), last, chain->GetElse());
+    if (!(TrimsToNothing(last) && TrimsToNothing(chain->GetElse()))) {
+        TrimTail(factory, last);
+        TrimTail(factory, chain->GetElse());
+        rest = IfParser::Tidy(factory, static_cast<IfThenElse*>(rest));
+    }
+    for (std::size_t link = links - 1; link-- > 0;) {
+        Block* holder = factory.Make<Block>();
+        holder->AppendChild(rest);
+        rest = IfParser::Tidy(factory, IfThenElse::Make(factory, chain->GetLinkCondition(link),
+                                                         chain->GetLinkBlock(link), holder));
+        if (rest->Is(IfThenElse::instanceOfRegistrator))
+            rest = IfThenElse::JoinChain(static_cast<IfThenElse*>(rest));
+    }
+    rest->UpdateHeight();
+    return rest;
+}
+
 // Removes the returns made from jumps to the end of the body where nothing follows
 // them: the function ends there anyway.
 void TrimTail(ActionFactory& factory, Block* block)
@@ -90,6 +119,10 @@ void TrimTail(ActionFactory& factory, Block* block)
         }
         if (last != nullptr && last->Is(IfThenElse::instanceOfRegistrator)) {
             auto* branch = static_cast<IfThenElse*>(last);
+            if (branch->LinkCount() > 1) {
+                statements.back() = TrimChain(factory, branch);
+                break;
+            }
             // An if would be left without a block: it stays as it reads.
             if (TrimsToNothing(branch->GetThen()) && TrimsToNothing(branch->GetElse()))
                 break;

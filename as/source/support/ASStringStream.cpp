@@ -67,10 +67,11 @@ StringStream& StringStream::NewLine()
 
 void StringStream::Indent()
 {
+    const unsigned long levels = std::min(m_Level, Limits::kMaxIndentLevels);
     if (m_Look.useTabs)
-        m_Text.append(m_Level, '\t');
+        m_Text.append(levels, '\t');
     else
-        m_Text.append(static_cast<std::size_t>(m_Level) * m_Look.tabSize, ' ');
+        m_Text.append(static_cast<std::size_t>(levels) * m_Look.tabSize, ' ');
 }
 
 void StringStream::Truncate(std::size_t size)
