@@ -111,7 +111,7 @@ bool Parser::Parse(AS::SourceList& body, const std::vector<std::string>& path)
     case kClass:
         return ParseClass(constructor);
     case kInterface:
-        return ParseInterface();
+        return ParseInterface(constructor);
     case kNone:
         break;
     }
@@ -187,31 +187,12 @@ Parser::Shape Parser::ParseConstructor(AS::FunctionDefinition*& constructor)
     return shape;
 }
 
-// The parent: a new instance of it becomes the prototype, which a register then keeps
-// for the members that follow.
-bool Parser::ReadParent(std::vector<std::string>& parentPath)
+// Whether `statement` assigns a new instance of a parent to the class's prototype;
+// `parentPath` is then the parent's path.
+bool Parser::IsParentAssignment(const AS::Action* statement, std::vector<std::string>& parentPath) const
 {
-    parentPath.clear();
-    std::size_t a = m_Position;
-    for (; a < m_Size; ++a) {
-        const AS::Action* node = m_Body.GetUnlabeled(a);
-        if (IsA(node, AS::ActionStoreRegister::instanceOfRegistrator))
-            break;
-        if (IsA(node, AS::ActionSetVariable::instanceOfRegistrator) ||
-            IsA(node, AS::ActionSetMember::instanceOfRegistrator) || IsA(node, AS::ActionPop::instanceOfRegistrator) ||
-            IsA(node, AS::DefineFunction::instanceOfRegistrator))
-            return false;
-    }
-    if (a + 1 >= m_Size)
-        return false;
-    m_PrototypeRegister = static_cast<const AS::ActionStoreRegister*>(m_Body.GetUnlabeled(a))->m_Register;
-    const auto pool = MakeConstructorPool();
-    const AS::Block* block = ParsePart(a, a + 1, *pool);
-    if (block->ChildCount() == 0)
-        return false;
-    const AS::Action* statement = block->GetChild(0);
     if (!IsA(statement, AS::Assigment::instanceOfRegistrator))
-        return true;
+        return false;
     const auto* assignment = static_cast<const AS::Assigment*>(statement);
     const AS::Action* value = assignment->GetChild(1);
     if (!IsA(value, AS::New::instanceOfRegistrator) || !IsA(value->GetChild(0), AS::FunctionCall::instanceOfRegistrator))
@@ -226,6 +207,44 @@ bool Parser::ReadParent(std::vector<std::string>& parentPath)
         return false;
     parentPath = *parent;
     return true;
+}
+
+// The parent: a new instance of it becomes the prototype, which a register then keeps
+// for the members that follow. The authoring tool keeps the new instance itself;
+// other compilers assign it first and then keep the prototype read back.
+bool Parser::ReadParent(std::vector<std::string>& parentPath)
+{
+    parentPath.clear();
+    const auto pool = MakeConstructorPool();
+    bool assigned = false;
+    std::size_t a = m_Position;
+    for (; a < m_Size; ++a) {
+        const AS::Action* node = m_Body.GetUnlabeled(a);
+        if (IsA(node, AS::ActionStoreRegister::instanceOfRegistrator))
+            break;
+        if (IsA(node, AS::ActionSetMember::instanceOfRegistrator) && !assigned) {
+            // Only the assignment to the prototype may come before the register.
+            if (!IsParentAssignment(OnlyStatement(ParsePart(a, a, *pool)), parentPath))
+                return false;
+            assigned = true;
+            continue;
+        }
+        if (IsA(node, AS::ActionSetVariable::instanceOfRegistrator) ||
+            IsA(node, AS::ActionSetMember::instanceOfRegistrator) || IsA(node, AS::ActionPop::instanceOfRegistrator) ||
+            IsA(node, AS::DefineFunction::instanceOfRegistrator))
+            return false;
+    }
+    if (a + 1 >= m_Size)
+        return false;
+    m_PrototypeRegister = static_cast<const AS::ActionStoreRegister*>(m_Body.GetUnlabeled(a))->m_Register;
+    const AS::Block* block = ParsePart(a, a + 1, *pool);
+    if (block->ChildCount() == 0)
+        return false;
+    const AS::Action* statement = block->GetChild(0);
+    if (!IsA(statement, AS::Assigment::instanceOfRegistrator))
+        return true;
+    // A parent is assigned once.
+    return !assigned && IsParentAssignment(statement, parentPath);
 }
 
 bool Parser::ReadImplements(std::vector<std::vector<std::string>>& interfaces)
@@ -296,10 +315,19 @@ bool Parser::ParseClass(AS::FunctionDefinition* constructor)
     return true;
 }
 
-bool Parser::ParseInterface()
+// An interface compiles to an empty function and at most its list of parents. A
+// function with a body, or code after it, is a script of another kind: reading it as
+// an interface would lose that code.
+bool Parser::ParseInterface(const AS::FunctionDefinition* function)
 {
+    const AS::Block* body = function->GetBody();
+    if (body != nullptr && body->ChildCount() != 0)
+        return false;
     std::vector<std::vector<std::string>> interfaces;
     if (!ReadImplements(interfaces))
+        return false;
+    if (m_Position + 1 < m_Size ||
+        (m_Position < m_Size && !IsA(m_Body.GetUnlabeled(m_Position), AS::ActionPop::instanceOfRegistrator)))
         return false;
     std::vector<std::vector<std::string>> names = {m_Path};
     if (!interfaces.empty())

@@ -27,9 +27,10 @@ namespace AS2 {
 std::optional<std::vector<std::string>> MemberAccessToPath(const AS::Action* node);
 
 // Rebuilds a class or interface from the body the Reader found: the constructor
-// assigned to the class path, the parent instance kept in the prototype register,
-// the interfaces, and the members assigned to the constructor (static) or to the
-// prototype. The definition is stored under the id only once it was read whole.
+// assigned to the class path and kept in a register, the parent instance assigned to
+// the prototype, the register that keeps the prototype, the interfaces, and the
+// members assigned to the constructor (static) or to the prototype. The definition is
+// stored under the id only once it was read whole.
 class Parser {
 public:
     static const char* const STR_GLOBAL;
@@ -49,9 +50,10 @@ private:
 
     Shape ParseConstructor(AS::FunctionDefinition*& constructor);
     bool ReadParent(std::vector<std::string>& parentPath);
+    bool IsParentAssignment(const AS::Action* statement, std::vector<std::string>& parentPath) const;
     bool ReadImplements(std::vector<std::vector<std::string>>& interfaces);
     bool ParseClass(AS::FunctionDefinition* constructor);
-    bool ParseInterface();
+    bool ParseInterface(const AS::FunctionDefinition* function);
     bool ParseClassBody(const AS::Block* block);
     bool ReadStaticAndName(const AS::Action* target, bool& isStatic, std::string& name) const;
     bool AddMethod(const AS::Action* target, AS::FunctionDefinition* function);

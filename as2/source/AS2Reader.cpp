@@ -93,6 +93,28 @@ bool Reader::ReadLastPathComponent(std::string& name)
     return true;
 }
 
+// The name a block tests: under _global and the known path, or, as other compilers
+// write it, the path's first component (or the name itself) read as a variable and the
+// rest as its members.
+bool Reader::ReadGuardedName(const std::vector<std::string>& path, std::string& name)
+{
+    if (IsGlobalEvaluating())
+        return SkipPath(path) && ReadLastPathComponent(name);
+    std::string first;
+    if (m_Position + 1 >= m_Size || !GetString1(m_In.GetUnlabeled(m_Position), first) || first == STR_GLOBAL ||
+        !IsA(m_In.GetUnlabeled(m_Position + 1), AS::ActionGetVariable::instanceOfRegistrator))
+        return false;
+    if (path.empty()) {
+        m_Position += 2;
+        name = first;
+        return true;
+    }
+    if (first != path.front())
+        return false;
+    m_Position += 2;
+    return SkipPath({path.begin() + 1, path.end()}) && ReadLastPathComponent(name);
+}
+
 // Pairs of Not: the compiled test turns the name's value into a truth value.
 bool Reader::SkipNotNot()
 {
@@ -115,15 +137,17 @@ bool Reader::SkipIf(std::size_t& target)
     return true;
 }
 
-bool Reader::IsCorrectLabeledPop(std::size_t target) const
+bool Reader::IsLabeledOnce(std::size_t target) const
 {
     if (target >= m_Size)
         return false;
     const AS::Action* slot = m_In.At(target);
-    if (!IsA(slot, AS::Label::instanceOfRegistrator))
-        return false;
-    const auto* label = static_cast<const AS::Label*>(slot);
-    return label->m_Offsets.size() == 1 && IsA(label->GetLabeled(), AS::ActionPop::instanceOfRegistrator);
+    return IsA(slot, AS::Label::instanceOfRegistrator) && static_cast<const AS::Label*>(slot)->m_Offsets.size() == 1;
+}
+
+bool Reader::IsCorrectLabeledPop(std::size_t target) const
+{
+    return IsLabeledOnce(target) && IsA(m_In.GetUnlabeled(target), AS::ActionPop::instanceOfRegistrator);
 }
 
 Reader::BlockKind Reader::CheckIsNamespaceDecl(const std::string& name, const std::vector<std::string>& path)
@@ -162,13 +186,17 @@ bool Reader::Read(AS::SourceList& body, std::vector<std::string>& path)
             return false;
         std::string name;
         std::size_t target = 0;
-        if (!IsGlobalEvaluating() || !SkipPath(path) || !ReadLastPathComponent(name) || !SkipNotNot() ||
-            !SkipIf(target) || !IsCorrectLabeledPop(target))
+        if (!ReadGuardedName(path, name) || !SkipNotNot() || !SkipIf(target))
+            return false;
+        // The block ends at a Pop the if lands on, or, as other compilers lay it out,
+        // where the if lands: the script's end, or the next package's block.
+        const bool endsWithPop = IsCorrectLabeledPop(target);
+        if (!endsWithPop && target != m_Size && !IsLabeledOnce(target))
             return false;
         const std::size_t bodyStart = m_Position;
         if (bodyStart >= m_Size)
             return false;
-        if (bodyStart + 1 == m_Size) {
+        if (endsWithPop && bodyStart + 1 == m_Size) {
             // The if jumps straight to the Pop that ends the script: nothing defines the
             // name but the test itself, the shape of an interface.
             path.push_back(name);
@@ -177,14 +205,18 @@ bool Reader::Read(AS::SourceList& body, std::vector<std::string>& path)
         }
         switch (CheckIsNamespaceDecl(name, path)) {
         case BlockKind::kClass:
+            // The class block ends the script: what would follow it would be lost.
+            if (endsWithPop ? target + 1 != m_Size : target != m_Size)
+                return false;
             body.Assign(m_In, bodyStart, target);
-            body.Append(m_In.GetUnlabeled(target));
+            if (endsWithPop)
+                body.Append(m_In.GetUnlabeled(target));
             return true;
         case BlockKind::kNamespace:
-            if (m_Position + 1 != target)
+            if (m_Position + 1 != target || target >= m_Size)
                 return false;
             path.push_back(name);
-            m_Position = target + 1;
+            m_Position = endsWithPop ? target + 1 : target;
             break;
         case BlockKind::kNone:
             return false;

@@ -16,7 +16,9 @@ namespace AS2 {
 // Recognises the compiled shape of an ActionScript 2 class or interface in the node
 // list of an init-clip script: one block per package, each the compiled form of
 // if (!_global.a.b) { _global.a.b = new Object(); }, then the block that defines the
-// class, if (!_global.a.b.C) { ... }, whose body it hands on.
+// class, if (!_global.a.b.C) { ... }, whose body it hands on. The authoring tool ends
+// each block with a Pop the test jumps to; other compilers test the bare name
+// (if (!a.b.C)) and jump to the next block or to the end of the script.
 class Reader {
 public:
     static const char* const STR_GLOBAL;
@@ -38,8 +40,10 @@ private:
     bool IsGlobalEvaluating();
     bool SkipPath(const std::vector<std::string>& path);
     bool ReadLastPathComponent(std::string& name);
+    bool ReadGuardedName(const std::vector<std::string>& path, std::string& name);
     bool SkipNotNot();
     bool SkipIf(std::size_t& target);
+    bool IsLabeledOnce(std::size_t target) const;
     bool IsCorrectLabeledPop(std::size_t target) const;
     BlockKind CheckIsNamespaceDecl(const std::string& name, const std::vector<std::string>& path);
     // The string of a push value, pool strings resolved; false for other kinds.

@@ -1,7 +1,8 @@
 // ActionScript 2 classes and interfaces rebuilt from init-clip scripts written in
-// p-code as the compiler lays them out: packages, constructors, parents through either
-// compiled form, interfaces, members, fields and accessors; names that cannot stand in
-// source; scripts of other shapes; failures and cancellation.
+// p-code as the authoring tool and another compiler lay them out: packages,
+// constructors, parents through each compiled form, interfaces, members, fields and
+// accessors; names that cannot stand in source; scripts of other shapes; failures and
+// cancellation.
 #include "AS2Classes.h"
 #include "AS2Distiller.h"
 #include "support/ASStringStream.h"
@@ -82,6 +83,36 @@ std::string ClassScript(const std::vector<std::string>& packages, const std::str
     return code + body + "\nEND: pop\n";
 }
 
+// The p-code that reads `path` as another compiler tests it: the first component as a
+// variable, the rest as its members.
+std::string Bare(const std::vector<std::string>& path)
+{
+    std::string code = "push \"" + path.front() + "\"; getVariable";
+    for (std::size_t i = 1; i < path.size(); ++i)
+        code += "; push \"" + path[i] + "\"; getMember";
+    return code;
+}
+
+// An init-clip script as another compiler writes a class: each block tests the bare
+// name, a package's block runs on into the next one, and the class block runs to the
+// end of the script, with no Pop after it.
+std::string BareClassScript(const std::vector<std::string>& packages, const std::string& name, const std::string& body)
+{
+    std::string code;
+    std::vector<std::string> made;
+    for (std::size_t i = 0; i < packages.size(); ++i) {
+        std::vector<std::string> tested = made;
+        tested.push_back(packages[i]);
+        const std::string label = "N" + std::to_string(i);
+        code += Bare(tested) + "; not; not; if " + label + "\n";
+        code += Global(made) + "; push \"" + packages[i] + "\", d:0, \"Object\"; newObject; setMember\n";
+        code += label + ":\n";
+        made.push_back(packages[i]);
+    }
+    made.push_back(name);
+    return code + Bare(made) + "; not; not; if END\n" + body + "\nEND:\n";
+}
+
 // The constructor of a class below `packages` named `name`, kept in register 1, and
 // its prototype kept in register 2 (without a parent).
 std::string Constructor(const std::vector<std::string>& packages, const std::string& name,
@@ -144,6 +175,50 @@ defineFunction2 () regs=1 { }
 storeRegister 1; setMember
 push r:1, "prototype", 0, "Base"; newObject; storeRegister 2; setMember)"),
      "class Kid extends Base\n{\n\n    function Kid()\n    {\n    }\n\n}\n"},
+    {"another compiler's class: the bare name tested, the constructor in register 0, accessors, a static set "
+     "after the flags, no closing Pop",
+     BareClassScript({}, "Bar", R"(push "_global"; getVariable; push "Bar"
+defineFunction2 (r1:a) regs=2 { push "made"; trace }
+storeRegister 0; setMember
+push r:0, "prototype"; getMember; storeRegister 1; pop
+push r:0, "make"; defineFunction2 () regs=1 { push 0, "Bar"; newObject; return }; setMember
+push r:1, "run"; defineFunction2 (r2:x) regs=3 preloadThis { push r:1, "size"; getMember; push r:2; add2; trace }; setMember
+push r:1, "__get__width"; defineFunction2 () regs=2 preloadThis { push r:1, "_w"; getMember; return }; setMember
+push r:1, "__set__width"; defineFunction2 (r2:v) regs=3 preloadThis { push r:1, "_w", r:2; setMember; push r:1, "__get__width"; getMember; return }; setMember
+push r:1, "count", 5; setMember
+push r:1, "__set__width"; getMember; push r:1, "__get__width"; getMember; push "width", 3, r:1, "addProperty"; callMethod; pop
+push 1, null, r:1, 3, "ASSetPropFlags"; callFunction; pop
+push r:0, "NAMES", "b", "a", 2; initArray; setMember)"),
+     "class Bar\n{\n    var count: Number = 5;\n    static var NAMES = [\"a\", \"b\"];\n    var _w;\n    var size;\n\n"
+     "    function Bar(a)\n    {\n        trace(\"made\");\n    }\n\n    static function make()\n    {\n"
+     "        return new Bar();\n    }\n\n    function run(x)\n    {\n        trace(this.size + x);\n    }\n\n"
+     "    function get width()\n    {\n        return this._w;\n    }\n\n    function set width(v)\n    {\n"
+     "        this._w = v;\n    }\n\n}\n"},
+    {"another compiler's class in a package, the constructor in register 3, a packaged parent through extends",
+     BareClassScript({"com", "foo"}, "Bar", Global({"com", "foo"}) + R"(; push "Bar"
+defineFunction2 (r1:val) regs=2 { push r:1; trace }
+storeRegister 3; setMember
+push r:3; push "flash"; getVariable; push "filters"; getMember; push "BlurFilter"; getMember; extends
+push r:3, "prototype"; getMember; storeRegister 4; pop
+push r:3, "VERSION", "1.0"; setMember
+push 1, null, r:4, 3, "ASSetPropFlags"; callFunction; pop)"),
+     "class com.foo.Bar extends flash.filters.BlurFilter\n{\n    static var VERSION: String = \"1.0\";\n\n"
+     "    function Bar(val)\n    {\n        trace(val);\n    }\n\n}\n"},
+    {"the parent assigned to the prototype before a register keeps the prototype",
+     BareClassScript({}, "Kid", R"(push "_global"; getVariable; push "Kid"
+defineFunction2 () regs=1 { }
+storeRegister 0; setMember
+push r:0, "prototype", 0, "Base"; newObject; setMember
+push r:0, "prototype"; getMember; storeRegister 1; pop
+push r:1, "go"; defineFunction2 () regs=1 { }; setMember)"),
+     "class Kid extends Base\n{\n\n    function Kid()\n    {\n    }\n\n    function go()\n    {\n    }\n\n}\n"},
+    {"the same through the class's path, in the authoring tool's blocks",
+     ClassScript({}, "Kid", R"(push "_global"; getVariable; push "Kid"
+defineFunction2 () regs=1 { }
+storeRegister 1; setMember
+push "_global"; getVariable; push "Kid"; getMember; push "prototype", 0, "Base"; newObject; setMember
+push r:1, "prototype"; getMember; storeRegister 2; pop)"),
+     "class Kid extends Base\n{\n\n    function Kid()\n    {\n    }\n\n}\n"},
     {"an interface: its constructor is not kept in a register",
      ClassScript({"com"}, "IShape", Global({"com"}) + R"(; push "IShape"; defineFunction () { }; setMember)"),
      "interface com.IShape\n{\n}\n"},
@@ -202,13 +277,22 @@ push "_global"; getVariable; push "I/Base"; getMember; push 1; push "_global"; g
 TEST(ClassRebuilding, OtherShapesAndPartlyReadClassesStoreNothing)
 {
     const std::string bar = Constructor({}, "Bar");
+    const std::string bareBar = R"(push "_global"; getVariable; push "Bar"
+defineFunction2 () regs=1 { }
+storeRegister 0; setMember
+push r:0, "prototype"; getMember; storeRegister 1; pop
+push r:1, "go"; defineFunction2 () regs=1 { }; setMember
+)";
+    // if (!Foo) { _global.Foo = function () { trace(1); }; Foo.prototype.x = 1; }
+    const std::string prototypeClass = R"(push "_global"; getVariable; push "Foo"; defineFunction () { push 1; trace }; setMember
+push "Foo"; getVariable; push "prototype"; getMember; push "x", 1; setMember)";
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"an empty script", ""},
         {"a plain script", R"(push 1; trace)"},
         {"_global alone", R"(push "_global"; getVariable; pop)"},
-        {"a test without its Pop", R"(push "_global"; getVariable; push "Bar"; getMember; not; not; if END; push 1; trace; END:)"},
+        {"a test around no class", R"(push "_global"; getVariable; push "Bar"; getMember; not; not; if END; push 1; trace; END:)"},
         {"one Not", R"(push "_global"; getVariable; push "Bar"; getMember; not; if END; push 1; trace; END: pop)"},
-                {"a package made with the integer 0", ClassScript({"com"}, "Bar", Constructor({"com"}, "Bar"), "0")},
+        {"a package made with the integer 0", ClassScript({"com"}, "Bar", Constructor({"com"}, "Bar"), "0")},
         {"no constructor", ClassScript({}, "Bar", R"(push "_global"; getVariable; push "Bar", 1; setMember)")},
         {"a constructor assigned elsewhere", ClassScript({}, "Bar", R"(push "_global"; getVariable; push "Other"
 defineFunction2 () regs=1 { }
@@ -217,6 +301,29 @@ push r:1, "prototype"; getMember; storeRegister 2; pop)")},
         {"an interface list with a computed entry", ClassScript({}, "Bar", bar + R"(push "IA", 1, r:1; implementsOp)")},
         {"an interface list of computed length", ClassScript({}, "Bar", bar + R"(push "n"; getVariable; push r:1; implementsOp)")},
         {"an interface list for another class", ClassScript({}, "Bar", bar + R"(push "_global"; getVariable; push "IA"; getMember; push 1, "_global"; getVariable; push "Other"; getMember; implementsOp)")},
+        // Another compiler's layout, and what must keep a script plain in either layout:
+        // code outside the class block, or code that no class member holds.
+        {"the bare test of _global", R"(push "_global"; getVariable; not; not; if END; push 1; trace; END:)"},
+        {"a script that only registers a class",
+         R"(push "Main"; getVariable; push "main", 2, "Object"; getVariable; push "registerClass"; callMethod; pop)"},
+        {"code after another compiler's class block", BareClassScript({}, "Bar", bareBar) + "push 1; trace\n"},
+        {"code after the Pop of a class block", ClassScript({}, "Bar", bar) + "push 1; trace\n"},
+        {"a parent assigned twice", BareClassScript({}, "Kid", R"(push "_global"; getVariable; push "Kid"
+defineFunction2 () regs=1 { }
+storeRegister 0; setMember
+push r:0, "prototype", 0, "Base"; newObject; setMember
+push r:0, "prototype", 0, "Other"; newObject; storeRegister 1; setMember
+push r:1, "go"; defineFunction2 () regs=1 { }; setMember)")},
+        {"a member set before the prototype is kept", BareClassScript({}, "Kid", R"(push "_global"; getVariable; push "Kid"
+defineFunction2 () regs=1 { }
+storeRegister 0; setMember
+push r:0, "x", 1; setMember
+push r:0, "prototype"; getMember; storeRegister 1; pop
+push r:1, "go"; defineFunction2 () regs=1 { }; setMember)")},
+        {"a prototype-based class guarded by its bare name", BareClassScript({}, "Foo", prototypeClass)},
+        {"a prototype-based class guarded through _global", ClassScript({}, "Foo", prototypeClass)},
+        {"an empty function with code after it", ClassScript({}, "Foo", R"(push "_global"; getVariable; push "Foo"; defineFunction () { }; setMember
+push "Foo"; getVariable; push "count", 0; setMember)")},
     };
     for (const auto& [what, pcode] : cases) {
         const Rebuilt rebuilt = Rebuild(pcode);
@@ -256,8 +363,9 @@ std::string ReadText(const std::filesystem::path& file)
 
 } // namespace
 
-// swftool decompile --classes DIR writes each class of the movies as a .as file in one
-// folder per package component; a second class of one name gets a number.
+// swftool decompile --classes DIR writes each class of the movies, in either compiler's
+// layout, as a .as file in one folder per package component; a second class of one
+// name gets a number.
 TEST(ClassRebuilding, SwftoolWritesTheClassFilesUnderTheirPackages)
 {
     const std::filesystem::path tool = std::filesystem::path(QUENBY_BINARY_DIR) / "tools" / "swftool";
@@ -268,6 +376,11 @@ TEST(ClassRebuilding, SwftoolWritesTheClassFilesUnderTheirPackages)
                                               {59, InitClip(2, ClassScript({}, "IShape", R"(push "_global"; getVariable;
                                                   push "IShape"; defineFunction () { }; setMember)"))},
                                               {59, InitClip(3, R"(push "plain"; trace)")},
+                                              {59, InitClip(4, BareClassScript({}, "Kid", R"(push "_global"; getVariable;
+                                                  push "Kid"; defineFunction2 () regs=1 { }; storeRegister 0; setMember
+                                                  push r:0; push "Base"; getVariable; extends
+                                                  push r:0, "prototype"; getMember; storeRegister 1; pop
+                                                  push 1, null, r:1, 3, "ASSetPropFlags"; callFunction; pop)"))},
                                               {1, {}}});
     };
     testing_support::WriteBytes(dir / "one.swf",
@@ -285,10 +398,12 @@ TEST(ClassRebuilding, SwftoolWritesTheClassFilesUnderTheirPackages)
     EXPECT_EQ(ReadText(dir / "out/com/foo/Bar_2.as"), bar(2));
     EXPECT_EQ(ReadText(dir / "out/IShape.as"), "interface IShape\n{\n}\n\n");
     EXPECT_TRUE(std::filesystem::exists(dir / "out/IShape_2.as"));
+    EXPECT_EQ(ReadText(dir / "out/Kid.as"), "class Kid extends Base\n{\n\n    function Kid()\n    {\n    }\n\n}\n\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/Kid_2.as"));
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "out"))
         files += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 4u);
+    EXPECT_EQ(files, 6u);
     // Every script is still printed, the plain one and the classes' alike.
     EXPECT_NE(result.out.find("trace(\"plain\");"), std::string::npos);
     EXPECT_NE(result.err.find("class com.foo.Bar: " + (dir / "out/com/foo/Bar_2.as").string()), std::string::npos)

@@ -1,30 +1,31 @@
 // The ActionScript 2 classes of the real-world corpus: every init-clip script of a
-// sprite exported as "__Packages." and a class name, laid out as the authoring tool
-// compiles a class (its first test reads _global), rebuilds into a class or interface
-// of that name, and every class text parses (acorn) as a class head and its members
-// once the types are set aside. Scripts of other layouts (another compiler's classes,
-// which test the bare name and keep the constructor in register 0; calls that only
-// register a class) stay plain scripts, without a warning.
+// sprite exported as "__Packages." and a class name rebuilds into a class or interface
+// of that name, whichever compiler laid it out (the authoring tool tests _global.Name
+// and keeps the constructor in register 1, another compiler tests the bare Name and
+// keeps it in register 0), and every class text parses (acorn) as a class head and its
+// members once the types are set aside. The only scripts left plain are those that
+// register a class defined in another script of the movie.
 #include "AS2Definition.h"
 #include "AS2Distiller.h"
+#include "entry/ASPipeline.h"
 #include "support/ASStringStream.h"
 #include "ASTestSupport.h"
 #include "ScriptSyntax.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 #include "actions/ActionTags.h"
-#include "actions/Actions.h"
-#include "actions/OperandActions.h"
-#include "actions/PushValues.h"
 #include "base/Str.h"
 #include "display/ControlTags.h"
 #include "movie/SWF.h"
-#include "movie/StringItems.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,32 +54,27 @@ std::map<std::uint16_t, std::string> ExportedClasses(const CSWF& movie)
     return classes;
 }
 
-// Whether the script starts as the authoring tool compiles a class: after the constant
-// pool, a push of "_global" alone and a GetVariable.
-bool TestsGlobal(const CActionsItem* actions)
+// The classes a script registers when it does nothing but Object.registerClass("symbol",
+// Class) calls; nothing when it does anything else.
+std::optional<std::vector<std::string>> RegisteredClasses(const CActionsItem* actions, int version)
 {
-    int first = 0;
-    std::vector<std::string> pool;
-    if (actions == nullptr || actions->GetSize() < 2)
-        return false;
-    if (const auto* constants = dynamic_cast<const CConstantPoolAction*>(actions->GetAction(0))) {
-        first = 1;
-        for (int i = 0; constants->m_ConstantPool && i < constants->m_ConstantPool->GetSize(); ++i)
-            pool.push_back(static_cast<const CStringMainItem*>(constants->m_ConstantPool->GetItem(i))->GetStr());
+    AS::StringStream out(AS::LookTuning(), 0);
+    if (!AS::MakeActionsAndParse(actions, out, AS::Tuning(), nullptr, version))
+        return std::nullopt;
+    static const std::regex call(R"(Object\.registerClass\("[^"]*", ([A-Za-z_$][\w$.]*)\);)");
+    std::vector<std::string> classes;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (line.empty())
+            continue;
+        if (!std::regex_match(line, match, call))
+            return std::nullopt;
+        classes.push_back(match[1]);
     }
-    const auto* push = dynamic_cast<const CPushAction*>(actions->GetAction(first));
-    if (push == nullptr || !push->m_Data || push->m_Data->GetSize() != 1 || first + 1 >= actions->GetSize() ||
-        actions->GetAction(first + 1)->GetClassID() != ID_CGetVariableAction)
-        return false;
-    const CSWFItem* value = push->m_Data->GetItem(0);
-    std::string text;
-    if (const auto* string = dynamic_cast<const CPOString*>(value))
-        text = string->GetStr();
-    else if (const auto* index = dynamic_cast<const CPODictionaryU8*>(value); index && index->m_Index < pool.size())
-        text = pool[index->m_Index];
-    else if (const auto* wide = dynamic_cast<const CPODictionaryU16*>(value); wide && wide->m_Index < pool.size())
-        text = pool[wide->m_Index];
-    return text == "_global";
+    if (classes.empty())
+        return std::nullopt;
+    return classes;
 }
 
 } // namespace
@@ -90,7 +86,7 @@ TEST(CorpusClasses, EveryExportedClassRebuildsAndItsTextParses)
     std::vector<std::string> texts;
     std::vector<std::string> places;
     std::size_t movies = 0;
-    std::size_t otherLayouts = 0;
+    std::size_t registering = 0;
     for (const auto& path : testing_support::CorpusMovies()) {
         testing_support::ReadMovie movie(testing_support::ReadBytes(path));
         if (!movie.ok)
@@ -100,9 +96,12 @@ TEST(CorpusClasses, EveryExportedClassRebuildsAndItsTextParses)
             continue;
         ++movies;
         const std::string relative = std::filesystem::relative(path, testing_support::CorpusDir()).string();
+        const int version = movie.swf->m_Header->m_Version;
         as_test::WarningLog log;
-        const AS2::Distiller distiller{AS::Tuning(), &log, movie.swf->m_Header->m_Version};
+        const AS2::Distiller distiller{AS::Tuning(), &log, version};
         AS2::OopInfo classes;
+        std::set<std::string> defined;
+        std::vector<std::pair<std::string, std::string>> registered;  // class, where
         std::size_t found = 0;
         const CTagsItem* tags = movie.swf->m_Tags.get();
         for (int i = 0; i < tags->GetSize(); ++i) {
@@ -115,25 +114,30 @@ TEST(CorpusClasses, EveryExportedClassRebuildsAndItsTextParses)
                 continue;
             ++found;
             const std::string where = relative + ": " + name->second;
-            const bool rebuilt = distiller.Distill(classes, init, init->m_SpriteID);
-            if (!TestsGlobal(init->m_Actions.get())) {
-                ++otherLayouts;
-                EXPECT_FALSE(rebuilt) << where << ": rebuilt from another layout";
-                continue;
-            }
-            if (!rebuilt) {
-                ADD_FAILURE() << where << ": not rebuilt";
+            if (!distiller.Distill(classes, init, init->m_SpriteID)) {
+                const auto calls = RegisteredClasses(init->m_Actions.get(), version);
+                if (!calls) {
+                    ADD_FAILURE() << where << ": not rebuilt";
+                    continue;
+                }
+                ++registering;
+                for (const std::string& registeredClass : *calls)
+                    registered.emplace_back(registeredClass, where);
                 continue;
             }
             const AS2::Definition* definition = classes.Get(init->m_SpriteID);
             ASSERT_NE(definition, nullptr) << where;
             EXPECT_EQ(definition->m_Name, name->second) << where;
+            defined.insert(definition->m_Name);
             AS::StringStream out(AS::LookTuning(), 0);
             definition->WriteImpl(out);
             texts.push_back(out.str());
             places.push_back(where);
         }
         EXPECT_EQ(found, exported.size()) << relative << ": a class without its init-clip script";
+        for (const auto& [registeredClass, where] : registered)
+            EXPECT_EQ(defined.count(registeredClass), 1u) << where << ": registers " << registeredClass
+                                                          << ", which no script of the movie defines";
         EXPECT_TRUE(log.warnings.empty()) << relative << ": " << log.warnings.front();
     }
     std::vector<std::string> mapped;
@@ -148,7 +152,7 @@ TEST(CorpusClasses, EveryExportedClassRebuildsAndItsTextParses)
             ADD_FAILURE() << places[i] << ": acorn: " << errors[i] << "\n" << texts[i] << "\n" << mapped[i];
     }
     std::printf("%zu movies with exported classes, %zu classes rebuilt, %zu of them parse with acorn; %zu scripts "
-                "of other layouts left plain\n",
-                movies, texts.size(), parsed, otherLayouts);
+                "that register classes left plain\n",
+                movies, texts.size(), parsed, registering);
     EXPECT_GE(texts.size(), 10u);
 }
