@@ -207,6 +207,8 @@ TEST(StringLiterals, EscapeTheCharactersThatEndOrBreakALiteral)
     EXPECT_EQ(e.EscapeString(std::string("ab\0cd", 5)), "ab");
     EXPECT_EQ(e.EscapeString("a\xE2\x80\xA8" "b\xE2\x80\xA9"), "a\\u2028b\\u2029");
     EXPECT_EQ(e.EscapeString("\xE2\x80\xA7"), "\xE2\x80\xA7");
+    EXPECT_EQ(e.EscapeString("\"x\xE2\x80\xA9"), "\\\"x\\u2029");
+    EXPECT_EQ(e.EscapeString("\xE2\x80"), "\xE2\x80");
 }
 
 TEST(Names, IdentifierTest)

@@ -22,10 +22,8 @@ Action*& ChildSlots::At(std::size_t index)
     return Data()[index];
 }
 
-void ChildSlots::Reserve(std::size_t count)
+void ChildSlots::Grow(std::size_t count)
 {
-    if (count <= m_Capacity)
-        return;
     // The node cap keeps every list far below 2^32 slots.
     const auto capacity = static_cast<std::uint32_t>(std::max<std::size_t>(count, std::size_t{m_Capacity} * 2));
     auto* heap = new Action*[capacity];
@@ -34,20 +32,6 @@ void ChildSlots::Reserve(std::size_t count)
         delete[] m_Heap;
     m_Heap = heap;
     m_Capacity = capacity;
-}
-
-void ChildSlots::PushBack(Action* child)
-{
-    Reserve(std::size_t{m_Size} + 1);
-    Data()[m_Size++] = child;
-}
-
-void ChildSlots::Resize(std::size_t count)
-{
-    Reserve(count);
-    if (count > m_Size)
-        std::fill(Data() + m_Size, Data() + count, nullptr);
-    m_Size = static_cast<std::uint32_t>(count);
 }
 
 void* Action::operator new(std::size_t size)

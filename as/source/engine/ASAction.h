@@ -80,14 +80,27 @@ public:
     // Throw std::out_of_range past the slots.
     Action*& At(std::size_t index);
     Action* At(std::size_t index) const { return const_cast<ChildSlots&>(*this).At(index); }
-    void PushBack(Action* child);
-    void Resize(std::size_t count);
+    void PushBack(Action* child)
+    {
+        if (m_Size == m_Capacity)
+            Grow(std::size_t{m_Size} + 1);
+        Data()[m_Size++] = child;
+    }
+    void Resize(std::size_t count)
+    {
+        if (count > m_Capacity)
+            Grow(count);
+        for (std::size_t i = m_Size; i < count; ++i)
+            Data()[i] = nullptr;
+        m_Size = static_cast<std::uint32_t>(count);
+    }
     void Clear() { m_Size = 0; }
 
 private:
     static constexpr std::uint32_t kInline = 3;
     bool IsInline() const { return m_Capacity == kInline; }
-    void Reserve(std::size_t count);
+    // Moves the slots to a heap array of at least `count` slots.
+    void Grow(std::size_t count);
 
     std::uint32_t m_Size = 0;
     std::uint32_t m_Capacity = kInline;

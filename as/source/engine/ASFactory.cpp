@@ -5,6 +5,8 @@
 #include "support/ASLimits.h"
 #include "core/LowCoreObject.h"
 
+#include <algorithm>
+
 namespace AS {
 
 ActionFactory::CreatorsStorage::CreatorsStorage()
@@ -37,6 +39,12 @@ void ActionFactory::CheckBudget() const
 {
     if (m_Nodes.size() >= Limits::kMaxNodesPerScript)
         throw Exception("The script is too large to be decompiled.");
+}
+
+void ActionFactory::ReserveFor(std::size_t records)
+{
+    // A script makes about two nodes per record; the cap bounds what a crafted count asks.
+    m_Nodes.reserve(std::min<std::size_t>(2 * records, Limits::kMaxNodesPerScript));
 }
 
 Action* ActionFactory::Adopt(Action* node, ActionCode code)

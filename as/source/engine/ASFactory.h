@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory_resource>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -102,10 +103,21 @@ public:
     Context& GetContext() const { return m_Context; }
     // The nodes this factory owns now.
     std::size_t NodeCount() const { return m_Live; }
+    // Makes room in the node list for a script of `records` action records.
+    void ReserveFor(std::size_t records);
 
 private:
     template <class X, class... Args>
     Action* Construct(Args&&... args)
+    {
+        // Classes that keep lists of their own take this decompilation's memory for them.
+        if constexpr (std::is_constructible_v<X, Args..., std::pmr::memory_resource*>)
+            return Place<X>(std::forward<Args>(args)..., Memory());
+        else
+            return Place<X>(std::forward<Args>(args)...);
+    }
+    template <class X, class... Args>
+    Action* Place(Args&&... args)
     {
 #ifdef QUENBY_SANITIZE
         Action* node = new X(std::forward<Args>(args)...);
@@ -114,6 +126,14 @@ private:
 #endif
         node->m_Lineage = &X::kLineage;
         return node;
+    }
+    std::pmr::memory_resource* Memory()
+    {
+#ifdef QUENBY_SANITIZE
+        return std::pmr::new_delete_resource();
+#else
+        return &m_Arena;
+#endif
     }
     static void Destroy(Action* node)
     {

@@ -3,6 +3,7 @@
 #include "engine/ASAction.h"
 #include "expressions/ASConstant.h"
 
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,20 @@ namespace AS {
 class ActionPush : public Action {
     AS_NODE_CLASS(ActionPush, Action)
 public:
+    // The values live in `memory`, the decompilation's own.
+    explicit ActionPush(std::pmr::memory_resource* memory) : m_Values(memory) {}
+    ActionPush(const ActionPush& other, std::pmr::memory_resource* memory)
+        : Action(other), m_Values(other.m_Values, memory)
+    {
+    }
+
     // Property values of an unknown class throw "Incorrect property class was found.".
     void InitWith(const CAction* record) override;
     // Makes a new constant for every value and parses it.
     void OnParse(Parser& parser) override;
 
     // Strings hold the movie's bytes; they are decoded when parsed.
-    std::vector<ConstantValue> m_Values;
+    std::pmr::vector<ConstantValue> m_Values;
 };
 
 // ConstantPool: replaces the pool that pool indexes refer to.

@@ -127,20 +127,29 @@ const Escaper& Escaper::GetInstance()
 
 std::string Escaper::EscapeString(std::string_view text) const
 {
-    const std::size_t end = std::min(text.find('\0'), text.size());
+    text = text.substr(0, std::min(text.find('\0'), text.size()));
     std::string out;
-    out.reserve(end + 2);
-    for (std::size_t i = 0; i < end; ++i) {
+    out.reserve(text.size() + 2);
+    // Characters that need no escape are copied a run at a time.
+    std::size_t run = 0;
+    const auto escape = [&](std::size_t i, std::string_view escaped) {
+        out.append(text.substr(run, i - run));
+        out.append(escaped);
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         // U+2028 and U+2029 (E2 80 A8, E2 80 A9) are line terminators inside a literal.
-        if (c == 0xE2 && i + 2 < end && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+        if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
             (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xA8) {
-            out.append(static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029");
+            escape(i, static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029");
             i += 2;
-            continue;
+            run = i + 1;
+        } else if (m_Table[c][1] != 0) {
+            escape(i, m_Table[c]);
+            run = i + 1;
         }
-        out.append(m_Table[c]);
     }
+    out.append(text.substr(run));
     return out;
 }
 
