@@ -118,7 +118,7 @@ void ActionFactory::SalvageAll()
             Destroy(node);
     }
     m_Nodes.clear();
-    m_Arena.release();
+    m_Arena.Release();
     m_Live = 0;
 }
 

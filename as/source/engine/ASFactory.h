@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ASAction.h"
+#include "engine/ASNodeArena.h"
 
 #include <array>
 #include <cstddef>
@@ -34,8 +35,8 @@ struct ActionClassDescriptor {
 };
 
 // Makes, clones and owns the nodes of one decompilation, and frees them all when it
-// ends. Nodes are kept in creation order. Their memory is carved from large blocks
-// that go back all at once: a script makes many small nodes and frees none of them
+// ends. Nodes are kept in creation order. Their memory comes from the factory's arena
+// and goes back all at once: a script makes many small nodes and frees none of them
 // before it ends. Sanitizer builds give each node a heap block of its own instead, so
 // that a use after free is still caught.
 class ActionFactory {
@@ -170,9 +171,6 @@ private:
     static Action* SingletonCloner(ActionFactory&, const Action* node) { return const_cast<Action*>(node); }
     static void AssignCode(Action& node, ActionCode code) { node.m_Code = code; }
 
-    // Most scripts fit in the first block.
-    static constexpr std::size_t kFirstArenaBlock = 16 * 1024;
-
     Action* Adopt(Action* node, ActionCode code);
     Action* CloneTree(const Action* node, std::size_t depth);
     void CheckBudget() const;
@@ -180,7 +178,7 @@ private:
     Context& m_Context;
     // Looked up once: every node made goes through it.
     const CreatorsStorage& m_Storage;
-    std::pmr::monotonic_buffer_resource m_Arena{kFirstArenaBlock};
+    NodeArena m_Arena;
     std::vector<Action*> m_Nodes;
     std::size_t m_Live = 0;
 };
