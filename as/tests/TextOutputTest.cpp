@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -144,6 +146,38 @@ TEST(TextOutput, NestedBlocksIndentByLevelAndReturnToIt)
     top->Write(out);
     EXPECT_EQ(out.str(), "    if (a) {\n        if (a) {\n            x();\n        }\n\n        y();\n    }\n\n");
     EXPECT_EQ(out.GetLevel(), 1u);
+}
+
+TEST(TextOutput, IndentationStopsAtSixtyFourLevels)
+{
+    // Blocks opened 70 deep: the statements below level 64 are indented as at 64,
+    // and the levels still count, so the way back out ends at the level it began.
+    for (const bool tabs : {false, true}) {
+        StringStream out(Look(true, true, tabs, 3), 1);
+        const std::string unit = tabs ? "\t" : "   ";
+        const auto indent = [&](unsigned long level) {
+            std::string text;
+            for (unsigned long i = 0; i < std::min(level, 64ul); ++i)
+                text += unit;
+            return text;
+        };
+        std::string expected;
+        for (unsigned long level = 1; level <= 70; ++level) {
+            out.WriteStatementBegin() << "s";
+            out.WriteStatementEnd();
+            out.WriteBlockBegin(true);
+            expected += indent(level) + "s;\n\n" + indent(level) + "{\n";
+        }
+        for (unsigned long level = 70; level >= 1; --level) {
+            out.WriteBlockEnd(true);
+            expected += indent(level) + "}\n";
+        }
+        out.WriteStatementBegin() << "t";
+        out.WriteStatementEnd();
+        expected += indent(1) + "t;\n";
+        EXPECT_EQ(out.str(), expected) << tabs;
+        EXPECT_EQ(out.GetLevel(), 1u);
+    }
 }
 
 TEST(TextOutput, EmptyAndSilentStatements)
