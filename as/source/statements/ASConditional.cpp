@@ -68,6 +68,23 @@ void RemoveLast(Block* block)
     block->ResizeChildren(block->ChildCount() - 1);
 }
 
+// Whether the code from `start` to the If at `at` is a condition of nodes that
+// neither jump nor are jumped to, but at its start by no jump back.
+bool ConditionFrom(const SourceList& list, std::size_t start, std::size_t at)
+{
+    const Action* first = list.At(start);
+    if (first->Is(Label::instanceOfRegistrator) && static_cast<const Label*>(first)->GetLoopOffset() >= 0)
+        return false;
+    for (std::size_t i = start; i < at; ++i) {
+        const Action* node = list.GetUnlabeled(i);
+        if ((i > start && list.At(i)->Is(Label::instanceOfRegistrator)) || node->Is(Jump::instanceOfRegistrator) ||
+            node->Is(Return::instanceOfRegistrator) || node->Is(Continue::instanceOfRegistrator) ||
+            node->Is(Break::instanceOfRegistrator) || node->Is(ActionTry::instanceOfRegistrator))
+            return false;
+    }
+    return at == start || !list.At(at)->Is(Label::instanceOfRegistrator);
+}
+
 } // namespace
 
 IfThenElse* IfThenElse::Make(ActionFactory& factory, Action* condition, Block* then, Block* otherwise)
@@ -250,7 +267,10 @@ void IfParser::Open(Parser& parser, std::size_t sentinel)
     m_Condition = parser.GetStack().pop();
     const auto* branch = static_cast<const Jump*>(source.GetUnlabeled(m_Index));
     m_Target = std::min(m_Index + static_cast<std::size_t>(branch->m_Offset), m_Sentinel);
-    m_FalseSet = MakeBranch(source, m_Index + 1, m_Sentinel);
+    // Going on in place, the false branch is all of the list after the If but the
+    // case: its indices are not needed.
+    if (!m_FalseInPlace)
+        m_FalseSet = MakeBranch(source, m_Index + 1, m_Sentinel);
 }
 
 std::unique_ptr<IfParser> IfParser::Step()
@@ -261,14 +281,14 @@ std::unique_ptr<IfParser> IfParser::Step()
         m_Phase = Phase::TRUE_BRANCH;
         [[fallthrough]];
     case Phase::TRUE_BRANCH:
-        if (std::unique_ptr<IfParser> link = ParseOn(*m_TrueParser, m_TrueStart, m_TrueInPlace))
+        if (std::unique_ptr<IfParser> link = ParseOn(*m_TrueParser, m_TrueKnown))
             return link;
         m_TrueBlock = m_TrueParser->Finish();
         StartFalseBranch();
         m_Phase = Phase::FALSE_BRANCH;
         [[fallthrough]];
     case Phase::FALSE_BRANCH:
-        if (std::unique_ptr<IfParser> link = ParseOn(*m_FalseParser, 0, m_FalseInPlace))
+        if (std::unique_ptr<IfParser> link = ParseOn(*m_FalseParser, m_FalseKnown))
             return link;
         m_FalseBlock = m_FalseParser->Finish();
         JoinBranches(m_Condition);
@@ -287,19 +307,26 @@ std::unique_ptr<IfParser> IfParser::Step()
 void IfParser::StartTrueBranch()
 {
     SourceList* list = m_Parser->m_Source;
-    m_TrueStart = m_Target;
-    m_TrueInPlace = m_InPlace;
-    if (!m_InPlace) {
+    if (m_InPlace) {
+        m_TrueKnown = Branch{m_Target, true, m_Known.noJumpBack, 0, 0};
+    } else {
         const IndexSet set = MakeBranch(*list, m_Target, m_Sentinel);
         m_TrueList = BranchList(set, m_FalseSet);
-        m_TrueInPlace = set.Begin() == m_Target;
+        m_TrueBegin = set.Begin();
+        m_TrueEnd = set.End();
+        for (std::size_t i = m_TrueBegin; i < m_TrueEnd; ++i) {
+            if (m_FalseSet.Has(i)) {
+                m_TrueEnd = m_TrueBegin;
+                break;
+            }
+        }
         list = m_TrueList.get();
-        m_TrueStart = 0;
+        m_TrueKnown = Branch{0, set.Begin() == m_Target, !HasJumpBack(*list), 0, 0};
     }
     m_TrueStack = std::make_unique<Stack>(m_Context);
     m_TrueStack->m_Items = m_Parser->GetStack().m_Items;
     m_TrueParser = std::make_unique<Parser>(m_Context, m_TrueStack.get(), &m_Parser->GetRegisters());
-    m_TrueParser->Start(list, m_TrueStart);
+    m_TrueParser->Start(list, m_TrueKnown.start);
 }
 
 // The code after the If, run when the condition fails, on the outer stack itself.
@@ -307,22 +334,46 @@ void IfParser::StartFalseBranch()
 {
     // A condition that was duplicated before the branch (the && and || shapes) is
     // dropped by the Pop that starts the other branch; that is no statement.
-    const SourceList& source = *m_Parser->m_Source;
+    SourceList& source = *m_Parser->m_Source;
     Stack& stack = m_Parser->GetStack();
-    if (!stack.empty() && stack.m_Items.back() == m_Condition && m_FalseSet.Has(m_Index + 1) &&
-        source.At(m_Index + 1)->Is(ActionPop::instanceOfRegistrator)) {
-        stack.pop_back();
-        m_FalseSet.Set(m_Index + 1, false);
+    if (!stack.empty() && stack.m_Items.back() == m_Condition && source.At(m_Index + 1)->Is(ActionPop::instanceOfRegistrator)) {
+        if (m_FalseInPlace) {
+            m_FalseInPlace = false;
+            m_FalseSet = MakeBranch(source, m_Index + 1, m_Sentinel);
+        }
+        if (m_FalseSet.Has(m_Index + 1)) {
+            stack.pop_back();
+            m_FalseSet.Set(m_Index + 1, false);
+        }
     }
-    m_FalseList = BranchList(m_FalseSet, IndexSet());
-    m_FalseInPlace = m_FalseSet.Begin() == m_Index + 1;
+    SourceList* list = &source;
+    if (m_FalseInPlace) {
+        // The case was parsed as the true branch; after the If, the list now holds
+        // what a list of the false branch's own would.
+        ActionFactory& factory = m_Context.m_Factory;
+        for (std::size_t i = m_Target; i < m_CaseEnd; ++i)
+            source.m_Items[i] = factory.Make<Nop>();
+        m_FalseKnown = Branch{m_Index + 1, true, m_Known.noJumpBack, m_Target, m_CaseEnd};
+    } else {
+        m_FalseList = BranchList(m_FalseSet, IndexSet());
+        list = m_FalseList.get();
+        const std::size_t begin = m_FalseSet.Begin();
+        m_FalseKnown = Branch{0, begin == m_Index + 1, !HasJumpBack(*list), 0, 0};
+        // The true branch's indices are Nops here; whether any path could run into
+        // them matters only when the code before them cannot fall into them.
+        if (m_TrueBegin < m_TrueEnd && m_TrueBegin > begin &&
+            source.GetUnlabeled(m_TrueBegin - 1)->Is(ActionJump::instanceOfRegistrator)) {
+            m_FalseKnown.holesBegin = m_TrueBegin - begin;
+            m_FalseKnown.holesEnd = m_TrueEnd - begin;
+        }
+    }
     m_FalseParser = std::make_unique<Parser>(m_Context, &m_Parser->GetStack(), &m_Parser->GetRegisters());
-    m_FalseParser->Start(m_FalseList.get(), 0);
+    m_FalseParser->Start(list, m_FalseKnown.start);
 }
 
 // Parses on in a branch up to an if that ends where the branch does, and returns the
 // parser for that if; null once the branch is parsed.
-std::unique_ptr<IfParser> IfParser::ParseOn(Parser& branch, std::size_t start, bool inPlace)
+std::unique_ptr<IfParser> IfParser::ParseOn(Parser& branch, const Branch& known)
 {
     if (m_Suspended) {
         branch.Advance();
@@ -337,12 +388,18 @@ std::unique_ptr<IfParser> IfParser::ParseOn(Parser& branch, std::size_t start, b
         else
             node = list.GetUnlabeled(at);
         if (node != nullptr && node->Is(ActionIf::instanceOfRegistrator) && static_cast<const Jump*>(node)->m_Offset >= 1) {
-            const std::size_t sentinel = FindSentiel(list, at);
+            auto link = std::make_unique<IfParser>(m_Context);
+            link->m_Linked = true;
+            link->m_Known = known;
+            link->m_InPlace = known.reached && ContinuesInPlace(list, known.start, at);
+            std::size_t sentinel = list.Size();
+            if (!link->m_InPlace && known.reached && known.noJumpBack)
+                link->m_CaseEnd = link->CaseOfSwitch(list, known, at);
+            link->m_FalseInPlace = link->m_CaseEnd != 0;
+            if (!link->m_FalseInPlace)
+                sentinel = FindSentiel(list, at);
             if (sentinel == list.Size()) {
                 branch.m_Next = at + 1;
-                auto link = std::make_unique<IfParser>(m_Context);
-                link->m_Linked = true;
-                link->m_InPlace = inPlace && ContinuesInPlace(list, start, at);
                 link->Open(branch, sentinel);
                 m_Suspended = true;
                 return link;
@@ -353,6 +410,65 @@ std::unique_ptr<IfParser> IfParser::ParseOn(Parser& branch, std::size_t start, b
     return nullptr;
 }
 
+bool IfParser::HasJumpBack(const SourceList& list)
+{
+    for (std::size_t i = 0; i < list.Size(); ++i) {
+        const Action* node = list.GetUnlabeled(i);
+        if (node->Is(ActionJump::instanceOfRegistrator) && static_cast<const Jump*>(node)->m_Offset <= 0)
+            return true;
+    }
+    return false;
+}
+
+// A test of a switch: a condition of nodes that neither jump nor are jumped to, then
+// an If to its case, a run of code that only this If enters (by its label, not from
+// the code before it) and that ends in a jump to the end of the list, its break; the
+// list reaching all its code from the start and holding no jump back. Then both
+// branches run to the end of the list without meeting, and the false branch is the
+// list after the If without the case.
+std::size_t IfParser::CaseOfSwitch(const SourceList& list, const Branch& known, std::size_t at)
+{
+    const std::size_t size = list.Size();
+    const auto offset = static_cast<const Jump*>(list.GetUnlabeled(at))->m_Offset;
+    if (!ConditionFrom(list, known.start, at) || offset < 2 || static_cast<std::int64_t>(at) + offset >= static_cast<std::int64_t>(size))
+        return 0;
+    const std::size_t target = at + static_cast<std::size_t>(offset);
+    const bool afterHole = target - 1 >= known.holesBegin && target - 1 < known.holesEnd;
+    if (!afterHole && !list.GetUnlabeled(target - 1)->Is(ActionJump::instanceOfRegistrator))
+        return 0;
+    m_First = at + 1;
+    const IndexSet set = MakeBranch(list, target, size);
+    const std::size_t end = set.End();
+    if (set.Begin() != target || end <= target)
+        return 0;
+    for (std::size_t i = target; i < end; ++i) {
+        const auto here = static_cast<std::int64_t>(i);
+        const Action* node = list.GetUnlabeled(i);
+        if (!set.Has(i))
+            return 0;
+        if (list.At(i)->Is(Label::instanceOfRegistrator)) {
+            for (const std::int64_t from : static_cast<const Label*>(list.At(i))->m_Offsets) {
+                const std::int64_t source = here + from;
+                if (!(source == static_cast<std::int64_t>(at) && i == target) &&
+                    (source < static_cast<std::int64_t>(target) || source >= static_cast<std::int64_t>(end)))
+                    return 0;
+            }
+        }
+        if (node->Is(Jump::instanceOfRegistrator)) {
+            const std::int64_t to = here + static_cast<const Jump*>(node)->m_Offset;
+            if (to < static_cast<std::int64_t>(target) || (to >= static_cast<std::int64_t>(end) && to < static_cast<std::int64_t>(size)))
+                return 0;
+        }
+        if (node->Is(ActionTry::instanceOfRegistrator))
+            return 0;
+    }
+    const Action* last = list.GetUnlabeled(end - 1);
+    if (!last->Is(ActionJump::instanceOfRegistrator) ||
+        static_cast<std::int64_t>(end - 1) + static_cast<const Jump*>(last)->m_Offset < static_cast<std::int64_t>(size))
+        return 0;
+    return end;
+}
+
 // Whether the true branch of the If at `at` can go on in `list` itself, whose nodes
 // from `start` on are those its branch reaches (the rest Nops): so when the code
 // from `start` is a condition of nodes that neither jump nor are jumped to, then
@@ -361,19 +477,9 @@ std::unique_ptr<IfParser> IfParser::ParseOn(Parser& branch, std::size_t start, b
 // and a list of its own for it would hold the same nodes.
 bool IfParser::ContinuesInPlace(const SourceList& list, std::size_t start, std::size_t at) const
 {
+    if (!ConditionFrom(list, start, at))
+        return false;
     const std::size_t size = list.Size();
-    const Action* first = list.At(start);
-    if (first->Is(Label::instanceOfRegistrator) && static_cast<const Label*>(first)->GetLoopOffset() >= 0)
-        return false;
-    for (std::size_t i = start; i < at; ++i) {
-        const Action* node = list.GetUnlabeled(i);
-        if ((i > start && list.At(i)->Is(Label::instanceOfRegistrator)) || node->Is(Jump::instanceOfRegistrator) ||
-            node->Is(Return::instanceOfRegistrator) || node->Is(Continue::instanceOfRegistrator) ||
-            node->Is(Break::instanceOfRegistrator) || node->Is(ActionTry::instanceOfRegistrator))
-            return false;
-    }
-    if (at > start && list.At(at)->Is(Label::instanceOfRegistrator))
-        return false;
     const auto offset = static_cast<const Jump*>(list.GetUnlabeled(at))->m_Offset;
     const auto end = static_cast<std::int64_t>(size);
     const std::int64_t target = std::min<std::int64_t>(static_cast<std::int64_t>(at) + offset, end);
@@ -400,6 +506,12 @@ bool IfParser::ContinuesInPlace(const SourceList& list, std::size_t start, std::
 
 void IfParser::IndexSet::Set(std::size_t i, bool in)
 {
+    if (i < m_First) {
+        if (!in)
+            return;
+        m_In.insert(m_In.begin(), m_First - i, 0);
+        m_First = i;
+    }
     const std::size_t at = i - m_First;
     if (at >= m_In.size()) {
         if (!in)
@@ -489,28 +601,26 @@ std::size_t IfParser::FindSentiel(const SourceList& list, std::size_t index) con
 // jump back within the range makes the walk go back to its target.
 IfParser::IndexSet IfParser::MakeBranch(const SourceList& list, std::size_t from, std::size_t to) const
 {
-    IndexSet result(m_First);
-    // Indices queued from m_First on, and how many of them wait for their visit; the
-    // flags grow only as far as the indices queued.
-    std::vector<char> queued;
+    // The indices visited and queued, as flags over the span the walk covers, and
+    // how many queued ones wait for their visit.
+    IndexSet result(from);
+    IndexSet queued(from);
     std::size_t waiting = 0;
     std::size_t x = from;
     const auto add = [&](std::int64_t y) {
         if (y < static_cast<std::int64_t>(m_First) || y >= static_cast<std::int64_t>(to))
             return;
         const auto at = static_cast<std::size_t>(y);
-        if (at - m_First >= queued.size())
-            queued.resize(std::max(at - m_First + 1, queued.size() * 2), 0);
-        if (queued[at - m_First] != 0)
+        if (queued.Has(at))
             return;
-        queued[at - m_First] = 1;
+        queued.Set(at, true);
         ++waiting;
         x = std::min(x, at);
     };
     add(static_cast<std::int64_t>(from));
     // Every index waiting lies at or after x.
     while (waiting > 0) {
-        if (queued[x - m_First] == 0 || result.Has(x)) {
+        if (!queued.Has(x) || result.Has(x)) {
             ++x;
             continue;
         }

@@ -98,8 +98,8 @@ public:
     static Action* Tidy(ActionFactory& factory, IfThenElse* node);
 
 private:
-    // The indices of a branch, as flags from a first index on; the flags grow with
-    // the highest index set, so that a set costs no more than the code it spans.
+    // The indices of a branch, as flags over the span from the lowest to the
+    // highest index set, so that a set costs no more than the code it spans.
     class IndexSet {
     public:
         IndexSet() = default;
@@ -126,12 +126,27 @@ private:
     // branch's indices; then each branch parsed on up to an if that ends where
     // the branch does, whose parser Step returns (it runs before this one goes
     // on), or to its end; then the join.
+    // What the code of a branch's list is known to be from where its parse starts:
+    // whether every node there but the Nops is one the branch reaches; whether no
+    // path through it ends at a jump back; and a range of Nops that stand for the
+    // case a switch's If before jumped to.
+    struct Branch {
+        std::size_t start = 0;
+        bool reached = false;
+        bool noJumpBack = false;
+        std::size_t holesBegin = 0;
+        std::size_t holesEnd = 0;
+    };
     void Open(Parser& parser, std::size_t sentinel);
     std::unique_ptr<IfParser> Step();
     void StartTrueBranch();
     void StartFalseBranch();
-    std::unique_ptr<IfParser> ParseOn(Parser& branch, std::size_t start, bool inPlace);
+    std::unique_ptr<IfParser> ParseOn(Parser& branch, const Branch& known);
     bool ContinuesInPlace(const SourceList& list, std::size_t start, std::size_t at) const;
+    // The end of the case that the If at `at` of a switch jumps to, when the rest
+    // of the switch can go on in `list` itself; 0 otherwise.
+    std::size_t CaseOfSwitch(const SourceList& list, const Branch& known, std::size_t at);
+    static bool HasJumpBack(const SourceList& list);
     IfThenElse* MakeIfThenElse(Action* condition);
     bool CanParseAsExpression(IfThenElse* node);
     bool TakeValueOfTrailingPop(IfThenElse* node);
@@ -161,13 +176,20 @@ private:
     Phase m_Phase = Phase::START;
     // Parsed after an if whose branch it ends: that branch's parser is m_Parser.
     bool m_Linked = false;
-    // The true branch goes on in m_Parser's list from the target.
+    // The true branch goes on in m_Parser's list from the target; or the false
+    // branch goes on there after the If, with the case the If jumps to (up to
+    // m_CaseEnd) made Nops.
     bool m_InPlace = false;
-    // Whether the nodes of each branch's list from its start are exactly those the
-    // branch reaches; where the true branch starts.
-    bool m_TrueInPlace = false;
     bool m_FalseInPlace = false;
-    std::size_t m_TrueStart = 0;
+    std::size_t m_CaseEnd = 0;
+    // What m_Parser's list is known to be, and each branch's.
+    Branch m_Known;
+    Branch m_TrueKnown;
+    Branch m_FalseKnown;
+    // The true branch's indices in m_Parser's list, when the false branch runs
+    // through none of them.
+    std::size_t m_TrueBegin = 0;
+    std::size_t m_TrueEnd = 0;
     // A branch waits for the parse of an if that ends it.
     bool m_Suspended = false;
 };
