@@ -317,16 +317,30 @@ void CPlaceObject3Tag::SetClassName(const C0TrmStringItem* name)
     Model::InstallCopyOrRemove(m_ClassName, name, m_Parent, kAnyStyle);
 }
 
+void CPlaceObject3Tag::SetHasBackgroundColor(bool has)
+{
+    SetPresence(m_BackgroundColor, has, m_Parent, m_ItemStyle);
+}
+
+void CPlaceObject3Tag::SetBackgroundColor(const CColorItem* color)
+{
+    Model::InstallCopyOrRemove(m_BackgroundColor, color, m_Parent, m_ItemStyle);
+    if (m_BackgroundColor)
+        m_BackgroundColor->m_HasAlpha = true;
+}
+
 bool CPlaceObject3Tag::ReadSWF(CSWFStream* s)
 {
     ReadFlags(s);
     unsigned long reserved = 0;
-    if (!CheckReserved(this, s, 3, &reserved, 0))
+    if (!CheckReserved(this, s, 1, &reserved, 0))
         return false;
     m_Reserved = static_cast<std::uint32_t>(reserved);
-    // Flags of later versions whose fields this model does not hold.
+    // A flag of a later version whose field this model does not hold.
     if (m_Reserved != 0)
         MarkUnclean();
+    SetHasBackgroundColor(Model::ReadFlag(s) == 1);
+    m_HasVisible = Model::ReadFlag(s);
     m_HasImage = Model::ReadFlag(s);
     SetHasClassName(Model::ReadFlag(s) == 1);
     m_HasCacheAsBitmap = Model::ReadFlag(s);
@@ -344,13 +358,17 @@ bool CPlaceObject3Tag::ReadSWF(CSWFStream* s)
         m_BlendMode = s->GetU8();
     if (ok && m_HasCacheAsBitmap)
         m_BitmapCache = s->GetU8();
+    if (ok && m_HasVisible)
+        m_Visible = s->GetU8();
+    ReadMember(m_BackgroundColor.get(), s, ok);
     ReadMember(m_ClipActions.get(), s, ok);
     return ok && Model::Clean(s);
 }
 
 bool CPlaceObject3Tag::WriteSWF(CSWFStream* s)
 {
-    bool ok = WriteFlags(s) && Model::WriteUnsigned(this, s, m_Reserved, 3, "value") && Model::WriteFlag(s, m_HasImage)
+    bool ok = WriteFlags(s) && Model::WriteUnsigned(this, s, m_Reserved, 1, "value")
+        && s->WriteBits(m_BackgroundColor ? 1 : 0, 1) && Model::WriteFlag(s, m_HasVisible) && Model::WriteFlag(s, m_HasImage)
         && s->WriteBits(m_ClassName ? 1 : 0, 1) && Model::WriteFlag(s, m_HasCacheAsBitmap)
         && Model::WriteFlag(s, m_HasBlendMode) && s->WriteBits(m_FilterList ? 1 : 0, 1) && s->WriteU16(m_Depth);
     WriteMember(m_ClassName.get(), s, ok);
@@ -360,6 +378,11 @@ bool CPlaceObject3Tag::WriteSWF(CSWFStream* s)
         ok = Model::WriteUnsigned(this, s, m_BlendMode, 8, "value");
     if (ok && Model::IsSet(m_HasCacheAsBitmap))
         ok = s->WriteU8(m_BitmapCache);
+    if (ok && Model::IsSet(m_HasVisible))
+        ok = s->WriteU8(m_Visible);
+    if (m_BackgroundColor)
+        m_BackgroundColor->m_HasAlpha = true;
+    WriteMember(m_BackgroundColor.get(), s, ok);
     WriteMember(m_ClipActions.get(), s, ok);
     return ok && Model::Clean(s);
 }
@@ -376,6 +399,9 @@ void CPlaceObject3Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObje
         c->m_BlendMode = m_BlendMode;
         c->SetClassName(m_ClassName.get());
         c->m_BitmapCache = m_BitmapCache;
+        c->m_HasVisible = m_HasVisible;
+        c->m_Visible = m_Visible;
+        c->SetBackgroundColor(m_BackgroundColor.get());
     }
 }
 
@@ -393,6 +419,10 @@ void CPlaceObject3Tag::Describe(CObjectDescriber& d) const
         d.Field("blend mode", static_cast<std::int64_t>(m_BlendMode));
     if (m_HasCacheAsBitmap)
         d.Field("bitmap cache", static_cast<std::int64_t>(m_BitmapCache));
+    if (m_HasVisible)
+        d.Field("visible", static_cast<std::int64_t>(m_Visible));
+    if (m_BackgroundColor)
+        d.Child("background color", m_BackgroundColor.get());
 }
 
 // RemoveObject and RemoveObject2.

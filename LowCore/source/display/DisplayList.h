@@ -103,8 +103,14 @@ public:
     void SetHasClassName(bool has);
     // Null removes the class name.
     void SetClassName(const C0TrmStringItem* name);
+    // Creates (opaque white) or removes the background colour, which is present exactly
+    // when the opaque-background flag is written as set.
+    void SetHasBackgroundColor(bool has);
+    // Null removes the background colour.
+    void SetBackgroundColor(const CColorItem* color);
 
-    std::uint32_t m_Reserved = 0;     // the top 3 bits of the second flag byte, kept as read
+    std::uint32_t m_Reserved = 0;     // the top bit of the second flag byte, kept as read
+    std::uint8_t m_HasVisible = 0;
     std::uint8_t m_HasImage = 0;
     std::uint8_t m_HasCacheAsBitmap = 0;
     std::uint8_t m_HasBlendMode = 0;
@@ -112,6 +118,8 @@ public:
     std::uint32_t m_BlendMode = 0;    // 8 bits
     std::unique_ptr<C0TrmStringItem> m_ClassName;      // optional
     std::uint8_t m_BitmapCache = 0;   // the byte after the blend mode, with the cache flag
+    std::uint8_t m_Visible = 0;       // with the visible flag: 0 hidden, 1 shown
+    std::unique_ptr<CColorItem> m_BackgroundColor;     // optional, with alpha
 };
 
 class CReMoveObjectTag : public CTag {

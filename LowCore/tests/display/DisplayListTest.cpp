@@ -106,6 +106,29 @@ TEST(DisplayList, BodiesReadAndWriteBack)
              EXPECT_NE(P3(t)->m_ClipActions, nullptr);
          },
          {}},
+        {"PlaceObject3 with the visible byte and an opaque background before its clip actions", 11, 70,
+         Concat({{0x82, 0x60, 1, 0, 4, 0, 0, 0x10, 0x20, 0x30, 0x80}, kClipActions6}),
+         [](CTag* t) {
+             EXPECT_EQ(P3(t)->m_HasVisible, 1);
+             EXPECT_EQ(P3(t)->m_Visible, 0);
+             ASSERT_NE(P3(t)->m_BackgroundColor, nullptr);
+             EXPECT_EQ(P3(t)->m_BackgroundColor->GetColor(), 0x302010);
+             EXPECT_EQ(P3(t)->m_BackgroundColor->m_Alpha, 0x80);
+             ASSERT_NE(P3(t)->m_ClipActions, nullptr);
+             EXPECT_EQ(P3(t)->m_ClipActions->m_ClipActionsRecords->GetSize(), 1);
+         },
+         {}},
+        {"PlaceObject3 with every late field, in file order", 11, 70,
+         Concat({{0x02, 0x67, 1, 0, 4, 0, 1}, kBlur, {5, 1, 1, 0xFF, 0, 0, 0xFF}}),
+         [](CTag* t) {
+             ASSERT_NE(P3(t)->m_FilterList, nullptr);
+             EXPECT_EQ(P3(t)->m_BlendMode, 5u);
+             EXPECT_EQ(P3(t)->m_BitmapCache, 1);
+             EXPECT_EQ(P3(t)->m_Visible, 1);
+             ASSERT_NE(P3(t)->m_BackgroundColor, nullptr);
+             EXPECT_EQ(P3(t)->m_BackgroundColor->GetColor(), 0x0000FF);
+         },
+         {}},
         {"RemoveObject", 6, 5, {3, 0, 4, 0},
          [](CTag* t) {
              EXPECT_EQ(static_cast<CReMoveObjectTag*>(t)->m_CharacterID, 3);
@@ -143,7 +166,7 @@ TEST(DisplayList, UnrepresentableBodiesAreKept)
 {
     struct Case { const char* name; std::uint8_t version; std::uint16_t code; Bytes body; int code1; };
     const Case cases[] = {
-        {"PlaceObject3 flags of later versions", 10, 70, {0x02, 0x40, 1, 0, 4, 0, 0xFF, 0, 0, 0xFF}, kReserved},
+        {"PlaceObject3 flag of a later version", 11, 70, {0x02, 0x80, 1, 0, 4, 0, 0xFF, 0, 0, 0xFF}, kReserved},
         {"PlaceObject3 with an unknown filter", 8, 70, {0x00, 0x01, 1, 0, 1, 9, 0, 0}, kItemReadFailed},
         {"named anchor in a version 5 movie", 5, 43, {'s', 0, 1}, kBadValue},
         {"odd byte after the ids", 6, 3, {1, 0, 2, 0, 7}, kLeftOver},
@@ -210,6 +233,15 @@ TEST(DisplayList, PlacementMembersFollowTheirPresence)
     third.SetFilterList(nullptr);
     ASSERT_NE(thirdCopy->m_FilterList, nullptr);
     EXPECT_EQ(Written(*thirdCopy), Concat({{0x00, 0x01, 0, 0, 1}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+    thirdCopy->SetFilterList(nullptr);
+    thirdCopy->SetHasBackgroundColor(true);
+    thirdCopy->m_BackgroundColor->SetColor(0x0000FF);
+    thirdCopy->m_HasVisible = 1;
+    thirdCopy->m_Visible = 1;
+    auto opaqueCopy = thirdCopy->Copy<CPlaceObject3Tag>(&doc.swf, 4);
+    thirdCopy->SetBackgroundColor(nullptr);
+    EXPECT_EQ(Written(*thirdCopy), (Bytes{0x00, 0x20, 0, 0, 1}));
+    EXPECT_EQ(Written(*opaqueCopy), (Bytes{0x00, 0x60, 0, 0, 1, 0xFF, 0, 0, 0xFF}));
 }
 
 TEST(DisplayList, NamedAnchorsFollowTheVersion)
