@@ -51,6 +51,7 @@ TEST(Program, UsageAndRefusals)
     TempDir dir;
     std::ofstream(dir / "notes.txt") << "text";
     std::ofstream(dir / "broken.swf") << "not a movie at all";
+    const std::string lzma = testing_support::CorpusPath("swf-tags/lzma.swf").string();
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -64,6 +65,8 @@ TEST(Program, UsageAndRefusals)
         {{"convert", "--bogus", "x.swf"}, 2, "", "unknown option --bogus"},
         {{"convert", (dir / "notes.txt").string()}, 1, "", "This file is not supported."},
         {{"convert", (dir / "broken.swf").string()}, 1, "Starting conversion...", "is not a valid SWF movie"},
+        {{"convert", lzma}, 1, "Starting conversion...", "LZMA-compressed movies are not supported"},
+        {{"extract", "--all", "-o", (dir / "lzma").string(), lzma}, 1, "", "LZMA-compressed movies are not supported"},
         {{"convert", "--set", "tabSize=many", (dir / "broken.swf").string()}, 2, "", "not a value for tabSize"},
         {{"options", "--help"}, 0, "quenby options show", ""},
         {{"options", "set", "nosuchkey=1"}, 2, "", "known option key"},

@@ -16,6 +16,9 @@ bool LoadInputMovie(const char* path, CSWF& swf, CCollectingSink& sink, bool sho
     case LoadResult::Unreadable:
         std::fprintf(stderr, "swftool: cannot read %s\n", path);
         return false;
+    case LoadResult::LzmaCompressed:
+        std::fprintf(stderr, "swftool: %s: %s\n", path, kLzmaNotSupported);
+        return false;
     case LoadResult::NotAMovie:
         break;
     }

@@ -52,8 +52,12 @@ int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t src
     if (status != Z_OK)
         return status;
     const std::uint64_t base = out.size;
-    // The expected size is a hint only: the buffer grows in steps as the data needs.
-    if (!out.Reserve(base + std::clamp<std::uint64_t>(expected, 4096, std::min<std::uint64_t>(cap, 64u << 20)))) {
+    // The expected size is a hint only, taken from the input and possibly crafted: the
+    // first buffer is no larger than a few times the compressed bytes, and grows in
+    // steps as the data needs.
+    const std::uint64_t bySource = srcLen > (cap >> 3) ? cap : srcLen << 3;
+    const std::uint64_t first = std::min({expected, bySource, cap, std::uint64_t{64} << 20});
+    if (!out.Reserve(base + std::min(std::max<std::uint64_t>(first, 4096), cap))) {
         inflateEnd(&z);
         return Z_MEM_ERROR;
     }

@@ -477,10 +477,17 @@ LoadResult ReadWhole(CSWF& swf, CSWFStream& stream, CSWFMessageSink* sink)
     swf.m_Sink = sink;
     stream.m_Sink = sink;
     stream.SetPosition(0);
-    return swf.ReadSWF(&stream) ? LoadResult::Loaded : LoadResult::NotAMovie;
+    if (swf.ReadSWF(&stream))
+        return LoadResult::Loaded;
+    return IsLzmaMovie(stream.GetData(), stream.GetSize()) ? LoadResult::LzmaCompressed : LoadResult::NotAMovie;
 }
 
 } // namespace
+
+bool IsLzmaMovie(const std::uint8_t* data, std::size_t size)
+{
+    return data != nullptr && size >= 3 && data[0] == 'Z' && data[1] == 'W' && data[2] == 'S';
+}
 
 LoadResult LoadMovie(CSWF& swf, const char* path, CSWFMessageSink* sink)
 {

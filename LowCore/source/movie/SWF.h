@@ -112,7 +112,13 @@ enum class LoadResult {
     Loaded,        // the document read
     Unreadable,    // the file could not be read, or is longer than any movie can be
     NotAMovie,     // the bytes did not read as a movie; the document holds what did
+    LzmaCompressed,  // an LZMA-compressed movie ("ZWS"), which the model does not read
 };
+
+// Whether the bytes start like an LZMA-compressed movie, and how users are told that
+// such a movie cannot be read.
+bool IsLzmaMovie(const std::uint8_t* data, std::size_t size);
+inline constexpr const char* kLzmaNotSupported = "LZMA-compressed movies are not supported";
 
 // Loads a whole movie into `swf` with `sink` (null for none) as the document's
 // receiver, which also hears the stream's reports: the SWF file at `path`, or `size`

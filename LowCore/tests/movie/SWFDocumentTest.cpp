@@ -1,4 +1,6 @@
+#include "core/Compression.h"
 #include "core/Describe.h"
+#include "core/Limits.h"
 #include "movie/SWF.h"
 #include "core/SWFMessageSinks.h"
 #include "SwfTestSupport.h"
@@ -200,6 +202,25 @@ TEST(SWFDocumentHostile, ABodyThatInflatesBeyondTheCapIsRefused)
     EXPECT_EQ(read.sink.Count(kBadCompressed), 1) << read.Reports();
 }
 
+// The header's length is the movie's own claim: a tiny crafted file that claims 4 GiB
+// makes the inflater set aside no more than its data can fill, compressed or not.
+TEST(SWFDocumentHostile, TheHeaderLengthSetsAsideNoMoreThanTheDataCanFill)
+{
+    Bytes plain = {'F', 'W', 'S', 6, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x0C, 0x01, 0x00, 0x40, 0x00, 0x00, 0x00};
+    const Bytes packed = Compressed(plain);
+    ASSERT_LT(packed.size(), 40u);
+    for (const Bytes& movie : {packed, plain}) {
+        SCOPED_TRACE(movie[0] == 'C' ? "compressed" : "plain with a wrong length");
+        ReadMovie read(movie);
+        EXPECT_TRUE(read.ok) << read.Reports();
+        EXPECT_EQ(read.sink.Count(kBadFileLength), 1) << read.Reports();
+        InflateBuffer out;
+        const int status = my_uncompress(out, movie.data() + 8, movie.size() - 8, 0xFFFFFFF7u, Limits::kMaxInflated);
+        EXPECT_EQ(status == Z_OK, movie[0] == 'C');
+        EXPECT_LE(out.capacity, 64u << 10);
+    }
+}
+
 TEST(SWFDocument, LoadMovieReadsTheSameDocumentFromAFileAsFromItsBytes)
 {
     const auto path = CorpusDir() / "swf-tags" / "DefineShape3.swf";
@@ -231,4 +252,13 @@ TEST(SWFDocument, LoadMovieTellsAFileItCannotReadFromBytesThatAreNoMovie)
 
     CSWF empty(nullptr, kAnyStyle);
     EXPECT_EQ(LoadMovie(empty, nullptr, 0, nullptr), LoadResult::NotAMovie);
+
+    // LZMA-compressed movies are told apart from what is no movie at all.
+    const Bytes lzma = ReadBytes(CorpusDir() / "swf-tags" / "lzma.swf");
+    CSWF packed(nullptr, kAnyStyle);
+    EXPECT_EQ(LoadMovie(packed, lzma.data(), lzma.size(), nullptr), LoadResult::LzmaCompressed);
+    const Bytes truncated = {'Z', 'W', 'S'};
+    EXPECT_EQ(LoadMovie(packed, truncated.data(), truncated.size(), nullptr), LoadResult::LzmaCompressed);
+    const Bytes zlib = {'Z', 'W', 'T', 6};
+    EXPECT_EQ(LoadMovie(packed, zlib.data(), zlib.size(), nullptr), LoadResult::NotAMovie);
 }

@@ -82,6 +82,10 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
     if (loaded == LoadResult::Unreadable)
         fail(kBadData, FormatText("Bad data in file %@. Data size = %d", sizeArgs), "ConvertionError",
              FormatText(Localized("errBadDataMessage"), sizeArgs));
+    // A known format this version does not read: nothing for the developers to look at.
+    if (loaded == LoadResult::LzmaCompressed)
+        fail(kBadData, FormatText(std::string("Bad SWF file %@. ") + kLzmaNotSupported + ".", pathArg),
+             "OtherError", FormatText(Localized("errLzmaSwfFileMessage"), pathArg));
     if (loaded != LoadResult::Loaded)
         fail(kBadData, FormatText("Bad SWF file %@. It does not comply with Macromedia specifications.", pathArg),
              "ConvertionError", FormatText(Localized("errBadSwfFileMessage"), pathArg));

@@ -8,6 +8,7 @@ const std::map<std::string, std::string>& NamedFormats()
         {"errBadProjectorMessage", "Cannot read the file %@."},
         {"errBadDataMessage", "Bad data in the file %@ (%d bytes)."},
         {"errBadSwfFileMessage", "The file %@ is not a valid SWF movie."},
+        {"errLzmaSwfFileMessage", "The file %@ is LZMA-compressed: LZMA-compressed movies are not supported."},
         {"errErrorFlaConverterMessage", "Could not make an FLA document from %@."},
         {"errErrorExportingMessage", "Could not extract the objects of %@."},
         {"txtVersion", "Version %@"},

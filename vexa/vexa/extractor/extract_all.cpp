@@ -189,7 +189,9 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, const Tavro::T
         auto document = std::make_unique<CSWF>(nullptr, 255, true);
         document->m_Sink = &sink;
         if (!document->ReadSWF(stream)) {
-            sink_to.SendWarning("The movie cannot be read: %s.", read_failure(sink).c_str());
+            const std::string why = IsLzmaMovie(stream->GetData(), stream->GetSize()) ? std::string(kLzmaNotSupported)
+                                                                                       : read_failure(sink);
+            sink_to.SendWarning("The movie cannot be read: %s.", why.c_str());
             return false;
         }
         progress::null_handler_t quiet;
