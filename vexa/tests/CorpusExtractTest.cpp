@@ -56,10 +56,11 @@ TEST(CorpusExtraction, ImagesAndTextsOfEveryMovie)
             RecordingInterface log;
             const auto out = dir / formats[code - 2] / id;
             const bool ok = Extract(bytes, Codes({{resource_kind::images, 2}, {resource_kind::texts, code}}), out, log);
-            // Only the LZMA movies, which the model refuses, may fail to read.
+            // Only the LZMA movies, which the model refuses, may fail to read, and say so.
             if (!ok) {
                 ASSERT_EQ(log.warnings.size(), 1u);
-                EXPECT_NE(log.warnings[0].find("0x8006"), std::string::npos) << log.warnings[0];
+                EXPECT_NE(log.warnings[0].find("LZMA-compressed movies are not supported"), std::string::npos)
+                    << log.warnings[0];
                 break;
             }
             for (const std::string& w : log.warnings)
