@@ -175,6 +175,24 @@ namespace {
 
 // The user may go on with the class files when the document could not be saved, but
 // the conversion is still a failure, and nothing is left under the document's name.
+// Converting a movie without classes over the document of one with classes leaves
+// no project or class files of the old one behind.
+TEST(ClassesTest, ADocumentWithoutClassesReplacesTheProjectOfOneWithClasses)
+{
+    TempDir dir;
+    CRecordingInterface messages;
+    ASSERT_TRUE(ConvertSwfToFla(ClassMovie().Read()->swf.get(), dir.Path().c_str(), "movie.fla", Tavro::Tuning(), &messages));
+    ASSERT_TRUE(std::filesystem::exists(dir / "movie.flp"));
+    const auto plain = MovieBuilder(8).Stop().Show().Read();
+    ASSERT_TRUE(ConvertSwfToFla(plain->swf.get(), dir.Path().c_str(), "movie.fla", Tavro::Tuning(), &messages))
+        << messages.All();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"movie.fla"});
+    EXPECT_TRUE(messages.Texts("warning").empty()) << messages.All();
+}
+
 TEST(ClassesTest, ADocumentThatWasNotSavedFailsTheConversionEvenWhenTheUserGoesOn)
 {
     const auto movie = ClassMovie().Read();
@@ -186,6 +204,13 @@ TEST(ClassesTest, ADocumentThatWasNotSavedFailsTheConversionEvenWhenTheUserGoesO
         messages.m_ErrorAnswer = answer;
         EXPECT_FALSE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", Tavro::Tuning(), &messages));
         EXPECT_EQ(messages.Texts("error"), std::vector<std::string>{"Cannot create \"movie.fla\" file."});
+        // The headline first, then why.
+        const auto error = std::find_if(messages.m_Lines.begin(), messages.m_Lines.end(),
+                                        [](const auto& line) { return line.kind == "error"; });
+        ASSERT_NE(error, messages.m_Lines.end());
+        ASSERT_NE(error + 1, messages.m_Lines.end()) << messages.All();
+        EXPECT_EQ((error + 1)->kind, "warning");
+        EXPECT_EQ((error + 1)->text, "The file \"" + (dir / "movie.fla").string() + "\" could not be written: Is a directory.");
         const auto said = messages.Texts("message");
         EXPECT_EQ(std::count(said.begin(), said.end(), "File conversion finished."), 0);
         EXPECT_TRUE(std::filesystem::is_empty(dir / "movie.fla"));

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 
 using flaer_testing::CRecordingInterface;
@@ -282,6 +284,46 @@ TEST(ConvertTest, ClassNamesFromTheMovieCannotLeaveTheClassFolder)
     const auto xmllint = testing_support::RunCommand({"xmllint", "--noout", (dir / "m&<\"x\".flp").string()});
     EXPECT_EQ(xmllint.status, 0) << "xmllint (libxml2-utils) refused the project file: " << xmllint.err;
     EXPECT_NE(ReadText(dir / "m&<\"x\".flp").find("name=\"m&amp;&lt;&quot;x&quot;\""), std::string::npos);
+}
+
+// A document converted again under its old name takes its class files along: what the
+// old project listed and the new document no longer has goes, with the folders it
+// leaves empty and, when no classes are left, the project itself. Files no project
+// listed stay.
+TEST(ConvertTest, ClassFilesOfAReplacedDocumentGoWithIt)
+{
+    TempDir dir;
+    const std::string folder = dir.Path().string();
+    CRecordingInterface messages;
+    AS2::OopInfo before;
+    before.Add(0, std::make_unique<TestClass>("com.site.Menu"));
+    before.Add(1, std::make_unique<TestClass>("Top"));
+    before.Add(2, std::make_unique<TestClass>("old.Gone"));
+    ASSERT_TRUE(Tavro::Flp(AS::Tuning(), &messages).Save(before, folder, "movie.fla")) << messages.All();
+    std::ofstream(dir / "movie_as/com/Notes.as") << "the user's own";
+
+    const auto listed = Tavro::Flp::ListedClassFiles(folder, "movie.fla");
+    EXPECT_EQ(listed, (std::vector<std::string>{"/movie_as/com/site/Menu.as", "/movie_as/Top.as", "/movie_as/old/Gone.as"}));
+    AS2::OopInfo after;
+    after.Add(0, std::make_unique<TestClass>("Top"));
+    Tavro::Flp second(AS::Tuning(), &messages);
+    ASSERT_TRUE(second.Save(after, folder, "movie.fla"));
+    second.RemoveLeftovers(folder, "movie.fla", listed);
+    EXPECT_EQ(Files(dir.Path()),
+              (std::vector<std::string>{"movie.flp", "movie_as", "movie_as/Top.as", "movie_as/com", "movie_as/com/Notes.as"}));
+    EXPECT_EQ(Tavro::Flp::ListedClassFiles(folder, "movie.fla"), std::vector<std::string>{"/movie_as/Top.as"});
+
+    Tavro::Flp(AS::Tuning(), &messages).RemoveLeftovers(folder, "movie.fla", Tavro::Flp::ListedClassFiles(folder, "movie.fla"));
+    EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"movie_as", "movie_as/com", "movie_as/com/Notes.as"}));
+    EXPECT_EQ(messages.m_Lines.size(), 0u) << messages.All();
+
+    // A project naming files outside its class folder names nothing to remove.
+    std::ofstream(dir / "movie.flp") << "<flash_project name=\"movie\" version=\"1\">\n"
+                                        "\t<project_file path=\"./movie_as/../../x.as\" filetype=\"as\" />\n"
+                                        "\t<project_file path=\"./other_as/y.as\" filetype=\"as\" />\n"
+                                        "\t<project_file path=\"./movie_as/com/Notes.as\" filetype=\"fla\" />\n"
+                                        "</flash_project>\n";
+    EXPECT_TRUE(Tavro::Flp::ListedClassFiles(folder, "movie.fla").empty());
 }
 
 TEST(ConvertTest, UnwritableFoldersAreWarningsAndAFailure)

@@ -1,5 +1,6 @@
 #include "base/AtomicFile.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -33,7 +34,10 @@ bool PublishTemporary(const std::string& tempPath, const std::string& target)
 {
     if (std::rename(tempPath.c_str(), target.c_str()) == 0)
         return true;
+    // The caller may tell why: the rename's errno outlives the clean-up.
+    const int error = errno;
     unlink(tempPath.c_str());
+    errno = error;
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 
+#include <cerrno>
 #include <cstring>
 
 long CMemoryStream::Read(void* buffer, long count)
@@ -98,6 +99,8 @@ bool CFileStream::Open(const std::string& path, Mode mode)
     case modeWrite: {
         std::string temp;
         m_File = OpenTemporaryBeside(path, temp);
+        if (m_File == nullptr)
+            m_Error = errno;
         if (m_File != nullptr) {
             m_TargetPath = path;
             m_TempPath = temp;
@@ -115,12 +118,18 @@ bool CFileStream::Close()
     if (m_File == nullptr)
         return true;
     bool ok = std::fflush(m_File) == 0 && !std::ferror(m_File) && !m_Failed;
-    ok = std::fclose(m_File) == 0 && ok;
+    if (!ok && m_Error == 0)
+        m_Error = errno;
+    if (std::fclose(m_File) != 0 && ok) {
+        m_Error = errno;
+        ok = false;
+    }
     m_File = nullptr;
     if (!m_TempPath.empty()) {
-        if (ok)
-            ok = PublishTemporary(m_TempPath, m_TargetPath);
-        else
+        if (ok && !PublishTemporary(m_TempPath, m_TargetPath)) {
+            m_Error = errno;
+            ok = false;
+        } else if (!ok)
             RemoveTemporary(m_TempPath);
         m_TempPath.clear();
         m_TargetPath.clear();
@@ -141,6 +150,11 @@ void CFileStream::Discard()
     }
 }
 
+std::string CFileStream::GetErrorText() const
+{
+    return m_Error != 0 ? std::strerror(m_Error) : "unknown error";
+}
+
 long CFileStream::Read(void* buffer, long count)
 {
     if (m_File == nullptr || count <= 0 || buffer == nullptr)
@@ -153,8 +167,10 @@ long CFileStream::Write(const void* buffer, long count)
     if (m_File == nullptr || count <= 0 || buffer == nullptr)
         return 0;
     const long n = static_cast<long>(std::fwrite(buffer, 1, static_cast<size_t>(count), m_File));
-    if (n != count)
+    if (n != count) {
         m_Failed = true;
+        m_Error = errno;
+    }
     return n;
 }
 

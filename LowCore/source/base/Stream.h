@@ -80,10 +80,13 @@ public:
 
     bool IsOpen() const { return m_File != nullptr; }
     bool HasFailed() const { return m_Failed; }
+    // What the system said when opening, writing or publishing last failed.
+    std::string GetErrorText() const;
 
 private:
     std::FILE* m_File = nullptr;
     std::string m_TargetPath;   // real name of a file being written
     std::string m_TempPath;     // its temporary name while open
     bool m_Failed = false;      // a write to this file fell short
+    int m_Error = 0;            // errno of the last failure
 };

@@ -11,6 +11,8 @@
 #include "model/RavuRizaSwf.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace Tavro {
 
@@ -34,19 +36,23 @@ std::uint8_t PlayerVersion(std::int32_t destSwfVersion, Fla::CStream::Version ve
     }
 }
 
-// Writes the document under a temporary name that takes the real one when complete.
-bool SaveDocument(Fla::CFla& fla, const std::string& path, Fla::CStream::Version version, CInterface* iface)
+// Writes the document under a temporary name that takes the real one when complete;
+// why it could not be written, or nothing when it was.
+std::string SaveDocument(Fla::CFla& fla, const std::string& path, Fla::CStream::Version version)
 {
     CFileStream file;
     if (!file.Open(path, CFileStream::modeWrite))
-        return false;
+        return "The file \"" + path + "\" could not be created: " + file.GetErrorText() + ".";
     if (!fla.Save(&file, version)) {
+        std::string reason = fla.GetSaveError().empty() ? "The document could not be written." : fla.GetSaveError();
+        if (file.HasFailed())
+            reason += " (" + file.GetErrorText() + ")";
         file.Discard();
-        if (!fla.GetSaveError().empty())
-            iface->SendWarning("%s", fla.GetSaveError().c_str());
-        return false;
+        return reason;
     }
-    return file.Close();
+    if (!file.Close())
+        return "The file \"" + path + "\" could not be written: " + file.GetErrorText() + ".";
+    return {};
 }
 
 } // namespace
@@ -65,16 +71,28 @@ bool ConvertAndSave(CSWF* swf, const std::string& dir, const std::string& name, 
         return false;
 
     iface->SendMessage(LogStrings::strSaveFla, name.c_str());
+    // What the project of the document being replaced listed, before it is rewritten.
+    const std::vector<std::string> listed = Flp::ListedClassFiles(dir, name);
     // A document that was not saved fails the conversion even when the user chooses
     // to go on with the project and class files.
-    bool complete = SaveDocument(*fla, dir + "/" + name, version, iface);
+    const std::string failure = SaveDocument(*fla, dir + "/" + name, version);
+    bool complete = failure.empty();
     fla.reset();
-    if (!complete && iface->SendError(LogStrings::strCantSaveFile, name.c_str()) == 0)
-        return false;
-    if (classes && !Flp(tuning.script.scriptTuning, iface).Save(*classes, dir, name)) {
+    if (!complete) {
+        const int answer = iface->SendError(LogStrings::strCantSaveFile, name.c_str());
+        iface->SendWarning("%s", failure.c_str());
+        if (answer == 0)
+            return false;
+    }
+    Flp project(tuning.script.scriptTuning, iface);
+    if (classes && !project.Save(*classes, dir, name)) {
         complete = false;
         iface->SendError(LogStrings::strCantSaveFlp);
     }
+    // Class files of the replaced document that this one no longer has would stay in
+    // its class path, and its project would describe classes that are gone.
+    if (complete)
+        project.RemoveLeftovers(dir, name, listed);
     if (complete) {
         iface->SetPercentDone(100);
         iface->SendMessage(LogStrings::strEndProcessing);

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 class CInterface;
 
@@ -32,6 +33,16 @@ public:
     // Makes the folder D + `relative` when it is not there.
     bool HireLocalPath(const std::string& relative);
 
+    // The class files that the project file of the document `flaName` in `dir` lists
+    // now, as paths relative to `dir` ("/B_as/a/b/C.as"); only paths inside the class
+    // folder count. Read before a conversion replaces the document.
+    static std::vector<std::string> ListedClassFiles(const std::string& dir, const std::string& flaName);
+    // Once the document has been replaced: removes the class files of `listed` that
+    // this save did not write again, the folders they leave empty, and, when this save
+    // wrote no project, the project file of the replaced document. Files that no
+    // project listed are left alone; what cannot be removed is a warning.
+    void RemoveLeftovers(const std::string& dir, const std::string& flaName, const std::vector<std::string>& listed);
+
 private:
     // A file name for the class not used by an earlier class of this save.
     std::string UniqueFileName(const std::string& folder, const std::string& className);
@@ -41,6 +52,7 @@ private:
     std::string m_Dir;
     std::string m_BaseName;
     std::set<std::string> m_Written;   // relative paths of the class files of this save
+    bool m_Saved = false;               // a project file was written by this object
     bool m_Success = true;
 };
 
