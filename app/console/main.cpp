@@ -27,6 +27,10 @@
 #include <thread>
 #include <unistd.h>
 
+// The resource folder built into the program (EmbeddedResources.cpp, generated).
+extern const platform::EmbeddedResource QuenbyEmbeddedResources[];
+extern const std::size_t QuenbyEmbeddedResourceCount;
+
 namespace fs = std::filesystem;
 using platform::plist::Value;
 
@@ -117,7 +121,9 @@ bool IsHelp(const char* arg)
 // Everything one run of the program shares.
 struct Program {
     platform::MainQueue main;
-    platform::Bundle bundle{platform::Bundle::LocateResources("Quenby"), app::NamedFormats()};
+    platform::Bundle bundle{
+        platform::Bundle::LocateResources("Quenby", {QuenbyEmbeddedResources, QuenbyEmbeddedResourceCount}),
+        app::NamedFormats()};
     platform::UserDefaults defaults{std::string("Quenby")};
     std::unique_ptr<platform::ConsoleAlerts> alerts;
 
@@ -125,6 +131,9 @@ struct Program {
     {
         const int tty = open("/dev/tty", O_RDONLY | O_CLOEXEC);
         alerts = std::make_unique<platform::ConsoleAlerts>(stderr, tty >= 0 ? tty : -1, answer);
+        if (!bundle.PathForResource("Localizable", "strings"))
+            std::fprintf(stderr, "quenby: the program's texts are not in %s; set QUENBY_RESOURCES to its Resources folder\n",
+                         bundle.ResourceFolder().c_str());
         for (const auto& problem : bundle.Strings().Problems())
             std::fprintf(stderr, "quenby: strings: %s%s%s\n", problem.key.c_str(), problem.key.empty() ? "" : ": ",
                          problem.reason.c_str());

@@ -82,6 +82,27 @@ TEST(Program, UsageAndRefusals)
     EXPECT_FALSE(std::filesystem::exists(dir / "broken_conv.fla"));
 }
 
+// The program copied away from its build folder still shows its texts and options:
+// it carries its resources and unpacks them into the user's data folder.
+TEST(Program, ACopiedProgramFindsItsResources)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::copy_file(kQuenby, dir / "bin/quenby");
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    unsetenv("QUENBY_RESOURCES");
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    const std::string movie = (testing_support::SourceDir() / "samples/shapes.swf").string();
+    const auto converted = RunCommand({(dir / "bin/quenby").string(), "convert", "-o", (dir / "out.fla").string(), movie});
+    const auto shown = RunCommand({(dir / "bin/quenby").string(), "options", "show"});
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_TRUE(Has(converted.out, "Starting conversion...")) << converted.out;
+    EXPECT_FALSE(Has(converted.out, "txtStartConvert")) << converted.out;
+    EXPECT_TRUE(Has(shown.out, "tabSize")) << shown.out << shown.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "data/quenby/Resources/Localizable.strings"));
+}
+
 // Movies of one name from several folders, converted into one folder, each keep their
 // own document instead of the last overwriting the others.
 TEST(Program, MoviesOfOneNameDoNotOverwriteEachOther)

@@ -1,7 +1,11 @@
 #include "foundation/Bundle.h"
 
+#include "base/AtomicFile.h"
+
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <vector>
 
 namespace platform {
 
@@ -13,20 +17,65 @@ Bundle::Bundle(std::filesystem::path resources, std::map<std::string, std::strin
         m_Strings.Load(*strings);
 }
 
-std::filesystem::path Bundle::LocateResources(const std::string& applicationName)
+namespace {
+
+std::filesystem::path DataHome()
+{
+    // Relative values are to be ignored, as the base-directory rules say.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share";
+    return std::filesystem::temp_directory_path();
+}
+
+bool HoldsExactly(const std::filesystem::path& path, const EmbeddedResource& resource)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) != resource.size || ec)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes(resource.size);
+    return in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))
+        && std::equal(bytes.begin(), bytes.end(), resource.data, resource.data + resource.size,
+                      [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+}
+
+void Unpack(const std::filesystem::path& folder, std::span<const EmbeddedResource> embedded)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (const EmbeddedResource& resource : embedded) {
+        const auto path = folder / resource.name;
+        if (!HoldsExactly(path, resource))
+            WriteFileAtomically(path.string(), resource.data, resource.size);
+    }
+}
+
+} // namespace
+
+std::filesystem::path Bundle::LocateResources(const std::string& applicationName,
+                                              std::span<const EmbeddedResource> embedded)
 {
     if (const char* env = std::getenv("QUENBY_RESOURCES"); env && *env)
         return env;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return "Resources";
-    const auto beside = exe.parent_path() / "Resources";
-    if (std::filesystem::is_directory(beside, ec))
-        return beside;
     std::string lower = applicationName;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return exe.parent_path().parent_path() / "share" / lower;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto beside = exe.parent_path() / "Resources";
+        if (std::filesystem::is_directory(beside, ec))
+            return beside;
+        const auto installed = exe.parent_path().parent_path() / "share" / lower;
+        if (std::filesystem::is_directory(installed, ec) || embedded.empty())
+            return installed;
+    } else if (embedded.empty()) {
+        return "Resources";
+    }
+    const auto unpacked = DataHome() / lower / "Resources";
+    Unpack(unpacked, embedded);
+    return unpacked;
 }
 
 std::optional<std::filesystem::path> Bundle::PathForResource(const std::string& name, const std::string& type) const

@@ -3,11 +3,20 @@
 #include "foundation/StringTable.h"
 
 #include <filesystem>
+#include <cstddef>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace platform {
+
+// A resource built into the program: its file name ("NAME.TYPE") and its bytes.
+struct EmbeddedResource {
+    const char* name;
+    const unsigned char* data;
+    std::size_t size;
+};
 
 // The program's read-only resources: property lists, images and the string table,
 // in one resource folder.
@@ -19,8 +28,12 @@ public:
     explicit Bundle(std::filesystem::path resources, std::map<std::string, std::string> references = {});
 
     // The folder of `applicationName`'s resources: $QUENBY_RESOURCES when set, else
-    // "Resources" beside the running program, else share/<application> beside its folder.
-    static std::filesystem::path LocateResources(const std::string& applicationName);
+    // "Resources" beside the running program, else share/<application> beside its
+    // folder. When neither folder is there and the program carries its resources
+    // (`embedded`), they are written into <data home>/<application>/Resources where
+    // missing or different, and that folder is used.
+    static std::filesystem::path LocateResources(const std::string& applicationName,
+                                                 std::span<const EmbeddedResource> embedded = {});
 
     // The full path of "NAME.TYPE" in the resource folder; nothing when there is no
     // such regular file.
