@@ -107,6 +107,8 @@ TEST(ConditionalsGolden, EveryRowPrintsItsLayout)
         ExpectLayout(row.pcode, row.layout, row.warnings);
 }
 
+// An if with or without else is followed by one empty line, like every compound
+// statement.
 TEST(ConditionalsGolden, LayoutOfIfAndElse)
 {
     EXPECT_EQ(Decompile(R"(push "a"; getVariable; not; if L; push "b", 1; setVariable; L:)").text,
@@ -114,14 +116,14 @@ TEST(ConditionalsGolden, LayoutOfIfAndElse)
     EXPECT_EQ(Decompile(R"(push "c"; getVariable; not; if E; push 1; trace; jump END; E: push "d"; getVariable; not;
                            if E2; push 2; trace; jump END; E2: push 3; trace; END:)")
                   .text,
-              "if (c) \n{\n    trace(1);\n}\nelse if (d) \n{\n    trace(2);\n}\nelse \n{\n    trace(3);\n}\n\n\n");
+              "if (c) \n{\n    trace(1);\n}\nelse if (d) \n{\n    trace(2);\n}\nelse \n{\n    trace(3);\n}\n\n");
     AS::Tuning bare;
     bare.look.bracesForSingleStatement = false;
     bare.look.bracesOnNextLine = false;
     EXPECT_EQ(Decompile(R"(push "c"; getVariable; not; if E; push 1; trace; jump END; E: push 2; trace; END:)", 8,
                         bare)
                   .text,
-              "if (c) \n    trace(1);\nelse \n    trace(2);\n\n\n");
+              "if (c) \n    trace(1);\nelse \n    trace(2);\n\n");
 }
 
 TEST(ConditionalsGolden, IfNodesWrittenDirectly)
@@ -155,17 +157,17 @@ TEST(ConditionalsGolden, IfNodesWrittenDirectly)
     };
     Block* one = f.Make<Block>();
     one->AppendChild(Constant::FromInt(f, 2));
-    EXPECT_EQ(bareText(IfThenElse::Make(f, c, f.Make<Block>(), one)), "if (c) \n    ;\nelse \n    2;\n\n");
+    EXPECT_EQ(bareText(IfThenElse::Make(f, c, f.Make<Block>(), one)), "if (c) \n    ;\nelse \n    2;\n");
     FunctionDefinition* empty = FunctionDefinition::Create(f);
     empty->SetHeader(FunctionHeader{"g", {}});
     Block* declares = f.Make<Block>();
     declares->AppendChild(empty);
     EXPECT_EQ(bareText(IfThenElse::Make(f, c, declares, one)),
-              "if (c) \n    function g()\n    {\n    }\n\nelse \n    2;\n\n");
+              "if (c) \n    function g()\n    {\n    }\n\nelse \n    2;\n");
     Block* open = f.Make<Block>();
     open->AppendChild(IfThenElse::Make(f, Eval::Evaluate(f, Constant::FromString(f, "d")), body, nullptr));
     EXPECT_EQ(bareText(IfThenElse::Make(f, c, open, one)),
-              "if (c) \n{\n    if (d) \n        1;\n\n}\nelse \n    2;\n\n");
+              "if (c) \n{\n    if (d) \n        1;\n\n}\nelse \n    2;\n");
 
     // The test for an if that only breaks, continues or returns.
     Block* breaks = f.Make<Block>();

@@ -147,7 +147,6 @@ void IfThenElse::OnWrite(StringStream& out) const
             block->Write(out);
         return;
     }
-    bool inElse = false;
     for (const IfThenElse* node = this; node != nullptr;) {
         const Block* otherwise = node->GetElse();
         const std::size_t links = node->LinkCount();
@@ -155,7 +154,6 @@ void IfThenElse::OnWrite(StringStream& out) const
             if (link > 0) {
                 out.WriteStatementBegin();
                 out << "else ";
-                inElse = true;
             }
             out << "if (";
             node->GetLinkCondition(link)->Write(out);
@@ -166,13 +164,10 @@ void IfThenElse::OnWrite(StringStream& out) const
             break;
         out.WriteStatementBegin();
         out << "else ";
-        inElse = true;
         node = ChainedIf(otherwise);
         if (node == nullptr)
             otherwise->Write(out);
     }
-    if (inElse)
-        out.WriteStatementEnd();
 }
 
 void Conditional::OnWrite(StringStream& out) const
