@@ -58,6 +58,26 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
+// The accessor a call of super reaches under its compiled name: "__get__x" with no
+// argument or "__set__x" with one gives x; anything else gives nothing.
+const std::string* SuperAccessor(const AS::Action* node, const char* prefix, std::size_t arguments)
+{
+    if (!IsA(node, AS::FunctionCall::instanceOfRegistrator) || node->ChildCount() != arguments + 1)
+        return nullptr;
+    const AS::Action* callee = node->GetChild(0);
+    if (!IsA(callee, AS::Eval::instanceOfRegistrator) ||
+        !IsA(callee->GetChild(0), AS::MemberAccess::instanceOfRegistrator))
+        return nullptr;
+    const AS::Action* access = callee->GetChild(0);
+    const AS::Action* object = access->GetChild(0);
+    const std::string* owner = IsA(object, AS::Eval::instanceOfRegistrator) ? StringOf(object->GetChild(0)) : nullptr;
+    const std::string* member = StringOf(access->GetChild(1));
+    if (owner == nullptr || *owner != "super" || member == nullptr || !StartsWith(*member, prefix) ||
+        !AS::IsPlainIdentifier(member->substr(std::char_traits<char>::length(prefix))))
+        return nullptr;
+    return member;
+}
+
 } // namespace
 
 std::optional<std::vector<std::string>> MemberAccessToPath(const AS::Action* node)
@@ -392,8 +412,11 @@ bool Parser::AddMethod(const AS::Action* target, AS::FunctionDefinition* functio
     }
     if (!AS::IsPlainIdentifier(plain))
         return CheckNames({{plain}});
-    // Methods call the accessors under the names they were assigned to.
-    m_Members.insert(plain == name ? name : (name.front() == 'g' ? STR_GET : STR_SET) + plain);
+    // Methods call the accessors under the names they were assigned to, and reach them
+    // through this under their plain name: neither is a field of its own.
+    m_Members.insert(plain);
+    if (plain != name)
+        m_Members.insert((name.front() == 'g' ? STR_GET : STR_SET) + plain);
     return AddMethod(name, function, isStatic);
 }
 
@@ -414,8 +437,10 @@ bool Parser::AddMethod(const std::string& name, AS::FunctionDefinition* function
             body->AppendChild(statement);
     }
     AS::StringStream text(m_Context.m_Tuning.look, 1);
-    if (body != nullptr)
+    if (body != nullptr) {
+        RestoreSuperAccessors(body);
         body->Write(text);
+    }
     MemberFunction member;
     member.m_Header = function->GetHeader();
     member.SetName(name);
@@ -483,6 +508,41 @@ void Parser::DetectVariables(const AS::FunctionDefinition* function)
         }
         for (const AS::Action* child : node->Children())
             pending.push_back(child);
+    }
+}
+
+// The compiler calls the parent's accessors by their compiled names; source reads and
+// assigns the property. An assignment stands only where the call was a statement,
+// whose result nothing uses. Each node is visited once: the tree may share subtrees.
+void Parser::RestoreSuperAccessors(AS::Block* body)
+{
+    AS::ActionFactory& factory = m_Context.m_Factory;
+    const auto superMember = [&factory](const AS::Action* call, const std::string& compiled, const char* prefix) {
+        const AS::Action* access = call->GetChild(0)->GetChild(0);
+        return AS::MemberAccess::Make(
+            factory, access->GetChild(0),
+            AS::Constant::FromString(factory, compiled.substr(std::char_traits<char>::length(prefix))));
+    };
+    std::vector<AS::Action*> pending = {body};
+    std::unordered_set<const AS::Action*> seen;
+    while (!pending.empty()) {
+        AS::Action* node = pending.back();
+        pending.pop_back();
+        if (node == nullptr || !seen.insert(node).second)
+            continue;
+        const bool statements = IsA(node, AS::Block::instanceOfRegistrator);
+        for (std::size_t i = 0; i < node->ChildCount(); ++i) {
+            AS::Action* child = node->GetChild(i);
+            if (const std::string* getter = SuperAccessor(child, STR_GET, 0)) {
+                child = AS::Eval::Evaluate(factory, superMember(child, *getter, STR_GET));
+                node->SetChild(i, child);
+            } else if (const std::string* setter = statements ? SuperAccessor(child, STR_SET, 1) : nullptr) {
+                child = AS::Assigment::MakeWithoutChecks(factory, superMember(child, *setter, STR_SET),
+                                                         child->GetChild(1));
+                node->SetChild(i, child);
+            }
+            pending.push_back(child);
+        }
     }
 }
 
