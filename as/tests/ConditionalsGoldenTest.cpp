@@ -204,8 +204,8 @@ TEST(ConditionalsGolden, ConditionalsOverSharedValuesStayBounded)
 
 TEST(ConditionalsGolden, LongElseIfChainsAndSwitchesPrintInFull)
 {
-    // Else-if chains and switches (their tests first, then the case bodies each
-    // ending in a break) of more links than the nesting cap would allow if each
+    // Else-if chains, of plain and of compound conditions, and switches (their
+    // tests first, then the case bodies each ending in a break) of more links than the nesting cap would allow if each
     // link sat inside the one before; in a function body too, where the jumps past
     // the chain are returns that say nothing. Every link prints, and the text is
     // ECMAScript as acorn reads it.
@@ -213,6 +213,8 @@ TEST(ConditionalsGolden, LongElseIfChainsAndSwitchesPrintInFull)
     std::vector<std::string> texts;
     for (const int n : {100, 300}) {
         std::string chain = R"(constantPool "c")";
+        std::string compound = R"(constantPool "c", "d")";
+        std::string compoundLayout;
         std::string switched = R"(constantPool "c"; push c:0; getVariable; storeRegister 0; push 0; strictEquals; if C0)";
         std::string function = "defineFunction2 f(r1:x) regs=2 {";
         std::string chainLayout;
@@ -222,6 +224,9 @@ TEST(ConditionalsGolden, LongElseIfChainsAndSwitchesPrintInFull)
             const std::string k = std::to_string(i);
             chain += "\npush c:0; getVariable; push " + k + "; strictEquals; not; if E" + k + "; push " + k +
                      "; trace; jump END; E" + k + ":";
+            compound += "\npush c:0; getVariable; push " + k + "; strictEquals; pushDuplicate; not; if A" + k +
+                        "; pop; push c:1; getVariable; A" + k + ": not; if E" + k + "; push " + k + "; trace; jump END; E" + k + ":";
+            compoundLayout += (i > 0 ? "\nelse if (c === " : "if (c === ") + k + " && d)\n{\ntrace(" + k + ");\n}";
             function += "\npush r:1, " + k + "; strictEquals; not; if E" + k + "; push " + k + "; trace; jump R; E" + k + ":";
             if (i > 0)
                 switched += "\npush r:0, " + k + "; strictEquals; if C" + k;
@@ -231,6 +236,7 @@ TEST(ConditionalsGolden, LongElseIfChainsAndSwitchesPrintInFull)
             functionLayout += (i > 0 ? "\nelse if (x === " : "\nif (x === ") + k + ")\n{\ntrace(" + k + ");\n}";
         }
         chain += "\nEND:";
+        compound += "\nEND:";
         function += "\npush \"end\"; trace\nR: }";
         functionLayout += "\nelse\n{\ntrace(\"end\");\n}\n}";
         switched += "\njump END";
@@ -238,9 +244,10 @@ TEST(ConditionalsGolden, LongElseIfChainsAndSwitchesPrintInFull)
             switched += "\nC" + std::to_string(i) + ": push " + std::to_string(i) + "; trace; jump END";
         switched += "\nEND:";
         ExpectLayout(chain, chainLayout);
+        ExpectLayout(compound, compoundLayout);
         ExpectLayout(switched, switchLayout);
         ExpectLayout(function, functionLayout);
-        for (const std::string* pcode : {&chain, &switched, &function})
+        for (const std::string* pcode : {&chain, &compound, &switched, &function})
             texts.push_back(Decompile(*pcode).text);
     }
     if (!judge)

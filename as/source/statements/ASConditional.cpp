@@ -68,21 +68,35 @@ void RemoveLast(Block* block)
     block->ResizeChildren(block->ChildCount() - 1);
 }
 
-// Whether the code from `start` to the If at `at` is a condition of nodes that
-// neither jump nor are jumped to, but at its start by no jump back.
+// Whether the code from `start` to the If at `at` is a condition: no jump leaves it
+// but forward to its own code or to the If (as && and || do), and only those jumps
+// reach into it; its start is reached by no jump back.
 bool ConditionFrom(const SourceList& list, std::size_t start, std::size_t at)
 {
     const Action* first = list.At(start);
     if (first->Is(Label::instanceOfRegistrator) && static_cast<const Label*>(first)->GetLoopOffset() >= 0)
         return false;
-    for (std::size_t i = start; i < at; ++i) {
+    for (std::size_t i = start; i <= at; ++i) {
+        const auto here = static_cast<std::int64_t>(i);
+        if (i > start && list.At(i)->Is(Label::instanceOfRegistrator)) {
+            for (const std::int64_t offset : static_cast<const Label*>(list.At(i))->m_Offsets) {
+                if (here + offset < static_cast<std::int64_t>(start) || offset >= 0)
+                    return false;
+            }
+        }
+        if (i == at)
+            break;
         const Action* node = list.GetUnlabeled(i);
-        if ((i > start && list.At(i)->Is(Label::instanceOfRegistrator)) || node->Is(Jump::instanceOfRegistrator) ||
-            node->Is(Return::instanceOfRegistrator) || node->Is(Continue::instanceOfRegistrator) ||
+        if (node->Is(Return::instanceOfRegistrator) || node->Is(Continue::instanceOfRegistrator) ||
             node->Is(Break::instanceOfRegistrator) || node->Is(ActionTry::instanceOfRegistrator))
             return false;
+        if (node->Is(Jump::instanceOfRegistrator)) {
+            const std::int64_t offset = static_cast<const Jump*>(node)->m_Offset;
+            if (offset <= 0 || here + offset > static_cast<std::int64_t>(at))
+                return false;
+        }
     }
-    return at == start || !list.At(at)->Is(Label::instanceOfRegistrator);
+    return true;
 }
 
 } // namespace
