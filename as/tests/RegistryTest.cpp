@@ -2,6 +2,7 @@
 #include "expressions/ASArithmetic.h"
 #include "expressions/ASConstant.h"
 #include "engine/ASContext.h"
+#include "engine/ASNodeArena.h"
 #include "names/ASEval.h"
 #include "statements/ASJump.h"
 #include "support/ASLimits.h"
@@ -11,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
 
 using namespace AS;
 
@@ -236,4 +241,28 @@ TEST(SmartPtr, DeletesOnlyWhatItOwns)
         SmartPtr<Counted> owner(kept, true);
     }
     EXPECT_EQ(alive, 0);
+}
+
+// Small requests share blocks, large ones and over-aligned ones get their own; none
+// may overlap another or break its alignment, across many blocks and after a release.
+TEST(NodeArena, HandsOutAlignedDisjointMemoryOfEverySize)
+{
+    NodeArena arena;
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::pair<std::uintptr_t, std::size_t>> spans;
+        for (std::size_t i = 0; i < 1000; ++i) {
+            const std::size_t bytes = i % 7 == 0 ? 0 : (i * 37) % (NodeArena::kBlockSize / 2);
+            const std::size_t alignment = i % 11 == 0 ? 64 : std::size_t{1} << (i % 5);
+            void* p = arena.allocate(bytes, alignment);
+            ASSERT_NE(p, nullptr);
+            const auto at = reinterpret_cast<std::uintptr_t>(p);
+            EXPECT_EQ(at % alignment, 0u) << bytes << " at " << alignment;
+            std::fill_n(static_cast<unsigned char*>(p), bytes, static_cast<unsigned char>(i));
+            spans.emplace_back(at, std::max<std::size_t>(bytes, 1));
+        }
+        std::sort(spans.begin(), spans.end());
+        for (std::size_t i = 1; i < spans.size(); ++i)
+            ASSERT_LE(spans[i - 1].first + spans[i - 1].second, spans[i].first) << i;
+        arena.Release();
+    }
 }

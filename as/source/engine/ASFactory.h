@@ -123,7 +123,7 @@ private:
 #ifdef QUENBY_SANITIZE
         Action* node = new X(std::forward<Args>(args)...);
 #else
-        Action* node = ::new (m_Arena.allocate(sizeof(X), alignof(X))) X(std::forward<Args>(args)...);
+        Action* node = ::new (m_Arena.Allocate(sizeof(X), alignof(X))) X(std::forward<Args>(args)...);
 #endif
         node->m_Lineage = &X::kLineage;
         return node;

@@ -1,6 +1,5 @@
 #include "engine/ASNodeArena.h"
 
-#include <memory>
 
 namespace AS {
 namespace {
@@ -15,30 +14,25 @@ std::pmr::memory_resource& BlockPool()
 
 } // namespace
 
-void* NodeArena::do_allocate(std::size_t bytes, std::size_t alignment)
+void* NodeArena::AllocateElsewhere(std::size_t bytes, std::size_t alignment)
 {
-    if (bytes > kBlockSize / 4 || alignment > alignof(std::max_align_t)) {
+    if (bytes > kBlockSize / 4 || alignment > kGrain) {
         m_Large.push_back({nullptr, bytes, alignment});
         m_Large.back().p = BlockPool().allocate(bytes, alignment);
         return m_Large.back().p;
     }
-    if (std::align(alignment, bytes, m_Next, m_Left) == nullptr) {
-        m_Blocks.push_back(nullptr);
-        m_Blocks.back() = BlockPool().allocate(kBlockSize, alignof(std::max_align_t));
-        m_Next = m_Blocks.back();
-        m_Left = kBlockSize;
-    }
-    void* p = m_Next;
-    m_Next = static_cast<std::byte*>(m_Next) + bytes;
-    m_Left -= bytes;
-    return p;
+    m_Blocks.push_back(nullptr);
+    m_Blocks.back() = BlockPool().allocate(kBlockSize, kGrain);
+    m_Next = static_cast<std::byte*>(m_Blocks.back());
+    m_Left = kBlockSize;
+    return Allocate(bytes, alignment);
 }
 
 void NodeArena::Release()
 {
     for (void* block : m_Blocks) {
         if (block != nullptr)
-            BlockPool().deallocate(block, kBlockSize, alignof(std::max_align_t));
+            BlockPool().deallocate(block, kBlockSize, kGrain);
     }
     for (const Large& large : m_Large) {
         if (large.p != nullptr)

@@ -18,13 +18,31 @@ public:
     NodeArena& operator=(const NodeArena&) = delete;
     ~NodeArena() override { Release(); }
 
+    // What allocate does, without the virtual call: nodes are made by the hundred
+    // thousand.
+    void* Allocate(std::size_t bytes, std::size_t alignment)
+    {
+        // An empty request still gets an address of its own.
+        const std::size_t size = bytes == 0 ? kGrain : (bytes + kGrain - 1) & ~(kGrain - 1);
+        if (size > m_Left || alignment > kGrain || size < bytes)
+            return AllocateElsewhere(bytes, alignment);
+        void* p = m_Next;
+        m_Next += size;
+        m_Left -= size;
+        return p;
+    }
     // Gives back everything allocated so far.
     void Release();
 
     static constexpr std::size_t kBlockSize = 32 * 1024;
 
 private:
-    void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+    // Every allocation from a block keeps the next one aligned for any type.
+    static constexpr std::size_t kGrain = alignof(std::max_align_t);
+
+    // From a new block, or a block of its own for a large request.
+    void* AllocateElsewhere(std::size_t bytes, std::size_t alignment);
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override { return Allocate(bytes, alignment); }
     void do_deallocate(void*, std::size_t, std::size_t) override {}
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
@@ -36,7 +54,7 @@ private:
     std::vector<void*> m_Blocks;
     // Requests too large to share a block get one of their own.
     std::vector<Large> m_Large;
-    void* m_Next = nullptr;
+    std::byte* m_Next = nullptr;
     std::size_t m_Left = 0;
 };
 
