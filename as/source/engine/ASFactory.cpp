@@ -20,14 +20,6 @@ const ActionFactory::CreatorsStorage& ActionFactory::CreatorsStorage::GetInstanc
     return storage;
 }
 
-const ActionClassDescriptor& ActionFactory::CreatorsStorage::Get(ActionCode code) const
-{
-    static const ActionClassDescriptor none;
-    if (code < 0 || code >= kRegistrySize)
-        return none;
-    return m_Descriptors[static_cast<std::size_t>(code)];
-}
-
 void ActionFactory::CreatorsStorage::Register(const ActionClassDescriptor& descriptor, ActionCode code)
 {
     if (code < 0 || code >= kRegistrySize || m_Descriptors[static_cast<std::size_t>(code)].kind != CreationKind::None)
@@ -47,16 +39,7 @@ void ActionFactory::ReserveFor(std::size_t records)
     m_Nodes.reserve(std::min<std::size_t>(2 * records, Limits::kMaxNodesPerScript));
 }
 
-Action* ActionFactory::Adopt(Action* node, ActionCode code)
-{
-    AssignCode(*node, code);
-    node->m_FactorySlot = static_cast<std::uint32_t>(m_Nodes.size());
-    m_Nodes.push_back(node);
-    ++m_Live;
-    return node;
-}
-
-Action* ActionFactory::Fabricate(ActionCode code)
+Action* ActionFactory::FabricateOther(ActionCode code)
 {
     const ActionClassDescriptor* descriptor = &m_Storage.Get(code);
     if (descriptor->creator == nullptr) {

@@ -2,6 +2,7 @@
 
 #include "engine/ASAction.h"
 #include "engine/ASNodeArena.h"
+#include "support/ASLimits.h"
 
 #include <array>
 #include <cstddef>
@@ -47,7 +48,10 @@ public:
     public:
         static const CreatorsStorage& GetInstance();
         // The descriptor of `code`; an empty one outside the registry.
-        const ActionClassDescriptor& Get(ActionCode code) const;
+        const ActionClassDescriptor& Get(ActionCode code) const
+        {
+            return code >= 0 && code < kRegistrySize ? m_Descriptors[static_cast<std::size_t>(code)] : kNone;
+        }
 
         template <class X>
         void AddAbstract()
@@ -71,6 +75,7 @@ public:
         CreatorsStorage();
         void Register(const ActionClassDescriptor& descriptor, ActionCode code);
 
+        static constexpr ActionClassDescriptor kNone{};
         std::array<ActionClassDescriptor, kRegistrySize> m_Descriptors{};
     };
 
@@ -81,7 +86,14 @@ public:
 
     // A node of class `code`, never null. An unknown code or the id of an abstract
     // class gives the Nop after a warning.
-    Action* Fabricate(ActionCode code);
+    Action* Fabricate(ActionCode code)
+    {
+        // The common case inline: a class with a node per request, within the budget.
+        const ActionClassDescriptor& descriptor = m_Storage.Get(code);
+        if (descriptor.kind == CreationKind::PerNode && m_Nodes.size() < Limits::kMaxNodesPerScript) [[likely]]
+            return Adopt(descriptor.creator(*this), code);
+        return FabricateOther(code);
+    }
     // The node for a SWF action record, its operands copied from the record.
     Action* Fabricate(const CAction* record);
     // A node of class T; a class that is not registered is an internal error.
@@ -171,7 +183,15 @@ private:
     static Action* SingletonCloner(ActionFactory&, const Action* node) { return const_cast<Action*>(node); }
     static void AssignCode(Action& node, ActionCode code) { node.m_Code = code; }
 
-    Action* Adopt(Action* node, ActionCode code);
+    Action* Adopt(Action* node, ActionCode code)
+    {
+        AssignCode(*node, code);
+        node->m_FactorySlot = static_cast<std::uint32_t>(m_Nodes.size());
+        m_Nodes.push_back(node);
+        ++m_Live;
+        return node;
+    }
+    Action* FabricateOther(ActionCode code);
     Action* CloneTree(const Action* node, std::size_t depth);
     void CheckBudget() const;
 
