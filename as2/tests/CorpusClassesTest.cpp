@@ -3,8 +3,10 @@
 // of that name, whichever compiler laid it out (the authoring tool tests _global.Name
 // and keeps the constructor in register 1, another compiler tests the bare Name and
 // keeps it in register 0), and every class text parses (acorn) as a class head and its
-// members once the types are set aside. The only scripts left plain are those that
-// register a class defined in another script of the movie.
+// members once the types are set aside, with no member declared twice. The only
+// scripts left plain are those that register a class defined in another script of the
+// movie.
+#include "AS2Classes.h"
 #include "AS2Definition.h"
 #include "AS2Distiller.h"
 #include "entry/ASPipeline.h"
@@ -77,6 +79,27 @@ std::optional<std::vector<std::string>> RegisteredClasses(const CActionsItem* ac
     return classes;
 }
 
+// The names a class declares more than once: a variable, a plain method and a getter
+// or setter share one name space, though one getter and one setter may share a name.
+std::vector<std::string> TwiceDeclared(const AS2::Class& definition)
+{
+    std::map<std::string, std::multiset<std::string>> kinds;  // name -> "var", "function", "get", "set"
+    for (const AS2::MemberVariable& variable : definition.m_Variables)
+        kinds[variable.m_Name].insert("var");
+    for (const AS2::MemberFunction& function : definition.m_Functions) {
+        const std::string name = function.GetName();
+        const bool accessor = name.rfind("get ", 0) == 0 || name.rfind("set ", 0) == 0;
+        kinds[accessor ? name.substr(4) : name].insert(accessor ? name.substr(0, 3) : "function");
+    }
+    std::vector<std::string> twice;
+    for (const auto& [name, declared] : kinds) {
+        const bool accessorPair = declared == std::multiset<std::string>{"get", "set"};
+        if (declared.size() > 1 && !accessorPair)
+            twice.push_back(name);
+    }
+    return twice;
+}
+
 } // namespace
 
 TEST(CorpusClasses, EveryExportedClassRebuildsAndItsTextParses)
@@ -129,6 +152,9 @@ TEST(CorpusClasses, EveryExportedClassRebuildsAndItsTextParses)
             ASSERT_NE(definition, nullptr) << where;
             EXPECT_EQ(definition->m_Name, name->second) << where;
             defined.insert(definition->m_Name);
+            if (definition->m_Kind == AS2::Definition::kClass)
+                EXPECT_EQ(TwiceDeclared(*static_cast<const AS2::Class*>(definition)), std::vector<std::string>{})
+                    << where << ": members declared twice";
             AS::StringStream out(AS::LookTuning(), 0);
             definition->WriteImpl(out);
             texts.push_back(out.str());
