@@ -58,9 +58,9 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-// The accessor a call of super reaches under its compiled name: "__get__x" with no
-// argument or "__set__x" with one gives x; anything else gives nothing.
-const std::string* SuperAccessor(const AS::Action* node, const char* prefix, std::size_t arguments)
+// The accessor a call on this or super reaches under its compiled name: "__get__x"
+// with no argument or "__set__x" with one; anything else gives nothing.
+const std::string* AccessorCall(const AS::Action* node, const char* prefix, std::size_t arguments)
 {
     if (!IsA(node, AS::FunctionCall::instanceOfRegistrator) || node->ChildCount() != arguments + 1)
         return nullptr;
@@ -72,7 +72,7 @@ const std::string* SuperAccessor(const AS::Action* node, const char* prefix, std
     const AS::Action* object = access->GetChild(0);
     const std::string* owner = IsA(object, AS::Eval::instanceOfRegistrator) ? StringOf(object->GetChild(0)) : nullptr;
     const std::string* member = StringOf(access->GetChild(1));
-    if (owner == nullptr || *owner != "super" || member == nullptr || !StartsWith(*member, prefix) ||
+    if (owner == nullptr || (*owner != "super" && *owner != "this") || member == nullptr || !StartsWith(*member, prefix) ||
         !AS::IsPlainIdentifier(member->substr(std::char_traits<char>::length(prefix))))
         return nullptr;
     return member;
@@ -423,8 +423,9 @@ bool Parser::AddMethod(const AS::Action* target, AS::FunctionDefinition* functio
 bool Parser::AddMethod(const std::string& name, AS::FunctionDefinition* function, bool isStatic)
 {
     m_Members.insert(name);
-    DetectVariables(function);
     AS::Block* body = function->GetBody();
+    if (body != nullptr)
+        RestoreAccessors(body);
     if (StartsWith(name, "set ") && body != nullptr) {
         // A setter returns what the compiler added to it, never a value of its own.
         std::vector<AS::Action*> statements;
@@ -436,11 +437,12 @@ bool Parser::AddMethod(const std::string& name, AS::FunctionDefinition* function
         for (AS::Action* statement : statements)
             body->AppendChild(statement);
     }
+    // The fields are those the source reaches: through the accessors' names, and not
+    // in the return a setter loses.
+    DetectVariables(function);
     AS::StringStream text(m_Context.m_Tuning.look, 1);
-    if (body != nullptr) {
-        RestoreSuperAccessors(body);
+    if (body != nullptr)
         body->Write(text);
-    }
     MemberFunction member;
     member.m_Header = function->GetHeader();
     member.SetName(name);
@@ -511,13 +513,13 @@ void Parser::DetectVariables(const AS::FunctionDefinition* function)
     }
 }
 
-// The compiler calls the parent's accessors by their compiled names; source reads and
-// assigns the property. An assignment stands only where the call was a statement,
+// The compiler calls the class's and the parent's accessors by their compiled names;
+// source reads and assigns the property. An assignment stands only where the call was a statement,
 // whose result nothing uses. Each node is visited once: the tree may share subtrees.
-void Parser::RestoreSuperAccessors(AS::Block* body)
+void Parser::RestoreAccessors(AS::Block* body)
 {
     AS::ActionFactory& factory = m_Context.m_Factory;
-    const auto superMember = [&factory](const AS::Action* call, const std::string& compiled, const char* prefix) {
+    const auto propertyOf = [&factory](const AS::Action* call, const std::string& compiled, const char* prefix) {
         const AS::Action* access = call->GetChild(0)->GetChild(0);
         return AS::MemberAccess::Make(
             factory, access->GetChild(0),
@@ -533,15 +535,17 @@ void Parser::RestoreSuperAccessors(AS::Block* body)
         const bool statements = IsA(node, AS::Block::instanceOfRegistrator);
         for (std::size_t i = 0; i < node->ChildCount(); ++i) {
             AS::Action* child = node->GetChild(i);
-            if (const std::string* getter = SuperAccessor(child, STR_GET, 0)) {
-                child = AS::Eval::Evaluate(factory, superMember(child, *getter, STR_GET));
+            if (const std::string* getter = AccessorCall(child, STR_GET, 0)) {
+                child = AS::Eval::Evaluate(factory, propertyOf(child, *getter, STR_GET));
                 node->SetChild(i, child);
-            } else if (const std::string* setter = statements ? SuperAccessor(child, STR_SET, 1) : nullptr) {
-                child = AS::Assigment::MakeWithoutChecks(factory, superMember(child, *setter, STR_SET),
+            } else if (const std::string* setter = statements ? AccessorCall(child, STR_SET, 1) : nullptr) {
+                child = AS::Assigment::MakeWithoutChecks(factory, propertyOf(child, *setter, STR_SET),
                                                          child->GetChild(1));
                 node->SetChild(i, child);
             }
-            pending.push_back(child);
+            // A function literal has a this of its own.
+            if (!IsA(child, AS::FunctionDefinition::instanceOfRegistrator))
+                pending.push_back(child);
         }
     }
 }

@@ -60,7 +60,7 @@ private:
     bool AddMethod(const std::string& name, AS::FunctionDefinition* function, bool isStatic);
     bool AddVariable(const AS::Action* target, AS::Action* value);
     void DetectVariables(const AS::FunctionDefinition* function);
-    void RestoreSuperAccessors(AS::Block* body);
+    void RestoreAccessors(AS::Block* body);
     void AddUnknownFields();
 
     // Parses nodes m_Position up to `last` and the node at `extra` with a stack of

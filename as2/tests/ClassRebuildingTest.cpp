@@ -219,18 +219,22 @@ storeRegister 1; setMember
 push "_global"; getVariable; push "Kid"; getMember; push "prototype", 0, "Base"; newObject; setMember
 push r:1, "prototype"; getMember; storeRegister 2; pop)"),
      "class Kid extends Base\n{\n\n    function Kid()\n    {\n    }\n\n}\n"},
-    {"accessors used through this and over the parent's: no field of their name, the parent's reached as a property",
+    {"accessors called by their compiled names on this and super read and assign the property, outside function "
+     "literals; no field of an accessor's name, nor from the return a setter loses",
      ClassScript({}, "Kid", R"(push "_global"; getVariable; push "Kid"
 defineFunction2 () regs=1 { }
 storeRegister 1; setMember
 push r:1, "prototype", 0, "Base"; newObject; storeRegister 2; setMember
 push r:2, "__get__w"; defineFunction2 () regs=2 preloadSuper { push 0, r:1, "__get__w"; callMethod; return }; setMember
-push r:2, "__set__w"; defineFunction2 (r2:v) regs=3 preloadSuper { push r:2, 1, r:1, "__set__w"; callMethod; pop }; setMember
-push r:2, "grow"; defineFunction2 () regs=3 preloadThis preloadSuper { push r:1, "w", 0, r:2, "__get__w"; callMethod; push 1; add2; setMember; push 0, r:2, "__get__w"; callMethod; push 1, r:2, "__set__w"; callMethod; trace; push 2, 1, r:2, "__get__w"; callMethod; pop }; setMember)"),
-     "class Kid extends Base\n{\n\n    function Kid()\n    {\n    }\n\n    function get w()\n    {\n"
-     "        return super.w;\n    }\n\n    function set w(v)\n    {\n        super.w = v;\n    }\n\n"
+push r:2, "__set__w"; defineFunction2 (r3:v) regs=4 preloadThis preloadSuper { push r:3, 1, r:2, "__set__w"; callMethod; pop; push 0, r:1, "__get__w"; callMethod; return }; setMember
+push r:2, "__set__h"; defineFunction2 (r2:v) regs=3 preloadThis { push r:1, "_h", r:2; setMember; push 0, r:1, "__get__h"; callMethod; return }; setMember
+push r:2, "grow"; defineFunction2 () regs=3 preloadThis preloadSuper { push r:1, "w", 0, r:2, "__get__w"; callMethod; push 1; add2; setMember; push 0, r:2, "__get__w"; callMethod; push 1, r:2, "__set__w"; callMethod; trace; push 2, 1, r:2, "__get__w"; callMethod; pop; push 0, r:1, "__get__w"; callMethod; push 1, r:1, "__set__w"; callMethod; pop; push r:1, "f"; defineFunction () { push 0, "this"; getVariable; push "__get__w"; callMethod; trace }; setMember }; setMember)"),
+     "class Kid extends Base\n{\n    var _h;\n    var f;\n\n    function Kid()\n    {\n    }\n\n    function get w()\n"
+     "    {\n        return super.w;\n    }\n\n    function set w(v)\n    {\n        super.w = v;\n    }\n\n"
+     "    function set h(v)\n    {\n        this._h = v;\n    }\n\n"
      "    function grow()\n    {\n        this.w = super.w + 1;\n        trace(super.__set__w(super.w));\n"
-     "        super.__get__w(2);\n    }\n\n}\n"},
+     "        super.__get__w(2);\n        this.w = this.w;\n        this.f = function ()\n        {\n"
+     "            trace(this.__get__w());\n        }\n        ;\n    }\n\n}\n"},
     {"an interface: its constructor is not kept in a register",
      ClassScript({"com"}, "IShape", Global({"com"}) + R"(; push "IShape"; defineFunction () { }; setMember)"),
      "interface com.IShape\n{\n}\n"},
