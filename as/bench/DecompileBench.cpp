@@ -236,6 +236,33 @@ X)" + g + ":";
 }
 BENCHMARK(BM_NestedLoops)->RangeMultiplier(2)->Range(256, 8192)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
+// `n` guards in a row, each an exit under a condition followed by a call: a run
+// longer than the ifs it may turn into, so it stays flat. The exits all branch to
+// one place, at most 32 KB away: some 1300 guards.
+void MeasureGuards(benchmark::State& state, const std::string& head, const std::string& exit, const std::string& tail)
+{
+    const auto n = static_cast<int>(state.range(0));
+    std::string pcode = head;
+    for (int i = 0; i < n; ++i)
+        pcode += "\npush r:1, " + std::to_string(i) + "; strictEquals; if " + exit + "; push " + std::to_string(i) +
+                 "; trace";
+    MeasureScript(state, n, pcode + "\n" + tail);
+}
+
+// Returns in a function.
+void BM_ReturnGuardsInARow(benchmark::State& state)
+{
+    MeasureGuards(state, "defineFunction2 f(r1:x) regs=2 {", "R", "R: }");
+}
+BENCHMARK(BM_ReturnGuardsInARow)->RangeMultiplier(2)->Range(128, 1024)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// Continues in a loop.
+void BM_ContinueGuardsInARow(benchmark::State& state)
+{
+    MeasureGuards(state, "L: push r:1; not; if E", "L", "jump L; E:");
+}
+BENCHMARK(BM_ContinueGuardsInARow)->RangeMultiplier(2)->Range(128, 1024)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,7 +1,10 @@
 // Function definitions and return: headers, registers bound to parameters and
 // preloads, the old-style prologue and epilogue, jumps out of the body, return
 // normalisation, nested and anonymous functions.
+#include "statements/ASConditional.h"
 #include "ASTestSupport.h"
+#include "ScriptSyntax.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,63 @@ TEST(FunctionsGolden, ReturnsAreNormalisedOnlyWhenAskedAndWhenMoreFollows)
     ExpectLayout(R"(defineFunction f() { push "a"; getVariable; push "b"; getVariable; less2; if END; push 1; trace;
         push "c"; getVariable; push "d"; getVariable; equals2; if END; push 2; trace; END: })",
                  "function f()\n{\nif (a >= b)\n{\ntrace(1);\nif (c != d)\n{\ntrace(2);\n}\n}\n}");
+}
+
+TEST(FunctionsGolden, LongRunsOfGuardsPrintInFull)
+{
+    // Guards: a return in a function, or a continue in a loop, under a condition and
+    // followed by a statement. Up to the cap each turns into an if on the opposite
+    // condition around the statements after it, inside the one before; a longer run
+    // stays as written, flat, and prints every guard however long it is. The text
+    // reads as ECMAScript to acorn.
+    struct Shape {
+        const char* head;
+        const char* guard; // # stands for the guard's number
+        const char* tail;
+        const char* layoutHead;
+        const char* name;
+        const char* jump;
+    };
+    const Shape shapes[] = {
+        {"defineFunction2 f(r1:x) regs=2 {", "push r:1, #; strictEquals; if R; push #; trace", "R: }",
+         "function f(x)\n{", "x", "return"},
+        {R"(constantPool "c"; L: push c:0; getVariable; not; if E)",
+         "push c:0; getVariable; push #; strictEquals; if L; push #; trace", "jump L; E:", "while (c)\n{", "c",
+         "continue"},
+    };
+    const bool judge = testing_support::RequireTool("node", "nodejs and node-acorn");
+    std::vector<std::string> texts;
+    for (const Shape& shape : shapes) {
+        for (const std::size_t n : {AS::kMaxTurnedGuards, AS::kMaxTurnedGuards + 1, std::size_t{300}, std::size_t{1000}}) {
+            std::string pcode = shape.head;
+            std::string layout = shape.layoutHead;
+            const std::string name = shape.name;
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::string k = std::to_string(i);
+                std::string guard = shape.guard;
+                for (std::size_t at = guard.find('#'); at != std::string::npos; at = guard.find('#'))
+                    guard.replace(at, 1, k);
+                pcode += "\n" + guard;
+                if (n <= AS::kMaxTurnedGuards)
+                    layout += "\nif (" + name + " !== " + k + ")\n{\ntrace(" + k + ");";
+                else
+                    layout += "\nif (" + name + " === " + k + ")\n{\n" + shape.jump + ";\n}\ntrace(" + k + ");";
+            }
+            if (n <= AS::kMaxTurnedGuards)
+                for (std::size_t i = 0; i < n; ++i)
+                    layout += "\n}";
+            pcode += std::string("\n") + shape.tail;
+            layout += "\n}";
+            ExpectLayout(pcode, layout);
+            texts.push_back(Decompile(pcode).text);
+        }
+    }
+    if (!judge)
+        return;
+    const std::vector<std::string> errors = testing_support::AcornErrors(texts);
+    ASSERT_EQ(errors.size(), texts.size());
+    for (std::size_t i = 0; i < errors.size(); ++i)
+        EXPECT_EQ(errors[i], "") << texts[i].substr(0, 2000);
 }
 
 TEST(FunctionsGolden, ABodyRunningPastTheScriptEndsWithIt)

@@ -209,8 +209,11 @@ void ConditionalStatement::OnParse(Parser& parser)
     ActionFactory& factory = parser.Factory();
     Action* condition = ExpressionConvertor(factory).Simplify(parser.GetStack().pop());
     const std::size_t before = parser.m_Statements.size();
-    // What follows a conditional exit is reached when the condition fails.
+    // What follows a conditional exit is reached when the condition fails. A return
+    // skips what follows it up to the next label: started at the end, that skip costs
+    // nothing, so a run of guards before one far label parses in linear time.
     const std::size_t next = parser.m_Next;
+    parser.m_Next = parser.m_Source->Size();
     GetChild(0)->Parse(parser);
     parser.m_Next = next;
     if (parser.m_Statements.size() != before + 1)

@@ -82,6 +82,11 @@ enum : int {
 // continue or return, as far as `mask` accepts that kind; null otherwise.
 Action* CheckIfStatement(Action* node, int mask);
 
+// Guards (an if holding only a return or a continue) that one block may turn into
+// ifs on the opposite condition around the statements after each. Every one nests
+// the rest a level deeper: a block with more keeps its guards as written, flat.
+constexpr std::size_t kMaxTurnedGuards = 64;
+
 // Rebuilds an if statement or a conditional expression from a forward If.
 class IfParser {
 public:

@@ -553,12 +553,16 @@ void FunctionParser::BindRegisters(RegisterPool& pool)
 void FunctionParser::NormalizeReturns(Block* body) const
 {
     ActionFactory& factory = m_Context.m_Factory;
-    if (m_Context.m_Tuning.decoding.normalizeIfInFunctions && body->ChildCount() > 1) {
+    std::vector<Action*> statements = body->CopyChildren();
+    const auto isGuard = [](Action* statement) {
+        return IsReturnWithoutValue(CheckIfStatement(statement, CHECK_RETURN));
+    };
+    if (m_Context.m_Tuning.decoding.normalizeIfInFunctions && statements.size() > 1 &&
+        static_cast<std::size_t>(std::count_if(statements.begin(), statements.end(), isGuard)) <= kMaxTurnedGuards) {
         ExpressionConvertor convertor(factory);
-        std::vector<Action*> statements = body->CopyChildren();
         for (std::size_t k = statements.size(); k-- > 0;) {
             Action* statement = statements[k];
-            if (!IsReturnWithoutValue(CheckIfStatement(statement, CHECK_RETURN)))
+            if (!isGuard(statement))
                 continue;
             auto* branch = static_cast<IfThenElse*>(statement);
             Action* inverse = convertor.InvertWithSimplification(branch->GetCondition());

@@ -16,6 +16,7 @@
 #include "names/ASVariables.h"
 #include "engine/ASWriting.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace AS {
@@ -271,13 +272,15 @@ Action* LoopParser::ParseAsDoWhile(std::vector<Action*>& body)
 
 void LoopParser::NormalizeContinues(std::vector<Action*>& body)
 {
-    if (!m_Context.m_Tuning.decoding.normalizeIfInLoops || body.size() < 2)
+    const auto isGuard = [](Action* statement) { return CheckIfStatement(statement, CHECK_CONTINUE) != nullptr; };
+    if (!m_Context.m_Tuning.decoding.normalizeIfInLoops || body.size() < 2 ||
+        static_cast<std::size_t>(std::count_if(body.begin(), body.end(), isGuard)) > kMaxTurnedGuards)
         return;
     ActionFactory& factory = m_Context.m_Factory;
     ExpressionConvertor convertor(factory);
     for (std::size_t k = body.size(); k-- > 0;) {
         Action* statement = body[k];
-        if (CheckIfStatement(statement, CHECK_CONTINUE) == nullptr)
+        if (!isGuard(statement))
             continue;
         auto* branch = static_cast<IfThenElse*>(statement);
         Action* inverse = convertor.InvertWithSimplification(branch->GetCondition());
