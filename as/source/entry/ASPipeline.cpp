@@ -141,9 +141,10 @@ bool MakeActionsAndParse(const CActionsItem* actions, StringStream& out, const T
     return Parse(*list, out);
 }
 
-std::string GetConstantPoolItem(const std::vector<std::string>& pool, std::size_t index)
+const std::string& GetConstantPoolItem(const std::vector<std::string>& pool, std::size_t index)
 {
-    return index < pool.size() ? pool[index] : std::string();
+    static const std::string none;
+    return index < pool.size() ? pool[index] : none;
 }
 
 } // namespace AS

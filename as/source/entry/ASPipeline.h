@@ -33,6 +33,6 @@ bool Parse(SourceList& list, StringStream& out);
 bool MakeActionsAndParse(const CActionsItem* actions, StringStream& out, const Tuning& tuning, CInterface* interface,
                          int swfVersion);
 // The pool string at `index`, or the empty string beyond the pool.
-std::string GetConstantPoolItem(const std::vector<std::string>& pool, std::size_t index);
+const std::string& GetConstantPoolItem(const std::vector<std::string>& pool, std::size_t index);
 
 } // namespace AS

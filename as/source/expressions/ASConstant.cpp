@@ -11,6 +11,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace AS {
 namespace {
@@ -56,10 +57,11 @@ int LeadingInt(const std::string& text)
     return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
 }
 
-Constant* Adopt(ActionFactory& factory, const ConstantValue& value)
+template <typename Value>
+Constant* Adopt(ActionFactory& factory, Value&& value)
 {
     Constant* constant = factory.Make<Constant>();
-    constant->SetValue(value);
+    constant->SetValue(std::forward<Value>(value));
     return constant;
 }
 
@@ -96,7 +98,7 @@ Constant* Constant::FromString(ActionFactory& factory, const std::string& text)
     ConstantValue value;
     value.m_Kind = KIND_STRING;
     value.m_String = text;
-    return Adopt(factory, value);
+    return Adopt(factory, std::move(value));
 }
 
 Constant* Constant::FromInt(ActionFactory& factory, long number)
@@ -117,9 +119,20 @@ Constant* Constant::FromValue(ActionFactory& factory, const ConstantValue& value
     return Adopt(factory, value);
 }
 
+Constant* Constant::FromValue(ActionFactory& factory, ConstantValue&& value)
+{
+    return Adopt(factory, std::move(value));
+}
+
 void Constant::SetValue(const ConstantValue& value)
 {
     m_Value = value;
+    UpdatePriority();
+}
+
+void Constant::SetValue(ConstantValue&& value)
+{
+    m_Value = std::move(value);
     UpdatePriority();
 }
 
@@ -176,7 +189,7 @@ void Constant::ConvertSwf4Number()
         value.m_Kind = KIND_DOUBLE;
         value.m_Double = number;
     }
-    SetValue(value);
+    SetValue(std::move(value));
 }
 
 void Constant::OnParse(Parser& parser)
@@ -204,7 +217,7 @@ void Constant::OnParse(Parser& parser)
         ConstantValue value;
         value.m_Kind = KIND_STRING;
         m_Value.GetString(context.m_ConstantPool, value.m_String);
-        SetValue(value);
+        SetValue(std::move(value));
         break;
     }
     default:

@@ -51,9 +51,11 @@ public:
     static Constant* FromInt(ActionFactory& factory, long value);
     static Constant* FromUndefined(ActionFactory& factory);
     static Constant* FromValue(ActionFactory& factory, const ConstantValue& value);
+    static Constant* FromValue(ActionFactory& factory, ConstantValue&& value);
 
     const ConstantValue& Value() const { return m_Value; }
     void SetValue(const ConstantValue& value);
+    void SetValue(ConstantValue&& value);
     std::int32_t Kind() const { return m_Value.m_Kind; }
     bool IsString() const { return m_Value.m_Kind == KIND_STRING; }
     bool IsNumber() const;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace AS {
 
@@ -80,10 +81,15 @@ void ActionPush::InitWith(const CAction* record)
 void ActionPush::OnParse(Parser& parser)
 {
     for (const ConstantValue& pushed : m_Values) {
-        ConstantValue value = pushed;
-        if (value.m_Kind == KIND_STRING)
-            value.m_String = parser.m_Context.DecodeText(value.m_String);
-        Constant::FromValue(parser.Factory(), value)->Parse(parser);
+        if (pushed.m_Kind != KIND_STRING) {
+            Constant::FromValue(parser.Factory(), pushed)->Parse(parser);
+            continue;
+        }
+        // A pushed text carries nothing but its bytes, decoded straight into the node.
+        ConstantValue value;
+        value.m_Kind = KIND_STRING;
+        value.m_String = parser.m_Context.DecodeText(pushed.m_String);
+        Constant::FromValue(parser.Factory(), std::move(value))->Parse(parser);
     }
 }
 
