@@ -15,11 +15,9 @@ ChildSlots::~ChildSlots()
         delete[] m_Heap;
 }
 
-Action*& ChildSlots::At(std::size_t index)
+void ChildSlots::NoSlot()
 {
-    if (index >= m_Size)
-        throw std::out_of_range("no child slot at this index");
-    return Data()[index];
+    throw std::out_of_range("no child slot at this index");
 }
 
 void ChildSlots::Grow(std::size_t count)

@@ -78,7 +78,12 @@ public:
     Action*& operator[](std::size_t index) { return Data()[index]; }
     Action* operator[](std::size_t index) const { return Data()[index]; }
     // Throw std::out_of_range past the slots.
-    Action*& At(std::size_t index);
+    Action*& At(std::size_t index)
+    {
+        if (index >= m_Size)
+            NoSlot();
+        return Data()[index];
+    }
     Action* At(std::size_t index) const { return const_cast<ChildSlots&>(*this).At(index); }
     void PushBack(Action* child)
     {
@@ -99,6 +104,7 @@ public:
 private:
     static constexpr std::uint32_t kInline = 3;
     bool IsInline() const { return m_Capacity == kInline; }
+    [[noreturn]] static void NoSlot();
     // Moves the slots to a heap array of at least `count` slots.
     void Grow(std::size_t count);
 

@@ -83,14 +83,6 @@ void SourceList::RemoveLast(std::size_t n)
     m_Items.resize(m_Items.size() - std::min(n, m_Items.size()));
 }
 
-Action* SourceList::GetUnlabeled(std::size_t index) const
-{
-    Action* node = m_Items.at(index);
-    if (node != nullptr && node->Is(Label::instanceOfRegistrator))
-        return static_cast<Label*>(node)->GetLabeled();
-    return node;
-}
-
 void SourceList::SetUnlabeled(std::size_t index, Action* node)
 {
     Action*& slot = m_Items.at(index);

@@ -59,7 +59,13 @@ public:
     // The node as stored; bounds-checked.
     Action* At(std::size_t index) const { return m_Items.at(index); }
     // The node unwrapped from its Label; bounds-checked.
-    Action* GetUnlabeled(std::size_t index) const;
+    Action* GetUnlabeled(std::size_t index) const
+    {
+        Action* node = m_Items.at(index);
+        if (node != nullptr && node->Is(Label::instanceOfRegistrator))
+            return static_cast<Label*>(node)->GetLabeled();
+        return node;
+    }
     void SetUnlabeled(std::size_t index, Action* node);
     // Records that the jump at `index` reaches the node at index + offset; targets
     // outside the list get no Label.
