@@ -516,21 +516,21 @@ bool IfParser::ContinuesInPlace(const SourceList& list, std::size_t start, std::
     return true;
 }
 
-void IfParser::IndexSet::Set(std::size_t i, bool in)
+void IfParser::IndexSet::Put(std::size_t i, char mark)
 {
     if (i < m_First) {
-        if (!in)
+        if (mark == 0)
             return;
         m_In.insert(m_In.begin(), m_First - i, 0);
         m_First = i;
     }
     const std::size_t at = i - m_First;
     if (at >= m_In.size()) {
-        if (!in)
+        if (mark == 0)
             return;
         m_In.resize(std::max(at + 1, m_In.size() * 2), 0);
     }
-    m_In[at] = in ? 1 : 0;
+    m_In[at] = mark;
 }
 
 std::size_t IfParser::IndexSet::Begin() const
@@ -613,31 +613,33 @@ std::size_t IfParser::FindSentiel(const SourceList& list, std::size_t index) con
 // jump back within the range makes the walk go back to its target.
 IfParser::IndexSet IfParser::MakeBranch(const SourceList& list, std::size_t from, std::size_t to) const
 {
-    // The indices visited and queued, as flags over the span the walk covers, and
-    // how many queued ones wait for their visit.
+    // The indices queued and visited, marked over the span the walk covers, and how
+    // many queued ones wait for their visit. Every queued index is visited before the
+    // walk ends, so the marks end up as the branch.
+    constexpr char kQueued = 1;
+    constexpr char kVisited = 2;
     IndexSet result(from);
-    IndexSet queued(from);
     std::size_t waiting = 0;
     std::size_t x = from;
     const auto add = [&](std::int64_t y) {
         if (y < static_cast<std::int64_t>(m_First) || y >= static_cast<std::int64_t>(to))
             return;
         const auto at = static_cast<std::size_t>(y);
-        if (queued.Has(at))
+        if (result.Has(at))
             return;
-        queued.Set(at, true);
+        result.Put(at, kQueued);
         ++waiting;
         x = std::min(x, at);
     };
     add(static_cast<std::int64_t>(from));
     // Every index waiting lies at or after x.
     while (waiting > 0) {
-        if (!queued.Has(x) || result.Has(x)) {
+        if (result.Get(x) != kQueued) {
             ++x;
             continue;
         }
         const std::size_t at = x;
-        result.Set(at, true);
+        result.Put(at, kVisited);
         --waiting;
         const Action* u = list.GetUnlabeled(at);
         const auto here = static_cast<std::int64_t>(at);

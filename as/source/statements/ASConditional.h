@@ -109,8 +109,11 @@ private:
     public:
         IndexSet() = default;
         explicit IndexSet(std::size_t first) : m_First(first) {}
-        bool Has(std::size_t i) const { return i >= m_First && i - m_First < m_In.size() && m_In[i - m_First] != 0; }
-        void Set(std::size_t i, bool in);
+        bool Has(std::size_t i) const { return Get(i) != 0; }
+        char Get(std::size_t i) const { return i >= m_First && i - m_First < m_In.size() ? m_In[i - m_First] : 0; }
+        void Set(std::size_t i, bool in) { Put(i, in ? 1 : 0); }
+        // Holds `i` with a mark of its own, not 0; 0 drops it.
+        void Put(std::size_t i, char mark);
         // The first and one past the last index held; equal when none is.
         std::size_t Begin() const;
         std::size_t End() const;
