@@ -47,6 +47,7 @@ void ConsoleView::setProgressValue(double value)
     const int step = m_Percent / 10;
     if (step != m_LastPlainStep && m_Percent > 0) {
         m_LastPlainStep = step;
+        std::fflush(stdout);
         std::fprintf(stderr, "progress: %d%%\n", m_Percent);
     }
 }
@@ -58,17 +59,20 @@ void ConsoleView::reloadLog()
         return;
     const bool bar = m_BarShown;
     clearBar();
+    // Each line is flushed on its own: when both streams go to one file or pipe, a
+    // buffered message would otherwise land after the warnings that followed it.
+    std::fflush(stdout);
     for (const app::StyledLine& line : lines) {
+        std::FILE* stream = line.kind == app::LogKind::Message ? stdout : stderr;
         switch (line.kind) {
-        case app::LogKind::Message: std::fprintf(stdout, "%s\n", line.text.c_str()); break;
-        case app::LogKind::Warning: std::fprintf(stderr, "warning: %s\n", line.text.c_str()); break;
+        case app::LogKind::Message: std::fprintf(stream, "%s\n", line.text.c_str()); break;
+        case app::LogKind::Warning: std::fprintf(stream, "warning: %s\n", line.text.c_str()); break;
         case app::LogKind::Error:
-        case app::LogKind::CriticalError: std::fprintf(stderr, "error: %s\n", line.text.c_str()); break;
+        case app::LogKind::CriticalError: std::fprintf(stream, "error: %s\n", line.text.c_str()); break;
         }
+        std::fflush(stream);
         m_LastLine = line.text;
     }
-    std::fflush(stdout);
-    std::fflush(stderr);
     m_Printed += lines.size();
     if (bar)
         drawBar();

@@ -317,9 +317,10 @@ int RunForEachMovie(Program& program, ConsoleView& view, const MovieJob& job, co
             std::fprintf(stderr, "quenby: cannot write the log to %s\n", logFile.c_str());
         if (controller.wasCancelled())
             return kExitCancelled;
-        if (controller.errorCode() > 0)
+        if (controller.errorCode() > 0) {
             job.reportSuccess();
-        else
+            std::fflush(stdout);
+        } else
             status = kExitFailed;
         if (view.terminated())
             return kExitFailed;

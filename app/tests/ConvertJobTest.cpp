@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <fstream>
 
@@ -100,9 +102,15 @@ TEST(ConvertJob, EachFailureHasItsCodeNameAndAlert)
          "If this keeps happening, please send the movie and the saved log to the developers. "},
     };
     for (const Case& c : cases) {
-        Job job([&](CSWF*, const char*, const char*, const Tavro::Tuning&, CInterface*) { return c.engineAnswer; });
+        Job job([&](CSWF*, const char*, const char*, const Tavro::Tuning&, CInterface* iface) {
+            iface->SetPercentDone(40);
+            return c.engineAnswer;
+        });
         job.Run(c.input);
         EXPECT_EQ(job.controller.errorCode(), c.code) << c.input;
+        // A full bar would read as success.
+        ASSERT_FALSE(job.view.progress.empty());
+        EXPECT_LT(*std::max_element(job.view.progress.begin(), job.view.progress.end()), 100);
         EXPECT_EQ(job.controller.logData().back(), c.plain);
         EXPECT_EQ(job.Shown().back(), c.reason);
         EXPECT_EQ(job.controller.log().Local().back().kind, LogKind::CriticalError);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 
@@ -181,7 +182,27 @@ TEST(ExtractJob, EachFailureHasItsCodeNameAndAlert)
         // The application asks for attention after every job, failed ones too.
         EXPECT_EQ(job.view.attention, std::vector<bool>{true});
         EXPECT_FALSE(job.view.terminated);
+        // A full bar would read as success.
+        EXPECT_LT(*std::max_element(job.view.progress.begin(), job.view.progress.end()), 100);
     }
+}
+
+// The user learns which folder could not be made and why, before the failure line,
+// and the bar does not claim the job done.
+TEST(ExtractJob, AFolderThatCannotBeMadeIsNamedWithItsReason)
+{
+    Job job;
+    job.Choose({{resource_kind::images, 2}, {resource_kind::texts, 2}});
+    std::ofstream(job.services.dir / "out") << "a file where the output folder would go";
+    job.Run(Movie("ruffle-avm1/click_block/test.swf"));
+    EXPECT_EQ(job.controller.errorCode(), -4);
+    const auto shown = job.Shown();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2],
+              "Cannot create folder \"" + (job.services.dir / "out/Images").string() + "\": Not a directory.");
+    EXPECT_EQ(shown.back(), "Could not extract the objects of " + Movie("ruffle-avm1/click_block/test.swf") + ".");
+    ASSERT_FALSE(job.view.progress.empty());
+    EXPECT_LT(*std::max_element(job.view.progress.begin(), job.view.progress.end()), 100);
 }
 
 TEST(ExtractJob, CancelStopsAtTheNextLogLine)

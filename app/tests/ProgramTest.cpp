@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 using testing_support::CommandResult;
@@ -119,6 +120,50 @@ TEST(Program, MoviesOfOneNameDoNotOverwriteEachOther)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / "fla/shapes_conv.fla")) << r.out;
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / "fla/shapes_conv (2).fla")) << r.out;
+}
+
+// With both streams in one file, as a user piping the output sees them: each movie's
+// lines come under its own start line, and a failed movie says why and shows no full bar.
+TEST(Program, EachMovieLogsUnderItsOwnStartAndFailuresSayWhy)
+{
+    TempDir dir;
+    const std::string sample = testing_support::CorpusPath("ruffle-avm1/click_block/test.swf").string();
+    std::ofstream(dir / "file") << "not a folder";
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    auto merged = [&](const std::string& output) {
+        return RunCommand({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", kQuenby, "extract", sample, sample, "--all",
+                           "-o", output});
+    };
+
+    const auto sound = merged((dir / "out").string());
+    ASSERT_EQ(sound.status, 0) << sound.out;
+    std::vector<std::string> lines;
+    std::istringstream in(sound.out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "SWF objects extraction started.") << sound.out;
+    int movies = 0;
+    bool inside = false;
+    for (const std::string& line : lines) {
+        if (line == "SWF objects extraction started.") {
+            ++movies;
+            inside = true;
+        } else if (line == "SWF objects extraction complete.") {
+            inside = false;
+        } else if (Has(line, "warning: ")) {
+            EXPECT_TRUE(inside) << "a warning outside its movie's lines:\n" << sound.out;
+        }
+    }
+    EXPECT_EQ(movies, 2) << sound.out;
+    EXPECT_TRUE(Has(sound.out, "warning: Shapes: ")) << sound.out;
+
+    const auto failed = merged((dir / "file/sub").string());
+    EXPECT_EQ(failed.status, 1) << failed.out;
+    const auto reason = failed.out.find("error: Cannot create folder \"" + (dir / "file/sub").string());
+    EXPECT_NE(reason, std::string::npos) << failed.out;
+    EXPECT_LT(reason, failed.out.find("error: Could not extract the objects of " + sample + ".")) << failed.out;
+    EXPECT_FALSE(Has(failed.out, "progress: 100%")) << failed.out;
 }
 
 // Stored options go through an option file that Python's plistlib reads and writes.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 using namespace movie_builder;
 using testing_support::TempDir;
 using vexa::tree::resource_kind;
@@ -122,6 +125,34 @@ TEST(Extraction, ACancelStopsAtTheNextMessage)
     EXPECT_FALSE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path(), log));
     // What was written stays; nothing half-written or temporary is left.
     EXPECT_EQ(FilesBelow(dir.Path()), (std::vector<std::string>{"Images/Image 1.png"}));
+    // The work given up is not reported as done.
+    EXPECT_EQ(std::count(log.percents.begin(), log.percents.end(), 100), 0);
+}
+
+TEST(Extraction, AFolderThatCannotBeMadeIsNamedWithItsReason)
+{
+    TempDir dir;
+    std::ofstream(dir.Path() / "file") << "not a folder";
+    std::ofstream(dir.Path() / "Images") << "not a folder either";
+    const Bytes bytes = movie({lossless(1, 1, 5, 2, 2, kPixels), show_frame()});
+    struct Case {
+        std::filesystem::path output;
+        std::string start; // of the one warning: the folder, then the system's reason
+    } cases[] = {
+        // A parent of the output folder is a file.
+        {dir.Path() / "file/sub",
+         "Cannot create folder \"" + (dir.Path() / "file/sub/Images").string() + "\": Not a directory."},
+        // The group's folder is taken by a file.
+        {dir.Path(), "Cannot create folder \"" + (dir.Path() / "Images").string() + "\": "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output.string());
+        RecordingInterface log;
+        EXPECT_FALSE(Extract(bytes, Codes({{resource_kind::images, 2}}), c.output, log));
+        ASSERT_EQ(log.warnings.size(), 1u);
+        EXPECT_EQ(log.warnings[0].rfind(c.start, 0), 0u) << log.warnings[0];
+        EXPECT_EQ(std::count(log.percents.begin(), log.percents.end(), 100), 0);
+    }
 }
 
 TEST(Extraction, OutputFolderIsMadeWithItsParents)

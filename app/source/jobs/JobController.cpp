@@ -152,10 +152,13 @@ void JobController::handleFailure(const JobFailure& failure, platform::WorkerThr
 
 void JobController::finished(platform::WorkerThread& worker)
 {
-    m_Progress = 100;
-    m_View.setProgressValue(100);
     m_LastCancelled = worker.IsCancelled();
     const bool succeeded = m_ErrorCode.load() > 0 && !m_LastCancelled;
+    // A full bar reads as success: a failed or cancelled job keeps the bar where it stopped.
+    if (succeeded) {
+        m_Progress = 100;
+        m_View.setProgressValue(100);
+    }
     m_InProgress = false;
     jobFinished(succeeded);
     setActionTitle(m_Texts.btnDone, m_Texts.btnDoneTooltip);

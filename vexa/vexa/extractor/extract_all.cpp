@@ -27,8 +27,14 @@ class interfaced_handler : public progress::handler {
 public:
     explicit interfaced_handler(CInterface& interface) : m_interface(interface) {}
 
+    // A failed job stops where it got to: the step its unwinding work counts must
+    // not show as done.
+    void mute() { m_muted = true; }
+
     void set_progress(unsigned long position) override
     {
+        if (m_muted)
+            return;
         const int percent = static_cast<int>((std::min<unsigned long>(position, 65536) * 100) >> 16);
         if (percent == m_last)
             return;
@@ -39,6 +45,7 @@ public:
 private:
     CInterface& m_interface;
     int m_last = -1;
+    bool m_muted = false;
 };
 
 // Why the reader could not read a movie, in words, with the gravest code it reported.
@@ -223,12 +230,24 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, const Tavro::T
         std::size_t failures = 0;
         {
             extractor walker(formats, tuning, sink_to);
-            walker.extract(output_folder, list, root);
+            try {
+                walker.extract(output_folder, list, root);
+            } catch (...) {
+                handler.mute();
+                throw;
+            }
             failures = walker.get_failures();
         }
         if (failures > 0)
             sink_to.SendWarning("%zu of %zu resources were not written.", failures, list.size());
         return true;
+    } catch (const details::folder_error& failure) {
+        try {
+            sink_to.SendCriticalError("%s", failure.what());
+        } catch (...) {
+            // A job cancelled meanwhile: the cancel is what it reports.
+        }
+        return false;
     } catch (...) {
         return false;
     }

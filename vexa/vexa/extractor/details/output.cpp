@@ -19,7 +19,10 @@ std::string output::unique_stem(const std::string& folder, const std::string& st
 std::filesystem::path output::make_folder(const std::string& folder) const
 {
     std::filesystem::path path = full(folder);
-    std::filesystem::create_directories(path);
+    std::error_code failed;
+    std::filesystem::create_directories(path, failed);
+    if (failed)
+        throw folder_error("Cannot create folder \"" + path.string() + "\": " + failed.message() + ".");
     return path;
 }
 

@@ -3,9 +3,17 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace vexa::extractor::details {
+
+// A folder of the output that could not be made; what() says which and why, in
+// words fit for the job's log.
+class folder_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The names of one job's output files: every name part is made safe by the one
 // sanitiser, a name given twice in one folder gets " (2)", " (3)"... in the order the
@@ -22,7 +30,8 @@ public:
     // A stem not yet given out in `folder` (a relative path made of names this
     // object gave out).
     std::string unique_stem(const std::string& folder, const std::string& stem);
-    // Makes `folder` below the output folder, with every missing level.
+    // Makes `folder` below the output folder, with every missing level; throws
+    // folder_error when the file system refuses.
     std::filesystem::path make_folder(const std::string& folder) const;
     // The output folder joined with a relative path; throws when the result would
     // leave the output folder.
