@@ -103,7 +103,8 @@ TEST(ConvertJob, EachFailureHasItsCodeNameAndAlert)
     };
     for (const Case& c : cases) {
         Job job([&](CSWF*, const char*, const char*, const Tavro::Tuning&, CInterface* iface) {
-            iface->SetPercentDone(40);
+            // The engine's own work done, and then its saving fails.
+            iface->SetPercentDone(100);
             return c.engineAnswer;
         });
         job.Run(c.input);

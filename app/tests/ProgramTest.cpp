@@ -164,6 +164,12 @@ TEST(Program, EachMovieLogsUnderItsOwnStartAndFailuresSayWhy)
     EXPECT_NE(reason, std::string::npos) << failed.out;
     EXPECT_LT(reason, failed.out.find("error: Could not extract the objects of " + sample + ".")) << failed.out;
     EXPECT_FALSE(Has(failed.out, "progress: 100%")) << failed.out;
+
+    // A conversion whose movie is all distilled but whose document cannot be saved.
+    const auto unsaved = RunCommand({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", kQuenby, "convert", "--yes", sample,
+                                     "-o", (dir / "file/x.fla").string()});
+    EXPECT_TRUE(Has(unsaved.out, "error: Could not make an FLA document")) << unsaved.out;
+    EXPECT_FALSE(Has(unsaved.out, "progress: 100%")) << unsaved.out;
 }
 
 // Stored options go through an option file that Python's plistlib reads and writes.

@@ -2,6 +2,8 @@
 
 #include "base/StopException.h"
 
+#include <algorithm>
+
 namespace app {
 
 JobController::JobController(const AppServices& services, PanelView& view, const Texts& texts)
@@ -168,7 +170,9 @@ void JobController::finished(platform::WorkerThread& worker)
 
 void JobController::setProgress(int percent)
 {
-    // The bar only ever moves forward during a job.
+    // The bar only ever moves forward during a job. An engine may count its work done
+    // before the saving that can still fail: the full bar is the completion's to show.
+    percent = std::min(percent, 99);
     if (percent > m_Progress) {
         m_Progress = percent;
         m_View.setProgressValue(m_Progress);
