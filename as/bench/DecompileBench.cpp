@@ -263,6 +263,21 @@ void BM_ContinueGuardsInARow(benchmark::State& state)
 }
 BENCHMARK(BM_ContinueGuardsInARow)->RangeMultiplier(2)->Range(128, 1024)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
+// x = c === 0 ? 0 : c === 1 ? 1 : ... : "z" of `n` links, each jumping past the rest
+// to the assignment, at most 32 KB on: some 900 links.
+void BM_ConditionalChain(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    std::string pcode = R"(constantPool "c"; push "x")";
+    for (int i = 0; i < n; ++i) {
+        const std::string k = std::to_string(i);
+        pcode += "\npush c:0; getVariable; push " + k + "; strictEquals; not; if T" + k + "; push " + k +
+                 "; jump END; T" + k + ":";
+    }
+    MeasureScript(state, n, pcode + "\npush \"z\"; END: setVariable");
+}
+BENCHMARK(BM_ConditionalChain)->RangeMultiplier(2)->Range(100, 800)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

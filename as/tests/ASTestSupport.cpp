@@ -3,6 +3,8 @@
 #include "entry/ASPipeline.h"
 #include "support/ASStringStream.h"
 #include "PcodeAssembler.h"
+#include "ScriptSyntax.h"
+#include "TestSupport.h"
 #include "movie/SWF.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,16 @@ void ExpectLayout(const std::string& pcode, const std::string& layout, const std
     EXPECT_TRUE(result.ok) << pcode << "\n" << result.text;
     EXPECT_EQ(Layout(result.text), layout) << pcode << "\n" << result.text;
     EXPECT_EQ(result.warnings, warnings) << pcode;
+}
+
+void ExpectAcornReads(const std::vector<std::string>& texts)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    const std::vector<std::string> errors = testing_support::AcornErrors(texts);
+    ASSERT_EQ(errors.size(), texts.size());
+    for (std::size_t i = 0; i < errors.size(); ++i)
+        EXPECT_EQ(errors[i], "") << texts[i].substr(0, 2000);
 }
 
 } // namespace as_test

@@ -44,6 +44,10 @@ void ExpectStatements(const std::string& pcode, const std::vector<std::string>& 
 // ends, for golden tables whose scripts are single lines.
 std::vector<std::string> Statements(const std::string& text);
 
+// Checks that every text parses as ECMAScript with acorn (a missing node fails with
+// the packages to install).
+void ExpectAcornReads(const std::vector<std::string>& texts);
+
 // A script that never decompiles: an expression nested beyond the cap.
 std::string TooDeeplyNestedScript();
 

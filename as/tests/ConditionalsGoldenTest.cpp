@@ -258,6 +258,38 @@ TEST(ConditionalsGolden, LongElseIfChainsAndSwitchesPrintInFull)
         EXPECT_EQ(errors[i], "") << texts[i];
 }
 
+TEST(ConditionalsGolden, LongChainsOfConditionalExpressionsPrintInFull)
+{
+    // c === 0 ? 0 : c === 1 ? 1 : ... : "z" of more links than the nesting cap would
+    // allow if each sat inside the one before, assigned and as the condition of an
+    // if. Each link prints as the value when false of the one before, in
+    // parentheses as a short chain prints, and the text is ECMAScript as acorn reads
+    // it.
+    std::vector<std::string> texts;
+    for (const int n : {300, 900}) {
+        std::string chain;
+        std::string layout;
+        for (int i = 0; i < n; ++i) {
+            const std::string k = std::to_string(i);
+            chain += "\npush c:0; getVariable; push " + k + "; strictEquals; not; if T" + k + "; push " + k +
+                     "; jump END; T" + k + ":";
+            layout += (i > 0 ? "(c === " : "c === ") + k + " ? " + k + " : ";
+        }
+        chain += "\npush \"z\"; END:";
+        layout += "\"z\"" + std::string(static_cast<std::size_t>(n - 1), ')');
+        const std::string assigned = R"(constantPool "c"; push "x")" + chain + "; setVariable";
+        const std::string tested = R"(constantPool "c")" + chain + "; not; if E; push 1; trace; E:";
+        ExpectLayout(assigned, "x = " + layout + ";");
+        ExpectLayout(tested, "if (" + layout + ")\n{\ntrace(1);\n}");
+        // Acorn itself runs out of stack on some 900 nested parentheses.
+        if (n > 300)
+            continue;
+        texts.push_back(Decompile(assigned).text);
+        texts.push_back(Decompile(tested).text);
+    }
+    as_test::ExpectAcornReads(texts);
+}
+
 TEST(ConditionalsGolden, ChainsInFunctionsLoseOnlyTheReturnsThatSayNothing)
 {
     // The jumps past the chain to the end of the body are returns that go; a link

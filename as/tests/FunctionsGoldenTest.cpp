@@ -3,8 +3,6 @@
 // normalisation, nested and anonymous functions.
 #include "statements/ASConditional.h"
 #include "ASTestSupport.h"
-#include "ScriptSyntax.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +176,6 @@ TEST(FunctionsGolden, LongRunsOfGuardsPrintInFull)
          "push c:0; getVariable; push #; strictEquals; if L; push #; trace", "jump L; E:", "while (c)\n{", "c",
          "continue"},
     };
-    const bool judge = testing_support::RequireTool("node", "nodejs and node-acorn");
     std::vector<std::string> texts;
     for (const Shape& shape : shapes) {
         for (const std::size_t n : {AS::kMaxTurnedGuards, AS::kMaxTurnedGuards + 1, std::size_t{300}, std::size_t{1000}}) {
@@ -205,12 +202,7 @@ TEST(FunctionsGolden, LongRunsOfGuardsPrintInFull)
             texts.push_back(Decompile(pcode).text);
         }
     }
-    if (!judge)
-        return;
-    const std::vector<std::string> errors = testing_support::AcornErrors(texts);
-    ASSERT_EQ(errors.size(), texts.size());
-    for (std::size_t i = 0; i < errors.size(); ++i)
-        EXPECT_EQ(errors[i], "") << texts[i].substr(0, 2000);
+    as_test::ExpectAcornReads(texts);
 }
 
 TEST(FunctionsGolden, ABodyRunningPastTheScriptEndsWithIt)

@@ -63,6 +63,9 @@ Action* ExpressionConvertor::Simplify(Action* x)
 
 Action* ExpressionConvertor::SimplifyConditional(Action* x)
 {
+    // A chain's value when false is the rest of the chain, never its first condition.
+    if (x->ChildCount() != 3)
+        return x;
     Action* c = x->GetChild(0);
     Action* t = x->GetChild(1);
     Action* f = x->GetChild(2);

@@ -184,17 +184,38 @@ void IfThenElse::OnWrite(StringStream& out) const
     }
 }
 
+Conditional* Conditional::JoinChain(Conditional* node)
+{
+    Action* otherwise = node->GetChild(2);
+    if (otherwise == nullptr || !otherwise->Is(instanceOfRegistrator) || !static_cast<Conditional*>(otherwise)->m_Unshared)
+        return node;
+    auto* chained = static_cast<Conditional*>(otherwise);
+    chained->m_Unshared = false;
+    chained->AppendChild(chained->GetChild(0));
+    chained->AppendChild(chained->GetChild(1));
+    chained->SetChild(0, node->GetChild(0));
+    chained->SetChild(1, node->GetChild(1));
+    return chained;
+}
+
 void Conditional::OnWrite(StringStream& out) const
 {
     const auto part = [&](std::size_t i) {
         const Action* node = GetChild(i);
         WriteWithParentheses(node, out, node != nullptr && node->GetPriority() <= GetPriority());
     };
-    part(0);
-    out << " ? ";
-    part(1);
-    out << " : ";
+    const std::size_t links = LinkCount();
+    for (std::size_t link = 0; link < links; ++link) {
+        if (link > 0)
+            out << '(';
+        part(LinkSlot(link));
+        out << " ? ";
+        part(LinkSlot(link) + 1);
+        out << " : ";
+    }
     part(2);
+    for (std::size_t link = 1; link < links; ++link)
+        out << ')';
 }
 
 ConditionalStatement* ConditionalStatement::Create(ActionFactory& factory, Action* statement)
@@ -829,7 +850,14 @@ void IfParser::JoinBranches(Action* condition)
         return;
     }
     if (asExpression) {
-        m_Parser->GetStack().push(ConvertIntoExpression(static_cast<IfThenElse*>(result)));
+        Action* value = ConvertIntoExpression(static_cast<IfThenElse*>(result));
+        if (value->Is(Conditional::instanceOfRegistrator)) {
+            auto* chain = Conditional::JoinChain(static_cast<Conditional*>(value));
+            // Nothing is parsed after a link in its branch: the value stays there alone.
+            chain->m_Unshared = m_Linked;
+            value = chain;
+        }
+        m_Parser->GetStack().push(value);
         return;
     }
     result = IfThenElse::JoinChain(static_cast<IfThenElse*>(result));

@@ -47,7 +47,10 @@ private:
     void WriteBranch(StringStream& out, const Block* block, bool elseFollows) const;
 };
 
-// condition ? value when true : value when false.
+// condition ? value when true : value when false. A chain c1 ? a : c2 ? b : ... z
+// is one node of several links laid out as an else-if chain's: the first link in
+// children 0 and 1, the final value in child 2, and the further links after it,
+// from the last to the second. However long, a chain is no taller than its parts.
 class Conditional : public Action {
     AS_NODE_CLASS(Conditional, Action)
 public:
@@ -57,9 +60,22 @@ public:
         SetExpression(true);
         AddSlots(3);
     }
+    // `node` with its value when false joined into it as the further links when that
+    // value is a chain that only `node` refers to; `node` itself otherwise.
+    static Conditional* JoinChain(Conditional* node);
+    std::size_t LinkCount() const { return 1 + (ChildCount() - 3) / 2; }
+
     void OnParse(Parser&) override {}
-    // Each part in parentheses when it binds no tighter than the conditional.
+    // Each part in parentheses when it binds no tighter than the conditional, so each
+    // further link too, as the value when false of the one before.
     void OnWrite(StringStream& out) const override;
+
+    // Made last in a branch that ends where the if around it ends: only the stack of
+    // that branch refers to it, and the if around it may take it over.
+    bool m_Unshared = false;
+
+private:
+    std::size_t LinkSlot(std::size_t link) const { return link == 0 ? 0 : 3 + 2 * (LinkCount() - 1 - link); }
 };
 
 // A conditional jump out of a loop or a function: if (condition) break, continue or
