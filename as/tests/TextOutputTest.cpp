@@ -264,6 +264,10 @@ TEST(Names, IdentifierTest)
         {"ifFrameLoaded", false, false}, {"ifFrameLoadex", true, true}, {"onClipEvent", false, false},
         {"tellTarget", false, false}, {"with", false, false}, {"wish", true, true}, {"iff", true, true},
         {"a.instanceof", false, false}, {"voids", true, true}, {"do", false, false}, {"d", true, true},
+        // The first and last words in order, and words that share first letter and length.
+        {"add", false, false}, {"and", false, false}, {"adx", true, true}, {"while", false, false},
+        {"ge", false, false}, {"gt", false, false}, {"gx", true, true}, {"void", false, false},
+        {"var", false, false}, {"vas", true, true}, {"typeof", false, false}, {"Typeof", true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsCorrectIdentifier(c.text), c.identifier) << c.text;

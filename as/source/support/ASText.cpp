@@ -26,29 +26,40 @@ constexpr auto kReservedWords = std::to_array<std::string_view>({
     "or",         "return",     "switch",        "tellTarget", "this",        "throw",      "true",
     "try",        "typeof",     "var",           "void",       "while",       "with"});
 
-struct NameTable {
-    bool allowed[256];
-    NameTable()
-    {
-        for (int c = 0; c < 256; ++c)
-            allowed[c] = c >= 0x20 && c != 0x7F;
-        for (char c : kSpecChars)
-            allowed[static_cast<unsigned char>(c)] = false;
-    }
-};
+// The characters a segment of a name may hold: none of the above, and no dot, which
+// separates the segments.
+constexpr auto kSegmentChars = [] {
+    std::array<bool, 256> allowed{};
+    for (std::size_t c = 0; c < 256; ++c)
+        allowed[c] = c >= 0x20 && c != 0x7F;
+    for (char c : kSpecChars)
+        allowed[static_cast<unsigned char>(c)] = false;
+    allowed['.'] = false;
+    return allowed;
+}();
 
-const NameTable& Names()
-{
-    static const NameTable table;
-    return table;
-}
-
-// Every name written goes through this test, so the words are searched in order.
+// Every name written goes through this test, so the words are kept in order and
+// grouped by their first character.
 constexpr auto kSortedReservedWords = [] {
     auto words = kReservedWords;
     std::ranges::sort(words);
     return words;
 }();
+
+// For each first character c, the words that begin with it are those from
+// kFirstReservedWord[c] up to kFirstReservedWord[c + 1].
+constexpr auto kFirstReservedWord = [] {
+    std::array<std::uint8_t, 257> first{};
+    std::size_t w = 0;
+    for (std::size_t c = 0; c < 256; ++c) {
+        first[c] = static_cast<std::uint8_t>(w);
+        while (w < kSortedReservedWords.size() && static_cast<unsigned char>(kSortedReservedWords[w][0]) == c)
+            ++w;
+    }
+    first[256] = static_cast<std::uint8_t>(w);
+    return first;
+}();
+static_assert(kFirstReservedWord[256] == kSortedReservedWords.size());
 
 constexpr std::size_t kLongestReservedWord = std::ranges::max(kReservedWords, {}, &std::string_view::size).size();
 static_assert(kLongestReservedWord < 16);
@@ -64,10 +75,17 @@ constexpr auto kReservedShapes = [] {
 
 bool IsReserved(std::string_view word)
 {
-    if (word.empty() || word.size() > kLongestReservedWord ||
-        (kReservedShapes[static_cast<unsigned char>(word[0])] & (1u << word.size())) == 0)
+    if (word.empty() || word.size() > kLongestReservedWord)
         return false;
-    return std::ranges::binary_search(kSortedReservedWords, word);
+    const auto c = static_cast<unsigned char>(word[0]);
+    if ((kReservedShapes[c] & (1u << word.size())) == 0)
+        return false;
+    // A few words at most share the first character; the length rules out most of them.
+    for (std::size_t w = kFirstReservedWord[c]; w < kFirstReservedWord[c + 1]; ++w) {
+        if (kSortedReservedWords[w].size() == word.size() && kSortedReservedWords[w] == word)
+            return true;
+    }
+    return false;
 }
 
 // One segment of a name: not empty, no leading digit, only allowed characters, and
@@ -76,9 +94,8 @@ bool IsSegment(std::string_view segment, bool thisAllowed)
 {
     if (segment.empty() || (segment[0] >= '0' && segment[0] <= '9'))
         return false;
-    const NameTable& names = Names();
     for (char c : segment) {
-        if (!names.allowed[static_cast<unsigned char>(c)] || c == '.')
+        if (!kSegmentChars[static_cast<unsigned char>(c)])
             return false;
     }
     if (thisAllowed && segment == "this")
