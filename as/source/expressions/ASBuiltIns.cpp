@@ -4,10 +4,12 @@
 #include "names/ASEval.h"
 #include "engine/ASParser.h"
 
+#include <array>
+
 namespace AS {
 
 FunctionCall* BuiltInFunctionCall::PushCall(Parser& parser, const std::string& name,
-                                            const std::vector<Action*>& arguments) const
+                                            std::span<Action* const> arguments) const
 {
     FunctionCall* call = FunctionCall::Create(parser.Factory(), name);
     for (Action* argument : arguments)
@@ -30,7 +32,8 @@ void BuiltInFunctionCall::OnParse(Parser& parser)
 
 void UnaryBIFunctionCall::OnParse(Parser& parser)
 {
-    PushCall(parser, m_Name, {parser.GetStack().pop()});
+    Action* const argument = parser.GetStack().pop();
+    PushCall(parser, m_Name, {&argument, 1});
 }
 
 void UnaryBIProcedureCall::OnParse(Parser& parser)
@@ -42,7 +45,7 @@ void UnaryBIProcedureCall::OnParse(Parser& parser)
 void TernaryBIFunctionCall::OnParse(Parser& parser)
 {
     Stack& stack = parser.GetStack();
-    std::vector<Action*> arguments(3);
+    std::array<Action*, 3> arguments{};
     arguments[2] = stack.pop();
     arguments[1] = stack.pop();
     arguments[0] = stack.pop();

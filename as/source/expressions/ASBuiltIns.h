@@ -2,6 +2,7 @@
 
 #include "engine/ASAction.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
 
 protected:
     // The call of `name` with `arguments`, pushed on the stack.
-    FunctionCall* PushCall(Parser& parser, const std::string& name, const std::vector<Action*>& arguments) const;
+    FunctionCall* PushCall(Parser& parser, const std::string& name, std::span<Action* const> arguments) const;
     // Moves the call on the stack top to the statements; a procedure's call is no
     // expression.
     static void MakeStatement(Parser& parser, bool expression);
