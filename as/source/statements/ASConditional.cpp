@@ -245,6 +245,30 @@ void ConditionalStatement::OnParse(Parser& parser)
     parser.AddStatement(IfThenElse::Make(factory, condition, block, nullptr));
 }
 
+void TurnGuards(ActionFactory& factory, std::vector<Action*>& statements, bool (*isGuard)(Action*))
+{
+    if (statements.size() < 2 ||
+        static_cast<std::size_t>(std::count_if(statements.begin(), statements.end(), isGuard)) > kMaxTurnedGuards)
+        return;
+    ExpressionConvertor convertor(factory);
+    for (std::size_t k = statements.size(); k-- > 0;) {
+        Action* statement = statements[k];
+        if (!isGuard(statement))
+            continue;
+        auto* branch = static_cast<IfThenElse*>(statement);
+        Action* inverse = convertor.InvertWithSimplification(branch->GetCondition());
+        if (inverse == nullptr)
+            continue;
+        Block* rest = factory.Make<Block>();
+        for (std::size_t j = k + 1; j < statements.size(); ++j)
+            rest->AppendChild(statements[j]);
+        statements.resize(k + 1);
+        branch->SetChild(0, inverse);
+        branch->SetChild(1, rest);
+        branch->UpdateHeight();
+    }
+}
+
 Action* CheckIfStatement(Action* node, int mask)
 {
     if (node == nullptr || !node->Is(IfThenElse::instanceOfRegistrator))

@@ -103,6 +103,11 @@ Action* CheckIfStatement(Action* node, int mask);
 // the rest a level deeper: a block with more keeps its guards as written, flat.
 constexpr std::size_t kMaxTurnedGuards = 64;
 
+// Turns each guard that `isGuard` accepts, from the last up, into an if on the opposite
+// condition around the statements after it; leaves the block as written when it holds
+// more than kMaxTurnedGuards guards.
+void TurnGuards(ActionFactory& factory, std::vector<Action*>& statements, bool (*isGuard)(Action*));
+
 // Rebuilds an if statement or a conditional expression from a forward If.
 class IfParser {
 public:

@@ -553,29 +553,11 @@ void FunctionParser::BindRegisters(RegisterPool& pool)
 void FunctionParser::NormalizeReturns(Block* body) const
 {
     ActionFactory& factory = m_Context.m_Factory;
-    std::vector<Action*> statements = body->CopyChildren();
-    const auto isGuard = [](Action* statement) {
-        return IsReturnWithoutValue(CheckIfStatement(statement, CHECK_RETURN));
-    };
-    if (m_Context.m_Tuning.decoding.normalizeIfInFunctions && statements.size() > 1 &&
-        static_cast<std::size_t>(std::count_if(statements.begin(), statements.end(), isGuard)) <= kMaxTurnedGuards) {
-        ExpressionConvertor convertor(factory);
-        for (std::size_t k = statements.size(); k-- > 0;) {
-            Action* statement = statements[k];
-            if (!isGuard(statement))
-                continue;
-            auto* branch = static_cast<IfThenElse*>(statement);
-            Action* inverse = convertor.InvertWithSimplification(branch->GetCondition());
-            if (inverse == nullptr)
-                continue;
-            Block* rest = factory.Make<Block>();
-            for (std::size_t j = k + 1; j < statements.size(); ++j)
-                rest->AppendChild(statements[j]);
-            statements.resize(k + 1);
-            branch->SetChild(0, inverse);
-            branch->SetChild(1, rest);
-            branch->UpdateHeight();
-        }
+    if (m_Context.m_Tuning.decoding.normalizeIfInFunctions) {
+        std::vector<Action*> statements = body->CopyChildren();
+        TurnGuards(factory, statements, [](Action* statement) {
+            return IsReturnWithoutValue(CheckIfStatement(statement, CHECK_RETURN));
+        });
         ReplaceStatements(body, statements);
     }
     TrimTail(factory, body);

@@ -272,26 +272,9 @@ Action* LoopParser::ParseAsDoWhile(std::vector<Action*>& body)
 
 void LoopParser::NormalizeContinues(std::vector<Action*>& body)
 {
-    const auto isGuard = [](Action* statement) { return CheckIfStatement(statement, CHECK_CONTINUE) != nullptr; };
-    if (!m_Context.m_Tuning.decoding.normalizeIfInLoops || body.size() < 2 ||
-        static_cast<std::size_t>(std::count_if(body.begin(), body.end(), isGuard)) > kMaxTurnedGuards)
-        return;
-    ActionFactory& factory = m_Context.m_Factory;
-    ExpressionConvertor convertor(factory);
-    for (std::size_t k = body.size(); k-- > 0;) {
-        Action* statement = body[k];
-        if (!isGuard(statement))
-            continue;
-        auto* branch = static_cast<IfThenElse*>(statement);
-        Action* inverse = convertor.InvertWithSimplification(branch->GetCondition());
-        if (inverse == nullptr)
-            continue;
-        std::vector<Action*> rest(body.begin() + static_cast<std::ptrdiff_t>(k) + 1, body.end());
-        body.resize(k + 1);
-        branch->SetChild(0, inverse);
-        branch->SetChild(1, MakeBlock(rest));
-        branch->UpdateHeight();
-    }
+    if (m_Context.m_Tuning.decoding.normalizeIfInLoops)
+        TurnGuards(m_Context.m_Factory, body,
+                   [](Action* statement) { return CheckIfStatement(statement, CHECK_CONTINUE) != nullptr; });
 }
 
 Action* LoopParser::Parse(Parser& parser, std::size_t first, std::size_t end)
