@@ -111,10 +111,8 @@ void Action::ClearChildren()
     m_Children.Clear();
 }
 
-void Action::UpdateHeight()
+void Action::RecomputeHeight()
 {
-    // Shared nodes have no children: they keep height 1 and weight 1 and are never
-    // written to.
     std::size_t height = 1;
     std::size_t weight = 1;
     for (const Action* child : Children()) {

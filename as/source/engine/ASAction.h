@@ -167,7 +167,13 @@ public:
     // nodes than a script may hold (subtrees shared by both values of a conditional
     // can double it at every step) throws, which ends the script with the error
     // comment.
-    void UpdateHeight();
+    void UpdateHeight()
+    {
+        // Most nodes pushed are leaves already at height 1 and weight 1; shared nodes
+        // are among them and must not be written to.
+        if (m_Children.Size() != 0 || m_Height != 1 || m_Weight != 1)
+            RecomputeHeight();
+    }
     std::size_t GetHeight() const { return m_Height; }
     // The nodes the tree prints, shared subtrees counted at every place; as of the
     // last UpdateHeight.
@@ -185,6 +191,7 @@ protected:
 private:
     friend class ActionFactory;
     void RaiseHeight(const Action* child);
+    void RecomputeHeight();
 
     ChildSlots m_Children;
     Priority m_Priority : 15;

@@ -127,13 +127,22 @@ Constant* Constant::FromValue(ActionFactory& factory, ConstantValue&& value)
 void Constant::SetValue(const ConstantValue& value)
 {
     m_Value = value;
+    m_IdentifierText = -1;
     UpdatePriority();
 }
 
 void Constant::SetValue(ConstantValue&& value)
 {
     m_Value = std::move(value);
+    m_IdentifierText = -1;
     UpdatePriority();
+}
+
+bool Constant::IsIdentifierText() const
+{
+    if (m_IdentifierText < 0)
+        m_IdentifierText = IsString() && IsCorrectIdentifier(m_Value.m_String) ? 1 : 0;
+    return m_IdentifierText != 0;
 }
 
 bool Constant::IsNumber() const

@@ -60,6 +60,9 @@ public:
     bool IsString() const { return m_Value.m_Kind == KIND_STRING; }
     bool IsNumber() const;
     const std::string& Text() const { return m_Value.m_String; }
+    // Whether the value is a string that reads as a (dotted) identifier; names are
+    // tested each time they are written, so the answer is kept until the value changes.
+    bool IsIdentifierText() const;
 
     // Resolves SWF 4 numbers, registers and pool indexes, and pushes.
     void OnParse(Parser& parser) override;
@@ -85,6 +88,8 @@ private:
     void ConvertSwf4Number();
 
     ConstantValue m_Value;
+    // IsIdentifierText's answer: -1 before it is first asked, else 0 or 1.
+    mutable std::int8_t m_IdentifierText = -1;
 };
 
 // A SWF 4 movie-clip property by its index 0 to 21.

@@ -38,8 +38,7 @@ bool Eval::PrintsAsCall() const
         return false;
     if (!c->Is(Constant::instanceOfRegistrator))
         return true;
-    const auto* constant = static_cast<const Constant*>(c);
-    return !constant->IsString() || !IsCorrectIdentifier(constant->Text());
+    return !static_cast<const Constant*>(c)->IsIdentifierText();
 }
 
 void Eval::OnWrite(StringStream& out) const

@@ -14,12 +14,19 @@
 namespace AS {
 namespace {
 
-const Constant* AsIdentifierConstant(const Action* node, bool (*test)(std::string_view) = IsCorrectIdentifier)
+const Constant* AsIdentifierConstant(const Action* node)
 {
     if (node == nullptr || !node->Is(Constant::instanceOfRegistrator))
         return nullptr;
     const auto* constant = static_cast<const Constant*>(node);
-    return constant->IsString() && test(constant->Text()) ? constant : nullptr;
+    return constant->IsIdentifierText() ? constant : nullptr;
+}
+
+// An identifier that may stand on the left of an assignment.
+const Constant* AsAssignableConstant(const Action* node)
+{
+    const Constant* constant = AsIdentifierConstant(node);
+    return constant != nullptr && !IsSelfName(constant->Text()) ? constant : nullptr;
 }
 
 // The increment or decrement whose operand is the evaluation of `target`.
@@ -142,7 +149,7 @@ void Assigment::OnWrite(StringStream& out) const
 {
     const Action* inner = GetTargetInner();
     const bool bare = inner != nullptr &&
-                      (AsIdentifierConstant(inner, IsAssignableName) != nullptr ||
+                      (AsAssignableConstant(inner) != nullptr ||
                        inner->Is(MemberAccess::instanceOfRegistrator) ||
                        inner->Is(Register::instanceOfRegistrator) || inner->Is(LocalVariable::instanceOfRegistrator));
     const Action* target = GetChild(0);
@@ -244,7 +251,7 @@ void ActionSetVariable::OnParse(Parser& parser)
     Stack& stack = parser.GetStack();
     Action* value = stack.pop();
     Action* name = stack.pop();
-    if (AsIdentifierConstant(name, IsAssignableName) != nullptr) {
+    if (AsAssignableConstant(name) != nullptr) {
         Assigment::Make(name, value, parser, true);
         return;
     }

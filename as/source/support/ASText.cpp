@@ -191,9 +191,14 @@ bool IsPlainIdentifier(std::string_view text)
     return IsSegment(text, false);
 }
 
+bool IsSelfName(std::string_view text)
+{
+    return text == "this" || text == "super" || text == "_global";
+}
+
 bool IsAssignableName(std::string_view text)
 {
-    return IsCorrectIdentifier(text) && text != "this" && text != "super" && text != "_global";
+    return IsCorrectIdentifier(text) && !IsSelfName(text);
 }
 
 bool IsFunctionBuiltInArg(std::string_view name)

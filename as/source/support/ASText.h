@@ -30,6 +30,8 @@ bool IsPlainIdentifier(std::string_view text);
 // test above that is not one of the names source cannot assign (this, super,
 // _global), which a movie may still set by name.
 bool IsAssignableName(std::string_view text);
+// "this", "super" and "_global": identifiers that name no variable.
+bool IsSelfName(std::string_view text);
 // Whether `name` is one of this, super, arguments, _parent, _root, _global.
 bool IsFunctionBuiltInArg(std::string_view name);
 
