@@ -561,7 +561,7 @@ bool IfParser::ContinuesInPlace(const SourceList& list, std::size_t start, std::
     return true;
 }
 
-void IfParser::IndexSet::Put(std::size_t i, char mark)
+void IfParser::IndexSet::PutOutside(std::size_t i, char mark)
 {
     if (i < m_First) {
         if (mark == 0)

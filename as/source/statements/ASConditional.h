@@ -134,12 +134,21 @@ private:
         char Get(std::size_t i) const { return i >= m_First && i - m_First < m_In.size() ? m_In[i - m_First] : 0; }
         void Set(std::size_t i, bool in) { Put(i, in ? 1 : 0); }
         // Holds `i` with a mark of its own, not 0; 0 drops it.
-        void Put(std::size_t i, char mark);
+        void Put(std::size_t i, char mark)
+        {
+            // Walks mark every index twice, nearly always inside the span they cover.
+            if (i >= m_First && i - m_First < m_In.size())
+                m_In[i - m_First] = mark;
+            else
+                PutOutside(i, mark);
+        }
         // The first and one past the last index held; equal when none is.
         std::size_t Begin() const;
         std::size_t End() const;
 
     private:
+        void PutOutside(std::size_t i, char mark);
+
         std::size_t m_First = 0;
         std::vector<char> m_In;
     };
