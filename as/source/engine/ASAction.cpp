@@ -80,10 +80,8 @@ void Action::Write(StringStream& out) const
     OnWrite(out);
 }
 
-void Action::RaiseHeight(const Action* child)
+void Action::RaiseHeightAbove(const Action* child)
 {
-    if (child == nullptr || child->m_Height < m_Height)
-        return;
     if (child->m_Height >= Limits::kMaxNesting)
         throw Exception("The script is nested too deeply to be decompiled.");
     m_Height = static_cast<std::uint16_t>(child->m_Height + 1);

@@ -190,7 +190,13 @@ protected:
 
 private:
     friend class ActionFactory;
-    void RaiseHeight(const Action* child);
+    void RaiseHeight(const Action* child)
+    {
+        // A child lower than the node leaves its height as it is.
+        if (child != nullptr && child->m_Height >= m_Height)
+            RaiseHeightAbove(child);
+    }
+    void RaiseHeightAbove(const Action* child);
     void RecomputeHeight();
 
     ChildSlots m_Children;
