@@ -2,15 +2,14 @@
 // the windows will.
 #include "Allocator.h"
 #include "ConsoleView.h"
+#include "appbase/ConsoleProgram.h"
 #include "desktop/Alerts.h"
-#include "desktop/Desktop.h"
 #include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
 #include "jobs/ConvertController.h"
 #include "jobs/ExtractController.h"
-#include "jobs/InputLoader.h"
+#include "appbase/InputLoader.h"
 #include "jobs/NamedFormats.h"
-#include "options/OptionTable.h"
 #include "threads/MainThread.h"
 
 #include "convert/Convert.h"
@@ -20,11 +19,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <pthread.h>
 #include <set>
-#include <thread>
 #include <unistd.h>
 
 // The resource folder built into the program (EmbeddedResources.cpp, generated).
@@ -113,92 +109,14 @@ const char* const kOptionsHelp =
     "yes/no for switches, whole numbers for choices (the index of the item), numbers for\n"
     "sliders, text for names and paths.\n";
 
-bool IsHelp(const char* arg)
-{
-    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
-}
-
 // Everything one run of the program shares.
-struct Program {
-    platform::MainQueue main;
-    platform::Bundle bundle{
-        platform::Bundle::LocateResources("Quenby", {QuenbyEmbeddedResources, QuenbyEmbeddedResourceCount}),
-        app::NamedFormats()};
-    platform::UserDefaults defaults{std::string("Quenby")};
-    std::unique_ptr<platform::ConsoleAlerts> alerts;
-
+struct Program : app::ConsoleProgram {
     explicit Program(platform::ConsoleAlerts::Answer answer)
+        : ConsoleProgram("Quenby", {QuenbyEmbeddedResources, QuenbyEmbeddedResourceCount}, app::NamedFormats(),
+                         answer)
     {
-        const int tty = open("/dev/tty", O_RDONLY | O_CLOEXEC);
-        alerts = std::make_unique<platform::ConsoleAlerts>(stderr, tty >= 0 ? tty : -1, answer);
-        if (!bundle.PathForResource("Localizable", "strings"))
-            std::fprintf(stderr, "quenby: the program's texts are not in %s; set QUENBY_RESOURCES to its Resources folder\n",
-                         bundle.ResourceFolder().c_str());
-        for (const auto& problem : bundle.Strings().Problems())
-            std::fprintf(stderr, "quenby: strings: %s%s%s\n", problem.key.c_str(), problem.key.empty() ? "" : ": ",
-                         problem.reason.c_str());
-        if (!defaults.LoadError().empty())
-            std::fprintf(stderr, "quenby: %s: %s; starting from the defaults\n", defaults.File().c_str(),
-                         defaults.LoadError().c_str());
-    }
-
-    app::AppServices Services()
-    {
-        return {bundle, defaults, main, *alerts, [](const std::string& path) {
-                    return platform::HasDesktop() && platform::OpenWithDesktop(path);
-                }};
     }
 };
-
-void PrintWarnings(const std::vector<std::string>& warnings)
-{
-    for (const auto& w : warnings)
-        std::fprintf(stderr, "warning: %s\n", w.c_str());
-}
-
-bool ApplySetting(app::ConvertOptionModel& model, const std::string& assignment)
-{
-    const auto eq = assignment.find('=');
-    const std::string key = assignment.substr(0, eq);
-    if (eq == std::string::npos || !app::FindOptionKey(key)) {
-        std::fprintf(stderr, "quenby: '%s' is not KEY=VALUE with a known option key\n", assignment.c_str());
-        return false;
-    }
-    const auto value = app::ConvertOptionModel::ParseOptionValue(key, assignment.substr(eq + 1));
-    if (!value) {
-        std::fprintf(stderr, "quenby: '%s' is not a value for %s\n", assignment.substr(eq + 1).c_str(), key.c_str());
-        return false;
-    }
-    if (model.setOptionValue(key, *value) == app::ConvertOptionModel::Entry::NotAscii) {
-        std::fprintf(stderr, "quenby: %s: only plain ASCII characters are allowed\n", key.c_str());
-        return false;
-    }
-    std::vector<std::string> warnings;
-    auto options = model.options();
-    model.setOptions(options, warnings);
-    PrintWarnings(warnings);
-    return true;
-}
-
-// ---- signals --------------------------------------------------------------------------
-
-// Ctrl-C and SIGTERM are taken by a thread of their own (every other thread blocks
-// them), so cancelling is ordinary code: the first one cancels the job, a second one
-// ends the program at once.
-void WatchSignals(sigset_t set, std::function<void()> onFirst)
-{
-    std::thread([set, onFirst = std::move(onFirst)] {
-        int count = 0;
-        for (;;) {
-            int signal = 0;
-            if (sigwait(&set, &signal) != 0)
-                continue;
-            if (++count > 1)
-                _exit(kExitCancelled);
-            onFirst();
-        }
-    }).detach();
-}
 
 // ---- convert --------------------------------------------------------------------------
 
@@ -245,26 +163,11 @@ bool SaveLog(const app::JobController& controller, const std::string& header, co
     return std::fclose(f) == 0 && ok;
 }
 
-// Signals go to a thread of their own (see WatchSignals): blocked before any other
-// thread starts, so that every thread inherits the mask.
-sigset_t BlockSignals()
-{
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    return signals;
-}
-
 // A panel's job on a terminal: its log printed by `view`, alerts after the bar's line.
 void Attach(Program& program, ConsoleView& view, const app::JobController& controller)
 {
     view.Attach(controller.log());
-    program.alerts->SetBeforeAlert([&view](const std::string& title) {
-        view.finishBar();
-        return view.justPrinted(title);
-    });
+    view.HookAlerts(*program.alerts);
 }
 
 // What the loop over the movies needs of one kind of job.
@@ -284,16 +187,19 @@ int RunForEachMovie(Program& program, ConsoleView& view, const MovieJob& job, co
     app::JobController& controller = job.controller;
     std::atomic<bool> cancelRequested{false};
     platform::ConsoleAlerts& alerts = *program.alerts;
-    WatchSignals(signals, [&] {
-        cancelRequested = true;
-        alerts.Interrupt();
-        program.main.Perform(
-            [&] {
-                if (controller.inProgress())
-                    controller.mainAction();
-            },
-            false);
-    });
+    app::WatchSignals(
+        signals,
+        [&] {
+            cancelRequested = true;
+            alerts.Interrupt();
+            program.main.Perform(
+                [&] {
+                    if (controller.inProgress())
+                        controller.mainAction();
+                },
+                false);
+        },
+        kExitCancelled);
 
     int status = 0;
     for (const std::string& input : inputs) {
@@ -343,7 +249,7 @@ int Convert(int argc, char** argv)
             }
             return argv[++i];
         };
-        if (IsHelp(argv[i])) {
+        if (app::IsHelp(argv[i])) {
             std::fputs(kConvertHelp, stdout);
             return 0;
         } else if (a == "-o" || a == "--output") {
@@ -373,7 +279,7 @@ int Convert(int argc, char** argv)
         return kExitUsage;
     }
 
-    const sigset_t signals = BlockSignals();
+    const sigset_t signals = app::BlockSignals();
     Program program(answer);
     const app::AppServices services = program.Services();
     ConsoleView view;
@@ -391,10 +297,10 @@ int Convert(int argc, char** argv)
             std::fprintf(stderr, "quenby convert: %s: %s\n", optionFile.c_str(), error.c_str());
             return kExitUsage;
         }
-        PrintWarnings(warnings);
+        app::PrintWarnings(warnings);
     }
     for (const auto& s : settings)
-        if (!ApplySetting(model, s))
+        if (!app::ApplySetting(model, s, "quenby"))
             return kExitUsage;
 
     std::set<std::string> outputs;
@@ -477,7 +383,7 @@ int Extract(int argc, char** argv)
         const auto& groups = ExtractGroupNames();
         const auto group = std::find_if(groups.begin(), groups.end(),
                                         [&](const GroupNames& g) { return a == std::string("--") + g.option; });
-        if (IsHelp(argv[i])) {
+        if (app::IsHelp(argv[i])) {
             std::fputs(kExtractHelp, stdout);
             return 0;
         } else if (group != groups.end()) {
@@ -511,7 +417,7 @@ int Extract(int argc, char** argv)
         return kExitUsage;
     }
 
-    const sigset_t signals = BlockSignals();
+    const sigset_t signals = app::BlockSignals();
     Program program(platform::ConsoleAlerts::Answer::Ask);
     const app::AppServices services = program.Services();
     ConsoleView view;
@@ -569,24 +475,6 @@ int Extract(int argc, char** argv)
 
 // ---- options --------------------------------------------------------------------------
 
-std::string Shown(const Value* v)
-{
-    if (v == nullptr)
-        return "(none)";
-    if (const bool* b = v->AsBoolean())
-        return *b ? "yes" : "no";
-    if (const auto* i = v->AsInteger())
-        return std::to_string(*i);
-    if (const double* r = v->AsReal()) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%g", *r);
-        return buffer;
-    }
-    if (const std::string* s = v->AsString())
-        return "\"" + *s + "\"";
-    return "(another kind)";
-}
-
 void ShowOptions(const app::ConvertOptionModel& model, const platform::Bundle& bundle)
 {
     for (const Value& category : model.categories()) {
@@ -600,7 +488,7 @@ void ShowOptions(const app::ConvertOptionModel& model, const platform::Bundle& b
             if (!key.AsString())
                 continue;
             const std::string& k = *key.AsString();
-            std::string shown = Shown(model.options().Find(k));
+            std::string shown = app::ShownValue(model.options().Find(k));
             const auto* def = model.definition(k);
             const Value* values = def ? def->Find("values") : nullptr;
             const Value* current = model.options().Find(k);
@@ -622,13 +510,14 @@ void ShowOptions(const app::ConvertOptionModel& model, const platform::Bundle& b
 
 int Options(int argc, char** argv)
 {
-    if (argc < 1 || IsHelp(argv[0])) {
+    if (argc < 1 || app::IsHelp(argv[0])) {
         std::fputs(kOptionsHelp, argc < 1 ? stderr : stdout);
         return argc < 1 ? kExitUsage : 0;
     }
     Program program(platform::ConsoleAlerts::Answer::Ask);
     ConsoleView view;
-    app::ConvertController controller(program.Services(), view, nullptr);
+    const app::AppServices services = program.Services();
+    app::ConvertController controller(services, view, nullptr);
     app::ConvertOptionModel& model = controller.model();
     model.initOptions();
     const std::string verb = argv[0];
@@ -651,10 +540,10 @@ int Options(int argc, char** argv)
             std::fprintf(stderr, "quenby options: %s: %s\n", argv[1], error.c_str());
             return kExitFailed;
         }
-        PrintWarnings(warnings);
+        app::PrintWarnings(warnings);
     } else if (verb == "set" && argc >= 2) {
         for (int i = 1; i < argc; ++i)
-            if (!ApplySetting(model, argv[i]))
+            if (!app::ApplySetting(model, argv[i], "quenby"))
                 return kExitUsage;
     } else if (verb == "reset" && argc == 1) {
         model.defaultOptions();
@@ -681,7 +570,7 @@ int Options(int argc, char** argv)
 int main(int argc, char** argv)
 {
     platform::TuneAllocator();
-    if (argc < 2 || IsHelp(argv[1])) {
+    if (argc < 2 || app::IsHelp(argv[1])) {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? kExitUsage : 0;
     }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "desktop/Alerts.h"
+
+#include <deque>
+#include <vector>
+
+namespace testing_support {
+
+// Alerts answered from a script (the default button once the script is used up);
+// every request is kept.
+class ScriptedAlerts : public platform::AlertPresenter {
+public:
+    int Run(const platform::AlertRequest& request) override
+    {
+        requests.push_back(request);
+        if (answers.empty())
+            return 0;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::deque<int> answers;
+    std::vector<platform::AlertRequest> requests;
+};
+
+} // namespace testing_support
