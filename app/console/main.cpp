@@ -488,15 +488,7 @@ void ShowOptions(const app::ConvertOptionModel& model, const platform::Bundle& b
             if (!key.AsString())
                 continue;
             const std::string& k = *key.AsString();
-            std::string shown = app::ShownValue(model.options().Find(k));
-            const auto* def = model.definition(k);
-            const Value* values = def ? def->Find("values") : nullptr;
-            const Value* current = model.options().Find(k);
-            if (values && values->AsArray() && current && current->NumberValue()) {
-                const auto index = static_cast<std::size_t>(*current->NumberValue());
-                if (index < values->AsArray()->size() && (*values->AsArray())[index].AsString())
-                    shown += " (" + bundle.LocalizedString(*(*values->AsArray())[index].AsString()) + ")";
-            }
+            const std::string shown = app::ShownOption(model, bundle, k);
             std::printf("  %-30s %s%s\n    %s\n", k.c_str(), shown.c_str(), model.isDisabled(k) ? "  [disabled]" : "",
                         bundle.LocalizedString(k).c_str());
         }

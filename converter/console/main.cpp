@@ -193,7 +193,7 @@ int Convert(int argc, char** argv)
 
 // ---- options ----------------------------------------------------------------------------
 
-void ShowOptions(const converter::OptionsTableDataSource& options)
+void ShowOptions(const converter::OptionsTableDataSource& options, const platform::Bundle& bundle)
 {
     for (int row = 0; row < options.numberOfRows(); ++row) {
         const auto name = options.parameterForRow(row);
@@ -204,7 +204,7 @@ void ShowOptions(const converter::OptionsTableDataSource& options)
             continue;
         }
         const std::string key = *options.idForRow(row);
-        std::printf("  %-30s %s%s\n    %s\n", key.c_str(), app::ShownValue(options.valueForRow(row)).c_str(),
+        std::printf("  %-30s %s%s\n    %s\n", key.c_str(), app::ShownOption(options, bundle, key).c_str(),
                     options.isCellEnabled(key) ? "" : "  [disabled]", name->text.c_str());
     }
 }
@@ -223,7 +223,7 @@ int Options(int argc, char** argv)
     converter::OptionsTableDataSource& options = program.options;
     const std::string verb = argv[0];
     if (verb == "show" && argc == 1) {
-        ShowOptions(options);
+        ShowOptions(options, program.bundle);
         return 0;
     }
     if (verb == "save" && argc == 2)

@@ -313,6 +313,12 @@ TEST(ConversionRun, OpeningFiles)
     EXPECT_FALSE(r.delegate.openFile(notes.string()));
     EXPECT_EQ(r.Titles(), (std::vector<std::string>{"This file is not supported."}));
     EXPECT_EQ(r.settings.text("swfName"), game.string());
+    EXPECT_FALSE(r.delegate.openFile((r.dir / "gone.txt").string()));
+    // A movie that is not there is taken by its name; starting says it is missing.
+    EXPECT_TRUE(r.delegate.openFile((r.dir / "gone.SWF").string()));
+    r.delegate.startAction();
+    EXPECT_EQ(r.Titles().back(), "The file " + (r.dir / "gone.SWF").string() + " does not exist.");
+    EXPECT_FALSE(r.delegate.runActive());
     r.delegate.chooseOutput((r.dir / "mine").string());
     EXPECT_EQ(r.window.fla, (r.dir / "mine.fla").string());
     r.delegate.chooseOutput((r.dir / "MINE.FLA").string());

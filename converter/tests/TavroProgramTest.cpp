@@ -62,7 +62,7 @@ TEST(TavroProgram, UsageAndRefusals)
         {{kMovie, kMovie}, 2, "", "one movie at a time"},
         {{"-o"}, 2, "", "-o needs a path"},
         {{(dir / "notes.txt").string()}, 1, "", "This file is not supported."},
-        {{(dir / "gone.swf").string()}, 1, "", "This file is not supported."},
+        {{(dir / "gone.swf").string()}, 1, "", "gone.swf does not exist."},
         {{(dir / "broken.swf").string()}, 1, "", "is not a valid SWF movie"},
         {{kMovie, "-o", (dir / "nowhere/out.fla").string()}, 1, "", "does not exist"},
         {{kMovie, "--set", "tabSize=many"}, 2, "", "not a value for tabSize"},

@@ -79,6 +79,21 @@ std::string ShownValue(const platform::plist::Value* v)
     return "(another kind)";
 }
 
+std::string ShownOption(const OptionModel& model, const platform::Bundle& bundle, const std::string& key)
+{
+    const platform::plist::Value* current = model.options().Find(key);
+    std::string shown = ShownValue(current);
+    const platform::plist::Dictionary* def = model.definition(key);
+    const platform::plist::Value* values = def ? def->Find("values") : nullptr;
+    const double index = current ? current->NumberValue().value_or(-1) : -1;
+    if (values && values->AsArray() && index >= 0 && index < static_cast<double>(values->AsArray()->size())) {
+        const platform::plist::Value& item = (*values->AsArray())[static_cast<std::size_t>(index)];
+        if (item.AsString())
+            shown += " (" + bundle.LocalizedString(*item.AsString()) + ")";
+    }
+    return shown;
+}
+
 void PrintWarnings(const std::vector<std::string>& warnings)
 {
     for (const auto& w : warnings)

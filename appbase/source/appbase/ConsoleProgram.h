@@ -52,6 +52,8 @@ bool ApplySetting(OptionModel& model, const std::string& assignment, const char*
 // An option value as the console shows it: yes/no, numbers, quoted texts, colours as
 // #rrggbbaa.
 std::string ShownValue(const platform::plist::Value* value);
+// The value of an option, and for a choice the translated item it stands for.
+std::string ShownOption(const OptionModel& model, const platform::Bundle& bundle, const std::string& key);
 
 // Ctrl-C and SIGTERM, blocked before any other thread starts so that every thread
 // inherits the mask, and then taken by a thread of their own: the first one runs

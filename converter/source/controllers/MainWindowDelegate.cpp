@@ -50,7 +50,10 @@ bool MainWindowDelegate::openFile(const std::string& path)
 {
     if (isConverting())
         return false;
-    if (!app::isCorrectFile(path)) {
+    // A file that is not there is taken by its name; the start then says it is missing.
+    std::error_code ec;
+    const bool named = !fs::exists(path, ec) && app::isMovieName(path);
+    if (!named && !app::isCorrectFile(path)) {
         showAlert(AlertRequest::Style::Warning, Localized("NotSupportedFileTitle"), Localized("NotSupportedFileMessage"));
         return false;
     }
