@@ -9,6 +9,7 @@
 
 #include "convert/Convert.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,7 @@ const char* const kUsage =
     "usage: tavro MOVIE [-o OUTPUT.fla] [--options FILE.tvo] [--set KEY=VALUE]... [--yes|--no]\n"
     "                   [--log FILE] [--no-open]\n"
     "       tavro options show|save FILE.tvo|load FILE.tvo|set KEY=VALUE...|reset\n"
+    "       tavro settings show|set KEY=VALUE...\n"
     "       tavro --help\n"
     "\n"
     "Rebuilds one movie (a SWF file, or a projector that carries one) as an editable FLA\n"
@@ -62,6 +64,16 @@ const char* const kOptionsHelp =
     "are the same as quenby's. Values: yes/no for switches, whole numbers for choices\n"
     "(the index of the item), numbers for sliders, text for names and paths, #RRGGBB or\n"
     "#RRGGBBAA for colours.\n";
+
+const char* const kSettingsHelp =
+    "usage: tavro settings show          the stored settings\n"
+    "       tavro settings set KEY=VALUE store settings: openFLA=yes|no (open a new document\n"
+    "                                    with the desktop), createLog=yes|no (append each\n"
+    "                                    run's log to the log file), logFileName=PATH\n";
+
+// The stored settings a command may change, and whether each is a switch.
+const std::vector<std::pair<std::string, bool>> kSettings = {
+    {"openFLA", true}, {"createLog", true}, {"logFileName", false}};
 
 // Everything one run of the program shares, with the converter's settings and options.
 struct Program : app::ConsoleProgram {
@@ -248,6 +260,51 @@ int Options(int argc, char** argv)
     return 0;
 }
 
+// ---- settings ---------------------------------------------------------------------------
+
+int Settings(int argc, char** argv)
+{
+    if (argc < 1 || app::IsHelp(argv[0])) {
+        std::fputs(kSettingsHelp, argc < 1 ? stderr : stdout);
+        return argc < 1 ? kExitUsage : 0;
+    }
+    Program program(platform::ConsoleAlerts::Answer::Ask);
+    const std::string verb = argv[0];
+    if (verb == "show" && argc == 1) {
+        for (const auto& [key, flag] : kSettings) {
+            const Value* v = program.settings.data().Find(key);
+            std::printf("  %-30s %s\n", key.c_str(), flag ? (program.settings.flag(key) ? "yes" : "no")
+                                                           : app::ShownValue(v).c_str());
+        }
+        return 0;
+    }
+    if (verb != "set" || argc < 2) {
+        std::fprintf(stderr, "tavro settings: unknown use\n%s", kSettingsHelp);
+        return kExitUsage;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string assignment = argv[i];
+        const auto eq = assignment.find('=');
+        const std::string key = assignment.substr(0, eq);
+        const std::string text = eq == std::string::npos ? "" : assignment.substr(eq + 1);
+        const auto setting =
+            std::find_if(kSettings.begin(), kSettings.end(), [&](const auto& s) { return s.first == key; });
+        if (eq == std::string::npos || setting == kSettings.end()) {
+            std::fprintf(stderr, "tavro settings: '%s' is not KEY=VALUE with a known setting\n%s", argv[i],
+                         kSettingsHelp);
+            return kExitUsage;
+        }
+        if (setting->second && text != "yes" && text != "no") {
+            std::fprintf(stderr, "tavro settings: %s takes yes or no\n", key.c_str());
+            return kExitUsage;
+        }
+        program.settings.set(key, setting->second ? Value(text == "yes") : Value(text));
+    }
+    std::error_code ec;
+    program.settings.save(fs::read_symlink("/proc/self/exe", ec).string());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -262,5 +319,7 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(argv[1], "options") == 0)
         return Options(argc - 2, argv + 2);
+    if (std::strcmp(argv[1], "settings") == 0)
+        return Settings(argc - 2, argv + 2);
     return Convert(argc - 1, argv + 1);
 }

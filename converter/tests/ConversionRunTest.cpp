@@ -76,7 +76,8 @@ TEST(ConversionRun, TheFieldsAreCheckedBeforeARun)
         std::string title, message;
     } cases[] = {
         {"no movie", "", "@/out.fla", "Choose the movie to convert first.", ""},
-        {"missing movie", "@/gone.swf", "@/out.fla", "The file @/gone.swf does not exist.", "Choose a movie that exists."},
+        {"missing movie", "@/gone.swf", "@/out.fla", "The file @/gone.swf does not exist.",
+         "Choose a movie that exists."},
         {"no output", kMovie, "", "Choose where the FLA document goes first.", ""},
         {"no output folder", kMovie, "@/nowhere/out.fla", "The folder @/nowhere does not exist.",
          "Choose an FLA document in a folder that exists."},
@@ -119,7 +120,8 @@ TEST(ConversionRun, EachFailureHasItsCodeAlertAndLogLine)
         std::string message;
         bool logged;
     } cases[] = {
-        {"projector without a movie", "Game.exe", std::string(64, 'x'), ConvertSwfToFla, MainWindowDelegate::kUnreadable,
+        {"projector without a movie", "Game.exe", std::string(64, 'x'), ConvertSwfToFla,
+         MainWindowDelegate::kUnreadable,
          "Cannot read the file @. It is not a SWF movie or a projector that carries one.", "", false},
         {"not a movie", "broken.swf", "not a movie at all", ConvertSwfToFla, MainWindowDelegate::kBadData,
          "The file @ is not a valid SWF movie.",

@@ -67,7 +67,8 @@ struct TavroServices {
     using ResourceMaker = std::function<std::filesystem::path(const std::filesystem::path& folder)>;
 
     explicit TavroServices(const ResourceMaker& make = {})
-        : bundle(make ? make(dir.Path()) : TavroResources(), converter::NamedFormats()), defaults(dir / "defaults.plist")
+        : bundle(make ? make(dir.Path()) : TavroResources(), converter::NamedFormats()),
+          defaults(dir / "defaults.plist")
     {
     }
     app::AppServices Services()

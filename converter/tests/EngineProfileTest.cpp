@@ -271,9 +271,12 @@ TEST(EngineProfile, HandlerHeadsOfTheConverterBuild)
     struct Case {
         std::string main, converter;
     } cases[] = {
-        {heads(EngineProfile::Main).DistillButtonRecord(&dragPress), heads(EngineProfile::Converter).DistillButtonRecord(&dragPress)},
-        {heads(EngineProfile::Main).DistillButtonRecord(&all), heads(EngineProfile::Converter).DistillButtonRecord(&all)},
-        {heads(EngineProfile::Main).DistillClipEventRecord(&clip), heads(EngineProfile::Converter).DistillClipEventRecord(&clip)},
+        {heads(EngineProfile::Main).DistillButtonRecord(&dragPress),
+         heads(EngineProfile::Converter).DistillButtonRecord(&dragPress)},
+        {heads(EngineProfile::Main).DistillButtonRecord(&all),
+         heads(EngineProfile::Converter).DistillButtonRecord(&all)},
+        {heads(EngineProfile::Main).DistillClipEventRecord(&clip),
+         heads(EngineProfile::Converter).DistillClipEventRecord(&clip)},
     };
     const std::string body = "\n{\n    stop();\n}\n";
     EXPECT_EQ(cases[0].main, "on (press, dragOut)" + body + "\n");
@@ -303,10 +306,14 @@ TEST(EngineProfile, HandlerHeadsOfTheConverterBuild)
 
 TEST(EngineProfile, CanonicalJpegKeepsTheStreamOrder)
 {
-    auto segment = [](std::uint8_t marker, Bytes payload) {
+    auto segment = [](std::uint8_t marker, const Bytes& payload) {
         const std::size_t length = payload.size() + 2;
-        Bytes s = {0xFF, marker, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
-        s.insert(s.end(), payload.begin(), payload.end());
+        Bytes s(payload.size() + 4);
+        s[0] = 0xFF;
+        s[1] = marker;
+        s[2] = static_cast<std::uint8_t>(length >> 8);
+        s[3] = static_cast<std::uint8_t>(length);
+        std::copy(payload.begin(), payload.end(), s.begin() + 4);
         return s;
     };
     const Bytes soi = {0xFF, 0xD8}, eoi = {0xFF, 0xD9};

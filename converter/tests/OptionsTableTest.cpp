@@ -172,9 +172,10 @@ TEST(OptionsTable, ShippedListsCoverEveryOption)
         const Value* description = t.definition(k.key) ? t.definition(k.key)->Find("description") : nullptr;
         ASSERT_TRUE(description && description->AsString()) << k.key;
         EXPECT_TRUE(s.bundle.Strings().Contains(*description->AsString())) << k.key;
-        if (const Value* values = t.definition(k.key)->Find("values"))
+        if (const Value* values = t.definition(k.key)->Find("values")) {
             for (const Value& item : *values->AsArray())
                 EXPECT_TRUE(s.bundle.Strings().Contains(*item.AsString())) << *item.AsString();
+        }
     }
     EXPECT_EQ(shown.size(), converter::TavroOptionKeys().size());
     EXPECT_FALSE(t.findKey("openFLA"));

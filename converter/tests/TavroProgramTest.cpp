@@ -142,7 +142,8 @@ TEST(TavroProgram, OptionFilesTravelBetweenBothPrograms)
                                    "import plistlib, sys\n"
                                    "q = plistlib.load(open(sys.argv[1], 'rb'))\n"
                                    "b = plistlib.load(open(sys.argv[2], 'rb'))\n"
-                                   "print(q['tabSize'], q['gridColor'].hex(), b['tabSize'], b['openFLA'], b['fileType'])\n",
+                                   "print(q['tabSize'], q['gridColor'].hex(),\n"
+                                   "      b['tabSize'], b['openFLA'], b['fileType'])\n",
                                    (dir / "quenby.tvo").string(), (dir / "back.tvo").string()});
     ASSERT_EQ(check.status, 0) << check.err;
     EXPECT_EQ(check.out, "7 ff000080 5 False 3\n");
@@ -186,16 +187,32 @@ TEST(TavroProgram, TheLogFileHoldsOneEntryPerRun)
     EXPECT_TRUE(Has(text, "Converting " + kMovie + " to " + (dir / "out.fla").string() + " logs:\n")) << text;
 }
 
+TEST(TavroProgram, StoredSettingsAskForTheLogFile)
+{
+    TempDir dir;
+    const fs::path log = dir / "stored.txt";
+    EXPECT_EQ(Program(dir.Path(), kTavro, {"settings", "set", "openFLA=maybe"}).status, 2);
+    EXPECT_EQ(Program(dir.Path(), kTavro, {"settings", "set", "colour=red"}).status, 2);
+    ASSERT_EQ(Program(dir.Path(), kTavro, {"settings", "set", "createLog=yes", "logFileName=" + log.string()}).status, 0);
+    const auto shown = Program(dir.Path(), kTavro, {"settings", "show"});
+    EXPECT_TRUE(Has(shown.out, "createLog                      yes")) << shown.out;
+    EXPECT_TRUE(Has(shown.out, "\"" + log.string() + "\"")) << shown.out;
+    // Without a log file on the command line, runs go to the stored one.
+    const auto r = Program(dir.Path(), kTavro, {kMovie, "-o", (dir / "out.fla").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ReadText(log).starts_with("Build version 0.1. Converting " + kMovie)) << ReadText(log);
+}
+
 TEST(TavroProgram, ColourOptionsNeverChangeTheDocument)
 {
     TempDir dir;
     setenv("SOURCE_DATE_EPOCH", "1000000000", 1);
     const std::string movie = testing_support::CorpusPath("swf-tags/DefineButton2-CS6.swf").string();
     ASSERT_EQ(Program(dir.Path(), kTavro, {movie, "-o", (dir / "a.fla").string()}).status, 0);
-    ASSERT_EQ(Program(dir.Path(), kTavro,
-                  {movie, "-o", (dir / "b.fla").string(), "--set", "gridColor=#12345678", "--set", "guidesColor=#ffffff"})
-                  .status,
-              0);
+    const auto b = Program(dir.Path(), kTavro,
+                           {movie, "-o", (dir / "b.fla").string(), "--set", "gridColor=#12345678", "--set",
+                            "guidesColor=#ffffff"});
+    ASSERT_EQ(b.status, 0) << b.err;
     unsetenv("SOURCE_DATE_EPOCH");
     EXPECT_EQ(testing_support::ReadBytes(dir / "a.fla"), testing_support::ReadBytes(dir / "b.fla"));
 }

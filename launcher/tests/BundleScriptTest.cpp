@@ -23,8 +23,8 @@ bool Has(const std::string& text, const std::string& part)
 TEST(Bundles, TheLauncherStartsEachProgramFromItsBundle)
 {
     TempDir dir;
-    const auto made = RunCommand({(testing_support::SourceDir() / "scripts/make_bundles.sh").string(), QUENBY_BINARY_DIR,
-                                  (dir / "bundles").string()});
+    const std::string script = (testing_support::SourceDir() / "scripts/make_bundles.sh").string();
+    const auto made = RunCommand({script, QUENBY_BINARY_DIR, (dir / "bundles").string()});
     ASSERT_EQ(made.status, 0) << made.err;
     const fs::path quenby = dir / "bundles/Quenby.app/Contents";
     const fs::path tavro = dir / "bundles/Tavro.app/Contents";
@@ -34,7 +34,8 @@ TEST(Bundles, TheLauncherStartsEachProgramFromItsBundle)
                                   "import plistlib, sys\n"
                                   "for f in sys.argv[1:]:\n"
                                   "    d = plistlib.load(open(f, 'rb'))\n"
-                                  "    print(d['CFBundleExecutable'], d.get('LSEnvironment', {}).get('MinimumSystemVersion', '-'))\n",
+                                  "    env = d.get('LSEnvironment', {})\n"
+                                  "    print(d['CFBundleExecutable'], env.get('MinimumSystemVersion', '-'))\n",
                                   (quenby / "Info.plist").string(), (tavro / "Info.plist").string()});
     ASSERT_EQ(info.status, 0) << info.err;
     EXPECT_EQ(info.out, "quenby 10.4\ntavro -\n");

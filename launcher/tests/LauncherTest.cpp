@@ -159,7 +159,9 @@ TEST(Launcher, NamesTheApplicationInTheRefusal)
         {{{"CFBundleName", "Tavro"}}, "", "Tavro requires Mac OS X 10.4 or later", "Tavro"},
         {{{"CFBundleName", "Tavro"}}, "\"CFBundleDisplayName\" = \"Tavro für alle\";\n",
          "Tavro für alle requires Mac OS X 10.4 or later", "Tavro für alle"},
-        {{{"CFBundleDisplayName", ""}, {"CFBundleName", "Tavro"}}, "", "This application requires Mac OS X 10.4 or later",
+        {{{"CFBundleDisplayName", ""}, {"CFBundleName", "Tavro"}},
+         "",
+         "This application requires Mac OS X 10.4 or later",
          ""},
         {{}, "", "This application requires Mac OS X 10.4 or later", ""},
         // A name is text; what reads as a format in it stays as it is.
@@ -224,8 +226,9 @@ TEST(Launcher, RefusesOnAnOlderSystem)
         EXPECT_EQ(run.out, "") << "the real program must not run on " << c.system;
         for (const std::string& part : c.errParts)
             EXPECT_TRUE(Has(run.err, part)) << c.system << ": " << part << "\n" << run.err;
-        if (c.errParts.size() == 2)
+        if (c.errParts.size() == 2) {
             EXPECT_FALSE(Has(run.err, "Software Update")) << run.err;
+        }
     }
 }
 

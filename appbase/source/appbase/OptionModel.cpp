@@ -157,7 +157,8 @@ void OptionModel::validateOptions(Dictionary& options, std::vector<std::string>&
         }
         const Dictionary* def = definition(k.key);
         const auto type = def ? Number(*def, "type") : std::nullopt;
-        const bool number = k.kind == OptionKind::Boolean || k.kind == OptionKind::Integer || k.kind == OptionKind::Real;
+        const bool number =
+            k.kind == OptionKind::Boolean || k.kind == OptionKind::Integer || k.kind == OptionKind::Real;
         if (number && type) {
             double low = -INFINITY, high = INFINITY;
             if (*type == 1) {

@@ -54,7 +54,8 @@ bool MainWindowDelegate::openFile(const std::string& path)
     std::error_code ec;
     const bool named = !fs::exists(path, ec) && app::isMovieName(path);
     if (!named && !app::isCorrectFile(path)) {
-        showAlert(AlertRequest::Style::Warning, Localized("NotSupportedFileTitle"), Localized("NotSupportedFileMessage"));
+        showAlert(AlertRequest::Style::Warning, Localized("NotSupportedFileTitle"),
+                  Localized("NotSupportedFileMessage"));
         return false;
     }
     const std::string output = app::ProposeOutputs(path).outputFile;
