@@ -326,3 +326,42 @@ TEST(ConversionRun, OpeningFiles)
     r.delegate.chooseOutput((r.dir / "MINE.FLA").string());
     EXPECT_EQ(r.window.fla, (r.dir / "MINE.FLA").string());
 }
+
+TEST(ConversionRun, OptionFilesAndTheirAlerts)
+{
+    Session r;
+    std::vector<std::string> warnings;
+    platform::plist::Dictionary partial;
+    partial.Set("tabSize", Value(6));
+    ASSERT_TRUE(platform::plist::WriteFile(r.dir / "partial.tvo", Value(partial)));
+    std::ofstream(r.dir / "notes.tvo") << "not a property list";
+
+    // Not options: said so, nothing changes.
+    EXPECT_FALSE(r.delegate.loadSettings((r.dir / "notes.tvo").string(), warnings));
+    EXPECT_EQ(r.alerts.requests.back().title, "The options could not be loaded.");
+    EXPECT_EQ(r.alerts.requests.back().style, AlertRequest::Style::Critical);
+    // Options missing: asked first; No keeps the options as they were.
+    r.alerts.answers = {1};
+    EXPECT_FALSE(r.delegate.loadSettings((r.dir / "partial.tvo").string(), warnings));
+    EXPECT_EQ(r.alerts.requests.back().title, "Some options are missing.");
+    EXPECT_EQ(*r.options.options().Find("tabSize"), Value(4));
+    r.alerts.answers = {0};
+    EXPECT_TRUE(r.delegate.loadSettings((r.dir / "partial.tvo").string(), warnings));
+    EXPECT_EQ(*r.options.options().Find("tabSize"), Value(6));
+    EXPECT_EQ(*r.options.options().Find("clipLayerName"), Value("Mask layer"));
+
+    // Saving where no folder is: said so.
+    EXPECT_FALSE(r.delegate.saveSettings((r.dir / "no/such/folder/x.tvo").string()));
+    EXPECT_EQ(r.alerts.requests.back().title, "The options could not be saved.");
+    EXPECT_TRUE(r.delegate.saveSettings((r.dir / "x.tvo").string()));
+
+    // Reset asks, and only its second button resets.
+    r.alerts.answers = {0};
+    r.delegate.defaultAction();
+    EXPECT_EQ(*r.options.options().Find("tabSize"), Value(6));
+    r.alerts.answers = {1};
+    r.delegate.defaultAction();
+    EXPECT_EQ(*r.options.options().Find("tabSize"), Value(4));
+    EXPECT_EQ(r.alerts.requests.back().title, "Reset all options to their defaults?");
+    EXPECT_TRUE(warnings.empty());
+}
