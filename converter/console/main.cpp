@@ -185,8 +185,11 @@ int Convert(int argc, char** argv)
             program.main.Perform(
                 [&] {
                     window.console().finishBar();
-                    if (delegate.windowShouldClose())
+                    // Quitting does not wait for the conversion (nor for anything else).
+                    if (delegate.windowShouldClose()) {
+                        std::fflush(nullptr);
                         std::_Exit(kExitQuit);
+                    }
                 },
                 false);
         },
