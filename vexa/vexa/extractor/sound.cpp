@@ -129,12 +129,18 @@ bool make_wave(tree::sound& sound, progress::progress& parent, std::vector<std::
 {
     const CSoundParametersItem& format = *sound.get_parameters();
     progress::progress task(parent, steps_for(sound, 1));
+    std::vector<std::span<const std::uint8_t>> blocks;
+    std::uint64_t total = 0;
+    for (const CSoundDataItem* item : sound.get_data()) {
+        blocks.push_back(block_bytes(item));
+        total += blocks.back().size();
+    }
     const bool sixteen = format.m_Size != 0;
     const bool stereo = format.m_Type != 0;
     // A partial sample at the end cannot be played and would make the file
     // inconsistent with its own block alignment.
     const std::uint64_t align = (sixteen ? 2 : 1) * (stereo ? 2 : 1);
-    const std::uint64_t size = sound.get_data_size() / align * align;
+    const std::uint64_t size = total / align * align;
     if (size == 0) {
         why = "the sound holds no samples";
         return false;
@@ -147,9 +153,10 @@ bool make_wave(tree::sound& sound, progress::progress& parent, std::vector<std::
     out.reserve(44 + size);
     details::write_wave_header(out, static_cast<std::uint32_t>(size), sound_rates[format.m_Rate & 3], stereo, sixteen);
     task.step();
-    for (std::span<const std::uint8_t> block : take_blocks(sound, task)) {
+    for (std::span<const std::uint8_t> block : blocks) {
         const std::size_t room = static_cast<std::size_t>(44 + size - out.size());
-        out.insert(out.end(), block.begin(), block.begin() + std::min(room, block.size()));
+        out.insert(out.end(), block.begin(), block.begin() + static_cast<long>(std::min(room, block.size())));
+        task.step();
     }
     return true;
 }
