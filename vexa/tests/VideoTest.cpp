@@ -340,3 +340,31 @@ TEST(VideoFiles, AStreamWithoutFramesWritesNothing)
         EXPECT_EQ(log.warnings.front(), "Videos/Video 1 was not written: the video has no frames.");
     }
 }
+
+// Movies with sound and video damaged at random places: whatever reads is written or
+// reported, without a crash (the sanitizer build watches memory).
+TEST(VideoFiles, DamagedMoviesAreWrittenOrReported)
+{
+    TempDir dir;
+    std::vector<Bytes> originals = {
+        ReadBytes(FfmpegMovie(dir.Path(), "movie.swf", 10, {"-c:v", "flv1", "-c:a", "libmp3lame"})),
+        ReadBytes(testing_support::CorpusPath("swf-tags/DefineSound.swf")),
+        ReadBytes(testing_support::CorpusPath("swf-tags/SoundStreamHead2.swf")),
+    };
+    std::uint32_t seed = 36;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (std::size_t m = 0; m < originals.size(); ++m) {
+        const Bytes& original = originals[m];
+        ASSERT_GT(original.size(), 32u);
+        for (int round = 0; round < 40; ++round) {
+            Bytes bytes = original;
+            for (int k = 0; k < 1 + round % 4; ++k)
+                bytes[21 + next() % (bytes.size() - 21)] ^= static_cast<std::uint8_t>(1 + next() % 255);
+            RecordingInterface log;
+            const auto out = dir / (std::to_string(m) + "-" + std::to_string(round));
+            if (!Extract(bytes, Codes({{resource_kind::sounds, 2}, {resource_kind::video, 4}}), out, log)) {
+                EXPECT_FALSE(log.warnings.empty()) << m << " round " << round;
+            }
+        }
+    }
+}
