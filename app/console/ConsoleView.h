@@ -10,8 +10,8 @@
 class ConsoleView : public app::PanelView {
 public:
     ConsoleView();
-    // The log whose new lines are printed.
-    void Attach(const app::JobLog& log) { m_Log = &log; }
+    // The log whose new lines are printed (none: nothing is printed).
+    void Attach(const app::JobLog* log) { m_Log = log; }
 
     void setProgressValue(double value) override;
     void reloadLog() override;
