@@ -34,6 +34,7 @@ private:
     int m_Percent = 0;
     int m_LastPlainStep = -1;
     bool m_BarShown = false;
+    bool m_ShowingLog = false;
     bool m_Terminal;
     bool m_Terminated = false;
 };

@@ -228,8 +228,11 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
     WatchSignals(signals, [&](int signal) {
         cancelRequested = true;
         program.Alerts().Interrupt();
-        if (signal != SIGINT)
+        if (signal != SIGINT) {
             quitSignal = signal;
+            std::fprintf(stderr, "\nquenby: quitting: the job stops at its next step, and what it wrote only in part "
+                                 "is removed\n");
+        }
         program.Main().Perform(
             [&, signal] {
                 if (signal != SIGINT)

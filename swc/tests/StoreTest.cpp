@@ -118,6 +118,13 @@ TEST_F(Store, CopiesAWholeFolderTree)
     ASSERT_EQ(mkfifo((tree / "pipe.swc").c_str(), 0600), 0);
     EXPECT_EQ(swc::db::copy_to_db_recursive(tree.string()), ValidClasses());
     EXPECT_EQ(swc::db::copy_to_db_recursive((dir / "no such folder").string()), std::set<std::string>());
+    // An empty folder (an authoring-tool folder that is not there) walks nothing, not the
+    // current folder.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(tree);
+    const auto fromNowhere = swc::db::copy_to_db_recursive("");
+    fs::current_path(cwd);
+    EXPECT_TRUE(fromNowhere.empty());
 }
 
 TEST_F(Store, ListsOnlyComponentFilesAndKnowsOnlyValidNames)
