@@ -7,6 +7,7 @@ zipfile will not lie (stated sizes, the encryption flag). FOLDER/packages.txt li
 file with what it is meant to be, one "name<TAB>kind<TAB>class" line per file.
 """
 import os
+import shutil
 import struct
 import sys
 import zipfile
@@ -29,9 +30,9 @@ def catalog(*classes):
     return CATALOG.format(components=parts).encode("utf-8")
 
 
-def package(path, catalog_bytes, method=zipfile.ZIP_DEFLATED, with_catalog=True):
+def package(path, catalog_bytes, method=zipfile.ZIP_DEFLATED, with_catalog=True, level=None):
     os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
-    with zipfile.ZipFile(path, "w", method) as z:
+    with zipfile.ZipFile(path, "w", method, compresslevel=level) as z:
         if with_catalog:
             z.writestr("catalog.xml", catalog_bytes)
         z.writestr("library.swf", SWF)
@@ -93,9 +94,10 @@ def main(folder):
 
     # 65 MiB of blanks inflated from about 65 KiB: more than a package may hold.
     bomb = catalog("mx.controls.Bomb") + b" " * (65 << 20)
-    package(add("bomb.swc", "bomb", "mx.controls.Bomb"), bomb)
+    package(add("bomb.swc", "bomb", "mx.controls.Bomb"), bomb, level=1)
+    del bomb
     # The same, stating a small size: the reader must not believe it either way.
-    package(add("quiet_bomb.swc", "bomb", "mx.controls.Bomb"), bomb)
+    shutil.copyfile(os.path.join(folder, "bomb.swc"), add("quiet_bomb.swc", "bomb", "mx.controls.Bomb"))
     patch_entry(os.path.join(folder, "quiet_bomb.swc"), "catalog.xml", stated_size=1000)
 
     # Headers that state a size the entry does not inflate to.

@@ -118,3 +118,33 @@ TEST(Unzipper, CraftedFixturesAreWhatTheyClaim)
         << details;
     EXPECT_NE(RunCommand({"unzip", "-l", PackagePath("text.swc")}).status, 0);
 }
+
+// Each catalog is well-formed XML and names the class its fixture claims, as xmllint
+// reads it from what unzip inflates.
+TEST(Unzipper, CatalogsNameTheClassesTheFixturesClaim)
+{
+    if (!testing_support::RequireTool("unzip", "unzip") || !testing_support::RequireTool("xmllint", "libxml2-utils"))
+        return;
+    for (const PackageFixture& p : Packages()) {
+        if (p.kind == "not-zip" || p.kind == "no-catalog" || p.kind == "bomb" || p.kind == "encrypted")
+            continue;
+        const auto catalog = RunCommand({"unzip", "-p", PackagePath(p.name), "catalog.xml"});
+        ASSERT_EQ(catalog.status, 0) << p.name << catalog.err;
+        const auto named = RunCommand({"xmllint", "--xpath", "string(/componentPackage/component[1]/@class)", "-"},
+                                      catalog.out);
+        std::string namedClass = named.out;
+        if (!namedClass.empty() && namedClass.back() == '\n')
+            namedClass.pop_back();
+        std::string expected = p.cls;
+        if (const auto entity = expected.find("&#x7f;"); entity != std::string::npos)
+            expected.replace(entity, 6, "\x7f");
+        EXPECT_EQ(named.status, 0) << p.name << named.err;
+        EXPECT_EQ(namedClass, expected) << p.name;
+        // The reader inflates the same catalog (the liars it refuses, above).
+        if (p.kind != "lying-size") {
+            const auto bytes = swc::read_file(PackagePath(p.name));
+            const auto read = swc::unzipper(bytes).get_file("catalog.xml");
+            EXPECT_EQ(std::string(read.begin(), read.end()), catalog.out) << p.name;
+        }
+    }
+}
