@@ -34,6 +34,8 @@ uLong ZCALLBACK ReadMemory(voidpf, voidpf stream, void* buffer, uLong size)
 {
     auto& s = State(stream);
     const std::uint64_t count = std::min<std::uint64_t>(s.size - s.position, size);
+    if (count == 0)
+        return 0;
     std::memcpy(buffer, s.data + s.position, static_cast<std::size_t>(count));
     s.position += count;
     return static_cast<uLong>(count);
