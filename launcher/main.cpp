@@ -4,7 +4,7 @@
 #include "Launcher.h"
 
 #include "desktop/Alerts.h"
-#include "foundation/SystemVersion.h"
+#include "foundation/ProductVersion.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
 {
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
     const launcher::AppBundle bundle = launcher::AppBundle::OfExecutable(OwnExecutable(argv0));
-    const launcher::Decision d = launcher::Decide(bundle, platform::SystemVersionText());
+    const launcher::Decision d = launcher::Decide(bundle, platform::ProductVersion());
     switch (d.kind) {
     case launcher::Decision::Kind::NotInBundle:
         std::fprintf(stderr, "ERROR: %s must be run from inside a .app wrapper\n", argv0 ? argv0 : "launcher");

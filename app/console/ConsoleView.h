@@ -5,7 +5,8 @@
 
 #include <string>
 
-// A job panel on a terminal: its log and progress printed by the console log.
+// A job panel on a terminal: its log and progress printed by the console log while the
+// log is shown.
 class ConsoleView : public app::PanelView, public app::ConsoleLog {
 public:
     void setProgressValue(double value) override { ConsoleLog::setProgressValue(value); }

@@ -26,7 +26,12 @@ public:
     void setProgressValue(double value) override { progress.push_back(value); }
     void requestAttention(bool critical) override { attention.push_back(critical); }
     void terminate() override { terminated = true; }
+    void showPaths(const app::PathField& input, const app::PathField& output) override
+    {
+        paths.emplace_back(input, output);
+    }
     std::vector<std::string> titles;
+    std::vector<std::pair<app::PathField, app::PathField>> paths;
     std::vector<double> progress;
     std::vector<bool> attention;
     bool terminated = false;

@@ -9,7 +9,11 @@
 // go to the console log; the rest of the window has nothing to show here.
 class ConsoleWindow : public converter::MainWindowView {
 public:
-    ConsoleWindow() { m_Console.Attach(m_Log.logArray()); }
+    ConsoleWindow()
+    {
+        m_Console.Attach(&m_Log.logArray());
+        m_Console.Restart();
+    }
 
     std::string swfName() const override { return m_SwfName; }
     std::string flaName() const override { return m_FlaName; }

@@ -10,6 +10,7 @@
 #include "convert/Convert.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -178,17 +179,17 @@ int Convert(int argc, char** argv)
         delegate.chooseOutput(fs::absolute(output, ec).string());
     }
 
-    // There is no cancelling a conversion: Ctrl-C is the quit command, which asks first.
+    // There is no cancelling a conversion: Ctrl-C is the quit command, which asks first;
+    // SIGTERM and SIGHUP quit at once. Quitting does not wait for the conversion.
     app::WatchSignals(
         signals,
-        [&] {
+        [&](int signal) {
             program.main.Perform(
-                [&] {
+                [&, signal] {
                     window.console().finishBar();
-                    // Quitting does not wait for the conversion (nor for anything else).
-                    if (delegate.windowShouldClose()) {
+                    if (signal != SIGINT || delegate.windowShouldClose()) {
                         std::fflush(nullptr);
-                        std::_Exit(kExitQuit);
+                        std::_Exit(128 + signal);
                     }
                 },
                 false);

@@ -55,7 +55,8 @@ TEST(Bundles, TheLauncherStartsEachProgramFromItsBundle)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::is_regular_file(dir / "t.fla"));
     EXPECT_FALSE(Has(run.err, "texts are not in")) << run.err;
-    EXPECT_FALSE(fs::exists(dir / "data")) << "a bundled program unpacked its resources";
+    for (const char* program : {"quenby", "tavro"})
+        EXPECT_FALSE(fs::exists(dir / "data" / program / "Resources")) << program << " unpacked its resources";
 
     // On a 10.3.9 system the converter starts and the main program is refused.
     setenv("QUENBY_SYSTEM_VERSION", "10.3.9", 1);

@@ -3,6 +3,7 @@
 #include "desktop/Alerts.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace testing_support {
@@ -14,6 +15,8 @@ public:
     int Run(const platform::AlertRequest& request) override
     {
         requests.push_back(request);
+        if (onRun)
+            onRun(request);
         if (answers.empty())
             return 0;
         const int a = answers.front();
@@ -22,6 +25,8 @@ public:
     }
     std::deque<int> answers;
     std::vector<platform::AlertRequest> requests;
+    // Runs while an alert is up, before it is answered.
+    std::function<void(const platform::AlertRequest&)> onRun;
 };
 
 } // namespace testing_support

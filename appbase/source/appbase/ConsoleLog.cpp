@@ -9,9 +9,16 @@ ConsoleLog::ConsoleLog() : m_Terminal(isatty(STDERR_FILENO) != 0) {}
 
 void ConsoleLog::Restart()
 {
+    m_Showing = true;
     m_Printed = 0;
     m_Percent = 0;
     m_LastPlainStep = -1;
+}
+
+void ConsoleLog::Hide()
+{
+    m_Showing = false;
+    clearBar();
 }
 
 void ConsoleLog::clearBar()
@@ -48,6 +55,8 @@ void ConsoleLog::HookAlerts(platform::ConsoleAlerts& alerts)
 void ConsoleLog::setProgressValue(double value)
 {
     m_Percent = static_cast<int>(value < 0 ? 0 : value > 100 ? 100 : value);
+    if (!m_Showing)
+        return;
     if (m_Terminal) {
         drawBar();
         return;

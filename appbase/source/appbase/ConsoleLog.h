@@ -13,10 +13,12 @@ namespace app {
 class ConsoleLog {
 public:
     ConsoleLog();
-    // The log whose new lines are printed.
-    void Attach(const JobLog& log) { m_Log = &log; }
-    // A new job: its log is printed from its first line.
+    // The log whose new lines are printed (none: nothing is printed).
+    void Attach(const JobLog* log) { m_Log = log; }
+    // A new job: its log is printed from its first line, with its progress.
     void Restart();
+    // Away from a job's log (back at the settings): no bar, and progress is not shown.
+    void Hide();
 
     void setProgressValue(double value);
     // Prints the lines added since the last call.
@@ -38,6 +40,7 @@ private:
     int m_Percent = 0;
     int m_LastPlainStep = -1;
     bool m_BarShown = false;
+    bool m_Showing = false;
     bool m_Terminal;
 };
 

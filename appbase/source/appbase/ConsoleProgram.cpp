@@ -36,9 +36,14 @@ ConsoleProgram::ConsoleProgram(const std::string& name, std::span<const platform
     for (const auto& problem : bundle.Strings().Problems())
         std::fprintf(stderr, "%s: strings: %s%s%s\n", command.c_str(), problem.key.c_str(),
                      problem.key.empty() ? "" : ": ", problem.reason.c_str());
-    if (!defaults.LoadError().empty())
-        std::fprintf(stderr, "%s: %s: %s; starting from the defaults\n", command.c_str(), defaults.File().c_str(),
-                     defaults.LoadError().c_str());
+    if (!defaults.LoadError().empty()) {
+        if (defaults.MovedAside().empty())
+            std::fprintf(stderr, "warning: %s: %s; starting from the defaults\n", defaults.File().c_str(),
+                         defaults.LoadError().c_str());
+        else
+            std::fprintf(stderr, "warning: %s: %s; it was moved to %s and the defaults are used\n",
+                         defaults.File().c_str(), defaults.LoadError().c_str(), defaults.MovedAside().c_str());
+    }
 }
 
 AppServices ConsoleProgram::Services()
@@ -131,11 +136,12 @@ sigset_t BlockSignals()
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     return signals;
 }
 
-void WatchSignals(sigset_t set, std::function<void()> onFirst, int exitStatus)
+void WatchSignals(sigset_t set, std::function<void(int signal)> onFirst, int exitStatus)
 {
     std::thread([set, onFirst = std::move(onFirst), exitStatus] {
         int count = 0;
@@ -145,7 +151,7 @@ void WatchSignals(sigset_t set, std::function<void()> onFirst, int exitStatus)
                 continue;
             if (++count > 1)
                 _exit(exitStatus);
-            onFirst();
+            onFirst(signal);
         }
     }).detach();
 }

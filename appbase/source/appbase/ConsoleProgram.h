@@ -55,10 +55,11 @@ std::string ShownValue(const platform::plist::Value* value);
 // The value of an option, and for a choice the translated item it stands for.
 std::string ShownOption(const OptionModel& model, const platform::Bundle& bundle, const std::string& key);
 
-// Ctrl-C and SIGTERM, blocked before any other thread starts so that every thread
-// inherits the mask, and then taken by a thread of their own: the first one runs
-// `onFirst`, a second one ends the program at once with `exitStatus`.
+// Ctrl-C, SIGTERM and SIGHUP, blocked before any other thread starts so that every
+// thread inherits the mask, and then taken by a thread of their own, so that what they
+// do is ordinary code: the first one runs `onFirst` with its number, a second one ends
+// the program at once with `exitStatus`.
 sigset_t BlockSignals();
-void WatchSignals(sigset_t set, std::function<void()> onFirst, int exitStatus);
+void WatchSignals(sigset_t set, std::function<void(int signal)> onFirst, int exitStatus);
 
 } // namespace app

@@ -1,4 +1,4 @@
-#include "foundation/SystemVersion.h"
+#include "foundation/ProductVersion.h"
 
 #include "foundation/PropertyList.h"
 
@@ -14,7 +14,7 @@ std::string ReadProductVersion(const std::filesystem::path& file)
     return version && version->AsString() ? *version->AsString() : std::string();
 }
 
-std::string SystemVersionText()
+std::string ProductVersion()
 {
     if (const char* setting = std::getenv("QUENBY_SYSTEM_VERSION"))
         return setting;

@@ -1,5 +1,5 @@
 #include "foundation/PropertyList.h"
-#include "foundation/SystemVersion.h"
+#include "foundation/ProductVersion.h"
 
 #include "TestSupport.h"
 
@@ -11,7 +11,7 @@
 using platform::plist::Dictionary;
 using platform::plist::Value;
 
-TEST(SystemVersion, ReadsTheVersionFile)
+TEST(ProductVersion, ReadsTheVersionFile)
 {
     testing_support::TempDir dir;
     Dictionary info;
@@ -29,16 +29,16 @@ TEST(SystemVersion, ReadsTheVersionFile)
     EXPECT_EQ(platform::ReadProductVersion(dir / "missing.plist"), "");
 }
 
-TEST(SystemVersion, TheSettingComesFirst)
+TEST(ProductVersion, TheSettingComesFirst)
 {
     setenv("QUENBY_SYSTEM_VERSION", "10.2.8", 1);
-    EXPECT_EQ(platform::SystemVersionText(), "10.2.8");
+    EXPECT_EQ(platform::ProductVersion(), "10.2.8");
     setenv("QUENBY_SYSTEM_VERSION", "", 1);
-    EXPECT_EQ(platform::SystemVersionText(), "");
+    EXPECT_EQ(platform::ProductVersion(), "");
     unsetenv("QUENBY_SYSTEM_VERSION");
     std::error_code ec;
     const std::string expected = std::filesystem::exists(platform::kSystemVersionFile, ec)
                                      ? platform::ReadProductVersion(platform::kSystemVersionFile)
                                      : platform::kPlatformSystemVersion;
-    EXPECT_EQ(platform::SystemVersionText(), expected);
+    EXPECT_EQ(platform::ProductVersion(), expected);
 }

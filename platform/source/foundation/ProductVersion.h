@@ -14,11 +14,13 @@ inline constexpr const char* kProductVersionKey = "ProductVersion";
 // system versions they declare they need.
 inline constexpr const char* kPlatformSystemVersion = "10.4.11";
 
-// The version of the running system as dotted text: $QUENBY_SYSTEM_VERSION when it is
+// The product version of the running system as dotted text, in the numbering that
+// application bundles declare their minimum system in (SystemInfo.h tells the kernel's
+// name and release instead): $QUENBY_SYSTEM_VERSION when it is
 // set (even empty, which reads as unknown); else "ProductVersion" of the system version
 // file when there is one (empty when that file cannot be read or lacks the key); else
 // kPlatformSystemVersion.
-std::string SystemVersionText();
+std::string ProductVersion();
 
 // "ProductVersion" of a system version file; empty when it cannot be read or the key is
 // missing or not a text.

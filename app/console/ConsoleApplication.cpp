@@ -1,0 +1,100 @@
+#include "ConsoleApplication.h"
+
+#include "desktop/SystemLog.h"
+#include "foundation/FileManager.h"
+#include "jobs/ConvertController.h"
+#include "jobs/ExtractController.h"
+#include "jobs/NamedFormats.h"
+#include "panels/AboutController.h"
+
+#include "convert/Convert.h"
+
+#include <cstring>
+#include <unistd.h>
+
+// The resource folder built into the program (EmbeddedResources.cpp, generated).
+extern const platform::EmbeddedResource QuenbyEmbeddedResources[];
+extern const std::size_t QuenbyEmbeddedResourceCount;
+
+using platform::plist::Value;
+
+ConsoleApplication::ConsoleApplication(platform::ConsoleAlerts::Answer answer)
+    : m_Program("Quenby", {QuenbyEmbeddedResources, QuenbyEmbeddedResourceCount}, app::NamedFormats(), answer),
+      m_Services(m_Program.Services())
+{
+    m_View.Attach(nullptr);
+    m_View.HookAlerts(*m_Program.alerts);
+    m_App = std::make_unique<app::QuenbyController>(m_Services, *this, [this](int id) {
+        std::unique_ptr<app::CustomController> panel;
+        if (id == app::kExtractPanel)
+            panel = std::make_unique<app::ExtractController>(m_Services, m_View);
+        else if (id == app::kAboutPanel)
+            panel = std::make_unique<app::AboutController>(m_Services, m_View);
+        else
+            panel = std::make_unique<app::ConvertController>(m_Services, m_View, ConvertSwfToFla);
+        if (auto* job = dynamic_cast<app::JobController*>(panel.get()))
+            m_View.Attach(&job->log());
+        return panel;
+    });
+}
+
+ConsoleApplication::~ConsoleApplication() = default;
+
+bool LaunchOrSayWhy(ConsoleApplication& program)
+{
+    if (program.Launch())
+        return true;
+    std::fprintf(stderr, "quenby: quitting; the component store was not made, and it is offered again next time\n");
+    program.Quit();
+    return false;
+}
+
+bool ConsoleApplication::Launch()
+{
+    return m_App->applicationDidFinishLaunching();
+}
+
+void ConsoleApplication::Quit()
+{
+    m_App->applicationWillTerminate();
+}
+
+std::filesystem::path ConsoleApplication::LastLogFile()
+{
+    const auto state = platform::StateHome();
+    return state ? *state / "quenby" / "LastLog.plist" : std::filesystem::path();
+}
+
+void ConsoleApplication::KeepLastLog()
+{
+    const app::SavedLog log = m_App->logToSave();
+    const auto file = LastLogFile();
+    if (file.empty() || log.lines.empty())
+        return;
+    platform::plist::Array lines;
+    for (const std::string& line : log.lines)
+        lines.push_back(Value(line));
+    platform::plist::Dictionary kept;
+    kept.Set("Panel", Value(log.panelID));
+    kept.Set("Input", Value(log.input));
+    kept.Set("Output", Value(log.output));
+    kept.Set("Lines", Value(std::move(lines)));
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::string error;
+    if (!platform::plist::WriteFile(file, Value(std::move(kept)), &error))
+        std::fprintf(stderr, "warning: the log could not be kept for 'quenby log save': %s: %s\n", file.c_str(),
+                     error.c_str());
+}
+
+void ConsoleApplication::runComponentsWindow(app::ComponentsController& components)
+{
+    if (m_ComponentsCommand)
+        m_ComponentsCommand(components);
+}
+
+void ConsoleApplication::systemLog(const std::string& line)
+{
+    platform::WriteSystemLog(line);
+    std::fprintf(stderr, "warning: %s\n", line.c_str());
+}
