@@ -6,6 +6,7 @@
 #include "controllers/GlobalSettings.h"
 #include "controllers/MainWindowDelegate.h"
 #include "datasources/OptionsTableDataSource.h"
+#include "foundation/SystemInfo.h"
 
 #include "convert/Convert.h"
 
@@ -51,8 +52,8 @@ const char* const kUsage =
     "\n"
     "The log goes to standard output, warnings and errors to standard error, progress to\n"
     "the terminal. A conversion cannot be cancelled: Ctrl-C asks whether to quit, and a\n"
-    "second Ctrl-C quits at once. Exit status: 0 converted, 1 the conversion failed, 2 a\n"
-    "usage error, 130 quit.\n";
+    "second Ctrl-C (or SIGTERM, SIGHUP) quits at once. Exit status: 0 converted, 1 the\n"
+    "conversion failed, 2 a usage error, 130 quit (143, 129 on SIGTERM, SIGHUP).\n";
 
 const char* const kOptionsHelp =
     "usage: tavro options show          every option with its value (disabled ones marked)\n"
@@ -320,6 +321,13 @@ int main(int argc, char** argv)
     if (app::IsHelp(argv[1])) {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    // In place of a minimum system version: what the program needs, looked for.
+    if (const auto missing = platform::MissingRequirements(); !missing.empty()) {
+        std::fprintf(stderr, "tavro cannot run on this system (%s); it lacks:\n", platform::SystemVersion().c_str());
+        for (const std::string& what : missing)
+            std::fprintf(stderr, "  - %s\n", what.c_str());
+        return kExitFailed;
     }
     if (std::strcmp(argv[1], "options") == 0)
         return Options(argc - 2, argv + 2);

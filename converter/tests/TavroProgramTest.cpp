@@ -80,6 +80,14 @@ TEST(TavroProgram, UsageAndRefusals)
         EXPECT_TRUE(Has(r.err, c.err)) << shown << "\n" << r.err;
     }
     EXPECT_FALSE(fs::exists(dir / "broken_conv.fla"));
+
+    // No home folder for the settings: the program does not start.
+    unsetenv("HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    const auto homeless = RunCommand({kTavro, kMovie});
+    EXPECT_EQ(homeless.status, 1);
+    EXPECT_TRUE(Has(homeless.err, "tavro cannot run on this system")) << homeless.err;
 }
 
 TEST(TavroProgram, ConvertsTheCorpusIntoDocumentsThatOpenStrictly)

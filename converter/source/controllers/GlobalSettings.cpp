@@ -10,15 +10,17 @@ using platform::plist::Value;
 
 Dictionary GlobalSettings::Defaults()
 {
+    // Without a home folder there is no log file: a shared folder would let others
+    // place a file of their own there.
     const char* home = std::getenv("HOME");
-    const std::filesystem::path folder =
-        home && *home ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+    const bool homeKnown = home && *home == '/';
     Dictionary d;
     d.Set("swfName", Value(""));
     d.Set("openFLA", Value(true));
     d.Set("expertView", Value(true));
     d.Set("createLog", Value(false));
-    d.Set("logFileName", Value((folder / "tavro_conversion_log.txt").string()));
+    d.Set("logFileName",
+          Value(homeKnown ? (std::filesystem::path(home) / "tavro_conversion_log.txt").string() : std::string()));
     d.Set("curCategory", Value(0));
     return d;
 }

@@ -24,7 +24,8 @@ public:
     void save(const std::string& appPath);
 
     // The defaults: "swfName" "", "openFLA" yes, "expertView" yes, "createLog" no,
-    // "logFileName" the home folder's tavro_conversion_log.txt, "curCategory" 0.
+    // "logFileName" the home folder's tavro_conversion_log.txt (none without a home
+    // folder), "curCategory" 0.
     static platform::plist::Dictionary Defaults();
 
     // A missing or unusable value reads as no, the empty text or 0.
