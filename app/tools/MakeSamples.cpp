@@ -5,6 +5,7 @@
 // Usage: quenby_samples [--large FRAMES] FOLDER
 #include "base/AtomicFile.h"
 #include "core/SWFStream.h"
+#include "core/TagTable.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,7 +111,7 @@ Tag Polygon(std::uint16_t id, const std::vector<std::pair<long, long>>& points, 
         WriteSigned(s, dy, n);
     }
     s.WriteBits(0, 6); // end of shape
-    return {2, Done(s)};
+    return {SwfTag::DefineShape, Done(s)};
 }
 
 Tag Place(std::uint16_t id, std::uint16_t depth, long x, long y)
@@ -121,14 +122,14 @@ Tag Place(std::uint16_t id, std::uint16_t depth, long x, long y)
     if (id)
         s.WriteU16(id);
     WriteTranslation(s, x, y);
-    return {26, Done(s)};
+    return {SwfTag::PlaceObject2, Done(s)};
 }
 
 Tag Label(const std::string& name)
 {
     Bytes body(name.begin(), name.end());
     body.push_back(0);
-    return {43, body};
+    return {SwfTag::FrameLabel, body};
 }
 
 // DoAction: trace(text) when text is given, then stop() when asked.
@@ -144,12 +145,12 @@ Tag Script(const std::string& trace, bool stop)
     if (stop)
         body.push_back(0x07);
     body.push_back(0);
-    return {12, body};
+    return {SwfTag::DoAction, body};
 }
 
 Tag Background(std::uint32_t rgb)
 {
-    return {9, {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)}};
+    return {SwfTag::SetBackgroundColor, {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)}};
 }
 
 Bytes Movie(const std::vector<Tag>& tags, std::uint16_t frames)
@@ -194,7 +195,7 @@ std::vector<Tag> LargeMovie(unsigned frames)
     for (unsigned f = 0; f < frames; ++f) {
         for (std::uint16_t d = 1; d <= kDepths; ++d)
             tags.push_back(Place(0, d, static_cast<long>((f * 7 + d * 13) % 4000), static_cast<long>((f * 3 + d * 29) % 3000)));
-        tags.push_back({1, {}});
+        tags.push_back({SwfTag::ShowFrame, {}});
     }
     return tags;
 }
@@ -206,7 +207,7 @@ int main(int argc, char** argv)
         std::fputs("usage: quenby_samples [--large FRAMES] FOLDER\n", stderr);
         return 2;
     }
-    const Tag showFrame{1, {}};
+    const Tag showFrame{SwfTag::ShowFrame, {}};
     const std::vector<Tag> tags = {
         Background(0xF0F0E0),
         Polygon(1, {{0, 0}, {2000, 0}, {2000, 1200}, {0, 1200}}, 0xD03030, 0x000000),

@@ -1,6 +1,7 @@
 #include "convert/VersionEnquirer.h"
 
 #include "base/Interface.h"
+#include "core/TagTable.h"
 #include "shapes/MorphShapes.h"
 #include "shapes/MorphStyles.h"
 #include "shapes/ShapeRecords.h"
@@ -70,7 +71,7 @@ bool SpritePlacesWithFilters(const CDefineSpriteTag& sprite)
 {
     const CTagsItem* tags = sprite.m_Tags.get();
     for (int i = 0; tags && i < tags->GetSize(); ++i)
-        if (tags->GetTag(i)->m_TagCode == 70)
+        if (tags->GetTag(i)->m_TagCode == SwfTag::PlaceObject3)
             return true;
     return false;
 }
@@ -83,20 +84,22 @@ bool VersionDetector::NeedV8(CSWF* swf)
     for (int i = 0; tags && i < tags->GetSize(); ++i) {
         const CTag* tag = tags->GetTag(i);
         switch (tag->m_TagCode) {
-        case 2: case 22: case 32:
+        case SwfTag::DefineShape: case SwfTag::DefineShape2: case SwfTag::DefineShape3:
             if (const auto* shape = dynamic_cast<const CShapeTag*>(tag); shape && ShapeNeedsV8(*shape))
                 return true;
             break;
-        case 46:
+        case SwfTag::DefineMorphShape:
             if (const auto* morph = dynamic_cast<const CDefineMorphShapeTag*>(tag);
                 morph && NeedV8Fill<CMorphFillStyleItem>(morph->m_MorphFillStyles.get()))
                 return true;
             break;
-        case 39:
+        case SwfTag::DefineSprite:
             if (const auto* sprite = dynamic_cast<const CDefineSpriteTag*>(tag); sprite && SpritePlacesWithFilters(*sprite))
                 return true;
             break;
-        case 70: case 75: case 78: case 83: case 84:
+        // Tags that only an authoring document of version 8 can hold.
+        case SwfTag::PlaceObject3: case SwfTag::DefineFont3: case SwfTag::DefineScalingGrid: case SwfTag::DefineShape4:
+        case SwfTag::DefineMorphShape2:
             return true;
         default:
             break;

@@ -2,6 +2,7 @@
 
 #include "base/Interface.h"
 #include "convert/LogStrings.h"
+#include "core/TagTable.h"
 #include "detectors/FrameMigrator.h"
 #include "detectors/Symbols.h"
 #include "display/Buttons.h"
@@ -20,8 +21,6 @@ namespace Tavro {
 
 namespace {
 
-constexpr std::uint16_t kDefineButton = 7;
-constexpr std::uint16_t kDefineButton2 = 34;
 constexpr std::uint16_t kStates = 4;
 
 // The frame of `state` in the layer at `depth` of `type`: the layer gets its four
@@ -93,7 +92,7 @@ const CButtonRecordsItem* Records(const CTag* tag)
 void CButtonMigrator::BuildScene(const RavuRiza::CLibItem& button, RavuRiza::CScene& scene)
 {
     const CTag* tag = button.GetTag();
-    if (!tag || (tag->m_TagCode != kDefineButton && tag->m_TagCode != kDefineButton2))
+    if (!tag || (tag->m_TagCode != SwfTag::DefineButton && tag->m_TagCode != SwfTag::DefineButton2))
         return;
     const CButtonRecordsItem* records = Records(tag);
     if (!records)

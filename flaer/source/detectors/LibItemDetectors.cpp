@@ -2,6 +2,7 @@
 
 #include "actions/ActionTags.h"
 #include "base/Str.h"
+#include "core/TagTable.h"
 #include "detectors/FrameMigrator.h"
 #include "detectors/Symbols.h"
 #include "display/DisplayList.h"
@@ -18,9 +19,6 @@
 namespace Tavro {
 
 namespace {
-
-constexpr std::uint16_t kDoAction = 12;
-constexpr std::uint16_t kFrameLabel = 43;
 
 // A placement that leaves the drawing as it is apart from where it sits.
 bool IsTranslationOnly(const RavuRiza::CPlaceObject* placement)
@@ -98,7 +96,7 @@ void CActionDetector::operator()(CFrameMigrator& migrator)
     CDistiller& distiller = *migrator.m_Distiller;
     const AS::Tuning& scripts = distiller.GetTuning().script.scriptTuning;
     CTag* tag = migrator.m_Item ? migrator.m_Item->GetTag() : nullptr;
-    if (!scripts.decompileScripts || !migrator.m_Frame || !tag || tag->m_TagCode != kDoAction)
+    if (!scripts.decompileScripts || !migrator.m_Frame || !tag || tag->m_TagCode != SwfTag::DoAction)
         return;
     if (const auto* action = dynamic_cast<const CDoActionTag*>(tag))
         migrator.m_Frame->m_Script.m_Source =
@@ -115,7 +113,7 @@ bool CActionDetector::m_bRegistered = false;
 void CFrameLabelDetector::operator()(CFrameMigrator& migrator)
 {
     CTag* tag = migrator.m_Item ? migrator.m_Item->GetTag() : nullptr;
-    if (!migrator.m_Frame || !tag || tag->m_TagCode != kFrameLabel)
+    if (!migrator.m_Frame || !tag || tag->m_TagCode != SwfTag::FrameLabel)
         return;
     const auto* label = dynamic_cast<const CFrameLabelTag*>(tag);
     if (!label)

@@ -1,5 +1,6 @@
 #include "model/RavuRizaSwf.h"
 
+#include "core/TagTable.h"
 #include "display/DisplayList.h"
 #include "movie/SWF.h"
 
@@ -38,9 +39,9 @@ void CRavuRizaSwf::FillModel(CSWF* swf)
         CTag* tag = tags->GetTag(i);
         if (tag->GetClassID() == ID_CUnKnownTag)
             continue;
-        if (tag->m_TagCode == 8)
+        if (tag->m_TagCode == SwfTag::JPEGTables)
             m_JpegTables = tag;
-        else if (tag->m_TagCode == 9)
+        else if (tag->m_TagCode == SwfTag::SetBackgroundColor)
             if (auto* background = dynamic_cast<CSetBackGroundColorTag*>(tag))
                 m_BackgroundColor = background->m_Color.get();
     }

@@ -3,6 +3,7 @@
 #include "tree/swf.h"
 #include "tree/visitor.h"
 
+#include "core/TagTable.h"
 #include "media/Bitmaps.h"
 #include "media/JpegCanon.h"
 #include "core/Limits.h"
@@ -242,13 +243,13 @@ std::uint32_t image::id_of(const CTag& tag)
 bool image::is_jpeg() const
 {
     const auto code = get_tag()->m_TagCode;
-    return code == 6 || code == 21 || code == 35;
+    return code == SwfTag::DefineBits || code == SwfTag::DefineBitsJPEG2 || code == SwfTag::DefineBitsJPEG3;
 }
 
 bool image::has_alpha() const
 {
     const auto code = get_tag()->m_TagCode;
-    return code == 35 || code == 36;
+    return code == SwfTag::DefineBitsJPEG3 || code == SwfTag::DefineBitsLossless2;
 }
 
 void image::do_decompile()

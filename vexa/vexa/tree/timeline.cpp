@@ -8,6 +8,7 @@
 #include "tree/visitor.h"
 
 #include "actions/ActionTags.h"
+#include "core/TagTable.h"
 #include "actions/ClipActions.h"
 #include "display/DisplayList.h"
 #include "movie/SWF.h"
@@ -17,26 +18,6 @@
 #include <map>
 
 namespace vexa::tree {
-
-namespace {
-
-enum tag_code : std::uint16_t {
-    show_frame = 1,
-    do_action = 12,
-    place_object = 4,
-    remove_object = 5,
-    start_sound = 15,
-    sound_stream_head = 18,
-    sound_stream_block = 19,
-    place_object2 = 26,
-    remove_object2 = 28,
-    frame_label = 43,
-    sound_stream_head2 = 45,
-    video_frame = 61,
-    place_object3 = 70,
-};
-
-} // namespace
 
 namespace details {
 
@@ -56,7 +37,7 @@ public:
     void process(CTag* tag)
     {
         switch (tag->m_TagCode) {
-        case place_object:
+        case SwfTag::PlaceObject:
             if (auto* place = dynamic_cast<CPlaceObjectTag*>(tag)) {
                 slot& s = m_display[place->m_Depth];
                 s = slot{};
@@ -65,8 +46,8 @@ public:
                 return;
             }
             break;
-        case place_object2:
-        case place_object3:
+        case SwfTag::PlaceObject2:
+        case SwfTag::PlaceObject3:
             if (auto* place = dynamic_cast<CPlaceObject2Tag*>(tag)) {
                 slot& s = m_display[place->m_Depth];
                 s.info.append(tag);
@@ -76,13 +57,13 @@ public:
                 return;
             }
             break;
-        case remove_object:
+        case SwfTag::RemoveObject:
             if (auto* remove = dynamic_cast<CReMoveObjectTag*>(tag)) {
                 m_display.erase(remove->m_Depth);
                 return;
             }
             break;
-        case remove_object2:
+        case SwfTag::RemoveObject2:
             if (auto* remove = dynamic_cast<CReMoveObject2Tag*>(tag)) {
                 m_display.erase(remove->m_Depth);
                 return;
@@ -154,11 +135,11 @@ private:
     {
         swf& tree = m_owner.get_swf();
         switch (tag->m_TagCode) {
-        case do_action:
+        case SwfTag::DoAction:
             if (auto* script = dynamic_cast<CDoActionTag*>(tag))
                 f.force_action().add_record(*script);
             break;
-        case start_sound:
+        case SwfTag::StartSound:
             if (auto* start = dynamic_cast<CStartSoundTag*>(tag))
                 if (event_sound* sound = tree.get_event_sounds().find(start->m_SoundID)) {
                     for (auto& started : f.m_sounds)
@@ -169,15 +150,15 @@ private:
                     f.m_sounds.emplace_back(sound, start->m_SoundInfo.get());
                 }
             break;
-        case sound_stream_head:
-        case sound_stream_head2:
+        case SwfTag::SoundStreamHead:
+        case SwfTag::SoundStreamHead2:
             streaming_sound::detect(m_owner);
             break;
-        case frame_label:
+        case SwfTag::FrameLabel:
             if (auto* label = dynamic_cast<CFrameLabelTag*>(tag))
                 f.m_labels.push_back(label->m_Name ? label->m_Name->GetStr() : std::string());
             break;
-        case video_frame:
+        case SwfTag::VideoFrame:
             if (auto* videoFrame = dynamic_cast<CVideoFrameTag*>(tag))
                 video::add_videoframe(tree, &f, videoFrame);
             break;
@@ -250,13 +231,13 @@ void timeline::make_frames()
         CTag* tag = m_tags->GetTag(i);
         if (!tag)
             continue;
-        if (tag->m_TagCode == show_frame)
+        if (tag->m_TagCode == SwfTag::ShowFrame)
             slice.make_frame(m_frames);
         else
             slice.process(tag);
     }
     CTag* last = m_tags->GetTag(n - 1);
-    if (last && last->m_TagCode != show_frame)
+    if (last && last->m_TagCode != SwfTag::ShowFrame)
         slice.process(last);
     slice.make_frame(m_frames);
     for (const auto& f : m_frames)
@@ -323,17 +304,17 @@ void streaming_sound::reparse()
         if (!tag)
             continue;
         switch (tag->m_TagCode) {
-        case show_frame:
+        case SwfTag::ShowFrame:
             ++frames;
             break;
-        case sound_stream_head:
-        case sound_stream_head2:
+        case SwfTag::SoundStreamHead:
+        case SwfTag::SoundStreamHead2:
             if (auto* head = dynamic_cast<CDefineSoundStreamHeadTag*>(tag)) {
                 set_parameters(head->m_SoundParameters.get());
                 m_head_frame = frames;
             }
             break;
-        case sound_stream_block:
+        case SwfTag::SoundStreamBlock:
             if (auto* block = dynamic_cast<CSoundStreamBlockTag*>(tag); block && block->m_SoundData)
                 add_data(block->m_SoundData.get());
             break;
