@@ -2,8 +2,8 @@
 
 #include "AS2Definition.h"
 #include "core/SWFStream.h"
-#include "detectors/FrameMigrator.h"
-#include "detectors/Symbols.h"
+#include "context/FrameMigrator.h"
+#include "migrators/Symbols.h"
 #include "display/DisplayList.h"
 #include "distiller/Distiller.h"
 #include "document/Fla.h"

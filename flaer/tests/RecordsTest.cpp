@@ -12,8 +12,8 @@
 #include "model/Scene.h"
 #include "movie/SWF.h"
 #include "instance/PlaceSymbol.h"
-#include "records/Records.h"
-#include "scripts/ScriptMigration.h"
+#include "migrators/Records.h"
+#include "migrators/ScriptMigration.h"
 #include "timeline/FrameParts.h"
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "detectors/FrameMigrator.h"
+#include "context/FrameMigrator.h"
 
-#include "distiller/Distiller.h"
+#include "context/Conversion.h"
 
 namespace Tavro {
 
@@ -9,9 +9,9 @@ bool CFrameMigrator::Migrate(RavuRiza::CLibItem* item, RavuRiza::CPlaceObject* p
     m_Item = item;
     m_PlaceObject = placement;
     m_Frame = frame;
-    const bool result = m_Distiller->GetLibItemApplier().ApplyDetectors(*this);
+    const bool result = m_Conversion->ApplyItemMigrator(*this);
     if (!result && item)
-        m_Distiller->NoteUnconverted(item->GetType());
+        m_Conversion->NoteUnconverted(item->GetType());
     m_Item = nullptr;
     m_PlaceObject = nullptr;
     m_Frame = nullptr;
@@ -20,10 +20,10 @@ bool CFrameMigrator::Migrate(RavuRiza::CLibItem* item, RavuRiza::CPlaceObject* p
 
 bool CFrameMigrator::CanInsertToFrame() const
 {
-    return m_Frame && Tavro::CanInsertToFrame(m_Distiller, m_Item, m_Frame->GetTweenType());
+    return m_Frame && Tavro::CanInsertToFrame(m_Conversion, m_Item, m_Frame->GetTweenType());
 }
 
-bool CanInsertToFrame(CDistiller*, RavuRiza::CLibItem* item, Fla::TweenType tween)
+bool CanInsertToFrame(CConversion*, RavuRiza::CLibItem* item, Fla::TweenType tween)
 {
     return tween != Fla::MotionTween && item && item->HasCharacterId() && item->m_ExportName.empty();
 }

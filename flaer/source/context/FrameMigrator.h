@@ -1,6 +1,6 @@
 #pragma once
 
-#include "detectors/Detector.h"
+#include "context/Detector.h"
 #include "model/Library.h"
 #include "timeline/PicFrame.h"
 
@@ -13,28 +13,28 @@ class CPlaceObject;
 
 namespace Tavro {
 
-class CDistiller;
+class CConversion;
 
 // What one placed library item becomes in the document: the item, its placement
 // state and the frame it goes into, handed to the detector of the item's kind. Each
 // of the three may be null; the library pass has neither placement nor frame.
 class CFrameMigrator {
 public:
-    explicit CFrameMigrator(CDistiller* distiller) : m_Distiller(distiller) {}
+    explicit CFrameMigrator(CConversion* conversion) : m_Conversion(conversion) {}
 
     // Runs the detector of the item's kind; its result.
     bool Migrate(RavuRiza::CLibItem* item, RavuRiza::CPlaceObject* placement, Fla::CPicFrame* frame);
     // May the item be drawn straight into the frame instead of becoming a symbol?
     bool CanInsertToFrame() const;
 
-    CDistiller* m_Distiller;
+    CConversion* m_Conversion;
     RavuRiza::CLibItem* m_Item = nullptr;
     RavuRiza::CPlaceObject* m_PlaceObject = nullptr;
     Fla::CPicFrame* m_Frame = nullptr;
 };
 
 // False for a motion-tweened frame, no item, a synthetic id or an exported item.
-bool CanInsertToFrame(CDistiller* distiller, RavuRiza::CLibItem* item, Fla::TweenType tween);
+bool CanInsertToFrame(CConversion* conversion, RavuRiza::CLibItem* item, Fla::TweenType tween);
 
 // One detector slot per kind of library item.
 class CLibItemDetectorApplier {

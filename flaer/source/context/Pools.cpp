@@ -1,4 +1,4 @@
-#include "distiller/Pools.h"
+#include "context/Pools.h"
 
 #include "text/FontInfo.h"
 #include "text/FontTables.h"

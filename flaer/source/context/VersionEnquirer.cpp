@@ -1,4 +1,4 @@
-#include "convert/VersionEnquirer.h"
+#include "context/VersionEnquirer.h"
 
 #include "base/Interface.h"
 #include "core/TagTable.h"
@@ -7,7 +7,7 @@
 #include "shapes/ShapeRecords.h"
 #include "shapes/Shapes.h"
 #include "display/Sprites.h"
-#include "convert/LogStrings.h"
+#include "log/LogStrings.h"
 
 namespace Tavro {
 

@@ -1,7 +1,7 @@
-#include "detectors/LayerDetectors.h"
+#include "distiller/LayerDetectors.h"
 
 #include "model/Scene.h"
-#include "timelines/TimeLine.h"
+#include "distiller/TimeLine.h"
 
 #include <vector>
 

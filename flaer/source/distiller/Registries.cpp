@@ -1,10 +1,10 @@
-#include "detectors/Registries.h"
+#include "distiller/Registries.h"
 
-#include "detectors/ButtonDetector.h"
-#include "detectors/FrameMigrator.h"
-#include "detectors/LayerDetectors.h"
-#include "detectors/LibItemDetectors.h"
-#include "detectors/SpriteDetector.h"
+#include "migrators/ButtonDetector.h"
+#include "context/FrameMigrator.h"
+#include "distiller/LayerDetectors.h"
+#include "migrators/LibItemDetectors.h"
+#include "migrators/SpriteDetector.h"
 
 // The detectors every conversion runs, by registry and key. A detector joins by one
 // line here; the first registration of a key wins.

@@ -1,8 +1,8 @@
-#include "timelines/TimeLine.h"
+#include "distiller/TimeLine.h"
 
 #include "base/Interface.h"
-#include "convert/LogStrings.h"
-#include "detectors/FrameMigrator.h"
+#include "log/LogStrings.h"
+#include "context/FrameMigrator.h"
 #include "distiller/Distiller.h"
 #include "model/Scene.h"
 #include "timeline/PicLayer.h"

@@ -1,19 +1,19 @@
-#include "detectors/ButtonDetector.h"
+#include "migrators/ButtonDetector.h"
 
 #include "base/Interface.h"
-#include "convert/LogStrings.h"
+#include "log/LogStrings.h"
 #include "core/TagTable.h"
-#include "detectors/FrameMigrator.h"
-#include "detectors/Symbols.h"
+#include "context/FrameMigrator.h"
+#include "migrators/Symbols.h"
 #include "display/Buttons.h"
-#include "distiller/Distiller.h"
+#include "context/Conversion.h"
 #include "document/Page.h"
 #include "instance/PlaceSymbol.h"
 #include "media/Sounds.h"
 #include "model/Library.h"
 #include "model/Scene.h"
-#include "records/Records.h"
-#include "scripts/ScriptMigration.h"
+#include "migrators/Records.h"
+#include "migrators/ScriptMigration.h"
 
 #include <array>
 
@@ -131,26 +131,26 @@ void CButtonMigrator::BuildScene(const RavuRiza::CLibItem& button, RavuRiza::CSc
 
 void CButtonMigrator::Migrate(CFrameMigrator& migrator, Fla::CSymbol* symbol)
 {
-    CDistiller& distiller = *migrator.m_Distiller;
+    CConversion& conversion = *migrator.m_Conversion;
     const RavuRiza::CLibItem& button = *migrator.m_Item;
     const auto id = static_cast<int>(button.GetID());
-    distiller.GetInterface()->SendMessage(LogStrings::strStartButton, id);
+    conversion.GetInterface()->SendMessage(LogStrings::strStartButton, id);
     RavuRiza::CScene scene;
     BuildScene(button, scene);
-    distiller.MigrateSymbol(scene, symbol, button.GetID());
-    distiller.GetInterface()->SendMessage(LogStrings::strEndButton, id);
+    conversion.MigrateSymbol(scene, symbol, button.GetID());
+    conversion.GetInterface()->SendMessage(LogStrings::strEndButton, id);
 }
 
 void CButtonDetector::operator()(CFrameMigrator& migrator)
 {
-    CDistiller& distiller = *migrator.m_Distiller;
-    const CButtonTuning& options = distiller.GetTuning().button;
+    CConversion& conversion = *migrator.m_Conversion;
+    const CButtonTuning& options = conversion.GetTuning().button;
     if (!options.buttonsEnabled || !migrator.m_Item)
         return;
     const auto id = static_cast<std::uint16_t>(migrator.m_Item->GetID());
-    Fla::CSymbol* symbol = distiller.m_SymbolPool.Find(id);
+    Fla::CSymbol* symbol = conversion.m_SymbolPool.Find(id);
     if (!symbol) {
-        symbol = MakeSymbol(distiller, *migrator.m_Item, "Button ", Fla::CDocumentPage::Button,
+        symbol = MakeSymbol(conversion, *migrator.m_Item, "Button ", Fla::CDocumentPage::Button,
                             options.createFolderForButtonInLib, options.GetLibFolder());
         CButtonMigrator().Migrate(migrator, symbol);
     }
@@ -158,14 +158,14 @@ void CButtonDetector::operator()(CFrameMigrator& migrator)
         return;
     auto instance = std::make_unique<Fla::CPicButton>();
     instance->m_Symbol = &symbol->m_Resource;
-    const AS::Tuning& scripts = distiller.GetTuning().script.scriptTuning;
+    const AS::Tuning& scripts = conversion.GetTuning().script.scriptTuning;
     const CTag* tag = migrator.m_Item->GetTag();
     if (const auto* button = dynamic_cast<const CDefineButtonTag*>(tag))
         instance->m_Script.m_Source =
-            DistillButtonAction(scripts, button, distiller.GetInterface(), distiller.GetSwfVersion());
+            DistillButtonAction(scripts, button, conversion.GetInterface(), conversion.GetSwfVersion());
     else if (const auto* button2 = dynamic_cast<const CDefineButton2Tag*>(tag))
         instance->m_Script.m_Source =
-            DistillButton2Action(scripts, button2, distiller.GetInterface(), distiller.GetSwfVersion());
+            DistillButton2Action(scripts, button2, conversion.GetInterface(), conversion.GetSwfVersion());
     DistillPlaceObjectForSymbol(instance.get(), migrator.m_PlaceObject);
     migrator.m_Frame->m_Placements.Add(std::move(instance));
 }

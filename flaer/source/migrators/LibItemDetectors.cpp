@@ -1,19 +1,19 @@
-#include "detectors/LibItemDetectors.h"
+#include "migrators/LibItemDetectors.h"
 
 #include "actions/ActionTags.h"
 #include "base/Str.h"
 #include "core/TagTable.h"
-#include "detectors/FrameMigrator.h"
-#include "detectors/Symbols.h"
+#include "context/FrameMigrator.h"
+#include "migrators/Symbols.h"
 #include "display/DisplayList.h"
-#include "distiller/Distiller.h"
+#include "context/Conversion.h"
 #include "document/Page.h"
 #include "model/Scene.h"
 #include "movie/SWF.h"
 #include "instance/PlaceSymbol.h"
-#include "records/Records.h"
-#include "scripts/ScriptMigration.h"
-#include "shapes/ShapeMigrator.h"
+#include "migrators/Records.h"
+#include "migrators/ScriptMigration.h"
+#include "migrators/ShapeMigrator.h"
 #include "shapes/Shapes.h"
 
 namespace Tavro {
@@ -47,7 +47,7 @@ bool HasNewStyles(const CShapeTag& tag)
 
 bool CanMigrateToFrame(const CFrameMigrator& migrator, const CShapeTag& tag)
 {
-    return migrator.CanInsertToFrame() && !migrator.m_Distiller->GetTuning().shape.shapeToLibrary &&
+    return migrator.CanInsertToFrame() && !migrator.m_Conversion->GetTuning().shape.shapeToLibrary &&
            IsTranslationOnly(migrator.m_PlaceObject) && !HasNewStyles(tag);
 }
 
@@ -55,16 +55,16 @@ bool CanMigrateToFrame(const CFrameMigrator& migrator, const CShapeTag& tag)
 
 void CShapeDetector::operator()(CFrameMigrator& migrator)
 {
-    CDistiller& distiller = *migrator.m_Distiller;
-    const CShapeTuning& options = distiller.GetTuning().shape;
+    CConversion& conversion = *migrator.m_Conversion;
+    const CShapeTuning& options = conversion.GetTuning().shape;
     const auto* tag = migrator.m_Item ? dynamic_cast<const CShapeTag*>(migrator.m_Item->GetTag()) : nullptr;
     if (!options.shapesEnabled || !tag)
         return;
     const auto id = static_cast<std::uint16_t>(migrator.m_Item->GetID());
-    Fla::CSymbol* symbol = distiller.m_SymbolPool.Find(id);
+    Fla::CSymbol* symbol = conversion.m_SymbolPool.Find(id);
     if (!symbol) {
         if (CanMigrateToFrame(migrator, *tag)) {
-            CShapeMigrator::MigrateToFrame(&distiller, migrator.m_Frame, tag, migrator.m_PlaceObject);
+            CShapeMigrator::MigrateToFrame(&conversion, migrator.m_Frame, tag, migrator.m_PlaceObject);
             m_Drawn.insert(id);
             return;
         }
@@ -72,9 +72,9 @@ void CShapeDetector::operator()(CFrameMigrator& migrator)
         // frame drew already is in the document.
         if (!migrator.m_Frame && m_Drawn.count(id))
             return;
-        symbol = MakeSymbol(distiller, *migrator.m_Item, "Shape ", Fla::CDocumentPage::Graphic,
+        symbol = MakeSymbol(conversion, *migrator.m_Item, "Shape ", Fla::CDocumentPage::Graphic,
                             options.createFolderForShapeInLib, options.GetLibFolder());
-        CShapeMigrator::MigrateToSymbol(&distiller, symbol, tag);
+        CShapeMigrator::MigrateToSymbol(&conversion, symbol, tag);
     }
     if (!migrator.m_Frame)
         return;
@@ -93,14 +93,14 @@ bool CShapeDetector::m_bRegistered = false;
 
 void CActionDetector::operator()(CFrameMigrator& migrator)
 {
-    CDistiller& distiller = *migrator.m_Distiller;
-    const AS::Tuning& scripts = distiller.GetTuning().script.scriptTuning;
+    CConversion& conversion = *migrator.m_Conversion;
+    const AS::Tuning& scripts = conversion.GetTuning().script.scriptTuning;
     CTag* tag = migrator.m_Item ? migrator.m_Item->GetTag() : nullptr;
     if (!scripts.decompileScripts || !migrator.m_Frame || !tag || tag->m_TagCode != SwfTag::DoAction)
         return;
     if (const auto* action = dynamic_cast<const CDoActionTag*>(tag))
         migrator.m_Frame->m_Script.m_Source =
-            DistillDoAction(scripts, action, distiller.GetInterface(), distiller.GetSwfVersion());
+            DistillDoAction(scripts, action, conversion.GetInterface(), conversion.GetSwfVersion());
 }
 
 std::unique_ptr<CDetector<CFrameMigrator>> CActionDetector::Create()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "detectors/Detector.h"
+#include "context/Detector.h"
 
 #include <cstdint>
 #include <memory>

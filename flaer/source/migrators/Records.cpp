@@ -1,4 +1,4 @@
-#include "records/Records.h"
+#include "migrators/Records.h"
 
 #include "common/LibEntry.h"
 #include "drawing/Basics.h"

@@ -1,10 +1,10 @@
-#include "scripts/ScriptMigration.h"
+#include "migrators/ScriptMigration.h"
 
 #include "AS2Distiller.h"
 #include "entry/ASDistiller.h"
 #include "actions/Actions.h"
 #include "display/Buttons.h"
-#include "distiller/Distiller.h"
+#include "context/Conversion.h"
 
 namespace Tavro {
 
@@ -49,10 +49,10 @@ std::string DistillDoInitActions(AS2::OopInfo& classes, const AS::Tuning& tuning
     return AS::Distiller{tuning, iface, swfVersion}.DistillDoInitActions(tag, n);
 }
 
-std::string DistillDoInitActions(CDistiller* distiller, const CDoInitActionsTag* tag, int n)
+std::string DistillDoInitActions(CConversion* conversion, const CDoInitActionsTag* tag, int n)
 {
-    return DistillDoInitActions(*distiller->GetClasses(), distiller->GetTuning().script.scriptTuning, tag,
-                                distiller->GetInterface(), distiller->GetSwfVersion(), n);
+    return DistillDoInitActions(*conversion->GetClasses(), conversion->GetTuning().script.scriptTuning, tag,
+                                conversion->GetInterface(), conversion->GetSwfVersion(), n);
 }
 
 } // namespace Tavro

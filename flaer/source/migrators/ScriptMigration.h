@@ -21,7 +21,7 @@ class OopInfo;
 // decompiler's error comment and warning.
 namespace Tavro {
 
-class CDistiller;
+class CConversion;
 
 std::string DistillDoAction(const AS::Tuning& tuning, const CDoActionTag* tag, CInterface* iface, int swfVersion);
 // "on (press)" around the button's script; nothing for a button without actions.
@@ -38,6 +38,6 @@ std::string DistillClipAction(const AS::Tuning& tuning, const CClipActionsItem* 
 std::string DistillDoInitActions(AS2::OopInfo& classes, const AS::Tuning& tuning, const CDoInitActionsTag* tag,
                                  CInterface* iface, int swfVersion, int n);
 // The same with the class table, options, interface and movie of a conversion.
-std::string DistillDoInitActions(CDistiller* distiller, const CDoInitActionsTag* tag, int n);
+std::string DistillDoInitActions(CConversion* conversion, const CDoInitActionsTag* tag, int n);
 
 } // namespace Tavro

@@ -1,13 +1,13 @@
-#include "shapes/ShapeMigrator.h"
+#include "migrators/ShapeMigrator.h"
 
 #include "base/Interface.h"
-#include "convert/LogStrings.h"
-#include "distiller/Distiller.h"
+#include "log/LogStrings.h"
+#include "context/Conversion.h"
 #include "document/Page.h"
 #include "model/Scene.h"
 #include "movie/ValueItems.h"
 #include "placement/PicShape.h"
-#include "records/Records.h"
+#include "migrators/Records.h"
 #include "shapes/Shapes.h"
 #include "timeline/PicFrame.h"
 
@@ -76,32 +76,32 @@ void DistillGradient(Fla::CFillStyle& fill, const CFillGradientItem* payload)
 
 } // namespace
 
-CShapeMigrator::CShapeMigrator(CDistiller* distiller, Fla::CPicFrame* frame, Fla::CSymbol* symbol, NewShape newShape)
-    : m_Distiller(distiller), m_Frame(frame), m_Symbol(symbol), m_NewShape(newShape)
+CShapeMigrator::CShapeMigrator(CConversion* conversion, Fla::CPicFrame* frame, Fla::CSymbol* symbol, NewShape newShape)
+    : m_Conversion(conversion), m_Frame(frame), m_Symbol(symbol), m_NewShape(newShape)
 {
     if (m_Frame)
         m_Shape = &m_Frame->m_Shape;
 }
 
-void CShapeMigrator::MigrateToFrame(CDistiller* distiller, Fla::CPicFrame* frame, const CShapeTag* tag,
+void CShapeMigrator::MigrateToFrame(CConversion* conversion, Fla::CPicFrame* frame, const CShapeTag* tag,
                                     const RavuRiza::CPlaceObject* placement)
 {
     if (placement && placement->m_Matrix)
         DistillMatrix(&frame->m_Matrix, placement->m_Matrix.get());
-    CShapeMigrator migrator(distiller, frame, nullptr, &CShapeMigrator::NewObjectShape);
+    CShapeMigrator migrator(conversion, frame, nullptr, &CShapeMigrator::NewObjectShape);
     migrator.MigrateTag(tag);
 }
 
-void CShapeMigrator::MigrateToSymbol(CDistiller* distiller, Fla::CSymbol* symbol, const CShapeTag* tag)
+void CShapeMigrator::MigrateToSymbol(CConversion* conversion, Fla::CSymbol* symbol, const CShapeTag* tag)
 {
-    CShapeMigrator migrator(distiller, nullptr, symbol, &CShapeMigrator::NewLayerShape);
+    CShapeMigrator migrator(conversion, nullptr, symbol, &CShapeMigrator::NewLayerShape);
     migrator.NewLayerShape();
     migrator.MigrateTag(tag);
 }
 
-void CShapeMigrator::MigrateToSymbol(CDistiller* distiller, Fla::CSymbol* symbol, const CShapeItem* shape)
+void CShapeMigrator::MigrateToSymbol(CConversion* conversion, Fla::CSymbol* symbol, const CShapeItem* shape)
 {
-    CShapeMigrator migrator(distiller, nullptr, symbol, &CShapeMigrator::NewLayerShape);
+    CShapeMigrator migrator(conversion, nullptr, symbol, &CShapeMigrator::NewLayerShape);
     migrator.NewLayerShape();
     migrator.m_Shape->m_LineStyles.emplace_back();
     migrator.m_Shape->m_FillStyles.emplace_back();
@@ -137,7 +137,7 @@ Fla::CFillStyle CShapeMigrator::DecodeFillStyle(const CFillStyleItem* item)
             DistillGradient(fill, gradient);
         if (fill.m_Kind == Fla::kFocalRadialGradientFill) {
             const auto* focal = As<CFocalGradientItem>(gradient ? gradient->m_Gradient.get() : nullptr, ID_CFocalGradientItem);
-            if (focal && m_Distiller->GetEnquirer().ConfirmImpl(Fla::CStream::Version3))
+            if (focal && m_Conversion->GetEnquirer().ConfirmImpl(Fla::CStream::Version3))
                 fill.m_FocalPoint = focal->m_FocalPoint;
             else
                 fill.m_Kind = Fla::kRadialGradientFill;
@@ -146,7 +146,7 @@ Fla::CFillStyle CShapeMigrator::DecodeFillStyle(const CFillStyleItem* item)
     }
     case Fla::kRepeatingHardBitmapFill:
     case Fla::kClippedHardBitmapFill:
-        if (!m_Distiller->GetEnquirer().ConfirmImpl(Fla::CStream::Version2))
+        if (!m_Conversion->GetEnquirer().ConfirmImpl(Fla::CStream::Version2))
             fill.m_Kind &= ~Fla::FillStyleKind{2};
         [[fallthrough]];
     case Fla::kRepeatingBitmapFill:
@@ -154,11 +154,11 @@ Fla::CFillStyle CShapeMigrator::DecodeFillStyle(const CFillStyleItem* item)
         if (const auto* bitmap = dynamic_cast<const CFillBitMapItem*>(payload)) {
             if (bitmap->m_BitmapMatrix)
                 DistillMatrix(&fill.m_Matrix, bitmap->m_BitmapMatrix.get());
-            fill.m_Bitmap = m_Distiller->m_BitmapPool.Find(bitmap->m_BitmapId);
+            fill.m_Bitmap = m_Conversion->m_BitmapPool.Find(bitmap->m_BitmapId);
         }
         return fill;
     default:
-        m_Distiller->GetInterface()->SendWarning(LogStrings::strFillStyleNotSupported);
+        m_Conversion->GetInterface()->SendWarning(LogStrings::strFillStyleNotSupported);
         return Fla::CFillStyle();
     }
 }
@@ -183,7 +183,7 @@ void CShapeMigrator::DecodeLineStyles(const CLineStyleArrayItem* lines)
             line.m_MiterLimit = second->m_MiterLimitFactor;
             line.m_Join = JoinCode(second->m_JoinStyle);
             if (second->m_StartCapStyle != second->m_EndCapStyle)
-                m_Distiller->GetInterface()->SendWarning(LogStrings::strLineStyleHasDiffCaps);
+                m_Conversion->GetInterface()->SendWarning(LogStrings::strLineStyleHasDiffCaps);
             line.m_Cap = CapCode(second->m_StartCapStyle);
             if (second->m_HasFillFlag && second->m_FillType)
                 line.m_Fill = DecodeFillStyle(second->m_FillType.get());
@@ -207,7 +207,7 @@ std::uint16_t CShapeMigrator::CheckedIndex(std::uint32_t index, std::size_t coun
         return static_cast<std::uint16_t>(index);
     if (!m_WarnedIndex) {
         m_WarnedIndex = true;
-        m_Distiller->GetInterface()->SendWarning(kStyleIndexOutOfRange);
+        m_Conversion->GetInterface()->SendWarning(kStyleIndexOutOfRange);
     }
     return 0;
 }
@@ -297,7 +297,7 @@ Fla::CPicFrame* CShapeMigrator::AddSublayer()
     Fla::CPicLayerList& layers = m_Symbol->m_Timeline.GetLayers();
     const std::size_t index = layers.GetSize();
     Fla::CPicLayer* layer = layers.Add();
-    layer->m_Name = m_Distiller->GetTuning().shape.compoundShapeLayerName + " " + std::to_string(index);
+    layer->m_Name = m_Conversion->GetTuning().shape.compoundShapeLayerName + " " + std::to_string(index);
     return layer->GetFirstFrame();
 }
 

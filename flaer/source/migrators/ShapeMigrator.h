@@ -21,7 +21,7 @@ class CPlaceObject;
 
 namespace Tavro {
 
-class CDistiller;
+class CConversion;
 
 // Draws the styles and records of a shape of the movie (a shape tag, or the bare shape
 // of a font glyph) into shapes of the document: into a frame's own drawing, or into the
@@ -30,18 +30,18 @@ class CShapeMigrator {
 public:
     // Into the frame's own shape, the placement's matrix becoming the frame's. Records
     // that bring new styles start shapes placed as objects of the frame.
-    static void MigrateToFrame(CDistiller* distiller, Fla::CPicFrame* frame, const CShapeTag* tag,
+    static void MigrateToFrame(CConversion* conversion, Fla::CPicFrame* frame, const CShapeTag* tag,
                                const RavuRiza::CPlaceObject* placement);
     // Into a new layer of the symbol; records that bring new styles start further layers.
-    static void MigrateToSymbol(CDistiller* distiller, Fla::CSymbol* symbol, const CShapeTag* tag);
+    static void MigrateToSymbol(CConversion* conversion, Fla::CSymbol* symbol, const CShapeTag* tag);
     // A glyph: a new layer with one black line and one black fill first, which the
     // glyph's edges use.
-    static void MigrateToSymbol(CDistiller* distiller, Fla::CSymbol* symbol, const CShapeItem* shape);
+    static void MigrateToSymbol(CConversion* conversion, Fla::CSymbol* symbol, const CShapeItem* shape);
 
 private:
     using NewShape = void (CShapeMigrator::*)();
 
-    CShapeMigrator(CDistiller* distiller, Fla::CPicFrame* frame, Fla::CSymbol* symbol, NewShape newShape);
+    CShapeMigrator(CConversion* conversion, Fla::CPicFrame* frame, Fla::CSymbol* symbol, NewShape newShape);
 
     void MigrateTag(const CShapeTag* tag);
     Fla::CFillStyle DecodeFillStyle(const CFillStyleItem* item);
@@ -58,7 +58,7 @@ private:
     // A new last layer of the symbol, named after its index; its first frame.
     Fla::CPicFrame* AddSublayer();
 
-    CDistiller* m_Distiller;
+    CConversion* m_Conversion;
     Fla::CPicFrame* m_Frame;
     Fla::CShape* m_Shape = nullptr;
     Fla::CSymbol* m_Symbol;

@@ -1,15 +1,15 @@
-#include "detectors/SpriteDetector.h"
+#include "migrators/SpriteDetector.h"
 
 #include "base/Interface.h"
-#include "convert/LogStrings.h"
-#include "detectors/FrameMigrator.h"
-#include "detectors/Symbols.h"
-#include "distiller/Distiller.h"
+#include "log/LogStrings.h"
+#include "context/FrameMigrator.h"
+#include "migrators/Symbols.h"
+#include "context/Conversion.h"
 #include "document/Page.h"
 #include "instance/PlaceSymbol.h"
 #include "model/Library.h"
-#include "records/Records.h"
-#include "scripts/ScriptMigration.h"
+#include "migrators/Records.h"
+#include "migrators/ScriptMigration.h"
 #include "timeline/PicLayer.h"
 #include "timeline/PicPage.h"
 
@@ -25,19 +25,19 @@ constexpr char kStandardPackage[] = "mx.";
 
 Fla::CSymbol* CSpriteMigrator::Migrate(RavuRiza::CSpriteLibItem* sprite, const std::optional<std::string>& initText)
 {
-    CDistiller& distiller = *m_Distiller;
-    const CSpriteTuning& options = distiller.GetTuning().sprite;
-    Fla::CSymbol* symbol = MakeSymbol(distiller, *sprite, "Sprite ", Fla::CDocumentPage::MovieClip,
+    CConversion& conversion = *m_Conversion;
+    const CSpriteTuning& options = conversion.GetTuning().sprite;
+    Fla::CSymbol* symbol = MakeSymbol(conversion, *sprite, "Sprite ", Fla::CDocumentPage::MovieClip,
                                       options.createFolderForSpriteInLib, options.GetLibFolder());
     const auto id = static_cast<int>(sprite->GetID());
-    distiller.GetInterface()->SendMessage(LogStrings::strStartSprite, id);
-    distiller.MigrateSymbol(sprite->m_Scene, symbol, sprite->GetID());
+    conversion.GetInterface()->SendMessage(LogStrings::strStartSprite, id);
+    conversion.MigrateSymbol(sprite->m_Scene, symbol, sprite->GetID());
     if (sprite->m_InitActions) {
-        Fla::CPicFrame* frame = CreateInitClipFrame(distiller.GetTuning().script, symbol->m_Timeline);
+        Fla::CPicFrame* frame = CreateInitClipFrame(conversion.GetTuning().script, symbol->m_Timeline);
         frame->m_Script.m_Source =
-            initText ? *initText : DistillDoInitActions(&distiller, sprite->m_InitActions, sprite->m_InitOrder);
+            initText ? *initText : DistillDoInitActions(&conversion, sprite->m_InitActions, sprite->m_InitOrder);
     }
-    distiller.GetInterface()->SendMessage(LogStrings::strEndSprite, id);
+    conversion.GetInterface()->SendMessage(LogStrings::strEndSprite, id);
     return symbol;
 }
 
@@ -65,19 +65,19 @@ Fla::CPicFrame* CSpriteMigrator::CreateInitClipFrame(const CScriptTuning& option
 
 void CSpriteProcessor::Process()
 {
-    CDistiller& distiller = *m_Migrator.m_Distiller;
-    const Tuning& tuning = distiller.GetTuning();
+    CConversion& conversion = *m_Migrator.m_Conversion;
+    const Tuning& tuning = conversion.GetTuning();
     const std::uint32_t id = m_Sprite.GetID();
     if (m_Classes.count(id))
         return;
-    if (Fla::CSymbol* symbol = distiller.m_SymbolPool.Find(static_cast<std::uint16_t>(id))) {
+    if (Fla::CSymbol* symbol = conversion.m_SymbolPool.Find(static_cast<std::uint16_t>(id))) {
         PlaceSprite(symbol);
         return;
     }
     std::optional<std::string> initText;
     const std::string& name = m_Sprite.m_ExportName;
     if (!name.empty()) {
-        if (tuning.component.skipComponentParts && distiller.m_SkippedExportNames.count(name))
+        if (tuning.component.skipComponentParts && conversion.m_SkippedExportNames.count(name))
             return;
         if (m_Sprite.m_InitActions && MigrateActionScript2(initText)) {
             m_Classes.insert(id);
@@ -85,20 +85,20 @@ void CSpriteProcessor::Process()
         }
     }
     if (tuning.sprite.spritesEnabled)
-        PlaceSprite(CSpriteMigrator(&distiller).Migrate(&m_Sprite, initText));
+        PlaceSprite(CSpriteMigrator(&conversion).Migrate(&m_Sprite, initText));
 }
 
 bool CSpriteProcessor::MigrateActionScript2(std::optional<std::string>& text)
 {
-    CDistiller& distiller = *m_Migrator.m_Distiller;
-    const CScriptTuning& options = distiller.GetTuning().script;
+    CConversion& conversion = *m_Migrator.m_Conversion;
+    const CScriptTuning& options = conversion.GetTuning().script;
     const std::string& name = m_Sprite.m_ExportName;
     if (!options.scriptTuning.decompileScripts || name.rfind(kPackagesPrefix, 0) != 0)
         return false;
     if (!options.convertStandardClasses &&
         name.compare(sizeof kPackagesPrefix - 1, sizeof kStandardPackage - 1, kStandardPackage) == 0)
         return true;
-    text = DistillDoInitActions(&distiller, m_Sprite.m_InitActions, m_Sprite.m_InitOrder);
+    text = DistillDoInitActions(&conversion, m_Sprite.m_InitActions, m_Sprite.m_InitOrder);
     return text->empty();
 }
 
@@ -107,15 +107,15 @@ void CSpriteProcessor::PlaceSprite(Fla::CSymbol* symbol)
     Fla::CPicFrame* frame = m_Migrator.m_Frame;
     if (!frame)
         return;
-    const CDistiller& distiller = *m_Migrator.m_Distiller;
+    const CConversion& conversion = *m_Migrator.m_Conversion;
     auto instance = std::make_unique<Fla::CPicSprite>();
     instance->m_Symbol = &symbol->m_Resource;
     if (const RavuRiza::CPlaceObject* placement = m_Migrator.m_PlaceObject) {
         DistillPlaceObjectForSymbol(instance.get(), placement);
         if (placement->m_ClipActions)
-            instance->m_Script.m_Source = DistillClipAction(distiller.GetTuning().script.scriptTuning,
-                                                            placement->m_ClipActions.get(), distiller.GetInterface(),
-                                                            distiller.GetSwfVersion());
+            instance->m_Script.m_Source = DistillClipAction(conversion.GetTuning().script.scriptTuning,
+                                                            placement->m_ClipActions.get(), conversion.GetInterface(),
+                                                            conversion.GetSwfVersion());
     }
     frame->m_Placements.Add(std::move(instance));
 }

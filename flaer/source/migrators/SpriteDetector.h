@@ -1,6 +1,6 @@
 #pragma once
 
-#include "detectors/Detector.h"
+#include "context/Detector.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +20,7 @@ class CSpriteLibItem;
 
 namespace Tavro {
 
-class CDistiller;
+class CConversion;
 class CFrameMigrator;
 class CScriptTuning;
 
@@ -28,7 +28,7 @@ class CScriptTuning;
 // a layer of its own.
 class CSpriteMigrator {
 public:
-    explicit CSpriteMigrator(CDistiller* distiller) : m_Distiller(distiller) {}
+    explicit CSpriteMigrator(CConversion* conversion) : m_Conversion(conversion) {}
 
     // Makes, pools and fills the symbol "Sprite <id>". `initText`, when given, is the
     // init-clip script decompiled already.
@@ -38,7 +38,7 @@ public:
     static Fla::CPicFrame* CreateInitClipFrame(const CScriptTuning& options, Fla::CPicPage& page);
 
 private:
-    CDistiller* m_Distiller;
+    CConversion* m_Conversion;
 };
 
 // What one placement of a sprite (or the library pass over it) becomes: nothing for

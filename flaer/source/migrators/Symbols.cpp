@@ -1,24 +1,24 @@
-#include "detectors/Symbols.h"
+#include "migrators/Symbols.h"
 
-#include "distiller/Distiller.h"
+#include "context/Conversion.h"
 #include "document/Fla.h"
 #include "model/Library.h"
-#include "records/Records.h"
+#include "migrators/Records.h"
 
 namespace Tavro {
 
-Fla::CSymbol* MakeSymbol(CDistiller& distiller, const RavuRiza::CLibItem& item, const std::string& word,
+Fla::CSymbol* MakeSymbol(CConversion& conversion, const RavuRiza::CLibItem& item, const std::string& word,
                          Fla::CDocumentPage::SymbolType type, bool inFolder, const std::string& folder)
 {
-    Fla::CSymbol* symbol = distiller.GetDocument()->m_Symbols.Fabricate();
+    Fla::CSymbol* symbol = conversion.GetDocument()->m_Symbols.Fabricate();
     const std::uint16_t id = static_cast<std::uint16_t>(item.GetID());
-    distiller.m_SymbolPool.Add(id, symbol);
+    conversion.m_SymbolPool.Add(id, symbol);
     Fla::CDocumentPage& entry = symbol->m_Entry;
     entry.m_Name = word + std::to_string(id);
     entry.m_Entry.m_Name = entry.m_Name;
     entry.m_SymbolType = type;
     if (inFolder)
-        if (Fla::CFolder* home = distiller.m_FolderPool.Hire({folder}))
+        if (Fla::CFolder* home = conversion.m_FolderPool.Hire({folder}))
             entry.m_Entry.m_Parent = &home->m_Entry;
     DistillAsset(entry.m_Entry, &item);
     return symbol;
