@@ -6,10 +6,11 @@
 
 #include "media/Bitmaps.h"
 #include "movie/DumpItems.h"
+#include "JpegHelpers.h"
 
 #include "imaging/Bitmap.h"
 #include "imaging/Error.h"
-#include "imaging/Jpeg.h"
+#include "imaging/Exif.h"
 #include "imaging/Png.h"
 
 #include <algorithm>
@@ -202,16 +203,14 @@ bool extract_jpeg3(tree::image& image, std::vector<std::uint8_t>& out, std::stri
         why = image.get_problem();
         return false;
     }
-    const std::vector<std::uint8_t>& jpeg = image.get_file_data();
-    imaging::Bitmap bitmap;
-    try {
-        imaging::JpegDecoder decoder;
-        decoder.Open(jpeg.data(), jpeg.size());
-        decoder.MakeBmp(bitmap);
-    } catch (const imaging::Error& e) {
-        why = std::string("the JPEG data cannot be decoded: ") + e.what();
+    imaging::Exif exif;
+    std::string reason;
+    const std::unique_ptr<imaging::Bitmap> decoded = GetJpeg(image.get_file_data(), exif, &reason);
+    if (!decoded) {
+        why = "the JPEG data cannot be decoded: " + reason;
         return false;
     }
+    imaging::Bitmap& bitmap = *decoded;
     const std::uint64_t pixels = std::uint64_t{bitmap.GetWidth()} * bitmap.GetHeight();
     const CSWFStream* layer = inflate_alpha(*image.get_jpeg3_alpha(), pixels);
     if (!layer || layer->GetSize() < pixels) {
