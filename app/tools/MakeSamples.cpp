@@ -3,8 +3,10 @@
 // that many frames in which eight shapes move every frame (large.swf), for tests
 // that need a conversion that takes a while.
 // Usage: quenby_samples [--large FRAMES] FOLDER
+#include "actions/ActionTable.h"
 #include "base/AtomicFile.h"
 #include "core/SWFStream.h"
+#include "core/TagTable.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,7 +112,7 @@ Tag Polygon(std::uint16_t id, const std::vector<std::pair<long, long>>& points, 
         WriteSigned(s, dy, n);
     }
     s.WriteBits(0, 6); // end of shape
-    return {2, Done(s)};
+    return {SwfTag::DefineShape, Done(s)};
 }
 
 Tag Place(std::uint16_t id, std::uint16_t depth, long x, long y)
@@ -121,14 +123,14 @@ Tag Place(std::uint16_t id, std::uint16_t depth, long x, long y)
     if (id)
         s.WriteU16(id);
     WriteTranslation(s, x, y);
-    return {26, Done(s)};
+    return {SwfTag::PlaceObject2, Done(s)};
 }
 
 Tag Label(const std::string& name)
 {
     Bytes body(name.begin(), name.end());
-    body.push_back(0);
-    return {43, body};
+    body.push_back(SwfAction::End);
+    return {SwfTag::FrameLabel, body};
 }
 
 // DoAction: trace(text) when text is given, then stop() when asked.
@@ -137,19 +139,19 @@ Tag Script(const std::string& trace, bool stop)
     Bytes body;
     if (!trace.empty()) {
         const std::uint16_t length = static_cast<std::uint16_t>(trace.size() + 2);
-        body.insert(body.end(), {0x96, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8), 0});
+        body.insert(body.end(), {SwfAction::Push, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8), 0});
         body.insert(body.end(), trace.begin(), trace.end());
-        body.insert(body.end(), {0, 0x26});
+        body.insert(body.end(), {0, SwfAction::Trace});
     }
     if (stop)
-        body.push_back(0x07);
-    body.push_back(0);
-    return {12, body};
+        body.push_back(SwfAction::Stop);
+    body.push_back(SwfAction::End);
+    return {SwfTag::DoAction, body};
 }
 
 Tag Background(std::uint32_t rgb)
 {
-    return {9, {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)}};
+    return {SwfTag::SetBackgroundColor, {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)}};
 }
 
 Bytes Movie(const std::vector<Tag>& tags, std::uint16_t frames)
@@ -194,7 +196,7 @@ std::vector<Tag> LargeMovie(unsigned frames)
     for (unsigned f = 0; f < frames; ++f) {
         for (std::uint16_t d = 1; d <= kDepths; ++d)
             tags.push_back(Place(0, d, static_cast<long>((f * 7 + d * 13) % 4000), static_cast<long>((f * 3 + d * 29) % 3000)));
-        tags.push_back({1, {}});
+        tags.push_back({SwfTag::ShowFrame, {}});
     }
     return tags;
 }
@@ -206,7 +208,7 @@ int main(int argc, char** argv)
         std::fputs("usage: quenby_samples [--large FRAMES] FOLDER\n", stderr);
         return 2;
     }
-    const Tag showFrame{1, {}};
+    const Tag showFrame{SwfTag::ShowFrame, {}};
     const std::vector<Tag> tags = {
         Background(0xF0F0E0),
         Polygon(1, {{0, 0}, {2000, 0}, {2000, 1200}, {0, 1200}}, 0xD03030, 0x000000),

@@ -5,8 +5,8 @@
 #include "TestSupport.h"
 #include "convert/Convert.h"
 #include "convert/Flp.h"
-#include "convert/LogStrings.h"
-#include "convert/VersionEnquirer.h"
+#include "log/LogStrings.h"
+#include "context/VersionEnquirer.h"
 #include "document/Fla.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "CompoundFileJudge.h"
 #include "TestSupport.h"
 #include "convert/Convert.h"
-#include "convert/LogStrings.h"
+#include "log/LogStrings.h"
 #include "document/Fla.h"
 #include "AS2Definition.h"
 

@@ -1,13 +1,13 @@
 #include "FlaerTestSupport.h"
 
-#include "convert/LogStrings.h"
-#include "convert/VersionEnquirer.h"
+#include "log/LogStrings.h"
+#include "context/VersionEnquirer.h"
 #include "distiller/Distiller.h"
 #include "document/Fla.h"
 #include "model/Scene.h"
 #include "movie/ValueItems.h"
 #include "placement/PicShape.h"
-#include "shapes/ShapeMigrator.h"
+#include "migrators/ShapeMigrator.h"
 #include "timeline/PicFrame.h"
 
 #include <gtest/gtest.h>

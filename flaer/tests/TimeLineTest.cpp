@@ -1,12 +1,12 @@
 #include "FlaerTestSupport.h"
 
-#include "detectors/LayerDetectors.h"
-#include "detectors/Registries.h"
+#include "distiller/LayerDetectors.h"
+#include "distiller/Registries.h"
 #include "distiller/Distiller.h"
 #include "document/Fla.h"
 #include "model/RavuRizaSwf.h"
 #include "timeline/PicLayer.h"
-#include "timelines/TimeLine.h"
+#include "distiller/TimeLine.h"
 
 #include <gtest/gtest.h>
 

@@ -140,6 +140,11 @@ public:
     void SetEmpty() override { m_TagCode = 0; }
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
     void Describe(CObjectDescriber& d) const override;
+    // The character id the tag defines or uses (the tag table says which), or
+    // kNoCharacter when it carries none.
+    virtual std::uint32_t GetCharacterId() const { return kNoCharacter; }
+
+    static constexpr std::uint32_t kNoCharacter = 0xFFFFFFFF;
 
     bool m_IsLong = false;          // the record uses the 32-bit length form
     std::uint16_t m_TagCode = 0;

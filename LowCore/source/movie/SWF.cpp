@@ -4,91 +4,9 @@
 #include "core/Compression.h"
 #include "core/ObjectFactory.h"
 #include "core/SWFStream.h"
+#include "core/TagTable.h"
 
 #include <cmath>
-
-namespace {
-
-// The tag codes that keep their classes inside a sprite.
-bool AllowedInSprite(unsigned short code)
-{
-    switch (code) {
-    case 0: case 1: case 4: case 5: case 12: case 15: case 18: case 19: case 26:
-    case 28: case 43: case 45: case 61: case 66: case 70:
-        return true;
-    default:
-        return false;
-    }
-}
-
-int TagClassOfCode(unsigned short code)
-{
-    switch (code) {
-    case 0: return ID_CEndTag;
-    case 1: return ID_CShowFrameTag;
-    case 2: return ID_CDefineShapeTag;
-    case 3: return ID_CFreeCharacterTag;
-    case 4: return ID_CPlaceObjectTag;
-    case 5: return ID_CReMoveObjectTag;
-    case 6: return ID_CDefineBitsTag;
-    case 7: return ID_CDefineButtonTag;
-    case 8: return ID_CJPEGTablesTag;
-    case 9: return ID_CSetBackGroundColorTag;
-    case 10: return ID_CDefineFontTag;
-    case 11: return ID_CDefineTextTag;
-    case 12: return ID_CDoActionTag;
-    case 13: return ID_CDefineFontInfoTag;
-    case 14: return ID_CDefineSoundTag;
-    case 15: return ID_CStartSoundTag;
-    case 17: return ID_CDefineButtonSoundTag;
-    case 18: return ID_CSoundStreamHeadTag;
-    case 19: return ID_CSoundStreamBlockTag;
-    case 20: return ID_CDefineBitsLossLessTag;
-    case 21: return ID_CDefineBitsJPEG2Tag;
-    case 22: return ID_CDefineShape2Tag;
-    case 23: return ID_CDefineButtonCXFormTag;
-    case 24: return ID_CProtectTag;
-    case 26: return ID_CPlaceObject2Tag;
-    case 28: return ID_CReMoveObject2Tag;
-    case 32: return ID_CDefineShape3Tag;
-    case 33: return ID_CDefineText2Tag;
-    case 34: return ID_CDefineButton2Tag;
-    case 35: return ID_CDefineBitsJPEG3Tag;
-    case 36: return ID_CDefineBitsLossLess2Tag;
-    case 37: return ID_CDefineEditTextTag;
-    case 39: return ID_CDefineSpriteTag;
-    case 43: return ID_CFrameLabelTag;
-    case 45: return ID_CSoundStreamHead2Tag;
-    case 46: return ID_CDefineMorphShapeTag;
-    case 48: return ID_CDefineFont2Tag;
-    case 56: return ID_CExportAssetsTag;
-    case 57: return ID_CImportAssetsTag;
-    case 58: return ID_CEnableDebuggerTag;
-    case 59: return ID_CDoInitActionsTag;
-    case 60: return ID_CDefineVideoStreamTag;
-    case 61: return ID_CVideoFrameTag;
-    case 62: return ID_CDefineFontInfo2Tag;
-    case 64: return ID_CEnableDebugger2Tag;
-    case 65: return ID_CScriptLimitsTag;
-    case 66: return ID_CSetTabIndex;
-    case 69: return ID_CFileAttributesTag;
-    case 70: return ID_CPlaceObject3Tag;
-    case 71: return ID_CImportAssets2Tag;
-    case 72: return ID_CDoAbcTag;
-    case 73: return ID_CDefineFontAlignZonesTag;
-    case 74: return ID_CCSMTextSettings;
-    case 75: return ID_CDefineFont2Tag;
-    case 76: return ID_CSymbolClassTag;
-    case 77: return ID_CMetadataTag;
-    case 78: return ID_CDefineScalingGridTag;
-    case 82: return ID_CDoAbc2Tag;
-    case 83: return ID_CDefineShape4Tag;
-    case 84: return ID_CDefineMorphShape2Tag;
-    default: return ID_CUnKnownTag;
-    }
-}
-
-} // namespace
 
 CHeaderItem::CHeaderItem(CSWFObject* parent, unsigned char style)
     : CSWFItem(parent, style), m_FrameRect(std::make_unique<CRectItem>(parent, kAnyStyle))
@@ -160,10 +78,8 @@ bool CHeaderItem::ReadSWF(CSWFStream* s)
     if (m_FileLength != s->GetSize())
         Report(kBadFileLength, static_cast<int>(m_FileLength), 3);
     m_FrameRect->ReadSWF(s);
-    std::uint16_t rate = 0;
-    s->ReadU16(&rate);
     // The rate is unsigned 8.8.
-    m_FrameRate = static_cast<float>(rate / 256.0);
+    m_FrameRate = s->GetUFixed8();
     if (s->GetDataRest() > 0)
         return true;
     Report(kNoBody, static_cast<int>(s->GetDataRest()), 4);
@@ -174,12 +90,7 @@ bool CHeaderItem::WriteSWF(CSWFStream* s)
 {
     bool ok = s->WriteU8('F') && s->WriteU8('W') && s->WriteU8('S') && s->WriteU8(m_Version) && s->WriteU32(0);
     ok = m_FrameRect->WriteSWF(s) && ok;
-    const double scaled = std::floor(static_cast<double>(m_FrameRate) * 256.0 + 0.5);
-    if (!(scaled >= 0 && scaled <= 65535)) {
-        Report(kItemWriteFailed, 0, 4, "%s", "frame rate out of range");
-        return false;
-    }
-    return s->WriteU16(static_cast<std::uint16_t>(scaled)) && ok;
+    return s->WriteUFixed8(m_FrameRate) && ok;
 }
 
 bool CHeaderItem::MakeCompleteSWF(CSWFStream* s)
@@ -219,19 +130,21 @@ CTagsItem::CTagsItem(CSWFObject* parent, unsigned char style) : CSWFItemsUnCount
 
 int CTagsItem::GetTagClass(unsigned short code) const
 {
-    if (m_ControlTags && !AllowedInSprite(code))
+    const TagInfo* info = FindTagInfo(code);
+    if (!info || (m_ControlTags && !info->inSprite))
         return ID_CUnKnownTag;
     const CSWF* document = nullptr;
     if (m_Parent != nullptr && m_Parent->GetClassID() == ID_CSWF)
         document = static_cast<const CSWF*>(m_Parent);
-    if ((code == 12 || code == 59) && document && !document->m_DecodeActions)
+    // Scripts of the first two kinds stay raw when the document is told not to decode them.
+    if ((code == SwfTag::DoAction || code == SwfTag::DoInitAction) && document && !document->m_DecodeActions)
         return ID_CUnKnownTag;
     // The converter's build of the model has no classes for the tags of the
     // ActionScript 3 era.
-    if ((code == 65 || code == 72 || code == 76 || code == 82) && document
-        && document->m_Profile == EngineProfile::Converter)
+    if ((code == SwfTag::ScriptLimits || code == SwfTag::DoABC || code == SwfTag::SymbolClass
+         || code == SwfTag::DoABC2) && document && document->m_Profile == EngineProfile::Converter)
         return ID_CUnKnownTag;
-    const int id = TagClassOfCode(code);
+    const int id = info->classId;
     // Until a tag's class is built, its tags are kept raw.
     return GetClassAvailability(id) == ClassAvailability::Available ? id : ID_CUnKnownTag;
 }
@@ -456,7 +369,7 @@ void CHeaderItem::Describe(CObjectDescriber& d) const
     d.Field("version", static_cast<std::int64_t>(m_Version));
     d.Field("file length", static_cast<std::int64_t>(m_FileLength));
     d.Child("frame rect", m_FrameRect.get());
-    d.Field("frame rate", static_cast<double>(m_FrameRate));
+    d.Field("frame rate", m_FrameRate);
 }
 
 void CTagsItem::Describe(CObjectDescriber& d) const

@@ -9,6 +9,7 @@ class CCSMTextSettings : public CTag {
 public:
     using CTag::CTag;
     int GetClassID() const override { return ID_CCSMTextSettings; }
+    std::uint32_t GetCharacterId() const override { return m_TextId; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

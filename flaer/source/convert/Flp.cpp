@@ -5,7 +5,7 @@
 #include "base/AtomicFile.h"
 #include "base/FileNames.h"
 #include "base/Interface.h"
-#include "convert/LogStrings.h"
+#include "log/LogStrings.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,11 +3,11 @@
 #include "AS2Definition.h"
 #include "base/Interface.h"
 #include "movie/ValueItems.h"
-#include "convert/LogStrings.h"
-#include "detectors/FrameMigrator.h"
+#include "log/LogStrings.h"
+#include "context/FrameMigrator.h"
 #include "document/Fla.h"
 #include "model/RavuRizaSwf.h"
-#include "timelines/TimeLine.h"
+#include "distiller/TimeLine.h"
 
 #include <algorithm>
 
@@ -49,23 +49,16 @@ void CProgress::Send()
 }
 
 CDistiller::CDistiller(const Tuning& tuning, CInterface* messages)
-    : m_Tuning(tuning),
-      m_Interface(messages),
+    : CConversion(tuning, messages),
       m_TimeLineApplier(CreateApplier<CTimeLineDetectorRegistry>()),
       m_LayerApplier(CreateApplier<CLayerDetectorRegistry>()),
       m_LibItemApplier(CreateApplier<CLibItemDetectorRegistry>()),
-      m_Progress(messages),
-      m_Enquirer(std::make_unique<DefaultVersionEnquirer>())
+      m_Progress(messages)
 {
     m_Tuning.script.scriptTuning.profile = tuning.profile;
 }
 
 CDistiller::~CDistiller() = default;
-
-int CDistiller::GetSwfVersion() const
-{
-    return m_Model ? m_Model->m_Version : 0;
-}
 
 bool CDistiller::Distill(RavuRiza::CRavuRizaSwf* model, std::unique_ptr<Fla::CFla>& fla,
                          std::unique_ptr<AS2::OopInfo>& classes)
@@ -88,26 +81,12 @@ bool CDistiller::Distill(RavuRiza::CRavuRizaSwf* model, std::unique_ptr<Fla::CFl
 void CDistiller::Init(RavuRiza::CRavuRizaSwf* model)
 {
     m_Progress.Reset();
-    m_Model = model;
-    m_Document = std::make_unique<Fla::CFla>();
-    m_Document->SetInterface(m_Interface);
-    m_Classes = std::make_unique<AS2::OopInfo>();
-    m_FolderPool.SetDocument(m_Document.get());
-    m_UnconvertedNoted.reset();
+    Begin(model);
 }
 
 void CDistiller::Done()
 {
-    m_FontPool.Clear();
-    m_SymbolPool.Clear();
-    m_BitmapPool.Clear();
-    m_SoundPool.Clear();
-    m_VideoPool.Clear();
-    m_StreamSoundPool.Clear();
-    m_ComponentPagePool.Clear();
-    m_FolderPool.SetDocument(nullptr);
-    m_Document.reset();
-    m_Classes.reset();
+    End();
 }
 
 bool CDistiller::AddPalette()
@@ -193,23 +172,9 @@ bool CDistiller::MigrateSymbol(RavuRiza::CScene& scene, Fla::CSymbol* symbol, st
     return timeline.Migrate(scene, &symbol->m_Timeline);
 }
 
-void CDistiller::NoteUnconverted(RavuRiza::LibItemType kind)
+bool CDistiller::ApplyItemMigrator(CFrameMigrator& migrator)
 {
-    const char* what = nullptr;
-    switch (kind) {
-    case RavuRiza::kMorphItem: what = "Morph shapes"; break;
-    case RavuRiza::kTextItem: what = "Texts"; break;
-    case RavuRiza::kImageItem: what = "Bitmaps"; break;
-    case RavuRiza::kStreamSoundItem: what = "Stream sounds"; break;
-    case RavuRiza::kSoundItem: what = "Sounds"; break;
-    case RavuRiza::kVideoStreamItem: what = "Videos"; break;
-    case RavuRiza::kFontItem: what = "Fonts"; break;
-    default: return; // tags the document has no place for
-    }
-    if (m_UnconvertedNoted.test(kind))
-        return;
-    m_UnconvertedNoted.set(kind);
-    m_Interface->SendWarning("%s are not converted yet; the document leaves them out.", what);
+    return m_LibItemApplier->ApplyDetectors(migrator);
 }
 
 bool CDistiller::ProcessLibrary()

@@ -1,9 +1,10 @@
 #include "model/Library.h"
 
 #include "actions/ActionTags.h"
-#include "media/Bitmaps.h"
+#include "LowCore/media/Bitmaps.h"
 #include "display/Buttons.h"
 #include "display/ControlTags.h"
+#include "display/DisplayList.h"
 #include "text/EditText.h"
 #include "text/FontAlignZones.h"
 #include "text/FontInfo.h"
@@ -12,11 +13,13 @@
 #include "shapes/MorphShapes.h"
 #include "movie/SWF.h"
 #include "shapes/Shapes.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "display/Sprites.h"
+#include "display/TimelineWalk.h"
 #include "base/Str.h"
+#include "core/TagTable.h"
 #include "text/Texts.h"
-#include "media/Video.h"
+#include "LowCore/media/Video.h"
 
 #include <algorithm>
 
@@ -24,86 +27,67 @@ namespace RavuRiza {
 
 namespace {
 
-template <class Tag>
-std::uint32_t IdOf(const CTag* tag, std::uint16_t Tag::*field)
-{
-    const auto* typed = dynamic_cast<const Tag*>(tag);
-    return typed ? typed->*field : kUnsetId;
-}
-
 std::unique_ptr<CLibItem> MakeItem(std::uint16_t code, CLib* library)
 {
+    using namespace SwfTag;
     switch (code) {
-    case 2: case 22: case 32: case 83: return std::make_unique<CShapeLibItem>(library);
-    case 46: case 84: return std::make_unique<CMorphLibItem>(library);
-    case 39: return std::make_unique<CSpriteLibItem>(library);
-    case 11: case 33: case 37: return std::make_unique<CTextLibItem>(library);
-    case 7: case 17: case 23: case 34: return std::make_unique<CButtonLibItem>(library);
-    case 6: case 20: case 21: case 35: case 36: return std::make_unique<CImageLibItem>(library);
-    case 18: case 19: case 45: return std::make_unique<CStreamSoundLibItem>(library);
-    case 14: return std::make_unique<CSoundLibItem>(library);
-    case 60: case 61: return std::make_unique<CVideoStreamLibItem>(library);
-    case 12: return std::make_unique<CActionLibItem>(library);
-    case 43: return std::make_unique<CLabelLibItem>(library);
-    case 10: case 13: case 48: case 62: case 73: case 75: return std::make_unique<CFontLibItem>(library);
+    case DefineShape: case DefineShape2: case DefineShape3: case DefineShape4:
+        return std::make_unique<CShapeLibItem>(library);
+    case DefineMorphShape: case DefineMorphShape2: return std::make_unique<CMorphLibItem>(library);
+    case DefineSprite: return std::make_unique<CSpriteLibItem>(library);
+    case DefineText: case DefineText2: case DefineEditText: return std::make_unique<CTextLibItem>(library);
+    case DefineButton: case DefineButtonSound: case DefineButtonCxform: case DefineButton2:
+        return std::make_unique<CButtonLibItem>(library);
+    case DefineBits: case DefineBitsLossless: case DefineBitsJPEG2: case DefineBitsJPEG3: case DefineBitsLossless2:
+        return std::make_unique<CImageLibItem>(library);
+    case SoundStreamHead: case SoundStreamBlock: case SoundStreamHead2: return std::make_unique<CStreamSoundLibItem>(library);
+    case DefineSound: return std::make_unique<CSoundLibItem>(library);
+    case DefineVideoStream: case VideoFrame: return std::make_unique<CVideoStreamLibItem>(library);
+    case DoAction: return std::make_unique<CActionLibItem>(library);
+    case FrameLabel: return std::make_unique<CLabelLibItem>(library);
+    case DefineFont: case DefineFontInfo: case DefineFont2: case DefineFontInfo2: case DefineFontAlignZones: case DefineFont3:
+        return std::make_unique<CFontLibItem>(library);
     default: return std::make_unique<CUnknownLibItem>(library);
     }
 }
 
+// The tags of a frame's slice besides the place and remove tags, which the timeline
+// walk hands over itself: scripts, labels and sounds.
 bool IsControlTag(std::uint16_t code)
 {
+    using namespace SwfTag;
     switch (code) {
-    case 4: case 5: case 12: case 15: case 18: case 19: case 26: case 28: case 43: case 45: case 70:
+    case DoAction: case StartSound: case SoundStreamHead: case SoundStreamBlock: case FrameLabel: case SoundStreamHead2:
         return true;
     default:
         return false;
     }
 }
 
+// The tags the library takes on the main timeline.
 bool IsDefinitionTag(std::uint16_t code)
 {
+    using namespace SwfTag;
     switch (code) {
-    case 2: case 6: case 7: case 10: case 11: case 13: case 14: case 17: case 20: case 21: case 22: case 23:
-    case 42: case 46: case 48: case 60: case 61: case 62: case 73: case 75: case 83: case 84:
+    case DefineShape: case DefineBits: case DefineButton: case DefineFont: case DefineText: case DefineFontInfo:
+    case DefineSound: case DefineButtonSound: case DefineBitsLossless: case DefineBitsJPEG2: case DefineShape2:
+    case DefineButtonCxform: case DefineShape3: case DefineText2: case DefineButton2: case DefineBitsJPEG3:
+    case DefineBitsLossless2: case DefineEditText: case DefineSprite: case DefineMorphShape: case DefineFont2:
+    case DefineVideoStream: case VideoFrame: case DefineFontInfo2: case DefineFontAlignZones: case DefineFont3:
+    case DefineShape4: case DefineMorphShape2:
         return true;
     default:
-        return code >= 32 && code <= 39;
+        return false;
     }
 }
 
 } // namespace
 
-std::uint32_t GetCharacterId(const CTag* tag)
-{
-    switch (tag->m_TagCode) {
-    case 2: case 22: case 32: case 83: return IdOf(tag, &CShapeTag::m_ShapeId);
-    case 46: case 84: return IdOf(tag, &CDefineMorphShapeTag::m_CharacterId);
-    case 39: return IdOf(tag, &CDefineSpriteTag::m_CharacterID);
-    case 11: case 33: return IdOf(tag, &CTextTag::m_CharacterId);
-    case 37: return IdOf(tag, &CDefineEditTextTag::m_CharacterId);
-    case 7: return IdOf(tag, &CDefineButtonTag::m_CharacterID);
-    case 34: return IdOf(tag, &CDefineButton2Tag::m_CharacterID);
-    case 17: return IdOf(tag, &CDefineButtonSoundTag::m_ButtonID);
-    case 23: return IdOf(tag, &CDefineButtonCXFormTag::m_ButtonID);
-    case 6: return IdOf(tag, &CDefineBitsTag::m_CharacterID);
-    case 21: return IdOf(tag, &CDefineBitsJPEG2Tag::m_CharacterID);
-    case 35: return IdOf(tag, &CDefineBitsJPEG3Tag::m_CharacterID);
-    case 20: case 36: return IdOf(tag, &CBitsLossLessTag::m_CharacterID);
-    case 14: return IdOf(tag, &CDefineSoundTag::m_CharacterID);
-    case 60: return IdOf(tag, &CDefineVideoStreamTag::m_CharacterID);
-    case 61: return IdOf(tag, &CVideoFrameTag::m_StreamID);
-    case 10: case 48: case 75: return IdOf(tag, &CDefineFontTag::m_FontId);
-    case 13: case 62: return IdOf(tag, &CFontInfoTag::m_FontId);
-    case 73: return IdOf(tag, &CDefineFontAlignZonesTag::m_FontId);
-    default: return kUnsetId;
-    }
-}
-
 void CLibItem::SetDefiningTag(CTag* tag)
 {
     m_Tag = tag;
     if (m_ID == kUnsetId)
-        m_ID = GetCharacterId(tag);
+        m_ID = tag->GetCharacterId();
 }
 
 void CSpriteLibItem::SetTag(CTag* tag)
@@ -126,7 +110,9 @@ void CSpriteLibItem::SetTag(CTag* tag)
 
 bool CButtonLibItem::AddTag(CTag* tag)
 {
-    CTag** slot = tag->m_TagCode == 17 ? &m_SoundTag : tag->m_TagCode == 23 ? &m_CxformTag : nullptr;
+    CTag** slot = tag->m_TagCode == SwfTag::DefineButtonSound    ? &m_SoundTag
+                  : tag->m_TagCode == SwfTag::DefineButtonCxform ? &m_CxformTag
+                                                                 : nullptr;
     if (!slot || *slot)
         return false;
     *slot = tag;
@@ -135,7 +121,7 @@ bool CButtonLibItem::AddTag(CTag* tag)
 
 bool CVideoStreamLibItem::AddTag(CTag* tag)
 {
-    if (tag->m_TagCode != 61)
+    if (tag->m_TagCode != SwfTag::VideoFrame)
         return false;
     m_Frames.push_back(tag);
     return true;
@@ -144,8 +130,8 @@ bool CVideoStreamLibItem::AddTag(CTag* tag)
 bool CFontLibItem::AddTag(CTag* tag)
 {
     switch (tag->m_TagCode) {
-    case 13: case 62: m_InfoTag = tag; return true;
-    case 73: m_ZonesTag = tag; return true;
+    case SwfTag::DefineFontInfo: case SwfTag::DefineFontInfo2: m_InfoTag = tag; return true;
+    case SwfTag::DefineFontAlignZones: m_ZonesTag = tag; return true;
     default: return false;
     }
 }
@@ -201,7 +187,7 @@ void CLib::AddInitActions(CDoInitActionsTag* tag)
 void CLib::AddAsset(CAssetTag* tag)
 {
     if (tag->m_Assets)
-        AddAssets(tag->m_Assets.get(), tag->m_TagCode == 57);
+        AddAssets(tag->m_Assets.get(), tag->m_TagCode == SwfTag::ImportAssets);
 }
 
 void CLib::AddAssets(CAssetsItem* assets, bool imported)
@@ -217,43 +203,69 @@ void CLib::AddAssets(CAssetsItem* assets, bool imported)
     }
 }
 
-void FillScene(CScene& scene, CLib& library, const CTagsItem* tags, bool isSprite)
-{
-    CFrameSlice slice(library);
-    bool warned = false;
-    const auto addSlice = [&] {
-        if (!scene.AddSlice(slice) && !warned && library.GetMessages()) {
-            library.GetMessages()->SendWarning("A timeline has more than 65535 frames; the frames after the 65535th are left out.");
-            warned = true;
-        }
-        slice.Clear();
-    };
-    for (int i = 0; i < tags->GetSize(); ++i) {
-        CTag* tag = tags->GetTag(i);
-        if (tag->GetClassID() == ID_CUnKnownTag)
-            continue;
-        const std::uint16_t code = tag->m_TagCode;
-        if (code == 1)
-            addSlice();
-        else if (code == 59) {
-            if (auto* init = dynamic_cast<CDoInitActionsTag*>(tag))
-                library.AddInitActions(init);
-        } else if (IsControlTag(code))
-            slice.AddTag(tag);
-        else if (isSprite) {
-            if (code != 66)
-                library.AddLibItemFromTag(tag);
-        } else if (IsDefinitionTag(code))
-            library.AddLibItemFromTag(tag);
-        else if (code == 56 || code == 57) {
-            if (auto* asset = dynamic_cast<CAssetTag*>(tag))
-                library.AddAsset(asset);
+namespace {
+
+// Fills a scene from the timeline walk: the slice from the tags of each frame, the
+// library from the definitions among them.
+class CSceneFiller : public CTimelineVisitor {
+public:
+    CSceneFiller(CScene& scene, CLib& library, bool isSprite)
+        : m_Scene(scene), m_Library(library), m_Slice(library), m_IsSprite(isSprite)
+    {
+    }
+
+    void OnPlace(CPlaceObjectTag& tag) override { m_Slice.AddPlaceObject(&tag); }
+    void OnPlace(CPlaceObject2Tag& tag) override { m_Slice.AddPlaceObject(&tag); }
+    void OnRemove(CTag&, std::uint16_t depth) override { m_Slice.RemoveAtDepth(depth); }
+
+    void OnTag(CTag& tag) override
+    {
+        if (tag.GetClassID() == ID_CUnKnownTag)
+            return;
+        const std::uint16_t code = tag.m_TagCode;
+        if (code == SwfTag::DoInitAction) {
+            if (auto* init = dynamic_cast<CDoInitActionsTag*>(&tag))
+                m_Library.AddInitActions(init);
+        } else if (IsControlTag(code)) {
+            m_Slice.AddTag(&tag);
+        } else if (m_IsSprite) {
+            if (code != SwfTag::SetTabIndex)
+                m_Library.AddLibItemFromTag(&tag);
+        } else if (IsDefinitionTag(code)) {
+            m_Library.AddLibItemFromTag(&tag);
+        } else if (code == SwfTag::ExportAssets || code == SwfTag::ImportAssets) {
+            if (auto* asset = dynamic_cast<CAssetTag*>(&tag))
+                m_Library.AddAsset(asset);
         }
     }
-    // A last frame without its ShowFrame counts on the main timeline; a sprite's
-    // trailing tags do not.
-    if (!isSprite && !slice.IsEmpty())
-        addSlice();
+
+    void OnFrame(const CTimelineWalk&, bool trailing) override
+    {
+        // A last frame without its ShowFrame counts on the main timeline; a sprite's
+        // trailing tags do not.
+        if (trailing && (m_IsSprite || m_Slice.IsEmpty()))
+            return;
+        if (!m_Scene.AddSlice(m_Slice) && !m_Warned && m_Library.GetMessages()) {
+            m_Library.GetMessages()->SendWarning("A timeline has more than 65535 frames; the frames after the 65535th are left out.");
+            m_Warned = true;
+        }
+        m_Slice.Clear();
+    }
+
+private:
+    CScene& m_Scene;
+    CLib& m_Library;
+    CFrameSlice m_Slice;
+    bool m_IsSprite;
+    bool m_Warned = false;
+};
+
+} // namespace
+
+void FillScene(CScene& scene, CLib& library, const CTagsItem* tags, bool isSprite)
+{
+    CSceneFiller filler(scene, library, isSprite);
+    CTimelineWalk().Walk(*tags, filler);
 }
 
 } // namespace RavuRiza

@@ -35,7 +35,7 @@ constexpr std::size_t kLibItemTypes = 13;
 
 // Ids above the 16-bit character ids are handed out to items without one.
 constexpr std::uint32_t kFirstSyntheticId = 0x10000;
-constexpr std::uint32_t kUnsetId = 0xFFFFFFFF;
+constexpr std::uint32_t kUnsetId = 0xFFFFFFFF;   // also what a tag without a character answers
 
 // Something the movie defines, under its character id or a synthetic one.
 class CLibItem : public CHCObject {
@@ -159,9 +159,6 @@ public:
     CTag* m_InfoTag = nullptr;
     CTag* m_ZonesTag = nullptr;
 };
-
-// The character id a defining tag carries, or kUnsetId.
-std::uint32_t GetCharacterId(const CTag* tag);
 
 // Every item of the movie, in ascending id.
 class CLib : public CHCObject {

@@ -1,5 +1,6 @@
 #include "model/RavuRizaSwf.h"
 
+#include "core/TagTable.h"
 #include "display/DisplayList.h"
 #include "movie/SWF.h"
 
@@ -23,7 +24,7 @@ void CRavuRizaSwf::ReadHeader(CSWF* swf)
         m_YMin = rect->m_Ymin;
         m_YMax = rect->m_Ymax;
     }
-    m_FrameRate = header->m_FrameRate;
+    m_FrameRate = static_cast<float>(header->m_FrameRate.ToDouble());
     m_Compressed = header->m_Compressed ? 1 : 0;
     m_Version = header->m_Version;
 }
@@ -38,9 +39,9 @@ void CRavuRizaSwf::FillModel(CSWF* swf)
         CTag* tag = tags->GetTag(i);
         if (tag->GetClassID() == ID_CUnKnownTag)
             continue;
-        if (tag->m_TagCode == 8)
+        if (tag->m_TagCode == SwfTag::JPEGTables)
             m_JpegTables = tag;
-        else if (tag->m_TagCode == 9)
+        else if (tag->m_TagCode == SwfTag::SetBackgroundColor)
             if (auto* background = dynamic_cast<CSetBackGroundColorTag*>(tag))
                 m_BackgroundColor = background->m_Color.get();
     }

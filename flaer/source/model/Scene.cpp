@@ -2,8 +2,9 @@
 
 #include "actions/ClipActions.h"
 #include "display/DisplayList.h"
+#include "core/TagTable.h"
 #include "display/Filters.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "movie/StringItems.h"
 #include "movie/ValueItems.h"
 #include "model/Library.h"
@@ -270,27 +271,11 @@ void CFrameSlice::AddTag(CTag* tag)
 {
     m_Empty = false;
     switch (tag->m_TagCode) {
-    case 4:
-        if (auto* place = dynamic_cast<CPlaceObjectTag*>(tag))
-            AddPlaceObject(place);
-        break;
-    case 26: case 70:
-        if (auto* place = dynamic_cast<CPlaceObject2Tag*>(tag))
-            AddPlaceObject(place);
-        break;
-    case 5:
-        if (auto* remove = dynamic_cast<CReMoveObjectTag*>(tag))
-            RemoveAtDepth(remove->m_Depth);
-        break;
-    case 28:
-        if (auto* remove = dynamic_cast<CReMoveObject2Tag*>(tag))
-            RemoveAtDepth(remove->m_Depth);
-        break;
-    case 15:
+    case SwfTag::StartSound:
         if (auto* sound = dynamic_cast<CStartSoundTag*>(tag))
             AddEventSound(sound);
         break;
-    case 56: case 57: case 59:
+    case SwfTag::ExportAssets: case SwfTag::ImportAssets: case SwfTag::DoInitAction:
         break;
     default:
         AddInvisibleTag(tag);
@@ -300,6 +285,7 @@ void CFrameSlice::AddTag(CTag* tag)
 
 void CFrameSlice::AddPlaceObject(CPlaceObjectTag* tag)
 {
+    m_Empty = false;
     CFrame* frame = AddFrameAtDepth(tag->m_Depth, kPlacementLayers);
     if (CLibItem* item = m_Library.FindByID(tag->m_CharacterID))
         frame->m_Item = item;
@@ -311,6 +297,7 @@ void CFrameSlice::AddPlaceObject(CPlaceObjectTag* tag)
 
 void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
 {
+    m_Empty = false;
     CFrame* frame = AddFrameAtDepth(tag->m_Depth, kPlacementLayers);
     if (tag->m_HasCharacter)
         if (CLibItem* item = m_Library.FindByID(tag->m_CharacterID))
@@ -338,6 +325,7 @@ void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
 
 void CFrameSlice::RemoveAtDepth(std::uint16_t depth)
 {
+    m_Empty = false;
     if (Entry* entry = FindFrameAtDepth(depth, kPlacementLayers)) {
         entry->frame.reset();
         entry->replaced = true;
@@ -374,13 +362,13 @@ void CFrameSlice::AddInvisibleTag(CTag* tag)
     CLibItem* item = m_Library.AddLibItemFromTag(tag);
     EntryList& streams = m_Entries[kStreamSoundLayers];
     switch (tag->m_TagCode) {
-    case 12:
+    case SwfTag::DoAction:
         Append(kScriptLayers, static_cast<std::uint16_t>(m_Entries[kScriptLayers].size()), item);
         break;
-    case 43:
+    case SwfTag::FrameLabel:
         Append(kLabelLayers, static_cast<std::uint16_t>(m_Entries[kLabelLayers].size()), item);
         break;
-    case 18: case 45:
+    case SwfTag::SoundStreamHead: case SwfTag::SoundStreamHead2:
         // The head goes to entry 1, after an entry for the blocks.
         if (streams.empty())
             Append(kStreamSoundLayers, 0, nullptr);
@@ -391,7 +379,7 @@ void CFrameSlice::AddInvisibleTag(CTag* tag)
             streams[1].frame->m_Item = item;
         }
         break;
-    case 19:
+    case SwfTag::SoundStreamBlock:
         if (streams.empty())
             Append(kStreamSoundLayers, 0, item);
         else {

@@ -3,6 +3,7 @@
 #include "tree/swf.h"
 #include "tree/visitor.h"
 
+#include "core/TagTable.h"
 #include "text/FontInfo.h"
 #include "text/Fonts.h"
 #include "base/Str.h"
@@ -66,7 +67,7 @@ void font::do_decompile()
         m_data.descent = font2->m_FontDescent;
         m_data.leading = font2->m_FontLeading;
     }
-    if (get_tag()->m_TagCode == 75)
+    if (get_tag()->m_TagCode == SwfTag::DefineFont3)
         m_data.language = font2->m_LanguageCode;
     m_data.style = static_cast<std::uint8_t>(
         (font2->m_FontFlagsSmallText ? small_text : 0) | (font2->m_FontFlagsItalic ? italic : 0) |

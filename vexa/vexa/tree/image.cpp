@@ -3,8 +3,10 @@
 #include "tree/swf.h"
 #include "tree/visitor.h"
 
-#include "media/Bitmaps.h"
-#include "media/JpegCanon.h"
+#include "core/TagTable.h"
+#include "LowCore/media/Bitmaps.h"
+#include "LowCore/media/JpegCanon.h"
+#include "JpegHelpers.h"
 #include "core/Limits.h"
 
 #include "imaging/Bitmap.h"
@@ -116,14 +118,9 @@ public:
             return;
         // Without the movie's tables the image must carry its own, which only a
         // whole decoding shows.
-        try {
-            imaging::JpegDecoder decoder;
-            decoder.Open(m_file.data(), m_file.size());
-            imaging::Bitmap pixels;
-            decoder.MakeBmp(pixels);
-        } catch (const imaging::Error&) {
+        imaging::Exif exif;
+        if (!GetJpeg(m_file, exif))
             m_width = m_height = 0;
-        }
         if (m_width == 0)
             m_problem = "the movie has no JPEG tables for it, and its own data cannot be read alone";
     }
@@ -242,13 +239,13 @@ std::uint32_t image::id_of(const CTag& tag)
 bool image::is_jpeg() const
 {
     const auto code = get_tag()->m_TagCode;
-    return code == 6 || code == 21 || code == 35;
+    return code == SwfTag::DefineBits || code == SwfTag::DefineBitsJPEG2 || code == SwfTag::DefineBitsJPEG3;
 }
 
 bool image::has_alpha() const
 {
     const auto code = get_tag()->m_TagCode;
-    return code == 35 || code == 36;
+    return code == SwfTag::DefineBitsJPEG3 || code == SwfTag::DefineBitsLossless2;
 }
 
 void image::do_decompile()

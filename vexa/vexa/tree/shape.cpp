@@ -2,6 +2,7 @@
 
 #include "tree/visitor.h"
 
+#include "core/TagTable.h"
 #include "shapes/FillStyles.h"
 #include "shapes/LineStyles.h"
 #include "shapes/MorphShapes.h"
@@ -43,7 +44,7 @@ std::vector<std::uint32_t> shape_bitmaps(const CTag& tag)
     id_set ids;
     auto* s = dynamic_cast<const CShapeTag*>(&tag);
     if (s && s->m_ShapeWithStyle) {
-        const bool lineFills = tag.m_TagCode == 83;
+        const bool lineFills = tag.m_TagCode == SwfTag::DefineShape4;
         const CShapeWithStyleItem& with = *s->m_ShapeWithStyle;
         add_styles(ids, with.m_FillStyles.get(), with.m_LineStyles.get(), lineFills);
         if (const CShapeItem* records = with.m_ShapeRecords.get())
@@ -63,7 +64,7 @@ std::vector<std::uint32_t> morph_bitmaps(const CTag& tag)
         for (int i = 0; i < m->m_MorphFillStyles->GetSize(); ++i)
             add_fill<CMorphFillStyleItem, CMorphFillBitMapItem>(
                 ids, dynamic_cast<const CMorphFillStyleItem*>(m->m_MorphFillStyles->GetItem(i)));
-    if (m && m->m_MorphLineStyles && tag.m_TagCode == 84)
+    if (m && m->m_MorphLineStyles && tag.m_TagCode == SwfTag::DefineMorphShape2)
         for (int i = 0; i < m->m_MorphLineStyles->GetSize(); ++i)
             if (auto* line = dynamic_cast<const CMorphLineStyle2Item*>(m->m_MorphLineStyles->GetItem(i));
                 line && line->m_HasFillFlag)

@@ -12,7 +12,8 @@
 
 #include "progress/progress.h"
 
-#include "media/Bitmaps.h"
+#include "core/TagTable.h"
+#include "LowCore/media/Bitmaps.h"
 #include "actions/ActionTags.h"
 #include "display/Buttons.h"
 #include "display/DisplayList.h"
@@ -73,56 +74,56 @@ void swf::place_in(Pool& kind, T& node)
 void swf::add_tag(CTag* tag)
 {
     switch (tag->m_TagCode) {
-    case 2:
-    case 22:
-    case 32:
-    case 83:
+    case SwfTag::DefineShape:
+    case SwfTag::DefineShape2:
+    case SwfTag::DefineShape3:
+    case SwfTag::DefineShape4:
         place_in(m_shapes, adopt(std::make_unique<shape>(*this, tag)));
         break;
-    case 6:
-    case 20:
-    case 21:
-    case 35:
-    case 36:
+    case SwfTag::DefineBits:
+    case SwfTag::DefineBitsLossless:
+    case SwfTag::DefineBitsJPEG2:
+    case SwfTag::DefineBitsJPEG3:
+    case SwfTag::DefineBitsLossless2:
         m_images.add(&adopt(std::make_unique<image>(*this, tag)));
         break;
-    case 7:
-    case 34:
+    case SwfTag::DefineButton:
+    case SwfTag::DefineButton2:
         place_in(m_buttons, adopt(std::make_unique<button>(*this, tag)));
         break;
-    case 8:
+    case SwfTag::JPEGTables:
         if (auto* tables = dynamic_cast<CJPEGTablesTag*>(tag))
             m_jpeg_tables = tables;
         break;
-    case 9:
+    case SwfTag::SetBackgroundColor:
         if (auto* background = dynamic_cast<CSetBackGroundColorTag*>(tag))
             m_background = background;
         break;
-    case 10:
-    case 48:
-    case 75:
+    case SwfTag::DefineFont:
+    case SwfTag::DefineFont2:
+    case SwfTag::DefineFont3:
         m_fonts.add(&adopt(std::make_unique<font>(*this, tag)));
         break;
-    case 11:
-    case 33:
+    case SwfTag::DefineText:
+    case SwfTag::DefineText2:
         place_in(m_texts, adopt(std::make_unique<static_text>(*this, tag)));
         break;
-    case 13:
-    case 62:
+    case SwfTag::DefineFontInfo:
+    case SwfTag::DefineFontInfo2:
         if (auto* info = dynamic_cast<CFontInfoTag*>(tag))
             font::add_info(*this, info);
         break;
-    case 14:
+    case SwfTag::DefineSound:
         place_in(m_event_sounds, adopt(std::make_unique<event_sound>(*this, tag)));
         break;
-    case 17:
+    case SwfTag::DefineButtonSound:
         if (auto* sound = dynamic_cast<CDefineButtonSoundTag*>(tag))
             button::add_sound(*this, sound);
         break;
-    case 37:
+    case SwfTag::DefineEditText:
         place_in(m_texts, adopt(std::make_unique<dynamic_text>(*this, tag)));
         break;
-    case 39: {
+    case SwfTag::DefineSprite: {
         sprite& s = adopt(std::make_unique<sprite>(*this, tag));
         // The frames are cut before the sprite joins the pools: a sprite that names
         // its own id then finds an earlier definition or nothing, never itself, and
@@ -131,15 +132,15 @@ void swf::add_tag(CTag* tag)
         place_in(m_sprites, s);
         break;
     }
-    case 46:
-    case 84:
+    case SwfTag::DefineMorphShape:
+    case SwfTag::DefineMorphShape2:
         place_in(m_morphs, adopt(std::make_unique<morph>(*this, tag)));
         break;
-    case 59:
+    case SwfTag::DoInitAction:
         if (auto* init = dynamic_cast<CDoInitActionsTag*>(tag))
             sprite::add_initclip(*this, init);
         break;
-    case 60:
+    case SwfTag::DefineVideoStream:
         place_in(m_videos, adopt(std::make_unique<video>(*this, tag)));
         break;
     default:

@@ -1,0 +1,126 @@
+// The tag table against the independent parser's names, and its character ids and
+// classes against what the corpus movies hold.
+#include "core/TagTable.h"
+#include "display/Sprites.h"
+#include "movie/SWF.h"
+#include "SwfTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+using namespace testing_support;
+
+namespace {
+
+// The parser's names, code by code.
+std::map<int, std::string> ParserNames(const char* table)
+{
+    const CommandResult run = RunCommand(
+        {SystemPython(), "-c",
+         std::string("import yaswfp.swfparser as p\nfor k, v in sorted(p.") + table + ".items()): print(k, v)"});
+    EXPECT_EQ(run.status, 0) << "python3-yaswfp is needed: " << run.err;
+    std::map<int, std::string> names;
+    std::istringstream lines(run.out);
+    int code = 0;
+    std::string name;
+    while (lines >> code >> name)
+        names[code] = name;
+    return names;
+}
+
+// The tag's body as the movie stores it.
+Bytes BodyOf(CTag& tag)
+{
+    if (const std::string* kept = tag.GetOriginalBody())
+        return Bytes(kept->begin(), kept->end());
+    CSWFStream s;
+    tag.WriteSWF(&s);
+    return Bytes(s.GetData(), s.GetData() + s.GetSize());
+}
+
+struct CharacterCensus {
+    int checked = 0;
+    std::vector<std::string> wrong;
+
+    void Walk(CTagsItem& list, const std::string& where)
+    {
+        for (int i = 0; i < list.GetSize(); ++i) {
+            CTag& tag = *list.GetTag(i);
+            const TagInfo* info = FindTagInfo(tag.m_TagCode);
+            if (tag.GetClassID() == ID_CUnKnownTag || !info)
+                continue;
+            if (tag.GetClassID() != info->classId)
+                wrong.push_back(where + ": tag " + info->name + " read as class " + tag.GetClassName());
+            if (auto* sprite = dynamic_cast<CDefineSpriteTag*>(&tag))
+                Walk(*sprite->m_Tags, where + " sprite");
+            // Every tag with a character but the two later place tags starts with its id.
+            if (info->character == CharacterRole::None || tag.m_TagCode == SwfTag::PlaceObject2 ||
+                tag.m_TagCode == SwfTag::PlaceObject3)
+                continue;
+            const Bytes body = BodyOf(tag);
+            if (body.size() < 2)
+                continue;
+            ++checked;
+            const std::uint32_t stored = body[0] | (body[1] << 8);
+            if (tag.GetCharacterId() != stored)
+                wrong.push_back(where + ": " + info->name + " answers " + std::to_string(tag.GetCharacterId()) +
+                                ", its body starts with " + std::to_string(stored));
+        }
+    }
+};
+
+} // namespace
+
+// Every code of the table carries the name the independent parser gives it; the
+// parser calls the second ABC tag (82) DoABC, which the model reads with its own
+// class for the first one (72).
+TEST(TagTable, NamesAgreeWithTheIndependentParser)
+{
+    ASSERT_TRUE(RequireTool("swfparser", "python3-yaswfp"));
+    const std::map<int, std::string> names = ParserNames("TAG_NAMES");
+    ASSERT_GT(names.size(), 50u) << "the parser listed no tag names";
+    int compared = 0;
+    for (const TagInfo& info : GetTagTable()) {
+        const auto found = names.find(info.code);
+        if (found == names.end() || info.code == SwfTag::DoABC2)
+            continue;
+        EXPECT_EQ(info.name, found->second) << "code " << info.code;
+        ++compared;
+    }
+    EXPECT_GT(compared, 55);
+    for (const auto& [code, name] : names) {
+        if (code <= SwfTag::DefineMorphShape2) {
+            EXPECT_NE(FindTagInfo(static_cast<std::uint16_t>(code)), nullptr) << "the table lacks " << name;
+        }
+    }
+}
+
+TEST(TagTable, CodesOutsideTheTableAreRaw)
+{
+    EXPECT_EQ(FindTagInfo(16), nullptr);
+    EXPECT_EQ(FindTagInfo(1000), nullptr);
+    CSWF swf(nullptr, kAnyStyle);
+    for (const std::uint16_t code : {16, 42, 85, 1000})
+        EXPECT_EQ(swf.m_Tags->GetTagClass(code), ID_CUnKnownTag) << code;
+    EXPECT_EQ(swf.m_Tags->GetTagClass(SwfTag::DefineFont3), ID_CDefineFont2Tag);
+}
+
+// In the corpus every tag is read into the class of its entry, and the character id
+// a tag answers is the one its body stores first.
+TEST(TagTable, CorpusTagsAnswerTheirClassAndCharacter)
+{
+    const auto movies = CorpusMovies();
+    ASSERT_GT(movies.size(), 500u) << "the corpus is missing: " << CorpusDir();
+    CharacterCensus census;
+    for (const auto& path : movies) {
+        ReadMovie read(ReadBytes(path));
+        if (read.ok)
+            census.Walk(*read.swf->m_Tags, path.lexically_relative(CorpusDir()).string());
+    }
+    EXPECT_GT(census.checked, 500);
+    for (const std::string& line : census.wrong)
+        ADD_FAILURE() << line;
+}

@@ -1,0 +1,101 @@
+#include "migrators/Records.h"
+
+#include "common/LibEntry.h"
+#include "drawing/Basics.h"
+#include "LowCore/media/Sounds.h"
+#include "model/Library.h"
+#include "model/Scene.h"
+#include "movie/ValueItems.h"
+#include "instance/PlaceSymbol.h"
+#include "timeline/FrameParts.h"
+
+namespace Tavro {
+
+void DistillMatrix(Fla::CMatrix* matrix, const CMatrixItem* item)
+{
+    matrix->m_ScaleX = item->m_ScaleX.ToDouble();
+    matrix->m_ScaleY = item->m_ScaleY.ToDouble();
+    matrix->m_RotateSkew0 = item->m_RotateSkew0.ToDouble();
+    matrix->m_RotateSkew1 = item->m_RotateSkew1.ToDouble();
+    matrix->m_TranslateX = item->m_TranslateX;
+    matrix->m_TranslateY = item->m_TranslateY;
+}
+
+void DistillColor(Fla::CColor* color, const CColorItem* item)
+{
+    *color = Fla::CColor(item->m_Red, item->m_Green, item->m_Blue, item->m_Alpha);
+}
+
+void DistillRectangle(Fla::CRectangle* rectangle, const CRectItem* item)
+{
+    *rectangle = Fla::CRectangle(item->m_Xmin, item->m_Xmax, item->m_Ymin, item->m_Ymax);
+}
+
+namespace {
+
+std::int16_t Term(std::int32_t value)
+{
+    return static_cast<std::int16_t>(value);
+}
+
+} // namespace
+
+void DistillCxForm(Fla::CColorTransform* transform, const CCXFormItem* item)
+{
+    *transform = Fla::CColorTransform();
+    // A transform of the first placement form has no alpha terms: alpha stays as it is.
+    if (item->GetHasAddTerms()) {
+        transform->m_RedAddition = Term(item->m_RedAddTerm);
+        transform->m_GreenAddition = Term(item->m_GreenAddTerm);
+        transform->m_BlueAddition = Term(item->m_BlueAddTerm);
+        if (item->m_HasAlpha)
+            transform->m_AlphaAddition = Term(item->m_AlphaAddTerm);
+    }
+    if (item->GetHasMultTerms()) {
+        transform->m_RedMultiplier = Term(item->m_RedMultTerm);
+        transform->m_GreenMultiplier = Term(item->m_GreenMultTerm);
+        transform->m_BlueMultiplier = Term(item->m_BlueMultTerm);
+        if (item->m_HasAlpha)
+            transform->m_AlphaMultiplier = Term(item->m_AlphaMultTerm);
+    }
+}
+
+void DistillPlaceObjectForObject(Fla::CPlaceObject* record, const RavuRiza::CPlaceObject* placement)
+{
+    if (!placement)
+        return;
+    if (placement->m_Matrix)
+        DistillMatrix(&record->m_Matrix, placement->m_Matrix.get());
+    record->MoveTo(record->m_Matrix.m_TranslateX, record->m_Matrix.m_TranslateY);
+    record->m_InstanceName = placement->m_Name;
+}
+
+void DistillPlaceObjectForSymbol(Fla::CPlaceSymbol* record, const RavuRiza::CPlaceObject* placement)
+{
+    if (!placement)
+        return;
+    DistillPlaceObjectForObject(record, placement);
+    if (placement->m_ColorTransform) {
+        record->m_ColorEffect = Fla::CPlaceSymbol::kAdvancedColorEffect;
+        DistillCxForm(&record->m_ColorTransform, placement->m_ColorTransform.get());
+    }
+    record->m_BlendMode = static_cast<std::uint8_t>(placement->m_BlendMode);
+}
+
+void DistillSoundInfo(Fla::CSoundInfo* info, const CSoundInfoItem* item)
+{
+    const std::uint8_t sync = item->m_SyncStop ? 2 : item->m_SyncNoMultiple ? 1 : 0;
+    info->m_Flags = static_cast<std::uint8_t>((item->m_HasLoops ? Fla::CSoundInfo::kLoops : 0) | sync);
+    info->m_LoopCount = item->m_HasLoops ? item->m_LoopCount : 1;
+}
+
+void DistillAsset(Fla::CLibEntry& entry, const RavuRiza::CLibItem* item)
+{
+    if (!item || item->m_ExportName.empty())
+        return;
+    entry.m_Flags |= item->m_Imported ? Fla::CLibEntry::Imported : Fla::CLibEntry::Exported;
+    entry.m_Linkage = item->m_ExportName;
+    entry.m_Flags |= Fla::CLibEntry::FirstFrame;
+}
+
+} // namespace Tavro

@@ -1,0 +1,139 @@
+#include "migrators/SpriteDetector.h"
+
+#include "base/Interface.h"
+#include "log/LogStrings.h"
+#include "context/FrameMigrator.h"
+#include "migrators/Symbols.h"
+#include "context/Conversion.h"
+#include "document/Page.h"
+#include "instance/PlaceSymbol.h"
+#include "model/Library.h"
+#include "migrators/Records.h"
+#include "migrators/ScriptMigration.h"
+#include "timeline/PicLayer.h"
+#include "timeline/PicPage.h"
+
+namespace Tavro {
+
+namespace {
+
+constexpr char kPackagesPrefix[] = "__Packages.";
+// The standard classes of the authoring tool live in this package.
+constexpr char kStandardPackage[] = "mx.";
+
+} // namespace
+
+Fla::CSymbol* CSpriteMigrator::Migrate(RavuRiza::CSpriteLibItem* sprite, const std::optional<std::string>& initText)
+{
+    CConversion& conversion = *m_Conversion;
+    const CSpriteTuning& options = conversion.GetTuning().sprite;
+    Fla::CSymbol* symbol = MakeSymbol(conversion, *sprite, "Sprite ", Fla::CDocumentPage::MovieClip,
+                                      options.createFolderForSpriteInLib, options.GetLibFolder());
+    const auto id = static_cast<int>(sprite->GetID());
+    conversion.GetInterface()->SendMessage(LogStrings::strStartSprite, id);
+    conversion.MigrateSymbol(sprite->m_Scene, symbol, sprite->GetID());
+    if (sprite->m_InitActions) {
+        Fla::CPicFrame* frame = CreateInitClipFrame(conversion.GetTuning().script, symbol->m_Timeline);
+        frame->m_Script.m_Source =
+            initText ? *initText
+                     : DistillDoInitActions(*conversion.GetClasses(), conversion.GetTuning().script.scriptTuning,
+                                            sprite->m_InitActions, conversion.GetInterface(),
+                                            conversion.GetSwfVersion(), sprite->m_InitOrder);
+    }
+    conversion.GetInterface()->SendMessage(LogStrings::strEndSprite, id);
+    return symbol;
+}
+
+Fla::CPicFrame* CSpriteMigrator::CreateInitClipFrame(const CScriptTuning& options, Fla::CPicPage& page)
+{
+    Fla::CPicLayerList* target = &page.GetLayers();
+    if (options.createFolderForScript) {
+        Fla::CPicLayer* folder = nullptr;
+        for (std::size_t i = 0; i < target->GetSize(); ++i) {
+            Fla::CPicLayer* layer = (*target)[i];
+            if (layer->GetLayerType() == Fla::kFolderLayer && layer->m_Name == options.folderNameForScript)
+                folder = layer;
+        }
+        if (!folder) {
+            folder = target->Add();
+            folder->SetLayerType(Fla::kFolderLayer);
+            folder->m_Name = options.folderNameForScript;
+        }
+        target = &folder->GetChildren();
+    }
+    Fla::CPicLayer* layer = target->Add();
+    layer->m_Name = options.initLayerNameForScript;
+    return layer->GetFirstFrame();
+}
+
+void CSpriteProcessor::Process()
+{
+    CConversion& conversion = *m_Migrator.m_Conversion;
+    const Tuning& tuning = conversion.GetTuning();
+    const std::uint32_t id = m_Sprite.GetID();
+    if (m_Classes.count(id))
+        return;
+    if (Fla::CSymbol* symbol = conversion.m_SymbolPool.Find(static_cast<std::uint16_t>(id))) {
+        PlaceSprite(symbol);
+        return;
+    }
+    std::optional<std::string> initText;
+    const std::string& name = m_Sprite.m_ExportName;
+    if (!name.empty()) {
+        if (tuning.component.skipComponentParts && conversion.m_SkippedExportNames.count(name))
+            return;
+        if (m_Sprite.m_InitActions && MigrateActionScript2(initText)) {
+            m_Classes.insert(id);
+            return;
+        }
+    }
+    if (tuning.sprite.spritesEnabled)
+        PlaceSprite(CSpriteMigrator(&conversion).Migrate(&m_Sprite, initText));
+}
+
+bool CSpriteProcessor::MigrateActionScript2(std::optional<std::string>& text)
+{
+    CConversion& conversion = *m_Migrator.m_Conversion;
+    const CScriptTuning& options = conversion.GetTuning().script;
+    const std::string& name = m_Sprite.m_ExportName;
+    if (!options.scriptTuning.decompileScripts || name.rfind(kPackagesPrefix, 0) != 0)
+        return false;
+    if (!options.convertStandardClasses &&
+        name.compare(sizeof kPackagesPrefix - 1, sizeof kStandardPackage - 1, kStandardPackage) == 0)
+        return true;
+    text = DistillDoInitActions(&conversion, m_Sprite.m_InitActions, m_Sprite.m_InitOrder);
+    return text->empty();
+}
+
+void CSpriteProcessor::PlaceSprite(Fla::CSymbol* symbol)
+{
+    Fla::CPicFrame* frame = m_Migrator.m_Frame;
+    if (!frame)
+        return;
+    const CConversion& conversion = *m_Migrator.m_Conversion;
+    auto instance = std::make_unique<Fla::CPicSprite>();
+    instance->m_Symbol = &symbol->m_Resource;
+    if (const RavuRiza::CPlaceObject* placement = m_Migrator.m_PlaceObject) {
+        DistillPlaceObjectForSymbol(instance.get(), placement);
+        if (placement->m_ClipActions)
+            instance->m_Script.m_Source = DistillClipAction(conversion.GetTuning().script.scriptTuning,
+                                                            placement->m_ClipActions.get(), conversion.GetInterface(),
+                                                            conversion.GetSwfVersion());
+    }
+    frame->m_Placements.Add(std::move(instance));
+}
+
+void CSpriteDetector::operator()(CFrameMigrator& migrator)
+{
+    if (auto* sprite = dynamic_cast<RavuRiza::CSpriteLibItem*>(migrator.m_Item))
+        CSpriteProcessor(migrator, *sprite, m_Classes).Process();
+}
+
+std::unique_ptr<CDetector<CFrameMigrator>> CSpriteDetector::Create()
+{
+    return std::make_unique<CSpriteDetector>();
+}
+
+bool CSpriteDetector::m_bRegistered = false;
+
+} // namespace Tavro

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "timeline/DocumentPage.h"
+
+#include <string>
+
+namespace Fla {
+class CSymbol;
+}
+
+namespace RavuRiza {
+class CLibItem;
+}
+
+namespace Tavro {
+
+class CConversion;
+
+// A new library symbol for an item of the movie, named `word` followed by the item's
+// id, with the item's export settings, in the library folder `folder` when `inFolder`.
+// It enters the symbol pool before anything fills it, so that a reference back to it
+// while it is being filled finds it instead of making it again.
+Fla::CSymbol* MakeSymbol(CConversion& conversion, const RavuRiza::CLibItem& item, const std::string& word,
+                         Fla::CDocumentPage::SymbolType type, bool inFolder, const std::string& folder);
+
+} // namespace Tavro
