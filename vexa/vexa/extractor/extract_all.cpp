@@ -178,7 +178,7 @@ void extractor::visit(tree::text& node)
 void extractor::visit(tree::video& node)
 {
     const std::filesystem::path path = common(tree::resource_kind::video, node);
-    const double rate = node.get_swf().get_header().m_FrameRate;
+    const double rate = node.get_swf().get_header().m_FrameRate.ToDouble();
     if (!(rate > 0) && !node.get_frames().empty())
         m_interface.SendWarning("%s: the movie's frame rate is 0; the video is timed at %g frames per second.",
                                 m_current.c_str(), default_frame_rate);
