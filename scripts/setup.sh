@@ -10,6 +10,7 @@ QUENBY_PACKAGES=(
   # independent judges used by the tests
   python3 python3-olefile python3-yaswfp libolecf-utils libgsf-bin ffmpeg pngcheck
   jpeginfo libjpeg-turbo-progs sox libxml2-utils nodejs node-acorn tmux python3-pil unrtf
+  mpg123 flvmeta
 )
 
 quenby_missing_packages() {
