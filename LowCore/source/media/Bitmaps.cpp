@@ -1,5 +1,6 @@
 #include "media/Bitmaps.h"
 
+#include "core/Compression.h"
 #include "core/Describe.h"
 #include "core/Limits.h"
 #include "core/ModelSupport.h"
@@ -134,7 +135,37 @@ bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& wh
     const CSWFStream* data = GetPixelData(&why);
     if (data == nullptr)
         return false;
-    const std::uint8_t* p = data->GetData();
+    return Expand(data->GetData(), data->GetSize(), rgba, why, nullptr);
+}
+
+bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& why, BitmapRepairs& repairs)
+{
+    rgba.clear();
+    repairs = BitmapRepairs();
+    if (std::uint64_t{m_Width} * m_Height > Limits::kMaxBitmapPixels) {
+        why = DescribeBitmapDataState(BitmapDataState::TooLarge);
+        return false;
+    }
+    if (const CSWFStream* data = GetPixelData())
+        return Expand(data->GetData(), data->GetSize(), rgba, why, &repairs);
+    // A body refused as short or damaged is kept compressed: what it inflates to, as
+    // far as it goes, is read here without changing the item.
+    const CSWFStream* body = m_Data->m_Data.get();
+    if (!m_Data->m_Compressed)
+        return Expand(body->GetData(), body->GetSize(), rgba, why, &repairs);
+    InflateBuffer inflated;
+    const std::uint64_t required = GetRequiredSize();
+    my_uncompress(inflated, body->GetData(), body->GetSize(), required, required);
+    if (inflated.size == 0) {
+        why = DescribeBitmapDataState(BitmapDataState::NotInflated);
+        return false;
+    }
+    return Expand(inflated.data, inflated.size, rgba, why, &repairs);
+}
+
+bool CBitsLossLessItem::Expand(const std::uint8_t* p, std::uint64_t size, std::vector<std::uint8_t>& rgba,
+                               std::string& why, BitmapRepairs* repairs) const
+{
     const std::size_t w = m_Width;
     const std::size_t h = m_Height;
     const bool alpha = HasAlpha();
@@ -142,23 +173,42 @@ bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& wh
         why = "unknown bitmap format";
         return false;
     }
-    rgba.resize(w * h * 4);
+    // The strict reading is handed a body of the required size, so only the lenient
+    // one meets bytes that are not there.
+    const auto present = [size](std::uint64_t at, std::uint64_t count) { return at + count <= size; };
+    rgba.assign(w * h * 4, 0);
     std::uint8_t* out = rgba.data();
+    const auto missing = [repairs] {
+        if (repairs)
+            ++repairs->missingPixels;   // the pixel stays transparent black
+    };
     if (m_Format == 3) {
         const std::size_t entries = std::size_t{m_ColorTableSize} + 1;
         const std::size_t entrySize = alpha ? 4 : 3;
-        const std::uint8_t* table = p;
-        const std::uint8_t* rows = p + entries * entrySize;
+        const std::size_t rows = entries * entrySize;
         const std::size_t stride = (w + 3) & ~std::size_t{3};
         for (std::size_t y = 0; y < h; ++y) {
             for (std::size_t x = 0; x < w; ++x, out += 4) {
-                const std::size_t index = rows[y * stride + x];
-                if (index >= entries) {
-                    rgba.clear();
-                    why = "a colour index lies past the colour table";
-                    return false;
+                const std::uint64_t at = rows + y * stride + x;
+                if (!present(at, 1)) {
+                    missing();
+                    continue;
                 }
-                const std::uint8_t* e = table + index * entrySize;
+                std::size_t index = p[at];
+                if (index >= entries) {
+                    if (!repairs) {
+                        rgba.clear();
+                        why = "a colour index lies past the colour table";
+                        return false;
+                    }
+                    ++repairs->badIndexes;
+                    index = 0;
+                }
+                if (!present(index * entrySize, entrySize)) {
+                    missing();
+                    continue;
+                }
+                const std::uint8_t* e = p + index * entrySize;
                 out[0] = e[0];
                 out[1] = e[1];
                 out[2] = e[2];
@@ -170,8 +220,12 @@ bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& wh
         auto widen = [](unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); };
         for (std::size_t y = 0; y < h; ++y) {
             for (std::size_t x = 0; x < w; ++x, out += 4) {
-                const std::uint8_t* px = p + y * stride + x * 2;
-                const unsigned v = (unsigned{px[0]} << 8) | px[1];
+                const std::uint64_t at = y * stride + x * 2;
+                if (!present(at, 2)) {
+                    missing();
+                    continue;
+                }
+                const unsigned v = (unsigned{p[at]} << 8) | p[at + 1];
                 out[0] = widen((v >> 10) & 31);
                 out[1] = widen((v >> 5) & 31);
                 out[2] = widen(v & 31);
@@ -180,6 +234,10 @@ bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& wh
         }
     } else {
         for (std::size_t i = 0; i < w * h; ++i, out += 4) {
+            if (!present(i * 4, 4)) {
+                missing();
+                continue;
+            }
             const std::uint8_t* px = p + i * 4;
             out[0] = px[1];
             out[1] = px[2];

@@ -31,6 +31,12 @@ enum class BitmapDataState : std::uint8_t {
 };
 const char* DescribeBitmapDataState(BitmapDataState state);
 
+// What a lenient reading of a lossless bitmap's pixels made up for a damaged body.
+struct BitmapRepairs {
+    std::uint64_t missingPixels = 0;   // past the end of a short body: transparent black
+    std::uint64_t badIndexes = 0;      // colour indexes past the colour table: entry 0
+};
+
 // The header and zlib body of DefineBitsLossless and DefineBitsLossless2. The body is
 // held inflated after a read; a body that is too large or damaged stays as it came
 // (and is written back so) and its pixels are refused.
@@ -57,6 +63,13 @@ public:
     // False, with the reason, for an unusable body, an unknown format or a colour
     // index past the colour table.
     bool GetRGBA(std::vector<std::uint8_t>& rgba, std::string& why);
+    // The same for readers that take what a damaged body still holds: a body shorter
+    // than the format needs (one that inflates only in part among them) gives the
+    // pixels it holds and transparent black for the rest, and a colour index past the
+    // table reads as entry 0; `repairs` counts both. False, with the reason, only when
+    // no pixel can be read: a bitmap over the cap, a body that gives no bytes at all
+    // or an unknown format.
+    bool GetRGBA(std::vector<std::uint8_t>& rgba, std::string& why, BitmapRepairs& repairs);
 
     std::uint8_t m_Format = 3;
     std::uint16_t m_Width = 0;
@@ -67,6 +80,9 @@ public:
 private:
     // Checks the body after a read or a change and flags it when it cannot be used.
     void CheckData();
+    // The pixels of `size` inflated bytes; `repairs` null refuses what it would count.
+    bool Expand(const std::uint8_t* p, std::uint64_t size, std::vector<std::uint8_t>& rgba, std::string& why,
+                BitmapRepairs* repairs) const;
 
     BitmapDataState m_DataState = BitmapDataState::NotRead;
 };
