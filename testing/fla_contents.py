@@ -31,6 +31,17 @@ and, from the timelines read record by record (fla_records.py):
     unread.STREAM REASON        a timeline that could not be read (blanks of the
                                 stream name as _), and why
 
+and, from the media items (fla_media.py):
+
+    media.kinds K:N ...         media items by kind (bits, sound, video)
+    media.names NAME|...        their names, sorted
+    media.sizes S ...           bitmaps' and videos' picture sizes (WxH), sounds' rate,
+                                sample size, channels and samples (R/B/C/N), sorted
+    media.formats F ...         bitmaps stored lossless or as JPEG, sounds as PCM or MP3
+    bitmapfills NAME|...        the bitmaps the drawings fill with, sorted
+    sounds.page.I F,...         the frames of page I that start a sound
+    sounds.symbols F,...        the frames of every symbol that start a sound, sorted
+
 A script is normalised for comparison: comments (which compiling drops) and every
 whitespace character outside string literals are removed.
 
@@ -42,6 +53,7 @@ import sys
 
 import olefile
 
+import fla_media
 import fla_records
 
 # The 28-byte block that follows the stage rectangle in "Contents" in every version.
@@ -222,7 +234,54 @@ def read_timelines(ole):
     return facts
 
 
-FACTS = [read_contents, read_main_timeline, read_timelines]
+def read_media(ole):
+    items = fla_media.media_items(ole)
+    facts = {}
+    if not items:
+        return facts
+    kinds = {}
+    for item in items:
+        kinds[item.kind] = kinds.get(item.kind, 0) + 1
+    facts["media.kinds"] = " ".join("%s:%d" % kv for kv in sorted(kinds.items()))
+    facts["media.names"] = "|".join(sorted(item.name for item in items))
+    sizes = []
+    for item in items:
+        f = item.fields
+        if item.kind == "sound":
+            sizes.append("%s/%s/%s/%s" % (f.get("rate"), f.get("bits"), f.get("channels"), f.get("samples")))
+        else:
+            sizes.append(f.get("size", "?"))
+    facts["media.sizes"] = " ".join(sorted(sizes))
+    facts["media.formats"] = " ".join(sorted(item.fields.get("format", item.fields.get("encoding", item.kind))
+                                             for item in items))
+    bits = {item.number: item.name for item in items if item.kind == "bits"}
+    sounds = {item.number for item in items if item.kind == "sound"}
+    document = fla_records.read_ole(ole)
+    timelines = list(document.pages.values()) + list(document.symbols.values())
+    fills = set()
+    for timeline in timelines:
+        for layer in fla_records.layers_of(timeline):
+            for _, frame in fla_records.frames_of(layer):
+                shapes = [frame["shape"]] + [p["shape"] for p in frame["placements"] if p["class"] == "CPicShape"]
+                fills.update(bits.get(n, "#%d" % n) for shape in shapes for n in shape["bitmaps"] if n)
+    if fills:
+        facts["bitmapfills"] = "|".join(sorted(fills))
+
+    def sound_frames(timeline):
+        return [start for layer in fla_records.layers_of(timeline)
+                for start, frame in fla_records.frames_of(layer) if frame["sound"] in sounds]
+
+    for index, name in enumerate(sorted(document.pages, key=stream_number)):
+        frames = sound_frames(document.pages[name])
+        if frames:
+            facts["sounds.page.%d" % index] = ",".join(str(f) for f in sorted(frames))
+    frames = sorted(f for t in document.symbols.values() for f in sound_frames(t))
+    if frames:
+        facts["sounds.symbols"] = ",".join(str(f) for f in frames)
+    return facts
+
+
+FACTS = [read_contents, read_main_timeline, read_timelines, read_media]
 
 
 def main():

@@ -139,7 +139,8 @@ def matrix(r):
 PEG_VERSION = {1: 1, 2: 2, 4: 3, 5: 4}
 
 
-def fill_style(r, version):
+def fill_style(r, version, bitmaps=None):
+    """The kind of a fill style; a bitmap fill's media item number goes to `bitmaps`."""
     r.take(4)
     kind = r.word()
     if kind == 0:
@@ -151,19 +152,21 @@ def fill_style(r, version):
             r.take(8)
         r.take(5 * count)
     elif kind & 0x40:
-        r.word()
+        number = r.word()
+        if bitmaps is not None:
+            bitmaps.append(number)
     else:
         raise Unreadable("fill style of kind %#x" % kind)
     return kind
 
 
-def line_style(r, version):
+def line_style(r, version, bitmaps=None):
     r.take(4)
     width = r.word()
     r.long()
     if version >= 3:
         r.take(6)
-        fill_style(r, version)
+        fill_style(r, version, bitmaps)
     return width
 
 
@@ -198,16 +201,18 @@ def edge(r, version):
 
 
 def shape(r, version):
-    """A drawing: its counts of edges, fill styles and line styles."""
+    """A drawing: its counts of edges, fill styles and line styles, and the media item
+    numbers of its bitmap fills."""
     if r.byte() != 5:
         raise Unreadable("a shape does not open with 5")
     edges = r.long()
     fills = r.word()
+    bitmaps = []
     for _ in range(fills):
-        fill_style(r, version)
+        fill_style(r, version, bitmaps)
     lines = r.word()
     for _ in range(lines):
-        line_style(r, version)
+        line_style(r, version, bitmaps)
     sides = []
     for _ in range(edges):
         styles = edge(r, version)
@@ -219,7 +224,7 @@ def shape(r, version):
     r.take(32 * patches)
     if version >= 4 and patches:
         r.take(22)
-    return {"edges": edges, "fills": fills, "lines": lines, "styles": sides}
+    return {"edges": edges, "fills": fills, "lines": lines, "styles": sides, "bitmaps": bitmaps}
 
 
 def actions(r):

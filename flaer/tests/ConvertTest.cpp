@@ -354,7 +354,7 @@ TEST(ConvertTest, KindsNotConvertedYetAreNamedOnce)
         {"swf-tags/DefineMorphShape-MX.swf", {"Morph shapes are not converted yet; the document leaves them out."}},
         {"swf-tags/DefineText2-MX.swf",
          {"Texts are not converted yet; the document leaves them out.", "Fonts are not converted yet; the document leaves them out."}},
-        {"swf-tags/DefineBitsJpeg2-MX.swf", {"Bitmaps are not converted yet; the document leaves them out."}},
+        {"swf-tags/DefineBitsJpeg2-MX.swf", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.movie);

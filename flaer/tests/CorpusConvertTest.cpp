@@ -127,9 +127,10 @@ TEST(CorpusConvertTest, DamagedMoviesConvertWithoutHarm)
 // The documents the authoring tool published the corpus movies from judge ours: each
 // pair must agree on every fact fla_contents.py reads from both (stage, frame rate,
 // background, frame count, pages, symbols, layers per timeline, the drawings' edge and
-// style counts, the scripts frame by frame and the scripts of instances), unless the
-// difference is listed below with the reason the conversion cannot or does not yet give
-// the tool's own result.
+// style counts, the scripts frame by frame and the scripts of instances, the media
+// items' kinds, names, sizes and formats, the bitmaps of fills and the frames that
+// start sounds), unless the difference is listed below with the reason the conversion
+// cannot or does not yet give the tool's own result.
 struct Explained {
     const char* pair;   // the tool's document below the corpus folder
     const char* fact;
@@ -154,6 +155,13 @@ const char* const kShapeSymbol =
 const char* const kBitmapShape =
     "the movie draws the image as a rectangle with a bitmap fill, which becomes a shape; the author placed the bitmap "
     "itself";
+const char* const kMediaNames =
+    "the tool names an imported item by the file it came from; a movie keeps no file names, so the conversion names "
+    "each item by its kind and character id";
+const char* const kPublishedJpeg =
+    "the author imported a PNG picture, which publishing stored as a JPEG; the conversion keeps the movie's JPEG";
+const char* const kJpegSize =
+    "publishing encoded the author's 5 x 5 picture as a JPEG of 6 x 5 pixels, which is what the movie holds";
 const char* const kMorph =
     "morph shapes are converted with their own issue, and the judge does not read the tool's shape-tween records; the "
     "movie's last frame draws a shape that carries every style of the tween";
@@ -172,7 +180,14 @@ const char* const kOtherSource =
 
 const Explained kExplained[] = {
     {"swf-tags/DefineBits-JpegTables-MX.fla", "shapes", kBitmapShape},
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "bitmapfills", kBitmapShape},
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "media.formats", kPublishedJpeg},
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "media.names", kMediaNames},
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "media.sizes", kJpegSize},
     {"swf-tags/DefineBitsJpeg2-MX.fla", "shapes", kBitmapShape},
+    {"swf-tags/DefineBitsJpeg2-MX.fla", "bitmapfills", kBitmapShape},
+    {"swf-tags/DefineBitsJpeg2-MX.fla", "media.formats", kPublishedJpeg},
+    {"swf-tags/DefineBitsJpeg2-MX.fla", "media.names", kMediaNames},
     {"swf-tags/DefineButton-MX.fla", "layers.symbols", kButtonDepth},
     {"swf-tags/DefineButtonCxformSound-MX.fla", "symbols", kFlattened},
     {"swf-tags/DefineButtonCxformSound-MX.fla", "layers.symbols", kFlattened},

@@ -3,6 +3,7 @@
 #include "migrators/ButtonDetector.h"
 #include "context/FrameMigrator.h"
 #include "distiller/LayerDetectors.h"
+#include "migrators/ImageMigrator.h"
 #include "migrators/LibItemDetectors.h"
 #include "migrators/SpriteDetector.h"
 
@@ -26,6 +27,7 @@ void FillRegistry(CLibItemDetectorRegistry& registry)
     CShapeDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kShapeItem, &CShapeDetector::Create);
     CSpriteDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kSpriteItem, &CSpriteDetector::Create);
     CButtonDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kButtonItem, &CButtonDetector::Create);
+    CImageDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kImageItem, &CImageDetector::Create);
     CActionDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kActionItem, &CActionDetector::Create);
     CFrameLabelDetector::m_bRegistered =
         registry.RegisterDetectorCreator(RavuRiza::kLabelItem, &CFrameLabelDetector::Create);
