@@ -39,8 +39,11 @@ and, from the media items (fla_media.py):
                                 sample size, channels and samples (R/B/C/N), sorted
     media.formats F ...         bitmaps stored lossless or as JPEG, sounds as PCM or MP3
     bitmapfills NAME|...        the bitmaps the drawings fill with, sorted
-    sounds.page.I F,...         the frames of page I that start a sound
-    sounds.symbols F,...        the frames of every symbol that start a sound, sorted
+    sounds.page.I F/S/L,...     the frames of page I that start a sound, with the sync
+                                code (0 event, 1 start, 2 stop, 3 stream) and loops
+    sounds.symbols F/S/L,...    the same for every symbol, sorted
+    videos NAME@F|...           the video instances of every timeline and the frame
+                                that starts their keyframe, sorted
 
 A script is normalised for comparison: comments (which compiling drops) and every
 whitespace character outside string literals are removed.
@@ -268,16 +271,22 @@ def read_media(ole):
         facts["bitmapfills"] = "|".join(sorted(fills))
 
     def sound_frames(timeline):
-        return [start for layer in fla_records.layers_of(timeline)
+        return [(start, frame["sync"], frame["loops"]) for layer in fla_records.layers_of(timeline)
                 for start, frame in fla_records.frames_of(layer) if frame["sound"] in sounds]
 
     for index, name in enumerate(sorted(document.pages, key=stream_number)):
         frames = sound_frames(document.pages[name])
         if frames:
-            facts["sounds.page.%d" % index] = ",".join(str(f) for f in sorted(frames))
+            facts["sounds.page.%d" % index] = ",".join("%d/%d/%d" % f for f in sorted(frames))
     frames = sorted(f for t in document.symbols.values() for f in sound_frames(t))
     if frames:
-        facts["sounds.symbols"] = ",".join(str(f) for f in frames)
+        facts["sounds.symbols"] = ",".join("%d/%d/%d" % f for f in frames)
+    videos = {item.number: item.name for item in items if item.kind == "video"}
+    placed = sorted("%s@%d" % (videos.get(p["video"], "#%d" % p["video"]), start) for t in timelines
+                    for layer in fla_records.layers_of(t) for start, frame in fla_records.frames_of(layer)
+                    for p in frame["placements"] if p["class"] == "CPicVideoStream")
+    if placed:
+        facts["videos"] = "|".join(placed)
     return facts
 
 

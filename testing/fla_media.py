@@ -8,6 +8,11 @@ own stream "Media N", which holds the payload.
     fla_media.py --pixels FILE.fla
                                 prints each bitmap as "NAME<TAB>WxH<TAB>RRGGBBAA ..."
                                 (its pixels as stored)
+    fla_media.py --export FILE.fla NAME OUT
+                                writes the item NAME as a file the media tools read:
+                                a video as FLV (its frames in the order stored, 100 ms
+                                apart), an MP3 sound as its MP3 frames, a PCM sound as
+                                WAVE
 
 A record is found by its stream's name (after the byte 5 of version 1 or 6 of later
 versions); its kind is that of the class the file announced last before it (the
@@ -17,6 +22,7 @@ after one to six bytes by version, the LONG 1.
 """
 import io
 import struct
+import sys
 import zlib
 
 import olefile
@@ -81,9 +87,9 @@ def kind_fields(data, at, kind):
         _, flags, quality, z, jpeg = struct.unpack_from("<BBBBI", data, at)
         return {"quality": quality, "jpeg": jpeg}
     if kind == "sound":
-        _, fmt, _, samples = struct.unpack_from("<BBBI", data, at)
+        _, fmt, _, samples, _, _, size = struct.unpack_from("<BBBIHHI", data, at)
         return {"rate": RATES[(fmt >> 2) & 3], "bits": 16 if fmt & 2 else 8, "channels": 2 if fmt & 1 else 1,
-                "encoding": "mp3" if fmt & 0x20 else "pcm", "samples": samples}
+                "encoding": "mp3" if fmt & 0x20 else "pcm", "samples": samples, "mp3bytes": size}
     return {}
 
 
@@ -158,7 +164,61 @@ def bits_pixels(payload):
     return picture.size[0], picture.size[1], list(picture.convert("RGBA").getdata())
 
 
+def video_flv(payload):
+    """An FLV file of a video payload's frames: the codec byte, then after the fixed
+    blocks and the picture size the frame index (offset, length, 1, 5 for a key frame
+    or 4) and the frames' data."""
+    codec = payload[1]
+    at = 2 + 27 + 4 + 4 + 8 + 31
+    index = []
+    while True:
+        offset, length, _, key = struct.unpack_from("<IIII", payload, at)
+        index.append((offset, length, key == 5))
+        at += 16
+        if payload[at] == 0:
+            at += 1
+            break
+        at += 1
+    (size,) = struct.unpack_from("<I", payload, at)
+    data = payload[at + 4:at + 4 + size]
+    out = bytearray(b"FLV\x01\x01\x00\x00\x00\x09\x00\x00\x00\x00")
+    for n, (offset, length, key) in enumerate(index):
+        body = bytes([(1 if key else 2) << 4 | codec]) + data[offset:offset + length]
+        stamp = n * 100
+        out += bytes([9]) + len(body).to_bytes(3, "big") + (stamp & 0xFFFFFF).to_bytes(3, "big") + bytes([stamp >> 24])
+        out += b"\x00\x00\x00" + body + (len(body) + 11).to_bytes(4, "big")
+    return bytes(out)
+
+
+def sound_file(item):
+    """The MP3 frames of an MP3 sound, or a WAVE file of a PCM sound."""
+    f = item.fields
+    if f.get("encoding") == "mp3":
+        return item.payload[:f["mp3bytes"]]
+    channels, bits, rate = f["channels"], f["bits"], f["rate"] or 5512
+    align = channels * bits // 8
+    head = b"RIFF" + struct.pack("<I", 36 + len(item.payload)) + b"WAVEfmt " + struct.pack(
+        "<IHHIIHH", 16, 1, channels, rate, rate * align, align, bits) + b"data" + struct.pack("<I", len(item.payload))
+    return head + item.payload
+
+
+def export(path, name, out):
+    ole = olefile.OleFileIO(path)
+    try:
+        for item in media_items(ole):
+            if item.name == name:
+                with open(out, "wb") as f:
+                    f.write(video_flv(item.payload) if item.kind == "video" else sound_file(item))
+                return 0
+    finally:
+        ole.close()
+    sys.stderr.write("no media item named %s\n" % name)
+    return 1
+
+
 def main(args):
+    if args[:1] == ["--export"]:
+        return export(*args[1:4])
     pixels = args[:1] == ["--pixels"]
     for path in args[1:] if pixels else args:
         ole = olefile.OleFileIO(path)
@@ -172,8 +232,8 @@ def main(args):
                                               " ".join("%02x%02x%02x%02x" % p for p in values)))
         finally:
             ole.close()
+    return 0
 
 
 if __name__ == "__main__":
-    import sys
-    main(sys.argv[1:])
+    sys.exit(main(sys.argv[1:]))

@@ -320,7 +320,8 @@ class Page:
         record["sound"] = r.word()
         # The sound settings: envelope points (none in our documents), loops and sync.
         r.take(8 * r.word())
-        r.take(3)
+        record["loops"] = r.word()
+        record["sync"] = r.byte()
         if r.take(10) != bytes.fromhex("00000000ffffff3fffff"):
             raise Unreadable("a frame without its fixed block")
         record["label"] = r.text()

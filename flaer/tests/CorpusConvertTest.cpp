@@ -162,6 +162,9 @@ const char* const kPublishedJpeg =
     "the author imported a PNG picture, which publishing stored as a JPEG; the conversion keeps the movie's JPEG";
 const char* const kJpegSize =
     "publishing encoded the author's 5 x 5 picture as a JPEG of 6 x 5 pixels, which is what the movie holds";
+const char* const kOnceLoops =
+    "a sound that plays once is written with the loop count 1 (the document writer's rule for sound settings without "
+    "loops); the tool writes 0 there";
 const char* const kMorph =
     "morph shapes are converted with their own issue, and the judge does not read the tool's shape-tween records; the "
     "movie's last frame draws a shape that carries every style of the tween";
@@ -191,7 +194,8 @@ const Explained kExplained[] = {
     {"swf-tags/DefineButton-MX.fla", "layers.symbols", kButtonDepth},
     {"swf-tags/DefineButtonCxformSound-MX.fla", "symbols", kFlattened},
     {"swf-tags/DefineButtonCxformSound-MX.fla", "layers.symbols", kFlattened},
-    {"swf-tags/DefineButtonCxformSound-MX.fla", "layers.page.0", kDepthLayers},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "media.names", kMediaNames},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "sounds.symbols", kOnceLoops},
     {"swf-tags/DefineMorphShape-MX.fla", "layers.page.0", kMorph},
     {"swf-tags/DefineMorphShape-MX.fla", "layers.symbols", kMorph},
     {"swf-tags/DefineMorphShape-MX.fla", "shapes", kMorph},

@@ -54,6 +54,12 @@ std::string RunJudge(const fs::path& script, const std::vector<std::string>& arg
     return result.out;
 }
 
+fs::path ExportMedia(const fs::path& document, const std::string& name, const fs::path& out)
+{
+    RunJudge(testing_support::SourceDir() / "testing" / "fla_media.py", {"--export", document.string(), name, out.string()});
+    return out;
+}
+
 std::map<std::string, StoredBitmap> StoredBitmaps(const fs::path& document)
 {
     const std::string out =

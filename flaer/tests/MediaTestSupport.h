@@ -36,6 +36,12 @@ std::unique_ptr<Fla::CFla> ConvertInMemory(const Bytes& movie, const Tavro::Tuni
 // its output, and a failure of the test when it exits with an error.
 std::string RunJudge(const std::filesystem::path& script, const std::vector<std::string>& args, bool mustPass = true);
 
+// The media item `name` of a document as a file the media tools read (a video as FLV,
+// an MP3 sound as its frames, a PCM sound as WAVE), written apart from the program by
+// fla_media.py; `out` is answered.
+std::filesystem::path ExportMedia(const std::filesystem::path& document, const std::string& name,
+                                  const std::filesystem::path& out);
+
 // The bitmaps of a document as stored: name -> "WxH" and the pixels as RRGGBBAA words.
 struct StoredBitmap {
     std::string size;

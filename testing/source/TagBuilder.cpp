@@ -85,6 +85,22 @@ Bytes zlib(const Bytes& raw)
     return out;
 }
 
+Bytes join(const std::vector<Bytes>& parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes ramp(std::size_t size)
+{
+    Bytes b(size);
+    for (std::size_t i = 0; i < size; ++i)
+        b[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return b;
+}
+
 TagRecord show_frame() { return {1, {}}; }
 TagRecord end_tag() { return {0, {}}; }
 
@@ -214,6 +230,22 @@ TagRecord define_video(std::uint16_t id, std::uint16_t frames, std::uint16_t wid
 TagRecord video_frame(std::uint16_t stream, std::uint16_t number, const Bytes& data)
 {
     return {61, BitWriter().u16(stream).u16(number).bytes(data).done()};
+}
+
+std::vector<TagRecord> video_frames(std::uint16_t stream, const std::vector<Bytes>& packets)
+{
+    std::vector<TagRecord> tags;
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        tags.push_back(video_frame(stream, static_cast<std::uint16_t>(i), packets[i]));
+        tags.push_back(show_frame());
+    }
+    return tags;
+}
+
+Bytes h263(int type)
+{
+    return BitWriter().bits(1, 17).bits(0, 5).bits(3, 8).bits(4, 3).bits(static_cast<std::uint32_t>(type), 2)
+        .bits(0, 5).u8(0x55).done();
 }
 
 TagRecord start_sound(std::uint16_t id) { return {15, BitWriter().u16(id).u8(0).done()}; }

@@ -36,6 +36,10 @@ private:
 };
 
 Bytes zlib(const Bytes& raw);
+// The parts one after the other.
+Bytes join(const std::vector<Bytes>& parts);
+// `size` bytes that change from each to the next.
+Bytes ramp(std::size_t size);
 
 TagRecord show_frame();
 TagRecord end_tag();
@@ -72,6 +76,11 @@ TagRecord stream_head2(const SoundFormat& format, std::uint16_t samplesPerBlock)
 TagRecord define_video(std::uint16_t id, std::uint16_t frames, std::uint16_t width, std::uint16_t height,
                        std::uint8_t codec);
 TagRecord video_frame(std::uint16_t stream, std::uint16_t number, const Bytes& data);
+// A VideoFrame and a ShowFrame for each packet of stream `stream`, numbered from 0.
+std::vector<TagRecord> video_frames(std::uint16_t stream, const std::vector<Bytes>& packets);
+// A Sorenson H.263 picture header of a 128 x 96 picture: `type` 0 intra, 1 inter,
+// 2 disposable inter.
+Bytes h263(int type);
 TagRecord start_sound(std::uint16_t id);
 TagRecord background(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 // DefineFont2 with one glyph per code (wide codes); an empty name is left out.

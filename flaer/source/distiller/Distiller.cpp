@@ -40,7 +40,10 @@ void CProgress::FrameGone()
 void CProgress::Send()
 {
     const std::uint32_t total = static_cast<std::uint32_t>(m_Total);
-    const int percent = total == 0 ? 0 : static_cast<std::uint8_t>(static_cast<std::uint32_t>(m_Built) * 100u / total);
+    // A detector may drop every frame before one is built: nothing is left to measure.
+    if (total == 0)
+        return;
+    const int percent = static_cast<std::uint8_t>(static_cast<std::uint32_t>(m_Built) * 100u / total);
     // The programs may wait on every update; unchanged figures are not sent again.
     if (percent == m_LastSent)
         return;

@@ -3,9 +3,12 @@
 #include "migrators/ButtonDetector.h"
 #include "context/FrameMigrator.h"
 #include "distiller/LayerDetectors.h"
+#include "distiller/StreamSoundLayerDetector.h"
 #include "migrators/ImageMigrator.h"
 #include "migrators/LibItemDetectors.h"
+#include "migrators/SoundMigrator.h"
 #include "migrators/SpriteDetector.h"
+#include "migrators/VideoMigrator.h"
 
 // The detectors every conversion runs, by registry and key. A detector joins by one
 // line here; the first registration of a key wins.
@@ -15,6 +18,8 @@ void FillRegistry(CTimeLineDetectorRegistry& registry)
 {
     CEmptyLayerDetector::m_bRegistered = registry.RegisterDetectorCreator(kEmptyLayerDetector, &CEmptyLayerDetector::Create);
     CClipLayerDetector::m_bRegistered = registry.RegisterDetectorCreator(kClipLayerDetector, &CClipLayerDetector::Create);
+    CStreamSoundLayerDetector::m_bRegistered =
+        registry.RegisterDetectorCreator(kStreamSoundLayerDetector, &CStreamSoundLayerDetector::Create);
 }
 
 void FillRegistry(CLayerDetectorRegistry& registry)
@@ -28,6 +33,10 @@ void FillRegistry(CLibItemDetectorRegistry& registry)
     CSpriteDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kSpriteItem, &CSpriteDetector::Create);
     CButtonDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kButtonItem, &CButtonDetector::Create);
     CImageDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kImageItem, &CImageDetector::Create);
+    CStreamSoundDetector::m_bRegistered =
+        registry.RegisterDetectorCreator(RavuRiza::kStreamSoundItem, &CStreamSoundDetector::Create);
+    CSoundDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kSoundItem, &CSoundDetector::Create);
+    CVideoDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kVideoStreamItem, &CVideoDetector::Create);
     CActionDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kActionItem, &CActionDetector::Create);
     CFrameLabelDetector::m_bRegistered =
         registry.RegisterDetectorCreator(RavuRiza::kLabelItem, &CFrameLabelDetector::Create);
