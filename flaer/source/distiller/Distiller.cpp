@@ -40,8 +40,9 @@ void CProgress::FrameGone()
 void CProgress::Send()
 {
     const std::uint32_t total = static_cast<std::uint32_t>(m_Total);
-    // A detector may drop every frame before one is built: nothing is left to measure.
-    if (total == 0)
+    // Detectors drop frames before any is built, a whole timeline's at times: until a
+    // frame is built there is nothing to tell but the 0 every job starts from.
+    if (total == 0 || m_Built == 0)
         return;
     const int percent = static_cast<std::uint8_t>(static_cast<std::uint32_t>(m_Built) * 100u / total);
     // The programs may wait on every update; unchanged figures are not sent again.
