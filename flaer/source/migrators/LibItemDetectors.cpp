@@ -65,12 +65,12 @@ void CShapeDetector::operator()(CFrameMigrator& migrator)
     if (!symbol) {
         if (CanMigrateToFrame(migrator, *tag)) {
             CShapeMigrator::MigrateToFrame(&conversion, migrator.m_Frame, tag, migrator.m_PlaceObject);
-            m_Drawn.insert(id);
+            conversion.m_DrawnIntoFrames.insert(id);
             return;
         }
         // The library pass (no frame) is for what the timelines left out: a shape a
         // frame drew already is in the document.
-        if (!migrator.m_Frame && m_Drawn.count(id))
+        if (!migrator.m_Frame && conversion.m_DrawnIntoFrames.count(id))
             return;
         symbol = MakeSymbol(conversion, *migrator.m_Item, "Shape ", Fla::CDocumentPage::Graphic,
                             options.createFolderForShapeInLib, options.GetLibFolder());

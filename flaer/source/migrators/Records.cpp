@@ -79,6 +79,8 @@ void DistillPlaceObjectForSymbol(Fla::CPlaceSymbol* record, const RavuRiza::CPla
         record->m_ColorEffect = Fla::CPlaceSymbol::kAdvancedColorEffect;
         DistillCxForm(&record->m_ColorTransform, placement->m_ColorTransform.get());
     }
+    if (placement->m_Filters)
+        DistillFilters(record->m_Filters, placement->m_Filters.get());
     record->m_BlendMode = static_cast<std::uint8_t>(placement->m_BlendMode);
 }
 
