@@ -74,9 +74,11 @@ void DistillMorphGradient(Fla::CFillStyle& start, Fla::CFillStyle& end, const CM
 CMorphMigrator::CMorphMigrator(CConversion* conversion, Places places) : m_Conversion(conversion)
 {
     if (places.first && places.first->m_Matrix) {
-        m_PenX.fill(places.first->m_Matrix->m_TranslateX);
-        m_PenY.fill(places.first->m_Matrix->m_TranslateY);
+        m_OriginX = places.first->m_Matrix->m_TranslateX;
+        m_OriginY = places.first->m_Matrix->m_TranslateY;
     }
+    m_PenX.fill(m_OriginX);
+    m_PenY.fill(m_OriginY);
 }
 
 void CMorphMigrator::Migrate(CConversion* conversion, const CDefineMorphShapeTag* tag, Frames frames, Places places)
@@ -144,11 +146,14 @@ void CMorphMigrator::ApplyStyleChange(const CSWFItem* record, int side)
             take(m_FillStyle1, Checked(change->m_FillStyle1, m_FillCount));
     }
     if (change->m_StateMoveTo) {
+        // Moves are from the outline's origin, which the placement's translation shifts.
+        const std::int64_t x = m_OriginX + change->m_MoveDeltaX;
+        const std::int64_t y = m_OriginY + change->m_MoveDeltaY;
         m_MovePending[side] = true;
-        m_MoveX[side] += change->m_MoveDeltaX - m_PenX[side];
-        m_MoveY[side] += change->m_MoveDeltaY - m_PenY[side];
-        m_PenX[side] = change->m_MoveDeltaX;
-        m_PenY[side] = change->m_MoveDeltaY;
+        m_MoveX[side] += x - m_PenX[side];
+        m_MoveY[side] += y - m_PenY[side];
+        m_PenX[side] = x;
+        m_PenY[side] = y;
     }
 }
 

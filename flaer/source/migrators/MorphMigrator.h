@@ -49,6 +49,8 @@ private:
     std::uint16_t Checked(std::uint32_t index, std::size_t count);
 
     CConversion* m_Conversion;
+    std::int64_t m_OriginX = 0;
+    std::int64_t m_OriginY = 0;
     std::array<bool, 2> m_MovePending{};
     std::array<std::int64_t, 2> m_PenX{};
     std::array<std::int64_t, 2> m_PenY{};
