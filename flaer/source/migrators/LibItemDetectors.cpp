@@ -20,12 +20,13 @@ namespace Tavro {
 
 namespace {
 
-// A placement that leaves the drawing as it is apart from where it sits.
+// A placement that leaves the drawing as it is apart from where it sits. Filters and
+// blend modes need an instance to keep them.
 bool IsTranslationOnly(const RavuRiza::CPlaceObject* placement)
 {
     if (!placement)
         return true;
-    if (placement->m_ColorTransform)
+    if (placement->m_ColorTransform || HasInstanceEffects(*placement))
         return false;
     const CMatrixItem* matrix = placement->m_Matrix.get();
     return !matrix || (matrix->m_ScaleX == 1 && matrix->m_ScaleY == 1 && matrix->m_RotateSkew0 == 0 &&

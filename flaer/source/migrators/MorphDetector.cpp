@@ -26,6 +26,7 @@ bool MayDrawIntoFrame(const CFrameMigrator& migrator)
     const RavuRiza::CPlaceObject* placement = migrator.m_PlaceObject;
     return migrator.CanInsertToFrame() && migrator.m_Frame->GetTweenType() == Fla::ShapeTween &&
            !migrator.m_Conversion->GetTuning().morph.morphToLibrary && placement && !placement->m_ColorTransform &&
+           !HasInstanceEffects(*placement) &&
            placement->m_Name.empty() && (!placement->m_Matrix || placement->m_Matrix->IsEmpty());
 }
 

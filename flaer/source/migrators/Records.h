@@ -44,6 +44,8 @@ void DistillPlaceObjectForObject(Fla::CPlaceObject* record, const RavuRiza::CPla
 void DistillPlaceObjectForSymbol(Fla::CPlaceSymbol* record, const RavuRiza::CPlaceObject* placement);
 // Loop count and sync code; envelopes, in and out points are not carried over.
 void DistillSoundInfo(Fla::CSoundInfo* info, const CSoundInfoItem* item);
+// Filters or a blend mode other than normal: what only an instance keeps.
+bool HasInstanceEffects(const RavuRiza::CPlaceObject& placement);
 // Appends a filter of the document for every filter of the list whose id (0 to 7) has
 // a converter, in the list's order.
 void DistillFilters(std::vector<Fla::CFilter>& filters, const CFilterListItem* list);
