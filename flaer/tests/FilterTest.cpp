@@ -60,12 +60,14 @@ std::vector<Case> FilterTable()
     Bytes b;
 
     // Drop shadow: strength 255/256 is 99 hundredths, 0 passes quality 1, the composite
-    // source bit set shows the object.
+    // source bit set shows the object. The blur uses every bit of a blur's 16.16 value
+    // (0x00FFFFFF), the angle is 45 degrees as the format stores it (51471 / 65536).
     b = {0, 1, 2, 3, 4};
-    Fixed16(b, 5.5), Fixed16(b, 2.25), Fixed16(b, 0.75), Fixed16(b, 4), Fixed8(b, 255.0 / 256);
+    Fixed16(b, 0xFFFFFF / 65536.0), Fixed16(b, 2.25), Fixed16(b, 51471 / 65536.0), Fixed16(b, 4),
+        Fixed8(b, 255.0 / 256);
     Put(b, {0xA0});   // inner shadow, composite source, 0 passes
-    table.push_back({b, "drop shadow(enabled=1;colour=(1,2,3,4);distance=4.0;blur x=5.5;blur y=2.25;angle=0.75;"
-                        "inner=1;knockout=0;quality=1;strength=99;hide object=0)"});
+    table.push_back({b, "drop shadow(enabled=1;colour=(1,2,3,4);distance=4.0;blur x=255.99998474121094;blur y=2.25;"
+                        "angle=0.7853851318359375;inner=1;knockout=0;quality=1;strength=99;hide object=0)"});
 
     // Blur: 7 passes are quality 3.
     b = {1};

@@ -2,8 +2,14 @@
 
 #include "context/Conversion.h"
 #include "context/FrameMigrator.h"
+#include "distiller/Distiller.h"
+#include "distiller/MorphLayerDetector.h"
+#include "distiller/MotionDetector.h"
+#include "distiller/StreamSoundLayerDetector.h"
 #include "media/Media.h"
 #include "media/Sounds.h"
+#include "migrators/MediaDetectors.h"
+#include "migrators/MorphDetector.h"
 #include "model/Library.h"
 #include "placement/PicShape.h"
 #include "timeline/PicFrame.h"
@@ -11,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using flaer_testing::Converted;
+using flaer_testing::CRecordingInterface;
 using flaer_testing::MovieBuilder;
 using testing_support::Bytes;
 
@@ -218,4 +225,29 @@ TEST(MediaDetectors, SoundsVideosBitmapsAndTextsGoToTheirMigrators)
     EXPECT_EQ(g_Recorded.videos, 0);
     EXPECT_TRUE(g_Recorded.texts.empty());
     EXPECT_EQ(none.Layer("Layer 2").GetFrame(1)->m_Placements.GetSize(), 0u);
+}
+
+// A detector whose registration failed would leave its kind out without a word.
+TEST(MediaDetectors, EveryDetectorIsRegisteredUnderItsKey)
+{
+    CRecordingInterface messages;
+    Tavro::CDistiller distiller(Tavro::Tuning(), &messages);   // fills the registries
+    const struct {
+        const char* name;
+        bool registered;
+    } detectors[] = {
+        {"morph", Tavro::CMorphDetector::m_bRegistered},
+        {"text", Tavro::CTextDetector::m_bRegistered},
+        {"image", Tavro::CImageDetector::m_bRegistered},
+        {"stream sound", Tavro::CStreamSoundDetector::m_bRegistered},
+        {"sound", Tavro::CSoundDetector::m_bRegistered},
+        {"video", Tavro::CVideoDetector::m_bRegistered},
+        {"motion tweens", Tavro::CMotionFrameDetector::m_bRegistered},
+        {"shape tween layers", Tavro::CMorphLayerDetector::m_bRegistered},
+        {"stream-sound layer", Tavro::CStreamSoundLayerDetector::m_bRegistered},
+    };
+    for (const auto& d : detectors)
+        EXPECT_TRUE(d.registered) << d.name;
+    auto& registry = Tavro::CLibItemDetectorRegistry::GetInstance();
+    EXPECT_FALSE(registry.RegisterDetectorCreator(RavuRiza::kMorphItem, &Tavro::CMorphDetector::Create));
 }

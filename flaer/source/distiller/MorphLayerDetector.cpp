@@ -114,11 +114,4 @@ void CMorphLayerDetector::CMorphFrameDetector::operator()(CLayer& layer)
     }
 }
 
-std::unique_ptr<CDetector<CTimeLine>> CMorphLayerDetector::Create()
-{
-    return std::make_unique<CMorphLayerDetector>();
-}
-
-bool CMorphLayerDetector::m_bRegistered = false;
-
 } // namespace Tavro

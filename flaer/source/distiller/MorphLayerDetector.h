@@ -17,12 +17,9 @@ class CTimeLine;
 // layer holds at most one tween and the end keyframe covers nothing; algorithm 2 goes
 // back to the first layer after an empty frame, 1 stays on the new layer, 0 keeps the
 // layers as they are and puts the end keyframe on the tween's last frame.
-class CMorphLayerDetector : public CDetector<CTimeLine> {
+class CMorphLayerDetector : public CRegisteredDetector<CMorphLayerDetector, CTimeLine> {
 public:
     void operator()(CTimeLine& timeline) override;
-
-    static std::unique_ptr<CDetector<CTimeLine>> Create();
-    static bool m_bRegistered;
 
     // Marks the tweens of one normal layer and adds their end keyframes, after the
     // tween's last frame or on it.

@@ -166,11 +166,4 @@ void CMotionFrameDetector::Detect(CLayer& layer) const
     conserve(a, layer.GetFrameCount());
 }
 
-std::unique_ptr<CDetector<CLayer>> CMotionFrameDetector::Create()
-{
-    return std::make_unique<CMotionFrameDetector>();
-}
-
-bool CMotionFrameDetector::m_bRegistered = false;
-
 } // namespace Tavro

@@ -16,12 +16,9 @@ class CLayer;
 // changes in equal steps (position, turn, scale, colour) become one tweened frame and
 // its end keyframe. Works on the layer it is given and every layer below it, when
 // motion tweens are on.
-class CMotionFrameDetector : public CDetector<CLayer> {
+class CMotionFrameDetector : public CRegisteredDetector<CMotionFrameDetector, CLayer> {
 public:
     void operator()(CLayer& layer) override;
-
-    static std::unique_ptr<CDetector<CLayer>> Create();
-    static bool m_bRegistered;
 
     // Do `n` values lie close enough to the straight line from the first to the last?
     // The deviation is weighed by `lengthFactor` and must stay strictly below

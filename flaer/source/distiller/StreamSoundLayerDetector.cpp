@@ -78,11 +78,4 @@ void CStreamSoundLayerDetector::operator()(CTimeLine& timeline)
         distiller.m_StreamSoundPool.Add(item, sound);
 }
 
-std::unique_ptr<CDetector<CTimeLine>> CStreamSoundLayerDetector::Create()
-{
-    return std::make_unique<CStreamSoundLayerDetector>();
-}
-
-bool CStreamSoundLayerDetector::m_bRegistered = false;
-
 } // namespace Tavro

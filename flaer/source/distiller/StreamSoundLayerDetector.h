@@ -12,12 +12,9 @@ class CTimeLine;
 // one sound in the stream head's format, on one sound layer whose keyframe spans the
 // blocks. A timeline with a head but no blocks, or blocks but no head, keeps no stream
 // layer.
-class CStreamSoundLayerDetector : public CDetector<CTimeLine> {
+class CStreamSoundLayerDetector : public CRegisteredDetector<CStreamSoundLayerDetector, CTimeLine> {
 public:
     void operator()(CTimeLine& timeline) override;
-
-    static std::unique_ptr<CDetector<CTimeLine>> Create();
-    static bool m_bRegistered;
 };
 
 } // namespace Tavro

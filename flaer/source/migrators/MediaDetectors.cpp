@@ -115,14 +115,4 @@ void CVideoDetector::operator()(CFrameMigrator& migrator)
     migrator.m_Frame->m_Placements.Add(std::move(instance));
 }
 
-#define TAVRO_DETECTOR_CREATE(X)                                                                                     \
-    std::unique_ptr<CDetector<CFrameMigrator>> X::Create() { return std::make_unique<X>(); }                        \
-    bool X::m_bRegistered = false;
-
-TAVRO_DETECTOR_CREATE(CTextDetector)
-TAVRO_DETECTOR_CREATE(CImageDetector)
-TAVRO_DETECTOR_CREATE(CStreamSoundDetector)
-TAVRO_DETECTOR_CREATE(CSoundDetector)
-TAVRO_DETECTOR_CREATE(CVideoDetector)
-
 } // namespace Tavro

@@ -12,50 +12,35 @@ namespace Tavro {
 class CFrameMigrator;
 
 // Static texts and edit texts, when texts are on.
-class CTextDetector : public CDetector<CFrameMigrator> {
+class CTextDetector : public CRegisteredDetector<CTextDetector, CFrameMigrator> {
 public:
     void operator()(CFrameMigrator& migrator) override;
-
-    static std::unique_ptr<CDetector<CFrameMigrator>> Create();
-    static bool m_bRegistered;
 };
 
 // A bitmap becomes a media item carrying the item's export settings; nothing is placed.
-class CImageDetector : public CDetector<CFrameMigrator> {
+class CImageDetector : public CRegisteredDetector<CImageDetector, CFrameMigrator> {
 public:
     void operator()(CFrameMigrator& migrator) override;
-
-    static std::unique_ptr<CDetector<CFrameMigrator>> Create();
-    static bool m_bRegistered;
 };
 
 // A timeline's stream sound, gathered by the stream-sound layer detector, goes on the
 // frame of its layer, when stream sounds are on.
-class CStreamSoundDetector : public CDetector<CFrameMigrator> {
+class CStreamSoundDetector : public CRegisteredDetector<CStreamSoundDetector, CFrameMigrator> {
 public:
     void operator()(CFrameMigrator& migrator) override;
-
-    static std::unique_ptr<CDetector<CFrameMigrator>> Create();
-    static bool m_bRegistered;
 };
 
 // An event sound goes on its frame with its play settings, when sounds are on.
-class CSoundDetector : public CDetector<CFrameMigrator> {
+class CSoundDetector : public CRegisteredDetector<CSoundDetector, CFrameMigrator> {
 public:
     void operator()(CFrameMigrator& migrator) override;
-
-    static std::unique_ptr<CDetector<CFrameMigrator>> Create();
-    static bool m_bRegistered;
 };
 
 // A video stream becomes a media item and each placement an instance of it, when video
 // is on.
-class CVideoDetector : public CDetector<CFrameMigrator> {
+class CVideoDetector : public CRegisteredDetector<CVideoDetector, CFrameMigrator> {
 public:
     void operator()(CFrameMigrator& migrator) override;
-
-    static std::unique_ptr<CDetector<CFrameMigrator>> Create();
-    static bool m_bRegistered;
 };
 
 } // namespace Tavro

@@ -96,11 +96,4 @@ void CMorphDetector::operator()(CFrameMigrator& migrator)
         frame->SetTween(Fla::NoTween, 0);
 }
 
-std::unique_ptr<CDetector<CFrameMigrator>> CMorphDetector::Create()
-{
-    return std::make_unique<CMorphDetector>();
-}
-
-bool CMorphDetector::m_bRegistered = false;
-
 } // namespace Tavro

@@ -13,12 +13,9 @@ class CFrameMigrator;
 // that cannot be drawn there (scaled, turned, moved, coloured, named, exported, or
 // morphToLibrary) becomes the symbol "Morph <id>", a clip holding the tween, and each
 // placement an instance of it.
-class CMorphDetector : public CDetector<CFrameMigrator> {
+class CMorphDetector : public CRegisteredDetector<CMorphDetector, CFrameMigrator> {
 public:
     void operator()(CFrameMigrator& migrator) override;
-
-    static std::unique_ptr<CDetector<CFrameMigrator>> Create();
-    static bool m_bRegistered;
 };
 
 } // namespace Tavro
