@@ -30,6 +30,17 @@ and, from the timelines read record by record (fla_records.py):
                                 (clip events and button handlers), sorted
     unread.STREAM REASON        a timeline that could not be read (blanks of the
                                 stream name as _), and why
+    layerkinds.page.I K,K,...   the kind of every layer of page I that is not a
+                                plain one, in the order of layers.page: mask, masked
+                                (a layer inside a mask), folder, or "type N" for a
+                                type not named here
+    layerkinds.symbols K,...    the same over every symbol, sorted
+    tweens.page.I L:KIND:A-B... the tweened keyframes of page I: layer L (counted as
+                                in layers.page), motion or shape, frames A to B
+    tweens.symbols KIND:A-B...  the tweened keyframes of every symbol, sorted
+    filters F | F ...           the filters of every instance, sorted: the kind and
+                                its values, "key=value" separated by ";"
+    blends N,N,...              the blend modes of the instances that set one, sorted
 
 and, from the media items (fla_media.py):
 
@@ -194,8 +205,10 @@ def scripts_by_frame(timeline):
     found = {}
     for layer in fla_records.layers_of(timeline):
         for start, frame in fla_records.frames_of(layer):
-            if frame["script"].strip():
-                found.setdefault(start, []).append(normalise_script(frame["script"]))
+            text = normalise_script(frame["script"])
+            # A script of comments alone is nothing once compiled.
+            if text:
+                found.setdefault(start, []).append(text)
     return found
 
 
@@ -206,6 +219,46 @@ def instance_scripts(timeline):
             for placed in frame["placements"]:
                 if (placed.get("script") or "").strip():
                     yield normalise_script(placed["script"])
+
+
+LAYER_KINDS = {0: "normal", 3: "folder", 4: "mask"}
+TWEEN_KINDS = {1: "motion", 2: "shape"}
+
+
+def layer_kind(layer):
+    parent = layer.get("parent")
+    if layer["type"] == 0 and parent is not None and parent["type"] == 4:
+        return "masked"
+    return LAYER_KINDS.get(layer["type"], "type %d" % layer["type"])
+
+
+def tweens(layer):
+    """KIND:A-B of every tweened keyframe of a layer."""
+    for start, frame in fla_records.frames_of(layer):
+        kind = frame["tween"] & 0x0F
+        if kind:
+            yield "%s:%d-%d" % (TWEEN_KINDS.get(kind, "type %d" % kind), start, start + frame["duration"] - 1)
+
+
+def shown_value(value):
+    if isinstance(value, float):
+        return repr(value)
+    if isinstance(value, tuple):
+        return "(" + ",".join(shown_value(v) for v in value) + ")"
+    return str(value)
+
+
+def filter_text(record):
+    return record["kind"] + "(" + ";".join("%s=%s" % (key, shown_value(value))
+                                           for key, value in record.items() if key != "kind") + ")"
+
+
+def instances(timeline):
+    for layer in fla_records.layers_of(timeline):
+        for _, frame in fla_records.frames_of(layer):
+            for placed in frame["placements"]:
+                if "filters" in placed:
+                    yield placed
 
 
 def stream_number(name):
@@ -221,11 +274,23 @@ def read_timelines(ole):
         facts["unread." + name.replace(" ", "_")] = reason
     for index, name in enumerate(sorted(document.pages, key=stream_number)):
         timeline = document.pages[name]
-        facts["layers.page.%d" % index] = str(len(fla_records.layers_of(timeline)))
+        layers = fla_records.layers_of(timeline)
+        facts["layers.page.%d" % index] = str(len(layers))
+        facts["layerkinds.page.%d" % index] = ",".join(kind for kind in map(layer_kind, layers) if kind != "normal")
+        facts["tweens.page.%d" % index] = " ".join("%d:%s" % (number, tween) for number, layer in enumerate(layers)
+                                                   for tween in tweens(layer))
         for start, texts in scripts_by_frame(timeline).items():
             facts["script.page.%d.%d" % (index, start)] = " | ".join(texts)
     symbols = list(document.symbols.values())
     facts["layers.symbols"] = ",".join(str(n) for n in sorted(len(fla_records.layers_of(t)) for t in symbols))
+    kinds = (layer_kind(layer) for t in symbols for layer in fla_records.layers_of(t))
+    facts["layerkinds.symbols"] = ",".join(sorted(kind for kind in kinds if kind != "normal"))
+    facts["tweens.symbols"] = " ".join(sorted(tween for t in symbols for layer in fla_records.layers_of(t)
+                                              for tween in tweens(layer)))
+    timelines = list(document.pages.values()) + symbols
+    placed = [p for t in timelines for p in instances(t)]
+    facts["filters"] = " | ".join(sorted(filter_text(f) for p in placed for f in p["filters"]))
+    facts["blends"] = ",".join(sorted(str(p["blend"]) for p in placed if p["blend"]))
     facts["scripts.symbols"] = "|".join(sorted("%d:%s" % (start, text) for t in symbols
                                                for start, texts in scripts_by_frame(t).items() for text in texts))
     facts["scripts.instances"] = "|".join(sorted(text for t in list(document.pages.values()) + symbols

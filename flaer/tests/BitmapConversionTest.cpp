@@ -76,7 +76,7 @@ TEST(BitmapConversion, EveryKindOfBitmapKeepsItsPixels)
     Bytes fifteen;
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 5; ++x) {
-            const unsigned v = (x * 7 & 31) << 10 | (y * 16 + x & 31) << 5 | (31 - x * 3);
+            const unsigned v = ((x * 7) & 31) << 10 | ((y * 16 + x) & 31) << 5 | (31 - x * 3);
             fifteen.push_back(static_cast<std::uint8_t>(v >> 8));
             fifteen.push_back(static_cast<std::uint8_t>(v));
         }

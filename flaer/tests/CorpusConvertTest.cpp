@@ -126,11 +126,12 @@ TEST(CorpusConvertTest, DamagedMoviesConvertWithoutHarm)
 
 // The documents the authoring tool published the corpus movies from judge ours: each
 // pair must agree on every fact fla_contents.py reads from both (stage, frame rate,
-// background, frame count, pages, symbols, layers per timeline, the drawings' edge and
-// style counts, the scripts frame by frame and the scripts of instances, the media
-// items' kinds, names, sizes and formats, the bitmaps of fills and the frames that
-// start sounds), unless the difference is listed below with the reason the conversion
-// cannot or does not yet give the tool's own result.
+// background, frame count, pages, symbols, layers per timeline and their kinds (mask,
+// masked, folder), tweens with their kinds and spans, the drawings' edge and style
+// counts, the scripts frame by frame and the scripts of instances, the filters and blend
+// modes of instances, the media items' kinds, names, sizes and formats, the bitmaps of
+// fills and the frames that start sounds), unless the difference is listed below with
+// the reason the conversion cannot or does not yet give the tool's own result.
 struct Explained {
     const char* pair;   // the tool's document below the corpus folder
     const char* fact;
@@ -165,9 +166,15 @@ const char* const kJpegSize =
 const char* const kOnceLoops =
     "a sound that plays once is written with the loop count 1 (the document writer's rule for sound settings without "
     "loops); the tool writes 0 there";
-const char* const kMorph =
-    "morph shapes are converted with their own issue, and the judge does not read the tool's shape-tween records; the "
-    "movie's last frame draws a shape that carries every style of the tween";
+const char* const kMorphLayers =
+    "with morphAlgorithm 2 the frames that follow a shape tween move to a layer of their own, so the movie's last "
+    "frame (a shape of its own) sits on a second layer, where the author closed the tween with a keyframe on one";
+const char* const kMorphDrawings =
+    "the movie draws the tween's outline twice, once with its line and once with its fill, and each change of style "
+    "starts a new pair of drawings; the author drew one outline whose edges carry both. The last frame's shape carries "
+    "every style of the tween";
+const char* const kUnusedSymbols =
+    "the author's library holds two graphic symbols that no frame uses, which publishing leaves out of the movie";
 const char* const kNotDecompiled =
     "the decompiler does not rebuild this script yet (loops and the statements of its next issue): the frame holds its "
     "error comment";
@@ -196,11 +203,10 @@ const Explained kExplained[] = {
     {"swf-tags/DefineButtonCxformSound-MX.fla", "layers.symbols", kFlattened},
     {"swf-tags/DefineButtonCxformSound-MX.fla", "media.names", kMediaNames},
     {"swf-tags/DefineButtonCxformSound-MX.fla", "sounds.symbols", kOnceLoops},
-    {"swf-tags/DefineMorphShape-MX.fla", "layers.page.0", kMorph},
-    {"swf-tags/DefineMorphShape-MX.fla", "layers.symbols", kMorph},
-    {"swf-tags/DefineMorphShape-MX.fla", "shapes", kMorph},
-    {"swf-tags/DefineMorphShape-MX.fla", "symbols", kMorph},
-    {"swf-tags/DefineMorphShape-MX.fla", "unread.Page_1", kMorph},
+    {"swf-tags/DefineMorphShape-MX.fla", "layers.page.0", kMorphLayers},
+    {"swf-tags/DefineMorphShape-MX.fla", "layers.symbols", kUnusedSymbols},
+    {"swf-tags/DefineMorphShape-MX.fla", "shapes", kMorphDrawings},
+    {"swf-tags/DefineMorphShape-MX.fla", "symbols", kUnusedSymbols},
     {"ruffle-avm1/bitand/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/bitxor/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/custom_clip_methods/test.fla", "layers.page.0", kScriptLayers},

@@ -47,10 +47,11 @@ std::string RunJudge(const fs::path& script, const std::vector<std::string>& arg
     std::vector<std::string> command = {testing_support::SystemPython(), script.string()};
     command.insert(command.end(), args.begin(), args.end());
     const auto result = testing_support::RunCommand(command);
-    if (mustPass)
+    if (mustPass) {
         EXPECT_EQ(result.status, 0) << script.filename().string() << " (python3-olefile and python3-pil must be "
                                     << "installed for " << testing_support::SystemPython() << "):\n"
                                     << result.out << result.err;
+    }
     return result.out;
 }
 

@@ -165,7 +165,7 @@ TEST(SoundConversion, SoundsOfOtherFormatsAreLeftOutAndSaidOnce)
 
 // A stream sound becomes one layer of its timeline holding the head from the frame of
 // the first block to that of the last one, played as a stream; a sprite's stream is its
-// own. With stream sounds off, or without blocks, no sound layer is made.
+// own. Without blocks no sound layer is made.
 TEST(SoundConversion, StreamSoundsLieOnALayerOfTheirTimeline)
 {
     const SoundFormat format{3, 1, false, false};
@@ -184,12 +184,14 @@ TEST(SoundConversion, StreamSoundsLieOnALayerOfTheirTimeline)
     EXPECT_EQ(facts.at("media.names"), "Wav stream sound|Wav stream sound");
     EXPECT_EQ(facts.at("media.sizes"), "11025/8/1/20 11025/8/1/30");
 
+    // Stream sounds off: the sounds are made, as library items, and start on no frame.
     Tavro::Tuning off;
     off.sound.streamSoundsEnabled = false;
     conversion = ConvertMovie(movie(tags), off);
     facts = ReadFacts(conversion->Document());
-    EXPECT_EQ(facts.count("media.kinds"), 0u);
-    EXPECT_EQ(facts.at("layers.page.0"), "1");
+    EXPECT_EQ(facts.at("media.kinds"), "sound:2");
+    EXPECT_EQ(facts.count("sounds.page.0"), 0u);
+    EXPECT_EQ(facts.count("sounds.symbols"), 0u);
 
     conversion = ConvertMovie(movie({stream_head2(format, 10), show_frame(), show_frame()}));
     facts = ReadFacts(conversion->Document());

@@ -38,9 +38,17 @@ void CConversion::End()
     m_VideoPool.Clear();
     m_StreamSoundPool.Clear();
     m_ComponentPagePool.Clear();
+    m_DrawnIntoFrames.clear();
     m_FolderPool.SetDocument(nullptr);
     m_Document.reset();
     m_Classes.reset();
+}
+
+Fla::CMediaBits* CConversion::MigrateImage(std::uint32_t id)
+{
+    if (m_HandOffs.image)
+        return m_HandOffs.image(*this, id);
+    return id <= 0xFFFF ? m_BitmapPool.Find(static_cast<std::uint16_t>(id)) : nullptr;
 }
 
 void CConversion::NoteUnconverted(RavuRiza::LibItemType kind)
@@ -49,6 +57,10 @@ void CConversion::NoteUnconverted(RavuRiza::LibItemType kind)
     switch (kind) {
     case RavuRiza::kMorphItem: what = "Morph shapes"; break;
     case RavuRiza::kTextItem: what = "Texts"; break;
+    case RavuRiza::kImageItem: what = "Bitmaps"; break;
+    case RavuRiza::kStreamSoundItem: what = "Stream sounds"; break;
+    case RavuRiza::kSoundItem: what = "Sounds"; break;
+    case RavuRiza::kVideoStreamItem: what = "Videos"; break;
     case RavuRiza::kFontItem: what = "Fonts"; break;
     default: return; // tags the document has no place for
     }

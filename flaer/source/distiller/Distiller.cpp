@@ -40,11 +40,11 @@ void CProgress::FrameGone()
 void CProgress::Send()
 {
     const std::uint32_t total = static_cast<std::uint32_t>(m_Total);
-    // Detectors drop frames before any is built, a whole timeline's at times: until a
-    // frame is built there is nothing to tell but the 0 every job starts from.
-    if (total == 0 || m_Built == 0)
+    // No frame left to build (the detectors removed every one) is all done; frames
+    // dropped before any is built leave nothing to tell but the 0 every job starts from.
+    if (total != 0 && m_Built == 0)
         return;
-    const int percent = static_cast<std::uint8_t>(static_cast<std::uint32_t>(m_Built) * 100u / total);
+    const int percent = total == 0 ? 100 : static_cast<std::uint8_t>(static_cast<std::uint32_t>(m_Built) * 100u / total);
     // The programs may wait on every update; unchanged figures are not sent again.
     if (percent == m_LastSent)
         return;
@@ -59,6 +59,7 @@ CDistiller::CDistiller(const Tuning& tuning, CInterface* messages)
       m_LibItemApplier(CreateApplier<CLibItemDetectorRegistry>()),
       m_Progress(messages)
 {
+    FillHandOffs(m_HandOffs);
 }
 
 CDistiller::~CDistiller() = default;

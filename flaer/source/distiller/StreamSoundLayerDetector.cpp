@@ -1,12 +1,13 @@
 #include "distiller/StreamSoundLayerDetector.h"
 
+#include "core/TagTable.h"
 #include "distiller/Distiller.h"
 #include "distiller/TimeLine.h"
-#include "migrators/SoundMigrator.h"
+#include "media/Sounds.h"
+#include "model/Library.h"
 #include "model/Scene.h"
 
-#include "core/TagTable.h"
-#include "media/Sounds.h"
+#include <vector>
 
 namespace Tavro {
 
@@ -25,56 +26,56 @@ void CStreamSoundLayerDetector::operator()(CTimeLine& timeline)
     if (group.GetChildCount() != 2)
         return;
     CDistiller& distiller = *timeline.GetDistiller();
-    const CLayer::LayerPtr blockLayer = group.ExtractChild(0);
-    const CLayer::LayerPtr headLayer = group.ExtractChild(1);
-    // Without a stream both places stay empty and are dropped: no layer shows nothing.
-    group.DeleteChild(1);
-    group.DeleteChild(0);
-    if (!distiller.GetTuning().sound.streamSoundsEnabled)
-        return;
+    const std::unique_ptr<CLayer> blocks = group.ExtractChild(0);
+    const std::unique_ptr<CLayer> heads = group.ExtractChild(1);
 
     const CFrame* head = nullptr;
     const CDefineSoundStreamHeadTag* headTag = nullptr;
-    for (std::size_t i = 0; i < headLayer->GetFrameCount() && !head; ++i) {
-        const CTag* tag = TagOf(headLayer->GetFrame(i));
+    for (std::size_t f = 0; f < heads->GetFrameCount() && !head; ++f) {
+        const CTag* tag = TagOf(heads->GetFrame(f));
         if (tag && (tag->m_TagCode == SwfTag::SoundStreamHead || tag->m_TagCode == SwfTag::SoundStreamHead2))
             if ((headTag = dynamic_cast<const CDefineSoundStreamHeadTag*>(tag)))
-                head = &headLayer->GetFrame(i);
+                head = &heads->GetFrame(f);
     }
-    std::vector<const CSoundDataItem*> blocks;
-    const CFrame* first = nullptr;
-    const CFrame* last = nullptr;
-    for (std::size_t i = 0; i < blockLayer->GetFrameCount(); ++i) {
-        const CTag* tag = TagOf(blockLayer->GetFrame(i));
-        const auto* block = tag && tag->m_TagCode == SwfTag::SoundStreamBlock ? dynamic_cast<const CSoundStreamBlockTag*>(tag)
-                                                                            : nullptr;
+    std::vector<const CSoundDataItem*> data;
+    const CFrame* firstBlock = nullptr;
+    const CFrame* lastBlock = nullptr;
+    for (std::size_t f = 0; f < blocks->GetFrameCount(); ++f) {
+        const CTag* tag = TagOf(blocks->GetFrame(f));
+        const auto* block = tag && tag->m_TagCode == SwfTag::SoundStreamBlock
+                                ? dynamic_cast<const CSoundStreamBlockTag*>(tag)
+                                : nullptr;
         if (!block)
             continue;
-        blocks.push_back(block->m_SoundData.get());
-        first = first ? first : &blockLayer->GetFrame(i);
-        last = &blockLayer->GetFrame(i);
+        if (block->m_SoundData)
+            data.push_back(block->m_SoundData.get());
+        if (!firstBlock)
+            firstBlock = &blocks->GetFrame(f);
+        lastBlock = &blocks->GetFrame(f);
     }
-    auto* item = head ? dynamic_cast<RavuRiza::CStreamSoundLibItem*>(head->m_Content->m_Item) : nullptr;
-    if (!item || blocks.empty())
+    // What the two layers leave behind goes too: a timeline whose stream cannot be
+    // gathered shows no stream layer at all.
+    group.DeleteChild(1);
+    if (!head || !firstBlock) {
+        group.DeleteChild(0);
         return;
-
+    }
     auto layer = std::make_unique<CLayer>(&distiller);
     layer->m_Name = distiller.GetTuning().sound.GetLayerName();
     std::unique_ptr<CFrame> frame = head->Clone();
-    frame->m_StartFrame = first->m_StartFrame;
-    frame->m_EndFrame = last->m_EndFrame;
+    frame->m_StartFrame = firstBlock->m_StartFrame;
+    frame->m_EndFrame = lastBlock->m_EndFrame;
     layer->AddFrame(std::move(frame));
-    group.InsertChild(0, std::move(layer));
-    if (Fla::CMediaSound* sound = CStreamSoundMigrator(&distiller)
-                                      .Migrate(blocks, headTag->m_SoundParameters.get(), headTag->m_PlayBackParameters.get()))
+    group.SetChild(0, std::move(layer));
+
+    if (!distiller.m_HandOffs.streamSound) {
+        distiller.NoteUnconverted(RavuRiza::kStreamSoundItem);
+        return;
+    }
+    const CSoundParametersItem* format = headTag->m_SoundParameters.get();
+    auto* item = dynamic_cast<RavuRiza::CStreamSoundLibItem*>(head->m_Content->m_Item);
+    if (Fla::CMediaSound* sound = item ? distiller.m_HandOffs.streamSound(distiller, data, format) : nullptr)
         distiller.m_StreamSoundPool.Add(item, sound);
 }
-
-std::unique_ptr<CDetector<CTimeLine>> CStreamSoundLayerDetector::Create()
-{
-    return std::make_unique<CStreamSoundLayerDetector>();
-}
-
-bool CStreamSoundLayerDetector::m_bRegistered = false;
 
 } // namespace Tavro

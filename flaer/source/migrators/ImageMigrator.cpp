@@ -1,9 +1,7 @@
 #include "migrators/ImageMigrator.h"
 
 #include "migrators/BitmapCanonize.h"
-#include "migrators/Records.h"
 #include "context/Conversion.h"
-#include "context/FrameMigrator.h"
 #include "model/RavuRizaSwf.h"
 
 #include "base/Interface.h"
@@ -170,19 +168,9 @@ Fla::CMediaBits* CImageMigrator::Migrate(unsigned long id)
     return media;
 }
 
-void CImageDetector::operator()(CFrameMigrator& migrator)
+Fla::CMediaBits* CImageMigrator::HandOff(CConversion& conversion, std::uint32_t id)
 {
-    if (!migrator.m_Item)
-        return;
-    if (Fla::CMediaBits* media = CImageMigrator(migrator.m_Conversion).Migrate(migrator.m_Item->GetID()))
-        DistillAsset(media->m_Entry, migrator.m_Item);
+    return CImageMigrator(&conversion).Migrate(id);
 }
-
-std::unique_ptr<CDetector<CFrameMigrator>> CImageDetector::Create()
-{
-    return std::make_unique<CImageDetector>();
-}
-
-bool CImageDetector::m_bRegistered = false;
 
 } // namespace Tavro

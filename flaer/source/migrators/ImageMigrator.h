@@ -1,9 +1,6 @@
 #pragma once
 
-#include "context/Detector.h"
-
 #include <cstdint>
-#include <memory>
 
 namespace Fla {
 class CMediaBits;
@@ -12,7 +9,6 @@ class CMediaBits;
 namespace Tavro {
 
 class CConversion;
-class CFrameMigrator;
 
 // Makes the bitmap media item "Image <id>" of a bitmap of the movie, once: JPEGs stay
 // JPEG (one canonical stream, a DefineBits joined with the movie's tables); lossless
@@ -25,19 +21,11 @@ public:
     // The item of the bitmap `id`; null when the movie has no bitmap of that id or it
     // cannot be converted, which is said once per bitmap.
     Fla::CMediaBits* Migrate(unsigned long id);
+    // The same, as the conversion's hand-off of images.
+    static Fla::CMediaBits* HandOff(CConversion& conversion, std::uint32_t id);
 
 private:
     CConversion* m_Conversion;
-};
-
-// A bitmap becomes its media item, with the export settings of the movie; nothing is
-// placed.
-class CImageDetector : public CDetector<CFrameMigrator> {
-public:
-    void operator()(CFrameMigrator& migrator) override;
-
-    static std::unique_ptr<CDetector<CFrameMigrator>> Create();
-    static bool m_bRegistered;
 };
 
 } // namespace Tavro

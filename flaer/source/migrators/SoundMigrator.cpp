@@ -2,7 +2,6 @@
 
 #include "migrators/Records.h"
 #include "context/Conversion.h"
-#include "context/FrameMigrator.h"
 #include "model/RavuRizaSwf.h"
 
 #include "base/Interface.h"
@@ -21,9 +20,6 @@ namespace Tavro {
 namespace {
 
 enum SoundFormat : std::uint8_t { kRawNative = 0, kAdpcm = 1, kMp3 = 2, kRawLittleEndian = 3 };
-
-// The sync code of a frame's sound that plays it as a stream.
-constexpr std::uint8_t kStreamSync = 3;
 
 std::uint32_t RateOf(const CSoundParametersItem& format)
 {
@@ -173,6 +169,11 @@ Fla::CMediaSound* CSoundMigrator::Migrate(const CDefineSoundTag* tag)
     return media;
 }
 
+Fla::CMediaSound* CSoundMigrator::HandOff(CConversion& conversion, const CTag& defineSound)
+{
+    return CSoundMigrator(&conversion).Migrate(dynamic_cast<const CDefineSoundTag*>(&defineSound));
+}
+
 Fla::CMediaSound* CStreamSoundMigrator::Migrate(const std::vector<const CSoundDataItem*>& blocks,
                                                 const CSoundParametersItem* format, const CPlayBackParametersItem*)
 {
@@ -187,44 +188,10 @@ Fla::CMediaSound* CStreamSoundMigrator::Migrate(const std::vector<const CSoundDa
     return media;
 }
 
-void CSoundDetector::operator()(CFrameMigrator& migrator)
+Fla::CMediaSound* CStreamSoundMigrator::HandOff(CConversion& conversion, const std::vector<const CSoundDataItem*>& blocks,
+                                                const CSoundParametersItem* format)
 {
-    const auto* tag = migrator.m_Item ? dynamic_cast<const CDefineSoundTag*>(migrator.m_Item->GetTag()) : nullptr;
-    Fla::CMediaSound* media = CSoundMigrator(migrator.m_Conversion).Migrate(tag);
-    if (!media || !migrator.m_Frame)
-        return;
-    migrator.m_Frame->m_Sound = media;
-    if (migrator.m_PlaceObject && migrator.m_PlaceObject->m_SoundInfo)
-        DistillSoundInfo(&migrator.m_Frame->m_SoundInfo, migrator.m_PlaceObject->m_SoundInfo.get());
+    return CStreamSoundMigrator(&conversion).Migrate(blocks, format, nullptr);
 }
-
-std::unique_ptr<CDetector<CFrameMigrator>> CSoundDetector::Create()
-{
-    return std::make_unique<CSoundDetector>();
-}
-
-bool CSoundDetector::m_bRegistered = false;
-
-void CStreamSoundDetector::operator()(CFrameMigrator& migrator)
-{
-    CConversion& conversion = *migrator.m_Conversion;
-    auto* item = dynamic_cast<RavuRiza::CStreamSoundLibItem*>(migrator.m_Item);
-    if (!conversion.GetTuning().sound.streamSoundsEnabled || !item || !migrator.m_Frame)
-        return;
-    Fla::CMediaSound* media = conversion.m_StreamSoundPool.Find(item);
-    if (!media)
-        return;
-    Fla::CPicFrame& frame = *migrator.m_Frame;
-    frame.m_Sound = media;
-    frame.m_SoundInfo.m_Flags = kStreamSync;
-    frame.m_SoundInfo.m_LoopCount = 1;
-}
-
-std::unique_ptr<CDetector<CFrameMigrator>> CStreamSoundDetector::Create()
-{
-    return std::make_unique<CStreamSoundDetector>();
-}
-
-bool CStreamSoundDetector::m_bRegistered = false;
 
 } // namespace Tavro

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "context/Detector.h"
-
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,6 +10,7 @@ class CDefineSoundTag;
 class CPlayBackParametersItem;
 class CSoundDataItem;
 class CSoundParametersItem;
+class CTag;
 
 namespace Fla {
 class CMediaSound;
@@ -25,7 +24,6 @@ class CWavSound;
 namespace Tavro {
 
 class CConversion;
-class CFrameMigrator;
 
 // The sample bytes of a sound: one block for an event sound, one per SoundStreamBlock
 // for a stream sound.
@@ -51,6 +49,8 @@ public:
     explicit CSoundMigrator(CConversion* conversion) : m_Conversion(conversion) {}
 
     Fla::CMediaSound* Migrate(const CDefineSoundTag* tag);
+    // The same, as the conversion's hand-off of sounds.
+    static Fla::CMediaSound* HandOff(CConversion& conversion, const CTag& defineSound);
 
 private:
     CConversion* m_Conversion;
@@ -64,28 +64,12 @@ public:
 
     Fla::CMediaSound* Migrate(const std::vector<const CSoundDataItem*>& blocks, const CSoundParametersItem* format,
                               const CPlayBackParametersItem* playback);
+    // The same, as the conversion's hand-off of stream sounds.
+    static Fla::CMediaSound* HandOff(CConversion& conversion, const std::vector<const CSoundDataItem*>& blocks,
+                                     const CSoundParametersItem* format);
 
 private:
     CConversion* m_Conversion;
-};
-
-// A started sound becomes the frame's sound, with its play settings.
-class CSoundDetector : public CDetector<CFrameMigrator> {
-public:
-    void operator()(CFrameMigrator& migrator) override;
-
-    static std::unique_ptr<CDetector<CFrameMigrator>> Create();
-    static bool m_bRegistered;
-};
-
-// The stream sound of a timeline (made by the stream-sound layer detector) becomes the
-// sound of the frame that holds its head, played as a stream.
-class CStreamSoundDetector : public CDetector<CFrameMigrator> {
-public:
-    void operator()(CFrameMigrator& migrator) override;
-
-    static std::unique_ptr<CDetector<CFrameMigrator>> Create();
-    static bool m_bRegistered;
 };
 
 } // namespace Tavro

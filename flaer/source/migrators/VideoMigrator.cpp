@@ -2,7 +2,6 @@
 
 #include "migrators/Records.h"
 #include "context/Conversion.h"
-#include "context/FrameMigrator.h"
 #include "model/RavuRizaSwf.h"
 
 #include "base/Interface.h"
@@ -11,7 +10,6 @@
 
 #include "document/Fla.h"
 #include "media/FlvMediaVideoStreamData.h"
-#include "placement/PicShape.h"
 
 #include "FlvVideo.h"
 #include "FlvWriter.h"
@@ -96,26 +94,9 @@ Fla::CMediaVideoStream* CVideoMigrator::Migrate(RavuRiza::CVideoStreamLibItem* i
     return media;
 }
 
-void CVideoDetector::operator()(CFrameMigrator& migrator)
+Fla::CMediaVideoStream* CVideoMigrator::HandOff(CConversion& conversion, RavuRiza::CVideoStreamLibItem& stream)
 {
-    CConversion& conversion = *migrator.m_Conversion;
-    if (!conversion.GetTuning().video.videoEnabled)
-        return;
-    Fla::CMediaVideoStream* media =
-        CVideoMigrator(&conversion).Migrate(dynamic_cast<RavuRiza::CVideoStreamLibItem*>(migrator.m_Item));
-    if (!media || !migrator.m_Frame)
-        return;
-    auto instance = std::make_unique<Fla::CPicVideoStream>();
-    instance->m_Video = media;
-    DistillPlaceObjectForObject(instance.get(), migrator.m_PlaceObject);
-    migrator.m_Frame->m_Placements.Add(std::move(instance));
+    return CVideoMigrator(&conversion).Migrate(&stream);
 }
-
-std::unique_ptr<CDetector<CFrameMigrator>> CVideoDetector::Create()
-{
-    return std::make_unique<CVideoDetector>();
-}
-
-bool CVideoDetector::m_bRegistered = false;
 
 } // namespace Tavro

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "context/Detector.h"
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +20,6 @@ class CVideoStreamLibItem;
 namespace Tavro {
 
 class CConversion;
-class CFrameMigrator;
 
 // The frames of an embedded video as the bytes of an FLV file: the stream's own codec,
 // each frame's type read from its data, timestamps from the movie's frame rate. Empty,
@@ -39,19 +36,11 @@ public:
     explicit CVideoMigrator(CConversion* conversion) : m_Conversion(conversion) {}
 
     Fla::CMediaVideoStream* Migrate(RavuRiza::CVideoStreamLibItem* item);
+    // The same, as the conversion's hand-off of video.
+    static Fla::CMediaVideoStream* HandOff(CConversion& conversion, RavuRiza::CVideoStreamLibItem& stream);
 
 private:
     CConversion* m_Conversion;
-};
-
-// A placed video becomes an instance of its media item, at the placement's matrix and
-// with its name.
-class CVideoDetector : public CDetector<CFrameMigrator> {
-public:
-    void operator()(CFrameMigrator& migrator) override;
-
-    static std::unique_ptr<CDetector<CFrameMigrator>> Create();
-    static bool m_bRegistered;
 };
 
 } // namespace Tavro
