@@ -5,6 +5,8 @@
 #include "core/Limits.h"
 #include "core/ModelSupport.h"
 
+#include <algorithm>
+
 
 std::uint64_t CalculateBitMapSize(unsigned char format, unsigned long width, unsigned long height,
                                   unsigned char colorTableSize, bool alpha)
@@ -129,13 +131,129 @@ const CSWFStream* CBitsLossLessItem::GetPixelData(std::string* why)
     return data;
 }
 
+bool CBitsLossLessItem::ReadPixels(CLosslessPixelSink& sink, std::string& why)
+{
+    const CSWFStream* data = GetPixelData(&why);
+    return data != nullptr && Decode(data->GetData(), sink, why);
+}
+
+bool CBitsLossLessItem::Decode(const std::uint8_t* p, CLosslessPixelSink& sink, std::string& why) const
+{
+    if (m_Format != 3 && m_Format != 4 && m_Format != 5) {
+        why = "unknown bitmap format";
+        return false;
+    }
+    if (!sink.Begin(m_Width, m_Height, why))
+        return false;
+    const std::size_t w = m_Width;
+    const bool alpha = HasAlpha();
+    if (m_Format == 3) {
+        // The table holds R, G, B (and A) entries; the rows are padded to 32 bits.
+        const std::size_t entries = std::size_t{m_ColorTableSize} + 1;
+        const std::size_t entrySize = alpha ? 4 : 3;
+        std::vector<std::uint8_t> table(entries * 4);
+        for (std::size_t i = 0; i < entries; ++i) {
+            const std::uint8_t* e = p + i * entrySize;
+            table[i * 4] = e[0];
+            table[i * 4 + 1] = e[1];
+            table[i * 4 + 2] = e[2];
+            table[i * 4 + 3] = alpha ? e[3] : 255;
+        }
+        sink.Palette(table.data(), entries);
+        const std::uint8_t* rows = p + entries * entrySize;
+        const std::size_t stride = (w + 3) & ~std::size_t{3};
+        for (std::uint32_t y = 0; y < m_Height; ++y)
+            sink.Row(y, rows + y * stride);
+        return true;
+    }
+    std::vector<std::uint8_t> row(w * 4);
+    auto widen = [](unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); };
+    // 15-bit rows are padded to 32 bits; 32-bit pixels are A (or unused), R, G, B.
+    const std::size_t stride = m_Format == 4 ? (w * 2 + 3) & ~std::size_t{3} : w * 4;
+    for (std::uint32_t y = 0; y < m_Height; ++y) {
+        const std::uint8_t* in = p + y * stride;
+        std::uint8_t* out = row.data();
+        for (std::size_t x = 0; x < w; ++x, out += 4) {
+            if (m_Format == 4) {
+                const unsigned v = (unsigned{in[x * 2]} << 8) | in[x * 2 + 1];
+                out[0] = widen((v >> 10) & 31);
+                out[1] = widen((v >> 5) & 31);
+                out[2] = widen(v & 31);
+                out[3] = 255;
+            } else {
+                const std::uint8_t* px = in + x * 4;
+                out[0] = px[1];
+                out[1] = px[2];
+                out[2] = px[3];
+                out[3] = alpha ? px[0] : 255;
+            }
+        }
+        sink.Row(y, row.data());
+    }
+    return true;
+}
+
+namespace {
+
+// Gathers the pixels as R, G, B, A, colour-mapped ones through their table.
+class CRGBASink : public CLosslessPixelSink {
+public:
+    // With `repairs` an index past the table takes entry 0 and is counted.
+    explicit CRGBASink(std::vector<std::uint8_t>& rgba, BitmapRepairs* repairs = nullptr)
+        : m_RGBA(rgba), m_Repairs(repairs)
+    {
+    }
+
+    bool Begin(std::uint32_t width, std::uint32_t height, std::string&) override
+    {
+        m_Width = width;
+        m_RGBA.resize(std::size_t{width} * height * 4);
+        return true;
+    }
+    void Palette(const std::uint8_t* rgba, std::size_t entries) override { m_Table.assign(rgba, rgba + entries * 4); }
+    void Row(std::uint32_t y, const std::uint8_t* pixels) override
+    {
+        std::uint8_t* out = m_RGBA.data() + std::size_t{y} * m_Width * 4;
+        if (m_Table.empty()) {
+            std::copy_n(pixels, std::size_t{m_Width} * 4, out);
+            return;
+        }
+        for (std::size_t x = 0; x < m_Width; ++x, out += 4) {
+            std::size_t index = pixels[x];
+            if (index * 4 >= m_Table.size()) {
+                if (!m_Repairs) {
+                    m_PastTable = true;
+                    continue;
+                }
+                ++m_Repairs->badIndexes;
+                index = 0;
+            }
+            std::copy_n(m_Table.data() + index * 4, 4, out);
+        }
+    }
+    bool PastTable() const { return m_PastTable; }
+
+private:
+    std::vector<std::uint8_t>& m_RGBA;
+    BitmapRepairs* m_Repairs;
+    std::vector<std::uint8_t> m_Table;
+    std::uint32_t m_Width = 0;
+    bool m_PastTable = false;
+};
+
+} // namespace
+
 bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& why)
 {
     rgba.clear();
-    const CSWFStream* data = GetPixelData(&why);
-    if (data == nullptr)
+    CRGBASink sink(rgba);
+    if (!ReadPixels(sink, why) || sink.PastTable()) {
+        if (sink.PastTable())
+            why = "a colour index lies past the colour table";
+        rgba.clear();
         return false;
-    return Expand(data->GetData(), data->GetSize(), rgba, why, nullptr);
+    }
+    return true;
 }
 
 bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& why, BitmapRepairs& repairs)
@@ -146,103 +264,44 @@ bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& wh
         why = DescribeBitmapDataState(BitmapDataState::TooLarge);
         return false;
     }
+    CRGBASink sink(rgba, &repairs);
     if (const CSWFStream* data = GetPixelData())
-        return Expand(data->GetData(), data->GetSize(), rgba, why, &repairs);
+        return Decode(data->GetData(), sink, why);
     // A body refused as short or damaged is kept compressed: what it inflates to, as
     // far as it goes, is read here without changing the item.
-    const CSWFStream* body = m_Data->m_Data.get();
-    if (!m_Data->m_Compressed)
-        return Expand(body->GetData(), body->GetSize(), rgba, why, &repairs);
-    InflateBuffer inflated;
     const std::uint64_t required = GetRequiredSize();
-    my_uncompress(inflated, body->GetData(), body->GetSize(), required, required);
-    if (inflated.size == 0) {
+    const CSWFStream* body = m_Data->m_Data.get();
+    std::vector<std::uint8_t> bytes;
+    if (!m_Data->m_Compressed) {
+        bytes.assign(body->GetData(), body->GetData() + std::min<std::uint64_t>(body->GetSize(), required));
+    } else {
+        InflateBuffer inflated;
+        my_uncompress(inflated, body->GetData(), body->GetSize(), required, required);
+        bytes.assign(inflated.data, inflated.data + std::min<std::uint64_t>(inflated.size, required));
+    }
+    if (bytes.empty()) {
         why = DescribeBitmapDataState(BitmapDataState::NotInflated);
         return false;
     }
-    return Expand(inflated.data, inflated.size, rgba, why, &repairs);
-}
-
-bool CBitsLossLessItem::Expand(const std::uint8_t* p, std::uint64_t size, std::vector<std::uint8_t>& rgba,
-                               std::string& why, BitmapRepairs* repairs) const
-{
-    const std::size_t w = m_Width;
-    const std::size_t h = m_Height;
-    const bool alpha = HasAlpha();
-    if (m_Format != 3 && m_Format != 4 && m_Format != 5) {
-        why = "unknown bitmap format";
+    const std::uint64_t present = bytes.size();
+    // Decoded over zeros first; the pixels whose bytes were not there then become
+    // transparent black, which no zero byte means in every format.
+    bytes.resize(required, 0);
+    if (!Decode(bytes.data(), sink, why)) {
+        rgba.clear();
         return false;
     }
-    // The strict reading is handed a body of the required size, so only the lenient
-    // one meets bytes that are not there.
-    const auto present = [size](std::uint64_t at, std::uint64_t count) { return at + count <= size; };
-    rgba.assign(w * h * 4, 0);
-    std::uint8_t* out = rgba.data();
-    const auto missing = [repairs] {
-        if (repairs)
-            ++repairs->missingPixels;   // the pixel stays transparent black
-    };
-    if (m_Format == 3) {
-        const std::size_t entries = std::size_t{m_ColorTableSize} + 1;
-        const std::size_t entrySize = alpha ? 4 : 3;
-        const std::size_t rows = entries * entrySize;
-        const std::size_t stride = (w + 3) & ~std::size_t{3};
-        for (std::size_t y = 0; y < h; ++y) {
-            for (std::size_t x = 0; x < w; ++x, out += 4) {
-                const std::uint64_t at = rows + y * stride + x;
-                if (!present(at, 1)) {
-                    missing();
-                    continue;
-                }
-                std::size_t index = p[at];
-                if (index >= entries) {
-                    if (!repairs) {
-                        rgba.clear();
-                        why = "a colour index lies past the colour table";
-                        return false;
-                    }
-                    ++repairs->badIndexes;
-                    index = 0;
-                }
-                if (!present(index * entrySize, entrySize)) {
-                    missing();
-                    continue;
-                }
-                const std::uint8_t* e = p + index * entrySize;
-                out[0] = e[0];
-                out[1] = e[1];
-                out[2] = e[2];
-                out[3] = alpha ? e[3] : 255;
-            }
-        }
-    } else if (m_Format == 4) {
-        const std::size_t stride = (w * 2 + 3) & ~std::size_t{3};
-        auto widen = [](unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); };
-        for (std::size_t y = 0; y < h; ++y) {
-            for (std::size_t x = 0; x < w; ++x, out += 4) {
-                const std::uint64_t at = y * stride + x * 2;
-                if (!present(at, 2)) {
-                    missing();
-                    continue;
-                }
-                const unsigned v = (unsigned{p[at]} << 8) | p[at + 1];
-                out[0] = widen((v >> 10) & 31);
-                out[1] = widen((v >> 5) & 31);
-                out[2] = widen(v & 31);
-                out[3] = 255;
-            }
-        }
-    } else {
-        for (std::size_t i = 0; i < w * h; ++i, out += 4) {
-            if (!present(i * 4, 4)) {
-                missing();
+    const std::size_t w = m_Width;
+    const std::uint64_t start = m_Format == 3 ? (std::uint64_t{m_ColorTableSize} + 1) * (HasAlpha() ? 4 : 3) : 0;
+    const std::uint64_t bytesPerPixel = m_Format == 3 ? 1 : m_Format == 4 ? 2 : 4;
+    const std::uint64_t stride = (w * bytesPerPixel + 3) & ~std::uint64_t{3};
+    for (std::uint32_t y = 0; y < m_Height; ++y) {
+        for (std::size_t x = 0; x < w; ++x) {
+            // A colour-mapped pixel past the end lies past its table's end too.
+            if (start + y * stride + (x + 1) * bytesPerPixel <= present)
                 continue;
-            }
-            const std::uint8_t* px = p + i * 4;
-            out[0] = px[1];
-            out[1] = px[2];
-            out[2] = px[3];
-            out[3] = alpha ? px[0] : 255;
+            std::fill_n(rgba.data() + (std::size_t{y} * w + x) * 4, 4, std::uint8_t{0});
+            ++repairs.missingPixels;
         }
     }
     return true;

@@ -61,14 +61,14 @@ CMotionFrameDetector::Channels CMotionFrameDetector::Weave(const CFrame& frame)
     if (!placement)
         return values;
     if (const CMatrixItem* matrix = placement->m_Matrix.get()) {
-        const double angleX = std::atan2(double(matrix->m_RotateSkew0), double(matrix->m_ScaleX));
-        const double angleY = std::atan2(double(matrix->m_RotateSkew1), double(matrix->m_ScaleY));
+        const double angleX = std::atan2(matrix->m_RotateSkew0.ToDouble(), matrix->m_ScaleX.ToDouble());
+        const double angleY = std::atan2(matrix->m_RotateSkew1.ToDouble(), matrix->m_ScaleY.ToDouble());
         values[0] = angleX;
         values[1] = angleY;
         values[2] = matrix->m_TranslateX;
         values[3] = matrix->m_TranslateY;
-        values[4] = AxisLength(matrix->m_ScaleX, matrix->m_RotateSkew0, angleX);
-        values[5] = AxisLength(matrix->m_ScaleY, matrix->m_RotateSkew1, angleY);
+        values[4] = AxisLength(matrix->m_ScaleX.ToDouble(), matrix->m_RotateSkew0.ToDouble(), angleX);
+        values[5] = AxisLength(matrix->m_ScaleY.ToDouble(), matrix->m_RotateSkew1.ToDouble(), angleY);
     }
     if (const CCXFormItem* cx = placement->m_ColorTransform.get()) {
         if (cx->GetHasAddTerms()) {

@@ -1,6 +1,7 @@
 #include "migrators/BitmapCanonize.h"
 
 #include "JpegHelpers.h"
+#include "media/JpegCanon.h"
 
 #include "movie/DumpItems.h"
 
@@ -61,9 +62,11 @@ std::unique_ptr<imaging::Bitmap> CreateBitmapWithAlpha(CBitsLossLessItem* item, 
 std::unique_ptr<imaging::Bitmap> CreateBitmapWithAlpha(CDefineBitsJPEG3Tag* tag, BitmapNotes& notes)
 {
     imaging::Exif exif;
-    std::unique_ptr<imaging::Bitmap> bitmap = tag->m_JPEGData ? CreateJpeg(tag->m_JPEGData.get(), exif) : nullptr;
+    std::string why;
+    std::unique_ptr<imaging::Bitmap> bitmap =
+        tag->m_JPEGData ? GetJpeg(CanonizeJpeg(tag->m_JPEGData.get()), exif, &why) : nullptr;
     if (!bitmap) {
-        notes.why = "its JPEG data does not decode";
+        notes.why = "its JPEG data does not decode" + (why.empty() ? std::string() : " (" + why + ")");
         return nullptr;
     }
     imaging::Bitmap alpha;

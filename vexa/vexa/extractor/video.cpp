@@ -42,7 +42,7 @@ Media::FlvCodec codec_of(tree::video& video)
 
 double frame_rate_of(const tree::video& video)
 {
-    return Media::FlvFrameRate(video.get_swf().get_header().m_FrameRate);
+    return Media::FlvFrameRate(video.get_swf().get_header().m_FrameRate.ToDouble());
 }
 
 // A file of the system's temporary folder, made exclusively, that is removed when this
