@@ -194,6 +194,29 @@ TEST(BitmapConversion, JpegsWithoutTablesOrAlphaStayJpeg)
     EXPECT_EQ(stored.at("Image 1").pixels, stored.at("Image 2").pixels);
 }
 
+// DefineBits data too short to hold its own markers, with and without the movie's
+// tables: the conversion keeps what there is as a JPEG item and says it does not read.
+TEST(BitmapConversion, DefineBitsShorterThanItsMarkersIsKeptAndSaidSo)
+{
+    const Bytes whole = Jpeg(8, 8, 3, 3);
+    // The opening bytes of a real JPEG stand in for the movie's tables.
+    const Bytes tables(whole.begin(), whole.begin() + 20);
+    for (const bool withTables : {false, true}) {
+        for (const Bytes& data : {Bytes{}, Bytes{0xFF}, Bytes{0xFF, 0xD8}}) {
+            SCOPED_TRACE(std::to_string(data.size()) + (withTables ? " bytes after tables" : " bytes"));
+            std::vector<TagRecord> tags = {define_bits(1, data), show_frame()};
+            if (withTables)
+                tags.insert(tags.begin(), jpeg_tables(tables));
+            auto conversion = ConvertMovie(movie(tags));
+            const auto warnings = conversion->Warnings();
+            ASSERT_EQ(warnings.size(), 1u) << conversion->messages.All();
+            EXPECT_EQ(warnings[0].rfind("Bitmap #1 is kept as it is stored: its JPEG data does not read (", 0), 0u)
+                << warnings[0];
+            EXPECT_EQ(flaer_testing::ReadFacts(conversion->Document()).at("media.formats"), "jpeg");
+        }
+    }
+}
+
 // A bitmap used by fills of several shapes and never placed is one item, made once,
 // in the options' library folder and carrying its export name; a bitmap nothing uses
 // comes with the library.
