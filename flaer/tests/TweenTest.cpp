@@ -57,10 +57,10 @@ testing_support::TagRecord StepPlacement(const Step& s, bool first)
             tag.m_Move = 1;
         }
         tag.SetHasMatrix(true);
-        tag.m_Matrix->m_ScaleX = s.scaleX;
-        tag.m_Matrix->m_ScaleY = s.scaleY;
-        tag.m_Matrix->m_RotateSkew0 = s.rotate0;
-        tag.m_Matrix->m_RotateSkew1 = s.rotate1;
+        tag.m_Matrix->m_ScaleX = Fixed16::FromDouble(s.scaleX);
+        tag.m_Matrix->m_ScaleY = Fixed16::FromDouble(s.scaleY);
+        tag.m_Matrix->m_RotateSkew0 = Fixed16::FromDouble(s.rotate0);
+        tag.m_Matrix->m_RotateSkew1 = Fixed16::FromDouble(s.rotate1);
         tag.m_Matrix->m_TranslateX = s.x;
         tag.m_Matrix->m_TranslateY = s.y;
         if (s.alphaMultiplier >= 0) {
@@ -430,7 +430,7 @@ TEST(MorphMigrator, OutlinesAreDrawnEdgeForEdge)
     placement.m_Matrix = std::make_unique<CMatrixItem>(nullptr, 2);
     placement.m_Matrix->m_TranslateX = 100;
     placement.m_Matrix->m_TranslateY = 200;
-    placement.m_Matrix->m_ScaleX = 3;
+    placement.m_Matrix->m_ScaleX = Fixed16::Whole(3);
     MorphBuilder square;
     square.Solid(1, 2).Styles(0, -1, 1, -1).MoveTo(0, 10, 20).Square(0, 100).MoveTo(1, 30, 40).Square(1, 100);
     const Drawn moved(square, &placement);

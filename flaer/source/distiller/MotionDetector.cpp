@@ -61,14 +61,18 @@ CMotionFrameDetector::Channels CMotionFrameDetector::Weave(const CFrame& frame)
     if (!placement)
         return values;
     if (const CMatrixItem* matrix = placement->m_Matrix.get()) {
-        const double angleX = std::atan2(double(matrix->m_RotateSkew0), double(matrix->m_ScaleX));
-        const double angleY = std::atan2(double(matrix->m_RotateSkew1), double(matrix->m_ScaleY));
+        const double scaleX = matrix->m_ScaleX.ToDouble();
+        const double scaleY = matrix->m_ScaleY.ToDouble();
+        const double skew0 = matrix->m_RotateSkew0.ToDouble();
+        const double skew1 = matrix->m_RotateSkew1.ToDouble();
+        const double angleX = std::atan2(skew0, scaleX);
+        const double angleY = std::atan2(skew1, scaleY);
         values[0] = angleX;
         values[1] = angleY;
         values[2] = matrix->m_TranslateX;
         values[3] = matrix->m_TranslateY;
-        values[4] = AxisLength(matrix->m_ScaleX, matrix->m_RotateSkew0, angleX);
-        values[5] = AxisLength(matrix->m_ScaleY, matrix->m_RotateSkew1, angleY);
+        values[4] = AxisLength(scaleX, skew0, angleX);
+        values[5] = AxisLength(scaleY, skew1, angleY);
     }
     if (const CCXFormItem* cx = placement->m_ColorTransform.get()) {
         if (cx->GetHasAddTerms()) {

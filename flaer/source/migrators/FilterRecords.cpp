@@ -13,22 +13,22 @@ namespace Tavro {
 
 namespace {
 
-void BlurStep(Fla::CFilter& filter, float blurX, float blurY, std::uint8_t passes)
+void BlurStep(Fla::CFilter& filter, Fixed16 blurX, Fixed16 blurY, std::uint8_t passes)
 {
-    filter.m_BlurX = blurX;
-    filter.m_BlurY = blurY;
+    filter.m_BlurX = blurX.ToDouble();
+    filter.m_BlurY = blurY.ToDouble();
     filter.m_Quality = passes <= 1 ? 1 : passes >= 3 ? 3 : passes;
 }
 
-std::int32_t Strength(float strength)
+std::int32_t Strength(Fixed8 strength)
 {
-    return static_cast<std::int32_t>(static_cast<double>(strength) * 100.0);
+    return static_cast<std::int32_t>(strength.ToDouble() * 100.0);
 }
 
-void AngleStep(Fla::CFilter& filter, float angle, float distance, float strength, std::uint8_t knockout)
+void AngleStep(Fla::CFilter& filter, Fixed16 angle, Fixed16 distance, Fixed8 strength, std::uint8_t knockout)
 {
-    filter.m_Angle = angle;
-    filter.m_Distance = distance;
+    filter.m_Angle = angle.ToDouble();
+    filter.m_Distance = distance.ToDouble();
     filter.m_Strength = Strength(strength);
     if (knockout)
         filter.m_Flags |= Fla::CFilter::Knockout;

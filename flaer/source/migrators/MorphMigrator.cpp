@@ -234,8 +234,8 @@ std::pair<Fla::CFillStyle, Fla::CFillStyle> CMorphMigrator::DistillFillStyle(con
             const auto* focal = gradient ? As<CMorphFocalGradientItem>(gradient->m_Gradient.get(), ID_CMorphFocalGradientItem)
                                          : nullptr;
             if (focal && enquirer.ConfirmImpl(Fla::CStream::Version3)) {
-                start.m_FocalPoint = focal->m_StartFocalPoint;
-                end.m_FocalPoint = focal->m_EndFocalPoint;
+                start.m_FocalPoint = focal->m_StartFocalPoint.ToDouble();
+                end.m_FocalPoint = focal->m_EndFocalPoint.ToDouble();
             } else {
                 start.m_Kind = end.m_Kind = Fla::kRadialGradientFill;
             }
@@ -287,7 +287,7 @@ void CMorphMigrator::DistillLineStyles(const CDefineMorphShapeTag* tag)
             line.m_Flags = static_cast<std::uint8_t>((second->m_NoHScaleFlag ? Fla::CLineStyle::NoHorizontalScale : 0) |
                                                      (second->m_NoVScaleFlag ? Fla::CLineStyle::NoVerticalScale : 0) |
                                                      (second->m_PixelHintingFlag ? Fla::CLineStyle::PixelHinting : 0));
-            line.m_MiterLimit = second->m_MiterLimitFactor;
+            line.m_MiterLimit = second->m_MiterLimitFactor.ToDouble();
             line.m_Join = JoinCode(second->m_JoinStyle);
             if (second->m_StartCapStyle != second->m_EndCapStyle)
                 m_Conversion->GetInterface()->SendWarning(LogStrings::strLineStyleHasDiffCaps);
