@@ -41,6 +41,9 @@ and, from the timelines read record by record (fla_records.py):
     filters F | F ...           the filters of every instance, sorted: the kind and
                                 its values, "key=value" separated by ";"
     blends N,N,...              the blend modes of the instances that set one, sorted
+    fillsides S,S,...           on which sides of their edges the drawings hold fills:
+                                first, second or both, over every edge that sets a
+                                fill, without repeats
 
 A script is normalised for comparison: comments (which compiling drops) and every
 whitespace character outside string literals are removed.
@@ -208,6 +211,7 @@ def instance_scripts(timeline):
 
 LAYER_KINDS = {0: "normal", 3: "folder", 4: "mask"}
 TWEEN_KINDS = {1: "motion", 2: "shape"}
+FILL_SIDES = {(True, False): "first", (False, True): "second", (True, True): "both"}
 
 
 def layer_kind(layer):
@@ -284,6 +288,10 @@ def read_timelines(ole):
                                     "".join("[%d.%d.%d]" % styles for styles in sorted(set(s["styles"]))))
                     for t in list(document.pages.values()) + symbols for s in fla_records.shapes_of(t))
     facts["shapes"] = " ".join(shapes)
+    facts["fillsides"] = ",".join(sorted({FILL_SIDES[(fill0 != 0, fill1 != 0)]
+                                          for t in list(document.pages.values()) + symbols
+                                          for s in fla_records.shapes_of(t)
+                                          for _, fill0, fill1 in s["styles"] if fill0 or fill1}))
     return facts
 
 
