@@ -32,8 +32,8 @@ and, from the timelines read record by record (fla_records.py):
                                 stream name as _), and why
     layerkinds.page.I K,K,...   the kind of every layer of page I that is not a
                                 plain one, in the order of layers.page: mask, masked
-                                (a layer inside a mask), folder, or "type N" for a
-                                type not named here
+                                (a layer inside a mask), guide, folder, or "type N"
+                                for a type not named here
     layerkinds.symbols K,...    the same over every symbol, sorted
     tweens.page.I L:KIND:A-B... the tweened keyframes of page I: layer L (counted as
                                 in layers.page), motion or shape, frames A to B
@@ -209,7 +209,8 @@ def instance_scripts(timeline):
                     yield normalise_script(placed["script"])
 
 
-LAYER_KINDS = {0: "normal", 3: "folder", 4: "mask"}
+# Type 1 is the guide layer, which neither the conversion nor the corpus documents have.
+LAYER_KINDS = {0: "normal", 1: "guide", 3: "folder", 4: "mask"}
 TWEEN_KINDS = {1: "motion", 2: "shape"}
 FILL_SIDES = {(True, False): "first", (False, True): "second", (True, True): "both"}
 
