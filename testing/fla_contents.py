@@ -32,8 +32,8 @@ and, from the timelines read record by record (fla_records.py):
                                 stream name as _), and why
     layerkinds.page.I K,K,...   the kind of every layer of page I that is not a
                                 plain one, in the order of layers.page: mask, masked
-                                (a layer inside a mask), folder, or "type N" for a
-                                type not named here
+                                (a layer inside a mask), guide, folder, or "type N"
+                                for a type not named here
     layerkinds.symbols K,...    the same over every symbol, sorted
     tweens.page.I L:KIND:A-B... the tweened keyframes of page I: layer L (counted as
                                 in layers.page), motion or shape, frames A to B
@@ -41,6 +41,9 @@ and, from the timelines read record by record (fla_records.py):
     filters F | F ...           the filters of every instance, sorted: the kind and
                                 its values, "key=value" separated by ";"
     blends N,N,...              the blend modes of the instances that set one, sorted
+    fillsides S,S,...           on which sides of their edges the drawings hold fills:
+                                first, second or both, over every edge that sets a
+                                fill, without repeats
 
 and, from the media items (fla_media.py):
 
@@ -221,8 +224,10 @@ def instance_scripts(timeline):
                     yield normalise_script(placed["script"])
 
 
-LAYER_KINDS = {0: "normal", 3: "folder", 4: "mask"}
+# Type 1 is the guide layer, which neither the conversion nor the corpus documents have.
+LAYER_KINDS = {0: "normal", 1: "guide", 3: "folder", 4: "mask"}
 TWEEN_KINDS = {1: "motion", 2: "shape"}
+FILL_SIDES = {(True, False): "first", (False, True): "second", (True, True): "both"}
 
 
 def layer_kind(layer):
@@ -299,6 +304,10 @@ def read_timelines(ole):
                                     "".join("[%d.%d.%d]" % styles for styles in sorted(set(s["styles"]))))
                     for t in list(document.pages.values()) + symbols for s in fla_records.shapes_of(t))
     facts["shapes"] = " ".join(shapes)
+    facts["fillsides"] = ",".join(sorted({FILL_SIDES[(fill0 != 0, fill1 != 0)]
+                                          for t in list(document.pages.values()) + symbols
+                                          for s in fla_records.shapes_of(t)
+                                          for _, fill0, fill1 in s["styles"] if fill0 or fill1}))
     return facts
 
 

@@ -128,10 +128,11 @@ TEST(CorpusConvertTest, DamagedMoviesConvertWithoutHarm)
 // pair must agree on every fact fla_contents.py reads from both (stage, frame rate,
 // background, frame count, pages, symbols, layers per timeline and their kinds (mask,
 // masked, folder), tweens with their kinds and spans, the drawings' edge and style
-// counts, the scripts frame by frame and the scripts of instances, the filters and blend
-// modes of instances, the media items' kinds, names, sizes and formats, the bitmaps of
-// fills and the frames that start sounds), unless the difference is listed below with
-// the reason the conversion cannot or does not yet give the tool's own result.
+// counts, on which sides of their edges the drawings hold fills, the scripts frame by
+// frame and the scripts of instances, the filters and blend modes of instances, the
+// media items' kinds, names, sizes and formats, the bitmaps of fills and the frames that
+// start sounds), unless the difference is listed below with the reason the conversion
+// cannot or does not yet give the tool's own result.
 struct Explained {
     const char* pair;   // the tool's document below the corpus folder
     const char* fact;
@@ -189,11 +190,13 @@ const char* const kOtherSource =
     "the tool's document is not the source of this movie: its script differs and its library holds no shape";
 
 const Explained kExplained[] = {
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "fillsides", kBitmapShape},
     {"swf-tags/DefineBits-JpegTables-MX.fla", "shapes", kBitmapShape},
     {"swf-tags/DefineBits-JpegTables-MX.fla", "bitmapfills", kBitmapShape},
     {"swf-tags/DefineBits-JpegTables-MX.fla", "media.formats", kPublishedJpeg},
     {"swf-tags/DefineBits-JpegTables-MX.fla", "media.names", kMediaNames},
     {"swf-tags/DefineBits-JpegTables-MX.fla", "media.sizes", kJpegSize},
+    {"swf-tags/DefineBitsJpeg2-MX.fla", "fillsides", kBitmapShape},
     {"swf-tags/DefineBitsJpeg2-MX.fla", "shapes", kBitmapShape},
     {"swf-tags/DefineBitsJpeg2-MX.fla", "bitmapfills", kBitmapShape},
     {"swf-tags/DefineBitsJpeg2-MX.fla", "media.formats", kPublishedJpeg},
@@ -232,6 +235,7 @@ const Explained kExplained[] = {
     {"ruffle-avm1/lessthan_swf4/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/loadvariables/test.fla", "script.page.0.2", kBranches},
     {"ruffle-avm1/loadvariables_method/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/loadvariables_method/test.fla", "fillsides", kOtherSource},
     {"ruffle-avm1/loadvariables_method/test.fla", "script.page.0.0", kOtherSource},
     {"ruffle-avm1/loadvariables_method/test.fla", "script.page.0.2", kOtherSource},
     {"ruffle-avm1/loadvariables_method/test.fla", "shapes", kOtherSource},

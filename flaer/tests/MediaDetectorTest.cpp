@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using flaer_testing::Converted;
 using flaer_testing::CRecordingInterface;
 using flaer_testing::MovieBuilder;
@@ -144,6 +146,22 @@ TEST(StreamSoundLayerDetector, TheBlocksBecomeOneStreamOnTheSoundLayer)
     EXPECT_EQ(stream.m_SoundInfo.m_Flags, 3) << "stream sync, no loops";
     EXPECT_EQ(stream.m_SoundInfo.m_LoopCount, 1);
     EXPECT_TRUE(c.messages.Texts("warning").empty()) << c.messages.All();
+}
+
+// A sprite's timeline and the main timeline each gather only their own blocks, although
+// one detector serves both.
+TEST(StreamSoundLayerDetector, EachTimelineGathersItsOwnBlocks)
+{
+    g_Recorded = {};
+    MovieBuilder movie;
+    movie.Sprite(5, {{45, kStreamHead}, {1, {}}, {19, {9}}, {1, {}}});
+    movie.Place(1, 5).Tag(45, kStreamHead).Show();
+    movie.Tag(19, {1, 2}).Show().Tag(19, {3}).Show();
+    const Converted c(movie, Tavro::Tuning(), &kRecorders);
+    std::vector<Bytes> blocks = g_Recorded.blocks;
+    std::sort(blocks.begin(), blocks.end());
+    EXPECT_EQ(blocks, (std::vector<Bytes>{{1, 2}, {3}, {9}}));
+    EXPECT_EQ(std::distance(c.fla->m_Sounds.begin(), c.fla->m_Sounds.end()), 2);
 }
 
 TEST(StreamSoundLayerDetector, AStreamThatCannotBeMadeLeavesWhatItSays)

@@ -430,7 +430,7 @@ TEST(MorphMigrator, OutlinesAreDrawnEdgeForEdge)
     placement.m_Matrix = std::make_unique<CMatrixItem>(nullptr, 2);
     placement.m_Matrix->m_TranslateX = 100;
     placement.m_Matrix->m_TranslateY = 200;
-    placement.m_Matrix->m_ScaleX = Fixed16::FromDouble(3);
+    placement.m_Matrix->m_ScaleX = Fixed16::Whole(3);
     MorphBuilder square;
     square.Solid(1, 2).Styles(0, -1, 1, -1).MoveTo(0, 10, 20).Square(0, 100).MoveTo(1, 30, 40).Square(1, 100);
     const Drawn moved(square, &placement);
@@ -442,8 +442,9 @@ TEST(MorphMigrator, OutlinesAreDrawnEdgeForEdge)
 }
 
 // Every change of the start outline's styles starts a new pair of drawings, each with
-// all the morph's styles; the fill of a clockwise outline goes on the side that the
-// shape migration would not put it on.
+// all the morph's styles; the fill of a clockwise outline goes on the edges' second
+// side, where the shape migration and the authoring tool put it, whichever side the
+// movie names it from.
 TEST(MorphMigrator, StyleChangesStartNewDrawingsWithEveryStyle)
 {
     MorphBuilder morph;
@@ -461,11 +462,22 @@ TEST(MorphMigrator, StyleChangesStartNewDrawingsWithEveryStyle)
     const Fla::CEdge& first = drawn.start[0]->m_Edges[0];
     EXPECT_EQ(first.m_LineStyle, 1);
     // The square runs clockwise on screen with its fill as fill 1: the winding test
-    // keeps the sides, and the morph puts fill 1 on the edge's first side.
-    EXPECT_EQ(first.m_FillStyle0, 1);
-    EXPECT_EQ(first.m_FillStyle1, 0);
-    EXPECT_EQ(drawn.start[1]->m_Edges[0].m_FillStyle0, 2);
+    // keeps the sides.
+    EXPECT_EQ(first.m_FillStyle0, 0);
+    EXPECT_EQ(first.m_FillStyle1, 1);
+    EXPECT_EQ(drawn.start[1]->m_Edges[0].m_FillStyle1, 2);
     EXPECT_FALSE(drawn.start[0]->m_Edges[1].m_Flags & Fla::CEdge::StylesApply);
+
+    // The authoring tool's morphs name that fill fill 0 (as DefineMorphShape-MX.swf
+    // does): the winding test swaps the sides, and the fill lands on the same side.
+    MorphBuilder named0;
+    named0.Solid(1, 2).Line(20, 40).Styles(0, 1, -1, 1).MoveTo(0, 0, 0).Square(0, 100);
+    named0.MoveTo(1, 0, 0).Square(1, 100);
+    const Drawn swapped(named0);
+    ASSERT_EQ(swapped.start.size(), 1u);
+    EXPECT_EQ(swapped.start[0]->m_Edges[0].m_FillStyle0, 0);
+    EXPECT_EQ(swapped.start[0]->m_Edges[0].m_FillStyle1, 1);
+    EXPECT_EQ(swapped.end[0]->m_Edges[0].m_FillStyle1, 1);
 }
 
 TEST(MorphMigrator, StylesKeepTheirStartAndEndValues)

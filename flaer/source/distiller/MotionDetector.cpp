@@ -61,14 +61,18 @@ CMotionFrameDetector::Channels CMotionFrameDetector::Weave(const CFrame& frame)
     if (!placement)
         return values;
     if (const CMatrixItem* matrix = placement->m_Matrix.get()) {
-        const double angleX = std::atan2(matrix->m_RotateSkew0.ToDouble(), matrix->m_ScaleX.ToDouble());
-        const double angleY = std::atan2(matrix->m_RotateSkew1.ToDouble(), matrix->m_ScaleY.ToDouble());
+        const double scaleX = matrix->m_ScaleX.ToDouble();
+        const double scaleY = matrix->m_ScaleY.ToDouble();
+        const double skew0 = matrix->m_RotateSkew0.ToDouble();
+        const double skew1 = matrix->m_RotateSkew1.ToDouble();
+        const double angleX = std::atan2(skew0, scaleX);
+        const double angleY = std::atan2(skew1, scaleY);
         values[0] = angleX;
         values[1] = angleY;
         values[2] = matrix->m_TranslateX;
         values[3] = matrix->m_TranslateY;
-        values[4] = AxisLength(matrix->m_ScaleX.ToDouble(), matrix->m_RotateSkew0.ToDouble(), angleX);
-        values[5] = AxisLength(matrix->m_ScaleY.ToDouble(), matrix->m_RotateSkew1.ToDouble(), angleY);
+        values[4] = AxisLength(scaleX, skew0, angleX);
+        values[5] = AxisLength(scaleY, skew1, angleY);
     }
     if (const CCXFormItem* cx = placement->m_ColorTransform.get()) {
         if (cx->GetHasAddTerms()) {
@@ -123,6 +127,33 @@ void CMotionFrameDetector::operator()(CLayer& layer)
     Detect(layer);
 }
 
+// Frames a to b - 1 move in equal steps; does frame b go on with them? It joins `run`
+// to be tested with it.
+bool CMotionFrameDetector::CanHarvest(CLayer& layer, CRun& run, std::size_t a, std::size_t b,
+                                      const CMotionTuning& options)
+{
+    const CFrame& start = layer.GetFrame(a);
+    const CFrame& next = layer.GetFrame(b);
+    if (!start.m_Content || !start.m_Content->m_Item || !next.m_Content ||
+        next.m_Content->m_Item != start.m_Content->m_Item || !IsTweenable(start.m_Content->m_Item->GetType()) ||
+        start.GetLength() != 1 || next.GetLength() != 1 || b - a >= kMaxRun)
+        return false;
+    run.Add(next);
+    return run.IsLinear(options.lengthFactor, options.allowedDeviation);
+}
+
+// Frames a to b - 1 are the run: three or more become a tween and its end keyframe,
+// which may start the next run. Returns where the next run starts.
+std::size_t CMotionFrameDetector::Conserve(CLayer& layer, std::size_t a, std::size_t b)
+{
+    if (b - a <= 2)
+        return b;
+    layer.DeleteFrames(a + 1, b - a - 2);
+    layer.GetFrame(a).m_TweenType = Fla::MotionTween;
+    layer.GetFrame(a + 1).m_TweenType = Fla::MotionTween;
+    return a + 1;
+}
+
 void CMotionFrameDetector::Detect(CLayer& layer) const
 {
     for (std::size_t c = 0; c < layer.GetChildCount(); ++c)
@@ -130,40 +161,17 @@ void CMotionFrameDetector::Detect(CLayer& layer) const
     if (layer.GetFrameCount() == 0)
         return;
     const CMotionTuning& options = layer.GetDistiller()->GetTuning().motion;
-
-    // Frames a to b - 1 move in equal steps; does frame b go on with them?
     CRun run;
-    const auto canHarvest = [&](std::size_t a, std::size_t b) {
-        const CFrame& start = layer.GetFrame(a);
-        const CFrame& next = layer.GetFrame(b);
-        if (!start.m_Content || !start.m_Content->m_Item || !next.m_Content ||
-            next.m_Content->m_Item != start.m_Content->m_Item || !IsTweenable(start.m_Content->m_Item->GetType()) ||
-            start.GetLength() != 1 || next.GetLength() != 1 || b - a >= kMaxRun)
-            return false;
-        run.Add(next);
-        return run.IsLinear(options.lengthFactor, options.allowedDeviation);
-    };
-    // Frames a to b - 1 are the run: three or more become a tween and its end keyframe,
-    // which may start the next run.
-    const auto conserve = [&](std::size_t a, std::size_t b) {
-        if (b - a <= 2)
-            return b;
-        layer.DeleteFrames(a + 1, b - a - 2);
-        layer.GetFrame(a).m_TweenType = Fla::MotionTween;
-        layer.GetFrame(a + 1).m_TweenType = Fla::MotionTween;
-        return a + 1;
-    };
-
     std::size_t a = 0;
     run.Start(layer.GetFrame(0));
     for (std::size_t b = 1; b < layer.GetFrameCount(); ++b) {
-        if (canHarvest(a, b))
+        if (CanHarvest(layer, run, a, b, options))
             continue;
-        b = conserve(a, b);
+        b = Conserve(layer, a, b);
         run.Start(layer.GetFrame(b));
         a = b;
     }
-    conserve(a, layer.GetFrameCount());
+    Conserve(layer, a, layer.GetFrameCount());
 }
 
 } // namespace Tavro

@@ -11,6 +11,7 @@ namespace Tavro {
 
 class CFrame;
 class CLayer;
+class CMotionTuning;
 
 // Finds motion tweens: runs of one-frame frames showing one item whose placement
 // changes in equal steps (position, turn, scale, colour) become one tweened frame and
@@ -40,6 +41,8 @@ public:
 private:
     class CRun;
     void Detect(CLayer& layer) const;
+    static bool CanHarvest(CLayer& layer, CRun& run, std::size_t a, std::size_t b, const CMotionTuning& options);
+    static std::size_t Conserve(CLayer& layer, std::size_t a, std::size_t b);
 };
 
 } // namespace Tavro

@@ -15,8 +15,8 @@ namespace {
 
 void BlurStep(Fla::CFilter& filter, Fixed16 blurX, Fixed16 blurY, std::uint8_t passes)
 {
-    filter.m_BlurX = static_cast<float>(blurX.ToDouble());
-    filter.m_BlurY = static_cast<float>(blurY.ToDouble());
+    filter.m_BlurX = blurX.ToDouble();
+    filter.m_BlurY = blurY.ToDouble();
     filter.m_Quality = passes <= 1 ? 1 : passes >= 3 ? 3 : passes;
 }
 
@@ -27,8 +27,8 @@ std::int32_t Strength(Fixed8 strength)
 
 void AngleStep(Fla::CFilter& filter, Fixed16 angle, Fixed16 distance, Fixed8 strength, std::uint8_t knockout)
 {
-    filter.m_Angle = static_cast<float>(angle.ToDouble());
-    filter.m_Distance = static_cast<float>(distance.ToDouble());
+    filter.m_Angle = angle.ToDouble();
+    filter.m_Distance = distance.ToDouble();
     filter.m_Strength = Strength(strength);
     if (knockout)
         filter.m_Flags |= Fla::CFilter::Knockout;

@@ -93,7 +93,10 @@ void CMorphMigrator::MigrateImpl(const CDefineMorphShapeTag* tag, Frames frames)
     const CShapeItem* end = tag->m_EndEdges.get();
     if (!start || !end)
         return;
-    m_SwapSides = !CheckRoundDirection(start);
+    // The fills go on the sides the shape migration gives them: the authoring tool's
+    // own shape tweens hold the fill of a clockwise outline on the same side as its
+    // plain drawings, although the movie's morph names it from the other side.
+    m_KeepSides = CheckRoundDirection(start);
     m_LineStyles2 = tag->GetClassID() == ID_CDefineMorphShape2Tag;
     m_FillCount = tag->m_MorphFillStyles ? static_cast<std::size_t>(tag->m_MorphFillStyles->GetSize()) : 0;
     m_LineCount = tag->m_MorphLineStyles ? static_cast<std::size_t>(tag->m_MorphLineStyles->GetSize()) : 0;
@@ -184,8 +187,8 @@ void CMorphMigrator::Edge(const CSWFItem* record, int side)
     if (m_StylesChanged) {
         edge.m_Flags |= Fla::CEdge::StylesApply;
         edge.m_LineStyle = m_LineStyle;
-        edge.m_FillStyle0 = m_SwapSides ? m_FillStyle0 : m_FillStyle1;
-        edge.m_FillStyle1 = m_SwapSides ? m_FillStyle1 : m_FillStyle0;
+        edge.m_FillStyle0 = m_KeepSides ? m_FillStyle0 : m_FillStyle1;
+        edge.m_FillStyle1 = m_KeepSides ? m_FillStyle1 : m_FillStyle0;
     }
     m_Shape[side]->m_Edges.push_back(edge);
 }

@@ -63,7 +63,7 @@ private:
     std::size_t m_FillCount = 0;
     std::size_t m_LineCount = 0;
     bool m_StylesChanged = false;
-    bool m_SwapSides = false;
+    bool m_KeepSides = true;
     bool m_LineStyles2 = false;
     bool m_WarnedIndex = false;
 };
