@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FlaerTestSupport.h"
-#include "options/Tuning.h"
+#include "flaer/options/Tuning.h"
 #include "TagBuilder.h"
 #include "TestSupport.h"
 

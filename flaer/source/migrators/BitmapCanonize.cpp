@@ -1,7 +1,7 @@
 #include "migrators/BitmapCanonize.h"
 
 #include "JpegHelpers.h"
-#include "media/JpegCanon.h"
+#include "LowCore/media/JpegCanon.h"
 
 #include "movie/DumpItems.h"
 

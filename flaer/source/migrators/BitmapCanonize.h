@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/Bitmaps.h"
+#include "LowCore/media/Bitmaps.h"
 
 #include "imaging/Bitmap.h"
 

@@ -5,11 +5,11 @@
 #include "model/RavuRizaSwf.h"
 
 #include "base/Interface.h"
-#include "media/JpegCanon.h"
+#include "LowCore/media/JpegCanon.h"
 
 #include "document/Fla.h"
-#include "media/JpegMediaBitsData.h"
-#include "media/PngMediaBitsData.h"
+#include "fla/media/JpegMediaBitsData.h"
+#include "fla/media/PngMediaBitsData.h"
 
 #include "imaging/Error.h"
 #include "imaging/Jpeg.h"

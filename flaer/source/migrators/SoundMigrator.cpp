@@ -5,11 +5,11 @@
 #include "model/RavuRizaSwf.h"
 
 #include "base/Interface.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 
 #include "document/Fla.h"
-#include "media/Mp3MediaSoundData.h"
-#include "media/WavMediaSoundData.h"
+#include "fla/media/Mp3MediaSoundData.h"
+#include "fla/media/WavMediaSoundData.h"
 
 #include "AdpcmDecoder.h"
 #include "Mp3Sound.h"

@@ -6,10 +6,10 @@
 
 #include "base/Interface.h"
 #include "core/SWFStream.h"
-#include "media/Video.h"
+#include "LowCore/media/Video.h"
 
 #include "document/Fla.h"
-#include "media/FlvMediaVideoStreamData.h"
+#include "fla/media/FlvMediaVideoStreamData.h"
 
 #include "FlvVideo.h"
 #include "FlvWriter.h"

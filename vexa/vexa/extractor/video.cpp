@@ -7,7 +7,7 @@
 #include "tree/video.h"
 
 #include "core/SWFStream.h"
-#include "media/Video.h"
+#include "LowCore/media/Video.h"
 #include "movie/SWF.h"
 
 #include "FfmpegRetort.h"
