@@ -6,7 +6,7 @@
 #include "display/DisplayList.h"
 #include "document/Fla.h"
 #include "model/RavuRizaSwf.h"
-#include "options/Tuning.h"
+#include "flaer/options/Tuning.h"
 #include "timeline/PicLayer.h"
 #include "shapes/MorphShapes.h"
 #include "shapes/Shapes.h"

@@ -7,7 +7,7 @@
 #include "common/LibEntry.h"
 #include "display/Buttons.h"
 #include "display/DisplayList.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "model/Library.h"
 #include "model/Scene.h"
 #include "movie/SWF.h"

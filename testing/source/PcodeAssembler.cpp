@@ -2,6 +2,7 @@
 
 #include "actions/ActionTable.h"
 #include "core/SWFStream.h"
+#include "core/TagTable.h"
 #include "SwfTestSupport.h"
 
 #include <cctype>
@@ -1003,7 +1004,7 @@ std::unique_ptr<CActionsItem> AssembleActions(const std::string& text, CSWFObjec
 
 std::vector<std::uint8_t> MakeScriptMovie(const std::string& text, std::uint8_t version)
 {
-    return MakeMovie(version, {{12, AssemblePcode(text).bytes}, {1, {}}});
+    return MakeMovie(version, {{SwfTag::DoAction, AssemblePcode(text).bytes}, {SwfTag::ShowFrame, {}}});
 }
 
 } // namespace testing_support

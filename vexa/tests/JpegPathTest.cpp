@@ -1,7 +1,7 @@
 #include "JpegHelpers.h"
 
-#include "media/Bitmaps.h"
-#include "media/JpegCanon.h"
+#include "LowCore/media/Bitmaps.h"
+#include "LowCore/media/JpegCanon.h"
 #include "RasterImage.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"

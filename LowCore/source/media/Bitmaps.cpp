@@ -1,4 +1,4 @@
-#include "media/Bitmaps.h"
+#include "LowCore/media/Bitmaps.h"
 
 #include "core/Describe.h"
 #include "core/Limits.h"

@@ -3,7 +3,7 @@
 #include "core/TagTable.h"
 #include "distiller/Distiller.h"
 #include "distiller/TimeLine.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "model/Library.h"
 #include "model/Scene.h"
 

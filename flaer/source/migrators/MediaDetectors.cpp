@@ -3,7 +3,7 @@
 #include "context/Conversion.h"
 #include "context/FrameMigrator.h"
 #include "core/TagTable.h"
-#include "media/Media.h"
+#include "fla/media/Media.h"
 #include "migrators/Records.h"
 #include "model/Library.h"
 #include "model/Scene.h"

@@ -3,7 +3,7 @@
 #include "common/LibEntry.h"
 #include "display/Filters.h"
 #include "drawing/Basics.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "model/Library.h"
 #include "model/Scene.h"
 #include "movie/ValueItems.h"

@@ -4,7 +4,7 @@
 #include "progress/progress.h"
 #include "tree/image.h"
 
-#include "media/Bitmaps.h"
+#include "LowCore/media/Bitmaps.h"
 #include "movie/DumpItems.h"
 #include "JpegHelpers.h"
 

@@ -4,8 +4,8 @@
 #include "tree/visitor.h"
 
 #include "core/TagTable.h"
-#include "media/Bitmaps.h"
-#include "media/JpegCanon.h"
+#include "LowCore/media/Bitmaps.h"
+#include "LowCore/media/JpegCanon.h"
 #include "JpegHelpers.h"
 #include "core/Limits.h"
 
