@@ -148,6 +148,11 @@ std::map<std::string, std::string> ConvertedFacts(const MovieBuilder& movie, con
 
 } // namespace
 
+// What the log says when a convolution or colour-matrix filter loses its values.
+const char* const kStandIns =
+    "Convolution and colour-matrix filters have no counterpart; the document keeps an empty colour adjustment filter "
+    "in their place.";
+
 TEST(Filters, EveryFilterComesBackOnTheInstanceWithItsValues)
 {
     const std::vector<Case> table = FilterTable();
@@ -163,7 +168,12 @@ TEST(Filters, EveryFilterComesBackOnTheInstanceWithItsValues)
     EXPECT_EQ(facts.at("filters"), joined);
     EXPECT_EQ(facts.at("blends"), "3");
     EXPECT_EQ(facts.at("symbols"), "1") << "a shape with filters needs an instance: it becomes a symbol";
-    EXPECT_TRUE(messages.Texts("warning").empty()) << messages.All();
+    EXPECT_EQ(messages.Texts("warning"), std::vector<std::string>{kStandIns}) << messages.All();
+
+    // Without a convolution or colour-matrix filter the document leaves nothing out.
+    CRecordingInterface blurOnly;
+    ConvertedFacts(PlacedWithFilters({table[1]}, 3), Tavro::Tuning(), blurOnly);
+    EXPECT_TRUE(blurOnly.Texts("warning").empty()) << blurOnly.All();
 }
 
 // The converters keep the list's order; a convolution has no counterpart but keeps its

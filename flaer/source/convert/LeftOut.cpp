@@ -28,6 +28,7 @@ enum LeftOut : std::size_t {
     kScalingGrids,
     kFilters,
     kBlendModes,
+    kFilterStandIns,
     kLeftOutKinds,
 };
 
@@ -39,6 +40,8 @@ constexpr const char* kTexts[kLeftOutKinds] = {
     "Scaling grids are not converted; the document leaves them out.",
     "Filters are kept from authoring version 8 on; the document, saved for version %d, leaves them out.",
     "Blend modes are kept from authoring version 8 on; the document, saved for version %d, leaves them out.",
+    "Convolution and colour-matrix filters have no counterpart; the document keeps an empty colour adjustment "
+    "filter in their place.",
 };
 
 using Found = std::bitset<kLeftOutKinds>;
@@ -51,6 +54,15 @@ void ScanButton(const CDefineButton2Tag& button, Found& found)
             if ((record->m_FilterList && record->m_FilterList->GetSize() > 0) ||
                 (record->m_HasBlendMode && record->m_BlendMode > 1))
                 found.set(kButtonStateFilters);
+}
+
+bool HasFilterWithoutCounterpart(const CFilterListItem* filters)
+{
+    for (int i = 0; filters && i < filters->GetSize(); ++i)
+        if (const auto* entry = dynamic_cast<const CFilterItem*>(filters->GetItem(i)))
+            if (entry->m_FilterType == CFilterItem::Convolution || entry->m_FilterType == CFilterItem::ColorMatrix)
+                return true;
+    return false;
 }
 
 void ScanTags(const CTagsItem* tags, Found& found, int depth)
@@ -78,6 +90,8 @@ void ScanTags(const CTagsItem* tags, Found& found, int depth)
                     found.set(kBitmapCaching);
                 if (place->m_HasVisible || place->m_BackgroundColor || place->m_ClassName)
                     found.set(kPlacementSettings);
+                if (HasFilterWithoutCounterpart(place->m_FilterList.get()))
+                    found.set(kFilterStandIns);
             }
             break;
         case SwfTag::DefineSprite:
@@ -115,6 +129,8 @@ void ReportLeftOut(const CSWF& swf, const Fla::CFla& fla, Fla::CStream::Version 
     Found found;
     ScanTags(swf.m_Tags.get(), found, 0);
     if (version < Fla::CStream::Version3) {
+        // Before authoring version 8 no filter is kept, stand-in or not.
+        found.reset(kFilterStandIns);
         for (const auto& page : fla.m_Pages)
             ScanLayers(page->m_Timeline.GetLayers(), found);
         for (const auto& symbol : fla.m_Symbols)
