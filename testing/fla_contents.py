@@ -30,6 +30,34 @@ and, from the timelines read record by record (fla_records.py):
                                 (clip events and button handlers), sorted
     unread.STREAM REASON        a timeline that could not be read (blanks of the
                                 stream name as _), and why
+    layerkinds.page.I K,K,...   the kind of every layer of page I that is not a
+                                plain one, in the order of layers.page: mask, masked
+                                (a layer inside a mask), guide, folder, or "type N"
+                                for a type not named here
+    layerkinds.symbols K,...    the same over every symbol, sorted
+    tweens.page.I L:KIND:A-B... the tweened keyframes of page I: layer L (counted as
+                                in layers.page), motion or shape, frames A to B
+    tweens.symbols KIND:A-B...  the tweened keyframes of every symbol, sorted
+    filters F | F ...           the filters of every instance, sorted: the kind and
+                                its values, "key=value" separated by ";"
+    blends N,N,...              the blend modes of the instances that set one, sorted
+    fillsides S,S,...           on which sides of their edges the drawings hold fills:
+                                first, second or both, over every edge that sets a
+                                fill, without repeats
+
+and, from the media items (fla_media.py):
+
+    media.kinds K:N ...         media items by kind (bits, sound, video)
+    media.names NAME|...        their names, sorted
+    media.sizes S ...           bitmaps' and videos' picture sizes (WxH), sounds' rate,
+                                sample size, channels and samples (R/B/C/N), sorted
+    media.formats F ...         bitmaps stored lossless or as JPEG, sounds as PCM or MP3
+    bitmapfills NAME|...        the bitmaps the drawings fill with, sorted
+    sounds.page.I F/S/L,...     the frames of page I that start a sound, with the sync
+                                code (0 event, 1 start, 2 stop, 3 stream) and loops
+    sounds.symbols F/S/L,...    the same for every symbol, sorted
+    videos NAME@F|...           the video instances of every timeline and the frame
+                                that starts their keyframe, sorted
 
 A script is normalised for comparison: comments (which compiling drops) and every
 whitespace character outside string literals are removed.
@@ -42,6 +70,7 @@ import sys
 
 import olefile
 
+import fla_media
 import fla_records
 
 # The 28-byte block that follows the stage rectangle in "Contents" in every version.
@@ -179,8 +208,10 @@ def scripts_by_frame(timeline):
     found = {}
     for layer in fla_records.layers_of(timeline):
         for start, frame in fla_records.frames_of(layer):
-            if frame["script"].strip():
-                found.setdefault(start, []).append(normalise_script(frame["script"]))
+            text = normalise_script(frame["script"])
+            # A script of comments alone is nothing once compiled.
+            if text:
+                found.setdefault(start, []).append(text)
     return found
 
 
@@ -191,6 +222,48 @@ def instance_scripts(timeline):
             for placed in frame["placements"]:
                 if (placed.get("script") or "").strip():
                     yield normalise_script(placed["script"])
+
+
+# Type 1 is the guide layer, which neither the conversion nor the corpus documents have.
+LAYER_KINDS = {0: "normal", 1: "guide", 3: "folder", 4: "mask"}
+TWEEN_KINDS = {1: "motion", 2: "shape"}
+FILL_SIDES = {(True, False): "first", (False, True): "second", (True, True): "both"}
+
+
+def layer_kind(layer):
+    parent = layer.get("parent")
+    if layer["type"] == 0 and parent is not None and parent["type"] == 4:
+        return "masked"
+    return LAYER_KINDS.get(layer["type"], "type %d" % layer["type"])
+
+
+def tweens(layer):
+    """KIND:A-B of every tweened keyframe of a layer."""
+    for start, frame in fla_records.frames_of(layer):
+        kind = frame["tween"] & 0x0F
+        if kind:
+            yield "%s:%d-%d" % (TWEEN_KINDS.get(kind, "type %d" % kind), start, start + frame["duration"] - 1)
+
+
+def shown_value(value):
+    if isinstance(value, float):
+        return repr(value)
+    if isinstance(value, tuple):
+        return "(" + ",".join(shown_value(v) for v in value) + ")"
+    return str(value)
+
+
+def filter_text(record):
+    return record["kind"] + "(" + ";".join("%s=%s" % (key, shown_value(value))
+                                           for key, value in record.items() if key != "kind") + ")"
+
+
+def instances(timeline):
+    for layer in fla_records.layers_of(timeline):
+        for _, frame in fla_records.frames_of(layer):
+            for placed in frame["placements"]:
+                if "filters" in placed:
+                    yield placed
 
 
 def stream_number(name):
@@ -206,11 +279,23 @@ def read_timelines(ole):
         facts["unread." + name.replace(" ", "_")] = reason
     for index, name in enumerate(sorted(document.pages, key=stream_number)):
         timeline = document.pages[name]
-        facts["layers.page.%d" % index] = str(len(fla_records.layers_of(timeline)))
+        layers = fla_records.layers_of(timeline)
+        facts["layers.page.%d" % index] = str(len(layers))
+        facts["layerkinds.page.%d" % index] = ",".join(kind for kind in map(layer_kind, layers) if kind != "normal")
+        facts["tweens.page.%d" % index] = " ".join("%d:%s" % (number, tween) for number, layer in enumerate(layers)
+                                                   for tween in tweens(layer))
         for start, texts in scripts_by_frame(timeline).items():
             facts["script.page.%d.%d" % (index, start)] = " | ".join(texts)
     symbols = list(document.symbols.values())
     facts["layers.symbols"] = ",".join(str(n) for n in sorted(len(fla_records.layers_of(t)) for t in symbols))
+    kinds = (layer_kind(layer) for t in symbols for layer in fla_records.layers_of(t))
+    facts["layerkinds.symbols"] = ",".join(sorted(kind for kind in kinds if kind != "normal"))
+    facts["tweens.symbols"] = " ".join(sorted(tween for t in symbols for layer in fla_records.layers_of(t)
+                                              for tween in tweens(layer)))
+    timelines = list(document.pages.values()) + symbols
+    placed = [p for t in timelines for p in instances(t)]
+    facts["filters"] = " | ".join(sorted(filter_text(f) for p in placed for f in p["filters"]))
+    facts["blends"] = ",".join(sorted(str(p["blend"]) for p in placed if p["blend"]))
     facts["scripts.symbols"] = "|".join(sorted("%d:%s" % (start, text) for t in symbols
                                                for start, texts in scripts_by_frame(t).items() for text in texts))
     facts["scripts.instances"] = "|".join(sorted(text for t in list(document.pages.values()) + symbols
@@ -219,10 +304,67 @@ def read_timelines(ole):
                                     "".join("[%d.%d.%d]" % styles for styles in sorted(set(s["styles"]))))
                     for t in list(document.pages.values()) + symbols for s in fla_records.shapes_of(t))
     facts["shapes"] = " ".join(shapes)
+    facts["fillsides"] = ",".join(sorted({FILL_SIDES[(fill0 != 0, fill1 != 0)]
+                                          for t in list(document.pages.values()) + symbols
+                                          for s in fla_records.shapes_of(t)
+                                          for _, fill0, fill1 in s["styles"] if fill0 or fill1}))
     return facts
 
 
-FACTS = [read_contents, read_main_timeline, read_timelines]
+def read_media(ole):
+    items = fla_media.media_items(ole)
+    facts = {}
+    if not items:
+        return facts
+    kinds = {}
+    for item in items:
+        kinds[item.kind] = kinds.get(item.kind, 0) + 1
+    facts["media.kinds"] = " ".join("%s:%d" % kv for kv in sorted(kinds.items()))
+    facts["media.names"] = "|".join(sorted(item.name for item in items))
+    sizes = []
+    for item in items:
+        f = item.fields
+        if item.kind == "sound":
+            sizes.append("%s/%s/%s/%s" % (f.get("rate"), f.get("bits"), f.get("channels"), f.get("samples")))
+        else:
+            sizes.append(f.get("size", "?"))
+    facts["media.sizes"] = " ".join(sorted(sizes))
+    facts["media.formats"] = " ".join(sorted(item.fields.get("format", item.fields.get("encoding", item.kind))
+                                             for item in items))
+    bits = {item.number: item.name for item in items if item.kind == "bits"}
+    sounds = {item.number for item in items if item.kind == "sound"}
+    document = fla_records.read_ole(ole)
+    timelines = list(document.pages.values()) + list(document.symbols.values())
+    fills = set()
+    for timeline in timelines:
+        for layer in fla_records.layers_of(timeline):
+            for _, frame in fla_records.frames_of(layer):
+                shapes = [frame["shape"]] + [p["shape"] for p in frame["placements"] if p["class"] == "CPicShape"]
+                fills.update(bits.get(n, "#%d" % n) for shape in shapes for n in shape["bitmaps"] if n)
+    if fills:
+        facts["bitmapfills"] = "|".join(sorted(fills))
+
+    def sound_frames(timeline):
+        return [(start, frame["sync"], frame["loops"]) for layer in fla_records.layers_of(timeline)
+                for start, frame in fla_records.frames_of(layer) if frame["sound"] in sounds]
+
+    for index, name in enumerate(sorted(document.pages, key=stream_number)):
+        frames = sound_frames(document.pages[name])
+        if frames:
+            facts["sounds.page.%d" % index] = ",".join("%d/%d/%d" % f for f in sorted(frames))
+    frames = sorted(f for t in document.symbols.values() for f in sound_frames(t))
+    if frames:
+        facts["sounds.symbols"] = ",".join("%d/%d/%d" % f for f in frames)
+    videos = {item.number: item.name for item in items if item.kind == "video"}
+    placed = sorted("%s@%d" % (videos.get(p["video"], "#%d" % p["video"]), start) for t in timelines
+                    for layer in fla_records.layers_of(t) for start, frame in fla_records.frames_of(layer)
+                    for p in frame["placements"] if p["class"] == "CPicVideoStream")
+    if placed:
+        facts["videos"] = "|".join(placed)
+    return facts
+
+
+FACTS = [read_contents, read_main_timeline, read_timelines, read_media]
 
 
 def main():

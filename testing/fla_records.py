@@ -139,7 +139,8 @@ def matrix(r):
 PEG_VERSION = {1: 1, 2: 2, 4: 3, 5: 4}
 
 
-def fill_style(r, version):
+def fill_style(r, version, bitmaps=None):
+    """The kind of a fill style; a bitmap fill's media item number goes to `bitmaps`."""
     r.take(4)
     kind = r.word()
     if kind == 0:
@@ -151,19 +152,21 @@ def fill_style(r, version):
             r.take(8)
         r.take(5 * count)
     elif kind & 0x40:
-        r.word()
+        number = r.word()
+        if bitmaps is not None:
+            bitmaps.append(number)
     else:
         raise Unreadable("fill style of kind %#x" % kind)
     return kind
 
 
-def line_style(r, version):
+def line_style(r, version, bitmaps=None):
     r.take(4)
     width = r.word()
     r.long()
     if version >= 3:
         r.take(6)
-        fill_style(r, version)
+        fill_style(r, version, bitmaps)
     return width
 
 
@@ -198,16 +201,18 @@ def edge(r, version):
 
 
 def shape(r, version):
-    """A drawing: its counts of edges, fill styles and line styles."""
+    """A drawing: its counts of edges, fill styles and line styles, and the media item
+    numbers of its bitmap fills."""
     if r.byte() != 5:
         raise Unreadable("a shape does not open with 5")
     edges = r.long()
     fills = r.word()
+    bitmaps = []
     for _ in range(fills):
-        fill_style(r, version)
+        fill_style(r, version, bitmaps)
     lines = r.word()
     for _ in range(lines):
-        line_style(r, version)
+        line_style(r, version, bitmaps)
     sides = []
     for _ in range(edges):
         styles = edge(r, version)
@@ -219,7 +224,53 @@ def shape(r, version):
     r.take(32 * patches)
     if version >= 4 and patches:
         r.take(22)
-    return {"edges": edges, "fills": fills, "lines": lines, "styles": sides}
+    return {"edges": edges, "fills": fills, "lines": lines, "styles": sides, "bitmaps": bitmaps}
+
+
+FILTER_KINDS = ("drop shadow", "blur", "glow", "bevel", "gradient glow", "convolution", "colour adjustment",
+                "gradient bevel")
+
+
+def colour(r):
+    return tuple(r.take(4))
+
+
+def single(r):
+    return struct.unpack("<f", r.take(4))[0]
+
+
+def filter_record(r):
+    """One filter of an instance: its kind and values; the blocks after the kind byte
+    open with fixed bytes that name the kind's layout."""
+    kind = r.byte()
+    if kind >= len(FILTER_KINDS):
+        raise Unreadable("a filter of kind %d" % kind)
+    record = {"kind": FILTER_KINDS[kind]}
+    heads = {0: b"\x04\x01", 1: b"\x03\x04\x01", 2: b"\x03\x04\x01", 3: b"\x03\x04\x01", 4: b"\x01\x04\x01",
+             5: b"", 6: b"\x01\x01", 7: b"\x01\x01\x04\x01"}
+    if r.take(len(heads[kind])) != heads[kind]:
+        raise Unreadable("a %s filter without its opening bytes" % record["kind"])
+    if kind == 5:
+        return record
+    if kind == 6:
+        record["enabled"] = r.long()
+        record["adjustments"] = tuple(single(r) for _ in range(4))
+        return record
+    record["enabled"] = r.long()
+    record["colour"] = colour(r)
+    record["distance"], record["blur x"], record["blur y"], record["angle"] = (single(r) for _ in range(4))
+    record["inner"], record["knockout"], record["quality"] = r.long(), r.long(), r.long()
+    record["strength"] = r.slong()
+    record["hide object"] = r.long()
+    if kind == 3:
+        record["second colour"] = colour(r)
+        record["on top"] = r.long()
+    if kind in (4, 7):
+        count = r.long()
+        r.long()
+        record["on top"] = r.long()
+        record["gradient"] = tuple((r.long(), colour(r)) for _ in range(count))
+    return record
 
 
 def actions(r):
@@ -252,6 +303,9 @@ class Page:
             "CPicBitmap": self.pic_bitmap,
             "CPicVideoStream": self.pic_video,
             "CPicSwf": self.pic_swf,
+            "CPicMorphShape": self.pic_morph_shape,
+            "CMorphSegment": self.morph_segment,
+            "CMorphCurve": self.morph_curve,
         }
 
     def read(self):
@@ -315,15 +369,17 @@ class Page:
         record["sound"] = r.word()
         # The sound settings: envelope points (none in our documents), loops and sync.
         r.take(8 * r.word())
-        r.take(3)
+        record["loops"] = r.word()
+        record["sync"] = r.byte()
         if r.take(10) != bytes.fromhex("00000000ffffff3fffff"):
             raise Unreadable("a frame without its fixed block")
         record["label"] = r.text()
         record["script"] = actions(r)
         r.take(12)
-        if r.peek(2) == b"\xff\xff":
-            raise Unreadable("a frame holding the authoring tool's shape-tween records, which are not read here")
-        r.take(8)
+        # The authoring tool keeps the outlines of a shape tween in an object here;
+        # the program writes none.
+        record["morph"] = r.object(self.readers)
+        r.take(6)
         r.text()
         r.take(12)
         if self.version >= 3:
@@ -340,12 +396,15 @@ class Page:
         r.take(21 + 8)
         r.text()
         record["symbol"] = r.long()
+        record["filters"] = []
+        record["blend"] = 0
         if self.version >= 2:
             r.take(3)
         if self.version >= 3:
             if r.byte():
-                raise Unreadable("an instance with filters")
-            r.take(3)
+                record["filters"] = [filter_record(r) for _ in range(r.long())]
+            record["blend"] = r.byte()
+            r.take(2)
 
     def pic_symbol(self, r, record):
         self.instance(r, record)
@@ -412,6 +471,27 @@ class Page:
         r.text()
         if self.version >= 3:
             r.byte()
+
+    def pic_morph_shape(self, r, record):
+        """The authoring tool's outlines of a shape tween: two matrices, the segments of
+        the outline with their curves, then the styles of both ends."""
+        if r.byte() != 2:
+            raise Unreadable("shape-tween outlines of an unknown version")
+        matrix(r)
+        matrix(r)
+        r.take(8)
+        record["segments"] = [r.object(self.readers) for _ in range(r.word())]
+        if r.word() != 0:
+            raise Unreadable("shape-tween outlines with hints")
+        record["fills"] = [fill_style(r, self.version) for _ in range(r.word())]
+        record["lines"] = [line_style(r, self.version) for _ in range(r.word())]
+
+    def morph_segment(self, r, record):
+        r.take(32)
+        record["curves"] = [r.object(self.readers) for _ in range(r.word())]
+
+    def morph_curve(self, r, record):
+        r.take(36)
 
     def attributes(self, r):
         kind = r.byte()

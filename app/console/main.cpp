@@ -87,7 +87,8 @@ const char* const kExtractHelp =
     "movie failed, 2 a usage error, 130 cancelled.\n";
 
 const char* const kOptionsHelp =
-    "usage: quenby options show          every option with its value (disabled ones marked)\n"
+    "usage: quenby options show          every option with its value (disabled ones, and ones no\n"
+    "                                     conversion reads yet, marked)\n"
     "       quenby options save FILE.tvo write the stored options into an option file\n"
     "       quenby options load FILE.tvo store the options of an option file\n"
     "       quenby options set KEY=VALUE store one or more option values\n"
@@ -460,8 +461,12 @@ void ShowOptions(const app::ConvertOptionModel& model, const platform::Bundle& b
                 continue;
             const std::string& k = *key.AsString();
             const std::string shown = app::ShownOption(model, bundle, k);
-            std::printf("  %-30s %s%s\n    %s\n", k.c_str(), shown.c_str(), model.isDisabled(k) ? "  [disabled]" : "",
-                        bundle.LocalizedString(k).c_str());
+            // An option no conversion reads yet is offered, but says so.
+            const auto* def = model.definition(k);
+            const Value* notRead = def ? def->Find("notRead") : nullptr;
+            const bool unread = notRead && notRead->NumberValue().value_or(0) != 0;
+            std::printf("  %-30s %s%s%s\n    %s\n", k.c_str(), shown.c_str(), model.isDisabled(k) ? "  [disabled]" : "",
+                        unread ? "  [not read by the conversion yet]" : "", bundle.LocalizedString(k).c_str());
         }
     }
     if (model.patchCount() > 0)

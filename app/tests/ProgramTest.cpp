@@ -213,6 +213,9 @@ TEST(Program, OptionsAreStoredSavedAndLoaded)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "tabSize                        2  [disabled]")) << r.out;
     EXPECT_TRUE(Has(r.out, "rulerUnits                     5 (Pixels)\n")) << r.out;
+    // Options that no conversion reads are offered with a word of warning.
+    EXPECT_TRUE(Has(r.out, "clipLayerName                  \"Masks\"  [not read by the conversion yet]\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "motionEnabled                  yes\n")) << r.out;
     // The stored settings are one property list of the program.
     const auto stored = platform::plist::ReadFile(config / "quenby/Quenby.plist");
     ASSERT_TRUE(stored);

@@ -191,6 +191,40 @@ void GrowingPlacements(benchmark::State& state)
 }
 BENCHMARK(GrowingPlacements)->RangeMultiplier(2)->Range(8, 128)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// One object moving right by one twip a frame over `frames` frames: every frame extends
+// the run under test of the motion detector, which cuts runs at kMaxRun frames so that
+// the time grows with the frames and not with their square.
+std::vector<std::uint8_t> EvenMotion(int frames)
+{
+    std::vector<testing_support::TagRecord> tags;
+    tags.push_back({2, {1, 0, 0, 0, 0, 0, 0}});
+    for (int f = 0; f < frames; ++f) {
+        // A MATRIX of 18-bit translation fields: no scale, no rotation, x = f, y = 0.
+        std::vector<bool> bits = {0, 0, 1, 0, 0, 1, 0};
+        for (int i = 17; i >= 0; --i)
+            bits.push_back((f >> i) & 1);
+        bits.insert(bits.end(), 18, false);
+        std::vector<std::uint8_t> body = {static_cast<std::uint8_t>(f == 0 ? 0x06 : 0x05), 1, 0};
+        if (f == 0)
+            body.insert(body.end(), {1, 0});
+        for (std::size_t i = 0; i < bits.size(); i += 8) {
+            std::uint8_t byte = 0;
+            for (std::size_t j = 0; j < 8; ++j)
+                byte = static_cast<std::uint8_t>(byte << 1 | (i + j < bits.size() && bits[i + j]));
+            body.push_back(byte);
+        }
+        tags.push_back({26, body});
+        tags.push_back({1, {}});
+    }
+    return testing_support::MakeMovie(6, tags, static_cast<std::uint16_t>(frames));
+}
+
+void GrowingTween(benchmark::State& state)
+{
+    Growth(state, EvenMotion(static_cast<int>(state.range(0))));
+}
+BENCHMARK(GrowingTween)->RangeMultiplier(4)->Range(1024, 65534)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
 // A movie of `shapes` squares, each drawn once into its own layer and once more
 // scaled (which makes it a symbol), with `edges` edges each.
 std::vector<std::uint8_t> Drawings(int shapes, int edges)

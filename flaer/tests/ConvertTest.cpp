@@ -341,8 +341,9 @@ TEST(ConvertTest, UnwritableFoldersAreWarningsAndAFailure)
                                         "Cannot create \"" + missing.string() + "/movie.xfl.flp\" file."}));
 }
 
-// What a conversion leaves out must be said: a document without the movie's texts or
-// sounds must never pass for a complete one. Once per kind, however many items.
+// What a conversion leaves out must be said: a document without the movie's texts,
+// sounds or button colours must never pass for a complete one. Once per kind, however
+// many items.
 TEST(ConvertTest, KindsNotConvertedYetAreNamedOnce)
 {
     const struct {
@@ -351,10 +352,18 @@ TEST(ConvertTest, KindsNotConvertedYetAreNamedOnce)
     } cases[] = {
         {"swf-tags/DefineShape4.swf", {}},
         {"swf-tags/DefineButton-MX.swf", {}},
-        {"swf-tags/DefineMorphShape-MX.swf", {"Morph shapes are not converted yet; the document leaves them out."}},
+        {"swf-tags/DefineMorphShape-MX.swf", {}},
+        {"swf-tags/DefineButtonCxformSound-MX.swf",
+         {"Colour transforms of buttons are not converted; the document leaves them out."}},
+        {"swf-tags/DefineScalingGrid.swf", {"Scaling grids are not converted; the document leaves them out."}},
+        {"swf-tags/PlaceObject3-theworks.swf",
+         {"Runtime bitmap caching of placements is not converted; the document leaves it out.",
+          "Visibility, background colours and class names of placements are not converted; the document leaves "
+          "them out."}},
+        {"swf-tags/SoundStreamHead2.swf", {}},
         {"swf-tags/DefineText2-MX.swf",
          {"Texts are not converted yet; the document leaves them out.", "Fonts are not converted yet; the document leaves them out."}},
-        {"swf-tags/DefineBitsJpeg2-MX.swf", {"Bitmaps are not converted yet; the document leaves them out."}},
+        {"swf-tags/DefineBitsJpeg2-MX.swf", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.movie);

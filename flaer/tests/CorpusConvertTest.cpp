@@ -126,10 +126,13 @@ TEST(CorpusConvertTest, DamagedMoviesConvertWithoutHarm)
 
 // The documents the authoring tool published the corpus movies from judge ours: each
 // pair must agree on every fact fla_contents.py reads from both (stage, frame rate,
-// background, frame count, pages, symbols, layers per timeline, the drawings' edge and
-// style counts, the scripts frame by frame and the scripts of instances), unless the
-// difference is listed below with the reason the conversion cannot or does not yet give
-// the tool's own result.
+// background, frame count, pages, symbols, layers per timeline and their kinds (mask,
+// masked, folder), tweens with their kinds and spans, the drawings' edge and style
+// counts, on which sides of their edges the drawings hold fills, the scripts frame by
+// frame and the scripts of instances, the filters and blend modes of instances, the
+// media items' kinds, names, sizes and formats, the bitmaps of fills and the frames that
+// start sounds), unless the difference is listed below with the reason the conversion
+// cannot or does not yet give the tool's own result.
 struct Explained {
     const char* pair;   // the tool's document below the corpus folder
     const char* fact;
@@ -154,9 +157,25 @@ const char* const kShapeSymbol =
 const char* const kBitmapShape =
     "the movie draws the image as a rectangle with a bitmap fill, which becomes a shape; the author placed the bitmap "
     "itself";
-const char* const kMorph =
-    "morph shapes are converted with their own issue, and the judge does not read the tool's shape-tween records; the "
-    "movie's last frame draws a shape that carries every style of the tween";
+const char* const kMediaNames =
+    "the tool names an imported item by the file it came from; a movie keeps no file names, so the conversion names "
+    "each item by its kind and character id";
+const char* const kPublishedJpeg =
+    "the author imported a PNG picture, which publishing stored as a JPEG; the conversion keeps the movie's JPEG";
+const char* const kJpegSize =
+    "publishing encoded the author's 5 x 5 picture as a JPEG of 6 x 5 pixels, which is what the movie holds";
+const char* const kOnceLoops =
+    "a sound that plays once is written with the loop count 1 (the document writer's rule for sound settings without "
+    "loops); the tool writes 0 there";
+const char* const kMorphLayers =
+    "with morphAlgorithm 2 the frames that follow a shape tween move to a layer of their own, so the movie's last "
+    "frame (a shape of its own) sits on a second layer, where the author closed the tween with a keyframe on one";
+const char* const kMorphDrawings =
+    "the movie draws the tween's outline twice, once with its line and once with its fill, and each change of style "
+    "starts a new pair of drawings; the author drew one outline whose edges carry both. The last frame's shape carries "
+    "every style of the tween";
+const char* const kUnusedSymbols =
+    "the author's library holds two graphic symbols that no frame uses, which publishing leaves out of the movie";
 const char* const kNotDecompiled =
     "the decompiler does not rebuild this script yet (loops and the statements of its next issue): the frame holds its "
     "error comment";
@@ -171,17 +190,26 @@ const char* const kOtherSource =
     "the tool's document is not the source of this movie: its script differs and its library holds no shape";
 
 const Explained kExplained[] = {
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "fillsides", kBitmapShape},
     {"swf-tags/DefineBits-JpegTables-MX.fla", "shapes", kBitmapShape},
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "bitmapfills", kBitmapShape},
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "media.formats", kPublishedJpeg},
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "media.names", kMediaNames},
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "media.sizes", kJpegSize},
+    {"swf-tags/DefineBitsJpeg2-MX.fla", "fillsides", kBitmapShape},
     {"swf-tags/DefineBitsJpeg2-MX.fla", "shapes", kBitmapShape},
+    {"swf-tags/DefineBitsJpeg2-MX.fla", "bitmapfills", kBitmapShape},
+    {"swf-tags/DefineBitsJpeg2-MX.fla", "media.formats", kPublishedJpeg},
+    {"swf-tags/DefineBitsJpeg2-MX.fla", "media.names", kMediaNames},
     {"swf-tags/DefineButton-MX.fla", "layers.symbols", kButtonDepth},
     {"swf-tags/DefineButtonCxformSound-MX.fla", "symbols", kFlattened},
     {"swf-tags/DefineButtonCxformSound-MX.fla", "layers.symbols", kFlattened},
-    {"swf-tags/DefineButtonCxformSound-MX.fla", "layers.page.0", kDepthLayers},
-    {"swf-tags/DefineMorphShape-MX.fla", "layers.page.0", kMorph},
-    {"swf-tags/DefineMorphShape-MX.fla", "layers.symbols", kMorph},
-    {"swf-tags/DefineMorphShape-MX.fla", "shapes", kMorph},
-    {"swf-tags/DefineMorphShape-MX.fla", "symbols", kMorph},
-    {"swf-tags/DefineMorphShape-MX.fla", "unread.Page_1", kMorph},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "media.names", kMediaNames},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "sounds.symbols", kOnceLoops},
+    {"swf-tags/DefineMorphShape-MX.fla", "layers.page.0", kMorphLayers},
+    {"swf-tags/DefineMorphShape-MX.fla", "layers.symbols", kUnusedSymbols},
+    {"swf-tags/DefineMorphShape-MX.fla", "shapes", kMorphDrawings},
+    {"swf-tags/DefineMorphShape-MX.fla", "symbols", kUnusedSymbols},
     {"ruffle-avm1/bitand/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/bitxor/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/custom_clip_methods/test.fla", "layers.page.0", kScriptLayers},
@@ -207,6 +235,7 @@ const Explained kExplained[] = {
     {"ruffle-avm1/lessthan_swf4/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/loadvariables/test.fla", "script.page.0.2", kBranches},
     {"ruffle-avm1/loadvariables_method/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/loadvariables_method/test.fla", "fillsides", kOtherSource},
     {"ruffle-avm1/loadvariables_method/test.fla", "script.page.0.0", kOtherSource},
     {"ruffle-avm1/loadvariables_method/test.fla", "script.page.0.2", kOtherSource},
     {"ruffle-avm1/loadvariables_method/test.fla", "shapes", kOtherSource},

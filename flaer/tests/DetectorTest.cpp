@@ -15,45 +15,12 @@
 
 #include <gtest/gtest.h>
 
+using flaer_testing::Converted;
 using flaer_testing::CRecordingInterface;
 using flaer_testing::MovieBuilder;
 using flaer_testing::ShapeBuilder;
 
 namespace {
-
-// A movie converted into a document kept in memory.
-struct Converted {
-    CRecordingInterface messages;
-    std::unique_ptr<testing_support::ReadMovie> movie;
-    RavuRiza::CRavuRizaSwf model;
-    std::unique_ptr<Fla::CFla> fla;
-    std::unique_ptr<AS2::OopInfo> classes;
-
-    explicit Converted(const MovieBuilder& builder, const Tavro::Tuning& tuning = Tavro::Tuning())
-        : movie(builder.Read())
-    {
-        model.Load(movie->swf.get());
-        Tavro::CDistiller distiller(tuning, &messages);
-        EXPECT_TRUE(distiller.Distill(&model, fla, classes)) << messages.All();
-    }
-
-    const Fla::CPicLayerList& Layers() const { return fla->GetFirstPage()->m_Timeline.GetLayers(); }
-    const Fla::CPicLayer& Layer(const std::string& name) const
-    {
-        for (std::size_t i = 0; i < Layers().GetSize(); ++i)
-            if (Layers()[i]->m_Name == name)
-                return *Layers()[i];
-        ADD_FAILURE() << "no layer " << name;
-        return *Layers()[0];
-    }
-    std::vector<std::string> SymbolNames() const
-    {
-        std::vector<std::string> names;
-        for (const auto& symbol : fla->m_Symbols)
-            names.push_back(symbol->m_Entry.m_Name);
-        return names;
-    }
-};
 
 // A PlaceObject2 of `id` at `depth` with a scale and a translation.
 testing_support::TagRecord ScaledPlacement(std::uint16_t depth, std::uint16_t id, float scale, std::int32_t x)

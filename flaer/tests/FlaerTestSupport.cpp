@@ -3,6 +3,7 @@
 #include "base/Str.h"
 #include "TestSupport.h"
 #include "core/SWFStream.h"
+#include "distiller/Distiller.h"
 
 #include <gtest/gtest.h>
 
@@ -403,6 +404,176 @@ testing_support::TagRecord ShapeBuilder::Record() const
     CSWFStream body;
     EXPECT_TRUE(m_Tag->WriteSWF(&body));
     return {m_Tag->m_TagCode, Bytes(body.GetData(), body.GetData() + body.GetSize())};
+}
+
+MorphBuilder::MorphBuilder(std::uint16_t id, bool second)
+{
+    if (second)
+        m_Tag = std::make_unique<CDefineMorphShape2Tag>(nullptr, 4);
+    else
+        m_Tag = std::make_unique<CDefineMorphShapeTag>(nullptr, 3);
+    m_Tag->m_CharacterId = id;
+    m_Tag->m_TagCode = second ? 84 : 46;
+}
+
+MorphBuilder& MorphBuilder::Solid(std::uint8_t startRed, std::uint8_t endRed)
+{
+    auto* fill = static_cast<CMorphFillStyleItem*>(m_Tag->m_MorphFillStyles->Add(0));
+    auto* colors = static_cast<CMorphColorItem*>(fill->m_FillStyleObject.get());
+    colors->m_StartColor->m_Red = startRed;
+    colors->m_EndColor->m_Red = endRed;
+    return *this;
+}
+
+MorphBuilder& MorphBuilder::Gradient(std::uint8_t type, std::uint8_t spreadMode, float startFocal, float endFocal)
+{
+    auto* fill = static_cast<CMorphFillStyleItem*>(m_Tag->m_MorphFillStyles->Add(0));
+    fill->SetFillStyle(type);
+    auto* payload = static_cast<CMorphFillGradientItem*>(fill->m_FillStyleObject.get());
+    payload->m_StartGradientMatrix->m_ScaleX = Fixed16::FromDouble(0.5);
+    payload->m_EndGradientMatrix->m_ScaleX = Fixed16::FromDouble(2.0);
+    payload->m_Gradient->m_SpreadMode = spreadMode;
+    for (std::uint8_t ratio : {0, 255}) {
+        auto* record = static_cast<CMorphGradRecordItem*>(payload->m_Gradient->Add(0));
+        record->m_StartRatio = ratio;
+        record->m_EndRatio = static_cast<std::uint8_t>(ratio / 2);
+        record->m_StartColor->m_Red = ratio;
+        record->m_EndColor->m_Blue = ratio;
+    }
+    if (auto* focal = dynamic_cast<CMorphFocalGradientItem*>(payload->m_Gradient.get())) {
+        focal->m_StartFocalPoint = Fixed8::FromDouble(startFocal);
+        focal->m_EndFocalPoint = Fixed8::FromDouble(endFocal);
+    }
+    return *this;
+}
+
+MorphBuilder& MorphBuilder::Bitmap(std::uint8_t type, std::uint16_t bitmapId)
+{
+    auto* fill = static_cast<CMorphFillStyleItem*>(m_Tag->m_MorphFillStyles->Add(0));
+    fill->SetFillStyle(type);
+    static_cast<CMorphFillBitMapItem*>(fill->m_FillStyleObject.get())->m_BitmapId = bitmapId;
+    return *this;
+}
+
+MorphBuilder& MorphBuilder::Line(std::uint16_t startWidth, std::uint16_t endWidth, std::uint8_t startCap,
+                                 std::uint8_t endCap)
+{
+    auto* line = static_cast<CMorphLineStyleItem*>(m_Tag->m_MorphLineStyles->Add(0));
+    line->m_StartWidth = startWidth;
+    line->m_EndWidth = endWidth;
+    if (auto* second = dynamic_cast<CMorphLineStyle2Item*>(line)) {
+        second->m_StartCapStyle = startCap;
+        second->m_EndCapStyle = endCap;
+    } else {
+        line->SetHasColors(true);
+        line->m_StartColor->m_Green = 10;
+        line->m_EndColor->m_Green = 20;
+    }
+    return *this;
+}
+
+CShapeItem& MorphBuilder::Records(int side)
+{
+    return side == 0 ? *m_Tag->m_StartEdges : *m_Tag->m_EndEdges;
+}
+
+MorphBuilder& MorphBuilder::Styles(int side, int fill0, int fill1, int line)
+{
+    auto* change = static_cast<CStyleChangeRecordItem*>(Records(side).Add(0));
+    const auto set = [](int value, std::uint8_t& state, std::uint32_t& index) {
+        if (value >= 0) {
+            state = 1;
+            index = static_cast<std::uint32_t>(value);
+        }
+    };
+    set(fill0, change->m_StateFillStyle0, change->m_FillStyle0);
+    set(fill1, change->m_StateFillStyle1, change->m_FillStyle1);
+    set(line, change->m_StateLineStyle, change->m_LineStyle);
+    return *this;
+}
+
+MorphBuilder& MorphBuilder::MoveTo(int side, std::int32_t x, std::int32_t y)
+{
+    auto* change = static_cast<CStyleChangeRecordItem*>(Records(side).Add(0));
+    change->m_StateMoveTo = 1;
+    change->m_MoveDeltaX = x;
+    change->m_MoveDeltaY = y;
+    return *this;
+}
+
+MorphBuilder& MorphBuilder::Edge(int side, std::int32_t dx, std::int32_t dy)
+{
+    auto* edge = static_cast<CStraightedEdgeRecordItem*>(Records(side).Add(1));
+    edge->m_DeltaX = dx;
+    edge->m_DeltaY = dy;
+    return *this;
+}
+
+MorphBuilder& MorphBuilder::Curve(int side, std::int32_t cx, std::int32_t cy, std::int32_t ax, std::int32_t ay)
+{
+    auto* curve = static_cast<CCurvedEdgeRecordItem*>(Records(side).Add(2));
+    curve->m_ControlDeltaX = cx;
+    curve->m_ControlDeltaY = cy;
+    curve->m_AnchorDeltaX = ax;
+    curve->m_AnchorDeltaY = ay;
+    return *this;
+}
+
+MorphBuilder& MorphBuilder::Square(int side, std::int32_t size)
+{
+    return Edge(side, size, 0).Edge(side, 0, size).Edge(side, -size, 0).Edge(side, 0, -size);
+}
+
+testing_support::TagRecord MorphBuilder::Record() const
+{
+    CSWFStream body;
+    EXPECT_TRUE(m_Tag->WriteSWF(&body));
+    return {m_Tag->m_TagCode, Bytes(body.GetData(), body.GetData() + body.GetSize())};
+}
+
+testing_support::TagRecord Placement(const std::function<void(CPlaceObject2Tag&)>& fill, bool third)
+{
+    std::unique_ptr<CPlaceObject2Tag> tag;
+    if (third)
+        tag = std::make_unique<CPlaceObject3Tag>(nullptr, 3);
+    else
+        tag = std::make_unique<CPlaceObject2Tag>(nullptr, 2);
+    fill(*tag);
+    CSWFStream body;
+    EXPECT_TRUE(tag->WriteSWF(&body));
+    return {static_cast<std::uint16_t>(third ? 70 : 26), Bytes(body.GetData(), body.GetData() + body.GetSize())};
+}
+
+Converted::Converted(const MovieBuilder& builder, const Tavro::Tuning& tuning, const Tavro::CHandOffs* handOffs)
+    : movie(builder.Read())
+{
+    model.Load(movie->swf.get());
+    Tavro::CDistiller distiller(tuning, &messages);
+    if (handOffs)
+        distiller.m_HandOffs = *handOffs;
+    EXPECT_TRUE(distiller.Distill(&model, fla, classes)) << messages.All();
+}
+
+const Fla::CPicLayerList& Converted::Layers() const
+{
+    return fla->GetFirstPage()->m_Timeline.GetLayers();
+}
+
+const Fla::CPicLayer& Converted::Layer(const std::string& name) const
+{
+    for (std::size_t i = 0; i < Layers().GetSize(); ++i)
+        if (Layers()[i]->m_Name == name)
+            return *Layers()[i];
+    ADD_FAILURE() << "no layer " << name;
+    return *Layers()[0];
+}
+
+std::vector<std::string> Converted::SymbolNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& symbol : fla->m_Symbols)
+        names.push_back(symbol->m_Entry.m_Name);
+    return names;
 }
 
 std::map<std::string, std::string> ReadFacts(const std::filesystem::path& fla, std::string* error)

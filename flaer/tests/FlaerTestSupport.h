@@ -1,11 +1,20 @@
 #pragma once
 
+#include "AS2Definition.h"
 #include "base/Interface.h"
+#include "context/HandOffs.h"
+#include "display/DisplayList.h"
+#include "document/Fla.h"
+#include "model/RavuRizaSwf.h"
+#include "flaer/options/Tuning.h"
+#include "timeline/PicLayer.h"
+#include "shapes/MorphShapes.h"
 #include "shapes/Shapes.h"
 #include "SwfTestSupport.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -110,6 +119,58 @@ private:
     std::unique_ptr<CShapeTag> m_Tag;
     int m_Version;
     CStyleChangeRecordItem* m_NewStyles = nullptr;
+};
+
+// Builds a morph shape through the object model: paired styles, then the records of
+// the start outline (side 0) and of the end outline (side 1).
+class MorphBuilder {
+public:
+    // DefineMorphShape, or DefineMorphShape2 when `second`.
+    explicit MorphBuilder(std::uint16_t id = 1, bool second = false);
+
+    MorphBuilder& Solid(std::uint8_t startRed, std::uint8_t endRed);
+    // 0x10, 0x12 or 0x13 with two records; the focal points for 0x13.
+    MorphBuilder& Gradient(std::uint8_t type, std::uint8_t spreadMode = 0, float startFocal = 0, float endFocal = 0);
+    MorphBuilder& Bitmap(std::uint8_t type, std::uint16_t bitmapId);
+    // A line; with DefineMorphShape2 also caps.
+    MorphBuilder& Line(std::uint16_t startWidth, std::uint16_t endWidth, std::uint8_t startCap = 0,
+                       std::uint8_t endCap = 0);
+    // A style-change record of one outline; a negative index leaves that style as it is.
+    MorphBuilder& Styles(int side, int fill0, int fill1, int line);
+    MorphBuilder& MoveTo(int side, std::int32_t x, std::int32_t y);
+    MorphBuilder& Edge(int side, std::int32_t dx, std::int32_t dy);
+    MorphBuilder& Curve(int side, std::int32_t cx, std::int32_t cy, std::int32_t ax, std::int32_t ay);
+    // The same square (edges of `size`) at the pen, on one side or both.
+    MorphBuilder& Square(int side, std::int32_t size);
+
+    CDefineMorphShapeTag& Tag() { return *m_Tag; }
+    testing_support::TagRecord Record() const;
+
+private:
+    CShapeItem& Records(int side);
+
+    std::unique_ptr<CDefineMorphShapeTag> m_Tag;
+};
+
+// A PlaceObject2 (PlaceObject3 when `third`) made by the object model's writer, after
+// `fill` has set its fields.
+testing_support::TagRecord Placement(const std::function<void(CPlaceObject2Tag&)>& fill, bool third = false);
+
+// A movie converted into a document kept in memory, with the migrators of `handOffs`
+// in place of the driver's own when given.
+struct Converted {
+    CRecordingInterface messages;
+    std::unique_ptr<testing_support::ReadMovie> movie;
+    RavuRiza::CRavuRizaSwf model;
+    std::unique_ptr<Fla::CFla> fla;
+    std::unique_ptr<AS2::OopInfo> classes;
+
+    explicit Converted(const MovieBuilder& builder, const Tavro::Tuning& tuning = Tavro::Tuning(),
+                       const Tavro::CHandOffs* handOffs = nullptr);
+
+    const Fla::CPicLayerList& Layers() const;
+    const Fla::CPicLayer& Layer(const std::string& name) const;
+    std::vector<std::string> SymbolNames() const;
 };
 
 // What fla_contents.py reads from a document: one fact per key.

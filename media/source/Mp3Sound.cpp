@@ -120,6 +120,23 @@ bool CMp3Sound::LoadFromStream(CStream* stream)
     return true;
 }
 
+bool CMp3Sound::LoadFromBlocks(const std::vector<std::span<const std::uint8_t>>& blocks, std::size_t prefix)
+{
+    CMemoryStream frames;
+    for (std::span<const std::uint8_t> block : blocks) {
+        if (block.size() <= prefix)
+            continue;
+        const long size = static_cast<long>(block.size() - prefix);
+        if (frames.Write(block.data() + prefix, size) != size) {
+            m_Frames.Clear();
+            m_SampleCount = 0;
+            return false;
+        }
+    }
+    frames.Seek(0, CStream::Begin);
+    return LoadFromStream(&frames);
+}
+
 bool CMp3Sound::SaveToStream(CStream* stream)
 {
     const long size = m_Frames.GetSize();

@@ -3,7 +3,10 @@
 #include "Sound.h"
 #include "base/Stream.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace Media {
 
@@ -17,9 +20,18 @@ public:
     CMp3Sound(const CMp3Sound&) = default;
     CMp3Sound& operator=(const CMp3Sound&) = default;
 
+    // The bytes SWF puts before the MP3 data of a sound: DefineSound a 16-bit seek,
+    // each stream block a 16-bit sample count and that seek.
+    static constexpr std::size_t kEventPrefix = 2;
+    static constexpr std::size_t kStreamBlockPrefix = 4;
+
     // Collects the frames from the stream's position to its end, skipping what lies
     // between them (the prefixes SWF puts before MP3 data). Always true.
     bool LoadFromStream(CStream* stream) override;
+    // Collects the frames of the blocks of a sound, each block's `prefix` passed over:
+    // a prefix may itself look like the start of a frame. False, and nothing kept,
+    // when the blocks hold more than a sound may.
+    bool LoadFromBlocks(const std::vector<std::span<const std::uint8_t>>& blocks, std::size_t prefix);
     // Writes the frame bytes; false when a write fails.
     bool SaveToStream(CStream* stream) override;
 

@@ -6,6 +6,9 @@
 
 namespace Media {
 
+// The rates of the two-bit rate field of a movie's sound formats, in Hz.
+inline constexpr std::uint32_t kSwfSoundRates[4] = {5500, 11025, 22050, 44100};
+
 // A sound: how many samples each channel has, at which rate, in one or two channels.
 class CSound : public CMedia {
 public:

@@ -22,38 +22,7 @@ std::uint32_t Le(const Bytes& b, std::size_t at, int count)
 
 Bytes Tail(const Bytes& b, std::size_t from) { return Bytes(b.begin() + static_cast<long>(from), b.end()); }
 
-Bytes Join(const std::vector<Bytes>& parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Bytes Ramp(std::size_t size)
-{
-    Bytes b(size);
-    for (std::size_t i = 0; i < size; ++i)
-        b[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    return b;
-}
-
 const auto kSoundsOnly = Codes({{resource_kind::sounds, 2}});
-
-// The audio packets of an FLV that ffmpeg encodes from a sine, one per tag, without
-// the tag's format byte.
-std::vector<Bytes> EncodedPackets(const std::filesystem::path& folder, const std::string& codec, int channels,
-                                  double seconds)
-{
-    const auto flv = folder / (codec + std::to_string(channels) + ".flv");
-    media_judge::Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=" + std::to_string(seconds),
-                         "-ac", std::to_string(channels), "-c:a", codec, flv.string()});
-    std::vector<Bytes> packets;
-    for (const auto& tag : FlvTags(ReadBytes(flv)))
-        if (tag.type == 8 && tag.body.size() > 1)
-            packets.push_back(Tail(tag.body, 1));
-    return packets;
-}
 
 } // namespace
 
@@ -76,7 +45,7 @@ TEST(SoundFiles, UncompressedSoundsAreWaveFilesTheToolsAgreeOn)
         SCOPED_TRACE(c.size);
         TempDir dir;
         RecordingInterface log;
-        const Bytes samples = Ramp(c.size);
+        const Bytes samples = ramp(c.size);
         ASSERT_TRUE(Extract(movie({define_sound(3, c.format, 0, samples), show_frame()}), kSoundsOnly, dir.Path(), log));
         EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
         const auto file = dir / "Sounds/Sound 3.wav";
@@ -103,7 +72,7 @@ TEST(SoundFiles, AdpcmDecodesAsFfmpegDecodesIt)
     TempDir dir;
     for (int channels : {1, 2}) {
         SCOPED_TRACE(channels);
-        const auto packets = EncodedPackets(dir.Path(), "adpcm_swf", channels, 0.6);
+        const auto packets = media_judge::EncodedAudioPackets(dir.Path(), "adpcm_swf", channels, 0.6);
         ASSERT_GE(packets.size(), 3u);
         const auto flv = dir / ("adpcm_swf" + std::to_string(channels) + ".flv");
         const Bytes reference = media_judge::DecodedSamples(flv);
@@ -139,17 +108,17 @@ TEST(SoundFiles, AdpcmDecodesAsFfmpegDecodesIt)
 TEST(SoundFiles, Mp3FramesComeOutWithoutTheirPrefixes)
 {
     TempDir dir;
-    const auto frames = EncodedPackets(dir.Path(), "libmp3lame", 1, 1.0);
+    const auto frames = media_judge::EncodedAudioPackets(dir.Path(), "libmp3lame", 1, 1.0);
     ASSERT_GE(frames.size(), 6u);
-    const Bytes all = Join(frames);
+    const Bytes all = join(frames);
     const SoundFormat format{2, 2, true, false};
     // A count and a seek whose bytes are a valid header, as a sync search would see them.
     const Bytes lookalike(frames[0].begin(), frames[0].begin() + 4);
-    std::vector<TagRecord> tags = {define_sound(5, format, 0, Join({{frames[0][0], frames[0][1]}, all})),
+    std::vector<TagRecord> tags = {define_sound(5, format, 0, join({{frames[0][0], frames[0][1]}, all})),
                                    stream_head2(format, 576)};
     for (std::size_t i = 0; i < frames.size(); i += 2) {
-        const Bytes pair = Join({frames[i], i + 1 < frames.size() ? frames[i + 1] : Bytes{}});
-        tags.push_back(stream_block(Join({i == 0 ? lookalike : Bytes{0x40, 0x02, 0, 0}, pair})));
+        const Bytes pair = join({frames[i], i + 1 < frames.size() ? frames[i + 1] : Bytes{}});
+        tags.push_back(stream_block(join({i == 0 ? lookalike : Bytes{0x40, 0x02, 0, 0}, pair})));
         tags.push_back(show_frame());
     }
     RecordingInterface log;
@@ -173,7 +142,7 @@ TEST(SoundFiles, StoredFormatsAndSoundsThatWriteNothing)
         const char* file;     // null: not written
         const char* warning;  // the reason, when not written
     };
-    const Bytes nelly = Ramp(64);
+    const Bytes nelly = ramp(64);
     const Case cases[] = {
         {4, nelly, "Sounds/Sound 1.dat", nullptr},
         {5, nelly, "Sounds/Sound 1.dat", nullptr},

@@ -28,45 +28,6 @@ std::filesystem::path OnlyFile(const std::filesystem::path& folder, const std::s
     return found.empty() ? folder : found.front();
 }
 
-// A Sorenson H.263 picture header of a 128 x 96 picture: `type` 0 intra, 1 inter,
-// 2 disposable inter.
-Bytes H263(int type)
-{
-    return BitWriter().bits(1, 17).bits(0, 5).bits(3, 8).bits(4, 3).bits(static_cast<std::uint32_t>(type), 2)
-        .bits(0, 5).u8(0x55).done();
-}
-
-// A movie made by ffmpeg from one second of its test picture, 64 x 48 at `rate`
-// frames per second.
-std::filesystem::path FfmpegMovie(const std::filesystem::path& folder, const std::string& name, int rate,
-                                  const std::vector<std::string>& codecs)
-{
-    const auto file = folder / name;
-    std::vector<std::string> args = {"-f", "lavfi", "-i",
-                                     "testsrc=size=64x48:rate=" + std::to_string(rate) + ":duration=1"};
-    if (std::find(codecs.begin(), codecs.end(), "libmp3lame") != codecs.end())
-        args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=1", "-ar",
-                                 "22050"});
-    args.insert(args.end(), codecs.begin(), codecs.end());
-    args.push_back(file.string());
-    media_judge::Ffmpeg(args);
-    return file;
-}
-
-// The picture types of a file's video, as ffprobe decodes them: "I" or "P" each.
-std::vector<std::string> PictureTypes(const std::filesystem::path& file)
-{
-    const auto r = testing_support::RunCommand({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                                "frame=pict_type", "-of", "csv=p=0", file.string()});
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> types;
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty())
-            types.push_back(line.substr(0, 1));
-    return types;
-}
-
 // Points the system's temporary folder elsewhere while it lives.
 class TemporaryFolder {
 public:
@@ -115,7 +76,7 @@ TEST(VideoFiles, AnFfmpegMovieGivesItsPicturesBack)
 {
     TempDir dir;
     const auto movieFile =
-        FfmpegMovie(dir.Path(), "sorenson.swf", 10, {"-c:v", "flv1", "-g", "4", "-c:a", "libmp3lame"});
+        media_judge::FfmpegMovie(dir.Path(), "sorenson.swf", 10, {"-c:v", "flv1", "-g", "4", "-c:a", "libmp3lame"});
     RecordingInterface log;
     const auto out = dir / "out";
     ASSERT_TRUE(Extract(ReadBytes(movieFile), Codes({{resource_kind::video, 4}, {resource_kind::sounds, 2}}), out, log));
@@ -132,7 +93,7 @@ TEST(VideoFiles, AnFfmpegMovieGivesItsPicturesBack)
     std::vector<std::string> marked;
     for (const FlvTag& t : tags)
         marked.push_back(t.body[0] == 0x12 ? "I" : t.body[0] == 0x22 ? "P" : "?");
-    EXPECT_EQ(marked, PictureTypes(movieFile));
+    EXPECT_EQ(marked, media_judge::PictureTypes(movieFile));
     EXPECT_EQ(marked[4], "I");
 
     const auto mp3 = OnlyFile(out, ".mp3");
@@ -146,19 +107,12 @@ TEST(VideoFiles, AnFfmpegMovieGivesItsPicturesBack)
 TEST(VideoFiles, ScreenVideoGivesItsPicturesBack)
 {
     TempDir dir;
-    const auto reference = dir / "screen.flv";
-    media_judge::Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=1", "-c:v", "flashsv", "-g", "4",
-                         reference.string()});
-    std::vector<FlvTag> packets;
-    for (const FlvTag& t : FlvTags(ReadBytes(reference)))
-        if (t.type == 9)
-            packets.push_back(t);
+    const auto reference = media_judge::ScreenVideoReference(dir.Path());
+    const std::vector<FlvTag> packets = media_judge::VideoTags(ReadBytes(reference));
     ASSERT_EQ(packets.size(), 10u);
     std::vector<TagRecord> tags = {define_video(1, 10, 160, 120, 3)};
-    for (std::size_t i = 0; i < packets.size(); ++i) {
-        tags.push_back(video_frame(1, static_cast<std::uint16_t>(i), Bytes(packets[i].body.begin() + 1, packets[i].body.end())));
-        tags.push_back(show_frame());
-    }
+    for (const TagRecord& tag : video_frames(1, media_judge::PacketData(packets)))
+        tags.push_back(tag);
     RecordingInterface log;
     const auto extracted = ExtractedTags(movie_at(10 * 256, tags), log, dir);
     EXPECT_TRUE(log.warnings.empty());
@@ -179,7 +133,7 @@ TEST(VideoFiles, ScreenVideoGivesItsPicturesBack)
 TEST(VideoFiles, RecodedFilesHoldEveryFrame)
 {
     TempDir dir;
-    const auto movieFile = FfmpegMovie(dir.Path(), "movie.swf", 25, {"-c:v", "flv1"});
+    const auto movieFile = media_judge::FfmpegMovie(dir.Path(), "movie.swf", 25, {"-c:v", "flv1"});
     const auto temporary = dir / "temporary";
     const TemporaryFolder redirected(temporary);
     struct Case {
@@ -211,7 +165,7 @@ TEST(VideoFiles, RecodedFilesHoldEveryFrame)
 TEST(VideoFiles, TimestampsFollowTheTimelines)
 {
     const TagRecord video = define_video(1, 8, 128, 96, 2);
-    auto frame = [](int n) { return video_frame(1, static_cast<std::uint16_t>(n), H263(0)); };
+    auto frame = [](int n) { return video_frame(1, static_cast<std::uint16_t>(n), h263(0)); };
     struct Case {
         const char* name;
         std::uint16_t rate;
@@ -248,8 +202,8 @@ TEST(VideoFiles, AFrameRateOfZeroUsesTwelveWithAWarning)
     TempDir dir;
     RecordingInterface log;
     const auto tags = ExtractedTags(
-        movie_at(0, {define_video(1, 2, 128, 96, 2), video_frame(1, 0, H263(0)), show_frame(),
-                     video_frame(1, 1, H263(1)), show_frame()}),
+        movie_at(0, {define_video(1, 2, 128, 96, 2), video_frame(1, 0, h263(0)), show_frame(),
+                     video_frame(1, 1, h263(1)), show_frame()}),
         log, dir);
     EXPECT_EQ(Timestamps(tags), (std::vector<std::uint32_t>{0, 83}));
     EXPECT_EQ(log.warnings, (std::vector<std::string>{
@@ -274,7 +228,7 @@ TEST(VideoFiles, TagsCarryTheCodecAndEachFramesType)
         int adjustment;        // -1: no crop byte
     };
     const Case cases[] = {
-        {"Sorenson", 2, {{H263(0), 0x12}, {H263(1), 0x22}, {H263(2), 0x32}, {{0x01}, 0x12}}, -1},
+        {"Sorenson", 2, {{h263(0), 0x12}, {h263(1), 0x22}, {h263(2), 0x32}, {{0x01}, 0x12}}, -1},
         // 32 x 16 in blocks of 16 x 16: two blocks, the second left empty in an inter frame.
         {"screen video",
          3,
@@ -314,7 +268,7 @@ TEST(VideoFiles, TagAndFileLayout)
 {
     TempDir dir;
     RecordingInterface log;
-    Bytes data = H263(0);
+    Bytes data = h263(0);
     data.resize(1000, 0x5A);
     ASSERT_TRUE(Extract(movie({define_video(1, 1, 128, 96, 2), video_frame(1, 0, data), show_frame()}), kFlv,
                         dir.Path(), log));
@@ -347,7 +301,7 @@ TEST(VideoFiles, DamagedMoviesAreWrittenOrReported)
 {
     TempDir dir;
     std::vector<Bytes> originals = {
-        ReadBytes(FfmpegMovie(dir.Path(), "movie.swf", 10, {"-c:v", "flv1", "-c:a", "libmp3lame"})),
+        ReadBytes(media_judge::FfmpegMovie(dir.Path(), "movie.swf", 10, {"-c:v", "flv1", "-c:a", "libmp3lame"})),
         ReadBytes(testing_support::CorpusPath("swf-tags/DefineSound.swf")),
         ReadBytes(testing_support::CorpusPath("swf-tags/SoundStreamHead2.swf")),
     };

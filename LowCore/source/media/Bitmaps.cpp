@@ -1,5 +1,6 @@
 #include "LowCore/media/Bitmaps.h"
 
+#include "core/Compression.h"
 #include "core/Describe.h"
 #include "core/Limits.h"
 #include "core/ModelSupport.h"
@@ -133,15 +134,17 @@ const CSWFStream* CBitsLossLessItem::GetPixelData(std::string* why)
 bool CBitsLossLessItem::ReadPixels(CLosslessPixelSink& sink, std::string& why)
 {
     const CSWFStream* data = GetPixelData(&why);
-    if (data == nullptr)
-        return false;
+    return data != nullptr && Decode(data->GetData(), sink, why);
+}
+
+bool CBitsLossLessItem::Decode(const std::uint8_t* p, CLosslessPixelSink& sink, std::string& why) const
+{
     if (m_Format != 3 && m_Format != 4 && m_Format != 5) {
         why = "unknown bitmap format";
         return false;
     }
     if (!sink.Begin(m_Width, m_Height, why))
         return false;
-    const std::uint8_t* p = data->GetData();
     const std::size_t w = m_Width;
     const bool alpha = HasAlpha();
     if (m_Format == 3) {
@@ -195,7 +198,11 @@ namespace {
 // Gathers the pixels as R, G, B, A, colour-mapped ones through their table.
 class CRGBASink : public CLosslessPixelSink {
 public:
-    explicit CRGBASink(std::vector<std::uint8_t>& rgba) : m_RGBA(rgba) {}
+    // With `repairs` an index past the table takes entry 0 and is counted.
+    explicit CRGBASink(std::vector<std::uint8_t>& rgba, BitmapRepairs* repairs = nullptr)
+        : m_RGBA(rgba), m_Repairs(repairs)
+    {
+    }
 
     bool Begin(std::uint32_t width, std::uint32_t height, std::string&) override
     {
@@ -212,10 +219,14 @@ public:
             return;
         }
         for (std::size_t x = 0; x < m_Width; ++x, out += 4) {
-            const std::size_t index = pixels[x];
+            std::size_t index = pixels[x];
             if (index * 4 >= m_Table.size()) {
-                m_PastTable = true;
-                continue;
+                if (!m_Repairs) {
+                    m_PastTable = true;
+                    continue;
+                }
+                ++m_Repairs->badIndexes;
+                index = 0;
             }
             std::copy_n(m_Table.data() + index * 4, 4, out);
         }
@@ -224,6 +235,7 @@ public:
 
 private:
     std::vector<std::uint8_t>& m_RGBA;
+    BitmapRepairs* m_Repairs;
     std::vector<std::uint8_t> m_Table;
     std::uint32_t m_Width = 0;
     bool m_PastTable = false;
@@ -240,6 +252,57 @@ bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& wh
             why = "a colour index lies past the colour table";
         rgba.clear();
         return false;
+    }
+    return true;
+}
+
+bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& why, BitmapRepairs& repairs)
+{
+    rgba.clear();
+    repairs = BitmapRepairs();
+    if (std::uint64_t{m_Width} * m_Height > Limits::kMaxBitmapPixels) {
+        why = DescribeBitmapDataState(BitmapDataState::TooLarge);
+        return false;
+    }
+    CRGBASink sink(rgba, &repairs);
+    if (const CSWFStream* data = GetPixelData())
+        return Decode(data->GetData(), sink, why);
+    // A body refused as short or damaged is kept compressed: what it inflates to, as
+    // far as it goes, is read here without changing the item.
+    const std::uint64_t required = GetRequiredSize();
+    const CSWFStream* body = m_Data->m_Data.get();
+    std::vector<std::uint8_t> bytes;
+    if (!m_Data->m_Compressed) {
+        bytes.assign(body->GetData(), body->GetData() + std::min<std::uint64_t>(body->GetSize(), required));
+    } else {
+        InflateBuffer inflated;
+        my_uncompress(inflated, body->GetData(), body->GetSize(), required, required);
+        bytes.assign(inflated.data, inflated.data + std::min<std::uint64_t>(inflated.size, required));
+    }
+    if (bytes.empty()) {
+        why = DescribeBitmapDataState(BitmapDataState::NotInflated);
+        return false;
+    }
+    const std::uint64_t present = bytes.size();
+    // Decoded over zeros first; the pixels whose bytes were not there then become
+    // transparent black, which no zero byte means in every format.
+    bytes.resize(required, 0);
+    if (!Decode(bytes.data(), sink, why)) {
+        rgba.clear();
+        return false;
+    }
+    const std::size_t w = m_Width;
+    const std::uint64_t start = m_Format == 3 ? (std::uint64_t{m_ColorTableSize} + 1) * (HasAlpha() ? 4 : 3) : 0;
+    const std::uint64_t bytesPerPixel = m_Format == 3 ? 1 : m_Format == 4 ? 2 : 4;
+    const std::uint64_t stride = (w * bytesPerPixel + 3) & ~std::uint64_t{3};
+    for (std::uint32_t y = 0; y < m_Height; ++y) {
+        for (std::size_t x = 0; x < w; ++x) {
+            // A colour-mapped pixel past the end lies past its table's end too.
+            if (start + y * stride + (x + 1) * bytesPerPixel <= present)
+                continue;
+            std::fill_n(rgba.data() + (std::size_t{y} * w + x) * 4, 4, std::uint8_t{0});
+            ++repairs.missingPixels;
+        }
     }
     return true;
 }

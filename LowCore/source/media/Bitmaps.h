@@ -31,6 +31,12 @@ enum class BitmapDataState : std::uint8_t {
 };
 const char* DescribeBitmapDataState(BitmapDataState state);
 
+// What a lenient reading of a lossless bitmap's pixels made up for a damaged body.
+struct BitmapRepairs {
+    std::uint64_t missingPixels = 0;   // past the end of a short body: transparent black
+    std::uint64_t badIndexes = 0;      // colour indexes past the colour table: entry 0
+};
+
 // Receives the pixels of a lossless bitmap as CBitsLossLessItem::ReadPixels decodes
 // them, row by row, so that no second copy of a large picture is made.
 class CLosslessPixelSink {
@@ -76,6 +82,13 @@ public:
     // gives them (colour-mapped pixels through their table). False, with the reason,
     // as ReadPixels, and for a colour index past the colour table.
     bool GetRGBA(std::vector<std::uint8_t>& rgba, std::string& why);
+    // The same for readers that take what a damaged body still holds: a body shorter
+    // than the format needs (one that inflates only in part among them) gives the
+    // pixels it holds and transparent black for the rest, and a colour index past the
+    // table reads as entry 0; `repairs` counts both. False, with the reason, only when
+    // no pixel can be read: a bitmap over the cap, a body that gives no bytes at all
+    // or an unknown format.
+    bool GetRGBA(std::vector<std::uint8_t>& rgba, std::string& why, BitmapRepairs& repairs);
 
     std::uint8_t m_Format = 3;
     std::uint16_t m_Width = 0;
@@ -86,6 +99,8 @@ public:
 private:
     // Checks the body after a read or a change and flags it when it cannot be used.
     void CheckData();
+    // ReadPixels over `p`, which holds at least GetRequiredSize() bytes.
+    bool Decode(const std::uint8_t* p, CLosslessPixelSink& sink, std::string& why) const;
 
     BitmapDataState m_DataState = BitmapDataState::NotRead;
 };

@@ -212,6 +212,61 @@ TEST(Bitmaps, ColourIndexPastTheTableIsRefused)
     EXPECT_TRUE(rgba.empty());
 }
 
+// The lenient reading takes what a damaged body still holds: the pixels it has, then
+// transparent black, and entry 0 for an index past the table; each repair is counted.
+TEST(Bitmaps, TheLenientReadingKeepsWhatADamagedBodyHolds)
+{
+    const Bytes argb = {0xFF, 1, 2, 3, 0x80, 4, 5, 6, 0x40, 7, 8, 9, 0x20, 10, 11, 12};
+    // Stored blocks (level 0) inflate byte for byte: after the cut, the 2-byte zlib
+    // header and the 5-byte block header, 126 bytes make 31 whole pixels.
+    Bytes cutZlib = Deflate(Bytes(64 * 4, 0x77), 0);
+    cutZlib.resize(133);
+    struct Case {
+        const char* name;
+        std::uint16_t code;
+        std::uint8_t format, table;
+        std::uint16_t width, height;
+        Bytes zlib;
+        std::uint64_t missing, badIndexes;
+        Bytes firstPixels;   // R, G, B, A of the first pixels
+        Bytes lastPixel;
+    };
+    const Case cases[] = {
+        {"whole body", 36, 5, 0, 2, 2, Deflate(argb), 0, 0, {1, 2, 3, 0xFF}, {10, 11, 12, 0x20}},
+        {"two of four pixels", 36, 5, 0, 2, 2, Deflate(Bytes(argb.begin(), argb.begin() + 9)), 2, 0,
+         {1, 2, 3, 0xFF, 4, 5, 6, 0x80}, {0, 0, 0, 0}},
+        {"zlib stream cut off", 20, 5, 0, 8, 8, cutZlib, 64 - 31, 0,
+         {0x77, 0x77, 0x77, 0xFF}, {0, 0, 0, 0}},
+        {"index past the table", 20, 3, 1, 2, 1, Deflate({1, 2, 3, 4, 5, 6, 1, 5, 0, 0}), 0, 1,
+         {4, 5, 6, 255}, {1, 2, 3, 255}},
+        {"rows missing", 20, 3, 0, 1, 2, Deflate({9, 8, 7, 0}), 1, 0, {9, 8, 7, 255}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto movie = ReadTag(8, c.code, LosslessBody(c.format, c.width, c.height, c.table, c.zlib));
+        CBitsLossLessItem* item = ItemOf(*movie);
+        ASSERT_NE(item, nullptr);
+        std::vector<std::uint8_t> rgba;
+        std::string why;
+        BitmapRepairs repairs;
+        ASSERT_TRUE(item->GetRGBA(rgba, why, repairs)) << why;
+        ASSERT_EQ(rgba.size(), std::size_t{c.width} * c.height * 4);
+        EXPECT_EQ(repairs.missingPixels, c.missing);
+        EXPECT_EQ(repairs.badIndexes, c.badIndexes);
+        EXPECT_EQ(Bytes(rgba.begin(), rgba.begin() + static_cast<long>(c.firstPixels.size())), c.firstPixels);
+        EXPECT_EQ(Bytes(rgba.end() - 4, rgba.end()), c.lastPixel);
+        // The item itself is left as it was read.
+        EXPECT_EQ(WrittenBody(*movie, c.code), LosslessBody(c.format, c.width, c.height, c.table, c.zlib));
+    }
+    // Nothing at all to read is still a refusal.
+    auto movie = ReadTag(8, 20, LosslessBody(5, 8, 8, 0, Bytes{1, 2, 3, 4, 5}));
+    std::vector<std::uint8_t> rgba;
+    std::string why;
+    BitmapRepairs repairs;
+    EXPECT_FALSE(ItemOf(*movie)->GetRGBA(rgba, why, repairs));
+    EXPECT_EQ(why, DescribeBitmapDataState(BitmapDataState::NotInflated));
+}
+
 // The JPEG data stays as stored; DefineBitsJPEG3 keeps its alpha bytes compressed
 // and writes them back unchanged.
 TEST(Bitmaps, JpegTagsKeepTheirBytes)

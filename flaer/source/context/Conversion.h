@@ -1,5 +1,6 @@
 #pragma once
 
+#include "context/HandOffs.h"
 #include "context/Pools.h"
 #include "context/VersionEnquirer.h"
 #include "model/Library.h"
@@ -66,6 +67,12 @@ public:
     // Says once per kind that items of this kind are not converted, so a document
     // that lacks them never passes for a complete one.
     void NoteUnconverted(RavuRiza::LibItemType kind);
+    // The bitmap of a character id through the image hand-off; without one, what the
+    // bitmap pool holds.
+    Fla::CMediaBits* MigrateImage(std::uint32_t id);
+
+    // The migrators of media and texts, set by the driver.
+    CHandOffs m_HandOffs;
 
     CFontPool m_FontPool;
     CPool<std::uint16_t, Fla::CSymbol*> m_SymbolPool;
@@ -77,6 +84,9 @@ public:
     CPool<std::uint16_t, Fla::CSwfPage*> m_ComponentPagePool;
     // Export names of library items that belong to recognised components.
     std::set<std::string> m_SkippedExportNames;
+    // Shapes and morphs drawn straight into a frame, by character id: the library pass
+    // leaves them out, since the document holds them already.
+    std::set<std::uint16_t> m_DrawnIntoFrames;
 
 protected:
     // A fresh document for `model`, and empty pools.

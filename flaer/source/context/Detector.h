@@ -16,6 +16,15 @@ public:
     virtual ~CDetector() = default;
 };
 
+// A detector class with the creator its registry calls and the flag that keeps the
+// result of its registration.
+template <class Self, class T>
+class CRegisteredDetector : public CDetector<T> {
+public:
+    static std::unique_ptr<CDetector<T>> Create() { return std::make_unique<Self>(); }
+    static inline bool m_bRegistered = false;
+};
+
 // The detectors of one distiller, by key; it owns them.
 template <class Key, class T>
 class CDetectorApplier {

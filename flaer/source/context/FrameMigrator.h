@@ -7,6 +7,8 @@
 #include <array>
 #include <memory>
 
+class CDefineMorphShapeTag;
+
 namespace RavuRiza {
 class CPlaceObject;
 }
@@ -31,6 +33,16 @@ public:
     RavuRiza::CLibItem* m_Item = nullptr;
     RavuRiza::CPlaceObject* m_PlaceObject = nullptr;
     Fla::CPicFrame* m_Frame = nullptr;
+
+    // The first keyframe of a shape tween, waiting for its end keyframe: the next frame
+    // of the same layer. It lives here, with the layer being built, so that nothing of
+    // one layer or timeline reaches the next.
+    struct PendingMorph {
+        const CDefineMorphShapeTag* tag = nullptr;
+        Fla::CPicFrame* frame = nullptr;
+        RavuRiza::CPlaceObject* placement = nullptr;
+    };
+    PendingMorph m_PendingMorph;
 };
 
 // False for a motion-tweened frame, no item, a synthetic id or an exported item.

@@ -28,6 +28,8 @@ public:
         const auto found = m_Map.find(key);
         return found == m_Map.end() ? Value() : found->second;
     }
+    // True also for a key entered with no value: an object that could not be converted.
+    bool Contains(const Key& key) const { return m_Map.count(key) != 0; }
     // False, and nothing changed, when the key is present.
     bool Add(const Key& key, Value value) { return m_Map.emplace(key, value).second; }
     void Clear() { m_Map.clear(); }

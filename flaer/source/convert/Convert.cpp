@@ -4,6 +4,7 @@
 #include "base/Interface.h"
 #include "movie/SWF.h"
 #include "convert/Flp.h"
+#include "convert/LeftOut.h"
 #include "log/LogStrings.h"
 #include "context/VersionEnquirer.h"
 #include "distiller/Distiller.h"
@@ -124,6 +125,7 @@ bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::stri
     if (classes)
         enquirer.ConfirmImpl(Fla::CStream::Version2);
     version = enquirer.GetCurrent();
+    ReportLeftOut(*swf, *fla, version, iface);
 
     fla->m_PlayerVersion = PlayerVersion(tuning.fla.destSwfVersion, version, model.m_Version);
     if (version > Fla::CStream::Version1 && classes) {

@@ -40,7 +40,11 @@ void CProgress::FrameGone()
 void CProgress::Send()
 {
     const std::uint32_t total = static_cast<std::uint32_t>(m_Total);
-    const int percent = total == 0 ? 0 : static_cast<std::uint8_t>(static_cast<std::uint32_t>(m_Built) * 100u / total);
+    // No frame left to build (the detectors removed every one) is all done; frames
+    // dropped before any is built leave nothing to tell but the 0 every job starts from.
+    if (total != 0 && m_Built == 0)
+        return;
+    const int percent = total == 0 ? 100 : static_cast<std::uint8_t>(static_cast<std::uint32_t>(m_Built) * 100u / total);
     // The programs may wait on every update; unchanged figures are not sent again.
     if (percent == m_LastSent)
         return;
@@ -56,6 +60,7 @@ CDistiller::CDistiller(const Tuning& tuning, CInterface* messages)
       m_Progress(messages)
 {
     m_Tuning.script.scriptTuning.profile = tuning.profile;
+    FillHandOffs(m_HandOffs);
 }
 
 CDistiller::~CDistiller() = default;

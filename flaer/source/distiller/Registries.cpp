@@ -1,9 +1,18 @@
 #include "distiller/Registries.h"
 
 #include "migrators/ButtonDetector.h"
+#include "migrators/ImageMigrator.h"
+#include "migrators/SoundMigrator.h"
+#include "migrators/VideoMigrator.h"
 #include "context/FrameMigrator.h"
+#include "context/HandOffs.h"
 #include "distiller/LayerDetectors.h"
+#include "distiller/MorphLayerDetector.h"
+#include "distiller/MotionDetector.h"
+#include "distiller/StreamSoundLayerDetector.h"
 #include "migrators/LibItemDetectors.h"
+#include "migrators/MediaDetectors.h"
+#include "migrators/MorphDetector.h"
 #include "migrators/SpriteDetector.h"
 
 // The detectors every conversion runs, by registry and key. A detector joins by one
@@ -14,21 +23,45 @@ void FillRegistry(CTimeLineDetectorRegistry& registry)
 {
     CEmptyLayerDetector::m_bRegistered = registry.RegisterDetectorCreator(kEmptyLayerDetector, &CEmptyLayerDetector::Create);
     CClipLayerDetector::m_bRegistered = registry.RegisterDetectorCreator(kClipLayerDetector, &CClipLayerDetector::Create);
+    CMorphLayerDetector::m_bRegistered =
+        registry.RegisterDetectorCreator(kMorphLayerDetector, &CMorphLayerDetector::Create);
+    CStreamSoundLayerDetector::m_bRegistered =
+        registry.RegisterDetectorCreator(kStreamSoundLayerDetector, &CStreamSoundLayerDetector::Create);
 }
 
 void FillRegistry(CLayerDetectorRegistry& registry)
 {
     CEmptyFrameDetector::m_bRegistered = registry.RegisterDetectorCreator(kEmptyFrameDetector, &CEmptyFrameDetector::Create);
+    CMotionFrameDetector::m_bRegistered =
+        registry.RegisterDetectorCreator(kMotionFrameDetector, &CMotionFrameDetector::Create);
 }
 
 void FillRegistry(CLibItemDetectorRegistry& registry)
 {
     CShapeDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kShapeItem, &CShapeDetector::Create);
+    CMorphDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kMorphItem, &CMorphDetector::Create);
     CSpriteDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kSpriteItem, &CSpriteDetector::Create);
+    CTextDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kTextItem, &CTextDetector::Create);
     CButtonDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kButtonItem, &CButtonDetector::Create);
+    CImageDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kImageItem, &CImageDetector::Create);
+    CStreamSoundDetector::m_bRegistered =
+        registry.RegisterDetectorCreator(RavuRiza::kStreamSoundItem, &CStreamSoundDetector::Create);
+    CSoundDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kSoundItem, &CSoundDetector::Create);
+    CVideoDetector::m_bRegistered =
+        registry.RegisterDetectorCreator(RavuRiza::kVideoStreamItem, &CVideoDetector::Create);
     CActionDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kActionItem, &CActionDetector::Create);
     CFrameLabelDetector::m_bRegistered =
         registry.RegisterDetectorCreator(RavuRiza::kLabelItem, &CFrameLabelDetector::Create);
+}
+
+// A kind whose migrator joins here is converted; until then its detector names it in
+// the log as left out. Texts have no migrator yet.
+void FillHandOffs(CHandOffs& handOffs)
+{
+    handOffs.image = &CImageMigrator::HandOff;
+    handOffs.sound = &CSoundMigrator::HandOff;
+    handOffs.streamSound = &CStreamSoundMigrator::HandOff;
+    handOffs.video = &CVideoMigrator::HandOff;
 }
 
 } // namespace Tavro

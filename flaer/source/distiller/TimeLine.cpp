@@ -177,6 +177,15 @@ void CLayer::DeleteFrame(std::size_t index)
     m_Frames.erase(m_Frames.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void CLayer::DeleteFrames(std::size_t index, std::size_t count)
+{
+    if (count == 0)
+        return;
+    m_Frames[index - 1]->m_EndFrame = m_Frames[index + count - 1]->m_EndFrame;
+    const auto first = m_Frames.begin() + static_cast<std::ptrdiff_t>(index);
+    m_Frames.erase(first, first + static_cast<std::ptrdiff_t>(count));
+}
+
 CLayer::LayerPtr CLayer::ExtractChild(std::size_t index)
 {
     LayerPtr taken = std::move(m_Children[index]);

@@ -76,6 +76,8 @@ public:
     FramePtr ExtractFrame(std::size_t index);
     // The first frame is cleared; any other is merged into the frame before it.
     void DeleteFrame(std::size_t index);
+    // Merges the `count` frames from `index` (at least 1) into the frame before them.
+    void DeleteFrames(std::size_t index, std::size_t count);
     // Takes the child out, leaving an empty layer of the same number.
     LayerPtr ExtractChild(std::size_t index);
     void SetChild(std::size_t index, LayerPtr child);

@@ -20,12 +20,13 @@ namespace Tavro {
 
 namespace {
 
-// A placement that leaves the drawing as it is apart from where it sits.
+// A placement that leaves the drawing as it is apart from where it sits. Filters and
+// blend modes need an instance to keep them.
 bool IsTranslationOnly(const RavuRiza::CPlaceObject* placement)
 {
     if (!placement)
         return true;
-    if (placement->m_ColorTransform)
+    if (placement->m_ColorTransform || HasInstanceEffects(*placement))
         return false;
     const CMatrixItem* matrix = placement->m_Matrix.get();
     return !matrix || (!matrix->GetHasScale() && !matrix->GetHasRotate());
@@ -64,12 +65,12 @@ void CShapeDetector::operator()(CFrameMigrator& migrator)
     if (!symbol) {
         if (CanMigrateToFrame(migrator, *tag)) {
             CShapeMigrator::MigrateToFrame(&conversion, migrator.m_Frame, tag, migrator.m_PlaceObject);
-            m_Drawn.insert(id);
+            conversion.m_DrawnIntoFrames.insert(id);
             return;
         }
         // The library pass (no frame) is for what the timelines left out: a shape a
         // frame drew already is in the document.
-        if (!migrator.m_Frame && m_Drawn.count(id))
+        if (!migrator.m_Frame && conversion.m_DrawnIntoFrames.count(id))
             return;
         symbol = MakeSymbol(conversion, *migrator.m_Item, "Shape ", Fla::CDocumentPage::Graphic,
                             options.createFolderForShapeInLib, options.GetLibFolder());

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 
 // What a placed item of the movie becomes in the document, one detector per kind of
 // item. Each is handed the item, its placement state and the frame (any may be null).
@@ -21,10 +20,6 @@ public:
 
     static std::unique_ptr<CDetector<CFrameMigrator>> Create();
     static bool m_bRegistered;
-
-private:
-    // The shapes drawn straight into a frame, by character id.
-    std::set<std::uint16_t> m_Drawn;
 };
 
 // A frame script becomes the frame's decompiled ActionScript.

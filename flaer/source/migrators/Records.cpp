@@ -1,6 +1,7 @@
 #include "migrators/Records.h"
 
 #include "common/LibEntry.h"
+#include "display/Filters.h"
 #include "drawing/Basics.h"
 #include "LowCore/media/Sounds.h"
 #include "model/Library.h"
@@ -79,7 +80,15 @@ void DistillPlaceObjectForSymbol(Fla::CPlaceSymbol* record, const RavuRiza::CPla
         record->m_ColorEffect = Fla::CPlaceSymbol::kAdvancedColorEffect;
         DistillCxForm(&record->m_ColorTransform, placement->m_ColorTransform.get());
     }
+    if (placement->m_Filters)
+        DistillFilters(record->m_Filters, placement->m_Filters.get());
     record->m_BlendMode = static_cast<std::uint8_t>(placement->m_BlendMode);
+}
+
+bool HasInstanceEffects(const RavuRiza::CPlaceObject& placement)
+{
+    // Blend modes 0 and 1 are both normal.
+    return (placement.m_Filters && placement.m_Filters->GetSize() > 0) || placement.m_BlendMode > 1;
 }
 
 void DistillSoundInfo(Fla::CSoundInfo* info, const CSoundInfoItem* item)

@@ -4,8 +4,11 @@
 // converter copies one item into a record the caller owns, with no options and no
 // messages. Coordinates stay in twips and colour channels in bytes.
 
+#include <vector>
+
 class CCXFormItem;
 class CColorItem;
+class CFilterListItem;
 class CMatrixItem;
 class CRectItem;
 class CSoundInfoItem;
@@ -13,6 +16,7 @@ class CSoundInfoItem;
 namespace Fla {
 class CColor;
 class CColorTransform;
+class CFilter;
 class CLibEntry;
 class CMatrix;
 class CPlaceObject;
@@ -35,10 +39,16 @@ void DistillRectangle(Fla::CRectangle* rectangle, const CRectItem* item);
 void DistillCxForm(Fla::CColorTransform* transform, const CCXFormItem* item);
 // The matrix, the registration point at its translation, and the instance name.
 void DistillPlaceObjectForObject(Fla::CPlaceObject* record, const RavuRiza::CPlaceObject* placement);
-// The same, and the colour transform with its colour-effect mode and the blend mode.
+// The same, and the colour transform with its colour-effect mode, the filters and the
+// blend mode.
 void DistillPlaceObjectForSymbol(Fla::CPlaceSymbol* record, const RavuRiza::CPlaceObject* placement);
 // Loop count and sync code; envelopes, in and out points are not carried over.
 void DistillSoundInfo(Fla::CSoundInfo* info, const CSoundInfoItem* item);
+// Filters or a blend mode other than normal: what only an instance keeps.
+bool HasInstanceEffects(const RavuRiza::CPlaceObject& placement);
+// Appends a filter of the document for every filter of the list whose id (0 to 7) has
+// a converter, in the list's order.
+void DistillFilters(std::vector<Fla::CFilter>& filters, const CFilterListItem* list);
 // An item the movie exports or imports carries its name and the matching flags.
 void DistillAsset(Fla::CLibEntry& entry, const RavuRiza::CLibItem* item);
 

@@ -34,25 +34,6 @@ const T* As(const CSWFObject* object, int classId)
     return object && object->GetClassID() == classId ? static_cast<const T*>(object) : nullptr;
 }
 
-// The join and cap codes of the document from those of the movie.
-std::uint32_t JoinCode(std::uint8_t join)
-{
-    switch (join) {
-    case 1: return 2;   // bevel
-    case 2: return 0;   // miter
-    default: return 1;  // round
-    }
-}
-
-std::uint32_t CapCode(std::uint8_t cap)
-{
-    switch (cap) {
-    case 1: return 0;   // none
-    case 2: return 2;   // square
-    default: return 1;  // round
-    }
-}
-
 void DistillGradient(Fla::CFillStyle& fill, const CFillGradientItem* payload)
 {
     if (payload->m_GradientMatrix)
@@ -75,6 +56,24 @@ void DistillGradient(Fla::CFillStyle& fill, const CFillGradientItem* payload)
 }
 
 } // namespace
+
+std::uint32_t JoinCode(std::uint8_t join)
+{
+    switch (join) {
+    case 1: return 2;   // bevel
+    case 2: return 0;   // miter
+    default: return 1;  // round
+    }
+}
+
+std::uint32_t CapCode(std::uint8_t cap)
+{
+    switch (cap) {
+    case 1: return 0;   // none
+    case 2: return 2;   // square
+    default: return 1;  // round
+    }
+}
 
 CShapeMigrator::CShapeMigrator(CConversion* conversion, Fla::CPicFrame* frame, Fla::CSymbol* symbol, NewShape newShape)
     : m_Conversion(conversion), m_Frame(frame), m_Symbol(symbol), m_NewShape(newShape)
@@ -154,7 +153,7 @@ Fla::CFillStyle CShapeMigrator::DecodeFillStyle(const CFillStyleItem* item)
         if (const auto* bitmap = dynamic_cast<const CFillBitMapItem*>(payload)) {
             if (bitmap->m_BitmapMatrix)
                 DistillMatrix(&fill.m_Matrix, bitmap->m_BitmapMatrix.get());
-            fill.m_Bitmap = m_Conversion->m_BitmapPool.Find(bitmap->m_BitmapId);
+            fill.m_Bitmap = m_Conversion->MigrateImage(bitmap->m_BitmapId);
         }
         return fill;
     default:
@@ -201,15 +200,21 @@ void CShapeMigrator::DecodeFillStyles(const CFillStyleArrayItem* fills)
             m_Shape->m_FillStyles.push_back(DecodeFillStyle(item));
 }
 
-std::uint16_t CShapeMigrator::CheckedIndex(std::uint32_t index, std::size_t count)
+std::uint16_t CheckedStyleIndex(CConversion& conversion, std::uint32_t index, std::size_t count, bool& warned,
+                                const char* warning)
 {
     if (index <= count)
         return static_cast<std::uint16_t>(index);
-    if (!m_WarnedIndex) {
-        m_WarnedIndex = true;
-        m_Conversion->GetInterface()->SendWarning(kStyleIndexOutOfRange);
+    if (!warned) {
+        warned = true;
+        conversion.GetInterface()->SendWarning("%s", warning);
     }
     return 0;
+}
+
+std::uint16_t CShapeMigrator::CheckedIndex(std::uint32_t index, std::size_t count)
+{
+    return CheckedStyleIndex(*m_Conversion, index, count, m_WarnedIndex, kStyleIndexOutOfRange);
 }
 
 void CShapeMigrator::DecodeShape(const CShapeItem* shape)

@@ -73,6 +73,15 @@ private:
     bool m_WarnedIndex = false;
 };
 
+// A style index that `count` styles do not hold becomes 0; the first such index of a
+// drawing (`warned` still clear) is reported with `warning`.
+std::uint16_t CheckedStyleIndex(CConversion& conversion, std::uint32_t index, std::size_t count, bool& warned,
+                                const char* warning);
+
+// The join and cap codes of the document from those of the movie.
+std::uint32_t JoinCode(std::uint8_t join);
+std::uint32_t CapCode(std::uint8_t cap);
+
 // On which side of the document's edges the movie's two fills go, from the turn of
 // the outline at its leftmost point: true keeps fill 0 on the first side.
 bool CheckRoundDirection(const CShapeItem* shape);

@@ -94,11 +94,6 @@ bool save_media(Media::CMedia& media, const char* empty, progress::progress& tas
 // The largest sample data a WAVE file can describe.
 constexpr std::uint64_t max_wave_data = std::numeric_limits<std::uint32_t>::max() - 36;
 
-// The two prefixes of MP3 data: DefineSound holds a 16-bit seek before its frames,
-// and each stream block a 16-bit sample count and that seek.
-constexpr std::size_t event_mp3_prefix = 2;
-constexpr std::size_t stream_mp3_prefix = 4;
-
 } // namespace
 
 namespace details {
@@ -182,21 +177,14 @@ bool make_mp3(tree::sound& sound, progress::progress& parent, std::vector<std::u
     progress::progress task(parent, steps_for(sound, 2));
     // Event sounds and stream blocks are told apart by their owner, not by their
     // content: a prefix may itself look like the start of a frame.
-    const std::size_t prefix = dynamic_cast<tree::streaming_sound*>(&sound.cast_to_resource()) ? stream_mp3_prefix
-                                                                                              : event_mp3_prefix;
-    CMemoryStream frames;
-    for (std::span<const std::uint8_t> block : take_blocks(sound, task)) {
-        if (block.size() <= prefix)
-            continue;
-        const long size = static_cast<long>(block.size() - prefix);
-        if (frames.Write(block.data() + prefix, size) != size) {
-            why = "the sound is larger than allowed";
-            return false;
-        }
-    }
-    frames.Seek(0, CStream::Begin);
+    const std::size_t prefix = dynamic_cast<tree::streaming_sound*>(&sound.cast_to_resource())
+                                   ? Media::CMp3Sound::kStreamBlockPrefix
+                                   : Media::CMp3Sound::kEventPrefix;
     Media::CMp3Sound mp3;
-    mp3.LoadFromStream(&frames);
+    if (!mp3.LoadFromBlocks(take_blocks(sound, task), prefix)) {
+        why = "the sound is larger than allowed";
+        return false;
+    }
     task.step();
     return save_media(mp3, "the MP3 data holds no whole frame", task, out, why);
 }

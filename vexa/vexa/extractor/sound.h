@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Sound.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,7 +21,7 @@ class sound;
 namespace vexa::extractor {
 
 // The rates of the two-bit rate field of a sound's format.
-inline constexpr std::uint32_t sound_rates[4] = {5500, 11025, 22050, 44100};
+inline constexpr const auto& sound_rates = Media::kSwfSoundRates;
 
 // Writes `path` plus the extension the sound's format calls for, as a subtask of two
 // steps of `parent`.

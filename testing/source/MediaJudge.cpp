@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 using testing_support::RequireTool;
@@ -59,6 +60,74 @@ Bytes Ffmpeg(const std::vector<std::string>& args)
     const auto r = RunCommand(argv);
     EXPECT_EQ(r.status, 0) << r.err;
     return Bytes(r.out.begin(), r.out.end());
+}
+
+std::vector<Bytes> EncodedAudioPackets(const std::filesystem::path& folder, const std::string& codec, int channels,
+                                       double seconds)
+{
+    const auto flv = folder / (codec + std::to_string(channels) + ".flv");
+    Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=" + std::to_string(seconds), "-ac",
+            std::to_string(channels), "-c:a", codec, flv.string()});
+    std::vector<Bytes> packets;
+    for (const auto& tag : FlvTags(testing_support::ReadBytes(flv)))
+        if (tag.type == 8 && tag.body.size() > 1)
+            packets.emplace_back(tag.body.begin() + 1, tag.body.end());
+    return packets;
+}
+
+std::filesystem::path FfmpegMovie(const std::filesystem::path& folder, const std::string& name, int rate,
+                                  const std::vector<std::string>& codecs)
+{
+    const auto file = folder / name;
+    std::vector<std::string> args = {"-f", "lavfi", "-i",
+                                     "testsrc=size=64x48:rate=" + std::to_string(rate) + ":duration=1"};
+    if (std::find(codecs.begin(), codecs.end(), "libmp3lame") != codecs.end())
+        args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=1", "-ar",
+                                 "22050"});
+    args.insert(args.end(), codecs.begin(), codecs.end());
+    args.push_back(file.string());
+    Ffmpeg(args);
+    return file;
+}
+
+std::filesystem::path ScreenVideoReference(const std::filesystem::path& folder)
+{
+    const auto reference = folder / "screen.flv";
+    Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=1", "-c:v", "flashsv", "-g", "4",
+            reference.string()});
+    return reference;
+}
+
+std::vector<FlvTag> VideoTags(const Bytes& flv)
+{
+    std::vector<FlvTag> video;
+    for (const FlvTag& t : FlvTags(flv))
+        if (t.type == 9)
+            video.push_back(t);
+    return video;
+}
+
+std::vector<Bytes> PacketData(const std::vector<FlvTag>& tags)
+{
+    std::vector<Bytes> packets;
+    for (const FlvTag& t : tags)
+        packets.emplace_back(t.body.empty() ? t.body.end() : t.body.begin() + 1, t.body.end());
+    return packets;
+}
+
+std::vector<std::string> PictureTypes(const std::filesystem::path& file)
+{
+    if (!RequireTool("ffprobe", "ffmpeg"))
+        return {};
+    const auto r = RunCommand({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "frame=pict_type",
+                               "-of", "csv=p=0", file.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> types;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            types.push_back(line.substr(0, 1));
+    return types;
 }
 
 std::vector<std::string> PictureHashes(const std::filesystem::path& file)

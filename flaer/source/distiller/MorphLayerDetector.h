@@ -1,0 +1,42 @@
+#pragma once
+
+#include "context/Detector.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace Tavro {
+
+class CLayer;
+class CTimeLine;
+
+// Turns the frames of placed objects that show a morph shape into shape tweens: each
+// such frame becomes a tweened keyframe and gets an end keyframe. With morphAlgorithm
+// 1 or 2 the frames after a morph first move to new layers below it, so that every
+// layer holds at most one tween and the end keyframe covers nothing; algorithm 2 goes
+// back to the first layer after an empty frame, 1 stays on the new layer, 0 keeps the
+// layers as they are and puts the end keyframe on the tween's last frame.
+class CMorphLayerDetector : public CRegisteredDetector<CMorphLayerDetector, CTimeLine> {
+public:
+    void operator()(CTimeLine& timeline) override;
+
+    // Marks the tweens of one normal layer and adds their end keyframes, after the
+    // tween's last frame or on it.
+    class CMorphFrameDetector : public CDetector<CLayer> {
+    public:
+        explicit CMorphFrameDetector(bool addAfterEnd) : m_AddAfterEnd(addAfterEnd) {}
+        void operator()(CLayer& layer) override;
+
+    private:
+        bool m_AddAfterEnd;
+    };
+
+private:
+    void ApplyToChildren(CLayer& parent, std::uint8_t algorithm, CMorphFrameDetector& frames) const;
+    // Moves the frames that follow each morph of the parent's child at `position` to new
+    // layers after it; answers how many layers it inserted.
+    std::size_t Split(CLayer& parent, std::size_t position, std::uint8_t algorithm) const;
+};
+
+} // namespace Tavro

@@ -1,0 +1,118 @@
+#include "migrators/MediaDetectors.h"
+
+#include "context/Conversion.h"
+#include "context/FrameMigrator.h"
+#include "core/TagTable.h"
+#include "fla/media/Media.h"
+#include "migrators/Records.h"
+#include "model/Library.h"
+#include "model/Scene.h"
+#include "movie/SWF.h"
+#include "placement/PicShape.h"
+#include "timeline/PicFrame.h"
+
+namespace Tavro {
+
+namespace {
+
+// The stream-sound sync code of a frame's sound settings.
+constexpr std::uint8_t kStreamSync = 3;
+
+CTag* TagOf(const CFrameMigrator& migrator)
+{
+    return migrator.m_Item ? migrator.m_Item->GetTag() : nullptr;
+}
+
+} // namespace
+
+void CTextDetector::operator()(CFrameMigrator& migrator)
+{
+    CConversion& conversion = *migrator.m_Conversion;
+    const CTag* tag = TagOf(migrator);
+    if (!conversion.GetTuning().text.textEnabled || !tag)
+        return;
+    const bool edit = tag->m_TagCode == SwfTag::DefineEditText;
+    if (!edit && tag->m_TagCode != SwfTag::DefineText && tag->m_TagCode != SwfTag::DefineText2)
+        return;
+    if (const auto migrate = edit ? conversion.m_HandOffs.dynamicText : conversion.m_HandOffs.staticText)
+        migrate(migrator);
+    else
+        conversion.NoteUnconverted(RavuRiza::kTextItem);
+}
+
+void CImageDetector::operator()(CFrameMigrator& migrator)
+{
+    CConversion& conversion = *migrator.m_Conversion;
+    if (!migrator.m_Item)
+        return;
+    if (!conversion.m_HandOffs.image) {
+        conversion.NoteUnconverted(RavuRiza::kImageItem);
+        return;
+    }
+    if (Fla::CMediaBits* media = conversion.m_HandOffs.image(conversion, migrator.m_Item->GetID()))
+        DistillAsset(media->m_Entry, migrator.m_Item);
+}
+
+void CStreamSoundDetector::operator()(CFrameMigrator& migrator)
+{
+    CConversion& conversion = *migrator.m_Conversion;
+    auto* item = dynamic_cast<RavuRiza::CStreamSoundLibItem*>(migrator.m_Item);
+    if (!conversion.GetTuning().sound.streamSoundsEnabled || !item || !migrator.m_Frame)
+        return;
+    Fla::CMediaSound* sound = conversion.m_StreamSoundPool.Find(item);
+    if (!sound)
+        return;
+    Fla::CPicFrame& frame = *migrator.m_Frame;
+    frame.m_Sound = sound;
+    frame.m_SoundInfo.m_Flags = kStreamSync;
+    frame.m_SoundInfo.m_LoopCount = 1;
+}
+
+void CSoundDetector::operator()(CFrameMigrator& migrator)
+{
+    CConversion& conversion = *migrator.m_Conversion;
+    const CTag* tag = TagOf(migrator);
+    if (!conversion.GetTuning().sound.soundsEnabled || !tag || tag->m_TagCode != SwfTag::DefineSound)
+        return;
+    if (!conversion.m_HandOffs.sound) {
+        conversion.NoteUnconverted(RavuRiza::kSoundItem);
+        return;
+    }
+    Fla::CMediaSound* sound = conversion.m_HandOffs.sound(conversion, *tag);
+    if (!sound || !migrator.m_Frame)
+        return;
+    migrator.m_Frame->m_Sound = sound;
+    if (migrator.m_PlaceObject && migrator.m_PlaceObject->m_SoundInfo)
+        DistillSoundInfo(&migrator.m_Frame->m_SoundInfo, migrator.m_PlaceObject->m_SoundInfo.get());
+}
+
+void CVideoDetector::operator()(CFrameMigrator& migrator)
+{
+    CConversion& conversion = *migrator.m_Conversion;
+    auto* stream = dynamic_cast<RavuRiza::CVideoStreamLibItem*>(migrator.m_Item);
+    if (!conversion.GetTuning().video.videoEnabled || !stream)
+        return;
+    const auto id = static_cast<std::uint16_t>(stream->GetID());
+    Fla::CMediaVideoStream* video = conversion.m_VideoPool.Find(id);
+    if (!video) {
+        if (!conversion.m_HandOffs.video) {
+            conversion.NoteUnconverted(RavuRiza::kVideoStreamItem);
+            return;
+        }
+        video = conversion.m_HandOffs.video(conversion, *stream);
+    }
+    if (!video || !migrator.m_Frame)
+        return;
+    auto instance = std::make_unique<Fla::CPicVideoStream>();
+    instance->m_Video = video;
+    if (const RavuRiza::CPlaceObject* placement = migrator.m_PlaceObject) {
+        if (placement->m_Matrix) {
+            DistillMatrix(&instance->m_Matrix, placement->m_Matrix.get());
+            instance->MoveTo(instance->m_Matrix.m_TranslateX, instance->m_Matrix.m_TranslateY);
+        }
+        instance->m_InstanceName = placement->m_Name;
+    }
+    migrator.m_Frame->m_Placements.Add(std::move(instance));
+}
+
+} // namespace Tavro

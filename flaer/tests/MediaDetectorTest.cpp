@@ -1,0 +1,273 @@
+#include "FlaerTestSupport.h"
+
+#include "context/Conversion.h"
+#include "context/FrameMigrator.h"
+#include "distiller/Distiller.h"
+#include "distiller/MorphLayerDetector.h"
+#include "distiller/MotionDetector.h"
+#include "distiller/StreamSoundLayerDetector.h"
+#include "fla/media/Media.h"
+#include "LowCore/media/Sounds.h"
+#include "migrators/MediaDetectors.h"
+#include "migrators/MorphDetector.h"
+#include "model/Library.h"
+#include "placement/PicShape.h"
+#include "timeline/PicFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using flaer_testing::Converted;
+using flaer_testing::CRecordingInterface;
+using flaer_testing::MovieBuilder;
+using testing_support::Bytes;
+
+// The detectors of sounds, video, bitmaps and texts decide where their items go and
+// hand them to the migrators of their kinds. Those migrators stand in here as
+// recorders: what they are given, and a media item of the document for what they make.
+namespace {
+
+struct Recorded {
+    std::vector<Bytes> blocks;
+    int format = -1;
+    std::vector<std::uint32_t> images;
+    std::vector<std::string> texts;
+    int sounds = 0;
+    int videos = 0;
+};
+Recorded g_Recorded;
+
+Fla::CMediaSound* NewSound(Tavro::CConversion& conversion)
+{
+    Fla::CSoundFactory& sounds = conversion.GetDocument()->m_Sounds;
+    return sounds.Adopt(sounds.Fabricate(Fla::MediaEncodingWav));
+}
+
+Fla::CMediaSound* StreamSound(Tavro::CConversion& conversion, const std::vector<const CSoundDataItem*>& blocks,
+                              const CSoundParametersItem* format)
+{
+    for (const CSoundDataItem* block : blocks) {
+        CSWFStream* data = block->m_Data->GetData();
+        g_Recorded.blocks.emplace_back(data->GetData(), data->GetData() + data->GetSize());
+    }
+    g_Recorded.format = format ? format->m_Format : -1;
+    return NewSound(conversion);
+}
+
+Fla::CMediaSound* EventSound(Tavro::CConversion& conversion, const CTag&)
+{
+    ++g_Recorded.sounds;
+    return NewSound(conversion);
+}
+
+Fla::CMediaBits* Image(Tavro::CConversion& conversion, std::uint32_t id)
+{
+    g_Recorded.images.push_back(id);
+    Fla::CBitsFactory& bits = conversion.GetDocument()->m_Bits;
+    return bits.Adopt(bits.Fabricate(Fla::MediaBitsPng));
+}
+
+Fla::CMediaVideoStream* Video(Tavro::CConversion& conversion, RavuRiza::CVideoStreamLibItem& stream)
+{
+    ++g_Recorded.videos;
+    Fla::CVideoFactory& videos = conversion.GetDocument()->m_Videos;
+    Fla::CMediaVideoStream* video = videos.Adopt(videos.Fabricate(Fla::VideoFormatFlv));
+    conversion.m_VideoPool.Add(static_cast<std::uint16_t>(stream.GetID()), video);
+    return video;
+}
+
+void StaticText(Tavro::CFrameMigrator& migrator)
+{
+    g_Recorded.texts.push_back("static " + std::to_string(migrator.m_Item->GetID()) + (migrator.m_Frame ? " placed" : ""));
+}
+
+void DynamicText(Tavro::CFrameMigrator& migrator)
+{
+    g_Recorded.texts.push_back("dynamic " + std::to_string(migrator.m_Item->GetID()) + (migrator.m_Frame ? " placed" : ""));
+}
+
+const Tavro::CHandOffs kRecorders = {&Image, &EventSound, &StreamSound, &Video, &StaticText, &DynamicText};
+// No migrator for any kind.
+const Tavro::CHandOffs kNoMigrators;
+
+// SoundStreamHead2 of uncompressed little-endian 16-bit mono sound at 44 kHz.
+const Bytes kStreamHead = {0x0E, 0x3E, 0x10, 0x00};
+
+MovieBuilder StreamOverFrames(int headFrame, const std::vector<Bytes>& blocks)
+{
+    MovieBuilder movie;
+    for (int frame = 0; frame <= headFrame + static_cast<int>(blocks.size()); ++frame) {
+        if (frame == headFrame)
+            movie.Tag(45, kStreamHead);
+        if (frame > headFrame)
+            movie.Tag(19, blocks[static_cast<std::size_t>(frame - headFrame - 1)]);
+        movie.Show();
+    }
+    return movie;
+}
+
+const Fla::CPicLayer* FindLayer(const Converted& c, const std::string& name)
+{
+    for (std::size_t i = 0; i < c.Layers().GetSize(); ++i)
+        if (c.Layers()[i]->m_Name == name)
+            return c.Layers()[i];
+    return nullptr;
+}
+
+std::vector<std::string> LayerNames(const Converted& c)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < c.Layers().GetSize(); ++i)
+        names.push_back(c.Layers()[i]->m_Name);
+    return names;
+}
+
+} // namespace
+
+// The blocks of a timeline become one sound, made of them in order in the head's
+// format, on one keyframe of the sound layer from the first block to the last, played
+// as a stream.
+TEST(StreamSoundLayerDetector, TheBlocksBecomeOneStreamOnTheSoundLayer)
+{
+    g_Recorded = {};
+    const Converted c(StreamOverFrames(1, {{1, 2}, {3}, {4, 5, 6}}), Tavro::Tuning(), &kRecorders);
+    EXPECT_EQ(g_Recorded.blocks, (std::vector<Bytes>{{1, 2}, {3}, {4, 5, 6}}));
+    EXPECT_EQ(g_Recorded.format, 3);
+    EXPECT_EQ(LayerNames(c), std::vector<std::string>{"Sounds Layer"});
+    const Fla::CPicLayer& layer = *c.Layers()[0];
+    ASSERT_EQ(layer.GetFrameCount(), 2u);
+    EXPECT_EQ(layer.GetFrame(0)->m_Duration, 2) << "nothing before the first block";
+    EXPECT_EQ(layer.GetFrame(0)->m_Sound, nullptr);
+    const Fla::CPicFrame& stream = *layer.GetFrame(1);
+    EXPECT_EQ(stream.m_Duration, 3);
+    ASSERT_NE(stream.m_Sound, nullptr);
+    EXPECT_EQ(stream.m_Sound, &**c.fla->m_Sounds.begin());
+    EXPECT_EQ(stream.m_SoundInfo.m_Flags, 3) << "stream sync, no loops";
+    EXPECT_EQ(stream.m_SoundInfo.m_LoopCount, 1);
+    EXPECT_TRUE(c.messages.Texts("warning").empty()) << c.messages.All();
+}
+
+// A sprite's timeline and the main timeline each gather only their own blocks, although
+// one detector serves both.
+TEST(StreamSoundLayerDetector, EachTimelineGathersItsOwnBlocks)
+{
+    g_Recorded = {};
+    MovieBuilder movie;
+    movie.Sprite(5, {{45, kStreamHead}, {1, {}}, {19, {9}}, {1, {}}});
+    movie.Place(1, 5).Tag(45, kStreamHead).Show();
+    movie.Tag(19, {1, 2}).Show().Tag(19, {3}).Show();
+    const Converted c(movie, Tavro::Tuning(), &kRecorders);
+    std::vector<Bytes> blocks = g_Recorded.blocks;
+    std::sort(blocks.begin(), blocks.end());
+    EXPECT_EQ(blocks, (std::vector<Bytes>{{1, 2}, {3}, {9}}));
+    EXPECT_EQ(std::distance(c.fla->m_Sounds.begin(), c.fla->m_Sounds.end()), 2);
+}
+
+TEST(StreamSoundLayerDetector, AStreamThatCannotBeMadeLeavesWhatItSays)
+{
+    // A head without blocks: no stream layer at all, not even an empty one.
+    g_Recorded = {};
+    const Converted headOnly(StreamOverFrames(0, {}), Tavro::Tuning(), &kRecorders);
+    EXPECT_TRUE(LayerNames(headOnly).empty());
+    EXPECT_TRUE(g_Recorded.blocks.empty());
+
+    // Without a stream-sound migrator the layer keeps its keyframe and the log says
+    // what the document leaves out.
+    const Converted unconverted(StreamOverFrames(0, {{1}, {2}}), Tavro::Tuning(), &kNoMigrators);
+    ASSERT_NE(FindLayer(unconverted, "Sounds Layer"), nullptr);
+    EXPECT_EQ(FindLayer(unconverted, "Sounds Layer")->GetFrame(0)->m_Sound, nullptr);
+    EXPECT_EQ(unconverted.messages.Texts("warning"),
+              std::vector<std::string>{"Stream sounds are not converted yet; the document leaves them out."});
+
+    // Stream sounds switched off: the sound is made but goes on no frame.
+    Tavro::Tuning off;
+    off.sound.streamSoundsEnabled = false;
+    const Converted quiet(StreamOverFrames(0, {{1}, {2}}), off, &kRecorders);
+    ASSERT_NE(FindLayer(quiet, "Sounds Layer"), nullptr);
+    EXPECT_EQ(FindLayer(quiet, "Sounds Layer")->GetFrame(0)->m_Sound, nullptr);
+}
+
+TEST(MediaDetectors, SoundsVideosBitmapsAndTextsGoToTheirMigrators)
+{
+    MovieBuilder movie;
+    // DefineSound 3: uncompressed 8-bit mono, two samples; started twice with a loop.
+    movie.Tag(14, {3, 0, 0x30, 2, 0, 0, 0, 0x80, 0x80});
+    movie.Tag(15, {3, 0, 0x04, 5, 0}).Show();
+    movie.Tag(15, {3, 0, 0x00}).Show();
+    // DefineVideoStream 4, placed moved and named.
+    movie.Tag(60, {4, 0, 1, 0, 16, 0, 16, 0, 0, 2});
+    movie.Place(2, 4, 300, "clip").Show();
+    // DefineBitsLossless 5 (never placed), exported.
+    movie.Tag(20, {5, 0, 5, 1, 0, 1, 0, 0x78, 0x9C, 0x63, 0x60, 0x60, 0x60, 0x00, 0x00, 0x00, 0x04, 0x00, 0x01});
+    movie.Export(5, "picture");
+    // A DefineText 6 and a DefineEditText 8, placed.
+    movie.Tag(11, {6, 0, 0, 0, 0, 0, 0});
+    movie.Tag(37, {8, 0, 0, 0, 0, 0});
+    movie.Place(3, 6).Place(4, 8).Show();
+
+    g_Recorded = {};
+    const Converted c(movie, Tavro::Tuning(), &kRecorders);
+    EXPECT_EQ(g_Recorded.sounds, 3) << "two frames, then the library pass";
+    const Fla::CPicLayer* sounds = FindLayer(c, "Sounds Layer");
+    ASSERT_NE(sounds, nullptr);
+    ASSERT_EQ(sounds->GetFrameCount(), 3u);
+    EXPECT_EQ(sounds->GetFrame(2)->m_Sound, nullptr);
+    EXPECT_NE(sounds->GetFrame(0)->m_Sound, nullptr);
+    EXPECT_EQ(sounds->GetFrame(0)->m_SoundInfo.m_Flags, Fla::CSoundInfo::kLoops);
+    EXPECT_EQ(sounds->GetFrame(0)->m_SoundInfo.m_LoopCount, 5);
+    EXPECT_EQ(sounds->GetFrame(1)->m_SoundInfo.m_LoopCount, 1);
+
+    EXPECT_EQ(g_Recorded.videos, 1) << "made once, then found in its pool";
+    const Fla::CPicFrame& videoFrame = *c.Layer("Layer 2").GetFrame(1);
+    ASSERT_EQ(videoFrame.m_Placements.GetSize(), 1u);
+    const auto* video = dynamic_cast<const Fla::CPicVideoStream*>(videoFrame.m_Placements[0]);
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->m_Matrix.m_TranslateX, 300);
+    EXPECT_EQ(video->m_Peg.m_X, 300);
+    EXPECT_EQ(video->m_InstanceName, "clip");
+
+    EXPECT_EQ(g_Recorded.images, std::vector<std::uint32_t>{5});
+    ASSERT_EQ(c.fla->m_Bits.GetSize(), 1u);
+    EXPECT_EQ((*c.fla->m_Bits.begin())->m_Entry.m_Linkage, "picture");
+
+    EXPECT_EQ(g_Recorded.texts, (std::vector<std::string>{"static 6 placed", "dynamic 8 placed", "static 6", "dynamic 8"}));
+    EXPECT_TRUE(c.messages.Texts("warning").empty()) << c.messages.All();
+
+    // Switched off, none of them goes anywhere.
+    Tavro::Tuning off;
+    off.sound.soundsEnabled = false;
+    off.video.videoEnabled = false;
+    off.text.textEnabled = false;
+    g_Recorded = {};
+    const Converted none(movie, off, &kRecorders);
+    EXPECT_EQ(g_Recorded.sounds, 0);
+    EXPECT_EQ(g_Recorded.videos, 0);
+    EXPECT_TRUE(g_Recorded.texts.empty());
+    EXPECT_EQ(none.Layer("Layer 2").GetFrame(1)->m_Placements.GetSize(), 0u);
+}
+
+// A detector whose registration failed would leave its kind out without a word.
+TEST(MediaDetectors, EveryDetectorIsRegisteredUnderItsKey)
+{
+    CRecordingInterface messages;
+    Tavro::CDistiller distiller(Tavro::Tuning(), &messages);   // fills the registries
+    const struct {
+        const char* name;
+        bool registered;
+    } detectors[] = {
+        {"morph", Tavro::CMorphDetector::m_bRegistered},
+        {"text", Tavro::CTextDetector::m_bRegistered},
+        {"image", Tavro::CImageDetector::m_bRegistered},
+        {"stream sound", Tavro::CStreamSoundDetector::m_bRegistered},
+        {"sound", Tavro::CSoundDetector::m_bRegistered},
+        {"video", Tavro::CVideoDetector::m_bRegistered},
+        {"motion tweens", Tavro::CMotionFrameDetector::m_bRegistered},
+        {"shape tween layers", Tavro::CMorphLayerDetector::m_bRegistered},
+        {"stream-sound layer", Tavro::CStreamSoundLayerDetector::m_bRegistered},
+    };
+    for (const auto& d : detectors)
+        EXPECT_TRUE(d.registered) << d.name;
+    auto& registry = Tavro::CLibItemDetectorRegistry::GetInstance();
+    EXPECT_FALSE(registry.RegisterDetectorCreator(RavuRiza::kMorphItem, &Tavro::CMorphDetector::Create));
+}

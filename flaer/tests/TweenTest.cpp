@@ -1,0 +1,519 @@
+#include "FlaerTestSupport.h"
+
+#include "distiller/Distiller.h"
+#include "distiller/MorphLayerDetector.h"
+#include "distiller/MotionDetector.h"
+#include "distiller/TimeLine.h"
+#include "migrators/MorphMigrator.h"
+#include "instance/PlaceSymbol.h"
+#include "model/Library.h"
+#include "model/Scene.h"
+#include "placement/PicShape.h"
+#include "timeline/PicFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using flaer_testing::Converted;
+using flaer_testing::CRecordingInterface;
+using flaer_testing::MorphBuilder;
+using flaer_testing::MovieBuilder;
+using flaer_testing::Placement;
+
+namespace {
+
+// The keyframes of a layer as "duration:tween" texts: "9:1" is a motion tween of nine
+// frames, "1:0" a plain keyframe of one.
+std::vector<std::string> Keyframes(const Fla::CPicLayer& layer)
+{
+    std::vector<std::string> frames;
+    for (std::size_t f = 0; f < layer.GetFrameCount(); ++f) {
+        const Fla::CPicFrame& frame = *layer.GetFrame(f);
+        frames.push_back(std::to_string(frame.m_Duration) + ":" + std::to_string(frame.GetTweenType()));
+    }
+    return frames;
+}
+
+using Frames = std::vector<std::string>;
+
+// A sprite at depth 1 whose matrix goes through `matrices`, one a frame.
+struct Step {
+    float scaleX = 1, rotate0 = 0, rotate1 = 0, scaleY = 1;
+    std::int32_t x = 0, y = 0;
+    int alphaMultiplier = -1;   // -1: no colour transform
+};
+
+// The placement of depth 1 at one step: the first places sprite 7, the others move it.
+testing_support::TagRecord StepPlacement(const Step& s, bool first)
+{
+    return Placement([&](CPlaceObject2Tag& tag) {
+        tag.m_Depth = 1;
+        if (first) {
+            tag.SetID(7);
+            tag.m_HasCharacter = 1;
+        } else {
+            tag.m_Move = 1;
+        }
+        tag.SetHasMatrix(true);
+        tag.m_Matrix->m_ScaleX = Fixed16::FromDouble(s.scaleX);
+        tag.m_Matrix->m_ScaleY = Fixed16::FromDouble(s.scaleY);
+        tag.m_Matrix->m_RotateSkew0 = Fixed16::FromDouble(s.rotate0);
+        tag.m_Matrix->m_RotateSkew1 = Fixed16::FromDouble(s.rotate1);
+        tag.m_Matrix->m_TranslateX = s.x;
+        tag.m_Matrix->m_TranslateY = s.y;
+        if (s.alphaMultiplier >= 0) {
+            tag.SetHasColorTransform(true);
+            CCXFormItem& cx = *tag.m_ColorTransform;
+            cx.m_HasAlpha = true;
+            cx.m_RedMultTerm = cx.m_GreenMultTerm = cx.m_BlueMultTerm = 256;
+            cx.m_AlphaMultTerm = s.alphaMultiplier;
+        }
+    });
+}
+
+MovieBuilder SpriteMoving(const std::vector<Step>& steps)
+{
+    MovieBuilder movie;
+    movie.Sprite(7, {});
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const testing_support::TagRecord tag = StepPlacement(steps[i], i == 0);
+        movie.Tag(tag.code, tag.body).Show();
+    }
+    return movie;
+}
+
+std::vector<Step> Slide(std::initializer_list<std::int32_t> xs)
+{
+    std::vector<Step> steps;
+    for (std::int32_t x : xs)
+        steps.push_back(Step{.x = x});
+    return steps;
+}
+
+} // namespace
+
+// The Part's own cases and the edges of the comparison: linear means strictly below the
+// allowed deviation, and a deviation that is not a number is not linear.
+TEST(MotionFrameDetector, IsLinearWeighsTheDeviationFromTheLine)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const float justAbove = std::nextafter(0.375f, 1.0f);
+    const struct {
+        std::vector<double> values;
+        float lengthFactor;
+        float allowed;
+        bool linear;
+    } cases[] = {
+        {{}, 1, 0.005f, true},
+        {{3}, 1, 0.005f, true},
+        {{0, 1000}, 1, 0.005f, true},                   // two frames never break a run
+        {{0, 10, 20, 30}, 1, 0.005f, true},              // even steps: no deviation
+        {{5, 5, 5, 5, 5}, 1, 0.005f, true},
+        {{0, 1, 0}, 1, 0.375f, false},                   // 1.5 x 2 / 2^3 = 0.375: strictly below fails
+        {{0, 1, 0}, 1, justAbove, true},
+        {{0, 1, 0}, 0, 0.3f, true},                      // no length weight: 0.25
+        {{0, 1, 0}, 1, 0.3f, false},                     // weight 1.5: 0.375
+        {{0, 20, 40, 60, 80, 60}, 1, 0.005f, false},     // a turn at small steps: 0.291
+        {{0, 200, 400, 600, 800, 600}, 1, 0.005f, true}, // the same turn at ten times the step: 0.0037
+        {{0, 200, 400, 600, 800, 600, 400}, 1, 0.005f, false},
+        {{0, nan, 2}, 1, 0.005f, false},
+        {{0, inf, 0}, 1, 0.005f, false},
+        {{0, 1, inf}, 1, 0.005f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.values) + " length factor " + std::to_string(c.lengthFactor));
+        EXPECT_EQ(Tavro::CMotionFrameDetector::IsLinear(c.values.data(), c.values.size(), c.lengthFactor, c.allowed),
+                  c.linear);
+    }
+}
+
+TEST(MotionFrameDetector, EvenStepsBecomeOneTweenAndATurnStartsTheNext)
+{
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        Frames keyframes;
+    } cases[] = {
+        {"ten even steps", Slide({0, 20, 40, 60, 80, 100, 120, 140, 160, 180}), {"9:1", "1:1"}},
+        {"there and back", Slide({0, 20, 40, 60, 80, 60, 40, 20, 0}), {"4:1", "4:1", "1:1"}},
+        {"two frames", Slide({0, 20}), {"1:0", "1:0"}},
+        {"a jump back", Slide({0, 20, 40, 60, 0}), {"3:1", "1:1", "1:0"}},
+        // The deviation is measured against the slope of the run: after even steps of
+        // 20 twips a step of 60 still passes (0.00498), and the tween takes it in.
+        {"a longer step", Slide({0, 20, 40, 100}), {"3:1", "1:1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Converted converted(SpriteMoving(c.steps));
+        const Fla::CPicLayer& layer = converted.Layer("Layer 1");
+        EXPECT_EQ(Keyframes(layer), c.keyframes);
+        // Each keyframe holds the instance where the movie has it at that frame.
+        std::size_t frame = 0;
+        for (std::size_t k = 0; k < layer.GetFrameCount(); ++k) {
+            const Fla::CPicFrame& key = *layer.GetFrame(k);
+            ASSERT_EQ(key.m_Placements.GetSize(), 1u);
+            EXPECT_EQ(key.m_Placements[0]->m_Matrix.m_TranslateX, c.steps[frame].x);
+            frame += key.m_Duration;
+        }
+    }
+}
+
+// Turning clockwise past 45 and 90 degrees, and fading in from no colour transform,
+// are even steps too: the axis lengths and the multipliers keep their units throughout.
+TEST(MotionFrameDetector, TurnsAndFadesAreEvenSteps)
+{
+    std::vector<Step> turn;
+    for (int i = 0; i <= 12; ++i) {
+        const double angle = -10.0 * i * M_PI / 180.0;
+        turn.push_back(Step{.scaleX = float(std::cos(angle)), .rotate0 = float(std::sin(angle)),
+                            .rotate1 = float(-std::sin(angle)), .scaleY = float(std::cos(angle)), .x = 200, .y = 200});
+    }
+    EXPECT_EQ(Keyframes(Converted(SpriteMoving(turn)).Layer("Layer 1")), (Frames{"12:1", "1:1"}));
+
+    std::vector<Step> fade = Slide({0, 0, 0, 0, 0});
+    for (std::size_t i = 1; i < fade.size(); ++i)
+        fade[i].alphaMultiplier = static_cast<int>(256 - 32 * i);
+    EXPECT_EQ(Keyframes(Converted(SpriteMoving(fade)).Layer("Layer 1")), (Frames{"4:1", "1:1"}));
+}
+
+TEST(MotionFrameDetector, OptionsDecideWhatIsATween)
+{
+    const std::vector<Step> slide = Slide({0, 20, 40, 60, 80, 60, 40, 20, 0});
+    Tavro::Tuning off;
+    off.motion.motionEnabled = false;
+    EXPECT_EQ(Keyframes(Converted(SpriteMoving(slide), off).Layer("Layer 1")), Frames(9, "1:0"));
+    // A deviation allowed large enough (the whole way there and back deviates by 7.5)
+    // takes the turn into one tween.
+    Tavro::Tuning lax;
+    lax.motion.allowedDeviation = 8;
+    EXPECT_EQ(Keyframes(Converted(SpriteMoving(slide), lax).Layer("Layer 1")), (Frames{"8:1", "1:1"}));
+    // Without the length weight the same turn still breaks the run where it turns.
+    Tavro::Tuning unweighted;
+    unweighted.motion.lengthFactor = 0;
+    EXPECT_EQ(Keyframes(Converted(SpriteMoving(slide), unweighted).Layer("Layer 1")), (Frames{"4:1", "4:1", "1:1"}));
+}
+
+// Every frame added to a run tests the whole run again; runs are cut into tweens of
+// at most kMaxRun frames, so a long even motion stays quick and still comes back whole.
+TEST(MotionFrameDetector, LongRunsAreCutIntoTweensOfBoundedLength)
+{
+    std::vector<Step> steps;
+    for (std::int32_t i = 0; i < 1100; ++i)
+        steps.push_back(Step{.x = 3 * i});
+    const Converted converted(SpriteMoving(steps));
+    EXPECT_EQ(Keyframes(converted.Layer("Layer 1")), (Frames{"1023:1", "76:1", "1:1"}));
+    static_assert(Tavro::CMotionFrameDetector::kMaxRun == 1024);
+}
+
+namespace {
+
+// Morph 1 (or `id`): a red square growing from 100 to 200 twips, with a line.
+MorphBuilder Growing(std::uint16_t id = 1)
+{
+    MorphBuilder morph(id);
+    morph.Solid(10, 200).Line(20, 40);
+    morph.Styles(0, -1, 1, 1).MoveTo(0, 0, 0).Square(0, 100);
+    morph.MoveTo(1, 0, 0).Square(1, 200);
+    return morph;
+}
+
+MovieBuilder& Add(MovieBuilder& movie, const testing_support::TagRecord& tag)
+{
+    return movie.Tag(tag.code, tag.body);
+}
+
+// The drawings placed as objects in a frame.
+std::vector<const Fla::CShape*> Drawings(const Fla::CPicFrame& frame)
+{
+    std::vector<const Fla::CShape*> shapes;
+    for (std::size_t p = 0; p < frame.m_Placements.GetSize(); ++p)
+        if (const auto* shape = dynamic_cast<const Fla::CPicShape*>(frame.m_Placements[p]))
+            shapes.push_back(&shape->m_Shape);
+    return shapes;
+}
+
+Tavro::Tuning Algorithm(std::uint8_t algorithm)
+{
+    Tavro::Tuning tuning;
+    tuning.morph.morphAlgorithm = algorithm;
+    return tuning;
+}
+
+} // namespace
+
+// A morph shown for ten frames is a shape tween with its end keyframe after it (after
+// its last frame with algorithm 0); the end keyframe closes the tween, as in the
+// authoring tool's own documents, and both keyframes hold the drawings of the morph.
+TEST(MorphLayerDetector, AMorphShownForTenFramesIsAShapeTweenWithItsEndKeyframe)
+{
+    MovieBuilder movie;
+    Add(movie, Growing().Record()).Place(1, 1).Show();
+    for (int f = 1; f < 10; ++f)
+        movie.Ratio(1, static_cast<std::uint16_t>(f * 6553)).Show();
+    for (const auto& [algorithm, keyframes] :
+         std::vector<std::pair<int, Frames>>{{2, {"10:2", "1:0"}}, {1, {"10:2", "1:0"}}, {0, {"9:2", "1:0"}}}) {
+        SCOPED_TRACE("algorithm " + std::to_string(algorithm));
+        const Converted c(movie, Algorithm(static_cast<std::uint8_t>(algorithm)));
+        const Fla::CPicLayer& layer = c.Layer("Layer 1");
+        EXPECT_EQ(Keyframes(layer), keyframes);
+        ASSERT_EQ(layer.GetFrameCount(), 2u);
+        const auto start = Drawings(*layer.GetFrame(0));
+        const auto end = Drawings(*layer.GetFrame(1));
+        ASSERT_EQ(start.size(), 1u);
+        ASSERT_EQ(end.size(), 1u);
+        EXPECT_EQ(start[0]->m_FillStyles.at(0).m_Color.m_Red, 10);
+        EXPECT_EQ(end[0]->m_FillStyles.at(0).m_Color.m_Red, 200);
+        EXPECT_EQ(start[0]->m_LineStyles.at(0).m_Width, 20);
+        EXPECT_EQ(end[0]->m_LineStyles.at(0).m_Width, 40);
+        ASSERT_EQ(start[0]->m_Edges.size(), 4u);
+        ASSERT_EQ(end[0]->m_Edges.size(), 4u);
+        EXPECT_EQ(start[0]->m_Edges[0].m_AnchorDx, 100);
+        EXPECT_EQ(end[0]->m_Edges[0].m_AnchorDx, 200);
+        EXPECT_TRUE(c.SymbolNames().empty()) << "a morph drawn into frames needs no symbol, not even in the library pass";
+    }
+}
+
+// Morph 1 for frames 0-4, nothing for 5-6, morph 2 for 7-9: with algorithm 2 the
+// frames after a morph go to a new layer until an empty frame brings them back, with 1
+// they stay there, with 0 everything stays on one layer; every morph becomes a tween,
+// the last one of a layer too.
+TEST(MorphLayerDetector, EachAlgorithmGivesEveryMorphATween)
+{
+    MovieBuilder movie;
+    Add(movie, Growing(1).Record());
+    Add(movie, Growing(2).Record());
+    movie.Place(1, 1).Show(5).Remove(1).Show(2).Place(1, 2).Show(3);
+    const struct {
+        std::uint8_t algorithm;
+        std::vector<Frames> layers;   // the layers of the page, in order
+    } cases[] = {
+        {2, {{"5:2", "1:0", "1:0", "3:2", "1:0"}, {"7:0"}}},
+        {1, {{"5:2", "1:0", "4:0"}, {"7:0", "3:2", "1:0"}}},
+        {0, {{"4:2", "1:0", "2:0", "2:2", "1:0"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("algorithm " + std::to_string(c.algorithm));
+        const Converted converted(movie, Algorithm(c.algorithm));
+        std::vector<Frames> layers;
+        for (std::size_t l = 0; l < converted.Layers().GetSize(); ++l)
+            layers.push_back(Keyframes(*converted.Layers()[l]));
+        EXPECT_EQ(layers, c.layers);
+    }
+}
+
+TEST(MorphDetector, MorphsThatCannotBeDrawnIntoFramesBecomeSymbols)
+{
+    MovieBuilder moved;
+    Add(moved, Growing().Record()).Place(1, 1, 300).Show(4);
+    const Converted c(moved);
+    EXPECT_EQ(c.SymbolNames(), std::vector<std::string>{"Morph 1"});
+    const Fla::CPicLayer& layer = c.Layer("Layer 1");
+    EXPECT_EQ(Keyframes(layer), (Frames{"4:0", "1:0"})) << "instances are no tweens";
+    const auto* instance = dynamic_cast<const Fla::CPicSprite*>(layer.GetFrame(0)->m_Placements[0]);
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(instance->m_Matrix.m_TranslateX, 300);
+    const Fla::CSymbol& symbol = **c.fla->m_Symbols.begin();
+    EXPECT_EQ(symbol.m_Entry.m_SymbolType, Fla::CDocumentPage::MovieClip);
+    const Fla::CPicLayer& inner = *symbol.m_Timeline.GetLayers()[0];
+    EXPECT_EQ(Keyframes(inner), (Frames{"4:2", "1:0"})) << "the tween lasts as long as the frame that shows it";
+    EXPECT_EQ(Drawings(*inner.GetFrame(1)).at(0)->m_FillStyles.at(0).m_Color.m_Red, 200);
+    ASSERT_NE(symbol.m_Entry.m_Entry.m_Parent, nullptr);
+
+    // The library option keeps even an unmoved morph a symbol; its library folder is
+    // the one the options name.
+    MovieBuilder placed;
+    Add(placed, Growing().Record()).Place(1, 1).Show(4);
+    Tavro::Tuning toLibrary;
+    toLibrary.morph.morphToLibrary = true;
+    toLibrary.morph.folderNameForMorphInLib = "Tweens";
+    const Converted library(placed, toLibrary);
+    EXPECT_EQ(library.SymbolNames(), std::vector<std::string>{"Morph 1"});
+    ASSERT_EQ(library.fla->m_Folders.GetSize(), 1u);
+    EXPECT_EQ((*library.fla->m_Folders.begin())->m_Name, "Tweens");
+
+    // A morph no frame shows becomes a symbol of the library pass, its tween as long as
+    // a symbol's can be.
+    MovieBuilder unplaced;
+    Add(unplaced, Growing(3).Record()).Show();
+    const Converted pass(unplaced);
+    ASSERT_EQ(pass.SymbolNames(), std::vector<std::string>{"Morph 3"});
+    EXPECT_EQ(Keyframes(*(*pass.fla->m_Symbols.begin())->m_Timeline.GetLayers()[0]), (Frames{"32767:2", "1:0"}));
+
+    Tavro::Tuning off;
+    off.morph.morphsEnabled = false;
+    const Converted none(placed, off);
+    EXPECT_TRUE(none.SymbolNames().empty());
+    EXPECT_TRUE(Drawings(*none.Layer("Layer 1").GetFrame(0)).empty());
+}
+
+// A tween that runs to the last frame number there is gets its end keyframe on its own
+// last frame instead of wrapping round to frame 0, and says so.
+TEST(MorphLayerDetector, AnEndKeyframePastTheLastFrameNumberIsCapped)
+{
+    CRecordingInterface messages;
+    Tavro::CDistiller distiller(Tavro::Tuning(), &messages);
+    RavuRiza::CLib library;
+    RavuRiza::CMorphLibItem morph(&library);
+    morph.m_ID = 1;
+    RavuRiza::CFrame content;
+    content.m_Item = &morph;
+    content.m_StartFrame = 0xFFF0;
+    content.m_EndFrame = 0xFFFF;
+    Tavro::CLayer layer(&distiller);
+    layer.AddFrame(std::make_unique<Tavro::CFrame>(&distiller, &content));
+    Tavro::CMorphLayerDetector::CMorphFrameDetector(true)(layer);
+    ASSERT_EQ(layer.GetFrameCount(), 3u);
+    EXPECT_EQ(layer.GetFrame(1).m_StartFrame, 0xFFF0);
+    EXPECT_EQ(layer.GetFrame(1).m_EndFrame, 0xFFFE);
+    EXPECT_EQ(layer.GetFrame(1).m_TweenType, Fla::ShapeTween);
+    EXPECT_EQ(layer.GetFrame(2).m_StartFrame, 0xFFFF);
+    EXPECT_EQ(layer.GetFrame(2).m_EndFrame, 0xFFFF);
+    EXPECT_EQ(messages.Texts("warning").size(), 1u) << messages.All();
+}
+
+namespace {
+
+// One morph drawn straight into two frames of a layer of its own.
+struct Drawn {
+    CRecordingInterface messages;
+    Tavro::CDistiller distiller{Tavro::Tuning(), &messages};
+    Fla::CPicLayer layer;
+    std::vector<const Fla::CShape*> start;
+    std::vector<const Fla::CShape*> end;
+
+    explicit Drawn(MorphBuilder& morph, const RavuRiza::CPlaceObject* placement = nullptr)
+    {
+        Fla::CPicFrame* first = layer.AddFrame();
+        Fla::CPicFrame* last = layer.AddFrame();
+        Tavro::CMorphMigrator::Migrate(&distiller, &morph.Tag(), {first, last}, {placement, placement});
+        start = Drawings(*first);
+        end = Drawings(*last);
+    }
+};
+
+std::vector<std::int32_t> AnchorsX(const Fla::CShape& shape)
+{
+    std::vector<std::int32_t> xs;
+    for (const Fla::CEdge& edge : shape.m_Edges)
+        xs.push_back(edge.m_AnchorDx);
+    return xs;
+}
+
+} // namespace
+
+TEST(MorphMigrator, OutlinesAreDrawnEdgeForEdge)
+{
+    // Lists of unequal length stop at the shorter.
+    MorphBuilder unequal;
+    unequal.Solid(1, 2).Styles(0, -1, 1, -1).Square(0, 100).Edge(0, 50, 0);
+    unequal.Square(1, 200);
+    const Drawn cut(unequal);
+    ASSERT_EQ(cut.start.size(), 1u);
+    EXPECT_EQ(cut.start[0]->m_Edges.size(), 4u);
+    EXPECT_EQ(cut.end[0]->m_Edges.size(), 4u);
+
+    // An edge of no length on one side is kept with its partner; a pair of them goes.
+    MorphBuilder zero;
+    zero.Solid(1, 2).Styles(0, -1, 1, -1).Edge(0, 0, 0).Edge(0, 100, 0).Edge(0, 0, 0).Edge(0, 0, 100);
+    zero.Edge(1, 30, 0).Edge(1, 200, 0).Edge(1, 0, 0).Edge(1, 0, 200);
+    const Drawn paired(zero);
+    EXPECT_EQ(AnchorsX(*paired.start[0]), (std::vector<std::int32_t>{0, 100, 0}));
+    EXPECT_EQ(AnchorsX(*paired.end[0]), (std::vector<std::int32_t>{30, 200, 0}));
+    EXPECT_TRUE(paired.start[0]->m_Edges[0].m_Flags & Fla::CEdge::StylesApply);
+    EXPECT_TRUE(paired.end[0]->m_Edges[0].m_Flags & Fla::CEdge::StylesApply);
+
+    // A placement's translation moves both drawings; its scale does not.
+    RavuRiza::CPlaceObject placement;
+    placement.m_Matrix = std::make_unique<CMatrixItem>(nullptr, 2);
+    placement.m_Matrix->m_TranslateX = 100;
+    placement.m_Matrix->m_TranslateY = 200;
+    placement.m_Matrix->m_ScaleX = Fixed16::Whole(3);
+    MorphBuilder square;
+    square.Solid(1, 2).Styles(0, -1, 1, -1).MoveTo(0, 10, 20).Square(0, 100).MoveTo(1, 30, 40).Square(1, 100);
+    const Drawn moved(square, &placement);
+    EXPECT_EQ(moved.start[0]->m_Edges[0].m_MoveX, 110);
+    EXPECT_EQ(moved.start[0]->m_Edges[0].m_MoveY, 220);
+    EXPECT_EQ(moved.end[0]->m_Edges[0].m_MoveX, 130);
+    EXPECT_EQ(moved.end[0]->m_Edges[0].m_MoveY, 240);
+    EXPECT_EQ(moved.start[0]->m_Edges[1].m_AnchorDy, 100);
+}
+
+// Every change of the start outline's styles starts a new pair of drawings, each with
+// all the morph's styles; the fill of a clockwise outline goes on the edges' second
+// side, where the shape migration and the authoring tool put it, whichever side the
+// movie names it from.
+TEST(MorphMigrator, StyleChangesStartNewDrawingsWithEveryStyle)
+{
+    MorphBuilder morph;
+    morph.Solid(1, 2).Solid(3, 4).Line(20, 40);
+    morph.Styles(0, -1, 1, 1).MoveTo(0, 0, 0).Square(0, 100).Styles(0, -1, 2, -1).Square(0, 100);
+    morph.MoveTo(1, 0, 0).Square(1, 100).Square(1, 100);
+    const Drawn drawn(morph);
+    ASSERT_EQ(drawn.start.size(), 2u);
+    ASSERT_EQ(drawn.end.size(), 2u);
+    for (const auto* shape : {drawn.start[0], drawn.start[1], drawn.end[0], drawn.end[1]}) {
+        EXPECT_EQ(shape->m_FillStyles.size(), 2u);
+        EXPECT_EQ(shape->m_LineStyles.size(), 1u);
+        EXPECT_EQ(shape->m_Edges.size(), 4u);
+    }
+    const Fla::CEdge& first = drawn.start[0]->m_Edges[0];
+    EXPECT_EQ(first.m_LineStyle, 1);
+    // The square runs clockwise on screen with its fill as fill 1: the winding test
+    // keeps the sides.
+    EXPECT_EQ(first.m_FillStyle0, 0);
+    EXPECT_EQ(first.m_FillStyle1, 1);
+    EXPECT_EQ(drawn.start[1]->m_Edges[0].m_FillStyle1, 2);
+    EXPECT_FALSE(drawn.start[0]->m_Edges[1].m_Flags & Fla::CEdge::StylesApply);
+
+    // The authoring tool's morphs name that fill fill 0 (as DefineMorphShape-MX.swf
+    // does): the winding test swaps the sides, and the fill lands on the same side.
+    MorphBuilder named0;
+    named0.Solid(1, 2).Line(20, 40).Styles(0, 1, -1, 1).MoveTo(0, 0, 0).Square(0, 100);
+    named0.MoveTo(1, 0, 0).Square(1, 100);
+    const Drawn swapped(named0);
+    ASSERT_EQ(swapped.start.size(), 1u);
+    EXPECT_EQ(swapped.start[0]->m_Edges[0].m_FillStyle0, 0);
+    EXPECT_EQ(swapped.start[0]->m_Edges[0].m_FillStyle1, 1);
+    EXPECT_EQ(swapped.end[0]->m_Edges[0].m_FillStyle1, 1);
+}
+
+TEST(MorphMigrator, StylesKeepTheirStartAndEndValues)
+{
+    // A reflected gradient keeps its spread mode at both ends; the focal points need
+    // authoring version 8, which the default negotiation grants.
+    MorphBuilder gradients;
+    gradients.Gradient(0x10, 1).Gradient(0x13, 0, 0.5f, -0.25f).Styles(0, -1, 1, -1).Square(0, 100).Square(1, 100);
+    Drawn drawn(gradients);
+    const Fla::CFillStyle& linearStart = drawn.start[0]->m_FillStyles.at(0);
+    const Fla::CFillStyle& linearEnd = drawn.end[0]->m_FillStyles.at(0);
+    EXPECT_EQ(linearStart.m_SpreadMode, 1);
+    EXPECT_EQ(linearEnd.m_SpreadMode, 1);
+    EXPECT_EQ(linearStart.m_Matrix.m_ScaleX, 0.5);
+    EXPECT_EQ(linearEnd.m_Matrix.m_ScaleX, 2.0);
+    ASSERT_EQ(linearEnd.m_Gradient.size(), 2u);
+    EXPECT_EQ(linearStart.m_Gradient[1].m_Ratio, 255);
+    EXPECT_EQ(linearEnd.m_Gradient[1].m_Ratio, 127);
+    EXPECT_EQ(linearEnd.m_Gradient[1].m_Color.m_Blue, 255);
+    EXPECT_EQ(drawn.start[0]->m_FillStyles.at(1).m_Kind, Fla::kFocalRadialGradientFill);
+    EXPECT_EQ(drawn.start[0]->m_FillStyles.at(1).m_FocalPoint, 0.5);
+    EXPECT_EQ(drawn.end[0]->m_FillStyles.at(1).m_FocalPoint, -0.25);
+    EXPECT_EQ(drawn.distiller.GetEnquirer().GetCurrent(), Fla::CStream::Version3);
+
+    // Lines of a DefineMorphShape2 whose caps differ warn once per line.
+    MorphBuilder caps(1, true);
+    caps.Solid(1, 2).Line(20, 40, 2, 0).Styles(0, -1, 1, 1).Square(0, 100).Square(1, 100);
+    const Drawn lines(caps);
+    EXPECT_EQ(lines.start[0]->m_LineStyles.at(0).m_Cap, 2u);
+    EXPECT_EQ(lines.end[0]->m_LineStyles.at(0).m_Width, 40);
+    EXPECT_EQ(lines.messages.Texts("warning").size(), 1u) << lines.messages.All();
+
+    // A style index the morph does not define draws without a style, with a warning.
+    MorphBuilder wrong;
+    wrong.Solid(1, 2).Styles(0, -1, 5, -1).Square(0, 100).Square(1, 100);
+    const Drawn indexed(wrong);
+    EXPECT_EQ(indexed.start[0]->m_Edges[0].m_FillStyle0, 0);
+    EXPECT_EQ(indexed.messages.Texts("warning").size(), 1u);
+}
