@@ -352,8 +352,7 @@ TEST(ConvertTest, KindsNotConvertedYetAreNamedOnce)
         {"swf-tags/DefineShape4.swf", {}},
         {"swf-tags/DefineButton-MX.swf", {}},
         {"swf-tags/DefineMorphShape-MX.swf", {"Morph shapes are not converted yet; the document leaves them out."}},
-        {"swf-tags/DefineText2-MX.swf",
-         {"Texts are not converted yet; the document leaves them out.", "Fonts are not converted yet; the document leaves them out."}},
+        {"swf-tags/DefineText2-MX.swf", {}},
         {"swf-tags/DefineBitsJpeg2-MX.swf", {"Bitmaps are not converted yet; the document leaves them out."}},
     };
     for (const auto& c : cases) {
