@@ -158,7 +158,7 @@ void CDynamicTextMigrator::BuildHtml(Fla::CPicText* field, const CDefineEditText
         if (const CFont* known = GetFont(&conversion, tag.m_FontId)) {
             font.face = known->m_Name;
             font.size = tag.m_FontHeight;
-        } else {
+        } else if (m_Reported.insert(tag.m_FontId).second) {
             conversion.GetInterface()->SendWarning(LogStrings::strFontNotFound, static_cast<int>(tag.m_FontId));
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ class CFrameMigrator;
 // as one run in the field's format, HTML through Html::CHtmlReader.
 class CDynamicTextMigrator {
 public:
-    explicit CDynamicTextMigrator(CFrameMigrator& migrator) : m_Migrator(migrator) {}
+    // A missing font is reported once: `reported` holds the ids said missing already.
+    CDynamicTextMigrator(CFrameMigrator& migrator, std::set<std::uint16_t>& reported)
+        : m_Migrator(migrator), m_Reported(reported) {}
 
     void Migrate();
     // The field; null when it would hold no run.
@@ -53,6 +56,7 @@ private:
     void SaveState(Fla::CTextPiece* piece) const;
 
     CFrameMigrator& m_Migrator;
+    std::set<std::uint16_t>& m_Reported;
     std::vector<FontState> m_Fonts;
     std::vector<FormatState> m_Formats;
     std::uint8_t m_Alignment = 0;

@@ -15,15 +15,17 @@ void CTextDetector::operator()(CFrameMigrator& migrator)
     const CTag* tag = migrator.m_Item ? migrator.m_Item->GetTag() : nullptr;
     if (!tag || !migrator.m_Conversion->GetTuning().text.textEnabled)
         return;
+    const auto id = static_cast<std::uint16_t>(migrator.m_Item->GetID());
+    if (!migrator.m_Frame && m_Drawn.count(id))
+        return;
     if (tag->m_TagCode == SwfTag::DefineEditText) {
-        CDynamicTextMigrator(migrator).Migrate();
+        CDynamicTextMigrator(migrator, m_MissingFonts).Migrate();
+        if (migrator.m_Frame)
+            m_Drawn.insert(id);
         return;
     }
     const auto* text = dynamic_cast<const CTextTag*>(tag);
     if (!text || (tag->m_TagCode != SwfTag::DefineText && tag->m_TagCode != SwfTag::DefineText2))
-        return;
-    const auto id = static_cast<std::uint16_t>(migrator.m_Item->GetID());
-    if (!migrator.m_Frame && m_Drawn.count(id))
         return;
     if (CStaticTextMigrator::Migrate(migrator, *text))
         m_Drawn.insert(id);
