@@ -177,6 +177,7 @@ struct Edit {
     int font = -1;
     std::uint16_t height = 240;
     std::int64_t color = -1;
+    std::uint8_t alpha = 255;
     std::uint8_t flags1 = 0;   // WordWrap 0x40, Multiline 0x20, Password 0x10, ReadOnly 0x08
     std::uint8_t flags2 = 0;   // AutoSize 0x40, NoSelect 0x10, Border 0x08, UseOutlines 0x01
     int maxLength = -1;
@@ -196,7 +197,7 @@ testing_support::TagRecord EditText(std::uint16_t id, const Edit& e)
     if (e.font >= 0)
         b.U16(static_cast<std::uint32_t>(e.font)).U16(e.height);
     if (e.color >= 0)
-        b.U8(static_cast<std::uint32_t>(e.color >> 16)).U8(static_cast<std::uint32_t>(e.color >> 8)).U8(static_cast<std::uint32_t>(e.color)).U8(255);
+        b.U8(static_cast<std::uint32_t>(e.color >> 16)).U8(static_cast<std::uint32_t>(e.color >> 8)).U8(static_cast<std::uint32_t>(e.color)).U8(e.alpha);
     if (e.maxLength >= 0)
         b.U16(static_cast<std::uint32_t>(e.maxLength));
     if (e.layout)
@@ -364,6 +365,7 @@ TEST(DynamicText, PlainTextTakesTheFieldsFontColourAndLayout)
     formatted.font = 3;
     formatted.height = 360;
     formatted.color = 0x00FF00;
+    formatted.alpha = 0;   // the player shows the text opaque all the same
     formatted.layout = true;
     formatted.align = 3;
     formatted.left = 60;

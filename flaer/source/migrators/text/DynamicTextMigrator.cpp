@@ -133,8 +133,10 @@ void CDynamicTextMigrator::BuildPlain(Fla::CPicText* field, const CDefineEditTex
                 piece->m_Flags |= Fla::CTextPiece::Italic;
         }
     }
+    // A field's text colour is red, green and blue: the player shows its text opaque
+    // whatever the alpha byte holds, as it does the colours of the HTML.
     if (const CColorItem* color = tag.GetTextColor())
-        DistillColor(&piece->m_Color, color);
+        piece->m_Color = Fla::CColor(color->m_Red, color->m_Green, color->m_Blue, 255);
     piece->m_Indent = ParagraphValue(tag.GetIndent());
     piece->m_Leading = LeadingValue(tag.GetLeading());
     piece->m_LeftMargin = ParagraphValue(tag.GetLeftMargin());
