@@ -124,9 +124,14 @@ void CFontMigrator::ScaleGlyphs(CFont& font)
     for (Fla::CSymbol* glyph : font.m_Glyphs) {
         if (!glyph)
             continue;
-        Fla::CPicFrame* frame = glyph->m_Timeline.GetFirstLayer()->GetFirstFrame();
-        frame->m_Matrix.m_ScaleX = kFont3Scale;
-        frame->m_Matrix.m_ScaleY = kFont3Scale;
+        // An outline whose records bring new styles is drawn on further layers, which
+        // take the same scale.
+        const Fla::CPicLayerList& layers = glyph->m_Timeline.GetLayers();
+        for (std::size_t i = 0; i < layers.GetSize(); ++i) {
+            Fla::CPicFrame* frame = layers[i]->GetFirstFrame();
+            frame->m_Matrix.m_ScaleX = kFont3Scale;
+            frame->m_Matrix.m_ScaleY = kFont3Scale;
+        }
     }
 }
 
