@@ -412,6 +412,7 @@ TEST(DynamicText, HtmlBecomesRunsWithTheirFormats)
     const struct {
         const char* html;
         std::vector<std::string> runs;
+        const char* faults = "";   // what the warning says is wrong, when there is one
     } cases[] = {
         {"<P ALIGN=\"CENTER\">x</P>", {"x|Verdana/240/0.0.0.255/a2/p0,0,0,0"}},
         {"<p>one</p><p align='right'>two</p>",
@@ -422,15 +423,18 @@ TEST(DynamicText, HtmlBecomesRunsWithTheirFormats)
           "e|Verdana/240/0.0.0.255/a0/p0,0,0,0"}},
         {"<b>B<i>BI</b>I</i></b></font></textformat>n",
          {"B|Verdana/240/0.0.0.255/B/a0/p0,0,0,0", "BI|Verdana/240/0.0.0.255/B/I/a0/p0,0,0,0",
-          "I|Verdana/240/0.0.0.255/I/a0/p0,0,0,0", "n|Verdana/240/0.0.0.255/a0/p0,0,0,0"}},
+          "I|Verdana/240/0.0.0.255/I/a0/p0,0,0,0", "n|Verdana/240/0.0.0.255/a0/p0,0,0,0"},
+         "a closing tag with nothing to close"},
         {"<a href=\"http://x/?a=1&amp;b=2\" target=\"_blank\">go</a> &lt;&amp;&amp;&copy;&gt;",
          {"go|Verdana/240/0.0.0.255/a0/p0,0,0,0/http://x/?a=1&b=2>_blank",
-          " <&&&copy;>|Verdana/240/0.0.0.255/a0/p0,0,0,0"}},
+          " <&&&copy;>|Verdana/240/0.0.0.255/a0/p0,0,0,0"},
+         "an '&' that starts no known entity"},
         {"<TEXTFORMAT LEFTMARGIN=\"10\" INDENT=\"-5\" LEADING=\"-2\" RIGHTMARGIN=\"99999\">m<br>n<sbr/>o</TEXTFORMAT>",
          {"m\\rn\\no|Verdana/240/0.0.0.255/a0/p0,-2,10,65535"}},
         {"<font size=\"-100\">s</font><font size=\"5000\">l</font>",
          {"s|Verdana/20/0.0.0.255/a0/p0,0,0,0", "l|Verdana/65535/0.0.0.255/a0/p0,0,0,0"}},
-        {"<>a < b <b", {"<>a < b |Verdana/240/0.0.0.255/a0/p0,0,0,0"}},
+        {"<>a < b <b", {"<>a < b |Verdana/240/0.0.0.255/a0/p0,0,0,0"},
+         "a tag without its '>', a '<' that opens no tag, a tag left open"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.html);
@@ -441,6 +445,11 @@ TEST(DynamicText, HtmlBecomesRunsWithTheirFormats)
         const Document d(Movie({Font2(3, "Verdana", kAbc), EditText(1, edit), Place(1, 1, 1.0, 0, 0)}).Show());
         ASSERT_EQ(d.Fields().size(), 1u);
         EXPECT_EQ(Runs(*d.Fields()[0]), c.runs);
+        std::vector<std::string> warnings;
+        if (*c.faults)
+            warnings.push_back("The HTML text of field #1 is malformed (" + std::string(c.faults) +
+                               "); its text is kept as it reads.");
+        EXPECT_EQ(d.messages.Texts("warning"), warnings);
     }
 }
 
@@ -783,12 +792,16 @@ TEST(HtmlReader, MalformedTextsEndWithoutLosingCharacters)
     const struct {
         std::string html;
         std::size_t items;
+        std::uint8_t faults;
     } cases[] = {
-        {"<font face=\"" + huge, 1},
-        {"<p " + huge + ">x", 2},
-        {std::string(100000, '<'), 1},
-        {std::string(100000, '&'), 1},
-        {"<>" + std::string(100000, '>'), 1},
+        {"<font face=\"" + huge, 1, Html::kTagWithoutEnd | Html::kOpenQuote | Html::kLeftOpen},
+        {"<p " + huge + ">x", 2, Html::kLeftOpen},
+        {std::string(100000, '<'), 1, Html::kTagWithoutEnd},
+        {std::string(100000, '&'), 1, Html::kUnknownEntity},
+        {"<>" + std::string(100000, '>'), 1, Html::kStrayLess},
+        {"</font></P>x", 3, Html::kCloseWithoutOpen},
+        {"<p>a</p><p>b<br>c<u>d", 9, Html::kLeftOpen},
+        {"<TextFormat indent='5'><b>a &amp; &lt;b&gt;</b><br/></textformat>", 6, 0},
     };
     for (const auto& c : cases) {
         Html::CHtmlReader reader(c.html);
@@ -801,6 +814,7 @@ TEST(HtmlReader, MalformedTextsEndWithoutLosingCharacters)
         }
         EXPECT_EQ(items, c.items) << c.html.substr(0, 20);
         EXPECT_LE(attributes, 1u);
+        EXPECT_EQ(reader.GetFaults(), c.faults) << c.html.substr(0, 20);
     }
 }
 
@@ -863,7 +877,7 @@ void CollectHtml(const CTagsItem* tags, int version, std::set<std::string>& text
 } // namespace
 
 // The initial texts of the corpus's HTML fields read to the same tags, attributes and
-// text as Python's html.parser reads them.
+// text as Python's html.parser reads them, and none of them counts as malformed.
 TEST(HtmlReader, AgreesWithPythonsHtmlParserOnTheCorpusTexts)
 {
     std::set<std::string> texts;
@@ -891,5 +905,10 @@ TEST(HtmlReader, AgreesWithPythonsHtmlParserOnTheCorpusTexts)
     for (const std::string& text : texts) {
         EXPECT_EQ(ours[i], theirs[i]) << text;
         ++i;
+        // The tool's own texts are well formed: no warning for them.
+        Html::CHtmlReader reader(text);
+        while (reader.Read())
+            ;
+        EXPECT_EQ(Html::DescribeFaults(reader.GetFaults()), "") << text;
     }
 }

@@ -220,6 +220,9 @@ void CDynamicTextMigrator::BuildHtml(Fla::CPicText* field, const CDefineEditText
             SaveState(piece);
         }
     }
+    if (const std::uint8_t faults = reader.GetFaults())
+        conversion.GetInterface()->SendWarning(LogStrings::strMalformedHtml, static_cast<int>(tag.m_CharacterId),
+                                               Html::DescribeFaults(faults).c_str());
     if (!endsWithParagraph)
         return;
     for (std::size_t i = field->m_Pieces.GetSize(); i-- > 0;) {

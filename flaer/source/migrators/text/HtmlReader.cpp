@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 namespace Html {
 
@@ -46,7 +48,7 @@ int HexDigit(char c)
 
 } // namespace
 
-std::string DecodeEntities(const std::string& text)
+std::string DecodeEntities(const std::string& text, bool* unknown)
 {
     std::string out;
     out.reserve(text.size());
@@ -65,6 +67,8 @@ std::string DecodeEntities(const std::string& text)
             }
             if (decoded)
                 continue;
+            if (unknown)
+                *unknown = true;
         }
         out += text[i];
     }
@@ -80,10 +84,16 @@ bool CHtmlReader::Read()
     m_Kind = kNone;
     m_Closing = false;
     m_HasValue = false;
-    if (m_Position >= m_Source.size())
+    if (m_Position >= m_Source.size()) {
+        if (std::any_of(std::begin(m_Open), std::end(m_Open), [](std::int64_t open) { return open > 0; }))
+            m_Faults |= kLeftOpen;
         return false;
-    if (m_Source[m_Position] == '<' && ReadTag())
-        return true;
+    }
+    if (m_Source[m_Position] == '<') {
+        if (ReadTag())
+            return true;
+        m_Faults |= kStrayLess;
+    }
     ReadText();
     return true;
 }
@@ -92,7 +102,8 @@ bool CHtmlReader::ReadTag()
 {
     const std::size_t open = m_Position;
     std::size_t close = m_Source.find('>', open + 1);
-    if (close == std::string::npos)
+    const bool ended = close != std::string::npos;
+    if (!ended)
         close = m_Source.size();
     if (close == open + 1)
         return false;
@@ -115,7 +126,29 @@ bool CHtmlReader::ReadTag()
     m_AttrCursor = at;
     m_TagEnd = end;
     m_Position = close < m_Source.size() ? close + 1 : close;
+    if (!ended)
+        m_Faults |= kTagWithoutEnd;
+    Nest();
     return true;
+}
+
+void CHtmlReader::Nest()
+{
+    static constexpr const char* kPaired[] = {"P", "FONT", "A", "B", "I", "TEXTFORMAT"};
+    for (std::size_t i = 0; i < std::size(kPaired); ++i) {
+        const char* name = kPaired[i];
+        const bool same = std::equal(m_TagName.begin(), m_TagName.end(), name, name + std::strlen(name),
+                                     [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b; });
+        if (!same)
+            continue;
+        if (!m_Closing)
+            ++m_Open[i];
+        else if (m_Open[i] > 0)
+            --m_Open[i];
+        else
+            m_Faults |= kCloseWithoutOpen;
+        return;
+    }
 }
 
 void CHtmlReader::ReadText()
@@ -125,7 +158,10 @@ void CHtmlReader::ReadText()
     std::size_t next = m_Source.find('<', m_Position + 1);
     if (next == std::string::npos)
         next = m_Source.size();
-    m_Text = DecodeEntities(m_Source.substr(m_Position, next - m_Position));
+    bool unknown = false;
+    m_Text = DecodeEntities(m_Source.substr(m_Position, next - m_Position), &unknown);
+    if (unknown)
+        m_Faults |= kUnknownEntity;
     m_Kind = kText;
     m_Position = next;
 }
@@ -164,13 +200,18 @@ bool CHtmlReader::ReadAttr()
             valueEnd = valueStart;
             while (valueEnd < m_TagEnd && m_Source[valueEnd] != quote)
                 ++valueEnd;
+            if (valueEnd == m_TagEnd)
+                m_Faults |= kOpenQuote;
             at = valueEnd < m_TagEnd ? valueEnd + 1 : valueEnd;
         } else {
             while (at < m_TagEnd && !IsBlank(m_Source[at]))
                 ++at;
             valueEnd = at;
         }
-        m_AttrValue = DecodeEntities(m_Source.substr(valueStart, valueEnd - valueStart));
+        bool unknown = false;
+        m_AttrValue = DecodeEntities(m_Source.substr(valueStart, valueEnd - valueStart), &unknown);
+        if (unknown)
+            m_Faults |= kUnknownEntity;
     }
     m_AttrCursor = at;
     return true;
@@ -242,6 +283,23 @@ std::uint32_t PayloadToRgb(const std::string& value)
 std::int64_t PayloadToS32(const std::string& value)
 {
     return ReadNumber(value);
+}
+
+std::string DescribeFaults(std::uint8_t faults)
+{
+    static constexpr std::pair<Fault, const char*> kWords[] = {
+        {kTagWithoutEnd, "a tag without its '>'"},
+        {kStrayLess, "a '<' that opens no tag"},
+        {kUnknownEntity, "an '&' that starts no known entity"},
+        {kOpenQuote, "a quote that does not close"},
+        {kCloseWithoutOpen, "a closing tag with nothing to close"},
+        {kLeftOpen, "a tag left open"},
+    };
+    std::string words;
+    for (const auto& [fault, word] : kWords)
+        if (faults & fault)
+            words += (words.empty() ? "" : ", ") + std::string(word);
+    return words;
 }
 
 } // namespace Html
