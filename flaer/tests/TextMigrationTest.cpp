@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <regex>
 #include <set>
 
 using flaer_testing::CRecordingInterface;
@@ -235,7 +236,10 @@ struct Document {
     Fla::CStream::Version version{};
 
     explicit Document(const MovieBuilder& builder, const Tavro::Tuning& tuning = Tavro::Tuning())
-        : movie(builder.Read())
+        : Document(builder.Read(), tuning)
+    {
+    }
+    Document(std::unique_ptr<testing_support::ReadMovie> read, const Tavro::Tuning& tuning) : movie(std::move(read))
     {
         std::unique_ptr<AS2::OopInfo> classes;
         EXPECT_TRUE(Tavro::Convert(movie->swf.get(), tuning, &messages, "t_as", fla, classes, version))
@@ -712,6 +716,91 @@ TEST(StaticText, TransformedPlacedAgainAndUnplacedTextsGetSymbols)
         EXPECT_EQ(instancesOf6, 2u) << "one symbol, placed twice";
         EXPECT_EQ(d.Placed<Fla::CPicText>(d.Main()).size(), toLibrary ? 0u : 1u);
     }
+}
+
+namespace {
+
+// The characters of the static text fields that the first frame of `layers` shows,
+// bottom layer first and into the symbols placed there, as the player's text snapshot
+// lists them: glyphs only, without line breaks.
+void Snapshot(const Document& d, const Fla::CPicLayerList& layers, std::string& out, int depth = 0)
+{
+    ASSERT_LT(depth, 16);
+    // The conversion lists a timeline's layers by ascending depth.
+    for (std::size_t i = 0; i < layers.GetSize(); ++i) {
+        if (layers[i]->GetFrameCount() == 0)
+            continue;
+        const Fla::CPlaceObjectList& placed = layers[i]->GetFrame(0)->m_Placements;
+        for (std::size_t p = 0; p < placed.GetSize(); ++p) {
+            if (const auto* field = dynamic_cast<const Fla::CPicText*>(placed[p])) {
+                for (std::size_t r = 0; r < field->m_Pieces.GetSize(); ++r)
+                    for (char c : field->m_Pieces[r]->m_Text)
+                        if (c != '\r' && c != '\n')
+                            out += c;
+            } else if (const auto* instance = dynamic_cast<const Fla::CPlaceSymbol*>(placed[p])) {
+                for (const auto& symbol : d.fla->m_Symbols)
+                    if (&symbol->m_Resource == instance->m_Symbol)
+                        Snapshot(d, symbol->m_Timeline.GetLayers(), out, depth + 1);
+            }
+        }
+    }
+}
+
+// TextSnapshot.findText over ASCII text: the first place from `from` where `what`
+// stands, or -1.
+long FindText(const std::string& text, long from, const std::string& what, bool caseSensitive)
+{
+    if (what.empty() || from < 0 || static_cast<std::size_t>(from) >= text.size())
+        return -1;
+    const auto fold = [&](char c) { return caseSensitive ? c : static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    for (std::size_t at = static_cast<std::size_t>(from); at + what.size() <= text.size(); ++at)
+        if (std::equal(what.begin(), what.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                       [&](char a, char b) { return fold(a) == fold(b); }))
+            return static_cast<long>(at);
+    return -1;
+}
+
+std::string ReadTrace(const std::filesystem::path& path)
+{
+    const Bytes bytes = testing_support::ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+// The player's traces of two movies tell what their text snapshots hold: the static
+// texts' characters in depth order. The fields made from those texts read the same.
+TEST(StaticText, FieldsReadAsThePlayersTextSnapshot)
+{
+    Tavro::Tuning tuning;
+    tuning.text.staticTextMode = 0;
+    const auto dir = testing_support::CorpusDir() / "ruffle-avm1";
+    const auto snapshotOf = [&](const char* name) {
+        const Document d(std::make_unique<testing_support::ReadMovie>(testing_support::ReadBytes(dir / name / "test.swf")),
+                         tuning);
+        std::string snapshot;
+        Snapshot(d, d.Main().GetLayers(), snapshot);
+        return snapshot;
+    };
+
+    // This movie traces its snapshot as it stands.
+    std::string order = ReadTrace(dir / "textsnapshot_text_order" / "output.txt");
+    order.erase(order.find_last_not_of("\r\n") + 1);
+    EXPECT_EQ(snapshotOf("textsnapshot_text_order"), order);
+
+    // This one traces the count of characters and where findText finds strings.
+    const std::string snapshot = snapshotOf("textsnapshot_findtext");
+    const std::string trace = ReadTrace(dir / "textsnapshot_findtext" / "output.txt");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(trace, m, std::regex(R"(getCount\(\): (\d+) \[number\])")));
+    EXPECT_EQ(std::to_string(snapshot.size()), m[1].str());
+    const std::regex call(R"re(findText\((-?\d+), "([A-Za-z]*)", (true|false)\): (-?\d+) \[number\])re");
+    std::size_t calls = 0;
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), call); it != std::sregex_iterator(); ++it, ++calls)
+        EXPECT_EQ(FindText(snapshot, std::stol((*it)[1].str()), (*it)[2].str(), (*it)[3].str() == "true"),
+                  std::stol((*it)[4].str()))
+            << (*it)[0].str();
+    EXPECT_GE(calls, 10u);
 }
 
 namespace {
