@@ -10,7 +10,7 @@
 #include "jobs/ExtractController.h"
 #include "jobs/InputLoader.h"
 #include "jobs/NamedFormats.h"
-#include "options/OptionTable.h"
+#include "app/options/OptionTable.h"
 #include "threads/MainThread.h"
 
 #include "convert/Convert.h"

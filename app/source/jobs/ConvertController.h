@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jobs/JobController.h"
-#include "options/ConvertOptionModel.h"
+#include "app/options/ConvertOptionModel.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "options/ConvertOptionModel.h"
-#include "options/OptionTable.h"
-#include "options/Tuning.h"
+#include "app/options/ConvertOptionModel.h"
+#include "app/options/OptionTable.h"
+#include "flaer/options/Tuning.h"
 
 #include "base/Str.h"
 

@@ -1,6 +1,6 @@
-#include "options/ConvertOptionModel.h"
+#include "app/options/ConvertOptionModel.h"
 
-#include "options/OptionTable.h"
+#include "app/options/OptionTable.h"
 
 #include <algorithm>
 #include <cmath>

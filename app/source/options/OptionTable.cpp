@@ -1,4 +1,4 @@
-#include "options/OptionTable.h"
+#include "app/options/OptionTable.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "model/Library.h"
 
 #include "actions/ActionTags.h"
-#include "media/Bitmaps.h"
+#include "LowCore/media/Bitmaps.h"
 #include "display/Buttons.h"
 #include "display/ControlTags.h"
 #include "display/DisplayList.h"
@@ -13,13 +13,13 @@
 #include "shapes/MorphShapes.h"
 #include "movie/SWF.h"
 #include "shapes/Shapes.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "display/Sprites.h"
 #include "display/TimelineWalk.h"
 #include "base/Str.h"
 #include "core/TagTable.h"
 #include "text/Texts.h"
-#include "media/Video.h"
+#include "LowCore/media/Video.h"
 
 #include <algorithm>
 

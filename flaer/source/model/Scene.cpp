@@ -4,7 +4,7 @@
 #include "display/DisplayList.h"
 #include "core/TagTable.h"
 #include "display/Filters.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "movie/StringItems.h"
 #include "movie/ValueItems.h"
 #include "model/Library.h"

@@ -114,8 +114,8 @@ void send_extracting(CInterface& interface, const std::string& relative)
     interface.SendMessage("Extracting %s...", relative.c_str());
 }
 
-extractor::extractor(const format_codes& formats, const Tavro::Tuning& tuning, CInterface& interface)
-    : m_formats(formats), m_tuning(tuning), m_interface(interface)
+extractor::extractor(const format_codes& formats, CInterface& interface)
+    : m_formats(formats), m_interface(interface)
 {
 }
 
@@ -184,7 +184,7 @@ void extractor::visit(tree::as::action& node)
     m_task->step();
 }
 
-bool extract_all(CSWFStream* stream, const format_codes& formats, const Tavro::Tuning& tuning, CInterface* interface,
+bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* interface,
                  const std::string& output_folder)
 {
     CInterface& sink_to = interface ? *interface : CNullInterface::Instance();
@@ -229,7 +229,7 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, const Tavro::T
         progress::progress root(handler);
         std::size_t failures = 0;
         {
-            extractor walker(formats, tuning, sink_to);
+            extractor walker(formats, sink_to);
             try {
                 walker.extract(output_folder, list, root);
             } catch (...) {

@@ -12,8 +12,8 @@
 #include "actions/ClipActions.h"
 #include "display/DisplayList.h"
 #include "movie/SWF.h"
-#include "media/Sounds.h"
-#include "media/Video.h"
+#include "LowCore/media/Sounds.h"
+#include "LowCore/media/Video.h"
 
 #include <map>
 
