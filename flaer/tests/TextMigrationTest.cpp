@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -328,6 +329,13 @@ std::vector<std::string> Runs(const Fla::CPicText& field)
 
 const std::vector<std::uint16_t> kAbc = {'a', 'b', 'c'};
 
+// A trace of the player in the corpus.
+std::string ReadTrace(const std::filesystem::path& path)
+{
+    const Bytes bytes = testing_support::ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 } // namespace
 
 TEST(DynamicText, FieldKindLineModeAndFlagsFollowTheEditText)
@@ -483,6 +491,95 @@ TEST(DynamicText, MissingFontsAndEmptyTextsKeepTheField)
         EXPECT_FALSE(field->m_Flags & Fla::CPicText::RunsHoldText) << field->m_InstanceName;
     EXPECT_EQ(Runs(*fields[1]), std::vector<std::string>{"|Verdana/300/0.0.0.255/a0/p0,0,0,0"});
     EXPECT_EQ(Runs(*fields[2]), std::vector<std::string>{"|Verdana/240/0.0.0.255/a0/p0,0,0,0"});
+}
+
+namespace {
+
+// Characters with their style, "{B}", "{I}", "{BI}" or "{}" written where the style
+// changes.
+class Styled {
+public:
+    void Add(char c, bool bold, bool italic)
+    {
+        const std::string style = std::string("{") + (bold ? "B" : "") + (italic ? "I" : "") + "}";
+        if (style != m_Style)
+            m_Text += m_Style = style;
+        m_Text += c;
+    }
+    const std::string& Text() const { return m_Text; }
+
+private:
+    std::string m_Text;
+    std::string m_Style = "{}";
+};
+
+// The player's htmlText of a field, well formed and in capitals: bold inside B, italic
+// inside I, entities of the dialect decoded, the other tags skipped.
+std::string StyledFromPlayerHtml(const std::string& html)
+{
+    Styled out;
+    int bold = 0;
+    int italic = 0;
+    for (std::size_t at = 0; at < html.size();) {
+        if (html[at] == '<') {
+            const std::size_t end = html.find('>', at);
+            const std::string tag = html.substr(at, end - at + 1);
+            bold += tag == "<B>" ? 1 : tag == "</B>" ? -1 : 0;
+            italic += tag == "<I>" ? 1 : tag == "</I>" ? -1 : 0;
+            at = end + 1;
+            continue;
+        }
+        out.Add(html[at++], bold > 0, italic > 0);
+    }
+    return out.Text();
+}
+
+std::string StyledFromField(const Fla::CPicText& field)
+{
+    Styled out;
+    for (std::size_t r = 0; r < field.m_Pieces.GetSize(); ++r)
+        for (char c : field.m_Pieces[r]->m_Text)
+            out.Add(c, field.m_Pieces[r]->m_Flags & Fla::CTextPiece::Bold, field.m_Pieces[r]->m_Flags & Fla::CTextPiece::Italic);
+    return out.Text();
+}
+
+} // namespace
+
+// The player traces each field of this movie: its text, its htmlText and the bold and
+// italic of its format. A plain field shows the style of its font; an HTML field only
+// what its tags say, whatever its font. The fields converted carry the same styles.
+TEST(DynamicText, BoldAndItalicAsThePlayerTracesThem)
+{
+    const auto dir = testing_support::CorpusDir() / "ruffle-avm1" / "edittext_default_format_font_style";
+    const Document d(std::make_unique<testing_support::ReadMovie>(testing_support::ReadBytes(dir / "test.swf")),
+                     Tavro::Tuning());
+    std::map<std::string, std::string> ours;   // text -> styled text
+    for (const Fla::CPicText* field : d.Fields()) {
+        std::string text;
+        for (std::size_t r = 0; r < field->m_Pieces.GetSize(); ++r)
+            text += field->m_Pieces[r]->m_Text;
+        ours[text] = StyledFromField(*field);
+    }
+
+    const std::string trace = ReadTrace(dir / "output.txt");
+    const std::regex block(R"(==== text\n    (.*)\n  ==== html\n    (.*)\n  ==== default text format\n    tf.bold:\n      (\w+)\n    tf.italic:\n      (\w+))");
+    std::size_t fields = 0;
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), block); it != std::sregex_iterator(); ++it, ++fields) {
+        const std::string text = (*it)[1].str();
+        const std::string html = (*it)[2].str();
+        std::string expected;
+        if (html.rfind("<", 0) == 0) {
+            expected = StyledFromPlayerHtml(html);
+        } else {
+            Styled plain;
+            for (char c : text)
+                plain.Add(c, (*it)[3].str() == "true", (*it)[4].str() == "true");
+            expected = plain.Text();
+        }
+        ASSERT_TRUE(ours.count(text)) << text;
+        EXPECT_EQ(ours[text], expected) << text;
+    }
+    EXPECT_EQ(fields, 8u);
 }
 
 TEST(DynamicText, LongTextsGoOnInRunsOfTheSameFormat)
@@ -758,12 +855,6 @@ long FindText(const std::string& text, long from, const std::string& what, bool 
                        [&](char a, char b) { return fold(a) == fold(b); }))
             return static_cast<long>(at);
     return -1;
-}
-
-std::string ReadTrace(const std::filesystem::path& path)
-{
-    const Bytes bytes = testing_support::ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
 }
 
 } // namespace
