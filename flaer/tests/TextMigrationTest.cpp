@@ -314,7 +314,7 @@ std::string Shown(const Fla::CTextPiece& piece)
     return text + "|" + piece.m_Font + "/" + std::to_string(piece.m_Size) + "/" + std::to_string(c.m_Red) + "." +
            std::to_string(c.m_Green) + "." + std::to_string(c.m_Blue) + "." + std::to_string(c.m_Alpha) +
            ((piece.m_Flags & Fla::CTextPiece::Bold) ? "/B" : "") + ((piece.m_Flags & Fla::CTextPiece::Italic) ? "/I" : "") +
-           "/a" + std::to_string(piece.m_Alignment) + "/p" + std::to_string(piece.m_Indent) + "," +
+           "/a" + std::to_string(piece.m_Alignment) + "/p" + std::to_string(static_cast<std::int16_t>(piece.m_Indent)) + "," +
            std::to_string(static_cast<std::int16_t>(piece.m_Leading)) + "," + std::to_string(piece.m_LeftMargin) + "," +
            std::to_string(piece.m_RightMargin) + (piece.m_Url.empty() ? "" : "/" + piece.m_Url + ">" + piece.m_Target);
 }
@@ -442,7 +442,7 @@ TEST(DynamicText, HtmlBecomesRunsWithTheirFormats)
           " <&&&copy;>|Verdana/240/0.0.0.255/a0/p0,0,0,0"},
          "an '&' that starts no known entity"},
         {"<TEXTFORMAT LEFTMARGIN=\"10\" INDENT=\"-5\" LEADING=\"-2\" RIGHTMARGIN=\"99999\">m<br>n<sbr/>o</TEXTFORMAT>",
-         {"m\\rn\\no|Verdana/240/0.0.0.255/a0/p0,-2,10,65535"}},
+         {"m\\rn\\no|Verdana/240/0.0.0.255/a0/p-100,-40,200,65535"}},
         {"<font size=\"-100\">s</font><font size=\"5000\">l</font>",
          {"s|Verdana/20/0.0.0.255/a0/p0,0,0,0", "l|Verdana/65535/0.0.0.255/a0/p0,0,0,0"}},
         {"<>a < b <b", {"<>a < b |Verdana/240/0.0.0.255/a0/p0,0,0,0"},
@@ -580,6 +580,37 @@ TEST(DynamicText, BoldAndItalicAsThePlayerTracesThem)
         EXPECT_EQ(ours[text], expected) << text;
     }
     EXPECT_EQ(fields, 8u);
+}
+
+// The player writes a field's paragraph values into its htmlText in pixels: this
+// movie's field with margins of 20 and 40 twips, an indent of 60 and a leading of 80
+// traces as TEXTFORMAT LEFTMARGIN="1" RIGHTMARGIN="2" INDENT="3" LEADING="4". That
+// HTML gives the run the field itself gives, but for the font the player fills in.
+TEST(DynamicText, TextFormatValuesAreThePlayersPixels)
+{
+    const auto dir = testing_support::CorpusDir() / "ruffle-avm1" / "clone_sprite_edittext";
+    const Document movie(std::make_unique<testing_support::ReadMovie>(testing_support::ReadBytes(dir / "test.swf")),
+                         Tavro::Tuning());
+    const Fla::CTextPiece* own = nullptr;
+    for (const Fla::CPicText* field : movie.Fields())
+        if (field->m_Variable == "example_variable")
+            own = field->m_Pieces[0];
+    ASSERT_TRUE(own);
+
+    const std::string trace = ReadTrace(dir / "output.txt");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(trace, m, std::regex(R"(text2\.htmlText: (<TEXTFORMAT[^\n]*?) -> )")));
+    Edit edit;
+    edit.text = m[1].str();
+    edit.html = true;
+    const Document d(Movie({EditText(1, edit), Place(1, 1, 1.0, 0, 0)}).Show());
+    ASSERT_EQ(d.Fields().size(), 1u);
+    const auto withoutFont = [](std::string shown) {
+        const std::size_t bar = shown.find('|');
+        return shown.erase(bar + 1, shown.find('/', bar) - bar - 1);
+    };
+    EXPECT_EQ(withoutFont(Shown(*d.Fields()[0]->m_Pieces[0])), withoutFont(Shown(*own)));
+    EXPECT_EQ(withoutFont(Shown(*own)), "initial|/240/255.0.0.255/a0/p60,80,20,40");
 }
 
 TEST(DynamicText, LongTextsGoOnInRunsOfTheSameFormat)

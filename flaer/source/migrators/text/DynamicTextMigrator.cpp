@@ -26,6 +26,9 @@ constexpr std::int64_t kFieldInset = 40;
 // Sizes a tag of the HTML may give: one point up to the largest 16-bit size.
 constexpr std::int64_t kMinSize = 20;
 constexpr std::int64_t kMaxSize = 0xFFFF;
+// Paragraph values of the HTML beyond this many pixels are clamped before they turn
+// into twips.
+constexpr std::int64_t kMaxPixels = 0xFFFF;
 
 constexpr std::uint8_t kLineSingle = 0;
 constexpr std::uint8_t kLinePassword = 4;
@@ -137,8 +140,8 @@ void CDynamicTextMigrator::BuildPlain(Fla::CPicText* field, const CDefineEditTex
     // whatever the alpha byte holds, as it does the colours of the HTML.
     if (const CColorItem* color = tag.GetTextColor())
         piece->m_Color = Fla::CColor(color->m_Red, color->m_Green, color->m_Blue, 255);
-    piece->m_Indent = ParagraphValue(tag.GetIndent());
-    piece->m_Leading = LeadingValue(tag.GetLeading());
+    piece->m_Indent = SignedParagraphValue(static_cast<std::int16_t>(tag.GetIndent()));
+    piece->m_Leading = SignedParagraphValue(tag.GetLeading());
     piece->m_LeftMargin = ParagraphValue(tag.GetLeftMargin());
     piece->m_RightMargin = ParagraphValue(tag.GetRightMargin());
     if (tag.GetAlign() <= kAlignJustify)
@@ -170,7 +173,7 @@ void CDynamicTextMigrator::BuildHtml(Fla::CPicText* field, const CDefineEditText
     FormatState format;
     format.leftMargin = tag.GetLeftMargin();
     format.rightMargin = tag.GetRightMargin();
-    format.indent = tag.GetIndent();
+    format.indent = static_cast<std::int16_t>(tag.GetIndent());
     format.leading = tag.GetLeading();
     m_Formats.assign(1, format);
     m_Alignment = tag.GetAlign() <= kAlignJustify ? tag.GetAlign() : 0;
@@ -279,15 +282,19 @@ bool CDynamicTextMigrator::ApplyTag(Html::CHtmlReader& reader)
             return true;
         }
         FormatState format = m_Formats.back();
+        // The player writes these values in pixels, the field's own in twips.
+        const auto twips = [&] {
+            return std::clamp<std::int64_t>(Html::PayloadToS32(reader.GetAttrValue()), -kMaxPixels, kMaxPixels) * 20;
+        };
         while (reader.ReadAttr()) {
             if (IsAttr(reader, "LEFTMARGIN"))
-                format.leftMargin = Html::PayloadToS32(reader.GetAttrValue());
+                format.leftMargin = twips();
             else if (IsAttr(reader, "RIGHTMARGIN"))
-                format.rightMargin = Html::PayloadToS32(reader.GetAttrValue());
+                format.rightMargin = twips();
             else if (IsAttr(reader, "INDENT"))
-                format.indent = Html::PayloadToS32(reader.GetAttrValue());
+                format.indent = twips();
             else if (IsAttr(reader, "LEADING"))
-                format.leading = Html::PayloadToS32(reader.GetAttrValue());
+                format.leading = twips();
         }
         m_Formats.push_back(format);
         return true;
@@ -308,8 +315,8 @@ void CDynamicTextMigrator::SaveState(Fla::CTextPiece* piece) const
                                  static_cast<std::uint8_t>(font.color), 255);
     piece->m_LeftMargin = ParagraphValue(format.leftMargin);
     piece->m_RightMargin = ParagraphValue(format.rightMargin);
-    piece->m_Indent = ParagraphValue(format.indent);
-    piece->m_Leading = LeadingValue(format.leading);
+    piece->m_Indent = SignedParagraphValue(format.indent);
+    piece->m_Leading = SignedParagraphValue(format.leading);
     piece->m_Alignment = m_Alignment;
     piece->m_Url = m_Url;
     piece->m_Target = m_Target;

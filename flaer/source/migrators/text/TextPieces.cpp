@@ -93,7 +93,7 @@ std::uint16_t ParagraphValue(std::int64_t twips)
     return static_cast<std::uint16_t>(std::clamp<std::int64_t>(twips, 0, 0xFFFF));
 }
 
-std::uint16_t LeadingValue(std::int64_t twips)
+std::uint16_t SignedParagraphValue(std::int64_t twips)
 {
     const auto clamped = std::clamp<std::int64_t>(twips, std::numeric_limits<std::int16_t>::min(),
                                                   std::numeric_limits<std::int16_t>::max());

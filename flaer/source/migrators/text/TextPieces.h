@@ -33,10 +33,11 @@ Fla::CTextPiece* AppendBreak(Fla::CPicText* text, Fla::CTextPiece* piece, const 
 // Drops the runs that hold no characters.
 void RemoveEmptyPieces(Fla::CPicText* text);
 
-// Paragraph values of a run: indent and margins are 0 to 65535 twips, the leading a
-// signed 16-bit value; what lies beyond is clamped, not wrapped.
+// Paragraph values of a run: margins are 0 to 65535 twips; indent and leading are
+// signed 16-bit values, as the player reads them (a field's indent of 32768 twips is
+// one of -32768). What lies beyond is clamped, not wrapped.
 std::uint16_t ParagraphValue(std::int64_t twips);
-std::uint16_t LeadingValue(std::int64_t twips);
+std::uint16_t SignedParagraphValue(std::int64_t twips);
 
 // A rectangle in twips, clamped to the 32-bit range; a minimum beyond its maximum
 // meets it halfway.
