@@ -613,6 +613,26 @@ TEST(DynamicText, TextFormatValuesAreThePlayersPixels)
     EXPECT_EQ(withoutFont(Shown(*own)), "initial|/240/255.0.0.255/a0/p60,80,20,40");
 }
 
+// The player traces one string of entities twice: as the text of an HTML field, with
+// the entities decoded, and as the text of a plain field, as it stands. An HTML field
+// made from the second reads as the first.
+TEST(DynamicText, EntitiesDecodeAsThePlayerShowsThem)
+{
+    const std::string trace =
+        ReadTrace(testing_support::CorpusDir() / "ruffle-avm1" / "edittext_html_entity" / "output.txt");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(trace, m, std::regex("//Creating HTML entity text\n([^\n]*)\n//Creating regular text "
+                                                       "with HTML entities erroneously shoved into it\n([^\n]*)\n")));
+    Edit edit;
+    edit.text = m[2].str();
+    edit.html = true;
+    const Document d(Movie({EditText(1, edit), Place(1, 1, 1.0, 0, 0)}).Show());
+    ASSERT_EQ(d.Fields().size(), 1u);
+    ASSERT_EQ(d.Fields()[0]->m_Pieces.GetSize(), 1u);
+    EXPECT_EQ(d.Fields()[0]->m_Pieces[0]->m_Text, m[1].str());
+    EXPECT_TRUE(d.messages.Texts("warning").empty()) << d.messages.All();
+}
+
 TEST(DynamicText, LongTextsGoOnInRunsOfTheSameFormat)
 {
     Edit plain;
@@ -954,7 +974,7 @@ TEST(HtmlReader, ReadsTagsAttributesAndTextOfTheFieldsDialect)
         const char* tokens;
     } cases[] = {
         {"<FONT FACE=\"Noto Sans\" SIZE='+2'>a</FONT>", "<FONT FACE=Noto Sans SIZE=+2>\"a\"</FONT>"},
-        {"&lt;&amp;&amp;&copy;&nbsp;&amp", "\"<&&&copy; &amp\""},
+        {"&lt;&amp;&amp;&copy;&nbsp;&amp", "\"<&&&copy;\xC2\xA0&amp\""},
         {"<>a<b>", "\"<>a\"<b>"},
         {"a < b", "\"a \"\"< b\""},
         {"<br/>x<p align = center checked>", "<br>\"x\"<p align=center checked>"},

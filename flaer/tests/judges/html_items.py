@@ -9,14 +9,14 @@ For each text, one line per item and then a line "--":
     end NAME                    a tag that closes
     text TEXT                   the text between tags, entities decoded
 In TEXT and VALUE a backslash, a carriage return and a line feed are written \\\\, \\r
-and \\n, and a no-break space as a space (the player shows a space).
+and \\n.
 """
 import html.parser
 import sys
 
 
 def escape(text):
-    return (text.replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n").replace("\xa0", " "))
+    return text.replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n")
 
 
 class Items(html.parser.HTMLParser):
@@ -41,6 +41,7 @@ class Items(html.parser.HTMLParser):
 
 
 def main():
+    sys.stdout.reconfigure(encoding="utf-8")
     texts = sys.stdin.buffer.read().split(b"\0")[:-1]
     for text in texts:
         parser = Items()

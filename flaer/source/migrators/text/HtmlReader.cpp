@@ -12,11 +12,12 @@ namespace {
 
 struct Entity {
     const char* name;
-    char character;
+    const char* text;   // UTF-8
 };
 
+// A no-break space stays one, as the player keeps it in the field's text.
 constexpr Entity kEntities[] = {
-    {"quot", '"'}, {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"apos", '\''}, {"nbsp", ' '},
+    {"quot", "\""}, {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"apos", "'"}, {"nbsp", "\xC2\xA0"},
 };
 
 // Blanks as the C library's classic locale has them.
@@ -59,7 +60,7 @@ std::string DecodeEntities(const std::string& text, bool* unknown)
                 const std::size_t length = std::strlen(entity.name);
                 if (text.compare(i + 1, length, entity.name) == 0 && i + 1 + length < text.size() &&
                     text[i + 1 + length] == ';') {
-                    out += entity.character;
+                    out += entity.text;
                     i += length + 1;
                     decoded = true;
                     break;
