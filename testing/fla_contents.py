@@ -28,6 +28,9 @@ and, from the timelines read record by record (fla_records.py):
     scripts.symbols F:TEXT|...  the scripts of every symbol by starting frame, sorted
     scripts.instances TEXT|...  the scripts of every movie-clip and button instance
                                 (clip events and button handlers), sorted
+    texts TEXT{F/S/C,...} | ... every text field: its characters (line breaks as
+                                \r and \n) and the distinct font, size in
+                                twips and colour r.g.b.a of its runs, sorted
     unread.STREAM REASON        a timeline that could not be read (blanks of the
                                 stream name as _), and why
     layerkinds.page.I K,K,...   the kind of every layer of page I that is not a
@@ -266,6 +269,23 @@ def instances(timeline):
                     yield placed
 
 
+def text_fields(timeline):
+    """The text fields of a timeline, each as one line of the texts fact."""
+    for layer in fla_records.layers_of(timeline):
+        for _, frame in fla_records.frames_of(layer):
+            for placed in frame["placements"]:
+                if placed["class"] != "CPicText":
+                    continue
+                formats = []
+                for _, attributes in placed["runs"]:
+                    shown = "%s/%d/%s" % (attributes["font"], attributes["size"],
+                                          ".".join(str(c) for c in attributes["colour"]))
+                    if shown not in formats:
+                        formats.append(shown)
+                text = placed["text"].replace("\r", "\\r").replace("\n", "\\n")
+                yield "%s{%s}" % (text, ",".join(formats))
+
+
 def stream_number(name):
     digits = name.split(" ")[1] if " " in name else ""
     return int(digits) if digits.isdigit() else 0
@@ -308,6 +328,8 @@ def read_timelines(ole):
                                           for t in list(document.pages.values()) + symbols
                                           for s in fla_records.shapes_of(t)
                                           for _, fill0, fill1 in s["styles"] if fill0 or fill1}))
+    facts["texts"] = " | ".join(sorted(field for t in list(document.pages.values()) + symbols
+                                       for field in text_fields(t)))
     return facts
 
 

@@ -494,11 +494,15 @@ class Page:
         r.take(36)
 
     def attributes(self, r):
+        """The attributes of a text run: font, size (twips), colour (r, g, b, a),
+        bold, italic and the paragraph alignment."""
         kind = r.byte()
         wide = kind >= 10
-        r.word()
+        size = r.word()
         font = r.short_text(wide)
-        r.take(4 + 8 + 10)
+        colour = tuple(r.take(4))
+        styles = r.take(8)
+        r.take(10)
         r.short_text(wide)
         r.take(3)
         if kind >= 10:
@@ -507,7 +511,8 @@ class Page:
         if kind >= 12:
             r.take(10)
             r.short_text(wide)
-        return font
+        return {"font": font, "size": size, "colour": colour, "bold": styles[2], "italic": styles[3],
+                "alignment": styles[7]}
 
     def pic_text(self, r, record):
         peg_head(r, record)
@@ -523,19 +528,20 @@ class Page:
         record["variable"] = r.text()
         if options & 0x20:
             r.text()
-        text = []
+        runs = []
         if options & 0x40:
-            self.attributes(r)
+            runs.append(("", self.attributes(r)))
             r.word()
         else:
             # Runs up to one of no characters.
             count = r.word()
             while count:
-                self.attributes(r)
-                text.append(r.take(2 * count).decode("utf-16-le", "replace") if self.version >= 2
-                            else r.take(count).decode("cp1252", "replace"))
+                attributes = self.attributes(r)
+                runs.append((r.take(2 * count).decode("utf-16-le", "replace") if self.version >= 2
+                             else r.take(count).decode("cp1252", "replace"), attributes))
                 count = r.word()
-        record["text"] = "".join(text)
+        record["runs"] = runs
+        record["text"] = "".join(text for text, _ in runs)
         record["name"] = r.text()
         r.long()
         r.long()

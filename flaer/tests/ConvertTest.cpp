@@ -361,8 +361,7 @@ TEST(ConvertTest, KindsNotConvertedYetAreNamedOnce)
           "Visibility, background colours and class names of placements are not converted; the document leaves "
           "them out."}},
         {"swf-tags/SoundStreamHead2.swf", {}},
-        {"swf-tags/DefineText2-MX.swf",
-         {"Texts are not converted yet; the document leaves them out.", "Fonts are not converted yet; the document leaves them out."}},
+        {"swf-tags/DefineText2-MX.swf", {}},
         {"swf-tags/DefineBitsJpeg2-MX.swf", {}},
     };
     for (const auto& c : cases) {

@@ -131,8 +131,9 @@ TEST(CorpusConvertTest, DamagedMoviesConvertWithoutHarm)
 // counts, on which sides of their edges the drawings hold fills, the scripts frame by
 // frame and the scripts of instances, the filters and blend modes of instances, the
 // media items' kinds, names, sizes and formats, the bitmaps of fills and the frames that
-// start sounds), unless the difference is listed below with the reason the conversion
-// cannot or does not yet give the tool's own result.
+// start sounds, the text fields with their characters, fonts, sizes and colours), unless
+// the difference is listed below with the reason the conversion cannot or does not yet
+// give the tool's own result.
 struct Explained {
     const char* pair;   // the tool's document below the corpus folder
     const char* fact;
@@ -186,6 +187,10 @@ const char* const kCompiled =
 const char* const kBranches =
     "the decompiler keeps the branches of an if in the order the movie jumps to them, so the test is inverted";
 const char* const kEscapes = "the decompiler escapes the quotes inside string literals";
+const char* const kGlyphSymbols =
+    "the document has no record of an embedded font: every glyph of a font that a text uses becomes a graphic symbol "
+    "in the library (a placeholder symbol for a font without outlines), where the tool keeps the font out of the "
+    "library";
 const char* const kOtherSource =
     "the tool's document is not the source of this movie: its script differs and its library holds no shape";
 
@@ -210,6 +215,15 @@ const Explained kExplained[] = {
     {"swf-tags/DefineMorphShape-MX.fla", "layers.symbols", kUnusedSymbols},
     {"swf-tags/DefineMorphShape-MX.fla", "shapes", kMorphDrawings},
     {"swf-tags/DefineMorphShape-MX.fla", "symbols", kUnusedSymbols},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "layers.page.0", kDepthLayers},
+    {"swf-tags/DefineEditText-MX.fla", "symbols", kGlyphSymbols},
+    {"swf-tags/DefineEditText-MX.fla", "layers.symbols", kGlyphSymbols},
+    {"swf-tags/DefineFont-MX.fla", "symbols", kGlyphSymbols},
+    {"swf-tags/DefineFont-MX.fla", "layers.symbols", kGlyphSymbols},
+    {"swf-tags/DefineFont-MX.fla", "shapes", kGlyphSymbols},
+    {"swf-tags/DefineText2-MX.fla", "symbols", kGlyphSymbols},
+    {"swf-tags/DefineText2-MX.fla", "layers.symbols", kGlyphSymbols},
+    {"swf-tags/DefineText2-MX.fla", "shapes", kGlyphSymbols},
     {"ruffle-avm1/bitand/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/bitxor/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/custom_clip_methods/test.fla", "layers.page.0", kScriptLayers},
@@ -217,16 +231,34 @@ const Explained kExplained[] = {
     {"ruffle-avm1/custom_clip_methods/test.fla", "shapes", kScriptKeyframes},
     {"ruffle-avm1/edittext_antialiastype/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_antialiastype/test.fla", "script.page.0.0", kEscapes},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "shapes", kGlyphSymbols},
     {"ruffle-avm1/edittext_default_format/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_default_format/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/edittext_default_format/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_default_format/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_default_format/test.fla", "shapes", kGlyphSymbols},
     {"ruffle-avm1/edittext_html_entity/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_html_entity/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/edittext_html_entity/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_html_entity/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_html_entity/test.fla", "shapes", kGlyphSymbols},
     {"ruffle-avm1/edittext_leading/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_leading/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/edittext_leading/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_leading/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_leading/test.fla", "shapes", kGlyphSymbols},
     {"ruffle-avm1/edittext_margins/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_margins/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/edittext_margins/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_margins/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_margins/test.fla", "shapes", kGlyphSymbols},
     {"ruffle-avm1/edittext_underline/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_underline/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/edittext_underline/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_underline/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_underline/test.fla", "shapes", kGlyphSymbols},
     {"ruffle-avm1/equals_swf4/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/form_loader_encoding_1/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/form_loader_encoding_3/test.fla", "script.page.0.0", kCompiled},
@@ -255,6 +287,8 @@ const Explained kExplained[] = {
     {"ruffle-avm1/stage_property_representation/test.fla", "script.page.0.0", kNotDecompiled},
     {"ruffle-avm1/strictequals_swf6/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "layers.page.0", kDepthLayers},
+    {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "layers.symbols", kGlyphSymbols},
     {"ruffle-avm1/typeof_globals/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/variable_args/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/variable_args/test.fla", "layers.symbols", kScriptLayers},
@@ -291,6 +325,15 @@ std::string Shown(const std::map<std::string, std::string>& facts, const std::st
     return found->second.size() > 120 ? found->second.substr(0, 117) + "..." : found->second;
 }
 
+// The tool's documents hold static texts as text fields: the comparison asks for text
+// fields wherever the fonts carry their character codes.
+Tavro::Tuning PairTuning()
+{
+    Tavro::Tuning tuning;
+    tuning.text.staticTextMode = 2;
+    return tuning;
+}
+
 TEST(CorpusConvertTest, ConvertedMoviesAgreeWithTheToolsOwnDocuments)
 {
     std::vector<std::pair<fs::path, fs::path>> pairs;
@@ -310,7 +353,7 @@ TEST(CorpusConvertTest, ConvertedMoviesAgreeWithTheToolsOwnDocuments)
         testing_support::ReadMovie read(testing_support::ReadBytes(swf));
         ASSERT_TRUE(read.ok) << read.Reports();
         CRecordingInterface messages;
-        ASSERT_TRUE(ConvertSwfToFla(read.swf.get(), out.Path().c_str(), "pair.fla", Tavro::Tuning(), &messages))
+        ASSERT_TRUE(ConvertSwfToFla(read.swf.get(), out.Path().c_str(), "pair.fla", PairTuning(), &messages))
             << messages.All();
         const auto ours = ComparedFacts(flaer_testing::ReadFacts(out / "pair.fla"));
         const auto theirs = ComparedFacts(flaer_testing::ReadFacts(fla));

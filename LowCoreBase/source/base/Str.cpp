@@ -79,16 +79,6 @@ constexpr char16_t kCp1252High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
 };
 
-char32_t FromCp1252(unsigned char b)
-{
-    if (b >= 0x80 && b <= 0x9F) {
-        const char16_t c = kCp1252High[b - 0x80];
-        // The undefined bytes map to the C1 controls of the same value, as the
-        // common decoders do, so nothing is lost.
-        return c != 0 ? c : b;
-    }
-    return b;
-}
 
 // Unaccented base letters of U+00C0 to U+017F; 0 for characters without one.
 constexpr char kLatinBase[] =
@@ -118,6 +108,17 @@ char ToAscii(char32_t cp)
 }
 
 } // namespace
+
+char32_t Windows1252ToUnicode(unsigned char b)
+{
+    if (b >= 0x80 && b <= 0x9F) {
+        const char16_t c = kCp1252High[b - 0x80];
+        // The undefined bytes map to the C1 controls of the same value, as the
+        // common decoders do, so nothing is lost.
+        return c != 0 ? c : b;
+    }
+    return b;
+}
 
 bool IsValidUtf8(const std::string& bytes)
 {
@@ -216,7 +217,7 @@ std::string DecodeMovieText(const std::string& bytes, int swfVersion)
     out.reserve(bytes.size() + bytes.size() / 2);
     if (swfVersion <= 5) {
         for (char b : bytes)
-            AppendUtf8(out, FromCp1252(static_cast<unsigned char>(b)));
+            AppendUtf8(out, Windows1252ToUnicode(static_cast<unsigned char>(b)));
         return out;
     }
     for (size_t i = 0; i < bytes.size();)

@@ -25,6 +25,9 @@ std::u16string ConvertUnicodeToUtf16(const std::wstring& text);
 
 // Code points to Windows-1252 bytes; what the code page cannot hold becomes '?'.
 std::string ConvertUnicodeToWindows1252(const std::wstring& text);
+// The character of one Windows-1252 byte; the five bytes the code page leaves
+// undefined stand for the C1 controls of the same value.
+char32_t Windows1252ToUnicode(unsigned char byte);
 
 // Turns the bytes of a string stored in a movie into UTF-8. Valid UTF-8 stays as it
 // is; otherwise movies of version 5 or older are read as Windows-1252, and newer

@@ -56,13 +56,11 @@ void CConversion::NoteUnconverted(RavuRiza::LibItemType kind)
     const char* what = nullptr;
     switch (kind) {
     case RavuRiza::kMorphItem: what = "Morph shapes"; break;
-    case RavuRiza::kTextItem: what = "Texts"; break;
     case RavuRiza::kImageItem: what = "Bitmaps"; break;
     case RavuRiza::kStreamSoundItem: what = "Stream sounds"; break;
     case RavuRiza::kSoundItem: what = "Sounds"; break;
     case RavuRiza::kVideoStreamItem: what = "Videos"; break;
-    case RavuRiza::kFontItem: what = "Fonts"; break;
-    default: return; // tags the document has no place for
+    default: return; // tags the document has no place for, and fonts, which their texts convert
     }
     if (m_UnconvertedNoted.test(kind))
         return;

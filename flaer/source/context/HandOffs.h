@@ -20,9 +20,8 @@ class CVideoStreamLibItem;
 namespace Tavro {
 
 class CConversion;
-class CFrameMigrator;
 
-// Where the detectors hand media and texts over to the migrators that convert them.
+// Where the detectors hand media over to the migrators that convert them.
 // A hand-off that is not set means that kind is not converted: the detector that needs
 // it says so once in the log and places nothing.
 struct CHandOffs {
@@ -35,10 +34,6 @@ struct CHandOffs {
                                      const CSoundParametersItem* format) = nullptr;
     // The video media item of a video stream, made once; null when it cannot be made.
     Fla::CMediaVideoStream* (*video)(CConversion& conversion, RavuRiza::CVideoStreamLibItem& stream) = nullptr;
-    // Static texts (DefineText, DefineText2) and edit texts placed into the migrator's
-    // frame, or made as symbols when the migrator has none.
-    void (*staticText)(CFrameMigrator& migrator) = nullptr;
-    void (*dynamicText)(CFrameMigrator& migrator) = nullptr;
 };
 
 } // namespace Tavro

@@ -26,6 +26,7 @@ void CFont::AdsorbInfo(const CDefineFont2Tag* tag)
     m_Name = FontName(tag->m_FontName.get(), tag);
     m_Bold = tag->m_FontFlagsBold != 0;
     m_Italic = tag->m_FontFlagsItalic != 0;
+    m_Encoding = Model::EncodingOf(*tag);
     if (tag->m_FontFlagsHasLayout || (tag->m_CodeTable && tag->m_CodeTable->m_FontFlagsWideCodes))
         m_HasCodes = true;
 }
@@ -35,30 +36,28 @@ void CFont::AdsorbInfo(const CFontInfoTag* tag)
     m_Name = FontName(tag->m_FontName.get(), tag);
     m_Bold = tag->m_FontFlagsBold != 0;
     m_Italic = tag->m_FontFlagsItalic != 0;
+    m_Encoding = Model::EncodingOf(*tag);
     if (tag->m_FontFlagsWideCodes)
         m_HasCodes = true;
 }
 
 void CFont::AdsorbCodeTable(const CFontCodeTableItem* table)
 {
-    m_Codes.clear();
-    const CSWFStream* data = table->m_Data.get();
-    const std::uint8_t* bytes = data ? data->GetData() : nullptr;
-    const unsigned long size = data ? data->GetSize() : 0;
-    const bool wide = table->m_FontFlagsWideCodes != 0;
-    m_Codes.reserve(wide ? size / 2 : size);
-    if (wide)
-        for (unsigned long i = 0; i + 1 < size; i += 2)
-            m_Codes.push_back(static_cast<wchar_t>(bytes[i] | (bytes[i + 1] << 8)));
-    else
-        for (unsigned long i = 0; i < size; ++i)
-            m_Codes.push_back(static_cast<wchar_t>(bytes[i]));
-    m_HasCodes = wide;
+    const std::vector<std::uint16_t> codes = Model::ReadFontCodes(table);
+    m_Codes.assign(codes.begin(), codes.end());
+    m_HasCodes = table->m_FontFlagsWideCodes == 1;
+    if (m_HasCodes)
+        m_Encoding = Model::FontEncoding::Wide;
 }
 
 wchar_t CFont::GetChar(std::size_t index) const
 {
     return index < m_Codes.size() ? m_Codes[index] : L'?';
+}
+
+char32_t CFont::GetCharacter(std::size_t index) const
+{
+    return index < m_Codes.size() ? Model::FontCodeToChar(static_cast<std::uint16_t>(m_Codes[index]), m_Encoding) : U'?';
 }
 
 Fla::CSymbol* CFont::GetGlyph(std::size_t index) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/TextReading.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,6 +52,9 @@ public:
     void AdsorbCodeTable(const CFontCodeTableItem* table);
     // The code of glyph `index`; '?' beyond the table.
     wchar_t GetChar(std::size_t index) const;
+    // The character glyph `index` stands for, read in the font's encoding; '?' beyond
+    // the table.
+    char32_t GetCharacter(std::size_t index) const;
     // The symbol of glyph `index`; the fallback glyph beyond the list.
     Fla::CSymbol* GetGlyph(std::size_t index) const;
 
@@ -58,6 +63,9 @@ public:
     std::string m_Name = "_sans";   // UTF-8
     std::uint16_t m_FontId;
     Fla::CSymbol* m_FallbackGlyph = nullptr;
+    Model::FontEncoding m_Encoding = Model::FontEncoding::Ansi;
+    // The glyph list holds only the placeholder of a font without outlines.
+    bool m_NoOutlines = false;
     bool m_HasCodes = false;
     bool m_Bold = false;
     bool m_Italic = false;

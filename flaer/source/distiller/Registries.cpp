@@ -14,6 +14,7 @@
 #include "migrators/MediaDetectors.h"
 #include "migrators/MorphDetector.h"
 #include "migrators/SpriteDetector.h"
+#include "migrators/text/TextDetector.h"
 
 // The detectors every conversion runs, by registry and key. A detector joins by one
 // line here; the first registration of a key wins.
@@ -55,7 +56,7 @@ void FillRegistry(CLibItemDetectorRegistry& registry)
 }
 
 // A kind whose migrator joins here is converted; until then its detector names it in
-// the log as left out. Texts have no migrator yet.
+// the log as left out.
 void FillHandOffs(CHandOffs& handOffs)
 {
     handOffs.image = &CImageMigrator::HandOff;

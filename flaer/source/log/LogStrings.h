@@ -17,6 +17,8 @@ inline constexpr char strCantCreateDir[] = "Cannot create \"%s\" directory.";
 inline constexpr char strCantSaveFile[] = "Cannot create \"%s\" file.";
 inline constexpr char strCantLibrarize[] = "An error has occurred while normalizing tags in SWF file.";
 inline constexpr char strFontNotFound[] = "Font #%d not found";
+// character id of the edit text, then what is wrong with its HTML
+inline constexpr char strMalformedHtml[] = "The HTML text of field #%d is malformed (%s); its text is kept as it reads.";
 inline constexpr char strFillStyleNotSupported[] =
     "Used fill style is not fully supported by convertor or by FLA file format.";
 inline constexpr char strEndButton[] = "Button symbol #%d processing is finished.";

@@ -25,21 +25,6 @@ CTag* TagOf(const CFrameMigrator& migrator)
 
 } // namespace
 
-void CTextDetector::operator()(CFrameMigrator& migrator)
-{
-    CConversion& conversion = *migrator.m_Conversion;
-    const CTag* tag = TagOf(migrator);
-    if (!conversion.GetTuning().text.textEnabled || !tag)
-        return;
-    const bool edit = tag->m_TagCode == SwfTag::DefineEditText;
-    if (!edit && tag->m_TagCode != SwfTag::DefineText && tag->m_TagCode != SwfTag::DefineText2)
-        return;
-    if (const auto migrate = edit ? conversion.m_HandOffs.dynamicText : conversion.m_HandOffs.staticText)
-        migrate(migrator);
-    else
-        conversion.NoteUnconverted(RavuRiza::kTextItem);
-}
-
 void CImageDetector::operator()(CFrameMigrator& migrator)
 {
     CConversion& conversion = *migrator.m_Conversion;

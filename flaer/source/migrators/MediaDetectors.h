@@ -4,18 +4,12 @@
 
 #include <memory>
 
-// The detectors of texts, bitmaps, sounds and video. Each decides what its item
+// The detectors of bitmaps, sounds and video. Each decides what its item
 // becomes and hands the item to the migrator of its kind (context/HandOffs.h); a kind
 // whose migrator is not there is named once in the log as not converted.
 namespace Tavro {
 
 class CFrameMigrator;
-
-// Static texts and edit texts, when texts are on.
-class CTextDetector : public CRegisteredDetector<CTextDetector, CFrameMigrator> {
-public:
-    void operator()(CFrameMigrator& migrator) override;
-};
 
 // A bitmap becomes a media item carrying the item's export settings; nothing is placed.
 class CImageDetector : public CRegisteredDetector<CImageDetector, CFrameMigrator> {

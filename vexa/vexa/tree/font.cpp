@@ -6,9 +6,22 @@
 #include "core/TagTable.h"
 #include "text/FontInfo.h"
 #include "text/Fonts.h"
-#include "base/Str.h"
+#include "text/TextReading.h"
 
 namespace vexa::tree {
+
+namespace {
+
+std::uint8_t encoding_of(Model::FontEncoding encoding)
+{
+    switch (encoding) {
+    case Model::FontEncoding::Wide: return font::wide;
+    case Model::FontEncoding::ShiftJis: return font::shift_jis;
+    default: return font::ansi;
+    }
+}
+
+} // namespace
 
 font::font(swf& tree, CTag* tag) : identified(tree, tag, id_of(*tag)) {}
 
@@ -25,21 +38,7 @@ void font::add_info(swf& tree, CFontInfoTag* info)
         target->process_info(*info);
 }
 
-void font::set_codes(const CFontCodeTableItem* table)
-{
-    m_data.codes.clear();
-    if (!table || !table->m_Data)
-        return;
-    const CSWFStream& data = *table->m_Data;
-    const std::uint8_t* p = data.GetData();
-    const unsigned long size = data.GetSize();
-    if (table->m_FontFlagsWideCodes == 1) {
-        for (unsigned long i = 0; i + 1 < size; i += 2)
-            m_data.codes.push_back(static_cast<std::uint16_t>(p[i] | (p[i + 1] << 8)));
-    } else {
-        m_data.codes.assign(p, p + size);
-    }
-}
+void font::set_codes(const CFontCodeTableItem* table) { m_data.codes = Model::ReadFontCodes(table); }
 
 void font::process_info(const CFontInfoTag& info)
 {
@@ -48,7 +47,7 @@ void font::process_info(const CFontInfoTag& info)
     if (auto* info2 = dynamic_cast<const CDefineFontInfo2Tag*>(&info))
         m_data.language = info2->m_LanguageCode;
     m_data.name = info.m_FontName ? info.m_FontName->GetStr() : std::string();
-    m_data.encoding = info.m_FontFlagsWideCodes ? wide : info.m_FontFlagsShiftJIS ? shift_jis : ansi;
+    m_data.encoding = encoding_of(Model::EncodingOf(info));
     m_data.style = static_cast<std::uint8_t>((m_data.style & (small_text | has_layout)) |
                                              (info.m_FontFlagsItalic ? italic : 0) | (info.m_FontFlagsBold ? bold : 0));
 }
@@ -60,8 +59,7 @@ void font::do_decompile()
         return;
     m_data.name = font2->m_FontName ? font2->m_FontName->GetStr() : std::string();
     set_codes(font2->m_CodeTable.get());
-    const bool wideCodes = font2->m_CodeTable && font2->m_CodeTable->m_FontFlagsWideCodes == 1;
-    m_data.encoding = wideCodes ? wide : font2->m_FontFlagsShiftJIS ? shift_jis : ansi;
+    m_data.encoding = encoding_of(Model::EncodingOf(*font2));
     if (font2->m_FontFlagsHasLayout) {
         m_data.ascent = font2->m_FontAscent;
         m_data.descent = font2->m_FontDescent;
@@ -81,15 +79,10 @@ wchar_t font::get_char(std::uint32_t glyph)
     const data& d = decoded();
     if (glyph >= d.codes.size())
         return L'?';
-    const std::uint16_t code = d.codes[glyph];
-    // Eight-bit codes of fonts without wide codes are Windows code-page text: 0x80
-    // to 0x9F hold typographic characters there, not control codes.
-    if (d.encoding == ansi && code >= 0x80 && code <= 0x9F) {
-        const std::wstring windows = Str::ConvertUtf8ToUnicode(Str::DecodeMovieText(std::string(1, char(code)), 5));
-        if (windows.size() == 1)
-            return windows[0];
-    }
-    return static_cast<wchar_t>(code);
+    const Model::FontEncoding encoding = d.encoding == wide   ? Model::FontEncoding::Wide
+                                         : d.encoding == ansi ? Model::FontEncoding::Ansi
+                                                              : Model::FontEncoding::ShiftJis;
+    return static_cast<wchar_t>(Model::FontCodeToChar(d.codes[glyph], encoding));
 }
 
 std::uint32_t font::get_glyphs_count() const

@@ -5,6 +5,7 @@
 #include "tree/visitor.h"
 
 #include "text/EditText.h"
+#include "text/TextReading.h"
 #include "text/Texts.h"
 
 #include <set>
@@ -75,17 +76,8 @@ std::uint32_t static_text::id_of(const CTag& tag)
 
 void static_text::for_each_run(const std::function<void(const run&)>& f) const
 {
-    auto* t = dynamic_cast<const CTextTag*>(get_tag());
-    if (!t || !t->m_TextRecords)
-        return;
-    const CTextRecordsItem& records = *t->m_TextRecords;
-    for (int i = 0; i + 1 < records.GetSize(); i += 2) {
-        auto* style = dynamic_cast<const CTextRecordType1Item*>(records.GetItem(i));
-        auto* glyphs = dynamic_cast<const CTextRecordType0Item*>(records.GetItem(i + 1));
-        if (!style || !glyphs)
-            return;
-        f(run{*style, *glyphs});
-    }
+    if (auto* t = dynamic_cast<const CTextTag*>(get_tag()))
+        Model::ForEachTextRun(*t, f);
 }
 
 font* static_text::find_font(std::uint32_t id) const { return get_swf().get_fonts().find(id); }

@@ -2,6 +2,8 @@
 
 #include "tree/resource.h"
 
+#include "text/TextReading.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,8 +11,6 @@
 
 class CRectItem;
 class CColorItem;
-class CTextRecordType0Item;
-class CTextRecordType1Item;
 
 namespace vexa::tree {
 
@@ -45,10 +45,7 @@ public:
     static std::uint32_t id_of(const CTag& tag);
 
     // One style record and the glyph record after it.
-    struct run {
-        const CTextRecordType1Item& style;
-        const CTextRecordType0Item& glyphs;
-    };
+    using run = Model::TextRun;
     // Calls `f` for each run in order, up to the end of the records or the first
     // place where they are not a style record followed by a glyph record.
     void for_each_run(const std::function<void(const run&)>& f) const;
