@@ -10,6 +10,7 @@
 #include "LowCore/media/Sounds.h"
 #include "migrators/MediaDetectors.h"
 #include "migrators/MorphDetector.h"
+#include "migrators/text/TextDetector.h"
 #include "model/Library.h"
 #include "placement/PicShape.h"
 #include "timeline/PicFrame.h"
@@ -23,7 +24,7 @@ using flaer_testing::CRecordingInterface;
 using flaer_testing::MovieBuilder;
 using testing_support::Bytes;
 
-// The detectors of sounds, video, bitmaps and texts decide where their items go and
+// The detectors of sounds, video and bitmaps decide where their items go and
 // hand them to the migrators of their kinds. Those migrators stand in here as
 // recorders: what they are given, and a media item of the document for what they make.
 namespace {
@@ -32,7 +33,6 @@ struct Recorded {
     std::vector<Bytes> blocks;
     int format = -1;
     std::vector<std::uint32_t> images;
-    std::vector<std::string> texts;
     int sounds = 0;
     int videos = 0;
 };
@@ -77,17 +77,7 @@ Fla::CMediaVideoStream* Video(Tavro::CConversion& conversion, RavuRiza::CVideoSt
     return video;
 }
 
-void StaticText(Tavro::CFrameMigrator& migrator)
-{
-    g_Recorded.texts.push_back("static " + std::to_string(migrator.m_Item->GetID()) + (migrator.m_Frame ? " placed" : ""));
-}
-
-void DynamicText(Tavro::CFrameMigrator& migrator)
-{
-    g_Recorded.texts.push_back("dynamic " + std::to_string(migrator.m_Item->GetID()) + (migrator.m_Frame ? " placed" : ""));
-}
-
-const Tavro::CHandOffs kRecorders = {&Image, &EventSound, &StreamSound, &Video, &StaticText, &DynamicText};
+const Tavro::CHandOffs kRecorders = {&Image, &EventSound, &StreamSound, &Video};
 // No migrator for any kind.
 const Tavro::CHandOffs kNoMigrators;
 
@@ -188,7 +178,7 @@ TEST(StreamSoundLayerDetector, AStreamThatCannotBeMadeLeavesWhatItSays)
     EXPECT_EQ(FindLayer(quiet, "Sounds Layer")->GetFrame(0)->m_Sound, nullptr);
 }
 
-TEST(MediaDetectors, SoundsVideosBitmapsAndTextsGoToTheirMigrators)
+TEST(MediaDetectors, SoundsVideosAndBitmapsGoToTheirMigrators)
 {
     MovieBuilder movie;
     // DefineSound 3: uncompressed 8-bit mono, two samples; started twice with a loop.
@@ -201,10 +191,6 @@ TEST(MediaDetectors, SoundsVideosBitmapsAndTextsGoToTheirMigrators)
     // DefineBitsLossless 5 (never placed), exported.
     movie.Tag(20, {5, 0, 5, 1, 0, 1, 0, 0x78, 0x9C, 0x63, 0x60, 0x60, 0x60, 0x00, 0x00, 0x00, 0x04, 0x00, 0x01});
     movie.Export(5, "picture");
-    // A DefineText 6 and a DefineEditText 8, placed.
-    movie.Tag(11, {6, 0, 0, 0, 0, 0, 0});
-    movie.Tag(37, {8, 0, 0, 0, 0, 0});
-    movie.Place(3, 6).Place(4, 8).Show();
 
     g_Recorded = {};
     const Converted c(movie, Tavro::Tuning(), &kRecorders);
@@ -231,19 +217,16 @@ TEST(MediaDetectors, SoundsVideosBitmapsAndTextsGoToTheirMigrators)
     ASSERT_EQ(c.fla->m_Bits.GetSize(), 1u);
     EXPECT_EQ((*c.fla->m_Bits.begin())->m_Entry.m_Linkage, "picture");
 
-    EXPECT_EQ(g_Recorded.texts, (std::vector<std::string>{"static 6 placed", "dynamic 8 placed", "static 6", "dynamic 8"}));
     EXPECT_TRUE(c.messages.Texts("warning").empty()) << c.messages.All();
 
     // Switched off, none of them goes anywhere.
     Tavro::Tuning off;
     off.sound.soundsEnabled = false;
     off.video.videoEnabled = false;
-    off.text.textEnabled = false;
     g_Recorded = {};
     const Converted none(movie, off, &kRecorders);
     EXPECT_EQ(g_Recorded.sounds, 0);
     EXPECT_EQ(g_Recorded.videos, 0);
-    EXPECT_TRUE(g_Recorded.texts.empty());
     EXPECT_EQ(none.Layer("Layer 2").GetFrame(1)->m_Placements.GetSize(), 0u);
 }
 
