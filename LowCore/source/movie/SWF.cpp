@@ -140,9 +140,16 @@ int CTagsItem::GetTagClass(unsigned short code) const
     const TagInfo* info = FindTagInfo(code);
     if (!info || (m_ControlTags && !info->inSprite))
         return ID_CUnKnownTag;
+    const CSWF* document = nullptr;
+    if (m_Parent != nullptr && m_Parent->GetClassID() == ID_CSWF)
+        document = static_cast<const CSWF*>(m_Parent);
     // Scripts of the first two kinds stay raw when the document is told not to decode them.
-    if ((code == SwfTag::DoAction || code == SwfTag::DoInitAction) && m_Parent != nullptr && m_Parent->GetClassID() == ID_CSWF
-        && !static_cast<const CSWF*>(m_Parent)->m_DecodeActions)
+    if ((code == SwfTag::DoAction || code == SwfTag::DoInitAction) && document && !document->m_DecodeActions)
+        return ID_CUnKnownTag;
+    // The converter's build of the model has no classes for the tags of the
+    // ActionScript 3 era.
+    if ((code == SwfTag::ScriptLimits || code == SwfTag::DoABC || code == SwfTag::SymbolClass
+         || code == SwfTag::DoABC2) && document && document->m_Profile == EngineProfile::Converter)
         return ID_CUnKnownTag;
     const int id = info->classId;
     // Until a tag's class is built, its tags are kept raw.

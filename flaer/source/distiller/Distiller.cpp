@@ -55,6 +55,7 @@ CDistiller::CDistiller(const Tuning& tuning, CInterface* messages)
       m_LibItemApplier(CreateApplier<CLibItemDetectorRegistry>()),
       m_Progress(messages)
 {
+    m_Tuning.script.scriptTuning.profile = tuning.profile;
 }
 
 CDistiller::~CDistiller() = default;

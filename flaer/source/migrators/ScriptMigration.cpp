@@ -51,8 +51,21 @@ std::string DistillDoInitActions(AS2::OopInfo& classes, const AS::Tuning& tuning
 
 std::string DistillDoInitActions(CConversion* conversion, const CDoInitActionsTag* tag, int n)
 {
-    return DistillDoInitActions(*conversion->GetClasses(), conversion->GetTuning().script.scriptTuning, tag,
-                                conversion->GetInterface(), conversion->GetSwfVersion(), n);
+    const AS::Tuning& tuning = conversion->GetTuning().script.scriptTuning;
+    if (tuning.profile == EngineProfile::Main)
+        return DistillDoInitActions(*conversion->GetClasses(), tuning, tag, conversion->GetInterface(),
+                                    conversion->GetSwfVersion(), n);
+    // The converter's build takes a class only with classes on and once the document
+    // may be of a version that holds them; a class it does not take stays a script.
+    if (!tuning.decompileScripts)
+        return {};
+    if (tuning.decoding.as2Enabled) {
+        const auto confirm = [conversion] { return conversion->GetEnquirer().ConfirmImpl(Fla::CStream::Version2); };
+        if (AS2::Distiller{tuning, conversion->GetInterface(), conversion->GetSwfVersion()}.Distill(
+                *conversion->GetClasses(), tag, n, confirm))
+            return {};
+    }
+    return AS::Distiller{tuning, conversion->GetInterface(), conversion->GetSwfVersion()}.DistillDoInitActions(tag, n);
 }
 
 } // namespace Tavro

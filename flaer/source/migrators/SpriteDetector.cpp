@@ -35,7 +35,10 @@ Fla::CSymbol* CSpriteMigrator::Migrate(RavuRiza::CSpriteLibItem* sprite, const s
     if (sprite->m_InitActions) {
         Fla::CPicFrame* frame = CreateInitClipFrame(conversion.GetTuning().script, symbol->m_Timeline);
         frame->m_Script.m_Source =
-            initText ? *initText : DistillDoInitActions(&conversion, sprite->m_InitActions, sprite->m_InitOrder);
+            initText ? *initText
+                     : DistillDoInitActions(*conversion.GetClasses(), conversion.GetTuning().script.scriptTuning,
+                                            sprite->m_InitActions, conversion.GetInterface(),
+                                            conversion.GetSwfVersion(), sprite->m_InitOrder);
     }
     conversion.GetInterface()->SendMessage(LogStrings::strEndSprite, id);
     return symbol;
