@@ -18,7 +18,7 @@
 #include "media/Bitmaps.h"
 #include "media/JpegCanon.h"
 #include "movie/SWF.h"
-#include "scripts/ScriptMigration.h"
+#include "migrators/ScriptMigration.h"
 
 #include "JpegHelpers.h"
 
