@@ -17,7 +17,7 @@
 #include "support/ASText.h"
 #include "timeline/SwfParameter.h"
 
-#include <cmath>
+#include <algorithm>
 #include <optional>
 
 namespace Tavro::Component {
@@ -76,6 +76,9 @@ bool PushedInteger(const CPushArrayItems& values, int index, std::int32_t expect
     const auto* number = down_cast<CPOU32>(values.GetItem(index));
     return number != nullptr && number->m_Value == expected;
 }
+
+constexpr std::uint32_t kInitializeEvent = 1u << 9;
+constexpr std::uint32_t kConstructEvent = 1u << 18;
 
 // The handler whose actions hold the parameters: the last construct record, else the
 // last initialize record.
@@ -136,6 +139,61 @@ Fla::CSwfParameter& ParameterNamed(std::vector<Fla::CSwfParameter>& params, cons
     return added;
 }
 
+// What the compiler makes of one parameter of a placement: name = value, or
+// name[index] = value, each part a constant.
+struct ParameterAssignment {
+    const AS::Constant* name;
+    const AS::Constant* index; // null for name = value
+    const AS::Constant* value;
+};
+
+std::optional<ParameterAssignment> MatchAssignment(const AS::Action* statement)
+{
+    const auto* assignment = down_cast<AS::Assigment>(statement);
+    if (assignment == nullptr || assignment->ChildCount() < 2)
+        return std::nullopt;
+    const auto* value = Literal(assignment->GetChild(1));
+    const auto* target = down_cast<AS::VariableReference>(assignment->GetChild(0));
+    if (value == nullptr || target == nullptr || target->ChildCount() < 1)
+        return std::nullopt;
+    const AS::Action* first = target->GetChild(0);
+    if (const auto* name = Literal(first))
+        return ParameterAssignment{name, nullptr, value};
+    const auto* member = down_cast<AS::MemberAccess>(first);
+    if (member == nullptr || member->ChildCount() < 2)
+        return std::nullopt;
+    const auto* index = Literal(member->GetChild(1));
+    const auto* object = down_cast<AS::Eval>(member->GetChild(0));
+    if (index == nullptr || object == nullptr || object->ChildCount() < 1)
+        return std::nullopt;
+    if (const auto* name = Literal(object->GetChild(0)))
+        return ParameterAssignment{name, index, value};
+    return std::nullopt;
+}
+
+// Decompiles a handler as the decompiler would, quietly and with its default options,
+// and hands its statements to `use`; false when there is no handler or it does not
+// decompile.
+template <class Use>
+bool WithHandlerBlock(const CActionsItem* handler, int swfVersion, Use&& use)
+{
+    if (handler == nullptr)
+        return false;
+    CNullInterface silence;
+    AS::Context context(AS::Tuning(), &silence, swfVersion);
+    const AS::Block* block = nullptr;
+    try {
+        AS::SourceList list = AS::MakeActions(context, handler);
+        AS::Parser parser(context, AS::Parser::OWN_STACK, AS::Parser::OWN_REGISTER_POOL);
+        block = parser.Parse(&list);
+    } catch (const stop_exception&) {
+        throw;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return block != nullptr && use(*block);
+}
+
 void AddNames(const Fla::CSwfNode& node, std::set<std::string>& names, int depth)
 {
     names.insert(node.m_Name);
@@ -173,33 +231,38 @@ bool HasParameterHandler(const CClipActionsItem* clipActions)
     return ParameterHandler(clipActions) != nullptr;
 }
 
+bool HoldsOnlyParameters(const CClipActionsItem* clipActions, int swfVersion)
+{
+    if (!HasParameterHandler(clipActions))
+        return false;
+    constexpr std::uint32_t kParameterEvents = kConstructEvent | kInitializeEvent;
+    const CClipActionsRecordsItem& records = *clipActions->m_ClipActionsRecords;
+    for (int i = 0; i < records.GetSize(); ++i) {
+        const auto* record = static_cast<const CClipActionsRecordItem*>(records.GetItem(i));
+        if (!record->m_EventFlags || (record->m_EventFlags->PackedFlags() & ~kParameterEvents) != 0)
+            return false;
+        const bool plain = WithHandlerBlock(record->m_Actions.get(), swfVersion, [](const AS::Block& block) {
+            return std::all_of(block.Children().begin(), block.Children().end(),
+                               [](const AS::Action* statement) { return MatchAssignment(statement).has_value(); });
+        });
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
 bool DecodeParams(std::vector<Fla::CSwfParameter>& params, const CClipActionsItem* clipActions, int swfVersion,
                   Fla::CIdentifierGenerator& identifiers)
 {
-    const CActionsItem* handler = ParameterHandler(clipActions);
-    if (handler == nullptr)
-        return false;
-    CNullInterface silence;
-    AS::Context context(AS::Tuning(), &silence, swfVersion);
-    const AS::Block* block = nullptr;
-    try {
-        AS::SourceList list = AS::MakeActions(context, handler);
-        AS::Parser parser(context, AS::Parser::OWN_STACK, AS::Parser::OWN_REGISTER_POOL);
-        block = parser.Parse(&list);
-    } catch (const stop_exception&) {
-        throw;
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (block == nullptr)
-        return false;
-    for (Fla::CSwfParameter& param : params)
-        if (param.m_Type == Fla::CSwfParameter::Array)
-            param.m_Values.clear();
-    ParamDecoder decoder(params, identifiers);
-    for (const AS::Action* statement : block->Children())
-        decoder(statement);
-    return true;
+    return WithHandlerBlock(ParameterHandler(clipActions), swfVersion, [&](const AS::Block& block) {
+        for (Fla::CSwfParameter& param : params)
+            if (param.m_Type == Fla::CSwfParameter::Array)
+                param.m_Values.clear();
+        ParamDecoder decoder(params, identifiers);
+        for (const AS::Action* statement : block.Children())
+            decoder(statement);
+        return true;
+    });
 }
 
 std::set<std::string> GetItemsToIgnore(const Fla::CSwfNode& node)
@@ -211,27 +274,13 @@ std::set<std::string> GetItemsToIgnore(const Fla::CSwfNode& node)
 
 void ParamDecoder::operator()(const AS::Action* statement)
 {
-    const auto* assignment = down_cast<AS::Assigment>(statement);
-    if (assignment == nullptr || assignment->ChildCount() < 2)
+    const std::optional<ParameterAssignment> assignment = MatchAssignment(statement);
+    if (!assignment)
         return;
-    const auto* value = Literal(assignment->GetChild(1));
-    const auto* target = down_cast<AS::VariableReference>(assignment->GetChild(0));
-    if (value == nullptr || target == nullptr || target->ChildCount() < 1)
-        return;
-    const AS::Action* first = target->GetChild(0);
-    if (const auto* name = Literal(first)) {
-        OnScalar(name, value);
-        return;
-    }
-    const auto* member = down_cast<AS::MemberAccess>(first);
-    if (member == nullptr || member->ChildCount() < 2)
-        return;
-    const auto* index = Literal(member->GetChild(1));
-    const auto* object = down_cast<AS::Eval>(member->GetChild(0));
-    if (index == nullptr || object == nullptr || object->ChildCount() < 1)
-        return;
-    if (const auto* name = Literal(object->GetChild(0)))
-        OnVector(name, index, value);
+    if (assignment->index != nullptr)
+        OnVector(assignment->name, assignment->index, assignment->value);
+    else
+        OnScalar(assignment->name, assignment->value);
 }
 
 void ParamDecoder::OnScalar(const AS::Constant* name, const AS::Constant* value)

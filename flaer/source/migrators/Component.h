@@ -45,6 +45,10 @@ bool DecodeParams(std::vector<Fla::CSwfParameter>& params, const CClipActionsIte
 
 // Whether the clip actions carry a construct or initialize handler.
 bool HasParameterHandler(const CClipActionsItem* clipActions);
+// Whether the clip actions are nothing but parameters: construct and initialize
+// handlers alone, made of nothing but parameter assignments. Only then can an instance
+// carry them as parameters without losing a script.
+bool HoldsOnlyParameters(const CClipActionsItem* clipActions, int swfVersion);
 
 // The names of the node and of every node below it: the library items that make up a
 // known component and are not converted on their own.
