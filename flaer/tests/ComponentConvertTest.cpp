@@ -72,12 +72,13 @@ push "items"; getVariable; push 1, "b"; setMember)";
 
 // Sprite 3 is the component "Button"; sprite 4, exported as "ButtonSkin", is one of its
 // parts; both are placed, the component with its parameters.
-MovieBuilder ComponentMovie(const std::string& handlerPcode = kParameters, std::uint32_t events = kConstruct)
+MovieBuilder ComponentMovie(const std::string& handlerPcode = kParameters, std::uint32_t events = kConstruct,
+                            const std::string& registration = kRegisterButton)
 {
     MovieBuilder movie(7);
     movie.Sprite(3, {testing_support::TagRecord{SwfTag::ShowFrame, {}}}).Export(3, "Button");
     movie.Sprite(4, {testing_support::TagRecord{SwfTag::ShowFrame, {}}}).Export(4, "ButtonSkin");
-    const auto init = InitAction(3, kRegisterButton);
+    const auto init = InitAction(3, registration);
     movie.Tag(init.code, init.body);
     const auto place = PlaceWithHandlers(1, 3, {{events, handlerPcode}});
     movie.Tag(place.code, place.body);
@@ -210,6 +211,25 @@ TEST(ComponentConversion, ClipActionsThatAreMoreThanParametersStayAScript)
         ASSERT_NE(instance, nullptr);
         EXPECT_TRUE(instance->m_Parameters.empty());
         EXPECT_NE(instance->m_Script.m_Source.find("label = \"Go\";"), std::string::npos) << instance->m_Script.m_Source;
+    }
+}
+
+TEST(ComponentConversion, APackageThatCannotFillAPageLeavesNoPage)
+{
+    const Store store(true);
+    // Stored, but their catalogs name an entry the package lacks, or nest too deep; and
+    // names that are no class names, which must not reach the file system at all.
+    for (const std::string cls : {"mx.missing.Icon", "mx.Deep", "../mx.controls.Button", "mx/controls/Button"}) {
+        SCOPED_TRACE(cls);
+        const std::string registration = "push \"" + cls + R"("; getVariable
+push "Button", 2, "Object"; getVariable; push "registerClass"; callMethod; pop)";
+        const Converted c(ComponentMovie(kParameters, kConstruct, registration));
+        EXPECT_EQ(c.fla->m_SwfPages.GetSize(), 0u);
+        EXPECT_EQ(c.fla->m_ActionScriptVersion, 1);
+        EXPECT_EQ(c.SymbolNames(), (std::vector<std::string>{"Sprite 3", "Sprite 4"}));
+        const auto* instance = dynamic_cast<const Fla::CPicSprite*>(c.Frame(0).m_Placements[0]);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(instance->m_Parameters.size(), 3u);
     }
 }
 
