@@ -1,24 +1,32 @@
 #!/usr/bin/env python3
-"""Prints every circle of #include lines in the source tree and fails when there is one.
+"""Prints every circle of #include lines in the source tree and every include that runs
+against the rooms' order, and fails when there is one.
 
-Three views of the same include lines are checked:
+The rooms are the top-level folders, each a library (ROOMS names them, the folders
+their headers are included from, and the rooms each may include). Five views of the
+same include lines are checked:
 - files: no header reaches itself through other headers (the whole tree);
-- folders: the family folders inside the source/ of the libraries listed in
-  FOLDER_LIBRARIES (LowCore/source/core, fla/source/timeline, ...) include one
-  another in one direction only;
-- rules: a family folder whose README.md has a line "May include: ..." includes no
-  other folder of its library than the ones that line names in backquotes (`core/`);
-  the files at the top of the library's source/ are open to every folder. In the
-  libraries listed in HEADER_LIBRARIES (the decompiler) the folder and rule views
-  count the headers' includes only: its node classes make one another by design, so
-  a .cpp file may include any folder's headers;
+- rooms: a room includes only the rooms below it in ROOMS (the rooms it names and
+  theirs, and so on down); its tests, benchmarks and fuzzers may also include
+  `testing`, `platform` and what lies below them;
+- folders: the family folders of every room (LowCore/source/core, fla/source/timeline,
+  vexa/vexa/tree, ...) include one another in one direction only;
+- rules: every family folder has a README.md with a line "May include: ..." and
+  includes no other folder of its room than the ones that line names in backquotes
+  (`core/`); the files at the top of the room's source folder are open to every
+  folder. In the rooms listed in HEADER_ROOMS (the decompiler) the folder and rule
+  views count the headers' includes only: its node classes make one another by design,
+  so a .cpp file may include any folder's headers;
+- names: where two rooms have a family folder of the same name (media/, options/), an
+  include of a file in one of them names its room ("LowCore/media/Bitmaps.h"); the
+  build makes every room's source folder reachable under the room's name;
 - units: in the libraries listed in UNIT_LIBRARIES a header and its .cpp count as
   one unit (core/SWFStream.h with core/SWFStream.cpp), so two units that need each
   other form a circle even when no header includes itself. The decompiler's node
   classes make one another by design and are left out of this view.
 Includes are resolved the way the build does: the including file's folder first,
-then the source/ folder of the library it belongs to, then the other libraries'
-source/ folders. System includes (<...>) and files outside the tree are ignored.
+then a room's source folder when the include starts with the room's name, then the
+source folders of the room it belongs to, then the other rooms' source folders. System includes (<...>) and files outside the tree are ignored.
 
 Usage: include_cycles.py [ROOT]   (ROOT defaults to the folder above this script)
 """
@@ -31,8 +39,31 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # fixtures: the checker's own test trees, which hold circles on purpose.
 SKIP_DIRS = {".git", "build", "build-sanitize", "build-fuzz", "data", "fixtures"}
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc", ".inc")
-FOLDER_LIBRARIES = ("LowCore/source", "fla/source", "as/source")
-HEADER_LIBRARIES = ("as/source",)
+# room: (the folders its headers are included from, the folder its family folders
+# live in, the rooms it may include directly).
+ROOMS = {
+    "LowCoreBase": (("LowCoreBase/source",), "LowCoreBase/source", ()),
+    "platform": (("platform/source",), "platform/source", ("LowCoreBase",)),
+    "LowCore": (("LowCore/source",), "LowCore/source", ("LowCoreBase",)),
+    "media": (("media/source", "media/recoder/source"), "media/source", ("platform",)),
+    "fla": (("fla/source",), "fla/source", ("media", "platform")),
+    "as": (("as/source",), "as/source", ("LowCore",)),
+    "as2": (("as2/source",), "as2/source", ("as",)),
+    "pi_code": (("pi_code/source",), "pi_code/source", ("LowCore",)),
+    "testing": (("testing/source",), "testing/source", ("LowCore", "platform")),
+    "flaer": (("flaer/source",), "flaer/source", ("fla", "as2", "LowCore", "platform")),
+    "vexa": (("vexa/vexa",), "vexa/vexa", ("media", "pi_code", "as2", "LowCore", "platform")),
+    "app": (("app/source",), "app/source", ("flaer", "vexa")),
+    "tools": (("tools/swftool",), "tools/swftool", ("flaer", "as2")),
+}
+HEADER_ROOMS = ("as",)
+# The rooms whose source folder the build also offers under the room's name (the root
+# CMakeLists.txt makes the links): those with a family folder whose name another room uses.
+NAMED_ROOMS = ("LowCore", "fla", "flaer", "app")
+# Folders of a room that are not its library: they may also include the test helpers and
+# the platform's stand-ins below them.
+TEST_FOLDERS = ("tests", "bench", "fuzz")
+TEST_ROOMS = ("testing", "platform")
 HEADER_EXT = (".h", ".hpp", ".inc")
 UNIT_LIBRARIES = ("LowCore/source",)
 
@@ -45,8 +76,35 @@ def source_files(root):
                 yield os.path.relpath(os.path.join(top, name), root)
 
 
+def room_of(path):
+    room = path.split(os.sep, 1)[0]
+    return room if room in ROOMS else None
+
+
+def below(room):
+    """The rooms that a room may include: those it names, and theirs."""
+    seen, todo = set(), list(ROOMS[room][2])
+    while todo:
+        nxt = todo.pop()
+        if nxt not in seen:
+            seen.add(nxt)
+            todo.extend(ROOMS[nxt][2])
+    return seen
+
+
+def is_test_file(path):
+    return any(part in TEST_FOLDERS for part in path.split(os.sep)[1:-1])
+
+
 def library_source_dir(path):
-    """The source/ folder that the file's library exports, or None."""
+    """The folder that the file's library exports its headers from, or None."""
+    room = room_of(path)
+    if room:
+        roots = ROOMS[room][0]
+        for root in roots:
+            if path.startswith(root + os.sep):
+                return root
+        return roots[0]
     parts = path.split(os.sep)
     if "source" in parts:
         return os.sep.join(parts[: parts.index("source") + 1])
@@ -59,12 +117,16 @@ def library_source_dir(path):
 
 def resolve(path, target, files, source_dirs):
     own = library_source_dir(path)
-    candidates = [os.path.dirname(path)]
-    if own:
-        candidates.append(own)
-    candidates += [d for d in source_dirs if d != own]
-    for folder in candidates:
-        full = os.path.normpath(os.path.join(folder, target))
+    candidates = [(os.path.dirname(path), target)]
+    first, _, rest = target.partition("/")
+    if first in NAMED_ROOMS and rest:
+        candidates += [(root, rest) for root in ROOMS[first][0]]
+    room = room_of(path)
+    mine = list(ROOMS[room][0]) if room else ([own] if own else [])
+    candidates += [(d, target) for d in mine]
+    candidates += [(d, target) for d in source_dirs if d not in mine]
+    for folder, name in candidates:
+        full = os.path.normpath(os.path.join(folder, name))
         if full in files:
             return full
     return None
@@ -171,29 +233,71 @@ def report(view, graph):
     return len(circles)
 
 
-def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
-    files = set(source_files(root))
-    source_dirs = sorted({d for d in (library_source_dir(f) for f in files) if d and os.path.isdir(os.path.join(root, d))})
-    includes = {f: set() for f in files}
+def family_folders(root):
+    """Every room's family folders, by name: {name: [folder, ...]}."""
+    names = {}
+    for room, (_, families, _) in sorted(ROOMS.items()):
+        top = os.path.join(root, families)
+        if not os.path.isdir(top):
+            continue
+        for name in sorted(os.listdir(top)):
+            if os.path.isdir(os.path.join(top, name)) and name not in SKIP_DIRS:
+                names.setdefault(name, []).append(families + "/" + name)
+    return names
+
+
+def check_rooms(files, includes):
+    """Includes that run against the rooms' order."""
+    wrong = 0
     for path in sorted(files):
-        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as handle:
-            text = handle.read()
-        for target in INCLUDE.findall(text):
-            found = resolve(path, target, files, source_dirs)
-            if found and found != path:
-                includes[path].add(found)
+        room = room_of(path)
+        if not room:
+            continue
+        allowed = below(room) | {room}
+        if is_test_file(path):
+            for helper in TEST_ROOMS:
+                allowed |= below(helper) | {helper}
+        for target in sorted(includes[path]):
+            other = room_of(target)
+            if other and other not in allowed:
+                print(f"include against the room graph (rooms): {path} includes {target}, "
+                      f"but room `{room}` may not include room `{other}`")
+                wrong += 1
+    return wrong
 
-    count = report("files", includes)
 
+def check_names(root, files, texts):
+    """Includes of a family folder whose name two rooms use that do not name their room."""
+    shared = {name for name, where in family_folders(root).items()
+              if len({w.split("/", 1)[0] for w in where}) > 1}
+    wrong = 0
+    for path in sorted(files):
+        for target in INCLUDE.findall(texts[path]):
+            first = target.split("/", 1)[0]
+            if first in shared and not os.path.isfile(os.path.join(root, os.path.dirname(path), target)):
+                print(f"include without its room (names): {path} includes \"{target}\", "
+                      f"but more than one room has a folder `{first}/`")
+                wrong += 1
+    return wrong
+
+
+def check_folders(root, files, includes):
+    """The family folders' graph of every room, and each folder's README rule."""
     folders = {}
     broken_rules = 0
-    for library in source_dirs:
-        if not library.endswith(FOLDER_LIBRARIES):
+    for room, (_, library, _) in sorted(ROOMS.items()):
+        if not os.path.isdir(os.path.join(root, library)):
             continue
         inside = [f for f in files if f.startswith(library + os.sep)]
-        if library.endswith(HEADER_LIBRARIES):
+        if room in HEADER_ROOMS:
             inside = [f for f in inside if f.endswith(HEADER_EXT)]
+        for name in sorted(os.listdir(os.path.join(root, library))):
+            here = library + "/" + name
+            if os.path.isdir(os.path.join(root, here)) and name not in SKIP_DIRS \
+                    and allowed_folders(root, here) is None:
+                print(f"folder without its rule (rules): {here}/README.md is missing "
+                      f"or has no \"May include:\" line")
+                broken_rules += 1
         for path in sorted(inside):
             edges = folders.setdefault(folder(path, library), set())
             allowed = allowed_folders(root, folder(path, library))
@@ -208,7 +312,28 @@ def main():
     for edges in list(folders.values()):
         for target in edges:
             folders.setdefault(target, set())
-    count += report("folders", folders) + broken_rules
+    return report("folders", folders) + broken_rules, len(folders)
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    files = set(source_files(root))
+    source_dirs = sorted({d for d in (library_source_dir(f) for f in files) if d and os.path.isdir(os.path.join(root, d))})
+    includes = {f: set() for f in files}
+    texts = {}
+    for path in sorted(files):
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as handle:
+            texts[path] = handle.read()
+        for target in INCLUDE.findall(texts[path]):
+            found = resolve(path, target, files, source_dirs)
+            if found and found != path:
+                includes[path].add(found)
+
+    count = report("files", includes)
+    count += check_rooms(files, includes)
+    folder_count, folders = check_folders(root, files, includes)
+    count += folder_count
+    count += check_names(root, files, texts)
 
     units = {}
     for path in files:
@@ -222,7 +347,8 @@ def main():
 
     if count:
         return 1
-    print(f"no include circles and no folder rule broken: {len(files)} files, {len(folders)} folders, {len(units)} units")
+    print(f"no include circles, no room or folder rule broken: {len(files)} files, {len(ROOMS)} rooms, "
+          f"{folders} folders, {len(units)} units")
     return 0
 
 

@@ -2,8 +2,8 @@
 // by an independent encoder. Reports MB/s of JPEG data, set beside a
 // plain copy of the same bytes (the canoniser copies its input once and assembles its
 // output in one allocation, so it should stay within a small factor of the copy).
-#include "media/Bitmaps.h"
-#include "media/JpegCanon.h"
+#include "LowCore/media/Bitmaps.h"
+#include "LowCore/media/JpegCanon.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 

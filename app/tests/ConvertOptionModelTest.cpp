@@ -1,6 +1,6 @@
-#include "options/ConvertOptionModel.h"
+#include "app/options/ConvertOptionModel.h"
 #include "appbase/OptionTable.h"
-#include "options/Tuning.h"
+#include "flaer/options/Tuning.h"
 
 #include "AppTestSupport.h"
 

@@ -163,7 +163,7 @@ TEST(ExtractJob, EachFailureHasItsCodeNameAndAlert)
          "Error exporting resources from " + (dir / "garbage.swf").string() + ".",
          "Could not extract the objects of " + (dir / "garbage.swf").string() + ".", sendMail},
         {Movie("swf-tags/DefineShape3.swf"),
-         [](CSWFStream*, const vexa::extractor::format_codes&, const Tavro::Tuning&, CInterface*,
+         [](CSWFStream*, const vexa::extractor::format_codes&, CInterface*,
             const std::string& folder) -> bool { throw std::runtime_error(folder); },
          -4, "Error exporting resources from " + Movie("swf-tags/DefineShape3.swf") + ".",
          "Could not extract the objects of " + Movie("swf-tags/DefineShape3.swf") + ".", sendMail},
@@ -208,7 +208,7 @@ TEST(ExtractJob, AFolderThatCannotBeMadeIsNamedWithItsReason)
 TEST(ExtractJob, CancelStopsAtTheNextLogLine)
 {
     std::atomic<bool> started{false};
-    Job job([&](CSWFStream*, const vexa::extractor::format_codes&, const Tavro::Tuning&, CInterface* iface,
+    Job job([&](CSWFStream*, const vexa::extractor::format_codes&, CInterface* iface,
                 const std::string&) {
         started = true;
         for (int i = 0;; ++i)

@@ -3,6 +3,7 @@
 // that many frames in which eight shapes move every frame (large.swf), for tests
 // that need a conversion that takes a while.
 // Usage: quenby_samples [--large FRAMES] FOLDER
+#include "actions/ActionTable.h"
 #include "base/AtomicFile.h"
 #include "core/SWFStream.h"
 #include "core/TagTable.h"
@@ -128,7 +129,7 @@ Tag Place(std::uint16_t id, std::uint16_t depth, long x, long y)
 Tag Label(const std::string& name)
 {
     Bytes body(name.begin(), name.end());
-    body.push_back(0);
+    body.push_back(SwfAction::End);
     return {SwfTag::FrameLabel, body};
 }
 
@@ -138,13 +139,13 @@ Tag Script(const std::string& trace, bool stop)
     Bytes body;
     if (!trace.empty()) {
         const std::uint16_t length = static_cast<std::uint16_t>(trace.size() + 2);
-        body.insert(body.end(), {0x96, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8), 0});
+        body.insert(body.end(), {SwfAction::Push, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8), 0});
         body.insert(body.end(), trace.begin(), trace.end());
-        body.insert(body.end(), {0, 0x26});
+        body.insert(body.end(), {0, SwfAction::Trace});
     }
     if (stop)
-        body.push_back(0x07);
-    body.push_back(0);
+        body.push_back(SwfAction::Stop);
+    body.push_back(SwfAction::End);
     return {SwfTag::DoAction, body};
 }
 

@@ -15,8 +15,8 @@
 #include "document/Fla.h"
 #include "entry/ASDistiller.h"
 #include "inspect/MovieScripts.h"
-#include "media/Bitmaps.h"
-#include "media/JpegCanon.h"
+#include "LowCore/media/Bitmaps.h"
+#include "LowCore/media/JpegCanon.h"
 #include "movie/SWF.h"
 #include "migrators/ScriptMigration.h"
 
@@ -355,8 +355,8 @@ TEST(EngineProfile, CanonicalJpegKeepsTheStreamOrder)
             if (!tag || GetEmbeddedImageFormat(tag->m_JPEGData.get()) != EmbeddedImageFormat::Jpeg)
                 continue;
             imaging::Exif exifA, exifB;
-            const auto a = CreateJpeg(tag->m_JPEGData.get(), exifA, EngineProfile::Main);
-            const auto b = CreateJpeg(tag->m_JPEGData.get(), exifB, EngineProfile::Converter);
+            const auto a = GetJpeg(CanonizeJpeg(tag->m_JPEGData.get(), EngineProfile::Main), exifA);
+            const auto b = GetJpeg(CanonizeJpeg(tag->m_JPEGData.get(), EngineProfile::Converter), exifB);
             ASSERT_EQ(a != nullptr, b != nullptr) << path;
             if (!a)
                 continue;

@@ -3,7 +3,7 @@
 
 #include "ConverterTestSupport.h"
 
-#include "options/Tuning.h"
+#include "flaer/options/Tuning.h"
 
 #include <gtest/gtest.h>
 

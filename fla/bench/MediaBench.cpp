@@ -1,6 +1,6 @@
 #include "SaveLoop.h"
 #include "document/Fla.h"
-#include "media/PngMediaBitsData.h"
+#include "fla/media/PngMediaBitsData.h"
 
 #include "base/Stream.h"
 #include "imaging/Bitmap.h"

@@ -2,8 +2,8 @@
 #include "PythonJudges.h"
 #include "RecordBytes.h"
 #include "document/Fla.h"
-#include "media/JpegMediaBitsData.h"
-#include "media/PngMediaBitsData.h"
+#include "fla/media/JpegMediaBitsData.h"
+#include "fla/media/PngMediaBitsData.h"
 
 #include "TestSupport.h"
 #include "imaging/Error.h"

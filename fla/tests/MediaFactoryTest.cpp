@@ -1,11 +1,11 @@
 #include "RawPayload.h"
 #include "component/SwfPage.h"
 #include "document/Fla.h"
-#include "media/FlvMediaVideoStreamData.h"
-#include "media/JpegMediaBitsData.h"
-#include "media/Mp3MediaSoundData.h"
-#include "media/PngMediaBitsData.h"
-#include "media/WavMediaSoundData.h"
+#include "fla/media/FlvMediaVideoStreamData.h"
+#include "fla/media/JpegMediaBitsData.h"
+#include "fla/media/Mp3MediaSoundData.h"
+#include "fla/media/PngMediaBitsData.h"
+#include "fla/media/WavMediaSoundData.h"
 
 #include <gtest/gtest.h>
 

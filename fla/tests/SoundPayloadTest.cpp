@@ -2,8 +2,8 @@
 #include "PythonJudges.h"
 #include "RecordBytes.h"
 #include "document/Fla.h"
-#include "media/Mp3MediaSoundData.h"
-#include "media/WavMediaSoundData.h"
+#include "fla/media/Mp3MediaSoundData.h"
+#include "fla/media/WavMediaSoundData.h"
 
 #include "Mp3Sound.h"
 #include "base/Str.h"

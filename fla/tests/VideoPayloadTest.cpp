@@ -1,6 +1,6 @@
 #include "RecordBytes.h"
 #include "document/Fla.h"
-#include "media/FlvMediaVideoStreamData.h"
+#include "fla/media/FlvMediaVideoStreamData.h"
 
 #include "FlvVideo.h"
 

@@ -51,7 +51,8 @@ TEST(DistillerTest, HeaderAndSettingsGoIntoTheDocument)
     EXPECT_FALSE(d.classes);
     EXPECT_EQ(d.fla->m_Stage.m_XMax, 11000);
     EXPECT_EQ(d.fla->m_Stage.m_YMax, 8000);
-    EXPECT_FLOAT_EQ(d.fla->m_FrameRate, 29.97f);
+    // 29.97 as the movie's unsigned 8.8 holds it.
+    EXPECT_FLOAT_EQ(d.fla->m_FrameRate, 7672 / 256.0f);
     EXPECT_EQ(d.fla->m_Background, Fla::CColor(10, 20, 30, 255));
     EXPECT_EQ(d.fla->m_GridFlags, Fla::CFla::ShowGrid | Fla::CFla::SnapToGrid);
     EXPECT_EQ(d.fla->m_OptionBits, 4);

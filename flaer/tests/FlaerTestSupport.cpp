@@ -248,7 +248,7 @@ std::unique_ptr<testing_support::ReadMovie> MovieBuilder::Read(std::int32_t widt
     if (movie->ok) {
         movie->swf->m_Header->m_FrameRect->m_Xmax = width;
         movie->swf->m_Header->m_FrameRect->m_Ymax = height;
-        movie->swf->m_Header->m_FrameRate = rate;
+        movie->swf->m_Header->m_FrameRate = UFixed8::FromDouble(rate);
     }
     return movie;
 }
@@ -291,7 +291,7 @@ ShapeBuilder& ShapeBuilder::Gradient(std::uint8_t type, float focal)
     auto* fill = static_cast<CFillStyleItem*>(Fills().Add(0));
     fill->SetFillStyle(type);
     auto* payload = static_cast<CFillGradientItem*>(fill->m_FillStyleObject.get());
-    payload->m_GradientMatrix->m_ScaleX = 0.5f;
+    payload->m_GradientMatrix->m_ScaleX = Fixed16::FromDouble(0.5);
     for (std::uint8_t ratio : {0, 255}) {
         auto* record = static_cast<CGradRecordItem*>(payload->m_Gradient->Add(0));
         record->m_Ratio = ratio;
@@ -299,7 +299,7 @@ ShapeBuilder& ShapeBuilder::Gradient(std::uint8_t type, float focal)
     }
     payload->m_Gradient->SetCount(2);
     if (type == 0x13)
-        static_cast<CFocalGradientItem*>(payload->m_Gradient.get())->m_FocalPoint = focal;
+        static_cast<CFocalGradientItem*>(payload->m_Gradient.get())->m_FocalPoint = Fixed8::FromDouble(focal);
     return *this;
 }
 
@@ -326,7 +326,7 @@ ShapeBuilder& ShapeBuilder::Line(std::uint16_t width, std::uint8_t startCap, std
         second->m_StartCapStyle = startCap;
         second->m_EndCapStyle = endCap;
         second->m_JoinStyle = join;
-        second->m_MiterLimitFactor = join == 2 ? 3.0f : 0.0f;
+        second->m_MiterLimitFactor = Fixed8::Whole(join == 2 ? 3 : 0);
         if (fill) {
             CFillStyleItem solid(nullptr, 4);
             second->SetFillType(&solid);

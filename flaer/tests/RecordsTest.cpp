@@ -7,7 +7,7 @@
 #include "common/LibEntry.h"
 #include "display/Buttons.h"
 #include "display/DisplayList.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "model/Library.h"
 #include "model/Scene.h"
 #include "movie/SWF.h"
@@ -87,8 +87,8 @@ TEST(RecordConverters, PlacementsOfObjectsAndSymbols)
     EXPECT_EQ(bare.m_BlendMode, 3);
 
     placement.m_Matrix = std::make_unique<CMatrixItem>(nullptr, 255);
-    placement.m_Matrix->m_ScaleX = 0.5f;
-    placement.m_Matrix->m_RotateSkew1 = -0.25f;
+    placement.m_Matrix->m_ScaleX = Fixed16::FromDouble(0.5);
+    placement.m_Matrix->m_RotateSkew1 = Fixed16::FromDouble(-0.25);
     placement.m_Matrix->m_TranslateX = 200;
     placement.m_Matrix->m_TranslateY = -60;
     placement.m_ColorTransform = std::make_unique<CCXFormItem>(nullptr, 255);

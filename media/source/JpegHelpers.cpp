@@ -1,11 +1,9 @@
 #include "JpegHelpers.h"
 
-#include "media/JpegCanon.h"
-
 #include "imaging/Error.h"
 #include "imaging/Jpeg.h"
 
-std::unique_ptr<imaging::Bitmap> GetJpeg(const std::vector<unsigned char>& jpeg, imaging::Exif& exif)
+std::unique_ptr<imaging::Bitmap> GetJpeg(const std::vector<unsigned char>& jpeg, imaging::Exif& exif, std::string* why)
 {
     exif.Clear();
     try {
@@ -15,20 +13,13 @@ std::unique_ptr<imaging::Bitmap> GetJpeg(const std::vector<unsigned char>& jpeg,
         auto bitmap = std::make_unique<imaging::Bitmap>();
         decoder.MakeBmp(*bitmap);
         return bitmap;
-    } catch (const imaging::Error&) {
+    } catch (const imaging::Error& e) {
+        if (why)
+            *why = e.what();
         return nullptr;
     } catch (const std::bad_alloc&) {
+        if (why)
+            *why = "out of memory";
         return nullptr;
     }
-}
-
-std::unique_ptr<imaging::Bitmap> CreateJpeg(CJPEGDataItem* item, imaging::Exif& exif, EngineProfile profile)
-{
-    return GetJpeg(CanonizeJpeg(item, profile), exif);
-}
-
-std::unique_ptr<imaging::Bitmap> CreateJpeg(CJPEGDataItem* tables, CJPEGDataItem* image, imaging::Exif& exif,
-                                            EngineProfile profile)
-{
-    return GetJpeg(CanonizeJpeg(tables, image, profile), exif);
 }

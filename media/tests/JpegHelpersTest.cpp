@@ -1,9 +1,5 @@
 #include "JpegHelpers.h"
 
-#include "media/Bitmaps.h"
-#include "media/JpegCanon.h"
-#include "SwfTestSupport.h"
-
 #include "MediaFixtures.h"
 #include "RasterImage.h"
 
@@ -11,26 +7,6 @@
 
 using namespace testing_support;
 using namespace media_fixtures;
-
-namespace {
-
-// Pixels of ours that differ from djpeg's reading (grey, or opaque 0xFFRRGGBB).
-std::size_t Mismatches(const imaging::Bitmap& ours, const RasterImage& judge)
-{
-    const int channels = ours.GetBitsPerPixel() == 8 ? 1 : 3;
-    if (ours.GetWidth() != judge.width || ours.GetHeight() != judge.height || channels != judge.channels)
-        return std::size_t(-1);
-    std::size_t differing = 0;
-    const std::uint8_t* p = judge.pixels.data();
-    for (std::uint32_t y = 0; y < judge.height; ++y)
-        for (std::uint32_t x = 0; x < judge.width; ++x, p += channels) {
-            const std::uint32_t expected = channels == 1 ? p[0] : 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
-            differing += ours.GetPixel(x, y) != expected;
-        }
-    return differing;
-}
-
-} // namespace
 
 TEST(GetJpeg, PixelsEqualDjpegOnFfmpegPictures)
 {
@@ -114,52 +90,4 @@ TEST(GetJpeg, FailuresGiveNullAndNoException)
         EXPECT_NO_THROW(bitmap = GetJpeg(bytes, exif));
         EXPECT_EQ(bitmap, nullptr);
     }
-}
-
-// The JPEG bitmaps of the corpus movies: once canonised, our pixels equal what djpeg
-// reads from the same canonical stream, for DefineBits with the movie's tables and for
-// DefineBitsJPEG2 and 3.
-TEST(CreateJpeg, CorpusBitmapsDecodeAsDjpegReadsThem)
-{
-    if (!RequireTool("djpeg", "libjpeg-turbo-progs"))
-        return;
-    int decoded = 0;
-    for (const auto& path : CorpusMovies()) {
-        ReadMovie movie(ReadBytes(path));
-        if (!movie.ok)
-            continue;
-        CJPEGDataItem* tables = nullptr;
-        for (int i = 0; i < movie.swf->m_Tags->GetSize(); ++i) {
-            CTag* tag = movie.swf->m_Tags->GetTag(i);
-            CJPEGDataItem* image = nullptr;
-            switch (tag->GetClassID()) {
-            case ID_CJPEGTablesTag:
-                tables = static_cast<CJPEGTablesTag*>(tag)->m_JPEGData.get();
-                continue;
-            case ID_CDefineBitsTag:
-                image = static_cast<CDefineBitsTag*>(tag)->m_JPEGData.get();
-                break;
-            case ID_CDefineBitsJPEG2Tag:
-                image = static_cast<CDefineBitsJPEG2Tag*>(tag)->m_JPEGData.get();
-                break;
-            case ID_CDefineBitsJPEG3Tag:
-                image = static_cast<CDefineBitsJPEG3Tag*>(tag)->m_JPEGData.get();
-                break;
-            default:
-                continue;
-            }
-            if (GetEmbeddedImageFormat(image) != EmbeddedImageFormat::Jpeg)
-                continue;
-            SCOPED_TRACE(path.string() + " tag " + std::to_string(i));
-            const bool withTables = tag->GetClassID() == ID_CDefineBitsTag;
-            const Bytes canonical = withTables ? CanonizeJpeg(tables, image) : CanonizeJpeg(image);
-            imaging::Exif exif;
-            const auto bitmap = withTables ? CreateJpeg(tables, image, exif) : CreateJpeg(image, exif);
-            ASSERT_NE(bitmap, nullptr);
-            EXPECT_EQ(Mismatches(*bitmap, Djpeg(canonical)), 0u);
-            ++decoded;
-        }
-    }
-    EXPECT_GE(decoded, 3);
-    std::printf("%d corpus JPEG bitmaps decoded\n", decoded);
 }

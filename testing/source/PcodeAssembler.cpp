@@ -1,6 +1,8 @@
 #include "PcodeAssembler.h"
 
+#include "actions/ActionTable.h"
 #include "core/SWFStream.h"
+#include "core/TagTable.h"
 #include "SwfTestSupport.h"
 
 #include <cctype>
@@ -135,33 +137,17 @@ std::string Lower(std::string s)
     return s;
 }
 
+// The actions without operands, by their names in any case, and the other names
+// listings give them.
 const std::map<std::string, std::uint8_t>& PlainActions()
 {
     static const std::map<std::string, std::uint8_t> table = [] {
-        const std::pair<const char*, std::uint8_t> list[] = {
-            {"nextFrame", 0x04}, {"prevFrame", 0x05}, {"play", 0x06}, {"stop", 0x07}, {"toggleQuality", 0x08},
-            {"stopSounds", 0x09}, {"add", 0x0A}, {"subtract", 0x0B}, {"multiply", 0x0C}, {"divide", 0x0D},
-            {"equals", 0x0E}, {"less", 0x0F}, {"and", 0x10}, {"or", 0x11}, {"not", 0x12},
-            {"stringEquals", 0x13}, {"stringLength", 0x14}, {"stringExtract", 0x15}, {"pop", 0x17},
-            {"toInteger", 0x18}, {"getVariable", 0x1C}, {"setVariable", 0x1D}, {"setTarget2", 0x20},
-            {"stringAdd", 0x21}, {"getProperty", 0x22}, {"setProperty", 0x23}, {"cloneSprite", 0x24},
-            {"removeSprite", 0x25}, {"trace", 0x26}, {"startDrag", 0x27}, {"endDrag", 0x28},
-            {"stringLess", 0x29}, {"throw", 0x2A}, {"castOp", 0x2B}, {"implementsOp", 0x2C},
-            {"random", 0x30}, {"mbStringLength", 0x31}, {"charToAscii", 0x32}, {"asciiToChar", 0x33},
-            {"getTime", 0x34}, {"mbStringExtract", 0x35}, {"mbCharToAscii", 0x36}, {"mbAsciiToChar", 0x37},
-            {"delete", 0x3A}, {"delete2", 0x3B}, {"defineLocal", 0x3C}, {"callFunction", 0x3D},
-            {"return", 0x3E}, {"modulo", 0x3F}, {"newObject", 0x40}, {"defineLocal2", 0x41},
-            {"initArray", 0x42}, {"initObject", 0x43}, {"typeOf", 0x44}, {"targetPath", 0x45},
-            {"enumerate", 0x46}, {"add2", 0x47}, {"less2", 0x48}, {"equals2", 0x49}, {"toNumber", 0x4A},
-            {"toString", 0x4B}, {"pushDuplicate", 0x4C}, {"stackSwap", 0x4D}, {"getMember", 0x4E},
-            {"setMember", 0x4F}, {"increment", 0x50}, {"decrement", 0x51}, {"callMethod", 0x52},
-            {"newMethod", 0x53}, {"instanceOf", 0x54}, {"enumerate2", 0x55}, {"bitAnd", 0x60},
-            {"bitOr", 0x61}, {"bitXor", 0x62}, {"bitLShift", 0x63}, {"bitRShift", 0x64}, {"bitURShift", 0x65},
-            {"strictEquals", 0x66}, {"greater", 0x67}, {"stringGreater", 0x68}, {"extends", 0x69},
-            {"call", 0x9E}, {"end", 0x00}, {"previousFrame", 0x05}, {"randomNumber", 0x30}};
         std::map<std::string, std::uint8_t> t;
-        for (const auto& [name, code] : list)
-            t[Lower(name)] = code;
+        for (const ActionInfo& info : GetActionTable())
+            if (info.code < SwfAction::kFirstWithBody || info.code == SwfAction::Call)
+                t[Lower(info.name)] = info.code;
+        t["previousframe"] = SwfAction::PrevFrame;
+        t["random"] = SwfAction::RandomNumber;
         return t;
     }();
     return table;
@@ -175,7 +161,7 @@ public:
     {
         Statements(false);
         if (appendEnd)
-            m_Out.push_back(0x00);
+            m_Out.push_back(SwfAction::End);
         ResolveDistances();
         const auto starts = FrameRecords();
         ResolveSkipCounts(starts);
@@ -325,7 +311,7 @@ private:
     size_t BeginRecord(std::uint8_t code)
     {
         Put8(code);
-        if (code < 0x80)
+        if (code < SwfAction::kFirstWithBody)
             return 0;
         Put16(0);
         return m_Out.size() - 2;
@@ -434,7 +420,7 @@ private:
         const auto plain = PlainActions().find(name);
         if (plain != PlainActions().end()) {
             const size_t at = BeginRecord(plain->second);
-            if (plain->second >= 0x80)
+            if (plain->second >= SwfAction::kFirstWithBody)
                 EndRecord(at);
             return;
         }
@@ -443,33 +429,33 @@ private:
         if (name == "constantpool")
             return ConstantPool();
         if (name == "gotoframe")
-            return Simple(0x81, [&] { Put16(static_cast<std::uint32_t>(Integer(0, 0xFFFF))); });
+            return Simple(SwfAction::GotoFrame, [&] { Put16(static_cast<std::uint32_t>(Integer(0, 0xFFFF))); });
         if (name == "geturl")
-            return Simple(0x83, [&] {
+            return Simple(SwfAction::GetURL, [&] {
                 PutText(String());
                 Expect(",");
                 PutText(String());
             });
         if (name == "storeregister")
-            return Simple(0x87, [&] { Put8(static_cast<std::uint32_t>(Integer(0, 255))); });
+            return Simple(SwfAction::StoreRegister, [&] { Put8(static_cast<std::uint32_t>(Integer(0, 255))); });
         if (name == "settarget")
-            return Simple(0x8B, [&] { PutText(String()); });
+            return Simple(SwfAction::SetTarget, [&] { PutText(String()); });
         if (name == "gotolabel")
-            return Simple(0x8C, [&] { PutText(String()); });
+            return Simple(SwfAction::GoToLabel, [&] { PutText(String()); });
         if (name == "waitforframe")
-            return Simple(0x8A, [&] {
+            return Simple(SwfAction::WaitForFrame, [&] {
                 Put16(static_cast<std::uint32_t>(Integer(0, 0xFFFF)));
                 Expect(",");
                 SkipCount();
             });
         if (name == "waitforframe2")
-            return Simple(0x8D, [&] { SkipCount(); });
+            return Simple(SwfAction::WaitForFrame2, [&] { SkipCount(); });
         if (name == "gotoframe2")
             return GoToFrame2();
         if (name == "geturl2")
             return GetURL2();
         if (name == "if" || name == "jump")
-            return Branch(name == "if" ? 0x9D : 0x99);
+            return Branch(name == "if" ? SwfAction::If : SwfAction::Jump);
         if (name == "with")
             return With();
         if (name == "definefunction")
@@ -513,7 +499,7 @@ private:
 
     void Push()
     {
-        const size_t at = BeginRecord(0x96);
+        const size_t at = BeginRecord(SwfAction::Push);
         while (!AtSeparator()) {
             Value();
             if (!IsPunct(","))
@@ -639,7 +625,7 @@ private:
 
     void ConstantPool()
     {
-        const size_t at = BeginRecord(0x88);
+        const size_t at = BeginRecord(SwfAction::ConstantPool);
         const size_t countAt = m_Out.size();
         Put16(0);
         std::uint32_t count = 0;
@@ -673,7 +659,7 @@ private:
                 Fail("gotoFrame2 takes play, bias=N and reserved=N");
             }
         }
-        const size_t at = BeginRecord(0x9F);
+        const size_t at = BeginRecord(SwfAction::GotoFrame2);
         Put8(static_cast<std::uint32_t>((reserved << 2) | (bias >= 0 ? 2 : 0) | (play ? 1 : 0)));
         if (bias >= 0)
             Put16(static_cast<std::uint32_t>(bias));
@@ -702,7 +688,7 @@ private:
                 Fail("getURL2 takes get, post, loadTarget, loadVariables or flags=N");
             }
         }
-        Simple(0x9A, [&] { Put8(flags); });
+        Simple(SwfAction::GetURL2, [&] { Put8(flags); });
     }
 
     void Branch(std::uint8_t code)
@@ -719,7 +705,7 @@ private:
 
     void With()
     {
-        const size_t at = BeginRecord(0x94);
+        const size_t at = BeginRecord(SwfAction::With);
         const size_t field = m_Out.size();
         Put16(0);
         const size_t end = EndRecord(at);
@@ -731,7 +717,7 @@ private:
 
     void DefineFunction()
     {
-        const size_t at = BeginRecord(0x9B);
+        const size_t at = BeginRecord(SwfAction::DefineFunction);
         PutText(IsPunct("(") ? std::string() : Name());
         Expect("(");
         const size_t countAt = m_Out.size();
@@ -755,7 +741,7 @@ private:
 
     void DefineFunction2()
     {
-        const size_t at = BeginRecord(0x8E);
+        const size_t at = BeginRecord(SwfAction::DefineFunction2);
         PutText(IsPunct("(") ? std::string() : Name());
         Expect("(");
         std::vector<std::pair<std::uint8_t, std::string>> params;
@@ -832,7 +818,7 @@ private:
         } else if (Peek().kind == Tok::Ident && !IsPunct("=", 1)) {
             name = Next().text;
         }
-        const size_t at = BeginRecord(0x8F);
+        const size_t at = BeginRecord(SwfAction::Try);
         const size_t flagsAt = m_Out.size();
         Put8(0);
         const size_t sizesAt = m_Out.size();
@@ -923,9 +909,9 @@ private:
         const size_t at = BeginRecord(code);
         const size_t before = m_Out.size();
         BytesUntilSeparator();
-        if (code < 0x80 && m_Out.size() != before)
+        if (code < SwfAction::kFirstWithBody && m_Out.size() != before)
             Fail("an action code below 0x80 has no body");
-        if (code >= 0x80)
+        if (code >= SwfAction::kFirstWithBody)
             EndRecord(at);
     }
 
@@ -1018,7 +1004,7 @@ std::unique_ptr<CActionsItem> AssembleActions(const std::string& text, CSWFObjec
 
 std::vector<std::uint8_t> MakeScriptMovie(const std::string& text, std::uint8_t version)
 {
-    return MakeMovie(version, {{12, AssemblePcode(text).bytes}, {1, {}}});
+    return MakeMovie(version, {{SwfTag::DoAction, AssemblePcode(text).bytes}, {SwfTag::ShowFrame, {}}});
 }
 
 } // namespace testing_support

@@ -49,7 +49,7 @@ std::uint64_t ExtractOnce(const Bytes& movie, const std::filesystem::path& out)
     CSWFStream stream;
     stream.WriteBuf(movie.data(), static_cast<unsigned long>(movie.size()));
     std::filesystem::remove_all(out);
-    if (!vexa::extractor::extract_all(&stream, codes, Tavro::Tuning(), &CNullInterface::Instance(), out.string()))
+    if (!vexa::extractor::extract_all(&stream, codes, &CNullInterface::Instance(), out.string()))
         return 0;
     return std::filesystem::exists(out) ? BytesBelow(out) : 0;
 }

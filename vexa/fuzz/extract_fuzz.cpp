@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CSWFStream stream;
     stream.WriteBuf(data, static_cast<unsigned long>(size));
     const std::filesystem::path out = testing_support::FuzzScratchFolder("extract-fuzz") / "out";
-    vexa::extractor::extract_all(&stream, codes, Tavro::Tuning(), &CNullInterface::Instance(), out.string());
+    vexa::extractor::extract_all(&stream, codes, &CNullInterface::Instance(), out.string());
     for (const auto& entry : std::filesystem::directory_iterator(testing_support::FuzzScratchFolder("extract-fuzz")))
         if (entry.path() != out)
             std::abort();   // written beside the output folder

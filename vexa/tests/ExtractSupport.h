@@ -80,7 +80,7 @@ inline bool Extract(const std::vector<std::uint8_t>& movie, const vexa::extracto
 {
     CSWFStream stream;
     stream.WriteBuf(movie.data(), static_cast<unsigned long>(movie.size()));
-    return vexa::extractor::extract_all(&stream, codes, Tavro::Tuning(), &log, folder.string());
+    return vexa::extractor::extract_all(&stream, codes, &log, folder.string());
 }
 
 // The files below a folder, as paths relative to it, sorted.

@@ -1,59 +1,12 @@
 #include "actions/Actions.h"
 
+#include "actions/ActionTable.h"
 #include "core/Describe.h"
 #include "movie/SWF.h"
 #include "core/SWFStream.h"
 
 #include <algorithm>
 #include <array>
-
-namespace {
-
-std::array<int, 256> MakeActionClassTable()
-{
-    std::array<int, 256> t;
-    t.fill(ID_CUnKnownAction);
-    const std::pair<int, int> known[] = {
-        {0x00, ID_CEndAction}, {0x04, ID_CNextFrameAction}, {0x05, ID_CPreviousFrameAction},
-        {0x06, ID_CPlayAction}, {0x07, ID_CStopAction}, {0x08, ID_CToggleQualityAction},
-        {0x09, ID_CStopSoundsAction}, {0x0A, ID_CAddAction}, {0x0B, ID_CSubtractAction},
-        {0x0C, ID_CMultiplyAction}, {0x0D, ID_CDivideAction}, {0x0E, ID_CEqualsAction},
-        {0x0F, ID_CLessAction}, {0x10, ID_CAndAction}, {0x11, ID_COrAction}, {0x12, ID_CNotAction},
-        {0x13, ID_CStringEqualsAction}, {0x14, ID_CStringLengthAction}, {0x15, ID_CStringExtractAction},
-        {0x17, ID_CPopAction}, {0x18, ID_CToIntegerAction}, {0x1C, ID_CGetVariableAction},
-        {0x1D, ID_CSetVariableAction}, {0x20, ID_CSetTarget2Action}, {0x21, ID_CStringAddAction},
-        {0x22, ID_CGetPropertyAction}, {0x23, ID_CSetPropertyAction}, {0x24, ID_CCloneSpriteAction},
-        {0x25, ID_CReMoveSpriteAction}, {0x26, ID_CTraceAction}, {0x27, ID_CStartDragAction},
-        {0x28, ID_CEndDragAction}, {0x29, ID_CStringLessAction}, {0x2A, ID_CThrowAction},
-        {0x2B, ID_CCastOpAction}, {0x2C, ID_CImplementsOpAction}, {0x30, ID_CRandomNumberAction},
-        {0x31, ID_CMBStringLengthAction}, {0x32, ID_CCharToASCIIAction}, {0x33, ID_CASCIIToCharAction},
-        {0x34, ID_CGetTimeAction}, {0x35, ID_CMBStringExtractAction}, {0x36, ID_CMBCharToASCIIAction},
-        {0x37, ID_CMBASCIIToCharAction}, {0x3A, ID_CDeleteAction}, {0x3B, ID_CDelete2Action},
-        {0x3C, ID_CDefineLocalAction}, {0x3D, ID_CCallFunctionAction}, {0x3E, ID_CReturnAction},
-        {0x3F, ID_CModuloAction}, {0x40, ID_CNewObjectAction}, {0x41, ID_CDefineLocal2Action},
-        {0x42, ID_CInitArrayAction}, {0x43, ID_CInitObjectAction}, {0x44, ID_CTypeOfAction},
-        {0x45, ID_CTargetPathAction}, {0x46, ID_CEnumerateAction}, {0x47, ID_CAdd2Action},
-        {0x48, ID_CLess2Action}, {0x49, ID_CEquals2Action}, {0x4A, ID_CToNumberAction},
-        {0x4B, ID_CToStringAction}, {0x4C, ID_CPushDuplicateAction}, {0x4D, ID_CStackSwapAction},
-        {0x4E, ID_CGetMemberAction}, {0x4F, ID_CSetMemberAction}, {0x50, ID_CIncrementAction},
-        {0x51, ID_CDecrementAction}, {0x52, ID_CCallMethodAction}, {0x53, ID_CNewMethodAction},
-        {0x54, ID_CInstanceOfAction}, {0x55, ID_CEnumerate2Action}, {0x60, ID_CBitAndAction},
-        {0x61, ID_CBitOrAction}, {0x62, ID_CBitXorAction}, {0x63, ID_CBitLShiftAction},
-        {0x64, ID_CBitRShiftAction}, {0x65, ID_CBitURShiftAction}, {0x66, ID_CStrictEqualsAction},
-        {0x67, ID_CGreaterAction}, {0x68, ID_CStringGreaterAction}, {0x69, ID_CExtendsAction},
-        {0x81, ID_CGoToFrameAction}, {0x83, ID_CGetURLAction}, {0x87, ID_CStoreRegister2Action},
-        {0x88, ID_CConstantPoolAction}, {0x8A, ID_CWaitForFrameAction}, {0x8B, ID_CSetTargetAction},
-        {0x8C, ID_CGoToLabelAction}, {0x8D, ID_CWaitForFrame2Action}, {0x8E, ID_CDefineFunction2Action},
-        {0x8F, ID_CTryAction}, {0x94, ID_CWithAction}, {0x96, ID_CPushAction}, {0x99, ID_CJumpAction},
-        {0x9A, ID_CGetURL2Action}, {0x9B, ID_CDefineFunctionAction}, {0x9D, ID_CIfAction},
-        {0x9E, ID_CCallAction}, {0x9F, ID_CGoToFrame2Action},
-    };
-    for (const auto& [code, id] : known)
-        t[static_cast<size_t>(code)] = id;
-    return t;
-}
-
-} // namespace
 
 CActionsItem::CActionsItem(CSWFObject* parent, unsigned char style) : CSWFItemsUnCountable(parent, style)
 {
@@ -62,8 +15,15 @@ CActionsItem::CActionsItem(CSWFObject* parent, unsigned char style) : CSWFItemsU
 
 int CActionsItem::GetActionClass(unsigned char code)
 {
-    static const std::array<int, 256> table = MakeActionClassTable();
-    return table[code];
+    // Every action read asks: the table is spread over all codes once.
+    static const std::array<int, 256> classes = [] {
+        std::array<int, 256> t;
+        t.fill(ID_CUnKnownAction);
+        for (const ActionInfo& info : GetActionTable())
+            t[info.code] = info.classId;
+        return t;
+    }();
+    return classes[code];
 }
 
 bool CActionsItem::IsLastItem(const CSWFItem* item) const

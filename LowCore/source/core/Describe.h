@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FixedPoint.h"
+
 #include <cstdint>
 #include <string>
 
@@ -12,6 +14,12 @@ public:
     void Field(const char* name, std::int64_t value);
     void Field(const char* name, double value);
     void Field(const char* name, bool value);
+    // A fixed-point field by its exact value.
+    template <class Raw, int FractionBits>
+    void Field(const char* name, CFixedPoint<Raw, FractionBits> value)
+    {
+        Field(name, value.ToDouble());
+    }
     // A string's bytes as found in the file, shown with C escapes.
     void Text(const char* name, const std::string& bytes);
     // Raw bytes: their count and the first few in hex.

@@ -539,43 +539,56 @@ std::uint32_t CSWFStream::GetU32()
 bool CSWFStream::WriteU16(std::uint16_t v) { return WriteBits(Swap16(v), 16); }
 bool CSWFStream::WriteU32(std::uint32_t v) { return WriteBits(Math::SwapBytes(v), 32); }
 
-float CSWFStream::GetFixed()
+Fixed16 CSWFStream::GetFixed()
 {
     std::uint32_t v;
     if (!ReadU32(&v))
-        return 0;
-    return static_cast<float>(static_cast<std::int32_t>(v) / 65536.0);
+        return {};
+    return Fixed16::FromRaw(static_cast<std::int32_t>(v));
 }
 
-bool CSWFStream::WriteFixed(float x)
+bool CSWFStream::WriteFixed(Fixed16 x)
 {
-    return WriteU32(static_cast<std::uint32_t>(RoundHalfAway(x * 65536.0f)));
+    return WriteU32(static_cast<std::uint32_t>(x.GetRaw()));
 }
 
-float CSWFStream::GetFixed8()
+Fixed8 CSWFStream::GetFixed8()
 {
     std::uint16_t v;
     if (!ReadU16(&v))
-        return 0;
-    return static_cast<float>(static_cast<std::int16_t>(v) / 256.0);
+        return {};
+    return Fixed8::FromRaw(static_cast<std::int16_t>(v));
 }
 
-bool CSWFStream::WriteFixed8(float x)
+bool CSWFStream::WriteFixed8(Fixed8 x)
 {
-    return WriteU16(static_cast<std::uint16_t>(RoundHalfAway(x * 256.0f) & 0xFFFF));
+    return WriteU16(static_cast<std::uint16_t>(x.GetRaw()));
 }
 
-float CSWFStream::GetFixedN(unsigned char n)
+UFixed8 CSWFStream::GetUFixed8()
+{
+    std::uint16_t v;
+    if (!ReadU16(&v))
+        return {};
+    return UFixed8::FromRaw(v);
+}
+
+bool CSWFStream::WriteUFixed8(UFixed8 x)
+{
+    return WriteU16(x.GetRaw());
+}
+
+Fixed16 CSWFStream::GetFixedN(unsigned char n)
 {
     long v;
     if (n == 0 || !ReadS(&v, n))
-        return 0;
-    return static_cast<float>(v / 65536.0);
+        return {};
+    return Fixed16::FromRaw(static_cast<std::int32_t>(v));
 }
 
-bool CSWFStream::WriteFixedN(float x, unsigned char n)
+bool CSWFStream::WriteFixedN(Fixed16 x, unsigned char n)
 {
-    const auto v = static_cast<std::uint32_t>(RoundHalfAway(x * 65536.0f));
+    const auto v = static_cast<std::uint32_t>(x.GetRaw());
     return WriteBits(n >= 32 ? v : (v & ((1u << n) - 1u)), n);
 }
 

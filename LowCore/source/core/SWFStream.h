@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FixedPoint.h"
 #include "core/LowCoreObject.h"
 
 #include <cstdint>
@@ -86,13 +87,16 @@ public:
     bool WriteS16(std::int16_t v) { return WriteU16(static_cast<std::uint16_t>(v)); }
     bool WriteU32(std::uint32_t v);
 
-    // Fixed point and floats.
-    float GetFixed();
-    bool WriteFixed(float x);
-    float GetFixed8();
-    bool WriteFixed8(float x);
-    float GetFixedN(unsigned char n);
-    bool WriteFixedN(float x, unsigned char n);
+    // Fixed point (held exactly, 0 when the read fails) and floats.
+    Fixed16 GetFixed();
+    bool WriteFixed(Fixed16 x);
+    Fixed8 GetFixed8();
+    bool WriteFixed8(Fixed8 x);
+    UFixed8 GetUFixed8();
+    bool WriteUFixed8(UFixed8 x);
+    // A signed n-bit field of 16.16 (n up to 32).
+    Fixed16 GetFixedN(unsigned char n);
+    bool WriteFixedN(Fixed16 x, unsigned char n);
     bool ReadFloat(float* out);
     float GetFloat();
     bool WriteFloat(float x);

@@ -5,7 +5,7 @@
 #include "core/Describe.h"
 #include "display/Filters.h"
 #include "core/ModelSupport.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "core/SWFStream.h"
 
 

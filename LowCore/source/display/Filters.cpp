@@ -104,11 +104,11 @@ void CopyBevelParameters(const F& from, F& to)
 template <class F>
 void DescribeBevelParameters(const F& f, CObjectDescriber& d)
 {
-    d.Field("blur x", static_cast<double>(f.m_BlurX));
-    d.Field("blur y", static_cast<double>(f.m_BlurY));
-    d.Field("angle", static_cast<double>(f.m_Angle));
-    d.Field("distance", static_cast<double>(f.m_Distance));
-    d.Field("strength", static_cast<double>(f.m_Strength));
+    d.Field("blur x", f.m_BlurX);
+    d.Field("blur y", f.m_BlurY);
+    d.Field("angle", f.m_Angle);
+    d.Field("distance", f.m_Distance);
+    d.Field("strength", f.m_Strength);
     d.Field("inner shadow", static_cast<std::int64_t>(f.m_InnerShadow));
     d.Field("knockout", static_cast<std::int64_t>(f.m_Knockout));
     d.Field("composite source", static_cast<std::int64_t>(f.m_CompositeSource));
@@ -177,11 +177,11 @@ void CDropShadowFilter::MakeCopy(CSWFObject* parent, unsigned char style, SWFObj
 void CDropShadowFilter::Describe(CObjectDescriber& d) const
 {
     d.Child("color", m_DropShadowColor.get());
-    d.Field("blur x", static_cast<double>(m_BlurX));
-    d.Field("blur y", static_cast<double>(m_BlurY));
-    d.Field("angle", static_cast<double>(m_Angle));
-    d.Field("distance", static_cast<double>(m_Distance));
-    d.Field("strength", static_cast<double>(m_Strength));
+    d.Field("blur x", m_BlurX);
+    d.Field("blur y", m_BlurY);
+    d.Field("angle", m_Angle);
+    d.Field("distance", m_Distance);
+    d.Field("strength", m_Strength);
     d.Field("inner shadow", static_cast<std::int64_t>(m_InnerShadow));
     d.Field("knockout", static_cast<std::int64_t>(m_Knockout));
     d.Field("composite source", static_cast<std::int64_t>(m_CompositeSource));
@@ -220,8 +220,8 @@ void CBlurFilter::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr
 
 void CBlurFilter::Describe(CObjectDescriber& d) const
 {
-    d.Field("blur x", static_cast<double>(m_BlurX));
-    d.Field("blur y", static_cast<double>(m_BlurY));
+    d.Field("blur x", m_BlurX);
+    d.Field("blur y", m_BlurY);
     d.Field("passes", static_cast<std::int64_t>(m_Passes));
     if (m_Reserved)
         d.Field("reserved", static_cast<std::int64_t>(m_Reserved));
@@ -273,9 +273,9 @@ void CGlowFilter::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr
 void CGlowFilter::Describe(CObjectDescriber& d) const
 {
     d.Child("color", m_GlowColor.get());
-    d.Field("blur x", static_cast<double>(m_BlurX));
-    d.Field("blur y", static_cast<double>(m_BlurY));
-    d.Field("strength", static_cast<double>(m_Strength));
+    d.Field("blur x", m_BlurX);
+    d.Field("blur y", m_BlurY);
+    d.Field("strength", m_Strength);
     d.Field("inner glow", static_cast<std::int64_t>(m_InnerGlow));
     d.Field("knockout", static_cast<std::int64_t>(m_Knockout));
     d.Field("composite source", static_cast<std::int64_t>(m_CompositeSource));

@@ -23,11 +23,11 @@ public:
     void SetDropShadowColor(const CColorItem* color);
 
     std::unique_ptr<CColorItem> m_DropShadowColor;
-    float m_BlurX = 0;
-    float m_BlurY = 0;
-    float m_Angle = 0;
-    float m_Distance = 0;
-    float m_Strength = 0;
+    Fixed16 m_BlurX;
+    Fixed16 m_BlurY;
+    Fixed16 m_Angle;
+    Fixed16 m_Distance;
+    Fixed8 m_Strength;
     std::uint8_t m_InnerShadow = 0;
     std::uint8_t m_Knockout = 0;
     std::uint8_t m_CompositeSource = 0;
@@ -43,8 +43,8 @@ public:
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
     void Describe(CObjectDescriber& d) const override;
 
-    float m_BlurX = 0;
-    float m_BlurY = 0;
+    Fixed16 m_BlurX;
+    Fixed16 m_BlurY;
     std::uint8_t m_Passes = 0;          // 5 bits
     std::uint32_t m_Reserved = 0;       // 3 bits, kept as read
 };
@@ -60,9 +60,9 @@ public:
     void SetGlowColor(const CColorItem* color);
 
     std::unique_ptr<CColorItem> m_GlowColor;
-    float m_BlurX = 0;
-    float m_BlurY = 0;
-    float m_Strength = 0;
+    Fixed16 m_BlurX;
+    Fixed16 m_BlurY;
+    Fixed8 m_Strength;
     std::uint8_t m_InnerGlow = 0;
     std::uint8_t m_Knockout = 0;
     std::uint8_t m_CompositeSource = 0;
@@ -82,11 +82,11 @@ public:
 
     std::unique_ptr<CColorItem> m_ShadowColor;
     std::unique_ptr<CColorItem> m_HighlightColor;
-    float m_BlurX = 0;
-    float m_BlurY = 0;
-    float m_Angle = 0;
-    float m_Distance = 0;
-    float m_Strength = 0;
+    Fixed16 m_BlurX;
+    Fixed16 m_BlurY;
+    Fixed16 m_Angle;
+    Fixed16 m_Distance;
+    Fixed8 m_Strength;
     std::uint8_t m_InnerShadow = 0;
     std::uint8_t m_Knockout = 0;
     std::uint8_t m_CompositeSource = 0;
@@ -110,11 +110,11 @@ public:
     std::uint8_t m_NumColors = 0;
     std::unique_ptr<CSWFItemsDefineCountable> m_GradientColors;   // CColorItem, RGBA
     std::unique_ptr<CSWFItemsDefineCountable> m_GradientRatio;    // CUInt8
-    float m_BlurX = 0;
-    float m_BlurY = 0;
-    float m_Angle = 0;
-    float m_Distance = 0;
-    float m_Strength = 0;
+    Fixed16 m_BlurX;
+    Fixed16 m_BlurY;
+    Fixed16 m_Angle;
+    Fixed16 m_Distance;
+    Fixed8 m_Strength;
     std::uint8_t m_InnerShadow = 0;
     std::uint8_t m_Knockout = 0;
     std::uint8_t m_CompositeSource = 0;

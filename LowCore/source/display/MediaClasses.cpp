@@ -1,12 +1,12 @@
-#include "media/Bitmaps.h"
+#include "LowCore/media/Bitmaps.h"
 #include "display/Buttons.h"
 #include "display/ControlTags.h"
 #include "display/DisplayList.h"
 #include "display/Filters.h"
 #include "core/ObjectFactory.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "display/Sprites.h"
-#include "media/Video.h"
+#include "LowCore/media/Video.h"
 
 void RegisterMediaClasses(CreatorTable& t)
 {

@@ -1,8 +1,10 @@
-#include "media/Bitmaps.h"
+#include "LowCore/media/Bitmaps.h"
 
 #include "core/Describe.h"
 #include "core/Limits.h"
 #include "core/ModelSupport.h"
+
+#include <algorithm>
 
 
 std::uint64_t CalculateBitMapSize(unsigned char format, unsigned long width, unsigned long height,
@@ -128,64 +130,116 @@ const CSWFStream* CBitsLossLessItem::GetPixelData(std::string* why)
     return data;
 }
 
-bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& why)
+bool CBitsLossLessItem::ReadPixels(CLosslessPixelSink& sink, std::string& why)
 {
-    rgba.clear();
     const CSWFStream* data = GetPixelData(&why);
     if (data == nullptr)
         return false;
-    const std::uint8_t* p = data->GetData();
-    const std::size_t w = m_Width;
-    const std::size_t h = m_Height;
-    const bool alpha = HasAlpha();
     if (m_Format != 3 && m_Format != 4 && m_Format != 5) {
         why = "unknown bitmap format";
         return false;
     }
-    rgba.resize(w * h * 4);
-    std::uint8_t* out = rgba.data();
+    if (!sink.Begin(m_Width, m_Height, why))
+        return false;
+    const std::uint8_t* p = data->GetData();
+    const std::size_t w = m_Width;
+    const bool alpha = HasAlpha();
     if (m_Format == 3) {
+        // The table holds R, G, B (and A) entries; the rows are padded to 32 bits.
         const std::size_t entries = std::size_t{m_ColorTableSize} + 1;
         const std::size_t entrySize = alpha ? 4 : 3;
-        const std::uint8_t* table = p;
+        std::vector<std::uint8_t> table(entries * 4);
+        for (std::size_t i = 0; i < entries; ++i) {
+            const std::uint8_t* e = p + i * entrySize;
+            table[i * 4] = e[0];
+            table[i * 4 + 1] = e[1];
+            table[i * 4 + 2] = e[2];
+            table[i * 4 + 3] = alpha ? e[3] : 255;
+        }
+        sink.Palette(table.data(), entries);
         const std::uint8_t* rows = p + entries * entrySize;
         const std::size_t stride = (w + 3) & ~std::size_t{3};
-        for (std::size_t y = 0; y < h; ++y) {
-            for (std::size_t x = 0; x < w; ++x, out += 4) {
-                const std::size_t index = rows[y * stride + x];
-                if (index >= entries) {
-                    rgba.clear();
-                    why = "a colour index lies past the colour table";
-                    return false;
-                }
-                const std::uint8_t* e = table + index * entrySize;
-                out[0] = e[0];
-                out[1] = e[1];
-                out[2] = e[2];
-                out[3] = alpha ? e[3] : 255;
-            }
-        }
-    } else if (m_Format == 4) {
-        const std::size_t stride = (w * 2 + 3) & ~std::size_t{3};
-        auto widen = [](unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); };
-        for (std::size_t y = 0; y < h; ++y) {
-            for (std::size_t x = 0; x < w; ++x, out += 4) {
-                const std::uint8_t* px = p + y * stride + x * 2;
-                const unsigned v = (unsigned{px[0]} << 8) | px[1];
+        for (std::uint32_t y = 0; y < m_Height; ++y)
+            sink.Row(y, rows + y * stride);
+        return true;
+    }
+    std::vector<std::uint8_t> row(w * 4);
+    auto widen = [](unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); };
+    // 15-bit rows are padded to 32 bits; 32-bit pixels are A (or unused), R, G, B.
+    const std::size_t stride = m_Format == 4 ? (w * 2 + 3) & ~std::size_t{3} : w * 4;
+    for (std::uint32_t y = 0; y < m_Height; ++y) {
+        const std::uint8_t* in = p + y * stride;
+        std::uint8_t* out = row.data();
+        for (std::size_t x = 0; x < w; ++x, out += 4) {
+            if (m_Format == 4) {
+                const unsigned v = (unsigned{in[x * 2]} << 8) | in[x * 2 + 1];
                 out[0] = widen((v >> 10) & 31);
                 out[1] = widen((v >> 5) & 31);
                 out[2] = widen(v & 31);
                 out[3] = 255;
+            } else {
+                const std::uint8_t* px = in + x * 4;
+                out[0] = px[1];
+                out[1] = px[2];
+                out[2] = px[3];
+                out[3] = alpha ? px[0] : 255;
             }
         }
-    } else {
-        for (std::size_t i = 0; i < w * h; ++i, out += 4) {
-            const std::uint8_t* px = p + i * 4;
-            out[0] = px[1];
-            out[1] = px[2];
-            out[2] = px[3];
-            out[3] = alpha ? px[0] : 255;
+        sink.Row(y, row.data());
+    }
+    return true;
+}
+
+namespace {
+
+// Gathers the pixels as R, G, B, A, colour-mapped ones through their table.
+class CRGBASink : public CLosslessPixelSink {
+public:
+    explicit CRGBASink(std::vector<std::uint8_t>& rgba) : m_RGBA(rgba) {}
+
+    bool Begin(std::uint32_t width, std::uint32_t height, std::string&) override
+    {
+        m_Width = width;
+        m_RGBA.resize(std::size_t{width} * height * 4);
+        return true;
+    }
+    void Palette(const std::uint8_t* rgba, std::size_t entries) override { m_Table.assign(rgba, rgba + entries * 4); }
+    void Row(std::uint32_t y, const std::uint8_t* pixels) override
+    {
+        std::uint8_t* out = m_RGBA.data() + std::size_t{y} * m_Width * 4;
+        if (m_Table.empty()) {
+            std::copy_n(pixels, std::size_t{m_Width} * 4, out);
+            return;
         }
+        for (std::size_t x = 0; x < m_Width; ++x, out += 4) {
+            const std::size_t index = pixels[x];
+            if (index * 4 >= m_Table.size()) {
+                m_PastTable = true;
+                continue;
+            }
+            std::copy_n(m_Table.data() + index * 4, 4, out);
+        }
+    }
+    bool PastTable() const { return m_PastTable; }
+
+private:
+    std::vector<std::uint8_t>& m_RGBA;
+    std::vector<std::uint8_t> m_Table;
+    std::uint32_t m_Width = 0;
+    bool m_PastTable = false;
+};
+
+} // namespace
+
+bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& why)
+{
+    rgba.clear();
+    CRGBASink sink(rgba);
+    if (!ReadPixels(sink, why) || sink.PastTable()) {
+        if (sink.PastTable())
+            why = "a colour index lies past the colour table";
+        rgba.clear();
+        return false;
     }
     return true;
 }

@@ -31,6 +31,23 @@ enum class BitmapDataState : std::uint8_t {
 };
 const char* DescribeBitmapDataState(BitmapDataState state);
 
+// Receives the pixels of a lossless bitmap as CBitsLossLessItem::ReadPixels decodes
+// them, row by row, so that no second copy of a large picture is made.
+class CLosslessPixelSink {
+public:
+    virtual ~CLosslessPixelSink() = default;
+    // Before anything else; false stops the decoding, with the reason in `why`.
+    virtual bool Begin(std::uint32_t width, std::uint32_t height, std::string& why) = 0;
+    // Colour-mapped bitmaps only, before the rows: the table's entries as R, G, B, A
+    // (A 255 where the bitmap has no alpha).
+    virtual void Palette(const std::uint8_t* rgba, std::size_t entries) = 0;
+    // Row `y`, top to bottom: a colour-mapped bitmap's indexes (one a pixel; they may
+    // lie past the table), else R, G, B, A a pixel with 15-bit channels widened by
+    // repeating their top bits (31 is full intensity), alpha 255 where the format has
+    // none, and colours as stored (premultiplied in DefineBitsLossless2).
+    virtual void Row(std::uint32_t y, const std::uint8_t* pixels) = 0;
+};
+
 // The header and zlib body of DefineBitsLossless and DefineBitsLossless2. The body is
 // held inflated after a read; a body that is too large or damaged stays as it came
 // (and is written back so) and its pixels are refused.
@@ -52,10 +69,12 @@ public:
     // The inflated body (colour table, then rows), at least GetRequiredSize() bytes
     // long; null when the body is not usable, with the reason in `why`.
     const CSWFStream* GetPixelData(std::string* why = nullptr);
-    // The picture as 8-bit R, G, B, A per pixel, rows top to bottom; alpha 255 where
-    // the format has none, colours as stored (premultiplied in DefineBitsLossless2).
-    // False, with the reason, for an unusable body, an unknown format or a colour
-    // index past the colour table.
+    // The one decoder of lossless pixels: hands the picture to `sink`. False, with the
+    // reason, for an unusable body, an unknown format or a sink that refused it.
+    bool ReadPixels(CLosslessPixelSink& sink, std::string& why);
+    // The picture as 8-bit R, G, B, A per pixel, rows top to bottom, as ReadPixels
+    // gives them (colour-mapped pixels through their table). False, with the reason,
+    // as ReadPixels, and for a colour index past the colour table.
     bool GetRGBA(std::vector<std::uint8_t>& rgba, std::string& why);
 
     std::uint8_t m_Format = 3;

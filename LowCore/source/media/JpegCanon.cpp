@@ -1,6 +1,6 @@
-#include "media/JpegCanon.h"
+#include "LowCore/media/JpegCanon.h"
 
-#include "media/Bitmaps.h"
+#include "LowCore/media/Bitmaps.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 
 #include "core/Describe.h"
 #include "core/ModelSupport.h"

@@ -1,4 +1,4 @@
-#include "media/Video.h"
+#include "LowCore/media/Video.h"
 
 #include "core/Describe.h"
 #include "core/ModelSupport.h"

@@ -78,10 +78,8 @@ bool CHeaderItem::ReadSWF(CSWFStream* s)
     if (m_FileLength != s->GetSize())
         Report(kBadFileLength, static_cast<int>(m_FileLength), 3);
     m_FrameRect->ReadSWF(s);
-    std::uint16_t rate = 0;
-    s->ReadU16(&rate);
     // The rate is unsigned 8.8.
-    m_FrameRate = static_cast<float>(rate / 256.0);
+    m_FrameRate = s->GetUFixed8();
     if (s->GetDataRest() > 0)
         return true;
     Report(kNoBody, static_cast<int>(s->GetDataRest()), 4);
@@ -92,12 +90,7 @@ bool CHeaderItem::WriteSWF(CSWFStream* s)
 {
     bool ok = s->WriteU8('F') && s->WriteU8('W') && s->WriteU8('S') && s->WriteU8(m_Version) && s->WriteU32(0);
     ok = m_FrameRect->WriteSWF(s) && ok;
-    const double scaled = std::floor(static_cast<double>(m_FrameRate) * 256.0 + 0.5);
-    if (!(scaled >= 0 && scaled <= 65535)) {
-        Report(kItemWriteFailed, 0, 4, "%s", "frame rate out of range");
-        return false;
-    }
-    return s->WriteU16(static_cast<std::uint16_t>(scaled)) && ok;
+    return s->WriteUFixed8(m_FrameRate) && ok;
 }
 
 bool CHeaderItem::MakeCompleteSWF(CSWFStream* s)
@@ -376,7 +369,7 @@ void CHeaderItem::Describe(CObjectDescriber& d) const
     d.Field("version", static_cast<std::int64_t>(m_Version));
     d.Field("file length", static_cast<std::int64_t>(m_FileLength));
     d.Child("frame rect", m_FrameRect.get());
-    d.Field("frame rate", static_cast<double>(m_FrameRate));
+    d.Field("frame rate", m_FrameRate);
 }
 
 void CTagsItem::Describe(CObjectDescriber& d) const

@@ -31,7 +31,7 @@ public:
     std::uint8_t m_Version = 6;
     std::uint32_t m_FileLength = 0;
     std::unique_ptr<CRectItem> m_FrameRect;
-    float m_FrameRate = 12.0f;
+    UFixed8 m_FrameRate = UFixed8::Whole(12);
 };
 
 // The tags of a movie or a sprite, closed by an End tag.

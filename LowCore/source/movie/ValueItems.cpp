@@ -8,20 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-// round(x * 65536) with halves away from zero, as the fixed-point writer rounds.
-std::int64_t Fixed16(float x)
-{
-    const float p = x * 65536.0f;
-    const double r = p > 0 ? static_cast<double>(p) + 0.5 : static_cast<double>(p) - 0.5;
-    if (std::isnan(r))
-        return 0;
-    return static_cast<std::int64_t>(std::trunc(std::fmax(std::fmin(r, 9.0e18), -9.0e18)));
-}
-
-} // namespace
-
 bool WriteSignedFields(const CSWFObject* owner, CSWFStream* s, unsigned char widthBits,
                        const std::int64_t* values, int count)
 {
@@ -123,8 +109,8 @@ void CColorItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr&
 
 void CMatrixItem::SetEmpty()
 {
-    m_ScaleX = m_ScaleY = 1;
-    m_RotateSkew0 = m_RotateSkew1 = 0;
+    m_ScaleX = m_ScaleY = Fixed16::Whole(1);
+    m_RotateSkew0 = m_RotateSkew1 = Fixed16();
     m_TranslateX = m_TranslateY = 0;
 }
 
@@ -135,14 +121,14 @@ bool CMatrixItem::ReadSWF(CSWFStream* s)
         m_ScaleX = s->GetFixedN(n);
         m_ScaleY = s->GetFixedN(n);
     } else {
-        m_ScaleX = m_ScaleY = 1;
+        m_ScaleX = m_ScaleY = Fixed16::Whole(1);
     }
     if (s->GetBool()) {
         const auto n = static_cast<unsigned char>(s->GetU(5));
         m_RotateSkew0 = s->GetFixedN(n);
         m_RotateSkew1 = s->GetFixedN(n);
     } else {
-        m_RotateSkew0 = m_RotateSkew1 = 0;
+        m_RotateSkew0 = m_RotateSkew1 = Fixed16();
     }
     const auto n = static_cast<unsigned char>(s->GetU(5));
     m_TranslateX = static_cast<std::int32_t>(s->GetS(n));
@@ -156,12 +142,12 @@ bool CMatrixItem::WriteSWF(CSWFStream* s)
     bool ok = true;
     ok = s->WriteBits(GetHasScale() ? 1 : 0, 1) && ok;
     if (GetHasScale()) {
-        const std::int64_t v[2] = {Fixed16(m_ScaleX), Fixed16(m_ScaleY)};
+        const std::int64_t v[2] = {m_ScaleX.GetRaw(), m_ScaleY.GetRaw()};
         ok = WriteSignedFields(this, s, 5, v, 2) && ok;
     }
     ok = s->WriteBits(GetHasRotate() ? 1 : 0, 1) && ok;
     if (GetHasRotate()) {
-        const std::int64_t v[2] = {Fixed16(m_RotateSkew0), Fixed16(m_RotateSkew1)};
+        const std::int64_t v[2] = {m_RotateSkew0.GetRaw(), m_RotateSkew1.GetRaw()};
         ok = WriteSignedFields(this, s, 5, v, 2) && ok;
     }
     const std::int64_t t[2] = {m_TranslateX, m_TranslateY};
@@ -292,12 +278,12 @@ void CColorItem::Describe(CObjectDescriber& d) const
 void CMatrixItem::Describe(CObjectDescriber& d) const
 {
     if (GetHasScale()) {
-        d.Field("scale x", static_cast<double>(m_ScaleX));
-        d.Field("scale y", static_cast<double>(m_ScaleY));
+        d.Field("scale x", m_ScaleX);
+        d.Field("scale y", m_ScaleY);
     }
     if (GetHasRotate()) {
-        d.Field("rotate skew 0", static_cast<double>(m_RotateSkew0));
-        d.Field("rotate skew 1", static_cast<double>(m_RotateSkew1));
+        d.Field("rotate skew 0", m_RotateSkew0);
+        d.Field("rotate skew 1", m_RotateSkew1);
     }
     d.Field("translate x", static_cast<std::int64_t>(m_TranslateX));
     d.Field("translate y", static_cast<std::int64_t>(m_TranslateY));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FixedPoint.h"
 #include "core/LowCoreObject.h"
 
 #include <cstdint>
@@ -54,13 +55,13 @@ public:
     bool IsEmpty() const override { return !GetHasScale() && !GetHasRotate() && m_TranslateX == 0 && m_TranslateY == 0; }
     void SetEmpty() override;
 
-    bool GetHasScale() const { return m_ScaleX != 1 || m_ScaleY != 1; }
-    bool GetHasRotate() const { return m_RotateSkew0 != 0 || m_RotateSkew1 != 0; }
+    bool GetHasScale() const { return m_ScaleX != Fixed16::Whole(1) || m_ScaleY != Fixed16::Whole(1); }
+    bool GetHasRotate() const { return m_RotateSkew0 != Fixed16() || m_RotateSkew1 != Fixed16(); }
 
-    float m_ScaleX = 1;
-    float m_ScaleY = 1;
-    float m_RotateSkew0 = 0;
-    float m_RotateSkew1 = 0;
+    Fixed16 m_ScaleX = Fixed16::Whole(1);
+    Fixed16 m_ScaleY = Fixed16::Whole(1);
+    Fixed16 m_RotateSkew0;
+    Fixed16 m_RotateSkew1;
     std::int32_t m_TranslateX = 0;
     std::int32_t m_TranslateY = 0;
 };

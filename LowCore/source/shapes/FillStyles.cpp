@@ -173,7 +173,7 @@ void CFocalGradientItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFOb
 void CFocalGradientItem::Describe(CObjectDescriber& d) const
 {
     CGradientItem::Describe(d);
-    d.Field("focal point", static_cast<double>(m_FocalPoint));
+    d.Field("focal point", m_FocalPoint);
 }
 
 CFillGradientItem::CFillGradientItem(CSWFObject* parent, unsigned char style)

@@ -54,7 +54,7 @@ public:
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
     void Describe(CObjectDescriber& d) const override;
 
-    float m_FocalPoint = 0;
+    Fixed8 m_FocalPoint;
 };
 
 // Base of the gradient fills: a matrix and a gradient.

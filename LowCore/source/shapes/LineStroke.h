@@ -71,7 +71,7 @@ void Describe(const Line& line, CObjectDescriber& d)
     d.Field("no close", static_cast<std::int64_t>(line.m_NoClose));
     d.Field("end cap style", static_cast<std::int64_t>(line.m_EndCapStyle));
     if (line.m_JoinStyle == 2)
-        d.Field("miter limit factor", static_cast<double>(line.m_MiterLimitFactor));
+        d.Field("miter limit factor", line.m_MiterLimitFactor);
 }
 
 } // namespace Stroke

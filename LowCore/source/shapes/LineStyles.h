@@ -48,7 +48,7 @@ public:
     std::uint8_t m_Reserved = 0;
     std::uint8_t m_NoClose = 0;
     std::uint8_t m_EndCapStyle = 0;
-    float m_MiterLimitFactor = 0;
+    Fixed8 m_MiterLimitFactor;
     std::unique_ptr<CFillStyleItem> m_FillType;
 };
 

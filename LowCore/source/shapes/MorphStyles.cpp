@@ -260,8 +260,8 @@ void CMorphFocalGradientItem::MakeCopy(CSWFObject* parent, unsigned char style, 
 void CMorphFocalGradientItem::Describe(CObjectDescriber& d) const
 {
     CMorphGradientItem::Describe(d);
-    d.Field("start focal point", static_cast<double>(m_StartFocalPoint));
-    d.Field("end focal point", static_cast<double>(m_EndFocalPoint));
+    d.Field("start focal point", m_StartFocalPoint);
+    d.Field("end focal point", m_EndFocalPoint);
 }
 
 CMorphFillGradientItem::CMorphFillGradientItem(CSWFObject* parent, unsigned char style)

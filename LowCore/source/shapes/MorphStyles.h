@@ -68,8 +68,8 @@ public:
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
     void Describe(CObjectDescriber& d) const override;
 
-    float m_StartFocalPoint = 0;
-    float m_EndFocalPoint = 0;
+    Fixed8 m_StartFocalPoint;
+    Fixed8 m_EndFocalPoint;
 };
 
 class CMorphFillGradientItem : public CSWFItem {
@@ -224,7 +224,7 @@ public:
     std::uint8_t m_Reserved = 0;
     std::uint8_t m_NoClose = 0;
     std::uint8_t m_EndCapStyle = 0;
-    float m_MiterLimitFactor = 0;
+    Fixed8 m_MiterLimitFactor;
     std::unique_ptr<CMorphFillStyleItem> m_FillType;
 };
 

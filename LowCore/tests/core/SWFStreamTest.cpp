@@ -49,14 +49,23 @@ const std::vector<FieldCase>& FieldCases()
         {"signed 1-bit field",
          [](CSWFStream& s) { bool ok = s.WriteBits(1, 1); s.FlushBits(); return ok; },
          [](CSWFStream& s) { const double v = double(s.GetS(1)); s.FlushBits(); return v; }, -1, {0x80}},
-        {"Fixed8 -0.5", [](CSWFStream& s) { return s.WriteFixed8(-0.5f); }, [](CSWFStream& s) { return double(s.GetFixed8()); },
-         -0.5, {0x80, 0xFF}},
-        {"Fixed 1.5", [](CSWFStream& s) { return s.WriteFixed(1.5f); }, [](CSWFStream& s) { return double(s.GetFixed()); },
-         1.5, {0x00, 0x80, 0x01, 0x00}},
+        {"Fixed8 -0.5", [](CSWFStream& s) { return s.WriteFixed8(Fixed8::FromDouble(-0.5)); },
+         [](CSWFStream& s) { return s.GetFixed8().ToDouble(); }, -0.5, {0x80, 0xFF}},
+        {"UFixed8 255.5", [](CSWFStream& s) { return s.WriteUFixed8(UFixed8::FromDouble(255.5)); },
+         [](CSWFStream& s) { return s.GetUFixed8().ToDouble(); }, 255.5, {0x80, 0xFF}},
+        {"Fixed 1.5", [](CSWFStream& s) { return s.WriteFixed(Fixed16::FromDouble(1.5)); },
+         [](CSWFStream& s) { return s.GetFixed().ToDouble(); }, 1.5, {0x00, 0x80, 0x01, 0x00}},
+        // Every bit counts: no float could hold this one.
+        {"Fixed 0x12345678", [](CSWFStream& s) { return s.WriteFixed(Fixed16::FromRaw(0x12345678)); },
+         [](CSWFStream& s) { return s.GetFixed().ToDouble(); }, 0x12345678 / 65536.0, {0x78, 0x56, 0x34, 0x12}},
         {"FixedN 1.5 in 18 bits",
-         [](CSWFStream& s) { bool ok = s.WriteFixedN(1.5f, 18); s.FlushBits(); return ok; },
-         [](CSWFStream& s) { const double v = double(s.GetFixedN(18)); s.FlushBits(); return v; },
+         [](CSWFStream& s) { bool ok = s.WriteFixedN(Fixed16::FromDouble(1.5), 18); s.FlushBits(); return ok; },
+         [](CSWFStream& s) { const double v = s.GetFixedN(18).ToDouble(); s.FlushBits(); return v; },
          1.5, {0x60, 0x00, 0x00}},
+        {"FixedN 0x01000001 in 26 bits",
+         [](CSWFStream& s) { bool ok = s.WriteFixedN(Fixed16::FromRaw(0x01000001), 26); s.FlushBits(); return ok; },
+         [](CSWFStream& s) { const double v = s.GetFixedN(26).ToDouble(); s.FlushBits(); return v; },
+         0x01000001 / 65536.0, {0x40, 0x00, 0x00, 0x40}},
         {"Double 1.0", [](CSWFStream& s) { return s.WriteDouble(1.0); }, [](CSWFStream& s) { return s.GetDouble(); },
          1.0, {0x00, 0x00, 0xF0, 0x3F, 0x00, 0x00, 0x00, 0x00}},
         {"Float -2.5", [](CSWFStream& s) { return s.WriteFloat(-2.5f); }, [](CSWFStream& s) { return double(s.GetFloat()); },
@@ -108,9 +117,15 @@ TEST(SWFStreamFields, FieldsRunAcrossBytesWithoutRealigning)
 TEST(SWFStreamFields, RoundingIsHalfAwayFromZero)
 {
     CSWFStream s;
-    s.WriteFixedN(-0.00001f, 8);    // -0.65536 rounds to -1
+    s.WriteFixedN(Fixed16::FromDouble(-0.00001), 8);    // -0.65536 rounds to -1
     s.FlushBits();
     EXPECT_EQ(Content(s), Bytes{0xFF});
+    // Fixed point from numbers: halves away from zero, the ends of the range beyond it.
+    EXPECT_EQ(Fixed16::FromDouble(-1.5 / 65536).GetRaw(), -2);
+    EXPECT_EQ(Fixed16::FromDouble(2.5 / 65536).GetRaw(), 3);
+    EXPECT_EQ(Fixed8::FromDouble(1000.0).GetRaw(), 0x7FFF);
+    EXPECT_EQ(UFixed8::FromDouble(-3.0).GetRaw(), 0);
+    EXPECT_EQ(Fixed16::FromDouble(std::nan("")).GetRaw(), 0);
     // A significand that rounds up to 2 carries into the exponent.
     CSWFStream t;
     t.WriteFloat16(1.99999f);

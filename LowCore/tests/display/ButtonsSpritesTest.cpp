@@ -4,7 +4,7 @@
 #include "display/Filters.h"
 #include "core/Limits.h"
 #include "MediaTestSupport.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "display/Sprites.h"
 
 #include <gtest/gtest.h>

@@ -61,16 +61,16 @@ TEST(Filters, RecordsReadAndWriteBack)
         {"blur", {1, 0, 0, 5, 0, 0, 0, 5, 0, 0x08}, ID_CBlurFilter,
          [](CFilterItem& i) {
              auto* f = FilterOf<CBlurFilter>(i);
-             EXPECT_EQ(f->m_BlurX, 5.0f);
-             EXPECT_EQ(f->m_BlurY, 5.0f);
+             EXPECT_EQ(f->m_BlurX.ToDouble(), 5.0);
+             EXPECT_EQ(f->m_BlurY.ToDouble(), 5.0);
              EXPECT_EQ(f->m_Passes, 1);
          }},
         {"glow", Concat({{2}, kRed, Fixed(4), Fixed(2.5f), {0x00, 0x01, 0xA1}}), ID_CGlowFilter,
          [](CFilterItem& i) {
              auto* f = FilterOf<CGlowFilter>(i);
              EXPECT_EQ(f->m_GlowColor->m_Alpha, 0x80);
-             EXPECT_EQ(f->m_BlurY, 2.5f);
-             EXPECT_EQ(f->m_Strength, 1.0f);
+             EXPECT_EQ(f->m_BlurY.ToDouble(), 2.5);
+             EXPECT_EQ(f->m_Strength.ToDouble(), 1.0);
              EXPECT_EQ(f->m_InnerGlow, 1);
              EXPECT_EQ(f->m_Knockout, 0);
              EXPECT_EQ(f->m_CompositeSource, 1);
@@ -80,9 +80,9 @@ TEST(Filters, RecordsReadAndWriteBack)
          ID_CDropShadowFilter,
          [](CFilterItem& i) {
              auto* f = FilterOf<CDropShadowFilter>(i);
-             EXPECT_NEAR(f->m_Angle, 0.785398f, 1e-4);
-             EXPECT_EQ(f->m_Distance, -4.0f);
-             EXPECT_EQ(f->m_Strength, 0.5f);
+             EXPECT_NEAR(f->m_Angle.ToDouble(), 0.785398, 1e-4);
+             EXPECT_EQ(f->m_Distance.ToDouble(), -4.0);
+             EXPECT_EQ(f->m_Strength.ToDouble(), 0.5);
              EXPECT_EQ(f->m_Knockout, 1);
              EXPECT_EQ(f->m_Passes, 3);
          }},
@@ -95,7 +95,7 @@ TEST(Filters, RecordsReadAndWriteBack)
              EXPECT_EQ(f->m_HighlightColor->m_Blue, 0);
              EXPECT_EQ(f->m_ShadowColor->m_Blue, 0xFF);
              EXPECT_EQ(f->m_ShadowColor->m_Red, 0);
-             EXPECT_EQ(f->m_Strength, 2.0f);
+             EXPECT_EQ(f->m_Strength.ToDouble(), 2.0);
              EXPECT_EQ(f->m_InnerShadow, 1);
              EXPECT_EQ(f->m_OnTop, 1);
              EXPECT_EQ(f->m_Passes, 2);

@@ -1,4 +1,4 @@
-#include "media/Bitmaps.h"
+#include "LowCore/media/Bitmaps.h"
 #include "MediaTestSupport.h"
 #include "core/ObjectFactory.h"
 #include "TestSupport.h"

@@ -1,5 +1,5 @@
-#include "media/Bitmaps.h"
-#include "media/JpegCanon.h"
+#include "LowCore/media/Bitmaps.h"
+#include "LowCore/media/JpegCanon.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "MediaTestSupport.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "TestSupport.h"
-#include "media/Video.h"
+#include "LowCore/media/Video.h"
 
 #include <gtest/gtest.h>
 

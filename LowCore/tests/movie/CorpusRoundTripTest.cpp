@@ -1,3 +1,4 @@
+#include "core/Describe.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 
@@ -118,4 +119,48 @@ TEST(Corpus, EncoderMadeMovieWithWrongFrameCountIsRepaired)
     std::string why;
     ASSERT_TRUE(RoundTripsIdempotently(movie, why, &written)) << why;
     EXPECT_EQ(written[17] | (written[18] << 8), read.swf->m_Tags->m_FrameCount);
+}
+
+// A description without the header's file length, which only records what the file
+// said (a writer recomputes it from the lengths and bit widths it chooses).
+std::string WithoutFileLength(const std::string& description)
+{
+    const size_t at = description.find("file length = ");
+    if (at == std::string::npos)
+        return description;
+    return description.substr(0, description.rfind('\n', at) + 1) + description.substr(description.find('\n', at) + 1);
+}
+
+// Every field of every movie reads back as it was read: the model holds what the
+// file holds, and writes it so. (A second round trip matching the first cannot see a
+// value the first write already changed.)
+TEST(Corpus, DescribeIsTheSameAfterARoundTrip)
+{
+    const auto movies = CorpusMovies();
+    ASSERT_GT(movies.size(), 500u) << "the corpus is missing: " << CorpusDir();
+    int compared = 0;
+    for (const auto& path : movies) {
+        const Bytes movie = ReadBytes(path);
+        if (IsLzma(movie))
+            continue;
+        ReadMovie read(movie);
+        ASSERT_TRUE(read.ok) << path << "\n" << read.Reports();
+        const std::string before = WithoutFileLength(DescribeObject(read.swf.get()));
+        bool written = false;
+        const Bytes again = WriteMovie(*read.swf, &written);
+        ASSERT_TRUE(written) << path;
+        ReadMovie reread(again);
+        ASSERT_TRUE(reread.ok) << path << "\n" << reread.Reports();
+        const std::string after = WithoutFileLength(DescribeObject(reread.swf.get()));
+        if (before != after) {
+            size_t at = 0;
+            while (at < before.size() && at < after.size() && before[at] == after[at])
+                ++at;
+            const size_t line = before.rfind('\n', at) + 1;
+            ADD_FAILURE() << path << ": the description differs from\n  read:    " << before.substr(line, before.find('\n', at) - line)
+                          << "\n  written: " << after.substr(line, after.find('\n', at) - line);
+        }
+        ++compared;
+    }
+    std::printf("%d movies describe the same after a round trip\n", compared);
 }

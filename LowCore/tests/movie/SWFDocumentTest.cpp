@@ -38,7 +38,7 @@ TEST(SWFDocument, SmallestMovieReadsAndWritesBackTheSameBytes)
     const CSWF& swf = *read.swf;
     EXPECT_FALSE(swf.m_Header->m_Compressed);
     EXPECT_EQ(swf.m_Header->m_Version, 6);
-    EXPECT_EQ(swf.m_Header->m_FrameRate, 12.0f);
+    EXPECT_EQ(swf.m_Header->m_FrameRate, UFixed8::Whole(12));
     ASSERT_EQ(swf.m_Tags->GetSize(), 1);
     EXPECT_EQ(swf.m_Tags->GetItem(0)->GetClassID(), ID_CShowFrameTag);
     ASSERT_NE(swf.m_Tags->GetLastItem(), nullptr);

@@ -45,12 +45,12 @@ const std::vector<ItemCase>& ItemCases()
          {0x99, 0x66, 0x33, 0x80}},
         {"identity matrix", ID_CMatrixItem, 255, [](CSWFItem&) {}, {0x00}},
         {"mirrored matrix", ID_CMatrixItem, 255,
-         [](CSWFItem& i) { auto& m = static_cast<CMatrixItem&>(i); m.m_ScaleX = m.m_ScaleY = -1; },
+         [](CSWFItem& i) { auto& m = static_cast<CMatrixItem&>(i); m.m_ScaleX = m.m_ScaleY = Fixed16::Whole(-1); },
          {0xCB, 0x00, 0x00, 0xC0, 0x00, 0x00}},
         {"rotated, translated matrix", ID_CMatrixItem, 255,
          [](CSWFItem& i) {
              auto& m = static_cast<CMatrixItem&>(i);
-             m.m_RotateSkew0 = 0.5f; m.m_RotateSkew1 = -0.5f; m.m_TranslateX = -40; m.m_TranslateY = 63;
+             m.m_RotateSkew0 = Fixed16::FromDouble(0.5); m.m_RotateSkew1 = Fixed16::FromDouble(-0.5); m.m_TranslateX = -40; m.m_TranslateY = 63;
          },
          {0x62, 0x80, 0x00, 0xC0, 0x00, 0x1E, 0xC3, 0xF0}},
         {"empty colour transform", ID_CCXFormItem, 255, [](CSWFItem&) {}, {0x00}},
@@ -125,7 +125,7 @@ TEST(ValueItems, ValuesTooWideForTheirFieldsFailTheWrite)
     CSWFStream s;
     EXPECT_FALSE(rect.WriteSWF(&s));
     CMatrixItem matrix(&doc, kAnyStyle);
-    matrix.m_ScaleX = 20000.0f;
+    matrix.m_ScaleX = Fixed16::Whole(20000);
     EXPECT_FALSE(matrix.WriteSWF(&s));
     CCXFormItem cx(&doc, kAnyStyle);
     cx.m_RedAddTerm = 20000;   // needs 16 bits, the 4-bit width holds 15

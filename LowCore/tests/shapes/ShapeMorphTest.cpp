@@ -66,8 +66,8 @@ const std::vector<RecordVector<CMorphFillStyleItem>>& MorphFillVectors()
              f.SetFillStyle(0x13);
              auto& g = static_cast<CMorphFocalGradientItem&>(GradientOf(f));
              AddStop(g, 0x00, {0x11, 0x22, 0x33, 0x44}, 0xFF, {0x55, 0x66, 0x77, 0x88});
-             g.m_StartFocalPoint = -0.5f;
-             g.m_EndFocalPoint = 1.0f;
+             g.m_StartFocalPoint = Fixed8::FromDouble(-0.5);
+             g.m_EndFocalPoint = Fixed8::Whole(1);
          },
          {0x13, 0x00, 0x00, 0x01, 0x00, 0x11, 0x22, 0x33, 0x44, 0xFF, 0x55, 0x66, 0x77, 0x88, 0x80, 0xFF, 0x00, 0x01}},
         {"clipped bitmap", 3,
@@ -93,7 +93,7 @@ const std::vector<RecordVector<CMorphLineStyleItem>>& MorphLineVectors()
         {"second form, miter join, colours", 4,
          [](CMorphLineStyleItem& line) {
              auto& l = static_cast<CMorphLineStyle2Item&>(line);
-             l.m_StartWidth = 20; l.m_EndWidth = 40; l.m_JoinStyle = 2; l.m_MiterLimitFactor = 3.0f;
+             l.m_StartWidth = 20; l.m_EndWidth = 40; l.m_JoinStyle = 2; l.m_MiterLimitFactor = Fixed8::Whole(3);
              SetRGBA(*l.m_StartColor, 0x11, 0x22, 0x33, 0x44);
              SetRGBA(*l.m_EndColor, 0x55, 0x66, 0x77, 0x88);
          },
@@ -196,7 +196,7 @@ TEST(ShapeMorph, DefineMorphShape2BothWays)
     ASSERT_EQ(tag.m_MorphLineStyles->GetSize(), 1);
     auto* line = static_cast<CMorphLineStyle2Item*>(tag.m_MorphLineStyles->GetItem(0));
     ASSERT_EQ(line->GetClassID(), ID_CMorphLineStyle2Item);
-    EXPECT_EQ(line->m_MiterLimitFactor, 3.0f);
+    EXPECT_EQ(line->m_MiterLimitFactor, Fixed8::Whole(3));
     EXPECT_EQ(testing_support::HexBytes(Write(tag)), testing_support::HexBytes(body));
 }
 

@@ -54,7 +54,7 @@ const std::vector<RecordVector<CFillStyleItem>>& FillVectors()
              g.m_SpreadMode = 1;
              g.m_InterpolationMode = 1;
              AddStop(g, 0, 0x332211, 0x44);
-             g.m_FocalPoint = -0.5f;
+             g.m_FocalPoint = Fixed8::FromDouble(-0.5);
          },
          {0x13, 0x00, 0x51, 0x00, 0x11, 0x22, 0x33, 0x44, 0x80, 0xFF}},
         {"repeating bitmap", 1,
@@ -89,7 +89,7 @@ const std::vector<RecordVector<CLineStyleItem>>& LineVectors()
         {"LINESTYLE2, miter join with its limit", 4,
          [](CLineStyleItem& line) {
              auto& l = static_cast<CLineStyle2Item&>(line);
-             l.m_Width = 20; l.m_JoinStyle = 2; l.m_MiterLimitFactor = 3.0f;
+             l.m_Width = 20; l.m_JoinStyle = 2; l.m_MiterLimitFactor = Fixed8::Whole(3);
              l.m_Color->SetColor(0x332211); l.m_Color->m_Alpha = 0x44;
          },
          {0x14, 0x00, 0x20, 0x00, 0x00, 0x03, 0x11, 0x22, 0x33, 0x44}},

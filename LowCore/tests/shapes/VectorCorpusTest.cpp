@@ -116,17 +116,17 @@ bool SameBits(long theirs, long mine, long bits)
 void CompareMatrix(const YNode* node, const CMatrixItem& m)
 {
     ASSERT_NE(node, nullptr);
-    auto raw = [](float x) { return std::lround(x * 65536.0); };
+    auto raw = [](Fixed16 x) { return long{x.GetRaw()}; };
     EXPECT_EQ(IntOf(*node, "HasScale") == 1, m.GetHasScale());
     if (m.GetHasScale()) {
         const long bits = IntOf(*node, "NScaleBits");
-        EXPECT_TRUE(SameBits(IntOf(*node, "ScaleX"), raw(m.m_ScaleX), bits)) << m.m_ScaleX;
-        EXPECT_TRUE(SameBits(IntOf(*node, "ScaleY"), raw(m.m_ScaleY), bits)) << m.m_ScaleY;
+        EXPECT_TRUE(SameBits(IntOf(*node, "ScaleX"), raw(m.m_ScaleX), bits)) << m.m_ScaleX.ToDouble();
+        EXPECT_TRUE(SameBits(IntOf(*node, "ScaleY"), raw(m.m_ScaleY), bits)) << m.m_ScaleY.ToDouble();
     }
     if (m.GetHasRotate()) {
         const long bits = IntOf(*node, "NRotateBits");
-        EXPECT_TRUE(SameBits(IntOf(*node, "RotateSkew0"), raw(m.m_RotateSkew0), bits)) << m.m_RotateSkew0;
-        EXPECT_TRUE(SameBits(IntOf(*node, "RotateSkew1"), raw(m.m_RotateSkew1), bits)) << m.m_RotateSkew1;
+        EXPECT_TRUE(SameBits(IntOf(*node, "RotateSkew0"), raw(m.m_RotateSkew0), bits)) << m.m_RotateSkew0.ToDouble();
+        EXPECT_TRUE(SameBits(IntOf(*node, "RotateSkew1"), raw(m.m_RotateSkew1), bits)) << m.m_RotateSkew1.ToDouble();
     }
     const long bits = IntOf(*node, "NTranslateBits");
     EXPECT_TRUE(SameBits(IntOf(*node, "TranslateX"), m.m_TranslateX, bits)) << m.m_TranslateX;
@@ -162,7 +162,7 @@ void CompareFill(const YNode& node, const CFillStyleItem& fill)
             CompareColor(stops[i]->Find("Color"), *stop->m_Color);
         }
         if (fill.m_FillStyleType == 0x13) {
-            const double focal = static_cast<const CFocalGradientItem&>(gradient).m_FocalPoint;
+            const double focal = static_cast<const CFocalGradientItem&>(gradient).m_FocalPoint.ToDouble();
             EXPECT_TRUE(SameBits(std::lround(std::stod(ValueOf(*g, "FocalPoint")) * 256), std::lround(focal * 256), 16))
                 << focal;
         }
@@ -208,7 +208,7 @@ void CompareLines(const YNode* array, const CLineStyleArrayItem& lines)
         EXPECT_EQ(IntOf(node, "NoClose"), second->m_NoClose);
         EXPECT_EQ(IntOf(node, "EndCapStyle"), second->m_EndCapStyle);
         if (second->m_JoinStyle == 2) {
-            EXPECT_EQ(IntOf(node, "MiterLimitFactor"), std::lround(second->m_MiterLimitFactor * 256));
+            EXPECT_EQ(IntOf(node, "MiterLimitFactor"), long{second->m_MiterLimitFactor.GetRaw()});
         }
         if (second->m_HasFillFlag == 1)
             CompareFill(NodeOf(node, "FillStyle"), *second->m_FillType);

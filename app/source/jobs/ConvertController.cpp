@@ -1,7 +1,7 @@
 #include "jobs/ConvertController.h"
 
 #include "appbase/InputLoader.h"
-#include "options/Tuning.h"
+#include "flaer/options/Tuning.h"
 
 #include "movie/SWF.h"
 

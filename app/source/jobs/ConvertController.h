@@ -2,7 +2,7 @@
 
 #include "appbase/ConvertStep.h"
 #include "jobs/JobController.h"
-#include "options/ConvertOptionModel.h"
+#include "app/options/ConvertOptionModel.h"
 
 #include <functional>
 #include <optional>

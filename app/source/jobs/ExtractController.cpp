@@ -1,7 +1,6 @@
 #include "jobs/ExtractController.h"
 
 #include "appbase/InputLoader.h"
-#include "options/Tuning.h"
 
 #include "core/SWFStream.h"
 
@@ -143,7 +142,6 @@ bool ExtractController::prepareJob()
 void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerThread& worker)
 {
     const std::vector<FormatArg> pathArg{m_Input};
-    const Tavro::Tuning tuning;
     vexa::extractor::format_codes codes;
     if (!configureFormats(m_JobOptions ? &*m_JobOptions : nullptr, codes)) {
         showAlert(Localized("allertExportNothingTitle"), Localized("allertExportNothingMessage"));
@@ -165,7 +163,7 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
 
     bool extracted = false;
     try {
-        extracted = m_Engine && m_Engine(&stream, codes, tuning, &messages, m_Output);
+        extracted = m_Engine && m_Engine(&stream, codes, &messages, m_Output);
     } catch (...) {
         // Every engine failure, the cancel signal among them, fails the extraction.
         extracted = false;

@@ -31,7 +31,7 @@ const std::array<ExportGroup, vexa::tree::resource_kind_count>& ExportGroups();
 
 // The extraction engine's entry.
 using ExtractEngine = std::function<bool(CSWFStream* stream, const vexa::extractor::format_codes& formats,
-                                         const Tavro::Tuning& tuning, CInterface* iface, const std::string& folder)>;
+                                         CInterface* iface, const std::string& folder)>;
 
 // The Extract panel without its window: the eleven choices and the job that writes the
 // chosen kinds of objects of the stored input ("InputFile") into the stored output

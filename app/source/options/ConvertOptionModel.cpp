@@ -1,4 +1,4 @@
-#include "options/ConvertOptionModel.h"
+#include "app/options/ConvertOptionModel.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "appbase/OptionModel.h"
 
-#include "options/Tuning.h"
+#include "flaer/options/Tuning.h"
 
 #include "base/Str.h"
 

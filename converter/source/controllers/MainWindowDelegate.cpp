@@ -5,7 +5,7 @@
 
 #include "base/Str.h"
 #include "movie/SWF.h"
-#include "options/Tuning.h"
+#include "flaer/options/Tuning.h"
 
 #include <cerrno>
 #include <cstdio>

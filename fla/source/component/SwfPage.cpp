@@ -1,6 +1,6 @@
 #include "component/SwfPage.h"
 
-#include "media/MediaFactory.h"
+#include "fla/media/MediaFactory.h"
 
 namespace Fla {
 

@@ -3,8 +3,8 @@
 #include "component/SwfNode.h"
 #include "common/IdentifierGenerator.h"
 #include "drawing/Basics.h"
-#include "media/Media.h"
-#include "media/PngMediaBitsData.h"
+#include "fla/media/Media.h"
+#include "fla/media/PngMediaBitsData.h"
 #include "timeline/SwfFile.h"
 #include "timeline/SwfParameter.h"
 

@@ -7,7 +7,7 @@
 #include "component/SwfPage.h"
 #include "document/Page.h"
 #include "drawing/ColorDef.h"
-#include "media/MediaFactory.h"
+#include "fla/media/MediaFactory.h"
 #include "timeline/Folder.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "media/FlvMediaVideoStreamData.h"
-#include "media/ParametrizedFactory.h"
+#include "fla/media/FlvMediaVideoStreamData.h"
+#include "fla/media/ParametrizedFactory.h"
 
 #include "FlvVideo.h"
 

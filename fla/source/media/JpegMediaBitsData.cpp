@@ -1,7 +1,7 @@
-#include "media/JpegMediaBitsData.h"
-#include "media/ParametrizedFactory.h"
+#include "fla/media/JpegMediaBitsData.h"
+#include "fla/media/ParametrizedFactory.h"
 
-#include "media/PngMediaBitsData.h"
+#include "fla/media/PngMediaBitsData.h"
 
 #include "imaging/Jpeg.h"
 

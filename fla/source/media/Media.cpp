@@ -1,4 +1,4 @@
-#include "media/Media.h"
+#include "fla/media/Media.h"
 
 #include "base/Str.h"
 

@@ -1,9 +1,9 @@
-#include "media/FlvMediaVideoStreamData.h"
-#include "media/JpegMediaBitsData.h"
-#include "media/MediaFactory.h"
-#include "media/Mp3MediaSoundData.h"
-#include "media/PngMediaBitsData.h"
-#include "media/WavMediaSoundData.h"
+#include "fla/media/FlvMediaVideoStreamData.h"
+#include "fla/media/JpegMediaBitsData.h"
+#include "fla/media/MediaFactory.h"
+#include "fla/media/Mp3MediaSoundData.h"
+#include "fla/media/PngMediaBitsData.h"
+#include "fla/media/WavMediaSoundData.h"
 
 namespace Fla {
 

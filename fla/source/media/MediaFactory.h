@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/IdentifierGenerator.h"
-#include "media/Media.h"
-#include "media/ParametrizedFactory.h"
+#include "fla/media/Media.h"
+#include "fla/media/ParametrizedFactory.h"
 
 #include <memory>
 #include <type_traits>

@@ -1,6 +1,6 @@
-#include "media/Mp3MediaSoundData.h"
+#include "fla/media/Mp3MediaSoundData.h"
 
-#include "media/WavMediaSoundData.h"
+#include "fla/media/WavMediaSoundData.h"
 
 #include "Mp3Sound.h"
 #include "WavSound.h"

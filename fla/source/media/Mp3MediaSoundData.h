@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/MediaFactory.h"
+#include "fla/media/MediaFactory.h"
 
 #include "base/Interface.h"
 #include "base/Stream.h"

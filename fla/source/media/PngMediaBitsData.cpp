@@ -1,5 +1,5 @@
-#include "media/PngMediaBitsData.h"
-#include "media/ParametrizedFactory.h"
+#include "fla/media/PngMediaBitsData.h"
+#include "fla/media/ParametrizedFactory.h"
 
 #include "imaging/Png.h"
 

@@ -1,5 +1,5 @@
-#include "media/WavMediaSoundData.h"
-#include "media/ParametrizedFactory.h"
+#include "fla/media/WavMediaSoundData.h"
+#include "fla/media/ParametrizedFactory.h"
 
 #include "WavSound.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/Media.h"
+#include "fla/media/Media.h"
 
 #include "base/Stream.h"
 

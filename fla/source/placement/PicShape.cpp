@@ -1,6 +1,6 @@
 #include "placement/PicShape.h"
 
-#include "media/Media.h"
+#include "fla/media/Media.h"
 
 namespace Fla {
 

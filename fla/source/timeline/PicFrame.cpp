@@ -1,6 +1,6 @@
 #include "timeline/PicFrame.h"
 
-#include "media/Media.h"
+#include "fla/media/Media.h"
 
 namespace Fla {
 

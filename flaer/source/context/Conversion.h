@@ -3,7 +3,7 @@
 #include "context/Pools.h"
 #include "context/VersionEnquirer.h"
 #include "model/Library.h"
-#include "options/Tuning.h"
+#include "flaer/options/Tuning.h"
 
 #include <bitset>
 #include <cstdint>

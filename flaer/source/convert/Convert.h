@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FlaStream.h"
-#include "options/Tuning.h"
+#include "flaer/options/Tuning.h"
 
 #include <memory>
 #include <string>

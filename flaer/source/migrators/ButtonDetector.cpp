@@ -9,7 +9,7 @@
 #include "context/Conversion.h"
 #include "document/Page.h"
 #include "instance/PlaceSymbol.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "model/Library.h"
 #include "model/Scene.h"
 #include "migrators/Records.h"

@@ -28,8 +28,7 @@ bool IsTranslationOnly(const RavuRiza::CPlaceObject* placement)
     if (placement->m_ColorTransform)
         return false;
     const CMatrixItem* matrix = placement->m_Matrix.get();
-    return !matrix || (matrix->m_ScaleX == 1 && matrix->m_ScaleY == 1 && matrix->m_RotateSkew0 == 0 &&
-                       matrix->m_RotateSkew1 == 0);
+    return !matrix || (!matrix->GetHasScale() && !matrix->GetHasRotate());
 }
 
 // Records that bring new styles start shapes of their own.

@@ -2,7 +2,7 @@
 
 #include "common/LibEntry.h"
 #include "drawing/Basics.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "model/Library.h"
 #include "model/Scene.h"
 #include "movie/ValueItems.h"
@@ -13,10 +13,10 @@ namespace Tavro {
 
 void DistillMatrix(Fla::CMatrix* matrix, const CMatrixItem* item)
 {
-    matrix->m_ScaleX = item->m_ScaleX;
-    matrix->m_ScaleY = item->m_ScaleY;
-    matrix->m_RotateSkew0 = item->m_RotateSkew0;
-    matrix->m_RotateSkew1 = item->m_RotateSkew1;
+    matrix->m_ScaleX = item->m_ScaleX.ToDouble();
+    matrix->m_ScaleY = item->m_ScaleY.ToDouble();
+    matrix->m_RotateSkew0 = item->m_RotateSkew0.ToDouble();
+    matrix->m_RotateSkew1 = item->m_RotateSkew1.ToDouble();
     matrix->m_TranslateX = item->m_TranslateX;
     matrix->m_TranslateY = item->m_TranslateY;
 }

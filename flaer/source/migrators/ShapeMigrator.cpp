@@ -138,7 +138,7 @@ Fla::CFillStyle CShapeMigrator::DecodeFillStyle(const CFillStyleItem* item)
         if (fill.m_Kind == Fla::kFocalRadialGradientFill) {
             const auto* focal = As<CFocalGradientItem>(gradient ? gradient->m_Gradient.get() : nullptr, ID_CFocalGradientItem);
             if (focal && m_Conversion->GetEnquirer().ConfirmImpl(Fla::CStream::Version3))
-                fill.m_FocalPoint = focal->m_FocalPoint;
+                fill.m_FocalPoint = focal->m_FocalPoint.ToDouble();
             else
                 fill.m_Kind = Fla::kRadialGradientFill;
         }
@@ -180,7 +180,7 @@ void CShapeMigrator::DecodeLineStyles(const CLineStyleArrayItem* lines)
             line.m_Flags = static_cast<std::uint8_t>((second->m_NoHScaleFlag ? Fla::CLineStyle::NoHorizontalScale : 0) |
                                                      (second->m_NoVScaleFlag ? Fla::CLineStyle::NoVerticalScale : 0) |
                                                      (second->m_PixelHintingFlag ? Fla::CLineStyle::PixelHinting : 0));
-            line.m_MiterLimit = second->m_MiterLimitFactor;
+            line.m_MiterLimit = second->m_MiterLimitFactor.ToDouble();
             line.m_Join = JoinCode(second->m_JoinStyle);
             if (second->m_StartCapStyle != second->m_EndCapStyle)
                 m_Conversion->GetInterface()->SendWarning(LogStrings::strLineStyleHasDiffCaps);

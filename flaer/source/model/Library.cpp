@@ -1,9 +1,10 @@
 #include "model/Library.h"
 
 #include "actions/ActionTags.h"
-#include "media/Bitmaps.h"
+#include "LowCore/media/Bitmaps.h"
 #include "display/Buttons.h"
 #include "display/ControlTags.h"
+#include "display/DisplayList.h"
 #include "text/EditText.h"
 #include "text/FontAlignZones.h"
 #include "text/FontInfo.h"
@@ -12,12 +13,13 @@
 #include "shapes/MorphShapes.h"
 #include "movie/SWF.h"
 #include "shapes/Shapes.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "display/Sprites.h"
+#include "display/TimelineWalk.h"
 #include "base/Str.h"
 #include "core/TagTable.h"
 #include "text/Texts.h"
-#include "media/Video.h"
+#include "LowCore/media/Video.h"
 
 #include <algorithm>
 
@@ -49,13 +51,13 @@ std::unique_ptr<CLibItem> MakeItem(std::uint16_t code, CLib* library)
     }
 }
 
-// The tags of a frame's slice: the display list, scripts, labels and sounds.
+// The tags of a frame's slice besides the place and remove tags, which the timeline
+// walk hands over itself: scripts, labels and sounds.
 bool IsControlTag(std::uint16_t code)
 {
     using namespace SwfTag;
     switch (code) {
-    case PlaceObject: case RemoveObject: case DoAction: case StartSound: case SoundStreamHead: case SoundStreamBlock:
-    case PlaceObject2: case RemoveObject2: case FrameLabel: case SoundStreamHead2: case PlaceObject3:
+    case DoAction: case StartSound: case SoundStreamHead: case SoundStreamBlock: case FrameLabel: case SoundStreamHead2:
         return true;
     default:
         return false;
@@ -201,43 +203,69 @@ void CLib::AddAssets(CAssetsItem* assets, bool imported)
     }
 }
 
-void FillScene(CScene& scene, CLib& library, const CTagsItem* tags, bool isSprite)
-{
-    CFrameSlice slice(library);
-    bool warned = false;
-    const auto addSlice = [&] {
-        if (!scene.AddSlice(slice) && !warned && library.GetMessages()) {
-            library.GetMessages()->SendWarning("A timeline has more than 65535 frames; the frames after the 65535th are left out.");
-            warned = true;
-        }
-        slice.Clear();
-    };
-    for (int i = 0; i < tags->GetSize(); ++i) {
-        CTag* tag = tags->GetTag(i);
-        if (tag->GetClassID() == ID_CUnKnownTag)
-            continue;
-        const std::uint16_t code = tag->m_TagCode;
-        if (code == SwfTag::ShowFrame)
-            addSlice();
-        else if (code == SwfTag::DoInitAction) {
-            if (auto* init = dynamic_cast<CDoInitActionsTag*>(tag))
-                library.AddInitActions(init);
-        } else if (IsControlTag(code))
-            slice.AddTag(tag);
-        else if (isSprite) {
+namespace {
+
+// Fills a scene from the timeline walk: the slice from the tags of each frame, the
+// library from the definitions among them.
+class CSceneFiller : public CTimelineVisitor {
+public:
+    CSceneFiller(CScene& scene, CLib& library, bool isSprite)
+        : m_Scene(scene), m_Library(library), m_Slice(library), m_IsSprite(isSprite)
+    {
+    }
+
+    void OnPlace(CPlaceObjectTag& tag) override { m_Slice.AddPlaceObject(&tag); }
+    void OnPlace(CPlaceObject2Tag& tag) override { m_Slice.AddPlaceObject(&tag); }
+    void OnRemove(CTag&, std::uint16_t depth) override { m_Slice.RemoveAtDepth(depth); }
+
+    void OnTag(CTag& tag) override
+    {
+        if (tag.GetClassID() == ID_CUnKnownTag)
+            return;
+        const std::uint16_t code = tag.m_TagCode;
+        if (code == SwfTag::DoInitAction) {
+            if (auto* init = dynamic_cast<CDoInitActionsTag*>(&tag))
+                m_Library.AddInitActions(init);
+        } else if (IsControlTag(code)) {
+            m_Slice.AddTag(&tag);
+        } else if (m_IsSprite) {
             if (code != SwfTag::SetTabIndex)
-                library.AddLibItemFromTag(tag);
-        } else if (IsDefinitionTag(code))
-            library.AddLibItemFromTag(tag);
-        else if (code == SwfTag::ExportAssets || code == SwfTag::ImportAssets) {
-            if (auto* asset = dynamic_cast<CAssetTag*>(tag))
-                library.AddAsset(asset);
+                m_Library.AddLibItemFromTag(&tag);
+        } else if (IsDefinitionTag(code)) {
+            m_Library.AddLibItemFromTag(&tag);
+        } else if (code == SwfTag::ExportAssets || code == SwfTag::ImportAssets) {
+            if (auto* asset = dynamic_cast<CAssetTag*>(&tag))
+                m_Library.AddAsset(asset);
         }
     }
-    // A last frame without its ShowFrame counts on the main timeline; a sprite's
-    // trailing tags do not.
-    if (!isSprite && !slice.IsEmpty())
-        addSlice();
+
+    void OnFrame(const CTimelineWalk&, bool trailing) override
+    {
+        // A last frame without its ShowFrame counts on the main timeline; a sprite's
+        // trailing tags do not.
+        if (trailing && (m_IsSprite || m_Slice.IsEmpty()))
+            return;
+        if (!m_Scene.AddSlice(m_Slice) && !m_Warned && m_Library.GetMessages()) {
+            m_Library.GetMessages()->SendWarning("A timeline has more than 65535 frames; the frames after the 65535th are left out.");
+            m_Warned = true;
+        }
+        m_Slice.Clear();
+    }
+
+private:
+    CScene& m_Scene;
+    CLib& m_Library;
+    CFrameSlice m_Slice;
+    bool m_IsSprite;
+    bool m_Warned = false;
+};
+
+} // namespace
+
+void FillScene(CScene& scene, CLib& library, const CTagsItem* tags, bool isSprite)
+{
+    CSceneFiller filler(scene, library, isSprite);
+    CTimelineWalk().Walk(*tags, filler);
 }
 
 } // namespace RavuRiza

@@ -24,7 +24,7 @@ void CRavuRizaSwf::ReadHeader(CSWF* swf)
         m_YMin = rect->m_Ymin;
         m_YMax = rect->m_Ymax;
     }
-    m_FrameRate = header->m_FrameRate;
+    m_FrameRate = static_cast<float>(header->m_FrameRate.ToDouble());
     m_Compressed = header->m_Compressed ? 1 : 0;
     m_Version = header->m_Version;
 }

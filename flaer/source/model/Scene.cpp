@@ -4,7 +4,7 @@
 #include "display/DisplayList.h"
 #include "core/TagTable.h"
 #include "display/Filters.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 #include "movie/StringItems.h"
 #include "movie/ValueItems.h"
 #include "model/Library.h"
@@ -271,22 +271,6 @@ void CFrameSlice::AddTag(CTag* tag)
 {
     m_Empty = false;
     switch (tag->m_TagCode) {
-    case SwfTag::PlaceObject:
-        if (auto* place = dynamic_cast<CPlaceObjectTag*>(tag))
-            AddPlaceObject(place);
-        break;
-    case SwfTag::PlaceObject2: case SwfTag::PlaceObject3:
-        if (auto* place = dynamic_cast<CPlaceObject2Tag*>(tag))
-            AddPlaceObject(place);
-        break;
-    case SwfTag::RemoveObject:
-        if (auto* remove = dynamic_cast<CReMoveObjectTag*>(tag))
-            RemoveAtDepth(remove->m_Depth);
-        break;
-    case SwfTag::RemoveObject2:
-        if (auto* remove = dynamic_cast<CReMoveObject2Tag*>(tag))
-            RemoveAtDepth(remove->m_Depth);
-        break;
     case SwfTag::StartSound:
         if (auto* sound = dynamic_cast<CStartSoundTag*>(tag))
             AddEventSound(sound);
@@ -301,6 +285,7 @@ void CFrameSlice::AddTag(CTag* tag)
 
 void CFrameSlice::AddPlaceObject(CPlaceObjectTag* tag)
 {
+    m_Empty = false;
     CFrame* frame = AddFrameAtDepth(tag->m_Depth, kPlacementLayers);
     if (CLibItem* item = m_Library.FindByID(tag->m_CharacterID))
         frame->m_Item = item;
@@ -312,6 +297,7 @@ void CFrameSlice::AddPlaceObject(CPlaceObjectTag* tag)
 
 void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
 {
+    m_Empty = false;
     CFrame* frame = AddFrameAtDepth(tag->m_Depth, kPlacementLayers);
     if (tag->m_HasCharacter)
         if (CLibItem* item = m_Library.FindByID(tag->m_CharacterID))
@@ -339,6 +325,7 @@ void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
 
 void CFrameSlice::RemoveAtDepth(std::uint16_t depth)
 {
+    m_Empty = false;
     if (Entry* entry = FindFrameAtDepth(depth, kPlacementLayers)) {
         entry->frame.reset();
         entry->replaced = true;

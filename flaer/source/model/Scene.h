@@ -149,7 +149,10 @@ public:
 
     explicit CFrameSlice(CLib& library) : m_Library(library) {}
 
+    // A tag of the frame other than a place or remove tag: an event sound, a script,
+    // a label or a tag of the stream sound.
     void AddTag(CTag* tag);
+    // The place and remove tags, as the timeline walk hands them over.
     void AddPlaceObject(CPlaceObjectTag* tag);
     void AddPlaceObject(CPlaceObject2Tag* tag);
     void RemoveAtDepth(std::uint16_t depth);

@@ -1,4 +1,4 @@
-#include "options/Tuning.h"
+#include "flaer/options/Tuning.h"
 
 #include "base/Stream.h"
 #include "imaging/Error.h"

@@ -115,8 +115,8 @@ void send_extracting(CInterface& interface, const std::string& relative)
     interface.SendMessage("Extracting %s...", relative.c_str());
 }
 
-extractor::extractor(const format_codes& formats, const Tavro::Tuning& tuning, CInterface& interface)
-    : m_formats(formats), m_tuning(tuning), m_interface(interface)
+extractor::extractor(const format_codes& formats, CInterface& interface)
+    : m_formats(formats), m_interface(interface)
 {
 }
 
@@ -178,7 +178,7 @@ void extractor::visit(tree::text& node)
 void extractor::visit(tree::video& node)
 {
     const std::filesystem::path path = common(tree::resource_kind::video, node);
-    const double rate = node.get_swf().get_header().m_FrameRate;
+    const double rate = node.get_swf().get_header().m_FrameRate.ToDouble();
     if (!(rate > 0) && !node.get_frames().empty())
         m_interface.SendWarning("%s: the movie's frame rate is 0; the video is timed at %g frames per second.",
                                 m_current.c_str(), default_frame_rate);
@@ -214,7 +214,7 @@ void extractor::visit(tree::as::action& node)
     m_task->step();
 }
 
-bool extract_all(CSWFStream* stream, const format_codes& formats, const Tavro::Tuning& tuning, CInterface* interface,
+bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* interface,
                  const std::string& output_folder)
 {
     CInterface& sink_to = interface ? *interface : CNullInterface::Instance();
@@ -259,7 +259,7 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, const Tavro::T
         progress::progress root(handler);
         std::size_t failures = 0;
         {
-            extractor walker(formats, tuning, sink_to);
+            extractor walker(formats, sink_to);
             try {
                 walker.extract(output_folder, list, root);
             } catch (...) {

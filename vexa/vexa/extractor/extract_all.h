@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "options/Tuning.h"
-
 class CInterface;
 class CSWFStream;
 
@@ -39,14 +37,13 @@ constexpr format skip = -1;
 using format_codes = std::array<format, tree::resource_kind_count>;
 
 // Reads the movie in `stream`, builds its resource tree and writes every resource of
-// each chosen group into the group's folder under `output_folder` (the one-resource
-// documents of the FLA format are converted with `tuning`), telling
+// each chosen group into the group's folder under `output_folder`, telling
 // `interface` about each one ("Extracting %s...") and about what could not be
 // written. False when the movie cannot be read or the job stopped on an exception
 // (a cancel among them); a resource that could not be written is a warning, and the
 // job goes on.
-bool extract_all(CSWFStream* stream, const format_codes& formats, const Tavro::Tuning& tuning,
-                 CInterface* interface, const std::string& output_folder);
+bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* interface,
+                 const std::string& output_folder);
 
 // Appends the resources of one group: its pool in pool order (the sounds group
 // lists its event sounds and then its streaming sounds).
@@ -63,7 +60,7 @@ const char* missing_format(tree::resource_kind kind, format code);
 // and hands it to the writer of its group's format.
 class extractor : private tree::visitor {
 public:
-    extractor(const format_codes& formats, const Tavro::Tuning& tuning, CInterface& interface);
+    extractor(const format_codes& formats, CInterface& interface);
     ~extractor() override;
 
     // Writes every resource of `list`, counting one step of `root` for each.
@@ -91,7 +88,6 @@ private:
 
     format_codes m_formats;
     std::array<bool, tree::resource_kind_count> m_folder_made{};
-    Tavro::Tuning m_tuning;
     CInterface& m_interface;
     std::unique_ptr<progress::progress> m_task;
     std::unique_ptr<details::output> m_output;

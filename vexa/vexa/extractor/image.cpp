@@ -4,12 +4,13 @@
 #include "progress/progress.h"
 #include "tree/image.h"
 
-#include "media/Bitmaps.h"
+#include "LowCore/media/Bitmaps.h"
 #include "movie/DumpItems.h"
+#include "JpegHelpers.h"
 
 #include "imaging/Bitmap.h"
 #include "imaging/Error.h"
-#include "imaging/Jpeg.h"
+#include "imaging/Exif.h"
 #include "imaging/Png.h"
 
 #include <algorithm>
@@ -17,30 +18,6 @@
 namespace vexa::extractor {
 
 namespace {
-
-std::size_t stride_of(std::size_t bytesPerRow) { return (bytesPerRow + 3) & ~std::size_t{3}; }
-
-// The pixels of a lossless bitmap: at least as many bytes as its format needs.
-const std::uint8_t* pixel_data(tree::image& image, std::string& why)
-{
-    CBitsLossLessItem* item = image.get_lossless();
-    if (!item) {
-        why = "the tag holds no bitmap";
-        return nullptr;
-    }
-    const CSWFStream* data = item->GetPixelData(&why);
-    return data ? data->GetData() : nullptr;
-}
-
-std::unique_ptr<imaging::Bitmap> make_bitmap(tree::image& image, int bits, bool alpha, std::string& why)
-{
-    auto bitmap = std::make_unique<imaging::Bitmap>();
-    if (!bitmap->Create(image.get_width(), image.get_height(), bits, alpha)) {
-        why = "the bitmap has no pixels or more than allowed";
-        return nullptr;
-    }
-    return bitmap;
-}
 
 // Colour stored multiplied by its alpha, made straight again.
 std::uint8_t straight(std::uint8_t colour, std::uint8_t alpha)
@@ -50,9 +27,6 @@ std::uint8_t straight(std::uint8_t colour, std::uint8_t alpha)
     const unsigned value = (unsigned{colour} * 255 + alpha / 2) / alpha;
     return static_cast<std::uint8_t>(value > 255 ? 255 : value);
 }
-
-// Five bits widened to eight by repeating the top bits, so 31 is full intensity.
-std::uint8_t widen5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
 
 // The inflated alpha layer of a DefineBitsJPEG3, null when it does not inflate.
 const CSWFStream* inflate_alpha(CZDumpItem& alpha, std::uint64_t pixels)
@@ -86,68 +60,74 @@ std::vector<std::uint8_t> encode(const imaging::Bitmap& bitmap, std::size_t pale
 
 } // namespace
 
-template <bool Alpha>
-void copy_indexed(imaging::Bitmap& bitmap, const std::uint8_t* data, std::uint32_t width, std::uint32_t height,
-                  std::size_t entries)
-{
-    constexpr std::size_t entrySize = Alpha ? 4 : 3;
-    for (std::size_t i = 0; i < imaging::Bitmap::kPaletteSize; ++i) {
-        imaging::PaletteEntry e{0, 0, 0, static_cast<std::uint8_t>(Alpha ? 0 : 255)};
-        if (i < entries) {
-            const std::uint8_t* p = data + i * entrySize;
-            e = imaging::PaletteEntry{p[0], p[1], p[2], Alpha ? p[3] : std::uint8_t{255}};
-        }
-        bitmap.SetPaletteEntry(i, e);
-    }
-    const std::uint8_t* rows = data + entries * entrySize;
-    const std::size_t stride = stride_of(width);
-    for (std::uint32_t y = 0; y < height; ++y)
-        std::copy_n(rows + y * stride, width, bitmap.GetLine(y));
-}
+namespace {
 
-template void copy_indexed<false>(imaging::Bitmap&, const std::uint8_t*, std::uint32_t, std::uint32_t, std::size_t);
-template void copy_indexed<true>(imaging::Bitmap&, const std::uint8_t*, std::uint32_t, std::uint32_t, std::size_t);
+// Fills a bitmap of the image's size with the pixels the object model decodes: 8-bit
+// colour-mapped pixels with their table as the palette (entries past it black, and
+// transparent when the bitmap has alpha), or 32-bit pixels with straight colour.
+template <int Bits, bool Alpha>
+class bitmap_sink : public CLosslessPixelSink {
+public:
+    explicit bitmap_sink(tree::image& image) : m_image(image) {}
+
+    bool Begin(std::uint32_t, std::uint32_t, std::string& why) override
+    {
+        m_bitmap = std::make_unique<imaging::Bitmap>();
+        if (!m_bitmap->Create(m_image.get_width(), m_image.get_height(), Bits == 8 ? 8 : 32, Alpha)) {
+            why = "the bitmap has no pixels or more than allowed";
+            return false;
+        }
+        return true;
+    }
+
+    void Palette(const std::uint8_t* rgba, std::size_t entries) override
+    {
+        for (std::size_t i = 0; i < imaging::Bitmap::kPaletteSize; ++i) {
+            imaging::PaletteEntry e{0, 0, 0, static_cast<std::uint8_t>(Alpha ? 0 : 255)};
+            if (i < entries)
+                e = imaging::PaletteEntry{rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]};
+            m_bitmap->SetPaletteEntry(i, e);
+        }
+    }
+
+    void Row(std::uint32_t y, const std::uint8_t* pixels) override
+    {
+        const std::uint32_t width = m_bitmap->GetWidth();
+        std::uint8_t* out = m_bitmap->GetLine(y);
+        if constexpr (Bits == 8) {
+            std::copy_n(pixels, width, out);
+        } else {
+            for (std::uint32_t x = 0; x < width; ++x, out += 4, pixels += 4) {
+                out[0] = straight(pixels[2], pixels[3]);
+                out[1] = straight(pixels[1], pixels[3]);
+                out[2] = straight(pixels[0], pixels[3]);
+                out[3] = pixels[3];
+            }
+        }
+    }
+
+    std::unique_ptr<imaging::Bitmap> take() { return std::move(m_bitmap); }
+
+private:
+    tree::image& m_image;
+    std::unique_ptr<imaging::Bitmap> m_bitmap;
+};
+
+} // namespace
 
 template <int Bits, bool Alpha>
 std::unique_ptr<imaging::Bitmap> extract(tree::image& image, std::string& why)
 {
     static_assert(Bits == 8 || Bits == 16 || Bits == 24 || Bits == 32);
-    const std::uint8_t* data = pixel_data(image, why);
-    if (!data)
+    CBitsLossLessItem* item = image.get_lossless();
+    if (!item) {
+        why = "the tag holds no bitmap";
         return nullptr;
-    auto bitmap = make_bitmap(image, Bits == 8 ? 8 : 32, Alpha, why);
-    if (!bitmap)
-        return nullptr;
-    const std::uint32_t width = bitmap->GetWidth();
-    const std::uint32_t height = bitmap->GetHeight();
-    if constexpr (Bits == 8) {
-        // The table byte counts the entries less one.
-        copy_indexed<Alpha>(*bitmap, data, width, height, std::size_t(image.get_png_palette_size()) + 1);
-    } else {
-        const std::size_t stride = Bits == 16 ? stride_of(std::size_t{width} * 2) : std::size_t{width} * 4;
-        for (std::uint32_t y = 0; y < height; ++y) {
-            const std::uint8_t* in = data + y * stride;
-            std::uint8_t* out = bitmap->GetLine(y);
-            for (std::uint32_t x = 0; x < width; ++x, out += 4) {
-                if constexpr (Bits == 16) {
-                    const unsigned v = (unsigned{in[x * 2]} << 8) | in[x * 2 + 1];
-                    out[0] = widen5(v & 31);
-                    out[1] = widen5((v >> 5) & 31);
-                    out[2] = widen5((v >> 10) & 31);
-                    out[3] = 255;
-                } else {
-                    // A, R, G, B; without alpha the first byte is unused.
-                    const std::uint8_t* px = in + x * 4;
-                    const std::uint8_t a = Alpha ? px[0] : 255;
-                    out[0] = straight(px[3], a);
-                    out[1] = straight(px[2], a);
-                    out[2] = straight(px[1], a);
-                    out[3] = a;
-                }
-            }
-        }
     }
-    return bitmap;
+    bitmap_sink<Bits, Alpha> sink(image);
+    if (!item->ReadPixels(sink, why))
+        return nullptr;
+    return sink.take();
 }
 
 template std::unique_ptr<imaging::Bitmap> extract<32, true>(tree::image&, std::string&);
@@ -202,16 +182,14 @@ bool extract_jpeg3(tree::image& image, std::vector<std::uint8_t>& out, std::stri
         why = image.get_problem();
         return false;
     }
-    const std::vector<std::uint8_t>& jpeg = image.get_file_data();
-    imaging::Bitmap bitmap;
-    try {
-        imaging::JpegDecoder decoder;
-        decoder.Open(jpeg.data(), jpeg.size());
-        decoder.MakeBmp(bitmap);
-    } catch (const imaging::Error& e) {
-        why = std::string("the JPEG data cannot be decoded: ") + e.what();
+    imaging::Exif exif;
+    std::string reason;
+    const std::unique_ptr<imaging::Bitmap> decoded = GetJpeg(image.get_file_data(), exif, &reason);
+    if (!decoded) {
+        why = "the JPEG data cannot be decoded: " + reason;
         return false;
     }
+    imaging::Bitmap& bitmap = *decoded;
     const std::uint64_t pixels = std::uint64_t{bitmap.GetWidth()} * bitmap.GetHeight();
     const CSWFStream* layer = inflate_alpha(*image.get_jpeg3_alpha(), pixels);
     if (!layer || layer->GetSize() < pixels) {

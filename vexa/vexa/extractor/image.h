@@ -36,16 +36,11 @@ bool extract_jpeg3(tree::image& image, std::vector<std::uint8_t>& out, std::stri
 // transparency chunk), the others become RGB or RGBA.
 bool extract_png(tree::image& image, std::vector<std::uint8_t>& out, std::string& why);
 
-// The pixel readers of the lossless formats: 32 bits with alpha (premultiplied colour
-// made straight), 24 bits, 16 bits (15-bit colour), and 8-bit colour-mapped without
-// and with alpha. Null, with the reason, for data that cannot be used.
+// The pixel readers of the lossless formats, over the object model's decoder: 32 bits
+// with alpha (premultiplied colour made straight), 24 bits, 16 bits (15-bit colour),
+// and 8-bit colour-mapped without and with alpha. Null, with the reason, for data that
+// cannot be used.
 template <int Bits, bool Alpha>
 std::unique_ptr<imaging::Bitmap> extract(tree::image& image, std::string& why);
-
-// Fills an 8-bit bitmap from a colour-mapped bitmap's `entries` table entries (RGB,
-// or RGBA with alpha) and its rows padded to 32 bits.
-template <bool Alpha>
-void copy_indexed(imaging::Bitmap& bitmap, const std::uint8_t* data, std::uint32_t width, std::uint32_t height,
-                  std::size_t entries);
 
 } // namespace vexa::extractor

@@ -6,7 +6,7 @@
 #include "tree/timeline.h"
 
 #include "core/SWFStream.h"
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 
 #include "AdpcmDecoder.h"
 #include "Mp3Sound.h"

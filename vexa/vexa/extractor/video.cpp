@@ -7,7 +7,7 @@
 #include "tree/video.h"
 
 #include "core/SWFStream.h"
-#include "media/Video.h"
+#include "LowCore/media/Video.h"
 #include "movie/SWF.h"
 
 #include "FfmpegRetort.h"
@@ -143,7 +143,7 @@ std::uint8_t vp6_adjustment(std::span<const std::uint8_t> data, bool alpha, std:
 
 double frame_rate_of(const tree::video& video)
 {
-    const double rate = video.get_swf().get_header().m_FrameRate;
+    const double rate = video.get_swf().get_header().m_FrameRate.ToDouble();
     return std::isfinite(rate) && rate > 0 ? rate : default_frame_rate;
 }
 

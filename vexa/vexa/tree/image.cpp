@@ -4,8 +4,9 @@
 #include "tree/visitor.h"
 
 #include "core/TagTable.h"
-#include "media/Bitmaps.h"
-#include "media/JpegCanon.h"
+#include "LowCore/media/Bitmaps.h"
+#include "LowCore/media/JpegCanon.h"
+#include "JpegHelpers.h"
 #include "core/Limits.h"
 
 #include "imaging/Bitmap.h"
@@ -117,14 +118,9 @@ public:
             return;
         // Without the movie's tables the image must carry its own, which only a
         // whole decoding shows.
-        try {
-            imaging::JpegDecoder decoder;
-            decoder.Open(m_file.data(), m_file.size());
-            imaging::Bitmap pixels;
-            decoder.MakeBmp(pixels);
-        } catch (const imaging::Error&) {
+        imaging::Exif exif;
+        if (!GetJpeg(m_file, exif))
             m_width = m_height = 0;
-        }
         if (m_width == 0)
             m_problem = "the movie has no JPEG tables for it, and its own data cannot be read alone";
     }

@@ -3,7 +3,7 @@
 #include "tree/swf.h"
 #include "tree/visitor.h"
 
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 
 namespace vexa::tree {
 

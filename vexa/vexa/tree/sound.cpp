@@ -2,7 +2,7 @@
 
 #include "tree/visitor.h"
 
-#include "media/Sounds.h"
+#include "LowCore/media/Sounds.h"
 
 namespace vexa::tree {
 

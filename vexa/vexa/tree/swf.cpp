@@ -13,7 +13,7 @@
 #include "progress/progress.h"
 
 #include "core/TagTable.h"
-#include "media/Bitmaps.h"
+#include "LowCore/media/Bitmaps.h"
 #include "actions/ActionTags.h"
 #include "display/Buttons.h"
 #include "display/DisplayList.h"

@@ -12,8 +12,8 @@
 #include "actions/ClipActions.h"
 #include "display/DisplayList.h"
 #include "movie/SWF.h"
-#include "media/Sounds.h"
-#include "media/Video.h"
+#include "LowCore/media/Sounds.h"
+#include "LowCore/media/Video.h"
 
 #include <map>
 
@@ -21,66 +21,20 @@ namespace vexa::tree {
 
 namespace details {
 
-std::vector<CTag*> placeinfo::get_tags() const
-{
-    std::vector<CTag*> tags;
-    for (const link* l = last.get(); l; l = l->previous.get())
-        tags.push_back(l->tag);
-    return {tags.rbegin(), tags.rend()};
-}
-
-// What runs on from frame to frame while a timeline is cut into frames.
-class frame_slice {
+// What runs on from frame to frame while the timeline walk cuts a timeline into frames:
+// the place object of every depth shown, until its chain of place tags changes.
+class frame_slice : public CTimelineVisitor {
 public:
-    explicit frame_slice(timeline& owner) : m_owner(owner) {}
+    frame_slice(timeline& owner, std::vector<std::unique_ptr<frame>>& frames) : m_owner(owner), m_frames(frames) {}
 
-    void process(CTag* tag)
-    {
-        switch (tag->m_TagCode) {
-        case SwfTag::PlaceObject:
-            if (auto* place = dynamic_cast<CPlaceObjectTag*>(tag)) {
-                slot& s = m_display[place->m_Depth];
-                s = slot{};
-                s.info.character = place->m_CharacterID;
-                s.info.append(tag);
-                return;
-            }
-            break;
-        case SwfTag::PlaceObject2:
-        case SwfTag::PlaceObject3:
-            if (auto* place = dynamic_cast<CPlaceObject2Tag*>(tag)) {
-                slot& s = m_display[place->m_Depth];
-                s.info.append(tag);
-                if (place->m_HasCharacter)
-                    s.info.character = place->m_CharacterID;
-                s.place.reset();
-                return;
-            }
-            break;
-        case SwfTag::RemoveObject:
-            if (auto* remove = dynamic_cast<CReMoveObjectTag*>(tag)) {
-                m_display.erase(remove->m_Depth);
-                return;
-            }
-            break;
-        case SwfTag::RemoveObject2:
-            if (auto* remove = dynamic_cast<CReMoveObject2Tag*>(tag)) {
-                m_display.erase(remove->m_Depth);
-                return;
-            }
-            break;
-        default:
-            break;
-        }
-        m_others.push_back(tag);
-    }
+    void OnTag(CTag& tag) override { m_others.push_back(&tag); }
 
-    void make_frame(std::vector<std::unique_ptr<frame>>& frames)
+    void OnFrame(const CTimelineWalk& walk, bool) override
     {
-        auto made = std::make_unique<frame>(m_owner, static_cast<std::uint32_t>(frames.size()));
+        auto made = std::make_unique<frame>(m_owner, static_cast<std::uint32_t>(m_frames.size()));
         frame& f = *made;
-        frames.push_back(std::move(made));
-        place(f);
+        m_frames.push_back(std::move(made));
+        place(f, walk.GetDisplayList());
         for (CTag* tag : m_others)
             apply(f, tag);
         m_others.clear();
@@ -88,47 +42,45 @@ public:
 
 private:
     struct slot {
-        placeinfo info;
+        const CPlacementLink* last = nullptr;
         std::shared_ptr<placeobject> place;
         placeable* node = nullptr;
     };
 
-    void place(frame& f)
+    void place(frame& f, const CDisplayState& display)
     {
         swf& tree = m_owner.get_swf();
-        for (auto& [depth, s] : m_display) {
+        for (const auto& [depth, entry] : display) {
             // Every object shown in every frame counts, placed or not, so that the
             // walk stays bounded however many frames show however many objects.
             if (!tree.count_placement())
                 return;
-            if (!s.place) {
-                s.node = s.info.character == placeinfo::no_character ? nullptr
-                                                                      : tree.get_placeables().find(s.info.character);
-                s.place = std::make_shared<placeobject>(s.info);
+            slot& s = m_slots[depth];
+            if (!s.place || s.last != entry.last) {
+                s.last = entry.last;
+                s.node = entry.character == CTag::kNoCharacter ? nullptr : tree.get_placeables().find(entry.character);
+                s.place = std::make_shared<placeobject>(entry);
             }
             if (s.node) {
                 f.m_placements.push_back(frame::placement{depth, s.node, s.place});
-                add_clipevents(f, depth, s.info);
+                add_clipevents(f, depth, entry);
             }
         }
     }
 
     // The clip events of the last place tag at the depth that carries some; every
     // frame showing the instance lists them.
-    void add_clipevents(frame& f, std::uint32_t depth, const placeinfo& info)
+    void add_clipevents(frame& f, std::uint32_t depth, const CDisplayEntry& entry)
     {
-        for (const placeinfo::link* l = info.last.get(); l; l = l->previous.get()) {
-            auto* place = dynamic_cast<CPlaceObject2Tag*>(l->tag);
-            if (!place || !place->m_ClipActions)
-                continue;
-            const CClipActionsRecordsItem* records = place->m_ClipActions->m_ClipActionsRecords.get();
-            const std::size_t count = records ? static_cast<std::size_t>(records->GetSize()) : 0;
-            if (!m_owner.get_swf().get_actions().count_clipevent_scripts(count))
-                return;
-            auto clipevent = std::make_unique<as::clipevent_action>(m_owner.get_swf(), *place->m_ClipActions);
-            f.force_action().add_clipevent(std::move(clipevent), depth);
+        CPlaceObject2Tag* place = entry.last ? entry.last->clipActions : nullptr;
+        if (!place)
             return;
-        }
+        const CClipActionsRecordsItem* records = place->m_ClipActions->m_ClipActionsRecords.get();
+        const std::size_t count = records ? static_cast<std::size_t>(records->GetSize()) : 0;
+        if (!m_owner.get_swf().get_actions().count_clipevent_scripts(count))
+            return;
+        auto clipevent = std::make_unique<as::clipevent_action>(m_owner.get_swf(), *place->m_ClipActions);
+        f.force_action().add_clipevent(std::move(clipevent), depth);
     }
 
     void apply(frame& f, CTag* tag)
@@ -168,7 +120,8 @@ private:
     }
 
     timeline& m_owner;
-    std::map<std::uint32_t, slot> m_display;
+    std::vector<std::unique_ptr<frame>>& m_frames;
+    std::map<std::uint32_t, slot> m_slots;
     std::vector<CTag*> m_others;
 };
 
@@ -225,21 +178,9 @@ void timeline::make_frames()
 {
     if (!m_frames.empty() || !m_tags || m_tags->GetSize() == 0)
         return;
-    details::frame_slice slice(*this);
-    const int n = m_tags->GetSize();
-    for (int i = 0; i + 1 < n; ++i) {
-        CTag* tag = m_tags->GetTag(i);
-        if (!tag)
-            continue;
-        if (tag->m_TagCode == SwfTag::ShowFrame)
-            slice.make_frame(m_frames);
-        else
-            slice.process(tag);
-    }
-    CTag* last = m_tags->GetTag(n - 1);
-    if (last && last->m_TagCode != SwfTag::ShowFrame)
-        slice.process(last);
-    slice.make_frame(m_frames);
+    m_walk = std::make_unique<CTimelineWalk>();
+    details::frame_slice slice(*this, m_frames);
+    m_walk->Walk(*m_tags, slice);
     for (const auto& f : m_frames)
         m_frame_pool.insert(m_frame_pool.size(), f.get());
 }

@@ -3,6 +3,8 @@
 #include "tree/pool.h"
 #include "tree/resource.h"
 
+#include "display/TimelineWalk.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,24 +30,9 @@ namespace details {
 
 class frame_slice;
 
-// The place tags applied at one depth since the last PlaceObject there. The tags
-// form a chain shared by every frame that shows the depth, so a long animation does
-// not copy its history into each frame.
-struct placeinfo {
-    static constexpr std::uint32_t no_character = 0xFFFFFFFFu;
-
-    struct link {
-        CTag* tag;
-        std::shared_ptr<const link> previous;
-    };
-
-    std::uint32_t character = no_character;
-    std::shared_ptr<const link> last;
-
-    void append(CTag* tag) { last = std::make_shared<const link>(link{tag, last}); }
-    // The tags in the order they were applied.
-    std::vector<CTag*> get_tags() const;
-};
+// The place tags applied at one depth since its object was placed, as the timeline
+// walk keeps them: a chain shared by every frame that shows the depth.
+using placeinfo = CDisplayEntry;
 
 } // namespace details
 
@@ -55,10 +42,12 @@ public:
     static constexpr std::uint32_t none = 0xFFFFFFFFu;
     enum flag_bits : std::uint8_t { cache_as_bitmap = 1, has_blend_mode = 2, has_filters = 4, tags_applied = 8 };
 
-    explicit placeobject(details::placeinfo info) : details::placeinfo(std::move(info)) {}
+    explicit placeobject(const details::placeinfo& info) : details::placeinfo(info) {}
 
     // Applies the place tags once.
     void decompile();
+    // The place tags in the order they were applied.
+    std::vector<CTag*> get_tags() const { return GetTags(); }
 
     CMatrixItem* get_matrix() const { return m_matrix; }
     CCXFormItem* get_color_transform() const { return m_cxform; }
@@ -110,6 +99,8 @@ private:
 
     swf& m_tree;
     CTagsItem* m_tags;
+    // The walk that cut the frames; their place objects point into its chains.
+    std::unique_ptr<CTimelineWalk> m_walk;
     std::vector<std::unique_ptr<frame>> m_frames;
     pool_base m_frame_pool;
     std::unique_ptr<streaming_sound> m_streaming_sound;

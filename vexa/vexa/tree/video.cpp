@@ -3,7 +3,7 @@
 #include "tree/swf.h"
 #include "tree/visitor.h"
 
-#include "media/Video.h"
+#include "LowCore/media/Video.h"
 
 namespace vexa::tree {
 

@@ -1,5 +1,6 @@
 #include "pi_code/details/stream.h"
 
+#include "actions/ActionTable.h"
 #include "base/Str.h"
 
 #include <algorithm>
@@ -104,35 +105,8 @@ const std::wstring& mnemonic(std::uint8_t code)
 {
     static const std::array<std::wstring, 256> table = [] {
         std::array<std::wstring, 256> t;
-        const std::pair<std::uint8_t, const wchar_t*> names[] = {
-            {0x00, L"end"}, {0x04, L"nextFrame"}, {0x05, L"prevFrame"}, {0x06, L"play"}, {0x07, L"stop"},
-            {0x08, L"toggleQuality"}, {0x09, L"stopSounds"}, {0x0A, L"add"}, {0x0B, L"substact"},
-            {0x0C, L"multiply"}, {0x0D, L"divide"}, {0x0E, L"equals"}, {0x0F, L"less"}, {0x10, L"and"},
-            {0x11, L"or"}, {0x12, L"not"}, {0x13, L"stringEquals"}, {0x14, L"stringLength"},
-            {0x15, L"stringExtract"}, {0x17, L"pop"}, {0x18, L"toInteger"}, {0x1C, L"getVariable"},
-            {0x1D, L"setVariable"}, {0x20, L"setTarget2"}, {0x21, L"stringAdd"}, {0x22, L"getProperty"},
-            {0x23, L"setProperty"}, {0x24, L"cloneSprite"}, {0x25, L"removeSprite"}, {0x26, L"trace"},
-            {0x27, L"startDrag"}, {0x28, L"endDrag"}, {0x29, L"stringLess"}, {0x2A, L"throw"},
-            {0x2B, L"cast"}, {0x2C, L"implements"}, {0x30, L"random"}, {0x31, L"mbStringLength"},
-            {0x32, L"charToAscii"}, {0x33, L"asciiToChar"}, {0x34, L"getTime"}, {0x35, L"mbStringExtract"},
-            {0x36, L"mbCharToAscii"}, {0x37, L"mbAsciiToChar"}, {0x3A, L"delete"}, {0x3B, L"delete2"},
-            {0x3C, L"defineLocal"}, {0x3D, L"callFunction"}, {0x3E, L"return"}, {0x3F, L"modulo"},
-            {0x40, L"newObject"}, {0x41, L"defineLocal2"}, {0x42, L"initArray"}, {0x43, L"initObject"},
-            {0x44, L"typeOf"}, {0x45, L"targetPath"}, {0x46, L"enumerate"}, {0x47, L"add2"}, {0x48, L"less2"},
-            {0x49, L"equals2"}, {0x4A, L"toNumber"}, {0x4B, L"toString"}, {0x4C, L"pushDuplicate"},
-            {0x4D, L"stackSwap"}, {0x4E, L"getMember"}, {0x4F, L"setMember"}, {0x50, L"increment"},
-            {0x51, L"decrement"}, {0x52, L"callMethod"}, {0x53, L"newMethod"}, {0x54, L"instanceOf"},
-            {0x55, L"enumerate2"}, {0x60, L"bitAnd"}, {0x61, L"bitOr"}, {0x62, L"bitXor"},
-            {0x63, L"bitLShift"}, {0x64, L"bitRShift"}, {0x65, L"bitURShift"}, {0x66, L"strictEquals"},
-            {0x67, L"greater"}, {0x68, L"stringGreater"}, {0x69, L"extends"}, {0x81, L"gotoFrame"},
-            {0x83, L"getUrl"}, {0x87, L"storeReg"}, {0x88, L"constantPool"}, {0x8A, L"waitForFrame"},
-            {0x8B, L"setTarget"}, {0x8C, L"gotoLabel"}, {0x8D, L"waitForFrame2"}, {0x8E, L"defineFunction2"},
-            {0x8F, L"try"}, {0x94, L"with"}, {0x96, L"push"}, {0x99, L"jump"}, {0x9A, L"getUrl2"},
-            {0x9B, L"defineFunction"}, {0x9D, L"if"}, {0x9E, L"call"}, {0x9F, L"gotoFrame2"},
-            {0xAA, L"quickTime"},
-        };
-        for (const auto& [code, name] : names)
-            t[code] = name;
+        for (const ActionInfo& info : GetActionTable())
+            t[info.code] = std::wstring(info.listing, info.listing + std::char_traits<char>::length(info.listing));
         return t;
     }();
     return table[code];

@@ -1,0 +1,58 @@
+// The timeline walk over long timelines: one object placed once and moved on every
+// frame, with clip actions on its first placement. Each place tag is linked once and
+// each frame's display list is handed over as it stands, so the walk costs the same
+// per frame however long the object has been on the stage.
+#include "core/TagTable.h"
+#include "display/DisplayList.h"
+#include "display/TimelineWalk.h"
+#include "movie/SWF.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr std::uint16_t kDepths = 8;
+
+void Fill(CTagsItem& tags, long frames)
+{
+    for (std::uint16_t depth = 1; depth <= kDepths; ++depth) {
+        auto* place = static_cast<CPlaceObject2Tag*>(tags.Add(SwfTag::PlaceObject2));
+        place->m_Depth = depth;
+        place->m_HasCharacter = 1;
+        place->m_CharacterID = depth;
+        place->SetHasClipActions(true);
+    }
+    for (long f = 0; f < frames; ++f) {
+        for (std::uint16_t depth = 1; depth <= kDepths; ++depth)
+            static_cast<CPlaceObject2Tag*>(tags.Add(SwfTag::PlaceObject2))->m_Depth = depth;
+        tags.Add(SwfTag::ShowFrame);
+    }
+}
+
+// Reads what a consumer of every frame reads: each depth's character and the place
+// tag whose clip actions it shows.
+struct FrameReader : CTimelineVisitor {
+    std::uint64_t seen = 0;
+    void OnFrame(const CTimelineWalk& walk, bool) override
+    {
+        for (const auto& [depth, entry] : walk.GetDisplayList())
+            seen += entry.character + (entry.last->clipActions != nullptr);
+    }
+};
+
+void BM_WalkTimeline(benchmark::State& state)
+{
+    CSWF swf(nullptr, kAnyStyle);
+    Fill(*swf.m_Tags, state.range(0));
+    for (auto _ : state) {
+        FrameReader reader;
+        CTimelineWalk().Walk(*swf.m_Tags, reader);
+        benchmark::DoNotOptimize(reader.seen);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WalkTimeline)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+// swftool roundtrip writes back what it read: fixed-point fields that need every bit
+// of their integers come out as they went in.
+#include "core/TagTable.h"
+#include "SwfTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace testing_support;
+
+namespace {
+
+std::filesystem::path Swftool() { return std::filesystem::path(QUENBY_BINARY_DIR) / "tools" / "swftool"; }
+
+// A PlaceObject3 of character 1 at depth 1 with a matrix and a blur filter.
+//   flags: has matrix, has character; has filter list
+//   matrix: has scale, 26-bit fields, scale x and y 0x01000001 (256 and 1/65536),
+//           no rotation, 0-bit translation
+//   filters: one blur, blur x 0x12345678 (4660.3377...), blur y 1.0, one pass
+const Bytes kPlacement = {0x06, 0x01, 0x01, 0x00, 0x01, 0x00,
+                          0xE9, 0x00, 0x00, 0x01, 0x40, 0x00, 0x00, 0x40,
+                          0x01, 0x01, 0x78, 0x56, 0x34, 0x12, 0x00, 0x00, 0x01, 0x00, 0x08};
+
+} // namespace
+
+TEST(SwftoolRoundTrip, FixedPointFieldsKeepEveryBit)
+{
+    ASSERT_TRUE(std::filesystem::exists(Swftool())) << "build the swftool target: " << Swftool();
+    TempDir dir;
+    const Bytes movie = MakeMovie(8, {{SwfTag::PlaceObject3, kPlacement}, {SwfTag::ShowFrame, {}}});
+    WriteBytes(dir / "in.swf", movie);
+    const CommandResult run = RunCommand({Swftool().string(), "roundtrip", (dir / "in.swf").string(), (dir / "out.swf").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes written = ReadBytes(dir / "out.swf");
+    EXPECT_EQ(HexBytes(TagBody(written, SwfTag::PlaceObject3)), HexBytes(kPlacement));
+    EXPECT_EQ(HexBytes(written), HexBytes(movie));
+}
