@@ -273,6 +273,35 @@ def filter_record(r):
     return record
 
 
+def parameters(r, version):
+    """The count, then each component parameter: name, type, values, selected index."""
+    result = []
+    for _ in range(r.long()):
+        r.byte()
+        record = {"name": r.text()}
+        r.byte()
+        record["type"] = r.word()
+        count = r.long()
+        record["selected"] = r.long()
+        r.long()
+        values = []
+        for _ in range(count):
+            values.append(r.text())
+            if version >= 3:
+                r.word()
+        record["values"] = values
+        if version == 4:
+            r.long()
+        r.text()
+        r.byte()
+        r.take(16)
+        if version >= 2:
+            r.text()
+            record["flags"] = r.long()
+        result.append(record)
+    return result
+
+
 def actions(r):
     """The script of a frame or instance. In the authoring tool's version-6 symbols a
     mark of 2 in the fixed block stands for no script, without even a length."""
@@ -415,8 +444,7 @@ class Page:
         record["script"] = actions(r)
         record["name"] = r.text()
         r.byte()
-        if r.long():
-            raise Unreadable("an instance with component parameters")
+        record["parameters"] = parameters(r, self.version)
         r.take(12)
         if self.version >= 2:
             r.take(5)
@@ -465,8 +493,7 @@ class Page:
         actions(r)
         record["name"] = r.text()
         r.byte()
-        if r.long():
-            raise Unreadable("a compiled clip with parameters")
+        record["parameters"] = parameters(r, self.version)
         r.take(13)
         r.text()
         if self.version >= 3:

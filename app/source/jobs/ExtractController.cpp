@@ -1,7 +1,6 @@
 #include "jobs/ExtractController.h"
 
 #include "appbase/InputLoader.h"
-#include "flaer/options/Tuning.h"
 
 #include "core/SWFStream.h"
 

@@ -53,6 +53,13 @@ public:
         return item;
     }
 
+    // Removes an item this factory adopted, for a caller that could not complete it; its
+    // payload stays with the payload factory, unused.
+    void Discard(const Item* item)
+    {
+        std::erase_if(m_Items, [item](const std::unique_ptr<Item>& held) { return held.get() == item; });
+    }
+
     void Write(CStream& out) const override
     {
         for (const auto& item : m_Items)

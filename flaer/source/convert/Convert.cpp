@@ -132,6 +132,9 @@ bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::stri
         fla->m_ActionScriptVersion = 2;
         fla->m_ClassPath = classPath;
     }
+    // Compiled components are ActionScript 2 classes: their document must say so.
+    if (version > Fla::CStream::Version1 && fla->m_SwfPages.GetSize() != 0)
+        fla->m_ActionScriptVersion = 2;
     return true;
 }
 

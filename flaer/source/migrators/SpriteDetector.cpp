@@ -3,6 +3,8 @@
 #include "base/Interface.h"
 #include "log/LogStrings.h"
 #include "context/FrameMigrator.h"
+#include "actions/ActionTags.h"
+#include "migrators/Component.h"
 #include "migrators/Symbols.h"
 #include "context/Conversion.h"
 #include "document/Page.h"
@@ -12,6 +14,11 @@
 #include "migrators/ScriptMigration.h"
 #include "timeline/PicLayer.h"
 #include "timeline/PicPage.h"
+#include "component/PicSwf.h"
+#include "component/SwfPage.h"
+#include "document/Fla.h"
+#include "swc/db.h"
+#include "swc/fill_swf_page.h"
 
 namespace Tavro {
 
@@ -73,8 +80,19 @@ void CSpriteProcessor::Process()
     const std::uint32_t id = m_Sprite.GetID();
     if (m_Classes.count(id))
         return;
+    if (Fla::CSwfPage* page = conversion.m_ComponentPagePool.Find(static_cast<std::uint16_t>(id))) {
+        PlaceKnownComponent(page);
+        return;
+    }
+    const RavuRiza::CPlaceObject* placement = m_Migrator.m_PlaceObject;
+    // Clip actions that also hold a script stay a script: as parameters it would be lost.
+    const bool componentLike =
+        placement && Component::HoldsOnlyParameters(placement->m_ClipActions.get(), conversion.GetSwfVersion());
     if (Fla::CSymbol* symbol = conversion.m_SymbolPool.Find(static_cast<std::uint16_t>(id))) {
-        PlaceSprite(symbol);
+        if (componentLike)
+            PlaceSpriteComponent(symbol);
+        else
+            PlaceSprite(symbol);
         return;
     }
     std::optional<std::string> initText;
@@ -82,13 +100,71 @@ void CSpriteProcessor::Process()
     if (!name.empty()) {
         if (tuning.component.skipComponentParts && conversion.m_SkippedExportNames.count(name))
             return;
-        if (m_Sprite.m_InitActions && MigrateActionScript2(initText)) {
-            m_Classes.insert(id);
-            return;
+        if (m_Sprite.m_InitActions) {
+            if (MigrateActionScript2(initText)) {
+                m_Classes.insert(id);
+                return;
+            }
+            if (MigrateKnownComponent())
+                return;
         }
+    }
+    if (componentLike && tuning.component.componentsEnabled) {
+        Fla::CSymbol* symbol = CSpriteMigrator(&conversion).Migrate(&m_Sprite, initText);
+        if (Component::DecodeParams(symbol->m_Entry.m_Parameters, placement->m_ClipActions.get(),
+                                    conversion.GetSwfVersion(), conversion.GetDocument()->GetIdentifiers()))
+            PlaceSpriteComponent(symbol);
+        else
+            PlaceSprite(symbol);
+        return;
     }
     if (tuning.sprite.spritesEnabled)
         PlaceSprite(CSpriteMigrator(&conversion).Migrate(&m_Sprite, initText));
+}
+
+bool CSpriteProcessor::MigrateKnownComponent()
+{
+    CConversion& conversion = *m_Migrator.m_Conversion;
+    if (!conversion.GetTuning().component.componentsEnabled)
+        return false;
+    const auto id = static_cast<std::uint16_t>(m_Sprite.GetID());
+    Fla::CSwfPage* page = conversion.m_ComponentPagePool.Find(id);
+    if (!page) {
+        const std::string className = Component::Detect(m_Sprite.m_ExportName, m_Sprite.m_InitActions->m_Actions.get());
+        if (className.empty() || !swc::db::is_in_db(className))
+            return false;
+        if (!conversion.GetEnquirer().ConfirmImpl(Fla::CStream::Version2))
+            return false;
+        Fla::CSwfPageFactory& pages = conversion.GetDocument()->m_SwfPages;
+        page = pages.Adopt(pages.Fabricate(Fla::MediaSwfEmpty));
+        // A page the package could not fill completely would stand in the library as
+        // a broken component: the sprite is converted as a sprite instead.
+        if (!page || !swc::fill_swf_page(className, *page)) {
+            pages.Discard(page);
+            return false;
+        }
+        conversion.m_ComponentPagePool.Add(id, page);
+        conversion.m_SkippedExportNames.merge(Component::GetItemsToIgnore(page->m_Node));
+    }
+    if (m_Migrator.m_Frame)
+        PlaceKnownComponent(page);
+    return true;
+}
+
+void CSpriteProcessor::PlaceKnownComponent(Fla::CSwfPage* page)
+{
+    const RavuRiza::CPlaceObject* placement = m_Migrator.m_PlaceObject;
+    Fla::CPicFrame* frame = m_Migrator.m_Frame;
+    if (!placement || !frame)
+        return;
+    const CConversion& conversion = *m_Migrator.m_Conversion;
+    auto instance = std::make_unique<Fla::CPicSwf>();
+    instance->SetSwf(page);
+    DistillPlaceObjectForObject(instance.get(), placement);
+    if (placement->m_ClipActions)
+        Component::DecodeParams(instance->m_Parameters, placement->m_ClipActions.get(), conversion.GetSwfVersion(),
+                                conversion.GetDocument()->GetIdentifiers());
+    frame->m_Placements.Add(std::move(instance));
 }
 
 bool CSpriteProcessor::MigrateActionScript2(std::optional<std::string>& text)
@@ -107,18 +183,33 @@ bool CSpriteProcessor::MigrateActionScript2(std::optional<std::string>& text)
 
 void CSpriteProcessor::PlaceSprite(Fla::CSymbol* symbol)
 {
+    PlaceInstance(symbol, false);
+}
+
+void CSpriteProcessor::PlaceSpriteComponent(Fla::CSymbol* symbol)
+{
+    PlaceInstance(symbol, true);
+}
+
+void CSpriteProcessor::PlaceInstance(Fla::CSymbol* symbol, bool withParameters)
+{
     Fla::CPicFrame* frame = m_Migrator.m_Frame;
     if (!frame)
         return;
     const CConversion& conversion = *m_Migrator.m_Conversion;
     auto instance = std::make_unique<Fla::CPicSprite>();
     instance->m_Symbol = &symbol->m_Resource;
-    if (const RavuRiza::CPlaceObject* placement = m_Migrator.m_PlaceObject) {
+    const RavuRiza::CPlaceObject* placement = m_Migrator.m_PlaceObject;
+    if (placement)
         DistillPlaceObjectForSymbol(instance.get(), placement);
-        if (placement->m_ClipActions)
-            instance->m_Script.m_Source = DistillClipAction(conversion.GetTuning().script.scriptTuning,
-                                                            placement->m_ClipActions.get(), conversion.GetInterface(),
-                                                            conversion.GetSwfVersion());
+    if (placement && placement->m_ClipActions) {
+        const CClipActionsItem* clip = placement->m_ClipActions.get();
+        if (withParameters)
+            Component::DecodeParams(instance->m_Parameters, clip, conversion.GetSwfVersion(),
+                                    conversion.GetDocument()->GetIdentifiers());
+        else
+            instance->m_Script.m_Source = DistillClipAction(conversion.GetTuning().script.scriptTuning, clip,
+                                                            conversion.GetInterface(), conversion.GetSwfVersion());
     }
     frame->m_Placements.Add(std::move(instance));
 }

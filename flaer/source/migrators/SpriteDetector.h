@@ -10,6 +10,7 @@
 
 namespace Fla {
 class CPicFrame;
+class CSwfPage;
 class CPicPage;
 class CSymbol;
 }
@@ -42,9 +43,11 @@ private:
 };
 
 // What one placement of a sprite (or the library pass over it) becomes: nothing for
-// the parts of known components and the holders of ActionScript 2 classes, otherwise
-// the sprite's symbol, made once, and an instance carrying the placement's clip
-// events as its script.
+// the parts of known components and the holders of ActionScript 2 classes; a compiled
+// clip for a component whose package the store holds; otherwise the sprite's symbol,
+// made once, and an instance that carries the placement's clip events as its script,
+// or, when the placement passes parameters in a construct or initialize handler, as
+// its parameters.
 class CSpriteProcessor {
 public:
     // `classes`: the sprites whose init-clip script went into the class table.
@@ -60,7 +63,13 @@ private:
     // class goes into the class table and the sprite needs no symbol. A script that
     // defines no class comes back in `text`, and the sprite keeps it.
     bool MigrateActionScript2(std::optional<std::string>& text);
+    // A sprite that registers a component class the store has a package for becomes a
+    // compiled-clip page of the document (made once) and is placed as one.
+    bool MigrateKnownComponent();
+    void PlaceKnownComponent(Fla::CSwfPage* page);
     void PlaceSprite(Fla::CSymbol* symbol);
+    void PlaceSpriteComponent(Fla::CSymbol* symbol);
+    void PlaceInstance(Fla::CSymbol* symbol, bool withParameters);
 
     CFrameMigrator& m_Migrator;
     RavuRiza::CSpriteLibItem& m_Sprite;

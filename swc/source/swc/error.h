@@ -15,6 +15,7 @@ struct error::unzipper : error {
     struct bad_filename;
     struct file_not_found;
     struct unzip_failed;
+    struct too_deep;
 };
 
 // The buffer is not a readable ZIP archive.
@@ -28,5 +29,7 @@ struct error::unzipper::file_not_found : error::unzipper {};
 // The entry cannot be inflated, inflates to more than a package may hold, or not to
 // what the archive states of it.
 struct error::unzipper::unzip_failed : error::unzipper {};
+// A catalog nests its descriptions deeper than the reader follows them.
+struct error::unzipper::too_deep : error::unzipper {};
 
 } // namespace swc

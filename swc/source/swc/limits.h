@@ -7,6 +7,10 @@ namespace swc {
 
 // A component package, and any one entry inflated from it, is at most this large.
 inline constexpr std::uint64_t kMaxPackageBytes = 64ull << 20;
+// All the entries that filling one component page inflates, together.
+inline constexpr std::uint64_t kMaxPageInflatedBytes = 256ull << 20;
+// A catalog's "include" and "exportAfter" descriptions are followed this deep.
+inline constexpr int kMaxNodeDepth = 64;
 // Entry names of this length or longer are not looked up.
 inline constexpr std::size_t kMaxEntryNameLength = 260;
 // A store file name is the class name and ".cm", within the file system's 255 bytes.
