@@ -176,26 +176,6 @@ std::string MapLine(std::string line)
     return DropTypes(line);
 }
 
-std::string Json(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            static const char* const kHex = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 bool IsDottedName(const std::string& text)
 {
     if (text.empty() || text.front() == '.' || text.back() == '.' || text.find("..") != std::string::npos)
@@ -275,6 +255,55 @@ std::string MapMember(std::string line)
 
 } // namespace
 
+std::string JsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            static const char* const kHex = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string ParseJsonString(const std::string& line)
+{
+    // Only the escapes JSON.stringify writes occur.
+    std::string text;
+    for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+        if (line[i] != '\\') {
+            text += line[i];
+            continue;
+        }
+        const char e = line[++i];
+        if (e == 'n')
+            text += '\n';
+        else if (e == 'r')
+            text += '\r';
+        else if (e == 't')
+            text += '\t';
+        else if (e == 'b')
+            text += '\b';
+        else if (e == 'f')
+            text += '\f';
+        else if (e == 'u') {
+            text += static_cast<char>(std::stoi(line.substr(i + 1, 4), nullptr, 16));
+            i += 4;
+        } else
+            text += e;
+    }
+    return text;
+}
+
 std::string MapClassFile(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -327,7 +356,7 @@ std::vector<std::string> RunAcorn(const std::string& perText, const std::vector<
 {
     std::string input = "[";
     for (std::size_t i = 0; i < texts.size(); ++i)
-        input += (i > 0 ? "," : "") + Json(texts[i]);
+        input += (i > 0 ? "," : "") + JsonString(texts[i]);
     input += "]";
     const std::string program = "const acorn = require('acorn');\n"
                                 "const judge = function (text) {\n" + perText + "\n};\n"
@@ -340,33 +369,8 @@ std::vector<std::string> RunAcorn(const std::string& perText, const std::vector<
     std::vector<std::string> answers;
     std::istringstream lines(result.out);
     std::string line;
-    while (std::getline(lines, line)) {
-        // Each answer is a JSON string; only the escapes JSON.stringify writes occur.
-        std::string text;
-        for (std::size_t i = 1; i + 1 < line.size(); ++i) {
-            if (line[i] != '\\') {
-                text += line[i];
-                continue;
-            }
-            const char e = line[++i];
-            if (e == 'n')
-                text += '\n';
-            else if (e == 'r')
-                text += '\r';
-            else if (e == 't')
-                text += '\t';
-            else if (e == 'b')
-                text += '\b';
-            else if (e == 'f')
-                text += '\f';
-            else if (e == 'u') {
-                text += static_cast<char>(std::stoi(line.substr(i + 1, 4), nullptr, 16));
-                i += 4;
-            } else
-                text += e;
-        }
-        answers.push_back(text);
-    }
+    while (std::getline(lines, line))
+        answers.push_back(ParseJsonString(line));
     if (answers.size() != texts.size())
         throw std::runtime_error("node with acorn answered " + std::to_string(answers.size()) + " of " +
                                  std::to_string(texts.size()) + " texts");

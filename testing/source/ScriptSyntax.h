@@ -36,6 +36,11 @@ std::string MapActionScriptHeads(const std::string& script);
 // a line acorn refuses, so the file does not parse.
 std::string MapClassFile(const std::string& text);
 
+// A text as a JSON string literal, and back (the escapes JSON.stringify writes; \u
+// escapes above 0xFF are not expected).
+std::string JsonString(const std::string& text);
+std::string ParseJsonString(const std::string& literal);
+
 // Runs `perText`, the body of a JavaScript function of `text` (acorn is in scope as
 // `acorn`) that returns a string, over every text in one node process, and gives its
 // results in order. Throws std::runtime_error when node cannot run.
