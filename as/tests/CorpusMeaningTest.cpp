@@ -55,10 +55,6 @@ const std::map<std::string, std::string> kKnownDifferences = {
     {"avm1-samples/avm1-bytes_corrupted-push", "a push whose bytes do not read"},
     {"avm1-samples/avm1-bytes_end-action-inside-function", "an End action inside a function body"},
     {"avm1-samples/avm1-bytes_misaligned-jump", "a jump into the middle of an action"},
-    {"ruffle-avm1/add", "the version-4 add in a later movie prints as +"},
-    {"ruffle-avm1/add_swf5", "the version-4 add in a later movie prints as +"},
-    {"ruffle-avm1/equals", "the version-4 equality in a later movie prints as =="},
-    {"ruffle-avm1/equals_swf5", "the version-4 equality in a later movie prints as =="},
     {"ruffle-avm1/define_local_with_paths", "declarations under paths end in the error comment"},
     {"ruffle-avm1/init_array_invalid", "an array count the player refuses"},
     {"ruffle-avm1/swf4_actions_coercion_order", "a startDrag with a computed constraint flag has no source form"},
@@ -151,7 +147,7 @@ TEST(CorpusMeaning, ModelledMoviesTraceWhatThePlayerTraced)
         const auto known = kKnownDifferences.find(movie.name);
         if (result.matches) {
             ++matching;
-            EXPECT_EQ(known, kKnownDifferences.end()) << movie.name << " matches now: take it off the list";
+            EXPECT_TRUE(known == kKnownDifferences.end()) << movie.name << " matches now: take it off the list";
             continue;
         }
         if (known == kKnownDifferences.end())

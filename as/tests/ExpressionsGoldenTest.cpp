@@ -51,7 +51,7 @@ TEST(ExpressionsGolden, ArithmeticBitwiseAndStringOperators)
         const char* action;
         const char* text;
     } kOperators[] = {
-        {"add", "+"},     {"add2", "+"},     {"stringAdd", "+"}, {"subtract", "-"},   {"multiply", "*"},
+        {"add2", "+"},    {"subtract", "-"},   {"multiply", "*"},
         {"divide", "/"},  {"modulo", "%"},   {"bitAnd", "&"},    {"bitOr", "|"},      {"bitXor", "^"},
         {"bitLShift", "<<"}, {"bitRShift", ">>"}, {"bitURShift", ">>>"},
     };
@@ -96,9 +96,8 @@ TEST(ExpressionsGolden, ComparisonsLogicAndTypeOperators)
         const char* text;
         const char* opposite;
     } kComparisons[] = {
-        {"equals", "==", "!="},  {"less", "<", ">="},        {"stringEquals", "==", "!="},
-        {"stringLess", "<", ">="}, {"less2", "<", ">="},     {"equals2", "==", "!="},
-        {"strictEquals", "===", "!=="}, {"greater", ">", "<="}, {"stringGreater", ">", "<="},
+        {"less2", "<", ">="},     {"equals2", "==", "!="},
+        {"strictEquals", "===", "!=="}, {"greater", ">", "<="},
     };
     for (const auto& op : kComparisons) {
         const std::string base = Vars("ab") + "; " + op.action;
@@ -127,9 +126,6 @@ TEST(ExpressionsGolden, ComparisonsLogicAndTypeOperators)
         {(Vars("ab") + "; instanceOf; not; setVariable").c_str(), {"x = !(a instanceof b)"}},
         {R"(push "x", "C"; getVariable; push "o"; getVariable; castOp; setVariable)", {"x = C(o)"}},
         {R"(push "x", "a.C"; getVariable; push "o"; getVariable; castOp; setVariable)", {"x = a.C(o)"}},
-        // The SWF 4 and and or evaluate both operands.
-        {R"(push "x", 1, 2; and; setVariable)", {"x = 0 != 1 & 0 != 2"}},
-        {R"(push "x", 1, 2; or; setVariable)", {"x = 0 != 1 | 0 != 2"}},
     });
 }
 

@@ -53,7 +53,7 @@ const Row kRows[] = {
      {"var __reg1 = 0", "y = __reg1++"}},
     {1, R"(push 0; storeRegister 1; pop; push r:1; increment; storeRegister 1; pop)", {"var __reg1 = 0", "++__reg1"}},
     {1, R"(push 0; storeRegister 1; pop; push r:1; decrement; storeRegister 1; pop)", {"var __reg1 = 0", "--__reg1"}},
-    {1, R"(push 0; storeRegister 1; pop; push r:1, r:1; increment; storeRegister 1; add; pop)",
+    {1, R"(push 0; storeRegister 1; pop; push r:1, r:1; increment; storeRegister 1; add2; pop)",
      {"var __reg1 = 0", "__reg1 + ++__reg1"}},
 };
 

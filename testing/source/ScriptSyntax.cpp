@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <cstring>
+#include <utility>
 #include <sstream>
 #include <stdexcept>
 
@@ -152,6 +153,59 @@ std::string DropTypes(const std::string& line)
     return out;
 }
 
+// The word operators of ActionScript (eq, ne, lt, gt, le, ge, add, and, or; the
+// decompiler writes each between two blanks) become the operators of the same
+// priority, outside string literals and comments.
+std::string MapWordOperators(const std::string& line)
+{
+    static const std::pair<const char*, const char*> kWords[] = {
+        {"eq", "=="}, {"ne", "!="}, {"lt", "<"}, {"gt", ">"}, {"le", "<="},
+        {"ge", ">="}, {"add", "+"}, {"and", "&&"}, {"or", "||"},
+    };
+    std::string out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == '"' || c == '\'') {
+            const std::size_t end = SkipString(line, i);
+            out.append(line, i, end - i);
+            i = end;
+            continue;
+        }
+        if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
+            out.append(line, i, std::string::npos);
+            break;
+        }
+        bool mapped = false;
+        if (c == ' ' && (out.empty() || out.back() != ' ')) {
+            for (const auto& [word, symbol] : kWords) {
+                const std::size_t n = std::strlen(word);
+                if (line.compare(i + 1, n, word) == 0 && i + 1 + n < line.size() && line[i + 1 + n] == ' ') {
+                    out += ' ';
+                    out += symbol;
+                    i += 1 + n;
+                    mapped = true;
+                    break;
+                }
+            }
+        }
+        if (!mapped) {
+            if (IsNameChar(c)) {
+                // A whole name: a word operator never starts inside one.
+                std::size_t end = i;
+                while (end < line.size() && IsNameChar(line[end]))
+                    ++end;
+                out.append(line, i, end - i);
+                i = end;
+                continue;
+            }
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
 std::string MapLine(std::string line)
 {
     std::size_t at = line.find_first_not_of(" \t");
@@ -173,7 +227,7 @@ std::string MapLine(std::string line)
         line.replace(at, 10, "with");
     else if (StartsWithWord(line, at, "ifFrameLoaded"))
         line.replace(at, 13, "if");
-    return DropTypes(line);
+    return DropTypes(MapWordOperators(line));
 }
 
 bool IsDottedName(const std::string& text)
@@ -250,7 +304,7 @@ std::string MapMember(std::string line)
         if (line.compare(at, 13, accessor) == 0)
             line[at + 12] = '_';
     }
-    return DropTypes(line);
+    return DropTypes(MapWordOperators(line));
 }
 
 } // namespace

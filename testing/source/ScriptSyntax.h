@@ -16,6 +16,7 @@
 //   #initclip, #initclip 2, #endinitclip  ->  an empty line
 //   class a.B extends C implements D      ->  function __class()
 //   interface a.I extends J               ->  function __class()
+//   a eq b, a add b, a and b     ->  a == b, a + b, a && b   (also ne, lt, gt, le, ge, or)
 //   var x:Number = 1             ->  var x = 1
 //   function f(a:Number):Void    ->  function f(a)    (also anonymous functions)
 // Each rewrite works on lines that start (after indentation) with the head; the

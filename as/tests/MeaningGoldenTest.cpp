@@ -1,0 +1,117 @@
+// Compiled forms whose plain text would mean something else than the bytecode does,
+// in p-code with the text that keeps their meaning and the warnings that go with it:
+// operators of version 4, paths, values left on the stack or read from an empty one,
+// class actions, try blocks, literal counts, enumerations, scene offsets, key codes,
+// tellTarget and declarations under names no identifier can write.
+#include "ASTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using as_test::Decompile;
+using as_test::Statements;
+
+namespace {
+
+struct Row {
+    int version;
+    std::string pcode;
+    std::vector<std::string> statements;
+    std::vector<std::string> warnings = {};
+};
+
+void ExpectRows(const std::vector<Row>& rows)
+{
+    for (const Row& row : rows) {
+        const as_test::Decompiled result = Decompile(row.pcode, row.version);
+        EXPECT_TRUE(result.ok) << row.pcode;
+        EXPECT_EQ(Statements(result.text), row.statements) << "version " << row.version << ": " << row.pcode << "\n"
+                                                            << result.text;
+        EXPECT_EQ(result.warnings, row.warnings) << "version " << row.version << ": " << row.pcode;
+    }
+}
+
+// x = a and b: the variables a, b (and c, d) pushed after the name x.
+std::string Vars(const char* names)
+{
+    std::string pcode = R"(push "x")";
+    for (const char* c = names; *c != 0; ++c)
+        pcode += std::string(R"(; push ")") + *c + R"("; getVariable)";
+    return pcode;
+}
+
+std::string Set(const std::string& operations)
+{
+    return operations + "; setVariable";
+}
+
+} // namespace
+
+// The version-4 And and Or give the truth of both operands, both always evaluated:
+// "and" and "or" in a movie of that version, a truth value in later ones.
+TEST(MeaningGolden, VersionFourAndOr)
+{
+    ExpectRows({
+        {4, Set(Vars("ab") + "; and"), {"x = a and b"}},
+        {4, Set(Vars("ab") + "; or"), {"x = a or b"}},
+        {4, Set(Vars("abc") + "; and; or"), {"x = a or b and c"}},
+        {8, Set(Vars("ab") + "; and"), {"x = Boolean(a) && Boolean(b)"}},
+        {8, Set(Vars("ab") + "; or"), {"x = Boolean(a) || Boolean(b)"}},
+        {8, Set(R"(push "x", null, undefined; and)"), {"x = Boolean(null) && Boolean(undefined)"}},
+        // Operands that are truth values already stay as they are; a relation may be
+        // undefined, so it is made one.
+        {8, Set(Vars("acd") + "; equals2; not; and"), {"x = Boolean(a) && c != d"}},
+        {8, Set(Vars("ab") + "; less2; push \"c\"; getVariable; and"), {"x = Boolean(a < b) && Boolean(c)"}},
+        {8, Set(Vars("a") + "; not; push \"b\"; getVariable; push \"c\"; getVariable; instanceOf; or"),
+         {"x = !a || b instanceof c"}},
+        // A right operand with an effect runs even when the left one is false.
+        {8, Set(Vars("a") + R"(; push 0, "f"; callFunction; and)"), {"x = Boolean(Boolean(a) & Boolean(f()))"}},
+        {8, Set(Vars("a") + R"(; push "y", 1; storeRegister 0; setVariable; push r:0; or)"),
+         {"x = Boolean(Boolean(a) | Boolean(y = 1))"}},
+        {8, Set(Vars("a") + R"(; push 0, "f"; callFunction; push 1; add2; and; push "b"; getVariable; multiply)"),
+         {"x = Boolean(Boolean(a) & Boolean(f() + 1)) * b"}},
+    });
+}
+
+// The string comparisons and the string addition have their words in every version;
+// the number comparisons and the number addition of version 4 keep their operators in
+// that version and compare or add the numbers in later ones.
+TEST(MeaningGolden, StringAndNumberOperatorsOfVersionFour)
+{
+    ExpectRows({
+        {4, Set(Vars("ab") + "; stringEquals"), {"x = a eq b"}},
+        {4, Set(Vars("ab") + "; stringEquals; not"), {"x = a ne b"}},
+        {4, Set(Vars("ab") + "; stringLess"), {"x = a lt b"}},
+        {4, Set(Vars("ab") + "; stringLess; not"), {"x = a ge b"}},
+        {4, Set(Vars("ab") + "; stringAdd"), {"x = a add b"}},
+        {4, Set(R"(push "x", "ab", "cd"; stringAdd)"), {"x = \"ab\" add \"cd\""}},
+        {4, Set(Vars("ab") + "; equals"), {"x = a == b"}},
+        {4, Set(Vars("ab") + "; equals; not"), {"x = a != b"}},
+        {4, Set(Vars("ab") + "; less"), {"x = a < b"}},
+        {4, Set(Vars("ab") + "; add"), {"x = a + b"}},
+        {8, Set(Vars("ab") + "; stringEquals"), {"x = a eq b"}},
+        {8, Set(Vars("ab") + "; stringGreater"), {"x = a gt b"}},
+        {8, Set(Vars("ab") + "; stringGreater; not"), {"x = a le b"}},
+        {8, Set(Vars("ab") + "; stringAdd"), {"x = a add b"}},
+        {8, Set(Vars("abc") + "; stringAdd; stringAdd"), {"x = a add (b add c)"}},
+        // Two literals, one of them a string: + joins them the same way.
+        {8, Set(R"(push "x", "ab", "cd"; stringAdd)"), {"x = \"ab\" + \"cd\""}},
+        {8, Set(R"(push "x", "ab", 1; stringAdd)"), {"x = \"ab\" + 1"}},
+        {8, Set(R"(push "x", 1, 2; stringAdd)"), {"x = 1 add 2"}},
+        // The version-4 equality converts its right operand first.
+        {8, Set(Vars("ab") + "; equals"), {"x = Number(b) == Number(a)"}},
+        {8, Set(Vars("ab") + "; equals; not"), {"x = Number(b) != Number(a)"}},
+        {8, Set(Vars("a") + R"(; push "16"; equals)"), {"x = Number(a) == Number(\"16\")"}},
+        {8, Set(Vars("a") + "; push 16; equals"), {"x = Number(a) == 16"}},
+        // Numbers that are not numbers compare false, where < would give undefined.
+        {8, Set(Vars("ab") + "; less"), {"x = Boolean(Number(a) < Number(b))"}},
+        {8, Set(Vars("ab") + "; less; not"), {"x = Number(a) >= Number(b)"}},
+        {8, Set(Vars("ab") + "; add"), {"x = Number(a) + Number(b)"}},
+        {8, Set(Vars("abc") + "; add; add"), {"x = Number(a) + (Number(b) + Number(c))"}},
+        {8, Set(Vars("ab") + "; add; push \"c\"; getVariable; add"), {"x = Number(a) + Number(b) + Number(c)"}},
+        {8, Set(R"(push "x", 1, 2; add)"), {"x = 1 + 2"}},
+        {5, Set(R"(push "x", "ab", "cd"; add)"), {"x = Number(\"ab\") + Number(\"cd\")"}},
+    });
+}
