@@ -29,8 +29,6 @@ const std::map<std::string, std::string> kWithoutSource = {
     // A startDrag whose constraint flag is computed: how many values it takes from
     // the stack is known only when it runs.
     {"ruffle-avm1/swf4_actions_coercion_order/test.swf: frame 1", "startDrag with a computed constraint flag"},
-    // Functions and local variables declared under paths ("/:f1", "_root.v123").
-    {"ruffle-avm1/define_local_with_paths/test.swf: frame 1", "declarations under paths"},
 };
 
 struct FolderCount {

@@ -125,7 +125,8 @@ TEST(ExpressionsGolden, ComparisonsLogicAndTypeOperators)
         {(Vars("abc") + "; instanceOf; instanceOf; setVariable").c_str(), {"x = a instanceof (b instanceof c)"}},
         {(Vars("ab") + "; instanceOf; not; setVariable").c_str(), {"x = !(a instanceof b)"}},
         {R"(push "x", "C"; getVariable; push "o"; getVariable; castOp; setVariable)", {"x = C(o)"}},
-        {R"(push "x", "a.C"; getVariable; push "o"; getVariable; castOp; setVariable)", {"x = a.C(o)"}},
+        {R"(push "x", "_global.C"; getVariable; push "o"; getVariable; castOp; setVariable)", {"x = _global.C(o)"}},
+        {R"(push "x", "a.C"; getVariable; push "o"; getVariable; castOp; setVariable)", {"x = eval(\"a.C\")(o)"}},
     });
 }
 

@@ -115,3 +115,50 @@ TEST(MeaningGolden, StringAndNumberOperatorsOfVersionFour)
         {5, Set(R"(push "x", "ab", "cd"; add)"), {"x = Number(\"ab\") + Number(\"cd\")"}},
     });
 }
+
+// A dotted name read or written by name: the player resolves the whole path against
+// each scope in turn, so only a path whose first name every scope resolves alike
+// reads as a chain of members.
+TEST(MeaningGolden, DottedPaths)
+{
+    ExpectRows({
+        {8, R"(push "a.b.c"; getVariable; trace)", {"trace(eval(\"a.b.c\"))"}},
+        {8, R"(push "a.b"; getVariable; push "c"; getMember; trace)", {"trace(eval(\"a.b\").c)"}},
+        {8, R"(push "this.a.b"; getVariable; trace)", {"trace(this.a.b)"}},
+        {8, R"(push "_root.a"; getVariable; trace)", {"trace(_root.a)"}},
+        {8, R"(push "_global.a"; getVariable; trace)", {"trace(_global.a)"}},
+        {8, R"(push "_level0.a"; getVariable; trace)", {"trace(_level0.a)"}},
+        {8, R"(push "_levels.a"; getVariable; trace)", {"trace(eval(\"_levels.a\"))"}},
+        {8, R"(push "a.b.c.d", 1; setVariable)", {"set(\"a.b.c.d\", 1)"}},
+        {8, R"(push "_root.b", 1; setVariable)", {"_root.b = 1"}},
+        {8, R"(push "a.b", "a.b"; getVariable; increment; setVariable)", {"set(\"a.b\", (eval(\"a.b\") + 1))"}},
+        // Source deletes no path: the chain of members is the nearest form.
+        {8, R"(push "o.a"; delete2; trace)", {"trace((delete o.a))"}},
+    });
+}
+
+// A declaration under a name no identifier can write (a path, a name with its type as
+// one compiler stores it) never costs the script: on the timeline the player sets the
+// variable of that name, in a function the local is one no variable read reaches.
+TEST(MeaningGolden, DeclarationsUnderNamesNoIdentifierWrites)
+{
+    const std::string onTimeline =
+        "A variable is declared under a name no identifier can write: the text sets it by that name with set().";
+    const std::string inFunction = "A local variable is declared under a name no identifier can write, which no "
+                                   "variable read reaches: the text keeps its value only.";
+    ExpectRows({
+        {8, R"(push "myformat:TextFormat", 0, "TextFormat"; newObject; defineLocal)",
+         {"set(\"myformat:TextFormat\", new TextFormat())"}, {onTimeline}},
+        {8, R"(push "/:ghi"; defineLocal2)", {"set(\"/:ghi\", undefined)"}, {onTimeline}},
+        {8, R"(push "a", "b"; getVariable; push 1; add2; defineLocal)", {"var a = b + 1"}},
+    });
+    as_test::ExpectLayout(R"(defineFunction2 f() regs=1 { push "myformat:TextFormat", 0, "TextFormat"; newObject;
+                            defineLocal; push "myformat"; getVariable; trace; push "t:T"; defineLocal2 })",
+                          "function f()\n{\n/* var \"myformat:TextFormat\" = */ new TextFormat();\n"
+                          "trace(myformat);\n/* var \"t:T\" */;\n}",
+                          {inFunction, inFunction});
+    as_test::ExpectLayout(R"(defineFunction2 "/:f1"() regs=1 { push 1; trace }; push 0, "f1"; callFunction; pop)",
+                          "set(\"/:f1\", function ()\n{\ntrace(1);\n}\n);\nf1();",
+                          {"A function is defined under a name no identifier can write: the text sets it by that "
+                           "name with set()."});
+}

@@ -38,6 +38,8 @@ public:
     std::int32_t m_SwfVersion;
     // Parsers running inside one another.
     std::size_t m_ParserDepth = 0;
+    // Function bodies being parsed inside one another: 0 on the timeline.
+    std::size_t m_FunctionDepth = 0;
 };
 
 } // namespace AS
