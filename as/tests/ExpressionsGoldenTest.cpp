@@ -84,7 +84,7 @@ TEST(ExpressionsGolden, ArithmeticBitwiseAndStringOperators)
     });
     // An operator short of an operand takes undefined after a warning.
     const auto short1 = Decompile(R"(push "x"; getVariable; subtract; pop)");
-    EXPECT_EQ(Statements(short1.text), std::vector<std::string>{"undefined - x"});
+    EXPECT_EQ(Statements(short1.text), std::vector<std::string>{"undefined /* a value this script did not push */ - x"});
     EXPECT_EQ(short1.warnings, std::vector<std::string>{"Stack underflow."});
 }
 
@@ -271,7 +271,8 @@ TEST(ExpressionsGolden, CountsThatAreNotLiteralsOrExceedTheStack)
 
     const auto huge = Decompile(R"(push "x", 1, 2000000000, "f"; callFunction; setVariable)");
     EXPECT_TRUE(huge.ok);
-    EXPECT_EQ(Statements(huge.text), std::vector<std::string>{R"(set(undefined, f(1, "x")))"});
+    EXPECT_EQ(Statements(huge.text),
+              std::vector<std::string>{R"(set(undefined /* a value this script did not push */, f(1, "x")))"});
     EXPECT_EQ(huge.warnings, (std::vector<std::string>{"Stack underflow.", "Stack underflow."}));
 
     const auto negative = Decompile(R"(push "x", -3, "f"; callFunction; setVariable)");

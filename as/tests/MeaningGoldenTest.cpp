@@ -162,3 +162,50 @@ TEST(MeaningGolden, DeclarationsUnderNamesNoIdentifierWrites)
                           {"A function is defined under a name no identifier can write: the text sets it by that "
                            "name with set()."});
 }
+
+// A value with an effect that nothing takes from the stack still ran: it stays a
+// statement where it was made. A value read from an empty stack is one an earlier
+// script left there; the text says so where it is read.
+TEST(MeaningGolden, ValuesLeftOnTheStackAndReadFromAnEmptyOne)
+{
+    const std::string underflow = "Stack underflow.";
+    ExpectRows({
+        {8, R"(push 0, "f"; callFunction)", {"f()"}},
+        {8, R"(push 0, "f"; callFunction; push "a"; trace)", {"f()", "trace(\"a\")"}},
+        {8, R"(push "a"; trace; push 0, "f"; callFunction; push 0, "g"; callFunction; push "b"; trace)",
+         {"trace(\"a\")", "f()", "g()", "trace(\"b\")"}},
+        {8, R"(push 0, "o"; getVariable; push "m"; callMethod; push 1; add2; push "b"; trace)",
+         {"o.m() + 1", "trace(\"b\")"}},
+        {8, R"(push "o"; getVariable; push "x"; delete)", {"delete o.x"}},
+        {8, R"(push "x", 1; storeRegister 0; setVariable; push r:0)", {"x = 1"}},
+        // What has no effect leaves nothing.
+        {8, R"(push "a"; getVariable; push 1; trace)", {"trace(1)"}},
+        {8, R"(trace)", {"trace(undefined /* a value this script did not push */)"}, {underflow}},
+        {8, R"(push "x"; getVariable; subtract; setVariable)",
+         {"set(undefined /* a value this script did not push */, undefined /* a value this script did not push */ "
+          "- x)"},
+         {underflow, underflow}},
+    });
+    as_test::ExpectLayout(R"(defineFunction2 g() regs=1 { push 0, "f"; callFunction; push 2; trace })",
+                          "function g()\n{\nf();\ntrace(2);\n}");
+}
+
+// An array or object literal whose count the player refuses (below 0, past the 32-bit
+// range, more values than the stack holds) takes nothing and gives undefined.
+TEST(MeaningGolden, LiteralCountsThePlayerRefuses)
+{
+    const std::string refused =
+        "The player refuses the count of an array or object literal: it takes nothing from the stack and gives "
+        "undefined.";
+    ExpectRows({
+        {8, R"(push "a", "b", "c", 4294967297.0; initArray; trace; trace; trace; trace)",
+         {"trace(undefined)", "trace(\"c\")", "trace(\"b\")", "trace(\"a\")"}, {refused}},
+        {8, R"(push "a", "b", 3; initArray; trace; trace; trace)",
+         {"trace(undefined)", "trace(\"b\")", "trace(\"a\")"}, {refused}},
+        {8, R"(push "a", -1; initArray; trace; trace)", {"trace(undefined)", "trace(\"a\")"}, {refused}},
+        {8, R"(push 1, "a", 2; initObject; trace; trace)", {"trace(undefined)", "trace(\"a\")"}, {refused}},
+        {8, R"(push "b", 2, 1; initArray; trace; trace)", {"trace([2])", "trace(\"b\")"}},
+        {8, R"(push "a", 1, 1; initObject; trace)", {"trace({a: 1})"}},
+        {8, R"(push "a", 2147483647.0; initArray; trace)", {"trace(undefined)"}, {refused}},
+    });
+}

@@ -83,7 +83,7 @@ TEST(StackGolden, EveryRowPrintsItsStatements)
 TEST(StackGolden, UnderflowSuppliesUndefinedWithOneWarningEach)
 {
     const auto result = Decompile(R"(push "x"; getVariable; subtract; pop)");
-    EXPECT_EQ(Statements(result.text), std::vector<std::string>{"undefined - x"});
+    EXPECT_EQ(Statements(result.text), std::vector<std::string>{"undefined /* a value this script did not push */ - x"});
     EXPECT_EQ(result.warnings, std::vector<std::string>{"Stack underflow."});
 }
 

@@ -38,6 +38,8 @@ public:
     Parser& operator=(const Parser&) = delete;
 
     // Parses the whole list into a new Block of the statements; null for no list.
+    // With m_KeepsLeftovers, values with an effect that nothing took from the stack
+    // become statements where they were made: the player ran them.
     Block* Parse(SourceList* list);
     // Parses the node at m_Index and moves on to m_Next (always forward).
     void ParseAction();
@@ -66,6 +68,14 @@ public:
     std::vector<Action*> m_Statements;
     std::size_t m_Index = 0;
     std::size_t m_Next = 0;
+    bool m_KeepsLeftovers = false;
+
+private:
+    void KeepLeftovers();
+
+    // With m_KeepsLeftovers: for each value on the stack, the number of statements
+    // there were when it was made.
+    std::vector<std::size_t> m_PushMarks;
 };
 
 } // namespace AS

@@ -114,6 +114,13 @@ Constant* Constant::FromUndefined(ActionFactory& factory)
     return Adopt(factory, ConstantValue());
 }
 
+Constant* Constant::FromEmptyStack(ActionFactory& factory)
+{
+    Constant* constant = FromUndefined(factory);
+    constant->m_FromEmptyStack = true;
+    return constant;
+}
+
 Constant* Constant::FromValue(ActionFactory& factory, const ConstantValue& value)
 {
     return Adopt(factory, value);
@@ -259,7 +266,7 @@ void Constant::OnWrite(StringStream& out) const
         out << "null";
         break;
     case KIND_UNDEFINED:
-        out << "undefined";
+        out << (m_FromEmptyStack ? "undefined /* a value this script did not push */" : "undefined");
         break;
     case KIND_BOOLEAN:
         out << (m_Value.m_Small != 0);

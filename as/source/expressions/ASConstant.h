@@ -50,6 +50,9 @@ public:
     static Constant* FromString(ActionFactory& factory, const std::string& text);
     static Constant* FromInt(ActionFactory& factory, long value);
     static Constant* FromUndefined(ActionFactory& factory);
+    // The undefined that stands for a value read from an empty stack: the player reads
+    // what an earlier script left there, which the text says in a comment.
+    static Constant* FromEmptyStack(ActionFactory& factory);
     static Constant* FromValue(ActionFactory& factory, const ConstantValue& value);
     static Constant* FromValue(ActionFactory& factory, ConstantValue&& value);
 
@@ -81,6 +84,7 @@ public:
 
     // A string with m_Quoted set prints as a quoted literal, without it as a name.
     bool m_Quoted = true;
+    bool m_FromEmptyStack = false;
 
 private:
     // A negative number prints with a minus sign, so it binds like a unary operator.

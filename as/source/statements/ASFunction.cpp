@@ -357,6 +357,7 @@ FunctionDefinition* FunctionParser::DoParse()
     definition->SetHeader(header);
 
     Parser parser(m_Context, Parser::OWN_STACK, &pool);
+    parser.m_KeepsLeftovers = true;
     Block* body = nullptr;
     {
         struct FunctionNesting {
