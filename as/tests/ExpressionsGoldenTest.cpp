@@ -243,12 +243,10 @@ TEST(ExpressionsGolden, MovieControlAndUrls)
                   "A goto's scene offset cannot be written with a frame that is not a number; it is left out."});
 }
 
-TEST(ExpressionsGolden, ClassActionsAndThrow)
+TEST(ExpressionsGolden, Throw)
 {
     ExpectRows({
-        {R"(push "Sub"; getVariable; push "Base"; getVariable; extends)", {"Sub.prototype = new Base()"}},
         {R"(push "e"; getVariable; throw)", {"throw e"}},
-        {R"(push "I2"; getVariable; push "I1"; getVariable; push 2, "C"; getVariable; implementsOp)", {}},
     });
 }
 

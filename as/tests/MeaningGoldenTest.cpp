@@ -209,3 +209,34 @@ TEST(MeaningGolden, LiteralCountsThePlayerRefuses)
         {8, R"(push "a", 2147483647.0; initArray; trace)", {"trace(undefined)"}, {refused}},
     });
 }
+
+// Extends makes the prototype an object of the parent's prototype without running the
+// parent's constructor; implements has no statement in a plain script.
+TEST(MeaningGolden, ClassActions)
+{
+    const std::string interfaces = "A plain script has no statement that gives a class its interfaces: the text names "
+                                   "them in a comment, and instanceof does not see them there.";
+    ExpectRows({
+        {7, R"(push "Sub"; getVariable; push "Base"; getVariable; extends)",
+         {"Sub.prototype = {__proto__: Base.prototype, constructor: Base, __constructor__: Base}",
+          "ASSetPropFlags(Sub.prototype, [\"constructor\", \"__constructor__\"], 1)"}},
+        {7, R"(push "_global"; getVariable; push "a"; getMember; push "Sub"; getMember;
+               push "_global"; getVariable; push "Base"; getMember; extends)",
+         {"_global.a.Sub.prototype = {__proto__: _global.Base.prototype, constructor: _global.Base, "
+          "__constructor__: _global.Base}",
+          "ASSetPropFlags(_global.a.Sub.prototype, [\"constructor\", \"__constructor__\"], 1)"}},
+        // Classes given by calls run once, in the order the action took them.
+        {7, R"(push 0, "sub"; callFunction; push "Base"; getVariable; extends)",
+         {"var __local0 = sub()",
+          "__local0.prototype = {__proto__: Base.prototype, constructor: Base, __constructor__: Base}",
+          "ASSetPropFlags(__local0.prototype, [\"constructor\", \"__constructor__\"], 1)"}},
+        {7, R"(push 0, "sub"; callFunction; push 0, "base"; callFunction; extends)",
+         {"var __local0 = sub()", "var __local1 = base()",
+          "__local0.prototype = {__proto__: __local1.prototype, constructor: __local1, __constructor__: __local1}",
+          "ASSetPropFlags(__local0.prototype, [\"constructor\", \"__constructor__\"], 1)"}},
+        {7, R"(push "I2"; getVariable; push "I1"; getVariable; push 2, "C"; getVariable; implementsOp)",
+         {"/* C implements I1, I2 */"}, {interfaces}},
+        {7, R"(push "a*/b"; getVariable; push 1, "C"; getVariable; implementsOp)",
+         {"/* C implements eval(\"a* /b\") */"}, {interfaces}},
+    });
+}

@@ -40,6 +40,9 @@ public:
     std::size_t m_ParserDepth = 0;
     // Function bodies being parsed inside one another: 0 on the timeline.
     std::size_t m_FunctionDepth = 0;
+    // The class rebuilding reads what the class actions declare: what their plain text
+    // cannot say is no concern there.
+    bool m_ReadingClasses = false;
 };
 
 } // namespace AS

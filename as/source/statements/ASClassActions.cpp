@@ -4,20 +4,70 @@
 #include "expressions/ASConstant.h"
 #include "engine/ASContext.h"
 #include "names/ASEval.h"
+#include "expressions/ASExpressionConvertor.h"
 #include "names/ASMembers.h"
 #include "engine/ASParser.h"
+#include "support/ASStringStream.h"
+#include "names/ASVariables.h"
+
+#include <string>
 
 namespace AS {
+namespace {
+
+Action* Prototype(ActionFactory& factory, Action* owner)
+{
+    return MemberAccess::Make(factory, owner, Constant::FromString(factory, "prototype"));
+}
+
+} // namespace
 
 void ActionExtends::OnParse(Parser& parser)
 {
     ActionFactory& factory = parser.Factory();
     Stack& stack = parser.GetStack();
     Action* superclass = stack.pop();
-    New* instance = New::Make(factory, FunctionCall::Create(factory, superclass));
-    stack.push(Constant::FromString(factory, "prototype"));
-    stack.push(instance);
-    factory.Make<ActionSetMember>()->Parse(parser);
+    Action* subclass = stack.pop();
+    // The text names each class more than once: a class given by an expression that
+    // does more than name it is kept in a local first. The subclass was taken first,
+    // and the text names it first.
+    if (MayHaveEffect(subclass))
+        subclass = Eval::Evaluate(factory, LocalVariable::Create(parser, subclass));
+    if (MayHaveEffect(superclass))
+        superclass = Eval::Evaluate(factory, LocalVariable::Create(parser, superclass));
+    Action* prototype = Prototype(factory, subclass);
+    SetChild(0, prototype);
+    SetChild(1, superclass);
+    SetChild(2, Prototype(factory, superclass));
+    parser.AddStatement(this);
+
+    auto* hidden = factory.Make<ActionInitArray>();
+    hidden->AppendChild(Constant::FromString(factory, "constructor"));
+    hidden->AppendChild(Constant::FromString(factory, "__constructor__"));
+    FunctionCall* hide = FunctionCall::Create(factory, "ASSetPropFlags");
+    hide->AppendChild(prototype);
+    hide->AppendChild(hidden);
+    hide->AppendChild(Constant::FromInt(factory, 1));
+    hide->SetExpression(false);
+    parser.AddStatement(hide);
+}
+
+void ActionExtends::OnWrite(StringStream& out) const
+{
+    GetChild(0)->Write(out);
+    out << " = {__proto__: ";
+    GetChild(2)->Write(out);
+    out << ", constructor: ";
+    GetChild(1)->Write(out);
+    out << ", __constructor__: ";
+    GetChild(1)->Write(out);
+    out << '}';
+}
+
+const Action* ActionExtends::GetSubclass() const
+{
+    const Action* prototype = GetChild(0);
+    return prototype != nullptr ? prototype->GetChild(0) : nullptr;
 }
 
 void ActionImplements::OnParse(Parser& parser)
@@ -35,6 +85,28 @@ void ActionImplements::OnParse(Parser& parser)
     }
     for (std::size_t i = 0; i < n; ++i)
         AppendChild(stack.pop());
+    if (!parser.m_Context.m_ReadingClasses)
+        parser.m_Context.Warn("A plain script has no statement that gives a class its interfaces: the text names "
+                              "them in a comment, and instanceof does not see them there.");
+    parser.AddStatement(this);
+}
+
+void ActionImplements::OnWrite(StringStream& out) const
+{
+    StringStream names(out.GetLook(), 0);
+    for (std::size_t i = 0; i < ChildCount(); ++i) {
+        if (i > 1)
+            names << ", ";
+        if (const Action* child = GetChild(i))
+            child->Write(names);
+        if (i == 0)
+            names << " implements ";
+    }
+    // Nothing a name holds may end the comment early.
+    std::string text = names.str();
+    for (std::size_t at = text.find("*/"); at != std::string::npos; at = text.find("*/", at))
+        text.insert(at + 1, " ");
+    out << "/* " << text << " */";
 }
 
 } // namespace AS
