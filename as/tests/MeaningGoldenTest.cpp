@@ -240,3 +240,20 @@ TEST(MeaningGolden, ClassActions)
          {"/* C implements eval(\"a* /b\") */"}, {interfaces}},
     });
 }
+
+// An exception that leaves a try block takes the stack back to what it held when the
+// block began: the handlers are read without what the block pushed.
+TEST(MeaningGolden, TheStackAcrossTry)
+{
+    const std::string left = "A try block leaves values on the stack, which an exception takes away: the catch and "
+                             "finally blocks are read without them.";
+    as_test::ExpectLayout(R"(push "outer"; try "e" { push "inner" } catch { trace } finally { trace }; trace)",
+                          "try\n{\n}\ncatch (e)\n{\ntrace(\"outer\");\n}\nfinally\n{\n"
+                          "trace(undefined /* a value this script did not push */);\n}\ntrace(\"inner\");",
+                          {left, "Stack underflow."});
+    as_test::ExpectLayout(R"(try "e" { push 0, "f"; callFunction } catch { push "caught"; trace })",
+                          "try\n{\nf();\n}\ncatch (e)\n{\ntrace(\"caught\");\n}", {left});
+    // A block that leaves nothing changes nothing.
+    as_test::ExpectLayout(R"(push "v"; try "e" { push "a"; trace } catch { trace })",
+                          "try\n{\ntrace(\"a\");\n}\ncatch (e)\n{\ntrace(\"v\");\n}");
+}
