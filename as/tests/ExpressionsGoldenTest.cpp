@@ -235,12 +235,11 @@ TEST(ExpressionsGolden, MovieControlAndUrls)
         {R"(push "u", "t"; getURL2 flags=0xC3)", {R"(loadVariables("u", "t", "POST"))"}},
         {R"(push "u"; getVariable; push "_level1"; getURL2 loadTarget)", {R"(loadMovie(u, "_level1"))"}},
     });
-    // A scene offset that a computed frame cannot take is reported.
-    const auto computed = Decompile(R"(push "n"; getVariable; gotoFrame2 play bias=10)");
-    EXPECT_EQ(Statements(computed.text), std::vector<std::string>{"gotoAndPlay(n)"});
-    EXPECT_EQ(computed.warnings,
-              std::vector<std::string>{
-                  "A goto's scene offset cannot be written with a frame that is not a number; it is left out."});
+    // A scene offset that a frame label cannot take is reported.
+    const auto label = Decompile(R"(push "intro"; gotoFrame2 play bias=10)");
+    EXPECT_EQ(Statements(label.text), std::vector<std::string>{"gotoAndPlay(\"intro\")"});
+    EXPECT_EQ(label.warnings,
+              std::vector<std::string>{"A goto's scene offset cannot be written with a frame label; it is left out."});
 }
 
 TEST(ExpressionsGolden, Throw)

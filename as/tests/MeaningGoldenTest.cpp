@@ -257,3 +257,39 @@ TEST(MeaningGolden, TheStackAcrossTry)
     as_test::ExpectLayout(R"(push "v"; try "e" { push "a"; trace } catch { trace })",
                           "try\n{\ntrace(\"a\");\n}\ncatch (e)\n{\ntrace(\"v\");\n}");
 }
+
+// The scene offset of a goto is added to a frame that is not a literal.
+TEST(MeaningGolden, SceneOffsetOfAComputedFrame)
+{
+    ExpectRows({
+        {8, R"(push "n"; getVariable; gotoFrame2 play bias=10)", {"gotoAndPlay(n + 10)"}},
+        {8, R"(push "n"; getVariable; push 1; add2; gotoFrame2 bias=4)", {"gotoAndStop(n + 1 + 4)"}},
+        {8, R"(push "n"; getVariable; gotoFrame2 play)", {"gotoAndPlay(n)"}},
+        {8, R"(push 3; gotoFrame2 bias=4)", {"gotoAndStop(7)"}},
+        {4, R"(push "n"; getVariable; gotoFrame2 bias=2)", {"gotoAndStop(n + 2)"}},
+    });
+}
+
+// A target set back to a _target read earlier is the target the read ran in, whatever
+// was set between.
+TEST(MeaningGolden, TargetSetBackToAReadOfTarget)
+{
+    // Read inside a, set back after the reset: the rest still runs in a.
+    as_test::ExpectLayout(R"(setTarget "a"; push "x"; trace; push "_target"; getVariable; setTarget "";
+                            setTarget2; push "z"; trace; setTarget "")",
+                          "tellTarget(\"a\")\n{\ntrace(\"x\");\ntrace(\"z\");\n}");
+    // The compiled form of nested blocks: read in a before b, back to a after b.
+    as_test::ExpectLayout(R"(setTarget "a"; push "x"; trace; push "_target"; getVariable; setTarget "b";
+                            push "y"; trace; setTarget ""; setTarget2; push "z"; trace; setTarget "")",
+                          "tellTarget(\"a\")\n{\ntrace(\"x\");\ntellTarget(\"b\")\n{\ntrace(\"y\");\n}\n"
+                          "trace(\"z\");\n}");
+    // Read in a, whose block ended before: a opens again.
+    as_test::ExpectLayout(R"(setTarget "a"; push "_target"; getVariable; push "x"; trace; setTarget "";
+                            push "w"; trace; setTarget2; push "z"; trace; setTarget "")",
+                          "tellTarget(\"a\")\n{\ntrace(\"x\");\n}\ntrace(\"w\");\ntellTarget(\"a\")\n{\n"
+                          "trace(\"z\");\n}");
+    // Read on the timeline itself: back there.
+    as_test::ExpectLayout(R"(push "_target"; getVariable; setTarget "a"; push "x"; trace; setTarget "";
+                            setTarget2; push "z"; trace)",
+                          "tellTarget(\"a\")\n{\ntrace(\"x\");\n}\ntrace(\"z\");");
+}

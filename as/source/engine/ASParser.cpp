@@ -69,7 +69,7 @@ void Parser::ParseUntil(std::size_t end)
 
 Block* Parser::Finish()
 {
-    TellTargetProcessor::Detect(Factory(), m_Statements);
+    TellTargetProcessor::Detect(Factory(), m_Statements, m_TargetReads);
     Block* block = Factory().Make<Block>();
     for (Action* statement : m_Statements)
         block->AppendChild(statement);

@@ -13,6 +13,13 @@ class Context;
 class SourceList;
 class ActionFactory;
 
+// A read of _target: the value, and the number of statements there were when it was
+// read. A target set back to that value is the target the reading ran in.
+struct TargetRead {
+    const Action* value;
+    std::size_t statements;
+};
+
 // Counts the parsers running inside one another for the nesting cap.
 class ParserNesting {
 public:
@@ -69,6 +76,8 @@ public:
     std::size_t m_Index = 0;
     std::size_t m_Next = 0;
     bool m_KeepsLeftovers = false;
+    // The reads of _target among the values made here, for the tellTarget blocks.
+    std::vector<TargetRead> m_TargetReads;
 
 private:
     void KeepLeftovers();

@@ -11,6 +11,8 @@
 #include "support/ASText.h"
 #include "engine/ASWriting.h"
 
+#include <string_view>
+
 namespace AS {
 namespace {
 
@@ -264,6 +266,11 @@ void ActionDefineLocal2::OnParse(Parser& parser)
 void ActionGetVariable::OnParse(Parser& parser)
 {
     Eval::EvaluateStackTop(parser);
+    const Action* read = parser.GetStack().m_Items.back();
+    const Action* name = read->GetChild(0);
+    if (name->Is(Constant::instanceOfRegistrator) && static_cast<const Constant*>(name)->IsString() &&
+        static_cast<const Constant*>(name)->Text() == std::string_view(Property::m_names[11]))
+        parser.m_TargetReads.push_back({read, parser.m_Statements.size()});
 }
 
 void ActionSetVariable::OnParse(Parser& parser)
