@@ -293,3 +293,22 @@ TEST(MeaningGolden, TargetSetBackToAReadOfTarget)
                             setTarget2; push "z"; trace)",
                           "tellTarget(\"a\")\n{\ntrace(\"x\");\n}\ntrace(\"z\");");
 }
+
+// An enumeration outside a for-in loop still pushes its end marker and names; the
+// text marks where a name is read. A register on the timeline is a variable there.
+TEST(MeaningGolden, EnumerationOutsideAForInAndRegistersOnTheTimeline)
+{
+    const std::string names = "An enumeration outside a for-in loop pushes the names of its object, which no "
+                              "expression gives: the text marks where they are read.";
+    ExpectRows({
+        {8, R"(push "o"; getVariable; enumerate2; trace; trace)",
+         {"trace(undefined /* the names of o, pushed by an enumeration */)", "trace(null)"}, {names}},
+        {8, R"(push "o"; enumerate; push "k"; stackSwap; setVariable)",
+         {"k = undefined /* the names of o, pushed by an enumeration */"}, {names}},
+        {8, R"(push 1; storeRegister 1; pop; push "y", r:1; setVariable)", {"var __reg1 = 1", "y = __reg1"},
+         {"A register of a frame or clip script is written as a variable, which on the timeline is one the movie "
+          "never had."}},
+    });
+    as_test::ExpectLayout(R"(defineFunction2 f() regs=2 { push 1; storeRegister 1; pop; push r:1; trace })",
+                          "function f()\n{\nvar __reg1 = 1;\ntrace(__reg1);\n}");
+}

@@ -43,6 +43,8 @@ public:
     // The class rebuilding reads what the class actions declare: what their plain text
     // cannot say is no concern there.
     bool m_ReadingClasses = false;
+    // Whether the warning that a register of the timeline stands as a variable was given.
+    bool m_WarnedTimelineRegister = false;
 };
 
 } // namespace AS

@@ -9,8 +9,7 @@
 #include "engine/ASParser.h"
 #include "support/ASStringStream.h"
 #include "names/ASVariables.h"
-
-#include <string>
+#include "engine/ASWriting.h"
 
 namespace AS {
 namespace {
@@ -93,20 +92,15 @@ void ActionImplements::OnParse(Parser& parser)
 
 void ActionImplements::OnWrite(StringStream& out) const
 {
-    StringStream names(out.GetLook(), 0);
+    out << "/* ";
     for (std::size_t i = 0; i < ChildCount(); ++i) {
         if (i > 1)
-            names << ", ";
-        if (const Action* child = GetChild(i))
-            child->Write(names);
+            out << ", ";
+        WriteInComment(out, GetChild(i));
         if (i == 0)
-            names << " implements ";
+            out << " implements ";
     }
-    // Nothing a name holds may end the comment early.
-    std::string text = names.str();
-    for (std::size_t at = text.find("*/"); at != std::string::npos; at = text.find("*/", at))
-        text.insert(at + 1, " ");
-    out << "/* " << text << " */";
+    out << " */";
 }
 
 } // namespace AS
