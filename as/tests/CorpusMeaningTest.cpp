@@ -211,3 +211,57 @@ TEST(CorpusMeaning, SwappedOperandsAreCaught)
         EXPECT_FALSE(results[i].matches) << swapped[i].name << " still matches with swapped operands";
     }
 }
+
+// Small scripts of the forms whose text used to mean something else, with what the
+// player traces for them: the runtime reads the printed text as the player runs the
+// bytecode.
+TEST(CorpusMeaning, ScriptsOfTheMendedFormsTraceWhatThePlayerTraces)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    const struct {
+        int version;
+        const char* pcode;
+        std::vector<std::string> trace;
+    } kCases[] = {
+        // The version-4 And of null and undefined is false.
+        {8, R"(push null, undefined; and; trace)", {"false"}},
+        {8, R"(push "a", 0; and; trace; push 0, "a"; or; trace)", {"false", "true"}},
+        // Its right operand runs even when the left one is false.
+        {8, R"(defineFunction2 f() regs=1 { push "ran"; trace; push 1; return }
+               push false, 0, "f"; callFunction; and; trace)",
+         {"ran", "false"}},
+        {4, R"(push "x", "12"; stringEquals; trace; push "x", "12"; stringAdd; trace; push "3", "4"; add; trace)",
+         {"0", "x12", "7"}},
+        {6, R"(push "10", "9"; less; trace; push "10", "9"; stringLess; trace)", {"false", "true"}},
+        // Extends does not run the parent's constructor.
+        {7, R"(defineFunction2 Base() regs=1 { push "Base ran"; trace }
+               push "Base"; defineFunction2 () regs=1 { push "Base ran"; trace }; setVariable
+               push "Sub"; defineFunction2 () regs=1 { }; setVariable
+               push "Sub"; getVariable; push "Base"; getVariable; extends
+               push "o", 0, "Sub"; newObject; setVariable
+               push "o"; getVariable; push "Base"; getVariable; instanceOf; trace)",
+         {"true"}},
+        // A call nothing pops still runs.
+        {8, R"(defineFunction2 f() regs=1 { push "ran"; trace }; push "before"; trace; push 0, "f"; callFunction)",
+         {"before", "ran"}},
+        // A throw takes the stack back to what it held when the try block began.
+        {8, R"(push "outer"; try "e" { push "inner"; push "x"; throw } catch { trace })", {"outer"}},
+    };
+    std::vector<MeaningMovie> movies;
+    for (const auto& c : kCases) {
+        MeaningMovie movie;
+        movie.name = c.pcode;
+        movie.version = c.version;
+        movie.scripts.push_back({1, nullptr, as_test::Decompile(c.pcode, c.version).text});
+        movie.expected = c.trace;
+        movies.push_back(std::move(movie));
+    }
+    const std::vector<MeaningResult> results = testing_support::JudgeMeaning(movies);
+    for (std::size_t i = 0; i < movies.size(); ++i) {
+        EXPECT_TRUE(results[i].matches) << movies[i].name << "\n"
+                                        << movies[i].scripts[0].text << "\n"
+                                        << results[i].reason << " "
+                                        << testing_support::DescribeDifference(movies[i], results[i]);
+    }
+}

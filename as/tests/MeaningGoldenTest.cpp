@@ -1,8 +1,9 @@
 // Compiled forms whose plain text would mean something else than the bytecode does,
 // in p-code with the text that keeps their meaning and the warnings that go with it:
 // operators of version 4, paths, values left on the stack or read from an empty one,
-// class actions, try blocks, literal counts, enumerations, scene offsets, key codes,
-// tellTarget and declarations under names no identifier can write.
+// class actions, try blocks, literal counts, enumerations, scene offsets, tellTarget,
+// registers on the timeline and declarations under names no identifier can write.
+// (Key codes without names are in the distiller's key table.)
 #include "ASTestSupport.h"
 
 #include <gtest/gtest.h>
