@@ -88,7 +88,8 @@ void Parser::ParseAction()
         const std::size_t depth = m_Stack.Get()->size();
         if (m_PushMarks.size() > depth)
             m_PushMarks.resize(depth);
-        m_PushMarks.resize(depth, statements);
+        while (m_PushMarks.size() < depth)
+            m_PushMarks.push_back(statements);
     }
     // A node may skip what it consumed but never go back: every parse ends.
     Advance();

@@ -35,19 +35,8 @@ bool Comparator::IsBooleanValued() const
            !(Is(Less::instanceOfRegistrator) || Is(Greater::instanceOfRegistrator));
 }
 
-void Comparator::WriteComparison(StringStream& out, std::string_view symbol, std::string_view word,
-                                 std::uint8_t numberFlags) const
+void Comparator::WriteNumbers(StringStream& out, std::string_view symbol, std::uint8_t numberFlags) const
 {
-    switch (m_Form) {
-    case OperatorForm::Plain:
-        Write(out, symbol, STRICT_RIGHT);
-        return;
-    case OperatorForm::Word:
-        Write(out, word, STRICT_RIGHT);
-        return;
-    case OperatorForm::Number:
-        break;
-    }
     const Action* first = GetChild(0);
     const Action* second = GetChild(1);
     const auto isLiteral = [](const Action* node) {

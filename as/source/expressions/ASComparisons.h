@@ -37,7 +37,18 @@ protected:
     };
     // `symbol` in the plain form, `word` in the word form.
     void WriteComparison(StringStream& out, std::string_view symbol, std::string_view word,
-                         std::uint8_t numberFlags) const;
+                         std::uint8_t numberFlags) const
+    {
+        if (m_Form == OperatorForm::Plain)
+            Write(out, symbol, STRICT_RIGHT);
+        else if (m_Form == OperatorForm::Word)
+            Write(out, word, STRICT_RIGHT);
+        else
+            WriteNumbers(out, symbol, numberFlags);
+    }
+
+private:
+    void WriteNumbers(StringStream& out, std::string_view symbol, std::uint8_t numberFlags) const;
 };
 
 #define AS_COMPARISON(X, Base, priority)                                            \

@@ -147,9 +147,17 @@ void Constant::SetValue(ConstantValue&& value)
 
 bool Constant::IsIdentifierText() const
 {
-    if (m_IdentifierText < 0)
-        m_IdentifierText = IsString() && IsCorrectIdentifier(m_Value.m_String) ? 1 : 0;
+    if (m_IdentifierText < 0) {
+        m_IdentifierText = !IsString() || !IsCorrectIdentifier(m_Value.m_String) ? 0
+                           : IsScopeFreePath(m_Value.m_String)                    ? 1
+                                                                                  : 2;
+    }
     return m_IdentifierText != 0;
+}
+
+bool Constant::IsScopeFreeIdentifierText() const
+{
+    return IsIdentifierText() && m_IdentifierText == 1;
 }
 
 bool Constant::IsNumber() const

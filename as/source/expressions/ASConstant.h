@@ -66,6 +66,8 @@ public:
     // Whether the value is a string that reads as a (dotted) identifier; names are
     // tested each time they are written, so the answer is kept until the value changes.
     bool IsIdentifierText() const;
+    // The same, and the name reads alike in every scope (IsScopeFreePath); kept alike.
+    bool IsScopeFreeIdentifierText() const;
 
     // Resolves SWF 4 numbers, registers and pool indexes, and pushes.
     void OnParse(Parser& parser) override;
@@ -92,7 +94,8 @@ private:
     void ConvertSwf4Number();
 
     ConstantValue m_Value;
-    // IsIdentifierText's answer: -1 before it is first asked, else 0 or 1.
+    // IsIdentifierText's answer: -1 before it is first asked, else 0 (no identifier),
+    // 1 (an identifier that reads alike in every scope) or 2 (another dotted path).
     mutable std::int8_t m_IdentifierText = -1;
 };
 

@@ -39,7 +39,7 @@ bool Eval::PrintsAsCall() const
     if (!c->Is(Constant::instanceOfRegistrator))
         return true;
     const auto* name = static_cast<const Constant*>(c);
-    return !name->IsIdentifierText() || !IsScopeFreePath(name->Text());
+    return !name->IsScopeFreeIdentifierText();
 }
 
 void Eval::OnWrite(StringStream& out) const

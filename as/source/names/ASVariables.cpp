@@ -279,7 +279,7 @@ void ActionSetVariable::OnParse(Parser& parser)
     Action* value = stack.pop();
     Action* name = stack.pop();
     const Constant* assignable = AsAssignableConstant(name);
-    if (assignable != nullptr && IsScopeFreePath(assignable->Text())) {
+    if (assignable != nullptr && assignable->IsScopeFreeIdentifierText()) {
         Assigment::Make(name, value, parser, true);
         return;
     }

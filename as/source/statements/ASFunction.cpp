@@ -156,10 +156,9 @@ void DefineFunction::OnParse(Parser& parser)
     const std::size_t end = std::min(size, parser.m_Index + static_cast<std::size_t>(m_BodyEnd));
     FunctionDefinition* definition =
         FunctionParser::Parse(this, SourceList(*parser.m_Source, parser.m_Index + 1, end));
-    const std::string name = parser.m_Context.DecodeText(m_Name);
     if (m_Name.empty()) {
         parser.GetStack().push(definition);
-    } else if (IsPlainIdentifier(name)) {
+    } else if (IsPlainIdentifier(definition->GetHeader().m_Name)) {
         parser.AddStatement(definition);
     } else {
         // A path or any other name that no identifier can write: the player sets the
@@ -167,9 +166,10 @@ void DefineFunction::OnParse(Parser& parser)
         parser.m_Context.Warn("A function is defined under a name no identifier can write: the text sets it by that "
                               "name with set().");
         FunctionHeader header = definition->GetHeader();
+        Constant* name = Constant::FromString(parser.Factory(), header.m_Name);
         header.m_Name.clear();
         definition->SetHeader(header);
-        parser.AddStatement(MakeSetCall(parser.Factory(), Constant::FromString(parser.Factory(), name), definition));
+        parser.AddStatement(MakeSetCall(parser.Factory(), name, definition));
     }
     parser.m_Next = end;
 }
