@@ -242,6 +242,14 @@ TEST(CorpusMeaning, ScriptsOfTheMendedFormsTraceWhatThePlayerTraces)
                push "o", 0, "Sub"; newObject; setVariable
                push "o"; getVariable; push "Base"; getVariable; instanceOf; trace)",
          {"true"}},
+        // The same with a subclass defined where extends takes it.
+        {7, R"(push "Base"; defineFunction2 () regs=1 { push "Base ran"; trace }; setVariable
+               push "_global"; getVariable; push "Sub"; defineFunction2 () regs=1 { }; storeRegister 0; setMember
+               push r:0, "Base"; getVariable; extends
+               push "o", 0, "Sub"; newObject; setVariable
+               push "o"; getVariable; push "Base"; getVariable; instanceOf; trace
+               push "o"; getVariable; push "constructor"; getMember; push "Base"; getVariable; strictEquals; trace)",
+         {"true", "true"}},
         // A call nothing pops still runs.
         {8, R"(defineFunction2 f() regs=1 { push "ran"; trace }; push "before"; trace; push 0, "f"; callFunction)",
          {"before", "ran"}},

@@ -226,19 +226,27 @@ TEST(MeaningGolden, ClassActions)
          {"_global.a.Sub.prototype = {__proto__: _global.Base.prototype, constructor: _global.Base, "
           "__constructor__: _global.Base}",
           "ASSetPropFlags(_global.a.Sub.prototype, [\"constructor\", \"__constructor__\"], 1)"}},
-        // Classes given by calls run once, in the order the action took them.
+        // Classes given by calls run once, in the order the action took them: the
+        // subclass inside the call that hides the names, the superclass in a local.
         {7, R"(push 0, "sub"; callFunction; push "Base"; getVariable; extends)",
-         {"var __local0 = sub()",
-          "__local0.prototype = {__proto__: Base.prototype, constructor: Base, __constructor__: Base}",
-          "ASSetPropFlags(__local0.prototype, [\"constructor\", \"__constructor__\"], 1)"}},
+         {"ASSetPropFlags(sub().prototype = {__proto__: Base.prototype, constructor: Base, __constructor__: Base}, "
+          "[\"constructor\", \"__constructor__\"], 1)"}},
+        {7, R"(push "_global"; getVariable; push "Sub"; defineFunction2 () regs=1 { }; storeRegister 0; setMember;
+               push r:0, "Base"; getVariable; extends)",
+         {"ASSetPropFlags((_global.Sub = function ()", "{", "}",
+          ").prototype = {__proto__: Base.prototype, constructor: Base, __constructor__: Base}, [\"constructor\", "
+          "\"__constructor__\"], 1)"}},
         {7, R"(push 0, "sub"; callFunction; push 0, "base"; callFunction; extends)",
-         {"var __local0 = sub()", "var __local1 = base()",
-          "__local0.prototype = {__proto__: __local1.prototype, constructor: __local1, __constructor__: __local1}",
-          "ASSetPropFlags(__local0.prototype, [\"constructor\", \"__constructor__\"], 1)"}},
+         {"var __local0 = base()",
+          "ASSetPropFlags(sub().prototype = {__proto__: __local0.prototype, constructor: __local0, __constructor__: "
+          "__local0}, [\"constructor\", \"__constructor__\"], 1)"}},
         {7, R"(push "I2"; getVariable; push "I1"; getVariable; push 2, "C"; getVariable; implementsOp)",
          {"/* C implements I1, I2 */"}, {interfaces}},
         {7, R"(push "a*/b"; getVariable; push 1, "C"; getVariable; implementsOp)",
          {"/* C implements eval(\"a* /b\") */"}, {interfaces}},
+        // What the comment names runs once before it, in the order it was pushed.
+        {7, R"(push 0, "i"; callFunction; push 1, 0, "c"; callFunction; implementsOp)",
+         {"var __local0 = i()", "var __local1 = c()", "/* __local1 implements __local0 */"}, {interfaces}},
     });
 }
 

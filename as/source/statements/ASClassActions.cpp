@@ -27,24 +27,30 @@ void ActionExtends::OnParse(Parser& parser)
     Stack& stack = parser.GetStack();
     Action* superclass = stack.pop();
     Action* subclass = stack.pop();
-    // The text names each class more than once: a class given by an expression that
-    // does more than name it is kept in a local first. The subclass was taken first,
-    // and the text names it first.
-    if (MayHaveEffect(subclass))
-        subclass = Eval::Evaluate(factory, LocalVariable::Create(parser, subclass));
+    // The text names the superclass three times: one given by an expression that does
+    // more than name it is kept in a local first. A subclass given by such an
+    // expression is named once, inside the call that hides the two names, so that no
+    // variable the movie never had stands on its timeline.
+    const bool nested = MayHaveEffect(subclass);
     if (MayHaveEffect(superclass))
         superclass = Eval::Evaluate(factory, LocalVariable::Create(parser, superclass));
     Action* prototype = Prototype(factory, subclass);
     SetChild(0, prototype);
     SetChild(1, superclass);
     SetChild(2, Prototype(factory, superclass));
-    parser.AddStatement(this);
 
     auto* hidden = factory.Make<ActionInitArray>();
     hidden->AppendChild(Constant::FromString(factory, "constructor"));
     hidden->AppendChild(Constant::FromString(factory, "__constructor__"));
     FunctionCall* hide = FunctionCall::Create(factory, "ASSetPropFlags");
-    hide->AppendChild(prototype);
+    if (nested) {
+        SetExpression(true);
+        SetPriority(3);  // the priority of an assignment
+        hide->AppendChild(this);
+    } else {
+        parser.AddStatement(this);
+        hide->AppendChild(prototype);
+    }
     hide->AppendChild(hidden);
     hide->AppendChild(Constant::FromInt(factory, 1));
     hide->SetExpression(false);
@@ -84,6 +90,14 @@ void ActionImplements::OnParse(Parser& parser)
     }
     for (std::size_t i = 0; i < n; ++i)
         AppendChild(stack.pop());
+    // The comment drops what it names: a value with an effect is kept in a local
+    // first, the first pushed first.
+    for (std::size_t i = ChildCount(); i-- > 1;) {
+        if (MayHaveEffect(GetChild(i)))
+            SetChild(i, Eval::Evaluate(parser.Factory(), LocalVariable::Create(parser, GetChild(i))));
+    }
+    if (MayHaveEffect(GetChild(0)))
+        SetChild(0, Eval::Evaluate(parser.Factory(), LocalVariable::Create(parser, GetChild(0))));
     if (!parser.m_Context.m_ReadingClasses)
         parser.m_Context.Warn("A plain script has no statement that gives a class its interfaces: the text names "
                               "them in a comment, and instanceof does not see them there.");

@@ -10,6 +10,8 @@ namespace AS {
 // Sub.prototype = {__proto__: Super.prototype, constructor: Super, __constructor__:
 // Super}, followed by the ASSetPropFlags statement that hides the two names. Children:
 // the subclass's prototype (a member access), the superclass, its prototype.
+// A subclass given by an expression with an effect makes it an expression: the first
+// argument of the ASSetPropFlags call.
 class ActionExtends : public Action {
     AS_NODE_CLASS(ActionExtends, Action)
 public:
