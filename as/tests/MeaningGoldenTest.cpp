@@ -267,15 +267,20 @@ TEST(MeaningGolden, TheStackAcrossTry)
                           "try\n{\ntrace(\"a\");\n}\ncatch (e)\n{\ntrace(\"v\");\n}");
 }
 
-// The scene offset of a goto is added to a frame that is not a literal.
+// The scene offset of a goto is added to a frame that is not a literal, as a number:
+// the player adds it to the frame a label names too, which no text can.
 TEST(MeaningGolden, SceneOffsetOfAComputedFrame)
 {
+    const std::string label = "A goto's scene offset is added to a frame computed when it runs: the text adds it to "
+                              "a frame number, but a frame label given there reads as no number.";
     ExpectRows({
-        {8, R"(push "n"; getVariable; gotoFrame2 play bias=10)", {"gotoAndPlay(n + 10)"}},
-        {8, R"(push "n"; getVariable; push 1; add2; gotoFrame2 bias=4)", {"gotoAndStop(n + 1 + 4)"}},
+        {8, R"(push "n"; getVariable; gotoFrame2 play bias=10)", {"gotoAndPlay(Number(n) + 10)"}, {label}},
+        {8, R"(push "n"; getVariable; push 1; add2; gotoFrame2 bias=4)", {"gotoAndStop(Number(n + 1) + 4)"}, {label}},
+        {8, R"(push "n"; getVariable; push 2; multiply; gotoFrame2 bias=4)", {"gotoAndStop(n * 2 + 4)"}, {label}},
         {8, R"(push "n"; getVariable; gotoFrame2 play)", {"gotoAndPlay(n)"}},
         {8, R"(push 3; gotoFrame2 bias=4)", {"gotoAndStop(7)"}},
-        {4, R"(push "n"; getVariable; gotoFrame2 bias=2)", {"gotoAndStop(n + 2)"}},
+        // In version 4, + adds numbers.
+        {4, R"(push "n"; getVariable; gotoFrame2 bias=2)", {"gotoAndStop(n + 2)"}, {label}},
     });
 }
 
