@@ -55,7 +55,6 @@ const std::map<std::string, std::string> kKnownDifferences = {
     {"avm1-samples/avm1-bytes_corrupted-push", "a push whose bytes do not read"},
     {"avm1-samples/avm1-bytes_end-action-inside-function", "an End action inside a function body"},
     {"avm1-samples/avm1-bytes_misaligned-jump", "a jump into the middle of an action"},
-    {"ruffle-avm1/swf4_actions_coercion_order", "a startDrag with a computed constraint flag has no source form"},
 };
 
 struct Judged {

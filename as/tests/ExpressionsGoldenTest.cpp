@@ -21,6 +21,11 @@ using as_test::Statements;
 
 namespace {
 
+const char* const kComputedDrag =
+    "A startDrag's constraint flag is computed when it runs: the text chooses between the calls with and without "
+    "bounds, and takes the four bounds from the stack either way, where the player leaves them there when the flag "
+    "is false.";
+
 struct Row {
     const char* pcode;
     std::vector<std::string> statements;
@@ -198,10 +203,12 @@ TEST(ExpressionsGolden, BuiltInFunctions)
         // A built-in result is an operand like any call.
         {R"(push "n", 10; random; push 1; add2; setVariable)", {"n = random(10) + 1"}},
     });
-    // A computed constrain value fails the script; the next script is not touched.
-    const auto drag = Decompile(R"(push "c"; getVariable; push 1, "mc"; startDrag)");
-    EXPECT_FALSE(drag.ok);
-    as_test::ExpectStatements(R"(push 0, false, "mc2"; startDrag)", {R"(startDrag("mc2", false))"});
+    // A constrain value computed when it runs chooses between the two calls.
+    const auto drag = Decompile(R"(push 1, 2, 3, 4, "c"; getVariable; push 1, "mc"; startDrag; push "b"; trace)");
+    EXPECT_TRUE(drag.ok);
+    EXPECT_EQ(Statements(drag.text), (std::vector<std::string>{R"(c ? startDrag("mc", 1, 1, 2, 3, 4) : startDrag("mc", 1))",
+                                                               R"(trace("b"))"}));
+    EXPECT_EQ(drag.warnings, std::vector<std::string>{kComputedDrag});
 }
 
 // Movie control, gotos and URLs.
@@ -275,8 +282,14 @@ TEST(ExpressionsGolden, CountsThatAreNotLiteralsOrExceedTheStack)
     const auto negative = Decompile(R"(push "x", -3, "f"; callFunction; setVariable)");
     EXPECT_EQ(Statements(negative.text), std::vector<std::string>{"x = f()"});
 
+    // A computed constrain value with no bounds under it.
     const auto drag = Decompile(R"(push "c"; getVariable; push 1, "mc"; startDrag)");
-    EXPECT_FALSE(drag.ok);
+    const std::string missing = "undefined /* a value this script did not push */";
+    EXPECT_EQ(Statements(drag.text), std::vector<std::string>{"c ? startDrag(\"mc\", 1, " + missing + ", " + missing +
+                                                              ", " + missing + ", " + missing +
+                                                              ") : startDrag(\"mc\", 1)"});
+    EXPECT_EQ(drag.warnings, (std::vector<std::string>{"Stack underflow.", "Stack underflow.", "Stack underflow.",
+                                                       "Stack underflow.", kComputedDrag}));
 }
 
 namespace {
