@@ -25,13 +25,7 @@
 namespace {
 
 // Scripts of movies that ran whose bytecode no source can give: the place, and why.
-const std::map<std::string, std::string> kWithoutSource = {
-    // A startDrag whose constraint flag is computed: how many values it takes from
-    // the stack is known only when it runs.
-    {"ruffle-avm1/swf4_actions_coercion_order/test.swf: frame 1", "startDrag with a computed constraint flag"},
-    // Functions and local variables declared under paths ("/:f1", "_root.v123").
-    {"ruffle-avm1/define_local_with_paths/test.swf: frame 1", "declarations under paths"},
-};
+const std::map<std::string, std::string> kWithoutSource = {};
 
 struct FolderCount {
     std::size_t scripts = 0;

@@ -112,7 +112,11 @@ TEST(Distiller, KeysAreNamedOrGivenAsEscapedCharacters)
     };
     const Case cases[] = {
         {1, "keyPress \"<Left>\""},     {19, "keyPress \"<Escape>\""}, {65, "keyPress \"A\""},
-        {7, ""},                        {0, ""},                       {20, "keyPress \"\\x14\""},
+        {0, ""},                        {20, "keyPress \"\\x14\""},
+        // Codes below 20 without a key name are their characters, so the handler keeps
+        // its event.
+        {7, "keyPress \"\\x07\""},      {9, "keyPress \"\\t\""},     {10, "keyPress \"\\n\""},
+        {11, "keyPress \"\\x0B\""},     {12, "keyPress \"\\x0C\""},
         {34, "keyPress \"\\\"\""},      {92, "keyPress \"\\\\\""},     {47, "keyPress \"/\""},
         {39, "keyPress \"\\'\""},       {127, "keyPress \"\\x7F\""},
     };

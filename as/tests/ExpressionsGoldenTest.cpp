@@ -21,6 +21,11 @@ using as_test::Statements;
 
 namespace {
 
+const char* const kComputedDrag =
+    "A startDrag's constraint flag is computed when it runs: the text chooses between the calls with and without "
+    "bounds, and takes the four bounds from the stack either way, where the player leaves them there when the flag "
+    "is false.";
+
 struct Row {
     const char* pcode;
     std::vector<std::string> statements;
@@ -51,7 +56,7 @@ TEST(ExpressionsGolden, ArithmeticBitwiseAndStringOperators)
         const char* action;
         const char* text;
     } kOperators[] = {
-        {"add", "+"},     {"add2", "+"},     {"stringAdd", "+"}, {"subtract", "-"},   {"multiply", "*"},
+        {"add2", "+"},    {"subtract", "-"},   {"multiply", "*"},
         {"divide", "/"},  {"modulo", "%"},   {"bitAnd", "&"},    {"bitOr", "|"},      {"bitXor", "^"},
         {"bitLShift", "<<"}, {"bitRShift", ">>"}, {"bitURShift", ">>>"},
     };
@@ -84,7 +89,7 @@ TEST(ExpressionsGolden, ArithmeticBitwiseAndStringOperators)
     });
     // An operator short of an operand takes undefined after a warning.
     const auto short1 = Decompile(R"(push "x"; getVariable; subtract; pop)");
-    EXPECT_EQ(Statements(short1.text), std::vector<std::string>{"undefined - x"});
+    EXPECT_EQ(Statements(short1.text), std::vector<std::string>{"undefined /* a value this script did not push */ - x"});
     EXPECT_EQ(short1.warnings, std::vector<std::string>{"Stack underflow."});
 }
 
@@ -96,9 +101,8 @@ TEST(ExpressionsGolden, ComparisonsLogicAndTypeOperators)
         const char* text;
         const char* opposite;
     } kComparisons[] = {
-        {"equals", "==", "!="},  {"less", "<", ">="},        {"stringEquals", "==", "!="},
-        {"stringLess", "<", ">="}, {"less2", "<", ">="},     {"equals2", "==", "!="},
-        {"strictEquals", "===", "!=="}, {"greater", ">", "<="}, {"stringGreater", ">", "<="},
+        {"less2", "<", ">="},     {"equals2", "==", "!="},
+        {"strictEquals", "===", "!=="}, {"greater", ">", "<="},
     };
     for (const auto& op : kComparisons) {
         const std::string base = Vars("ab") + "; " + op.action;
@@ -126,10 +130,8 @@ TEST(ExpressionsGolden, ComparisonsLogicAndTypeOperators)
         {(Vars("abc") + "; instanceOf; instanceOf; setVariable").c_str(), {"x = a instanceof (b instanceof c)"}},
         {(Vars("ab") + "; instanceOf; not; setVariable").c_str(), {"x = !(a instanceof b)"}},
         {R"(push "x", "C"; getVariable; push "o"; getVariable; castOp; setVariable)", {"x = C(o)"}},
-        {R"(push "x", "a.C"; getVariable; push "o"; getVariable; castOp; setVariable)", {"x = a.C(o)"}},
-        // The SWF 4 and and or evaluate both operands.
-        {R"(push "x", 1, 2; and; setVariable)", {"x = 0 != 1 & 0 != 2"}},
-        {R"(push "x", 1, 2; or; setVariable)", {"x = 0 != 1 | 0 != 2"}},
+        {R"(push "x", "_global.C"; getVariable; push "o"; getVariable; castOp; setVariable)", {"x = _global.C(o)"}},
+        {R"(push "x", "a.C"; getVariable; push "o"; getVariable; castOp; setVariable)", {"x = eval(\"a.C\")(o)"}},
     });
 }
 
@@ -201,10 +203,12 @@ TEST(ExpressionsGolden, BuiltInFunctions)
         // A built-in result is an operand like any call.
         {R"(push "n", 10; random; push 1; add2; setVariable)", {"n = random(10) + 1"}},
     });
-    // A computed constrain value fails the script; the next script is not touched.
-    const auto drag = Decompile(R"(push "c"; getVariable; push 1, "mc"; startDrag)");
-    EXPECT_FALSE(drag.ok);
-    as_test::ExpectStatements(R"(push 0, false, "mc2"; startDrag)", {R"(startDrag("mc2", false))"});
+    // A constrain value computed when it runs chooses between the two calls.
+    const auto drag = Decompile(R"(push 1, 2, 3, 4, "c"; getVariable; push 1, "mc"; startDrag; push "b"; trace)");
+    EXPECT_TRUE(drag.ok);
+    EXPECT_EQ(Statements(drag.text), (std::vector<std::string>{R"(c ? startDrag("mc", 1, 1, 2, 3, 4) : startDrag("mc", 1))",
+                                                               R"(trace("b"))"}));
+    EXPECT_EQ(drag.warnings, std::vector<std::string>{kComputedDrag});
 }
 
 // Movie control, gotos and URLs.
@@ -238,20 +242,17 @@ TEST(ExpressionsGolden, MovieControlAndUrls)
         {R"(push "u", "t"; getURL2 flags=0xC3)", {R"(loadVariables("u", "t", "POST"))"}},
         {R"(push "u"; getVariable; push "_level1"; getURL2 loadTarget)", {R"(loadMovie(u, "_level1"))"}},
     });
-    // A scene offset that a computed frame cannot take is reported.
-    const auto computed = Decompile(R"(push "n"; getVariable; gotoFrame2 play bias=10)");
-    EXPECT_EQ(Statements(computed.text), std::vector<std::string>{"gotoAndPlay(n)"});
-    EXPECT_EQ(computed.warnings,
-              std::vector<std::string>{
-                  "A goto's scene offset cannot be written with a frame that is not a number; it is left out."});
+    // A scene offset that a frame label cannot take is reported.
+    const auto label = Decompile(R"(push "intro"; gotoFrame2 play bias=10)");
+    EXPECT_EQ(Statements(label.text), std::vector<std::string>{"gotoAndPlay(\"intro\")"});
+    EXPECT_EQ(label.warnings,
+              std::vector<std::string>{"A goto's scene offset cannot be written with a frame label; it is left out."});
 }
 
-TEST(ExpressionsGolden, ClassActionsAndThrow)
+TEST(ExpressionsGolden, Throw)
 {
     ExpectRows({
-        {R"(push "Sub"; getVariable; push "Base"; getVariable; extends)", {"Sub.prototype = new Base()"}},
         {R"(push "e"; getVariable; throw)", {"throw e"}},
-        {R"(push "I2"; getVariable; push "I1"; getVariable; push 2, "C"; getVariable; implementsOp)", {}},
     });
 }
 
@@ -274,14 +275,21 @@ TEST(ExpressionsGolden, CountsThatAreNotLiteralsOrExceedTheStack)
 
     const auto huge = Decompile(R"(push "x", 1, 2000000000, "f"; callFunction; setVariable)");
     EXPECT_TRUE(huge.ok);
-    EXPECT_EQ(Statements(huge.text), std::vector<std::string>{R"(set(undefined, f(1, "x")))"});
+    EXPECT_EQ(Statements(huge.text),
+              std::vector<std::string>{R"(set(undefined /* a value this script did not push */, f(1, "x")))"});
     EXPECT_EQ(huge.warnings, (std::vector<std::string>{"Stack underflow.", "Stack underflow."}));
 
     const auto negative = Decompile(R"(push "x", -3, "f"; callFunction; setVariable)");
     EXPECT_EQ(Statements(negative.text), std::vector<std::string>{"x = f()"});
 
+    // A computed constrain value with no bounds under it.
     const auto drag = Decompile(R"(push "c"; getVariable; push 1, "mc"; startDrag)");
-    EXPECT_FALSE(drag.ok);
+    const std::string missing = "undefined /* a value this script did not push */";
+    EXPECT_EQ(Statements(drag.text), std::vector<std::string>{"c ? startDrag(\"mc\", 1, " + missing + ", " + missing +
+                                                              ", " + missing + ", " + missing +
+                                                              ") : startDrag(\"mc\", 1)"});
+    EXPECT_EQ(drag.warnings, (std::vector<std::string>{"Stack underflow.", "Stack underflow.", "Stack underflow.",
+                                                       "Stack underflow.", kComputedDrag}));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ const Row kRows[] = {
      {"var __reg1 = 0", "y = __reg1++"}},
     {1, R"(push 0; storeRegister 1; pop; push r:1; increment; storeRegister 1; pop)", {"var __reg1 = 0", "++__reg1"}},
     {1, R"(push 0; storeRegister 1; pop; push r:1; decrement; storeRegister 1; pop)", {"var __reg1 = 0", "--__reg1"}},
-    {1, R"(push 0; storeRegister 1; pop; push r:1, r:1; increment; storeRegister 1; add; pop)",
+    {1, R"(push 0; storeRegister 1; pop; push r:1, r:1; increment; storeRegister 1; add2; pop)",
      {"var __reg1 = 0", "__reg1 + ++__reg1"}},
 };
 
@@ -61,10 +62,20 @@ const Row kRows[] = {
 
 TEST(RegistersGolden, EveryRowPrintsItsStatements)
 {
+    // On the timeline a declared register is a variable the movie never had: said once.
+    const std::string timeline =
+        "A register of a frame or clip script is written as a variable, which on the timeline is one the movie never "
+        "had.";
     for (const Row& row : kRows) {
         AS::Tuning tuning;
         tuning.decoding.argToRegBinding = row.binding;
-        as_test::ExpectStatements(row.pcode, row.statements, 8, tuning);
+        const as_test::Decompiled result = as_test::Decompile(row.pcode, 8, tuning);
+        EXPECT_TRUE(result.ok) << row.pcode;
+        EXPECT_EQ(as_test::Statements(result.text), row.statements) << row.pcode;
+        const bool declares = std::any_of(row.statements.begin(), row.statements.end(),
+                                          [](const std::string& s) { return s.rfind("var __reg", 0) == 0; });
+        EXPECT_EQ(result.warnings, declares ? std::vector<std::string>{timeline} : std::vector<std::string>{})
+            << row.pcode;
     }
 }
 

@@ -62,7 +62,7 @@ const Row kRows[] = {
         pop; push "c"; getVariable; L2: setVariable)",
      {"r = a && b || c"}},
     // A call result is kept in a local before it is duplicated; names and literals are not.
-    {8, R"(push "x", 0, "f"; callFunction; pushDuplicate; add; setVariable)",
+    {8, R"(push "x", 0, "f"; callFunction; pushDuplicate; add2; setVariable)",
      {"var __local0 = f()", "x = __local0 + __local0"}},
     {8, R"(push "x", 5; pushDuplicate; pop; setVariable)", {"5", "x = 5"}},
     {8, R"(push "a", "b"; stackSwap; setVariable)", {R"(b = "a")"}},
@@ -83,7 +83,7 @@ TEST(StackGolden, EveryRowPrintsItsStatements)
 TEST(StackGolden, UnderflowSuppliesUndefinedWithOneWarningEach)
 {
     const auto result = Decompile(R"(push "x"; getVariable; subtract; pop)");
-    EXPECT_EQ(Statements(result.text), std::vector<std::string>{"undefined - x"});
+    EXPECT_EQ(Statements(result.text), std::vector<std::string>{"undefined /* a value this script did not push */ - x"});
     EXPECT_EQ(result.warnings, std::vector<std::string>{"Stack underflow."});
 }
 

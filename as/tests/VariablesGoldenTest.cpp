@@ -29,7 +29,9 @@ const Row kRows[] = {
     {R"(push "a"; getVariable; push 1; getMember; pop)", "a[1]"},
     {R"(push "a", "b"; getMember; pop)", R"("a".b)"},
     {R"(push "x", 1; setVariable)", "x = 1"},
-    {R"(push "a.b", 1; setVariable)", "a.b = 1"},
+    // The player resolves a dotted path against each scope in turn.
+    {R"(push "a.b", 1; setVariable)", R"(set("a.b", 1))"},
+    {R"(push "_root.b", 1; setVariable)", "_root.b = 1"},
     {R"(push "a:b", 1; setVariable)", R"(set("a:b", 1))"},
     {R"(push "x", "x"; getVariable; increment; setVariable)", "++x"},
     {R"(push "y", "x"; getVariable; push "x", "x"; getVariable; increment; setVariable; setVariable)", "y = x++"},

@@ -15,6 +15,7 @@ bool Distiller::Distill(OopInfo& info, const CDoInitActionsTag* tag, int id, con
         return false;
     try {
         AS::Context context(m_Tuning, m_Interface, m_SwfVersion);
+        context.m_ReadingClasses = true;
         AS::SourceList in = AS::MakeActions(context, tag->m_Actions.get());
         AS::SourceList body(context);
         std::vector<std::string> path;

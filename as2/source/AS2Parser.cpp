@@ -211,6 +211,15 @@ Parser::Shape Parser::ParseConstructor(AS::FunctionDefinition*& constructor)
 // `parentPath` is then the parent's path.
 bool Parser::IsParentAssignment(const AS::Action* statement, std::vector<std::string>& parentPath) const
 {
+    if (IsA(statement, AS::ActionExtends::instanceOfRegistrator)) {
+        const auto* extends = static_cast<const AS::ActionExtends*>(statement);
+        const auto parent = MemberAccessToPath(extends->GetSuperclass());
+        const auto owner = MemberAccessToPath(extends->GetSubclass());
+        if (!parent || !owner || *owner != m_Path)
+            return false;
+        parentPath = *parent;
+        return true;
+    }
     if (!IsA(statement, AS::Assigment::instanceOfRegistrator))
         return false;
     const auto* assignment = static_cast<const AS::Assigment*>(statement);
@@ -261,7 +270,7 @@ bool Parser::ReadParent(std::vector<std::string>& parentPath)
     if (block->ChildCount() == 0)
         return false;
     const AS::Action* statement = block->GetChild(0);
-    if (!IsA(statement, AS::Assigment::instanceOfRegistrator))
+    if (!IsA(statement, AS::Assigment::instanceOfRegistrator) && !IsA(statement, AS::ActionExtends::instanceOfRegistrator))
         return true;
     // A parent is assigned once.
     return !assigned && IsParentAssignment(statement, parentPath);

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <cstring>
+#include <utility>
 #include <sstream>
 #include <stdexcept>
 
@@ -152,6 +153,59 @@ std::string DropTypes(const std::string& line)
     return out;
 }
 
+// The word operators of ActionScript (eq, ne, lt, gt, le, ge, add, and, or; the
+// decompiler writes each between two blanks) become the operators of the same
+// priority, outside string literals and comments.
+std::string MapWordOperators(const std::string& line)
+{
+    static const std::pair<const char*, const char*> kWords[] = {
+        {"eq", "=="}, {"ne", "!="}, {"lt", "<"}, {"gt", ">"}, {"le", "<="},
+        {"ge", ">="}, {"add", "+"}, {"and", "&&"}, {"or", "||"},
+    };
+    std::string out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == '"' || c == '\'') {
+            const std::size_t end = SkipString(line, i);
+            out.append(line, i, end - i);
+            i = end;
+            continue;
+        }
+        if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
+            out.append(line, i, std::string::npos);
+            break;
+        }
+        bool mapped = false;
+        if (c == ' ' && (out.empty() || out.back() != ' ')) {
+            for (const auto& [word, symbol] : kWords) {
+                const std::size_t n = std::strlen(word);
+                if (line.compare(i + 1, n, word) == 0 && i + 1 + n < line.size() && line[i + 1 + n] == ' ') {
+                    out += ' ';
+                    out += symbol;
+                    i += 1 + n;
+                    mapped = true;
+                    break;
+                }
+            }
+        }
+        if (!mapped) {
+            if (IsNameChar(c)) {
+                // A whole name: a word operator never starts inside one.
+                std::size_t end = i;
+                while (end < line.size() && IsNameChar(line[end]))
+                    ++end;
+                out.append(line, i, end - i);
+                i = end;
+                continue;
+            }
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
 std::string MapLine(std::string line)
 {
     std::size_t at = line.find_first_not_of(" \t");
@@ -173,27 +227,7 @@ std::string MapLine(std::string line)
         line.replace(at, 10, "with");
     else if (StartsWithWord(line, at, "ifFrameLoaded"))
         line.replace(at, 13, "if");
-    return DropTypes(line);
-}
-
-std::string Json(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            static const char* const kHex = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
+    return DropTypes(MapWordOperators(line));
 }
 
 bool IsDottedName(const std::string& text)
@@ -270,10 +304,59 @@ std::string MapMember(std::string line)
         if (line.compare(at, 13, accessor) == 0)
             line[at + 12] = '_';
     }
-    return DropTypes(line);
+    return DropTypes(MapWordOperators(line));
 }
 
 } // namespace
+
+std::string JsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            static const char* const kHex = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string ParseJsonString(const std::string& line)
+{
+    // Only the escapes JSON.stringify writes occur.
+    std::string text;
+    for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+        if (line[i] != '\\') {
+            text += line[i];
+            continue;
+        }
+        const char e = line[++i];
+        if (e == 'n')
+            text += '\n';
+        else if (e == 'r')
+            text += '\r';
+        else if (e == 't')
+            text += '\t';
+        else if (e == 'b')
+            text += '\b';
+        else if (e == 'f')
+            text += '\f';
+        else if (e == 'u') {
+            text += static_cast<char>(std::stoi(line.substr(i + 1, 4), nullptr, 16));
+            i += 4;
+        } else
+            text += e;
+    }
+    return text;
+}
 
 std::string MapClassFile(const std::string& text)
 {
@@ -327,7 +410,7 @@ std::vector<std::string> RunAcorn(const std::string& perText, const std::vector<
 {
     std::string input = "[";
     for (std::size_t i = 0; i < texts.size(); ++i)
-        input += (i > 0 ? "," : "") + Json(texts[i]);
+        input += (i > 0 ? "," : "") + JsonString(texts[i]);
     input += "]";
     const std::string program = "const acorn = require('acorn');\n"
                                 "const judge = function (text) {\n" + perText + "\n};\n"
@@ -340,33 +423,8 @@ std::vector<std::string> RunAcorn(const std::string& perText, const std::vector<
     std::vector<std::string> answers;
     std::istringstream lines(result.out);
     std::string line;
-    while (std::getline(lines, line)) {
-        // Each answer is a JSON string; only the escapes JSON.stringify writes occur.
-        std::string text;
-        for (std::size_t i = 1; i + 1 < line.size(); ++i) {
-            if (line[i] != '\\') {
-                text += line[i];
-                continue;
-            }
-            const char e = line[++i];
-            if (e == 'n')
-                text += '\n';
-            else if (e == 'r')
-                text += '\r';
-            else if (e == 't')
-                text += '\t';
-            else if (e == 'b')
-                text += '\b';
-            else if (e == 'f')
-                text += '\f';
-            else if (e == 'u') {
-                text += static_cast<char>(std::stoi(line.substr(i + 1, 4), nullptr, 16));
-                i += 4;
-            } else
-                text += e;
-        }
-        answers.push_back(text);
-    }
+    while (std::getline(lines, line))
+        answers.push_back(ParseJsonString(line));
     if (answers.size() != texts.size())
         throw std::runtime_error("node with acorn answered " + std::to_string(answers.size()) + " of " +
                                  std::to_string(texts.size()) + " texts");

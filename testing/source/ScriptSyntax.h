@@ -16,6 +16,7 @@
 //   #initclip, #initclip 2, #endinitclip  ->  an empty line
 //   class a.B extends C implements D      ->  function __class()
 //   interface a.I extends J               ->  function __class()
+//   a eq b, a add b, a and b     ->  a == b, a + b, a && b   (also ne, lt, gt, le, ge, or)
 //   var x:Number = 1             ->  var x = 1
 //   function f(a:Number):Void    ->  function f(a)    (also anonymous functions)
 // Each rewrite works on lines that start (after indentation) with the head; the
@@ -35,6 +36,11 @@ std::string MapActionScriptHeads(const std::string& script);
 // Types are dropped as in MapActionScriptHeads. A head that is not of that form gives
 // a line acorn refuses, so the file does not parse.
 std::string MapClassFile(const std::string& text);
+
+// A text as a JSON string literal, and back (the escapes JSON.stringify writes; \u
+// escapes above 0xFF are not expected).
+std::string JsonString(const std::string& text);
+std::string ParseJsonString(const std::string& literal);
 
 // Runs `perText`, the body of a JavaScript function of `text` (acorn is in scope as
 // `acorn`) that returns a string, over every text in one node process, and gives its

@@ -38,6 +38,13 @@ public:
     std::int32_t m_SwfVersion;
     // Parsers running inside one another.
     std::size_t m_ParserDepth = 0;
+    // Function bodies being parsed inside one another: 0 on the timeline.
+    std::size_t m_FunctionDepth = 0;
+    // The class rebuilding reads what the class actions declare: what their plain text
+    // cannot say is no concern there.
+    bool m_ReadingClasses = false;
+    // Whether the warning that a register of the timeline stands as a variable was given.
+    bool m_WarnedTimelineRegister = false;
 };
 
 } // namespace AS

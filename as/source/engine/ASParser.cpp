@@ -5,6 +5,9 @@
 #include "support/ASLimits.h"
 #include "engine/ASSourceList.h"
 #include "statements/ASTellTarget.h"
+#include "expressions/ASExpressionConvertor.h"
+
+#include <algorithm>
 
 namespace AS {
 
@@ -47,6 +50,8 @@ Block* Parser::Parse(SourceList* list)
     ParserNesting nesting(m_Context);
     Start(list, 0);
     ParseUntil(list->Size());
+    if (m_KeepsLeftovers)
+        KeepLeftovers();
     return Finish();
 }
 
@@ -64,7 +69,7 @@ void Parser::ParseUntil(std::size_t end)
 
 Block* Parser::Finish()
 {
-    TellTargetProcessor::Detect(Factory(), m_Statements);
+    TellTargetProcessor::Detect(Factory(), m_Statements, m_TargetReads);
     Block* block = Factory().Make<Block>();
     for (Action* statement : m_Statements)
         block->AppendChild(statement);
@@ -74,9 +79,34 @@ Block* Parser::Finish()
 void Parser::ParseAction()
 {
     m_Next = m_Index + 1;
-    m_Source->At(m_Index)->Parse(*this);
+    if (!m_KeepsLeftovers) {
+        m_Source->At(m_Index)->Parse(*this);
+    } else {
+        const std::size_t statements = m_Statements.size();
+        m_Source->At(m_Index)->Parse(*this);
+        // A value made of others keeps the mark of the oldest.
+        const std::size_t depth = m_Stack.Get()->size();
+        if (m_PushMarks.size() > depth)
+            m_PushMarks.resize(depth);
+        while (m_PushMarks.size() < depth)
+            m_PushMarks.push_back(statements);
+    }
     // A node may skip what it consumed but never go back: every parse ends.
     Advance();
+}
+
+void Parser::KeepLeftovers()
+{
+    const std::vector<Action*>& items = m_Stack.Get()->m_Items;
+    // Inserted from the top of the stack down, so that the places of the lower ones
+    // stay right and values made at one place keep their order.
+    for (std::size_t i = items.size(); i-- > 0;) {
+        if (!MayHaveEffect(items[i]))
+            continue;
+        const std::size_t at = std::min(i < m_PushMarks.size() ? m_PushMarks[i] : m_Statements.size(), m_Statements.size());
+        items[i]->UpdateHeight();
+        m_Statements.insert(m_Statements.begin() + static_cast<std::ptrdiff_t>(at), items[i]);
+    }
 }
 
 } // namespace AS

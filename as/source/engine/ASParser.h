@@ -13,6 +13,13 @@ class Context;
 class SourceList;
 class ActionFactory;
 
+// A read of _target: the value, and the number of statements there were when it was
+// read. A target set back to that value is the target the reading ran in.
+struct TargetRead {
+    const Action* value;
+    std::size_t statements;
+};
+
 // Counts the parsers running inside one another for the nesting cap.
 class ParserNesting {
 public:
@@ -38,6 +45,8 @@ public:
     Parser& operator=(const Parser&) = delete;
 
     // Parses the whole list into a new Block of the statements; null for no list.
+    // With m_KeepsLeftovers, values with an effect that nothing took from the stack
+    // become statements where they were made: the player ran them.
     Block* Parse(SourceList* list);
     // Parses the node at m_Index and moves on to m_Next (always forward).
     void ParseAction();
@@ -66,6 +75,16 @@ public:
     std::vector<Action*> m_Statements;
     std::size_t m_Index = 0;
     std::size_t m_Next = 0;
+    bool m_KeepsLeftovers = false;
+    // The reads of _target among the values made here, for the tellTarget blocks.
+    std::vector<TargetRead> m_TargetReads;
+
+private:
+    void KeepLeftovers();
+
+    // With m_KeepsLeftovers: for each value on the stack, the number of statements
+    // there were when it was made.
+    std::vector<std::size_t> m_PushMarks;
 };
 
 } // namespace AS

@@ -14,7 +14,7 @@ void Stack::push(Action* node)
 Action* Stack::Underflow()
 {
     m_Context.Warn("Stack underflow.");
-    return Constant::FromUndefined(m_Context.m_Factory);
+    return Constant::FromEmptyStack(m_Context.m_Factory);
 }
 
 Action* Stack::top()

@@ -2,6 +2,8 @@
 
 #include "support/ASStringStream.h"
 
+#include <string>
+
 namespace AS {
 
 namespace {
@@ -15,6 +17,18 @@ void WriteChild(StringStream& out, const Action* child, Priority priority, bool 
         return;
     const Priority own = child->GetPriority();
     WriteWithParentheses(child, out, own < priority || (strict && own == priority));
+}
+
+void WriteInComment(StringStream& out, const Action* node)
+{
+    if (node == nullptr)
+        return;
+    StringStream text(out.GetLook(), 0);
+    node->Write(text);
+    std::string written = text.str();
+    for (std::size_t at = written.find("*/"); at != std::string::npos; at = written.find("*/", at))
+        written.insert(at + 1, " ");
+    out << written;
 }
 
 void WriteWithParentheses(const Action* node, StringStream& out, bool parenthesise)

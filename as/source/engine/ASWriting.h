@@ -17,6 +17,9 @@ void WriteWithParentheses(const Action* node, StringStream& out, bool parenthesi
 void WriteListItem(StringStream& out, const Action* item);
 // Writes "(", the arguments separated by ", ", ")".
 void WriteFunctionArgs(StringStream& out, std::span<Action* const> arguments);
+// Writes the node as it prints, for the inside of a /* */ comment: nothing it holds
+// may end the comment early.
+void WriteInComment(StringStream& out, const Action* node);
 // Ends a statement whose text ends with its block: no ";" follows it, even when the
 // block wrote no statement of its own.
 void EndWithBlock(StringStream& out);

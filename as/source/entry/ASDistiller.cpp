@@ -39,11 +39,14 @@ private:
     std::string m_Text;
 };
 
-// The key word of an event list; none for a code without a key name. The key's
-// character is escaped so that the head is a valid string literal.
+// The key word of an event list; none for code 0, which is no key. A code below 20
+// without a key name is the character of that code, so that the handler still names
+// its key. The key's character is escaped so that the head is a valid string literal.
 void AppendKey(WordList& words, int code)
 {
-    const std::string key = GetKeyCode(code);
+    std::string key = GetKeyCode(code);
+    if (key.empty() && code > 0 && code < static_cast<int>(keyCodes.size()))
+        key = std::string(1, static_cast<char>(code));
     if (key.empty())
         return;
     std::string literal;

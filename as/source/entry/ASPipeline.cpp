@@ -112,6 +112,7 @@ bool Parse(SourceList& list, StringStream& out)
     const OutputMark mark(out);
     try {
         Parser parser(list.GetContext(), Parser::OWN_STACK, Parser::OWN_REGISTER_POOL);
+        parser.m_KeepsLeftovers = true;
         Block* block = parser.Parse(&list);
         RestoreUnfoldedStores(block, parser.GetRegisters());
         block->m_Braces = Block::BRACES_NONE;

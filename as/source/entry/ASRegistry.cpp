@@ -43,8 +43,8 @@ void RegisterNodeClasses(ActionFactory::CreatorsStorage& t)
     t.AddPerNode<ActionDivide>();
     t.AddPerNode<ActionEquals>();
     t.AddPerNode<ActionLess>();
-    t.AddShared<ActionLogicalAnd>();
-    t.AddShared<ActionLogicalOr>();
+    t.AddPerNode<ActionLogicalAnd>();
+    t.AddPerNode<ActionLogicalOr>();
     t.AddPerNode<ActionLogicalNot>();
     t.AddPerNode<ActionStringEquals>();
     t.AddShared<ActionStringLength>();

@@ -2,6 +2,8 @@
 
 #include "engine/ASOperatorBases.h"
 
+#include <cstdint>
+
 namespace AS {
 
 // Every binary operator groups to the left, so an operand of the same priority on
@@ -14,11 +16,32 @@ namespace AS {
         void OnWrite(StringStream& out) const override;                                            \
     };
 
-// The three additions differ only in their code.
-AS_ARITHMETIC(Add, BinaryOperator, 15)
+// How a comparison or an addition reads in the movie's version: the operator of the
+// action itself, its word form (the string comparisons and the string addition:
+// eq, ne, lt, gt, le, ge, add), or the numbers of both operands compared or added
+// (the version-4 actions in a later movie, where the operator means another action).
+enum class OperatorForm : std::uint8_t { Plain, Word, Number };
+
+// Writes an operand of an operator of `priority` as a number: as it is when it is a
+// number already, else in Number( ).
+void WriteAsNumber(StringStream& out, const Action* operand, Priority priority, bool strict);
+
+// The three additions: + for the addition of the movie's version, "add" for the
+// string addition, the numbers added for the version-4 addition in a later movie.
+class Add : public BinaryOperator {
+    AS_NODE_CLASS(Add, BinaryOperator)
+public:
+    Add() { SetPriority(15); }
+    void OnWrite(StringStream& out) const override;
+    bool operator==(const Action& other) const override;
+
+    OperatorForm m_Form = OperatorForm::Plain;
+};
 
 class ActionAdd : public Add {
     AS_NODE_CLASS(ActionAdd, Add)
+public:
+    void OnParse(Parser& parser) override;
 };
 
 class ActionAdd2 : public Add {
@@ -27,6 +50,11 @@ class ActionAdd2 : public Add {
 
 class ActionStringAdd : public Add {
     AS_NODE_CLASS(ActionStringAdd, Add)
+public:
+    ActionStringAdd() { m_Form = OperatorForm::Word; }
+    // From version 5 on, + joins two literals of which one is a string exactly as
+    // the string addition does.
+    void OnParse(Parser& parser) override;
 };
 
 AS_ARITHMETIC(ActionSubtract, BinaryOperator, 15)

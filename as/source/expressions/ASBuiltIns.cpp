@@ -2,7 +2,9 @@
 
 #include "expressions/ASConstant.h"
 #include "names/ASEval.h"
+#include "engine/ASContext.h"
 #include "engine/ASParser.h"
+#include "statements/ASConditional.h"
 
 #include <array>
 
@@ -83,16 +85,34 @@ void ActionStartDrag::OnParse(Parser& parser)
     arguments.push_back(stack.pop());
     arguments.push_back(stack.pop());
     Action* constrain = stack.pop();
-    if (!constrain->Is(Constant::instanceOfRegistrator))
-        throw Exception("startDrag function with calculable arguments count cannot be parsed");
-    if (static_cast<Constant*>(constrain)->ToBool()) {
-        Action* bottom = stack.pop();
-        Action* right = stack.pop();
-        Action* top = stack.pop();
-        Action* left = stack.pop();
-        arguments.insert(arguments.end(), {left, top, right, bottom});
+    const bool computed = !constrain->Is(Constant::instanceOfRegistrator);
+    if (!computed && !static_cast<Constant*>(constrain)->ToBool()) {
+        MakeProcedure(parser, m_Name, arguments);
+        return;
     }
-    MakeProcedure(parser, m_Name, arguments);
+    Action* bottom = stack.pop();
+    Action* right = stack.pop();
+    Action* top = stack.pop();
+    Action* left = stack.pop();
+    std::vector<Action*> bounded = arguments;
+    bounded.insert(bounded.end(), {left, top, right, bottom});
+    if (!computed) {
+        MakeProcedure(parser, m_Name, bounded);
+        return;
+    }
+    // How many values the action takes is known only when it runs: the text chooses
+    // between the two calls, and a warning says what it cannot keep.
+    parser.m_Context.Warn("A startDrag's constraint flag is computed when it runs: the text chooses between the "
+                          "calls with and without bounds, and takes the four bounds from the stack either way, "
+                          "where the player leaves them there when the flag is false.");
+    auto* choice = parser.Factory().Make<Conditional>();
+    choice->SetChild(0, constrain);
+    choice->SetChild(1, PushCall(parser, m_Name, bounded));
+    stack.pop();
+    choice->SetChild(2, PushCall(parser, m_Name, arguments));
+    stack.pop();
+    stack.push(choice);
+    MakeStatement(parser, false);
 }
 
 } // namespace AS

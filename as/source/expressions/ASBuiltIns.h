@@ -107,7 +107,8 @@ AS_BUILT_IN(ActionEndDrag, MovieControlAction, "stopDrag")
 #undef AS_BUILT_IN
 
 // startDrag(target, lock) or, with a true constrain value, startDrag(target, lock,
-// left, top, right, bottom).
+// left, top, right, bottom); a constrain value computed when it runs chooses between
+// the two with ?:.
 class ActionStartDrag : public MovieControlAction {
     AS_NODE_CLASS(ActionStartDrag, MovieControlAction)
 public:

@@ -10,6 +10,7 @@
 #include "engine/ASWriting.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace AS {
 namespace {
@@ -53,6 +54,28 @@ std::vector<Action*> StackCall::GetStackArgs(Parser& parser, std::size_t factor)
     return values;
 }
 
+bool StackCall::RefuseLiteralCount(Parser& parser, std::size_t factor)
+{
+    Stack& stack = parser.GetStack();
+    if (stack.empty() || !stack.m_Items.back()->Is(Constant::instanceOfRegistrator))
+        return false;
+    const auto* count = static_cast<const Constant*>(stack.m_Items.back());
+    if (!count->IsNumber())
+        return false;
+    const ConstantValue& value = count->Value();
+    const double n = value.m_Kind == KIND_INTEGER ? value.m_Integer
+                     : value.m_Kind == KIND_FLOAT ? value.m_Float
+                                                  : value.m_Double;
+    const double available = static_cast<double>(stack.size() - 1) / static_cast<double>(factor);
+    if (n >= 0 && n <= 2147483647.0 && std::trunc(n) <= available)
+        return false;
+    stack.pop_back();
+    parser.m_Context.Warn("The player refuses the count of an array or object literal: it takes nothing from the "
+                          "stack and gives undefined.");
+    stack.push(Constant::FromUndefined(parser.Factory()));
+    return true;
+}
+
 FunctionCall* StackCall::MakeFunctionCall(Parser& parser, Action* callee)
 {
     std::vector<Action*> arguments = GetStackArgs(parser, 1);
@@ -77,6 +100,8 @@ void ActionNewObject::OnParse(Parser& parser)
 
 void ActionInitArray::OnParse(Parser& parser)
 {
+    if (RefuseLiteralCount(parser, 1))
+        return;
     std::vector<Action*> elements = GetStackArgs(parser, 1);
     ClearChildren();
     for (Action* element : elements)
@@ -97,6 +122,8 @@ void ActionInitArray::OnWrite(StringStream& out) const
 
 bool ActionInitObject::ReadFromStack(Parser& parser)
 {
+    if (RefuseLiteralCount(parser, 2))
+        return false;
     std::vector<Action*> values = GetStackArgs(parser, 2);
     ClearChildren();
     for (Action* value : values)
@@ -106,8 +133,8 @@ bool ActionInitObject::ReadFromStack(Parser& parser)
 
 void ActionInitObject::OnParse(Parser& parser)
 {
-    ReadFromStack(parser);
-    parser.GetStack().push(this);
+    if (ReadFromStack(parser))
+        parser.GetStack().push(this);
 }
 
 // A literal key is a name, a string or a number in source. The object's key is the

@@ -18,6 +18,11 @@ public:
     // is not a literal throws; a negative count takes nothing, and a count beyond
     // what the stack holds is capped there after the warning "Stack underflow.".
     static std::vector<Action*> GetStackArgs(Parser& parser, std::size_t factor);
+    // For the array and object literals: when the count on the stack is one the player
+    // refuses (a number below 0, past the 32-bit range, or more values than the stack
+    // holds), pops it, pushes undefined, as the player does, and warns; false for any
+    // other count, which stays on the stack.
+    static bool RefuseLiteralCount(Parser& parser, std::size_t factor);
     // The call of `callee` with the arguments from the stack.
     static FunctionCall* MakeFunctionCall(Parser& parser, Action* callee);
 };
@@ -57,6 +62,7 @@ public:
         SetExpression(true);
     }
     void OnParse(Parser& parser) override;
+    // False, and the stack as the player leaves it, for a count it refuses.
     bool ReadFromStack(Parser& parser);
     // The pairs from the last popped to the first; a key that is no plain name or
     // unsigned number is quoted.

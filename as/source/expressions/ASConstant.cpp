@@ -114,6 +114,13 @@ Constant* Constant::FromUndefined(ActionFactory& factory)
     return Adopt(factory, ConstantValue());
 }
 
+Constant* Constant::FromEmptyStack(ActionFactory& factory)
+{
+    Constant* constant = FromUndefined(factory);
+    constant->m_FromEmptyStack = true;
+    return constant;
+}
+
 Constant* Constant::FromValue(ActionFactory& factory, const ConstantValue& value)
 {
     return Adopt(factory, value);
@@ -140,9 +147,17 @@ void Constant::SetValue(ConstantValue&& value)
 
 bool Constant::IsIdentifierText() const
 {
-    if (m_IdentifierText < 0)
-        m_IdentifierText = IsString() && IsCorrectIdentifier(m_Value.m_String) ? 1 : 0;
+    if (m_IdentifierText < 0) {
+        m_IdentifierText = !IsString() || !IsCorrectIdentifier(m_Value.m_String) ? 0
+                           : IsScopeFreePath(m_Value.m_String)                    ? 1
+                                                                                  : 2;
+    }
     return m_IdentifierText != 0;
+}
+
+bool Constant::IsScopeFreeIdentifierText() const
+{
+    return IsIdentifierText() && m_IdentifierText == 1;
 }
 
 bool Constant::IsNumber() const
@@ -259,7 +274,7 @@ void Constant::OnWrite(StringStream& out) const
         out << "null";
         break;
     case KIND_UNDEFINED:
-        out << "undefined";
+        out << (m_FromEmptyStack ? "undefined /* a value this script did not push */" : "undefined");
         break;
     case KIND_BOOLEAN:
         out << (m_Value.m_Small != 0);

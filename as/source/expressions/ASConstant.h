@@ -50,6 +50,9 @@ public:
     static Constant* FromString(ActionFactory& factory, const std::string& text);
     static Constant* FromInt(ActionFactory& factory, long value);
     static Constant* FromUndefined(ActionFactory& factory);
+    // The undefined that stands for a value read from an empty stack: the player reads
+    // what an earlier script left there, which the text says in a comment.
+    static Constant* FromEmptyStack(ActionFactory& factory);
     static Constant* FromValue(ActionFactory& factory, const ConstantValue& value);
     static Constant* FromValue(ActionFactory& factory, ConstantValue&& value);
 
@@ -63,6 +66,8 @@ public:
     // Whether the value is a string that reads as a (dotted) identifier; names are
     // tested each time they are written, so the answer is kept until the value changes.
     bool IsIdentifierText() const;
+    // The same, and the name reads alike in every scope (IsScopeFreePath); kept alike.
+    bool IsScopeFreeIdentifierText() const;
 
     // Resolves SWF 4 numbers, registers and pool indexes, and pushes.
     void OnParse(Parser& parser) override;
@@ -81,6 +86,7 @@ public:
 
     // A string with m_Quoted set prints as a quoted literal, without it as a name.
     bool m_Quoted = true;
+    bool m_FromEmptyStack = false;
 
 private:
     // A negative number prints with a minus sign, so it binds like a unary operator.
@@ -88,7 +94,8 @@ private:
     void ConvertSwf4Number();
 
     ConstantValue m_Value;
-    // IsIdentifierText's answer: -1 before it is first asked, else 0 or 1.
+    // IsIdentifierText's answer: -1 before it is first asked, else 0 (no identifier),
+    // 1 (an identifier that reads alike in every scope) or 2 (another dotted path).
     mutable std::int8_t m_IdentifierText = -1;
 };
 

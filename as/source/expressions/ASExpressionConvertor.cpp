@@ -1,7 +1,12 @@
 #include "expressions/ASExpressionConvertor.h"
 
 #include "statements/ASBlock.h"
+#include "expressions/ASCalls.h"
 #include "expressions/ASComparisons.h"
+#include "expressions/ASCrement.h"
+#include "names/ASEval.h"
+#include "statements/ASFunction.h"
+#include "names/ASMembers.h"
 #include "statements/ASConditional.h"
 #include "expressions/ASConstant.h"
 #include "engine/ASFactory.h"
@@ -19,6 +24,21 @@ Action* AfterRepeat(Action* c, Action* x)
 }
 
 } // namespace
+
+bool MayHaveEffect(const Action* node)
+{
+    if (node == nullptr || node->Is(FunctionDefinition::instanceOfRegistrator))
+        return false;
+    if (node->Is(FunctionCall::instanceOfRegistrator) || node->Is(New::instanceOfRegistrator) ||
+        node->Is(Assigment::instanceOfRegistrator) || node->Is(Delete::instanceOfRegistrator) ||
+        node->Is(Crement::instanceOfRegistrator))
+        return true;
+    for (const Action* child : node->Children()) {
+        if (MayHaveEffect(child))
+            return true;
+    }
+    return false;
+}
 
 Action* ExpressionConvertor::InvertWithSimplification(Action* x)
 {

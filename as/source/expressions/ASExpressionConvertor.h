@@ -6,6 +6,11 @@ class Action;
 class ActionFactory;
 class Block;
 
+// Whether evaluating the expression may do more than give its value: a call, a new
+// object, an assignment, a deletion, an increment. Function literals do nothing
+// until called.
+bool MayHaveEffect(const Action* node);
+
 // Negation and simplification of conditions, shared by the Not action and the
 // control-flow parsers.
 class ExpressionConvertor {

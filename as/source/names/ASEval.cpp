@@ -38,7 +38,8 @@ bool Eval::PrintsAsCall() const
         return false;
     if (!c->Is(Constant::instanceOfRegistrator))
         return true;
-    return !static_cast<const Constant*>(c)->IsIdentifierText();
+    const auto* name = static_cast<const Constant*>(c);
+    return !name->IsScopeFreeIdentifierText();
 }
 
 void Eval::OnWrite(StringStream& out) const

@@ -74,6 +74,14 @@ void ActionSetMember::OnParse(Parser& parser)
 void Delete::OnWrite(StringStream& out) const
 {
     out << "delete ";
+    // A dotted name deletes as the member it names: source has no delete of a path.
+    const Action* operand = GetChild(0);
+    if (operand != nullptr && operand->Is(Eval::instanceOfRegistrator) && operand->GetChild(0) != nullptr &&
+        operand->GetChild(0)->Is(Constant::instanceOfRegistrator) &&
+        static_cast<const Constant*>(operand->GetChild(0))->IsIdentifierText()) {
+        out << static_cast<const Constant*>(operand->GetChild(0))->Text();
+        return;
+    }
     WriteChild(out);
 }
 

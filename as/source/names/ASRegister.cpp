@@ -227,6 +227,12 @@ Register* ActionStoreRegister::CreateRegister(Parser& parser)
         x->m_Number = m_Register;
         if (m_Register < parser.GetRegisters().m_LocalCount &&
             !RegisterX::CanBind(parser.m_Context, parser.GetStack().top())) {
+            Context& context = parser.m_Context;
+            if (context.m_FunctionDepth == 0 && !context.m_ReadingClasses && !context.m_WarnedTimelineRegister) {
+                context.m_WarnedTimelineRegister = true;
+                context.Warn("A register of a frame or clip script is written as a variable, which on the timeline "
+                             "is one the movie never had.");
+            }
             parser.GetStack().push(x);
             parser.Factory().Make<ActionDefineLocal2>()->Parse(parser);
         }

@@ -11,6 +11,8 @@
 #include "support/ASText.h"
 #include "engine/ASWriting.h"
 
+#include <string_view>
+
 namespace AS {
 namespace {
 
@@ -194,6 +196,7 @@ void DefineLocalBase::OnParse(Parser& parser)
 {
     // A copy: the name constant may stand elsewhere as a string.
     Action* name = GetChild(0);
+    m_Unnamed = false;
     if (name != nullptr && name->Is(Constant::instanceOfRegistrator) &&
         IsPlainIdentifier(static_cast<Constant*>(name)->ToString())) {
         auto* bare = static_cast<Constant*>(parser.Factory().Clone(name));
@@ -201,14 +204,33 @@ void DefineLocalBase::OnParse(Parser& parser)
         SetChild(0, bare);
     } else if (name == nullptr ||
                !(name->Is(Register::instanceOfRegistrator) || name->Is(LocalVariable::instanceOfRegistrator))) {
-        // A path or a computed name declares a local that no source can name.
-        throw Exception("A local variable is declared under a name source cannot write.");
+        // A path, a name with a type or any other that no identifier can write. On
+        // the timeline the player sets the variable of that name; in a function it
+        // declares a local that no name reads.
+        if (parser.m_Context.m_FunctionDepth == 0 || name == nullptr || !name->Is(Constant::instanceOfRegistrator)) {
+            parser.m_Context.Warn("A variable is declared under a name no identifier can write: the text sets it "
+                                  "by that name with set().");
+            Action* value = GetChild(1) != nullptr ? GetChild(1) : Constant::FromUndefined(parser.Factory());
+            parser.AddStatement(MakeSetCall(parser.Factory(), name != nullptr ? name : value, value));
+            return;
+        }
+        parser.m_Context.Warn("A local variable is declared under a name no identifier can write, which no "
+                              "variable read reaches: the text keeps its value only.");
+        m_Unnamed = true;
     }
     parser.AddStatement(this);
 }
 
 void DefineLocalBase::OnWrite(StringStream& out) const
 {
+    if (m_Unnamed) {
+        out << "/* var ";
+        static_cast<const Constant*>(GetChild(0))->WriteQuoted(out);
+        out << (GetChild(1) != nullptr ? " = */ " : " */");
+        if (const Action* value = GetChild(1))
+            WriteListItem(out, value);
+        return;
+    }
     out << "var ";
     if (const Action* name = GetChild(0))
         name->Write(out);
@@ -244,6 +266,11 @@ void ActionDefineLocal2::OnParse(Parser& parser)
 void ActionGetVariable::OnParse(Parser& parser)
 {
     Eval::EvaluateStackTop(parser);
+    const Action* read = parser.GetStack().m_Items.back();
+    const Action* name = read->GetChild(0);
+    if (name->Is(Constant::instanceOfRegistrator) && static_cast<const Constant*>(name)->IsString() &&
+        static_cast<const Constant*>(name)->Text() == std::string_view(Property::m_names[11]))
+        parser.m_TargetReads.push_back({read, parser.m_Statements.size()});
 }
 
 void ActionSetVariable::OnParse(Parser& parser)
@@ -251,15 +278,21 @@ void ActionSetVariable::OnParse(Parser& parser)
     Stack& stack = parser.GetStack();
     Action* value = stack.pop();
     Action* name = stack.pop();
-    if (AsAssignableConstant(name) != nullptr) {
+    const Constant* assignable = AsAssignableConstant(name);
+    if (assignable != nullptr && assignable->IsScopeFreeIdentifierText()) {
         Assigment::Make(name, value, parser, true);
         return;
     }
-    FunctionCall* call = FunctionCall::Create(parser.Factory(), "set");
+    parser.AddStatement(MakeSetCall(parser.Factory(), name, value));
+}
+
+FunctionCall* MakeSetCall(ActionFactory& factory, Action* name, Action* value)
+{
+    FunctionCall* call = FunctionCall::Create(factory, "set");
     call->AppendChild(name);
     call->AppendChild(value);
     call->SetExpression(false);
-    parser.AddStatement(call);
+    return call;
 }
 
 void Comma::OnWrite(StringStream& out) const

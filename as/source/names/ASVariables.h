@@ -7,6 +7,7 @@
 namespace AS {
 
 class ActionFactory;
+class FunctionCall;
 
 // The target of an assignment (child 0).
 class VariableReference : public UnaryOperator {
@@ -69,9 +70,14 @@ public:
 class DefineLocalBase : public BinaryAction {
     AS_NODE_CLASS(DefineLocalBase, BinaryAction)
 public:
-    // Names the declared variable bare and appends the declaration.
+    // Names the declared variable bare and appends the declaration; a name no
+    // identifier can write becomes a set( ) on the timeline, and in a function, where
+    // no read reaches such a local, its value with the name in a comment.
     void OnParse(Parser& parser) override;
     void OnWrite(StringStream& out) const override;
+
+private:
+    bool m_Unnamed = false;
 };
 
 class DefineLocal : public DefineLocalBase {
@@ -99,6 +105,9 @@ class ActionGetVariable : public Action {
 public:
     void OnParse(Parser& parser) override;
 };
+
+// The statement set(name, value).
+FunctionCall* MakeSetCall(ActionFactory& factory, Action* name, Action* value);
 
 class ActionSetVariable : public Action {
     AS_NODE_CLASS(ActionSetVariable, Action)

@@ -153,16 +153,24 @@ void DefineFunction::OnParse(Parser& parser)
     const std::size_t size = parser.m_Source->Size();
     if (m_BodyEnd <= 0)
         throw Exception("Incorrect function definition was found.");
-    // A path or any other name that is no plain name defines what no source can name.
-    if (!m_Name.empty() && !IsPlainIdentifier(parser.m_Context.DecodeText(m_Name)))
-        throw Exception("A function is defined under a name source cannot write.");
     const std::size_t end = std::min(size, parser.m_Index + static_cast<std::size_t>(m_BodyEnd));
     FunctionDefinition* definition =
         FunctionParser::Parse(this, SourceList(*parser.m_Source, parser.m_Index + 1, end));
-    if (m_Name.empty())
+    if (m_Name.empty()) {
         parser.GetStack().push(definition);
-    else
+    } else if (IsPlainIdentifier(definition->GetHeader().m_Name)) {
         parser.AddStatement(definition);
+    } else {
+        // A path or any other name that no identifier can write: the player sets the
+        // variable of that name to the function.
+        parser.m_Context.Warn("A function is defined under a name no identifier can write: the text sets it by that "
+                              "name with set().");
+        FunctionHeader header = definition->GetHeader();
+        Constant* name = Constant::FromString(parser.Factory(), header.m_Name);
+        header.m_Name.clear();
+        definition->SetHeader(header);
+        parser.AddStatement(MakeSetCall(parser.Factory(), name, definition));
+    }
     parser.m_Next = end;
 }
 
@@ -349,7 +357,16 @@ FunctionDefinition* FunctionParser::DoParse()
     definition->SetHeader(header);
 
     Parser parser(m_Context, Parser::OWN_STACK, &pool);
-    Block* body = parser.Parse(&m_Source);
+    parser.m_KeepsLeftovers = true;
+    Block* body = nullptr;
+    {
+        struct FunctionNesting {
+            explicit FunctionNesting(Context& context) : depth(context.m_FunctionDepth) { ++depth; }
+            ~FunctionNesting() { --depth; }
+            std::size_t& depth;
+        } nesting(m_Context);
+        body = parser.Parse(&m_Source);
+    }
     RestoreUnfoldedStores(body, pool);
     NormalizeReturns(body);
     if (const Action* reg0 = GetReg0(body)) {

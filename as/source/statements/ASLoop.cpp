@@ -160,17 +160,36 @@ void Enumerate::OnParse(Parser& parser)
 {
     SetChild(0, parser.GetStack().pop());
     const std::size_t next = parser.m_Next;
-    if (next >= parser.m_Source->Size())
+    const Action* label = next < parser.m_Source->Size() ? parser.m_Source->At(next) : nullptr;
+    if (label == nullptr || !label->Is(Label::instanceOfRegistrator)) {
+        KeepNames(parser);
         return;
-    const Action* label = parser.m_Source->At(next);
-    if (!label->Is(Label::instanceOfRegistrator))
-        return;
+    }
     const std::int64_t offset = static_cast<const Label*>(label)->GetLoopOffset();
-    if (offset == -1)
+    if (offset == -1) {
+        KeepNames(parser);
         return;
+    }
     const std::size_t end = next + static_cast<std::size_t>(offset) + 1;
     parser.AddStatement(LoopParser(parser.m_Context).ParseForInLoop(this, parser, next, end));
     parser.m_Next = end;
+}
+
+void Enumerate::KeepNames(Parser& parser)
+{
+    parser.m_Context.Warn("An enumeration outside a for-in loop pushes the names of its object, which no expression "
+                          "gives: the text marks where they are read.");
+    ConstantValue end;
+    end.m_Kind = KIND_NULL;
+    parser.GetStack().push(Constant::FromValue(parser.Factory(), end));
+    parser.GetStack().push(this);
+}
+
+void Enumerate::OnWrite(StringStream& out) const
+{
+    out << "undefined /* the names of ";
+    WriteInComment(out, GetChild(0));
+    out << ", pushed by an enumeration */";
 }
 
 void ActionEnumerate::OnParse(Parser& parser)

@@ -68,11 +68,22 @@ public:
 };
 
 // Enumerate: pushes the property names of an object (child 0) for a for-in loop.
+// Outside one, no expression gives those names: the end marker null is pushed, and
+// above it the node itself, which prints as undefined with a comment naming the
+// enumeration.
 class Enumerate : public UnaryAction {
     AS_NODE_CLASS(Enumerate, UnaryAction)
 public:
-    Enumerate() { SetExpression(true); }
+    Enumerate()
+    {
+        SetPriority(26);
+        SetExpression(true);
+    }
     void OnParse(Parser& parser) override;
+    void OnWrite(StringStream& out) const override;
+
+private:
+    void KeepNames(Parser& parser);
 };
 
 // Enumerate of a variable name.

@@ -1,5 +1,7 @@
 #include "statements/ASMovieControl.h"
 
+#include "expressions/ASArithmetic.h"
+
 #include "expressions/ASConstant.h"
 #include "engine/ASContext.h"
 #include "engine/ASParser.h"
@@ -75,24 +77,33 @@ void ActionGotoFrame2::InitWith(const CAction* record)
     m_Name = m_PlayFlag ? "gotoAndPlay" : "gotoAndStop";
 }
 
-// The scene offset counts from the frame number the stack gives. A literal number
-// takes it in; for any other frame it cannot be written, and a warning says so.
+// The scene offset counts from the frame the stack gives. A literal number takes it
+// in; any other expression gets it added as a number, which the player also adds to
+// the frame of a label but no text can; a literal text names a label, to which no
+// offset can be written. Warnings say what the text cannot.
 void ActionGotoFrame2::OnParse(Parser& parser)
 {
     Action* frame = parser.GetStack().pop();
     if (m_SceneBias != 0) {
         const auto* number = frame->Is(Constant::instanceOfRegistrator) ? static_cast<const Constant*>(frame) : nullptr;
-        if (number != nullptr && number->Kind() == KIND_INTEGER) {
+        if (number == nullptr) {
+            auto* sum = parser.Factory().Make<ActionAdd>();
+            sum->m_Form = parser.m_Context.m_SwfVersion >= 5 ? OperatorForm::Number : OperatorForm::Plain;
+            sum->SetChild(0, frame);
+            sum->SetChild(1, Constant::FromInt(parser.Factory(), m_SceneBias));
+            frame = sum;
+            parser.m_Context.Warn("A goto's scene offset is added to a frame computed when it runs: the text adds "
+                                  "it to a frame number, but a frame label given there reads as no number.");
+        } else if (number->Kind() == KIND_INTEGER) {
             frame = Constant::FromInt(parser.Factory(), static_cast<long>(number->Value().m_Integer) + m_SceneBias);
-        } else if (number != nullptr && number->IsNumber()) {
+        } else if (number->IsNumber()) {
             ConstantValue value;
             value.m_Kind = KIND_DOUBLE;
             value.m_Double = (number->Kind() == KIND_FLOAT ? number->Value().m_Float : number->Value().m_Double) +
                              m_SceneBias;
             frame = Constant::FromValue(parser.Factory(), value);
         } else {
-            parser.m_Context.Warn("A goto's scene offset cannot be written with a frame that is not a number; it "
-                                  "is left out.");
+            parser.m_Context.Warn("A goto's scene offset cannot be written with a frame label; it is left out.");
         }
     }
     ParseGoto(parser, {frame});

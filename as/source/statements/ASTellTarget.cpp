@@ -42,19 +42,41 @@ void TellTarget::OnWrite(StringStream& out) const
     WriteHeadAndBlock(out, "tellTarget(", GetChild(0), ") ", GetChild(1));
 }
 
-TellTargetProcessor::TellTargetProcessor(ActionFactory& factory, std::vector<Action*>& statements)
-    : m_Factory(factory), m_Statements(statements)
+TellTargetProcessor::TellTargetProcessor(ActionFactory& factory, std::vector<Action*>& statements,
+                                         const std::vector<TargetRead>& reads)
+    : m_Factory(factory), m_Statements(statements), m_Reads(reads)
 {
 }
 
-void TellTargetProcessor::Detect(ActionFactory& factory, std::vector<Action*>& statements)
+void TellTargetProcessor::Detect(ActionFactory& factory, std::vector<Action*>& statements,
+                                 const std::vector<TargetRead>& reads)
 {
     for (const Action* statement : statements) {
         if (statement != nullptr && statement->Is(SetTarget::instanceOfRegistrator)) {
-            TellTargetProcessor(factory, statements).DetectImpl();
+            TellTargetProcessor(factory, statements, reads).DetectImpl();
             return;
         }
     }
+}
+
+const std::vector<Action*>* TellTargetProcessor::ReadIn(const Action* value) const
+{
+    for (const auto& [read, chain] : m_ReadTargets) {
+        if (read == value)
+            return &chain;
+    }
+    return nullptr;
+}
+
+void TellTargetProcessor::Retarget(const std::vector<Action*>& chain)
+{
+    std::size_t kept = 0;
+    while (kept < m_Open.size() && kept < chain.size() && m_Open[kept].node->GetChild(0) == chain[kept])
+        ++kept;
+    while (m_Open.size() > kept)
+        CloseInnermost();
+    for (std::size_t i = kept; i < chain.size(); ++i)
+        Open(chain[i]);
 }
 
 bool TellTargetProcessor::IsEndAll(const Action* target)
@@ -83,16 +105,35 @@ std::vector<Action*>& TellTargetProcessor::Current()
 void TellTargetProcessor::DetectImpl()
 {
     const std::size_t n = m_Statements.size();
+    std::size_t nextRead = 0;
     for (std::size_t i = 0; i < n; ++i) {
+        // A value read before statement i ran in the targets open now.
+        for (; nextRead < m_Reads.size() && m_Reads[nextRead].statements <= i; ++nextRead) {
+            std::vector<Action*> chain;
+            for (const OpenBlock& open : m_Open)
+                chain.push_back(open.node->GetChild(0));
+            m_ReadTargets.emplace_back(m_Reads[nextRead].value, std::move(chain));
+        }
         Action* statement = m_Statements[i];
         if (statement == nullptr || !statement->Is(SetTarget::instanceOfRegistrator)) {
             Current().push_back(statement);
             continue;
         }
         Action* target = statement->GetChild(0);
+        // Setting the target to a _target read earlier goes back to where it was read,
+        // whatever was set between.
+        if (const std::vector<Action*>* chain = ReadIn(target)) {
+            Retarget(*chain);
+            continue;
+        }
         if (IsEndAll(target)) {
             const Action* next = i + 1 < n ? m_Statements[i + 1] : nullptr;
-            if (!m_Open.empty() && next != nullptr && next->Is(SetTarget::instanceOfRegistrator) &&
+            const std::vector<Action*>* chain =
+                next != nullptr && next->Is(SetTarget::instanceOfRegistrator) ? ReadIn(next->GetChild(0)) : nullptr;
+            if (chain != nullptr) {
+                Retarget(*chain);
+                ++i;
+            } else if (!m_Open.empty() && next != nullptr && next->Is(SetTarget::instanceOfRegistrator) &&
                 IsEndCurrent(next->GetChild(0))) {
                 CloseInnermost();
                 ++i;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ASAction.h"
+#include "engine/ASParser.h"
 
 #include <string>
 #include <vector>
@@ -51,10 +52,12 @@ public:
 // block ends. A block without an end runs to the end of the statements.
 class TellTargetProcessor {
 public:
-    static void Detect(ActionFactory& factory, std::vector<Action*>& statements);
+    static void Detect(ActionFactory& factory, std::vector<Action*>& statements,
+                       const std::vector<TargetRead>& reads = {});
 
 private:
-    TellTargetProcessor(ActionFactory& factory, std::vector<Action*>& statements);
+    TellTargetProcessor(ActionFactory& factory, std::vector<Action*>& statements,
+                        const std::vector<TargetRead>& reads);
     void DetectImpl();
     void Open(Action* target);
     void CloseInnermost();
@@ -62,6 +65,11 @@ private:
     std::vector<Action*>& Current();
     static bool IsEndAll(const Action* target);
     static bool IsEndCurrent(const Action* target);
+    // The targets open when the value was read, outermost first; null when the value
+    // is no read of _target of this list or was not read yet.
+    const std::vector<Action*>* ReadIn(const Action* value) const;
+    // Closes and opens blocks until those open are the targets of `chain`.
+    void Retarget(const std::vector<Action*>& chain);
 
     struct OpenBlock {
         TellTarget* node;
@@ -70,8 +78,11 @@ private:
 
     ActionFactory& m_Factory;
     std::vector<Action*>& m_Statements;
+    const std::vector<TargetRead>& m_Reads;
     std::vector<Action*> m_Folded;
     std::vector<OpenBlock> m_Open;
+    // For each read passed so far: its value and the targets open at that point.
+    std::vector<std::pair<const Action*, std::vector<Action*>>> m_ReadTargets;
 };
 
 } // namespace AS

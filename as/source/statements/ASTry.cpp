@@ -3,6 +3,7 @@
 #include "statements/ASBlock.h"
 #include "expressions/ASConstant.h"
 #include "engine/ASContext.h"
+#include "expressions/ASExpressionConvertor.h"
 #include "engine/ASParser.h"
 #include "engine/ASRecord.h"
 #include "names/ASRegister.h"
@@ -13,6 +14,7 @@
 #include "actions/OperandActions.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace AS {
 namespace {
@@ -88,7 +90,26 @@ void ActionTry::OnParse(Parser& parser)
     const std::array<std::size_t, 4> bounds = Bounds(parser.m_Index, parser.m_Source->Size());
     const bool hasCatch = m_HasCatch || (m_HasFinally && bounds[2] > bounds[1]);
     auto* statement = static_cast<ActionTry*>(parser.Factory().Clone(this));
-    statement->SetChild(TRY, ParseRange(parser, bounds[0], bounds[1]));
+    Stack& stack = parser.GetStack();
+    const std::size_t depth = stack.size();
+    Block* tried = ParseRange(parser, bounds[0], bounds[1]);
+    statement->SetChild(TRY, tried);
+    // An exception that leaves the try block takes the stack back to what it held when
+    // the block began: the handlers never see what the block pushed. A value of those
+    // with an effect stays a statement of the block; the others are there again after
+    // the statement, for the way out without an exception.
+    std::vector<Action*> pushed;
+    if (stack.size() > depth) {
+        parser.m_Context.Warn("A try block leaves values on the stack, which an exception takes away: the catch and "
+                              "finally blocks are read without them.");
+        for (std::size_t i = depth; i < stack.size(); ++i) {
+            if (MayHaveEffect(stack.m_Items[i]))
+                tried->AppendChild(stack.m_Items[i]);
+            else
+                pushed.push_back(stack.m_Items[i]);
+        }
+        stack.m_Items.resize(depth);
+    }
     std::size_t end = bounds[1];
     if (hasCatch) {
         if (m_CatchInRegister) {
@@ -113,6 +134,8 @@ void ActionTry::OnParse(Parser& parser)
         statement->SetChild(FINALLY, ParseRange(parser, end, end));
     }
     parser.AddStatement(statement);
+    for (Action* value : pushed)
+        stack.push(value);
     parser.m_Next = end;
 }
 

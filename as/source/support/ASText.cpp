@@ -191,6 +191,23 @@ bool IsPlainIdentifier(std::string_view text)
     return IsSegment(text, false);
 }
 
+bool IsScopeFreePath(std::string_view text)
+{
+    const std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos)
+        return true;
+    const std::string_view first = text.substr(0, dot);
+    if (first == "this" || first == "_root" || first == "_global")
+        return true;
+    if (first.size() <= 6 || first.substr(0, 6) != "_level")
+        return false;
+    for (const char c : first.substr(6)) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
 bool IsSelfName(std::string_view text)
 {
     return text == "this" || text == "super" || text == "_global";

@@ -30,6 +30,12 @@ bool IsPlainIdentifier(std::string_view text);
 // test above that is not one of the names source cannot assign (this, super,
 // _global), which a movie may still set by name.
 bool IsAssignableName(std::string_view text);
+// Whether a name reads the same as the chain of members its dots make: it has no
+// dot, or its first name is one that every scope resolves alike (this, _root,
+// _global, _level0 and the other levels). The player resolves any other dotted path
+// against each scope in turn, where a chain of members starts from the first scope
+// that holds its first name.
+bool IsScopeFreePath(std::string_view text);
 // "this", "super" and "_global": identifiers that name no variable.
 bool IsSelfName(std::string_view text);
 // Whether `name` is one of this, super, arguments, _parent, _root, _global.

@@ -1,0 +1,274 @@
+// The decompiled scripts of corpus movies do what the bytecode does: a small
+// ActionScript runtime (testing/as_meaning.js) runs the printed main-timeline
+// scripts of every movie a player ran, read as ActionScript of the movie's own
+// version, and its trace is compared line by line with the player's. A movie the
+// runtime cannot model is counted as such and never as a match; every modelled movie
+// must match, but for the differences listed here with their reasons.
+#include "entry/ASPipeline.h"
+#include "support/ASStringStream.h"
+#include "ASTestSupport.h"
+#include "MeaningJudge.h"
+#include "SwfTestSupport.h"
+#include "TestSupport.h"
+#include "movie/SWF.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::MeaningMovie;
+using testing_support::MeaningResult;
+
+// Modelled movies whose printed text does not trace what the player traced, and why.
+const char* const kTryAcrossBlocks =
+    "try regions made by hand whose jumps cross the blocks or whose sizes cut a block: the rebuilt try statement "
+    "loses or reorders code";
+const std::map<std::string, std::string> kKnownDifferences = {
+    {"avm1-samples/float_float32-trace", "a float constant prints as the shortest text of the float; the player uses its double"},
+    {"avm1-samples/float_float64-trace", "the player's 15 digits of some doubles are not the correctly rounded ones the runtime writes"},
+    {"avm1-samples/nested-try_try-nested-return", kTryAcrossBlocks},
+    {"avm1-samples/nested-try_try-nested-return-indirect", kTryAcrossBlocks},
+    {"avm1-samples/nested-try_try-nested-return-ok-somehow", kTryAcrossBlocks},
+    {"avm1-samples/try_invalid-try-flags-due-to-mismatch", kTryAcrossBlocks},
+    {"avm1-samples/try_try-action-on-region-edge", kTryAcrossBlocks},
+    {"avm1-samples/try_try-catch-err-jump-catch-try", kTryAcrossBlocks},
+    {"avm1-samples/try_try-catch-err-jump-out-try", kTryAcrossBlocks},
+    {"avm1-samples/try_try-catch-jump-out", kTryAcrossBlocks},
+    {"avm1-samples/try_try-catch-ok-no-jump", kTryAcrossBlocks},
+    {"avm1-samples/try_try-end-finally-ok", kTryAcrossBlocks},
+    {"avm1-samples/try_try-fall-to-catch-throw-finally", kTryAcrossBlocks},
+    {"avm1-samples/try_try-finally-err-jump-out-try", kTryAcrossBlocks},
+    {"avm1-samples/try_try-jump-to-catch-throw-finally", kTryAcrossBlocks},
+    {"avm1-samples/try_try-return-finally-end-ok", kTryAcrossBlocks},
+    {"avm1-samples/avm1-bytes_constant-on-stack-definition", "a value an earlier script left on the stack"},
+    {"avm1-samples/avm1-bytes_constant-out-of-pool", "a constant-pool index past the pool"},
+    {"avm1-samples/avm1-bytes_constant-out-of-pool-type", "a constant-pool index past the pool"},
+    {"avm1-samples/avm1-bytes_constant-redefinition", "a constant-pool index past the pool"},
+    {"avm1-samples/avm1-bytes_constant-without-pool", "a constant read without a pool"},
+    {"avm1-samples/avm1-bytes_corrupted-push", "a push whose bytes do not read"},
+    {"avm1-samples/avm1-bytes_end-action-inside-function", "an End action inside a function body"},
+    {"avm1-samples/avm1-bytes_misaligned-jump", "a jump into the middle of an action"},
+};
+
+struct Judged {
+    std::vector<MeaningMovie> movies;
+    std::vector<MeaningResult> results;
+};
+
+// Every movie of the two player-run folders that has a trace, with its
+// main-timeline scripts decompiled.
+std::vector<MeaningMovie> CorpusTimelines()
+{
+    std::vector<MeaningMovie> movies;
+    const AS::Tuning tuning;
+    for (const char* folder : {"avm1-samples", "ruffle-avm1"}) {
+        for (const auto& path : testing_support::CorpusFiles(folder, ".swf")) {
+            std::vector<std::string> expected;
+            if (!testing_support::ReadPlayerTrace(path, expected))
+                continue;
+            testing_support::ReadMovie read(testing_support::ReadBytes(path));
+            if (!read.ok)
+                continue;
+            MeaningMovie movie = testing_support::DescribeTimeline(*read.swf);
+            movie.name = std::filesystem::relative(path.parent_path(), testing_support::CorpusDir()).string();
+            movie.expected = std::move(expected);
+            for (testing_support::TimelineScript& script : movie.scripts) {
+                as_test::WarningLog log;
+                AS::StringStream out(tuning.look);
+                AS::MakeActionsAndParse(script.actions, out, tuning, &log, movie.version);
+                script.text = out.str();
+                script.actions = nullptr;
+            }
+            movies.push_back(std::move(movie));
+        }
+    }
+    return movies;
+}
+
+const Judged& JudgedCorpus()
+{
+    static const Judged judged = [] {
+        Judged j;
+        j.movies = CorpusTimelines();
+        j.results = testing_support::JudgeMeaning(j.movies);
+        return j;
+    }();
+    return judged;
+}
+
+// The first binary operation of two different plain operands whose order matters,
+// with its operands swapped; "" when the text has none.
+std::string SwapFirstOperands(const std::string& text)
+{
+    static const std::regex operation(
+        R"re(([A-Za-z_][A-Za-z0-9_]*|[0-9]+|"[^"\\]*") (-|/|<|>|<=|>=) ([A-Za-z_][A-Za-z0-9_]*|[0-9]+|"[^"\\]*"))re");
+    std::smatch m;
+    auto begin = text.cbegin();
+    while (std::regex_search(begin, text.cend(), m, operation)) {
+        if (m[1].str() != m[3].str() && m[1].str() != "trace" && m[1].str() != "return") {
+            const auto at = static_cast<std::size_t>(m.position(0) + (begin - text.cbegin()));
+            return text.substr(0, at) + m[3].str() + " " + m[2].str() + " " + m[1].str() +
+                   text.substr(at + static_cast<std::size_t>(m.length(0)));
+        }
+        begin = m[0].second;
+    }
+    return std::string();
+}
+
+} // namespace
+
+TEST(CorpusMeaning, ModelledMoviesTraceWhatThePlayerTraced)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    const Judged& judged = JudgedCorpus();
+    ASSERT_GT(judged.movies.size(), 400u) << "the corpus is missing: " << testing_support::CorpusDir();
+    std::size_t modelled = 0;
+    std::size_t matching = 0;
+    std::map<std::string, std::size_t> unmodelled;
+    for (std::size_t i = 0; i < judged.movies.size(); ++i) {
+        const MeaningMovie& movie = judged.movies[i];
+        const MeaningResult& result = judged.results[i];
+        if (!result.modelled) {
+            ++unmodelled[result.reason];
+            EXPECT_EQ(kKnownDifferences.count(movie.name), 0u)
+                << movie.name << " is not modelled (" << result.reason << "): take it off the list";
+            continue;
+        }
+        ++modelled;
+        const auto known = kKnownDifferences.find(movie.name);
+        if (result.matches) {
+            ++matching;
+            EXPECT_TRUE(known == kKnownDifferences.end()) << movie.name << " matches now: take it off the list";
+            continue;
+        }
+        if (known == kKnownDifferences.end())
+            ADD_FAILURE() << movie.name << " (version " << movie.version
+                          << "): " << testing_support::DescribeDifference(movie, result);
+    }
+    // QUENBY_MEANING_LOG names a file for the verdict on every movie.
+    if (const char* log = std::getenv("QUENBY_MEANING_LOG")) {
+        if (std::FILE* file = std::fopen(log, "w")) {
+            for (std::size_t i = 0; i < judged.movies.size(); ++i) {
+                const MeaningResult& result = judged.results[i];
+                std::fprintf(file, "%s %s %s\n",
+                             !result.modelled ? "unmodelled" : result.matches ? "match" : "differs",
+                             judged.movies[i].name.c_str(),
+                             result.modelled && !result.matches
+                                 ? testing_support::DescribeDifference(judged.movies[i], result).c_str()
+                                 : result.reason.c_str());
+            }
+            std::fclose(file);
+        }
+    }
+    std::printf("[ meaning ] %zu movies with a player's trace; %zu modelled, %zu of them match\n",
+                judged.movies.size(), modelled, matching);
+    for (const auto& [reason, count] : unmodelled)
+        std::printf("[ meaning ] not modelled: %zu x %s\n", count, reason.c_str());
+    // The runtime models a good share of the corpus, or it judges nothing.
+    EXPECT_GT(modelled, 100u);
+}
+
+// The judge catches a wrong text: in movies that match, swapping the operands of one
+// comparison or subtraction makes the trace differ.
+TEST(CorpusMeaning, SwappedOperandsAreCaught)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    const Judged& judged = JudgedCorpus();
+    std::vector<MeaningMovie> swapped;
+    for (const char* name : {"avm1-samples/samples_binary-operators", "avm1-samples/branches_loop-for",
+                             "avm1-samples/float_nan-comparison", "avm1-samples/samples_parse-data-string"}) {
+        std::size_t i = 0;
+        while (i < judged.movies.size() && judged.movies[i].name != name)
+            ++i;
+        ASSERT_LT(i, judged.movies.size()) << name;
+        ASSERT_TRUE(judged.results[i].matches) << name << " must match as printed";
+        MeaningMovie movie = judged.movies[i];
+        bool changed = false;
+        for (testing_support::TimelineScript& script : movie.scripts) {
+            const std::string text = SwapFirstOperands(script.text);
+            if (!text.empty()) {
+                script.text = text;
+                changed = true;
+                break;
+            }
+        }
+        ASSERT_TRUE(changed) << name << " has no operands to swap";
+        swapped.push_back(std::move(movie));
+    }
+    const std::vector<MeaningResult> results = testing_support::JudgeMeaning(swapped);
+    for (std::size_t i = 0; i < swapped.size(); ++i) {
+        EXPECT_TRUE(results[i].modelled) << swapped[i].name << ": " << results[i].reason;
+        EXPECT_FALSE(results[i].matches) << swapped[i].name << " still matches with swapped operands";
+    }
+}
+
+// Small scripts of the forms whose text used to mean something else, with what the
+// player traces for them: the runtime reads the printed text as the player runs the
+// bytecode.
+TEST(CorpusMeaning, ScriptsOfTheMendedFormsTraceWhatThePlayerTraces)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    const struct {
+        int version;
+        const char* pcode;
+        std::vector<std::string> trace;
+    } kCases[] = {
+        // The version-4 And of null and undefined is false.
+        {8, R"(push null, undefined; and; trace)", {"false"}},
+        {8, R"(push "a", 0; and; trace; push 0, "a"; or; trace)", {"false", "true"}},
+        // Its right operand runs even when the left one is false.
+        {8, R"(defineFunction2 f() regs=1 { push "ran"; trace; push 1; return }
+               push false, 0, "f"; callFunction; and; trace)",
+         {"ran", "false"}},
+        {4, R"(push "x", "12"; stringEquals; trace; push "x", "12"; stringAdd; trace; push "3", "4"; add; trace)",
+         {"0", "x12", "7"}},
+        {6, R"(push "10", "9"; less; trace; push "10", "9"; stringLess; trace)", {"false", "true"}},
+        // Extends does not run the parent's constructor.
+        {7, R"(defineFunction2 Base() regs=1 { push "Base ran"; trace }
+               push "Base"; defineFunction2 () regs=1 { push "Base ran"; trace }; setVariable
+               push "Sub"; defineFunction2 () regs=1 { }; setVariable
+               push "Sub"; getVariable; push "Base"; getVariable; extends
+               push "o", 0, "Sub"; newObject; setVariable
+               push "o"; getVariable; push "Base"; getVariable; instanceOf; trace)",
+         {"true"}},
+        // The same with a subclass defined where extends takes it.
+        {7, R"(push "Base"; defineFunction2 () regs=1 { push "Base ran"; trace }; setVariable
+               push "_global"; getVariable; push "Sub"; defineFunction2 () regs=1 { }; storeRegister 0; setMember
+               push r:0, "Base"; getVariable; extends
+               push "o", 0, "Sub"; newObject; setVariable
+               push "o"; getVariable; push "Base"; getVariable; instanceOf; trace
+               push "o"; getVariable; push "constructor"; getMember; push "Base"; getVariable; strictEquals; trace)",
+         {"true", "true"}},
+        // A call nothing pops still runs.
+        {8, R"(defineFunction2 f() regs=1 { push "ran"; trace }; push "before"; trace; push 0, "f"; callFunction)",
+         {"before", "ran"}},
+        // A throw takes the stack back to what it held when the try block began.
+        {8, R"(push "outer"; try "e" { push "inner"; push "x"; throw } catch { trace })", {"outer"}},
+    };
+    std::vector<MeaningMovie> movies;
+    for (const auto& c : kCases) {
+        MeaningMovie movie;
+        movie.name = c.pcode;
+        movie.version = c.version;
+        movie.scripts.push_back({1, nullptr, as_test::Decompile(c.pcode, c.version).text});
+        movie.expected = c.trace;
+        movies.push_back(std::move(movie));
+    }
+    const std::vector<MeaningResult> results = testing_support::JudgeMeaning(movies);
+    for (std::size_t i = 0; i < movies.size(); ++i) {
+        EXPECT_TRUE(results[i].matches) << movies[i].name << "\n"
+                                        << movies[i].scripts[0].text << "\n"
+                                        << results[i].reason << " "
+                                        << testing_support::DescribeDifference(movies[i], results[i]);
+    }
+}

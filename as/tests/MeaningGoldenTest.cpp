@@ -1,0 +1,328 @@
+// Compiled forms whose plain text would mean something else than the bytecode does,
+// in p-code with the text that keeps their meaning and the warnings that go with it:
+// operators of version 4, paths, values left on the stack or read from an empty one,
+// class actions, try blocks, literal counts, enumerations, scene offsets, tellTarget,
+// registers on the timeline and declarations under names no identifier can write.
+// (Key codes without names are in the distiller's key table.)
+#include "ASTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using as_test::Decompile;
+using as_test::Statements;
+
+namespace {
+
+struct Row {
+    int version;
+    std::string pcode;
+    std::vector<std::string> statements;
+    std::vector<std::string> warnings = {};
+};
+
+void ExpectRows(const std::vector<Row>& rows)
+{
+    for (const Row& row : rows) {
+        const as_test::Decompiled result = Decompile(row.pcode, row.version);
+        EXPECT_TRUE(result.ok) << row.pcode;
+        EXPECT_EQ(Statements(result.text), row.statements) << "version " << row.version << ": " << row.pcode << "\n"
+                                                            << result.text;
+        EXPECT_EQ(result.warnings, row.warnings) << "version " << row.version << ": " << row.pcode;
+    }
+}
+
+// x = a and b: the variables a, b (and c, d) pushed after the name x.
+std::string Vars(const char* names)
+{
+    std::string pcode = R"(push "x")";
+    for (const char* c = names; *c != 0; ++c)
+        pcode += std::string(R"(; push ")") + *c + R"("; getVariable)";
+    return pcode;
+}
+
+std::string Set(const std::string& operations)
+{
+    return operations + "; setVariable";
+}
+
+} // namespace
+
+// The version-4 And and Or give the truth of both operands, both always evaluated:
+// "and" and "or" in a movie of that version, a truth value in later ones.
+TEST(MeaningGolden, VersionFourAndOr)
+{
+    ExpectRows({
+        {4, Set(Vars("ab") + "; and"), {"x = a and b"}},
+        {4, Set(Vars("ab") + "; or"), {"x = a or b"}},
+        {4, Set(Vars("abc") + "; and; or"), {"x = a or b and c"}},
+        {8, Set(Vars("ab") + "; and"), {"x = Boolean(a) && Boolean(b)"}},
+        {8, Set(Vars("ab") + "; or"), {"x = Boolean(a) || Boolean(b)"}},
+        {8, Set(R"(push "x", null, undefined; and)"), {"x = Boolean(null) && Boolean(undefined)"}},
+        // Operands that are truth values already stay as they are; a relation may be
+        // undefined, so it is made one.
+        {8, Set(Vars("acd") + "; equals2; not; and"), {"x = Boolean(a) && c != d"}},
+        {8, Set(Vars("ab") + "; less2; push \"c\"; getVariable; and"), {"x = Boolean(a < b) && Boolean(c)"}},
+        {8, Set(Vars("a") + "; not; push \"b\"; getVariable; push \"c\"; getVariable; instanceOf; or"),
+         {"x = !a || b instanceof c"}},
+        // A right operand with an effect runs even when the left one is false.
+        {8, Set(Vars("a") + R"(; push 0, "f"; callFunction; and)"), {"x = Boolean(Boolean(a) & Boolean(f()))"}},
+        {8, Set(Vars("a") + R"(; push "y", 1; storeRegister 0; setVariable; push r:0; or)"),
+         {"x = Boolean(Boolean(a) | Boolean(y = 1))"}},
+        {8, Set(Vars("a") + R"(; push 0, "f"; callFunction; push 1; add2; and; push "b"; getVariable; multiply)"),
+         {"x = Boolean(Boolean(a) & Boolean(f() + 1)) * b"}},
+    });
+}
+
+// The string comparisons and the string addition have their words in every version;
+// the number comparisons and the number addition of version 4 keep their operators in
+// that version and compare or add the numbers in later ones.
+TEST(MeaningGolden, StringAndNumberOperatorsOfVersionFour)
+{
+    ExpectRows({
+        {4, Set(Vars("ab") + "; stringEquals"), {"x = a eq b"}},
+        {4, Set(Vars("ab") + "; stringEquals; not"), {"x = a ne b"}},
+        {4, Set(Vars("ab") + "; stringLess"), {"x = a lt b"}},
+        {4, Set(Vars("ab") + "; stringLess; not"), {"x = a ge b"}},
+        {4, Set(Vars("ab") + "; stringAdd"), {"x = a add b"}},
+        {4, Set(R"(push "x", "ab", "cd"; stringAdd)"), {"x = \"ab\" add \"cd\""}},
+        {4, Set(Vars("ab") + "; equals"), {"x = a == b"}},
+        {4, Set(Vars("ab") + "; equals; not"), {"x = a != b"}},
+        {4, Set(Vars("ab") + "; less"), {"x = a < b"}},
+        {4, Set(Vars("ab") + "; add"), {"x = a + b"}},
+        {8, Set(Vars("ab") + "; stringEquals"), {"x = a eq b"}},
+        {8, Set(Vars("ab") + "; stringGreater"), {"x = a gt b"}},
+        {8, Set(Vars("ab") + "; stringGreater; not"), {"x = a le b"}},
+        {8, Set(Vars("ab") + "; stringAdd"), {"x = a add b"}},
+        {8, Set(Vars("abc") + "; stringAdd; stringAdd"), {"x = a add (b add c)"}},
+        // Two literals, one of them a string: + joins them the same way.
+        {8, Set(R"(push "x", "ab", "cd"; stringAdd)"), {"x = \"ab\" + \"cd\""}},
+        {8, Set(R"(push "x", "ab", 1; stringAdd)"), {"x = \"ab\" + 1"}},
+        {8, Set(R"(push "x", 1, 2; stringAdd)"), {"x = 1 add 2"}},
+        // The version-4 equality converts its right operand first.
+        {8, Set(Vars("ab") + "; equals"), {"x = Number(b) == Number(a)"}},
+        {8, Set(Vars("ab") + "; equals; not"), {"x = Number(b) != Number(a)"}},
+        {8, Set(Vars("a") + R"(; push "16"; equals)"), {"x = Number(a) == Number(\"16\")"}},
+        {8, Set(Vars("a") + "; push 16; equals"), {"x = Number(a) == 16"}},
+        // Numbers that are not numbers compare false, where < would give undefined.
+        {8, Set(Vars("ab") + "; less"), {"x = Boolean(Number(a) < Number(b))"}},
+        {8, Set(Vars("ab") + "; less; not"), {"x = Number(a) >= Number(b)"}},
+        {8, Set(Vars("ab") + "; add"), {"x = Number(a) + Number(b)"}},
+        {8, Set(Vars("abc") + "; add; add"), {"x = Number(a) + (Number(b) + Number(c))"}},
+        {8, Set(Vars("ab") + "; add; push \"c\"; getVariable; add"), {"x = Number(a) + Number(b) + Number(c)"}},
+        {8, Set(R"(push "x", 1, 2; add)"), {"x = 1 + 2"}},
+        {5, Set(R"(push "x", "ab", "cd"; add)"), {"x = Number(\"ab\") + Number(\"cd\")"}},
+    });
+}
+
+// A dotted name read or written by name: the player resolves the whole path against
+// each scope in turn, so only a path whose first name every scope resolves alike
+// reads as a chain of members.
+TEST(MeaningGolden, DottedPaths)
+{
+    ExpectRows({
+        {8, R"(push "a.b.c"; getVariable; trace)", {"trace(eval(\"a.b.c\"))"}},
+        {8, R"(push "a.b"; getVariable; push "c"; getMember; trace)", {"trace(eval(\"a.b\").c)"}},
+        {8, R"(push "this.a.b"; getVariable; trace)", {"trace(this.a.b)"}},
+        {8, R"(push "_root.a"; getVariable; trace)", {"trace(_root.a)"}},
+        {8, R"(push "_global.a"; getVariable; trace)", {"trace(_global.a)"}},
+        {8, R"(push "_level0.a"; getVariable; trace)", {"trace(_level0.a)"}},
+        {8, R"(push "_levels.a"; getVariable; trace)", {"trace(eval(\"_levels.a\"))"}},
+        {8, R"(push "a.b.c.d", 1; setVariable)", {"set(\"a.b.c.d\", 1)"}},
+        {8, R"(push "_root.b", 1; setVariable)", {"_root.b = 1"}},
+        {8, R"(push "a.b", "a.b"; getVariable; increment; setVariable)", {"set(\"a.b\", (eval(\"a.b\") + 1))"}},
+        // Source deletes no path: the chain of members is the nearest form.
+        {8, R"(push "o.a"; delete2; trace)", {"trace((delete o.a))"}},
+    });
+}
+
+// A declaration under a name no identifier can write (a path, a name with its type as
+// one compiler stores it) never costs the script: on the timeline the player sets the
+// variable of that name, in a function the local is one no variable read reaches.
+TEST(MeaningGolden, DeclarationsUnderNamesNoIdentifierWrites)
+{
+    const std::string onTimeline =
+        "A variable is declared under a name no identifier can write: the text sets it by that name with set().";
+    const std::string inFunction = "A local variable is declared under a name no identifier can write, which no "
+                                   "variable read reaches: the text keeps its value only.";
+    ExpectRows({
+        {8, R"(push "myformat:TextFormat", 0, "TextFormat"; newObject; defineLocal)",
+         {"set(\"myformat:TextFormat\", new TextFormat())"}, {onTimeline}},
+        {8, R"(push "/:ghi"; defineLocal2)", {"set(\"/:ghi\", undefined)"}, {onTimeline}},
+        {8, R"(push "a", "b"; getVariable; push 1; add2; defineLocal)", {"var a = b + 1"}},
+    });
+    as_test::ExpectLayout(R"(defineFunction2 f() regs=1 { push "myformat:TextFormat", 0, "TextFormat"; newObject;
+                            defineLocal; push "myformat"; getVariable; trace; push "t:T"; defineLocal2 })",
+                          "function f()\n{\n/* var \"myformat:TextFormat\" = */ new TextFormat();\n"
+                          "trace(myformat);\n/* var \"t:T\" */;\n}",
+                          {inFunction, inFunction});
+    as_test::ExpectLayout(R"(defineFunction2 "/:f1"() regs=1 { push 1; trace }; push 0, "f1"; callFunction; pop)",
+                          "set(\"/:f1\", function ()\n{\ntrace(1);\n}\n);\nf1();",
+                          {"A function is defined under a name no identifier can write: the text sets it by that "
+                           "name with set()."});
+}
+
+// A value with an effect that nothing takes from the stack still ran: it stays a
+// statement where it was made. A value read from an empty stack is one an earlier
+// script left there; the text says so where it is read.
+TEST(MeaningGolden, ValuesLeftOnTheStackAndReadFromAnEmptyOne)
+{
+    const std::string underflow = "Stack underflow.";
+    ExpectRows({
+        {8, R"(push 0, "f"; callFunction)", {"f()"}},
+        {8, R"(push 0, "f"; callFunction; push "a"; trace)", {"f()", "trace(\"a\")"}},
+        {8, R"(push "a"; trace; push 0, "f"; callFunction; push 0, "g"; callFunction; push "b"; trace)",
+         {"trace(\"a\")", "f()", "g()", "trace(\"b\")"}},
+        {8, R"(push 0, "o"; getVariable; push "m"; callMethod; push 1; add2; push "b"; trace)",
+         {"o.m() + 1", "trace(\"b\")"}},
+        {8, R"(push "o"; getVariable; push "x"; delete)", {"delete o.x"}},
+        {8, R"(push "x", 1; storeRegister 0; setVariable; push r:0)", {"x = 1"}},
+        // What has no effect leaves nothing.
+        {8, R"(push "a"; getVariable; push 1; trace)", {"trace(1)"}},
+        {8, R"(trace)", {"trace(undefined /* a value this script did not push */)"}, {underflow}},
+        {8, R"(push "x"; getVariable; subtract; setVariable)",
+         {"set(undefined /* a value this script did not push */, undefined /* a value this script did not push */ "
+          "- x)"},
+         {underflow, underflow}},
+    });
+    as_test::ExpectLayout(R"(defineFunction2 g() regs=1 { push 0, "f"; callFunction; push 2; trace })",
+                          "function g()\n{\nf();\ntrace(2);\n}");
+}
+
+// An array or object literal whose count the player refuses (below 0, past the 32-bit
+// range, more values than the stack holds) takes nothing and gives undefined.
+TEST(MeaningGolden, LiteralCountsThePlayerRefuses)
+{
+    const std::string refused =
+        "The player refuses the count of an array or object literal: it takes nothing from the stack and gives "
+        "undefined.";
+    ExpectRows({
+        {8, R"(push "a", "b", "c", 4294967297.0; initArray; trace; trace; trace; trace)",
+         {"trace(undefined)", "trace(\"c\")", "trace(\"b\")", "trace(\"a\")"}, {refused}},
+        {8, R"(push "a", "b", 3; initArray; trace; trace; trace)",
+         {"trace(undefined)", "trace(\"b\")", "trace(\"a\")"}, {refused}},
+        {8, R"(push "a", -1; initArray; trace; trace)", {"trace(undefined)", "trace(\"a\")"}, {refused}},
+        {8, R"(push 1, "a", 2; initObject; trace; trace)", {"trace(undefined)", "trace(\"a\")"}, {refused}},
+        {8, R"(push "b", 2, 1; initArray; trace; trace)", {"trace([2])", "trace(\"b\")"}},
+        {8, R"(push "a", 1, 1; initObject; trace)", {"trace({a: 1})"}},
+        {8, R"(push "a", 2147483647.0; initArray; trace)", {"trace(undefined)"}, {refused}},
+    });
+}
+
+// Extends makes the prototype an object of the parent's prototype without running the
+// parent's constructor; implements has no statement in a plain script.
+TEST(MeaningGolden, ClassActions)
+{
+    const std::string interfaces = "A plain script has no statement that gives a class its interfaces: the text names "
+                                   "them in a comment, and instanceof does not see them there.";
+    ExpectRows({
+        {7, R"(push "Sub"; getVariable; push "Base"; getVariable; extends)",
+         {"Sub.prototype = {__proto__: Base.prototype, constructor: Base, __constructor__: Base}",
+          "ASSetPropFlags(Sub.prototype, [\"constructor\", \"__constructor__\"], 1)"}},
+        {7, R"(push "_global"; getVariable; push "a"; getMember; push "Sub"; getMember;
+               push "_global"; getVariable; push "Base"; getMember; extends)",
+         {"_global.a.Sub.prototype = {__proto__: _global.Base.prototype, constructor: _global.Base, "
+          "__constructor__: _global.Base}",
+          "ASSetPropFlags(_global.a.Sub.prototype, [\"constructor\", \"__constructor__\"], 1)"}},
+        // Classes given by calls run once, in the order the action took them: the
+        // subclass inside the call that hides the names, the superclass in a local.
+        {7, R"(push 0, "sub"; callFunction; push "Base"; getVariable; extends)",
+         {"ASSetPropFlags(sub().prototype = {__proto__: Base.prototype, constructor: Base, __constructor__: Base}, "
+          "[\"constructor\", \"__constructor__\"], 1)"}},
+        {7, R"(push "_global"; getVariable; push "Sub"; defineFunction2 () regs=1 { }; storeRegister 0; setMember;
+               push r:0, "Base"; getVariable; extends)",
+         {"ASSetPropFlags((_global.Sub = function ()", "{", "}",
+          ").prototype = {__proto__: Base.prototype, constructor: Base, __constructor__: Base}, [\"constructor\", "
+          "\"__constructor__\"], 1)"}},
+        {7, R"(push 0, "sub"; callFunction; push 0, "base"; callFunction; extends)",
+         {"var __local0 = base()",
+          "ASSetPropFlags(sub().prototype = {__proto__: __local0.prototype, constructor: __local0, __constructor__: "
+          "__local0}, [\"constructor\", \"__constructor__\"], 1)"}},
+        {7, R"(push "I2"; getVariable; push "I1"; getVariable; push 2, "C"; getVariable; implementsOp)",
+         {"/* C implements I1, I2 */"}, {interfaces}},
+        {7, R"(push "a*/b"; getVariable; push 1, "C"; getVariable; implementsOp)",
+         {"/* C implements eval(\"a* /b\") */"}, {interfaces}},
+        // What the comment names runs once before it, in the order it was pushed.
+        {7, R"(push 0, "i"; callFunction; push 1, 0, "c"; callFunction; implementsOp)",
+         {"var __local0 = i()", "var __local1 = c()", "/* __local1 implements __local0 */"}, {interfaces}},
+    });
+}
+
+// An exception that leaves a try block takes the stack back to what it held when the
+// block began: the handlers are read without what the block pushed.
+TEST(MeaningGolden, TheStackAcrossTry)
+{
+    const std::string left = "A try block leaves values on the stack, which an exception takes away: the catch and "
+                             "finally blocks are read without them.";
+    as_test::ExpectLayout(R"(push "outer"; try "e" { push "inner" } catch { trace } finally { trace }; trace)",
+                          "try\n{\n}\ncatch (e)\n{\ntrace(\"outer\");\n}\nfinally\n{\n"
+                          "trace(undefined /* a value this script did not push */);\n}\ntrace(\"inner\");",
+                          {left, "Stack underflow."});
+    as_test::ExpectLayout(R"(try "e" { push 0, "f"; callFunction } catch { push "caught"; trace })",
+                          "try\n{\nf();\n}\ncatch (e)\n{\ntrace(\"caught\");\n}", {left});
+    // A block that leaves nothing changes nothing.
+    as_test::ExpectLayout(R"(push "v"; try "e" { push "a"; trace } catch { trace })",
+                          "try\n{\ntrace(\"a\");\n}\ncatch (e)\n{\ntrace(\"v\");\n}");
+}
+
+// The scene offset of a goto is added to a frame that is not a literal, as a number:
+// the player adds it to the frame a label names too, which no text can.
+TEST(MeaningGolden, SceneOffsetOfAComputedFrame)
+{
+    const std::string label = "A goto's scene offset is added to a frame computed when it runs: the text adds it to "
+                              "a frame number, but a frame label given there reads as no number.";
+    ExpectRows({
+        {8, R"(push "n"; getVariable; gotoFrame2 play bias=10)", {"gotoAndPlay(Number(n) + 10)"}, {label}},
+        {8, R"(push "n"; getVariable; push 1; add2; gotoFrame2 bias=4)", {"gotoAndStop(Number(n + 1) + 4)"}, {label}},
+        {8, R"(push "n"; getVariable; push 2; multiply; gotoFrame2 bias=4)", {"gotoAndStop(n * 2 + 4)"}, {label}},
+        {8, R"(push "n"; getVariable; gotoFrame2 play)", {"gotoAndPlay(n)"}},
+        {8, R"(push 3; gotoFrame2 bias=4)", {"gotoAndStop(7)"}},
+        // In version 4, + adds numbers.
+        {4, R"(push "n"; getVariable; gotoFrame2 bias=2)", {"gotoAndStop(n + 2)"}, {label}},
+    });
+}
+
+// A target set back to a _target read earlier is the target the read ran in, whatever
+// was set between.
+TEST(MeaningGolden, TargetSetBackToAReadOfTarget)
+{
+    // Read inside a, set back after the reset: the rest still runs in a.
+    as_test::ExpectLayout(R"(setTarget "a"; push "x"; trace; push "_target"; getVariable; setTarget "";
+                            setTarget2; push "z"; trace; setTarget "")",
+                          "tellTarget(\"a\")\n{\ntrace(\"x\");\ntrace(\"z\");\n}");
+    // The compiled form of nested blocks: read in a before b, back to a after b.
+    as_test::ExpectLayout(R"(setTarget "a"; push "x"; trace; push "_target"; getVariable; setTarget "b";
+                            push "y"; trace; setTarget ""; setTarget2; push "z"; trace; setTarget "")",
+                          "tellTarget(\"a\")\n{\ntrace(\"x\");\ntellTarget(\"b\")\n{\ntrace(\"y\");\n}\n"
+                          "trace(\"z\");\n}");
+    // Read in a, whose block ended before: a opens again.
+    as_test::ExpectLayout(R"(setTarget "a"; push "_target"; getVariable; push "x"; trace; setTarget "";
+                            push "w"; trace; setTarget2; push "z"; trace; setTarget "")",
+                          "tellTarget(\"a\")\n{\ntrace(\"x\");\n}\ntrace(\"w\");\ntellTarget(\"a\")\n{\n"
+                          "trace(\"z\");\n}");
+    // Read on the timeline itself: back there.
+    as_test::ExpectLayout(R"(push "_target"; getVariable; setTarget "a"; push "x"; trace; setTarget "";
+                            setTarget2; push "z"; trace)",
+                          "tellTarget(\"a\")\n{\ntrace(\"x\");\n}\ntrace(\"z\");");
+}
+
+// An enumeration outside a for-in loop still pushes its end marker and names; the
+// text marks where a name is read. A register on the timeline is a variable there.
+TEST(MeaningGolden, EnumerationOutsideAForInAndRegistersOnTheTimeline)
+{
+    const std::string names = "An enumeration outside a for-in loop pushes the names of its object, which no "
+                              "expression gives: the text marks where they are read.";
+    ExpectRows({
+        {8, R"(push "o"; getVariable; enumerate2; trace; trace)",
+         {"trace(undefined /* the names of o, pushed by an enumeration */)", "trace(null)"}, {names}},
+        {8, R"(push "o"; enumerate; push "k"; stackSwap; setVariable)",
+         {"k = undefined /* the names of o, pushed by an enumeration */"}, {names}},
+        {8, R"(push 1; storeRegister 1; pop; push "y", r:1; setVariable)", {"var __reg1 = 1", "y = __reg1"},
+         {"A register of a frame or clip script is written as a variable, which on the timeline is one the movie "
+          "never had."}},
+    });
+    as_test::ExpectLayout(R"(defineFunction2 f() regs=2 { push 1; storeRegister 1; pop; push r:1; trace })",
+                          "function f()\n{\nvar __reg1 = 1;\ntrace(__reg1);\n}");
+}

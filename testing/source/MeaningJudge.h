@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+class CActionsItem;
+class CSWF;
+
+// Judging decompiled scripts by what they do: testing/as_meaning.js, a small
+// ActionScript runtime run by node with Debian's acorn, runs the printed frame
+// scripts of a movie's main timeline (read as ActionScript of the movie's version)
+// and gives the lines they trace, to be compared with what the player traced.
+namespace testing_support {
+
+// One script of the main timeline.
+struct TimelineScript {
+    int frame = 1;
+    const CActionsItem* actions = nullptr;
+    std::string text;  // the decompiled text, filled by the caller
+};
+
+// What the runtime is given of a movie.
+struct MeaningMovie {
+    std::string name;
+    int version = 0;
+    int frameCount = 1;
+    std::map<std::string, int> labels;
+    std::vector<TimelineScript> scripts;
+    // Instance names and text-field variables of the main timeline: reading one is
+    // outside the runtime's model.
+    std::vector<std::string> names;
+    // Why the movie cannot be run at all (scripts outside the main timeline), or "".
+    std::string blocked;
+    // What the player traced.
+    std::vector<std::string> expected;
+};
+
+// The frames, labels, names and main-timeline scripts of a movie; `blocked` is set
+// when scripts run elsewhere (sprites, buttons, clip events, init clips).
+MeaningMovie DescribeTimeline(const CSWF& movie);
+
+// The lines a player traced for the corpus movie at `path` (output.txt or main.log
+// beside it), without the player's own warnings; false when there is no log.
+bool ReadPlayerTrace(const std::filesystem::path& path, std::vector<std::string>& lines);
+
+struct MeaningResult {
+    bool modelled = false;    // false: the runtime cannot model the movie (see reason)
+    std::string reason;       // why it is not modelled, or why the run failed
+    std::vector<std::string> trace;
+    // For a modelled movie: the trace equals the expected lines.
+    bool matches = false;
+    std::size_t firstDifference = 0;  // 0-based line of the first difference
+};
+
+// Runs every movie in one node process. Throws std::runtime_error when node cannot run.
+std::vector<MeaningResult> JudgeMeaning(const std::vector<MeaningMovie>& movies);
+
+// "line N: got X, want Y" for a result that does not match.
+std::string DescribeDifference(const MeaningMovie& movie, const MeaningResult& result);
+
+} // namespace testing_support
