@@ -30,17 +30,19 @@ public:
     // Writes one class file; its path relative to the folder ("/B_as/a/b/C.as"), or
     // empty when it could not be written.
     std::string SaveAS2(const AS2::Definition* definition);
-    // Makes the folder D + `relative` when it is not there.
+    // Makes the folder D + `relative` when it is not there (taking one that another
+    // job makes at the same time); no link below D is followed.
     bool HireLocalPath(const std::string& relative);
 
     // The class files that the project file of the document `flaName` in `dir` lists
-    // now, as paths relative to `dir` ("/B_as/a/b/C.as"); only paths inside the class
-    // folder count. Read before a conversion replaces the document.
+    // now, as paths relative to `dir` ("/B_as/a/b/C.as"); only ".as" paths inside the
+    // class folder count. Read before a conversion replaces the document.
     static std::vector<std::string> ListedClassFiles(const std::string& dir, const std::string& flaName);
     // Once the document has been replaced: removes the class files of `listed` that
     // this save did not write again, the folders they leave empty, and, when this save
-    // wrote no project, the project file of the replaced document. Files that no
-    // project listed are left alone; what cannot be removed is a warning.
+    // wrote no project, the project file of the replaced document. Only regular files
+    // are removed, reached without following a link; files that no project listed are
+    // left alone; what cannot be removed is a warning.
     void RemoveLeftovers(const std::string& dir, const std::string& flaName, const std::vector<std::string>& listed);
 
 private:
@@ -55,11 +57,5 @@ private:
     bool m_Saved = false;               // a project file was written by this object
     bool m_Success = true;
 };
-
-namespace FileSystem {
-bool IsDirectory(const char* path);
-// One folder, with permissions 0775.
-bool CreateDirectory(const char* path);
-} // namespace FileSystem
 
 } // namespace Tavro

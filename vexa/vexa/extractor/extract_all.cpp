@@ -136,7 +136,7 @@ void extractor::extract(const std::filesystem::path& folder, const std::vector<t
     m_scripts->write_classes(list.front()->get_swf());
 }
 
-std::filesystem::path extractor::common(tree::resource_kind kind, tree::resource& node)
+OutputPath extractor::common(tree::resource_kind kind, tree::resource& node)
 {
     const std::string group = tree::group_namer().get_name(kind);
     if (!m_folder_made[tree::index_of(kind)]) {
@@ -158,7 +158,7 @@ void extractor::report(bool written, const std::string& why)
 
 void extractor::visit(tree::image& node)
 {
-    const std::filesystem::path path = common(tree::resource_kind::images, node);
+    const OutputPath path = common(tree::resource_kind::images, node);
     std::string why;
     const bool written = extract_image(node, *m_task, path, why);
     report(written, why);
@@ -166,7 +166,7 @@ void extractor::visit(tree::image& node)
 
 void extractor::visit(tree::text& node)
 {
-    const std::filesystem::path path = common(tree::resource_kind::texts, node);
+    const OutputPath path = common(tree::resource_kind::texts, node);
     const format code = m_formats[tree::index_of(tree::resource_kind::texts)];
     const text_format kind = code == 3 ? text_format::html : code == 4 ? text_format::rtf : text_format::txt;
     std::string why;
@@ -241,7 +241,7 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, const Tavro::T
         if (failures > 0)
             sink_to.SendWarning("%zu of %zu resources were not written.", failures, list.size());
         return true;
-    } catch (const details::folder_error& failure) {
+    } catch (const details::output_error& failure) {
         try {
             sink_to.SendCriticalError("%s", failure.what());
         } catch (...) {

@@ -253,7 +253,7 @@ bool extract_image(tree::image& image, std::vector<std::uint8_t>& out, std::stri
     return extract_jpeg(image, out, why);
 }
 
-bool extract_image(tree::image& image, progress::progress& parent, const std::filesystem::path& path, std::string& why)
+bool extract_image(tree::image& image, progress::progress& parent, const OutputPath& path, std::string& why)
 {
     progress::progress task(parent, 2);
     std::vector<std::uint8_t> bytes;
@@ -261,13 +261,7 @@ bool extract_image(tree::image& image, progress::progress& parent, const std::fi
     if (!extract_image(image, bytes, extension, why))
         return false;
     task.step();
-    std::filesystem::path file = path;
-    file += extension;
-    if (!details::write_bytes(bytes, file)) {
-        why = "the file cannot be written";
-        return false;
-    }
-    return true;
+    return details::write_bytes(bytes, path + extension, &why);
 }
 
 } // namespace vexa::extractor
