@@ -6,6 +6,7 @@
 #include "desktop/Desktop.h"
 #include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
+#include "base/AtomicFile.h"
 #include "jobs/ConvertController.h"
 #include "jobs/ExtractController.h"
 #include "jobs/InputLoader.h"
@@ -184,7 +185,7 @@ bool ApplySetting(app::ConvertOptionModel& model, const std::string& assignment)
 
 // Ctrl-C and SIGTERM are taken by a thread of their own (every other thread blocks
 // them), so cancelling is ordinary code: the first one cancels the job, a second one
-// ends the program at once.
+// ends the program at once, removing the files it was still writing.
 void WatchSignals(sigset_t set, std::function<void()> onFirst)
 {
     std::thread([set, onFirst = std::move(onFirst)] {
@@ -193,8 +194,12 @@ void WatchSignals(sigset_t set, std::function<void()> onFirst)
             int signal = 0;
             if (sigwait(&set, &signal) != 0)
                 continue;
-            if (++count > 1)
-                _exit(kExitCancelled);
+            if (++count > 1) {
+                // Straight to the descriptor: another thread may hold the stream's lock.
+                static const char kQuit[] = "\nquenby: stopped at once; no half-written file is left.\n";
+                [[maybe_unused]] const ssize_t shown = write(STDERR_FILENO, kQuit, sizeof kQuit - 1);
+                ExitRemovingTemporaries(kExitCancelled);
+            }
             onFirst();
         }
     }).detach();
@@ -297,8 +302,9 @@ int RunForEachMovie(Program& program, ConsoleView& view, const MovieJob& job, co
 
     int status = 0;
     for (const std::string& input : inputs) {
+        // Movies not started because of a cancel make the run a cancelled one.
         if (cancelRequested)
-            break;
+            return kExitCancelled;
         if (!app::isCorrectFile(input)) {
             std::fprintf(stderr, "quenby: %s: %s\n  %s\n", input.c_str(),
                          program.bundle.LocalizedString("allertNotsupportedFileTitle").c_str(),
@@ -320,13 +326,15 @@ int RunForEachMovie(Program& program, ConsoleView& view, const MovieJob& job, co
         if (controller.errorCode() > 0) {
             job.reportSuccess();
             std::fflush(stdout);
+            if (controller.cancelledWhenComplete())
+                std::fputs("quenby: the interrupt came once the output was complete; it is kept whole.\n", stderr);
         } else
             status = kExitFailed;
         if (view.terminated())
             return kExitFailed;
         controller.mainAction(); // back to the settings for the next movie
     }
-    return cancelRequested ? kExitCancelled : status;
+    return status;
 }
 
 int Convert(int argc, char** argv)

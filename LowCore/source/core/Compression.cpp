@@ -74,7 +74,7 @@ int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t src
         if (out.size == out.capacity) {
             const std::uint64_t produced = out.size - base;
             if (produced >= cap) {
-                status = Z_MEM_ERROR;
+                status = kInflateOverCap;
                 break;
             }
             const std::uint64_t grow = std::min<std::uint64_t>(cap - produced, std::max<std::uint64_t>(produced, 4096));
@@ -120,6 +120,13 @@ bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial
     if (!out.Append(data, position))
         return false;
     const int status = my_uncompress(out, data + position, count, expected, Limits::kMaxInflated);
+    if (status == kInflateOverCap) {
+        // Not damage: data this large is refused, and the report says so.
+        if (s->m_Sink)
+            s->m_Sink->SendCode(s, kBadCompressed, 0, 3, "it inflates to more than %llu MiB, the most allowed",
+                                static_cast<unsigned long long>(Limits::kMaxInflated >> 20));
+        return false;
+    }
     if (status != Z_OK) {
         if (out.size == position || status == Z_MEM_ERROR || !allowPartial)
             return false;

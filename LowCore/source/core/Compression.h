@@ -28,7 +28,8 @@ struct InflateBuffer {
     std::uint8_t* Release();
 };
 
-// The inflater behind DeCompress: a zlib status; the inflated bytes are appended to
-// `out`, which may not grow beyond `cap` bytes of output.
+// The inflater behind DeCompress: a zlib status, or kInflateOverCap; the inflated
+// bytes are appended to `out`, which may not grow beyond `cap` bytes of output.
+inline constexpr int kInflateOverCap = 100;
 int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t srcLen,
                   std::uint64_t expected, std::uint64_t cap);

@@ -76,7 +76,11 @@ public:
 
     bool inProgress() const { return m_InProgress; }
     int errorCode() const { return m_ErrorCode.load(); }
+    // The last job was stopped by a cancel before it was complete.
     bool wasCancelled() const { return m_LastCancelled; }
+    // The last job was cancelled after its last step that stops, and so is complete:
+    // its output is whole, yet it opens nothing and asks for no attention.
+    bool cancelledWhenComplete() const { return m_CancelledWhenComplete; }
     int currentContentViewID() const { return m_VisibleView; }
     bool canSaveLog() const { return m_Log.HasPlain(); }
     std::vector<std::string> logData() const { return m_Log.Plain(); }
@@ -101,7 +105,7 @@ protected:
     // Whether a failure of this name ends the application.
     virtual bool endsApplication(const std::string& /*name*/) const { return false; }
     // On the main thread after the job, once the bar is full; `succeeded` when the
-    // result is sound and the job was not cancelled.
+    // result is sound and the job was not cancelled, not even once complete.
     virtual void jobFinished(bool succeeded) = 0;
 
     // Sets the result code, logs the plain line and throws the named failure.
@@ -128,7 +132,9 @@ private:
     std::unique_ptr<platform::WorkerThread> m_Worker;
     std::atomic<int> m_ErrorCode{kSound};
     std::atomic<bool> m_InProgress{false};
+    std::atomic<bool> m_Completed{false};   // the steps of the running job all ran
     bool m_LastCancelled = false;
+    bool m_CancelledWhenComplete = false;
     int m_VisibleView = -1;
     double m_Progress = 0;
 };

@@ -16,7 +16,6 @@
 #include "core/SWFMessageSinks.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace vexa::extractor {
 
@@ -47,27 +46,6 @@ private:
     int m_last = -1;
     bool m_muted = false;
 };
-
-// Why the reader could not read a movie, in words, with the gravest code it reported.
-std::string read_failure(const CCollectingSink& sink)
-{
-    const SWFReport* worst = nullptr;
-    for (const SWFReport& r : sink.Reports())
-        if (r.code != 0 && (!worst || r.level > worst->level))
-            worst = &r;
-    if (!worst)
-        return "it is not a SWF movie";
-    const char* why = "its header or tags are damaged";
-    switch (worst->code) {
-    case kBadSignature: why = "it is not a SWF movie, or one compressed in a way this version does not read"; break;
-    case kBadCompressed: why = "its compressed body is damaged"; break;
-    case kNoData: why = "it ends before its header or tags are complete"; break;
-    default: break;
-    }
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%X", static_cast<unsigned>(worst->code));
-    return std::string(why) + " (" + code + ")";
-}
 
 // The kinds of objects as a message names them.
 const char* group_label(tree::resource_kind kind)
@@ -190,14 +168,15 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, const Tavro::T
     CInterface& sink_to = interface ? *interface : CNullInterface::Instance();
     try {
         // The sink outlives the tree: pixel data is inflated, and reports its
-        // troubles, long after the movie was read.
-        CCollectingSink sink;
+        // troubles, long after the movie was read. It also stops the reading and the
+        // building of the tree once the job is cancelled.
+        CStoppableSink sink(sink_to);
         stream->SetPosition(0);
         auto document = std::make_unique<CSWF>(nullptr, 255, true);
         document->m_Sink = &sink;
         if (!document->ReadSWF(stream)) {
             const std::string why = IsLzmaMovie(stream->GetData(), stream->GetSize()) ? std::string(kLzmaNotSupported)
-                                                                                       : read_failure(sink);
+                                                                                       : DescribeReadFailure(sink);
             sink_to.SendWarning("The movie cannot be read: %s.", why.c_str());
             return false;
         }

@@ -246,7 +246,11 @@ void timeline::make_frames()
         return;
     details::frame_slice slice(*this);
     const int n = m_tags->GetSize();
+    // The document's receiver may stop this long walk, as it may stop the reading.
+    CSWFMessageSink* sink = get_swf().get_document().m_Sink;
     for (int i = 0; i + 1 < n; ++i) {
+        if (sink)
+            sink->OnItem();
         CTag* tag = m_tags->GetTag(i);
         if (!tag)
             continue;
