@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <zlib.h>
 
 InflateBuffer::~InflateBuffer()
@@ -104,7 +105,7 @@ int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t src
     return status;
 }
 
-bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial)
+bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial, std::string* refusal)
 {
     if (s == nullptr || n < 0 || s->IsView())
         return false;
@@ -121,10 +122,10 @@ bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial
         return false;
     const int status = my_uncompress(out, data + position, count, expected, Limits::kMaxInflated);
     if (status == kInflateOverCap) {
-        // Not damage: data this large is refused, and the report says so.
-        if (s->m_Sink)
-            s->m_Sink->SendCode(s, kBadCompressed, 0, 3, "it inflates to more than %llu MiB, the most allowed",
-                                static_cast<unsigned long long>(Limits::kMaxInflated >> 20));
+        // Not damage: data this large is refused, and the caller can say so.
+        if (refusal)
+            *refusal = "it inflates to more than " + std::to_string(Limits::kMaxInflated >> 20) +
+                       " MiB, the most allowed";
         return false;
     }
     if (status != Z_OK) {

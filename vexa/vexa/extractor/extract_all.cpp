@@ -131,7 +131,8 @@ void extractor::report(bool written, const std::string& why)
     if (written)
         return;
     ++m_failures;
-    m_interface.SendWarning("%s was not written: %s.", m_current.c_str(), why.c_str());
+    m_interface.SendWarning("%s was not written: %s.", m_current.c_str(),
+                            why.empty() ? "the writer gave no reason" : why.c_str());
 }
 
 void extractor::visit(tree::image& node)

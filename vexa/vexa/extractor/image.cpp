@@ -29,6 +29,8 @@ const std::uint8_t* pixel_data(tree::image& image, std::string& why)
         return nullptr;
     }
     const CSWFStream* data = item->GetPixelData(&why);
+    if (data && !data->GetData())
+        why = "the tag holds no pixel data";
     return data ? data->GetData() : nullptr;
 }
 
@@ -158,6 +160,10 @@ template std::unique_ptr<imaging::Bitmap> extract<8, true>(tree::image&, std::st
 
 bool extract_png(tree::image& image, std::vector<std::uint8_t>& out, std::string& why)
 {
+    if (image.get_width() == 0 || image.get_height() == 0) {
+        why = "the bitmap has no pixels: its width or height is 0";
+        return false;
+    }
     std::unique_ptr<imaging::Bitmap> bitmap;
     std::size_t paletteEntries = imaging::Bitmap::kPaletteSize;
     switch (image.get_bpp()) {
