@@ -9,7 +9,8 @@ QUENBY_PACKAGES=(
   libtinyxml2-dev libminizip-dev libgtest-dev libgmock-dev libbenchmark-dev
   # independent judges used by the tests
   python3 python3-olefile python3-yaswfp libolecf-utils libgsf-bin ffmpeg pngcheck
-  jpeginfo libjpeg-turbo-progs sox libxml2-utils nodejs node-acorn tmux python3-pil unrtf
+  jpeginfo libjpeg-turbo-progs sox libxml2-utils nodejs node-acorn tmux python3-pil unrtf unzip
+  mpg123 flvmeta
 )
 
 quenby_missing_packages() {

@@ -6,11 +6,14 @@ ConsoleView::ConsoleView() : m_Terminal(isatty(STDERR_FILENO) != 0) {}
 
 void ConsoleView::showContentView(int id)
 {
-    // A new job's log starts from its first line.
+    // A new job's log starts from its first line; back at the settings there is no bar.
+    m_ShowingLog = id == 1;
     if (id == 1) {
         m_Printed = 0;
         m_Percent = 0;
         m_LastPlainStep = -1;
+    } else {
+        clearBar();
     }
 }
 
@@ -40,6 +43,8 @@ void ConsoleView::finishBar()
 void ConsoleView::setProgressValue(double value)
 {
     m_Percent = static_cast<int>(value < 0 ? 0 : value > 100 ? 100 : value);
+    if (!m_ShowingLog)
+        return;
     if (m_Terminal) {
         drawBar();
         return;

@@ -10,8 +10,8 @@
 class ConsoleView : public app::PanelView {
 public:
     ConsoleView();
-    // The log whose new lines are printed.
-    void Attach(const app::JobLog& log) { m_Log = &log; }
+    // The log whose new lines are printed (none: nothing is printed).
+    void Attach(const app::JobLog* log) { m_Log = log; }
 
     void setProgressValue(double value) override;
     void reloadLog() override;
@@ -34,6 +34,7 @@ private:
     int m_Percent = 0;
     int m_LastPlainStep = -1;
     bool m_BarShown = false;
+    bool m_ShowingLog = false;
     bool m_Terminal;
     bool m_Terminated = false;
 };

@@ -1,21 +1,15 @@
 // The console front end of the suite: its commands drive the same controllers that
 // the windows will.
 #include "Allocator.h"
-#include "ConsoleView.h"
-#include "desktop/Alerts.h"
-#include "desktop/Desktop.h"
-#include "foundation/Bundle.h"
-#include "foundation/UserDefaults.h"
 #include "base/AtomicFile.h"
+#include "Commands.h"
+#include "ConsoleApplication.h"
+#include "application/DefaultsKeys.h"
+#include "foundation/SystemInfo.h"
 #include "jobs/ConvertController.h"
 #include "jobs/ExtractController.h"
 #include "jobs/InputLoader.h"
-#include "jobs/NamedFormats.h"
 #include "options/OptionTable.h"
-#include "threads/MainThread.h"
-
-#include "convert/Convert.h"
-
 
 #include <atomic>
 #include <csignal>
@@ -28,18 +22,10 @@
 #include <thread>
 #include <unistd.h>
 
-// The resource folder built into the program (EmbeddedResources.cpp, generated).
-extern const platform::EmbeddedResource QuenbyEmbeddedResources[];
-extern const std::size_t QuenbyEmbeddedResourceCount;
-
 namespace fs = std::filesystem;
 using platform::plist::Value;
 
 namespace {
-
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitCancelled = 130;
 
 const char* const kUsage =
     "usage: quenby convert MOVIE... [-o OUTPUT] [--options FILE.tvo] [--set KEY=VALUE]... [--yes|--no]\n"
@@ -47,6 +33,8 @@ const char* const kUsage =
     "       quenby extract MOVIE... [-o FOLDER] [--all] [--images png|swf|fla] [--texts txt|html|rtf|...]...\n"
     "                      [--log FILE]\n"
     "       quenby options show|save FILE.tvo|load FILE.tvo|set KEY=VALUE...|reset|patch NAME\n"
+    "       quenby components list|add PATH...|fill|folders\n"
+    "       quenby log save FILE\n"
     "       quenby COMMAND --help\n"
     "\n"
     "MOVIE is a SWF file or a projector (a Mac application or a Windows program) that\n"
@@ -114,43 +102,6 @@ const char* const kOptionsHelp =
     "yes/no for switches, whole numbers for choices (the index of the item), numbers for\n"
     "sliders, text for names and paths.\n";
 
-bool IsHelp(const char* arg)
-{
-    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
-}
-
-// Everything one run of the program shares.
-struct Program {
-    platform::MainQueue main;
-    platform::Bundle bundle{
-        platform::Bundle::LocateResources("Quenby", {QuenbyEmbeddedResources, QuenbyEmbeddedResourceCount}),
-        app::NamedFormats()};
-    platform::UserDefaults defaults{std::string("Quenby")};
-    std::unique_ptr<platform::ConsoleAlerts> alerts;
-
-    explicit Program(platform::ConsoleAlerts::Answer answer)
-    {
-        const int tty = open("/dev/tty", O_RDONLY | O_CLOEXEC);
-        alerts = std::make_unique<platform::ConsoleAlerts>(stderr, tty >= 0 ? tty : -1, answer);
-        if (!bundle.PathForResource("Localizable", "strings"))
-            std::fprintf(stderr, "quenby: the program's texts are not in %s; set QUENBY_RESOURCES to its Resources folder\n",
-                         bundle.ResourceFolder().c_str());
-        for (const auto& problem : bundle.Strings().Problems())
-            std::fprintf(stderr, "quenby: strings: %s%s%s\n", problem.key.c_str(), problem.key.empty() ? "" : ": ",
-                         problem.reason.c_str());
-        if (!defaults.LoadError().empty())
-            std::fprintf(stderr, "quenby: %s: %s; starting from the defaults\n", defaults.File().c_str(),
-                         defaults.LoadError().c_str());
-    }
-
-    app::AppServices Services()
-    {
-        return {bundle, defaults, main, *alerts, [](const std::string& path) {
-                    return platform::HasDesktop() && platform::OpenWithDesktop(path);
-                }};
-    }
-};
-
 void PrintWarnings(const std::vector<std::string>& warnings)
 {
     for (const auto& w : warnings)
@@ -183,10 +134,11 @@ bool ApplySetting(app::ConvertOptionModel& model, const std::string& assignment)
 
 // ---- signals --------------------------------------------------------------------------
 
-// Ctrl-C and SIGTERM are taken by a thread of their own (every other thread blocks
-// them), so cancelling is ordinary code: the first one cancels the job, a second one
-// ends the program at once, removing the files it was still writing.
-void WatchSignals(sigset_t set, std::function<void()> onFirst)
+// Ctrl-C, SIGTERM and SIGHUP are taken by a thread of their own (every other thread
+// blocks them), so cancelling is ordinary code: the first one cancels the job (Ctrl-C)
+// or quits the application (the others), a second one ends the program at once,
+// removing the files it was still writing.
+void WatchSignals(sigset_t set, std::function<void(int signal)> onFirst)
 {
     std::thread([set, onFirst = std::move(onFirst)] {
         int count = 0;
@@ -200,7 +152,7 @@ void WatchSignals(sigset_t set, std::function<void()> onFirst)
                 [[maybe_unused]] const ssize_t shown = write(STDERR_FILENO, kQuit, sizeof kQuit - 1);
                 ExitRemovingTemporaries(kExitCancelled);
             }
-            onFirst();
+            onFirst(signal);
         }
     }).detach();
 }
@@ -236,13 +188,10 @@ std::string DistinctInRun(std::set<std::string>& taken, const std::string& path,
     return candidate;
 }
 
-// The saved log of a panel: its header line, then the untranslated lines.
-bool SaveLog(const app::JobController& controller, const std::string& header, const std::string& path)
+// Appends the saved-log text of the panel's log to `path`.
+bool AppendLog(ConsoleApplication& program, const std::string& path)
 {
-    std::string text = header;
-    for (const auto& line : controller.logData())
-        text += line + "\n";
-    text += "\n";
+    const std::string text = app::SavedLogText(program.App().logToSave(), program.App().buildVersion());
     std::FILE* f = std::fopen(path.c_str(), "ab");
     if (f == nullptr)
         return false;
@@ -258,69 +207,73 @@ sigset_t BlockSignals()
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     return signals;
-}
-
-// A panel's job on a terminal: its log printed by `view`, alerts after the bar's line.
-void Attach(Program& program, ConsoleView& view, const app::JobController& controller)
-{
-    view.Attach(controller.log());
-    program.alerts->SetBeforeAlert([&view](const std::string& title) {
-        view.finishBar();
-        return view.justPrinted(title);
-    });
 }
 
 // What the loop over the movies needs of one kind of job.
 struct MovieJob {
     app::JobController& controller;
-    // Stores the paths of one movie (given absolute) for the panel, as opening it would.
-    std::function<void(const std::string& input)> storePaths;
-    // The header of the saved log, and the line that says where a sound job wrote.
-    std::function<std::string()> logHeader;
+    // The output the user chose for one movie (given absolute); empty: the one proposed.
+    std::function<std::string(const std::string& input)> outputFor;
+    // The line that says where a sound job wrote.
     std::function<void()> reportSuccess;
 };
 
-// Runs the job over each movie in turn; Ctrl-C cancels the running one and the rest.
-int RunForEachMovie(Program& program, ConsoleView& view, const MovieJob& job, const std::vector<std::string>& inputs,
+// Runs the job over each movie in turn, as opening each movie and pressing the start
+// button would. Ctrl-C cancels the running job and the rest; SIGTERM and SIGHUP quit
+// the application, which stops the job and removes what it wrote only in part.
+int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std::vector<std::string>& inputs,
                     const std::string& logFile, sigset_t signals)
 {
+    app::QuenbyController& application = program.App();
     app::JobController& controller = job.controller;
     std::atomic<bool> cancelRequested{false};
-    platform::ConsoleAlerts& alerts = *program.alerts;
-    WatchSignals(signals, [&] {
+    std::atomic<int> quitSignal{0};
+    WatchSignals(signals, [&](int signal) {
         cancelRequested = true;
-        alerts.Interrupt();
-        program.main.Perform(
-            [&] {
-                if (controller.inProgress())
+        program.Alerts().Interrupt();
+        if (signal != SIGINT) {
+            quitSignal = signal;
+            std::fprintf(stderr, "\nquenby: quitting: the job stops at its next step, and what it wrote only in part "
+                                 "is removed\n");
+        }
+        program.Main().Perform(
+            [&, signal] {
+                if (signal != SIGINT)
+                    application.applicationShouldTerminate(false);
+                else if (controller.inProgress())
                     controller.mainAction();
             },
             false);
     });
 
     int status = 0;
+    // Movies not started because of a cancel make the run a cancelled one.
+    bool notStarted = false;
     for (const std::string& input : inputs) {
-        // Movies not started because of a cancel make the run a cancelled one.
-        if (cancelRequested)
-            return kExitCancelled;
-        if (!app::isCorrectFile(input)) {
-            std::fprintf(stderr, "quenby: %s: %s\n  %s\n", input.c_str(),
-                         program.bundle.LocalizedString("allertNotsupportedFileTitle").c_str(),
-                         program.bundle.LocalizedString("allertNotsupportedFileMessage").c_str());
+        if (cancelRequested) {
+            notStarted = true;
+            break;
+        }
+        std::error_code ec;
+        const std::string absolute = fs::absolute(input, ec).lexically_normal().string();
+        if (!application.openFile(absolute)) {
             status = kExitFailed;
             continue;
         }
-        std::error_code ec;
-        job.storePaths(fs::absolute(input, ec).string());
-        program.defaults.Synchronize();
+        if (const std::string output = job.outputFor(absolute); !output.empty())
+            application.setOutput(output);
 
-        controller.mainAction();
-        program.main.RunUntil([&] { return !controller.jobActive(); });
-        view.finishBar();
-        if (!logFile.empty() && !SaveLog(controller, job.logHeader(), logFile))
+        application.startProcessAction();
+        program.Main().RunUntil([&] { return !controller.jobActive(); });
+        program.View().finishBar();
+        program.KeepLastLog();
+        if (!logFile.empty() && !AppendLog(program, logFile))
             std::fprintf(stderr, "quenby: cannot write the log to %s\n", logFile.c_str());
+        if (quitSignal != 0)
+            break;
         if (controller.wasCancelled())
             return kExitCancelled;
         if (controller.errorCode() > 0) {
@@ -330,11 +283,16 @@ int RunForEachMovie(Program& program, ConsoleView& view, const MovieJob& job, co
                 std::fputs("quenby: the interrupt came once the output was complete; it is kept whole.\n", stderr);
         } else
             status = kExitFailed;
-        if (view.terminated())
+        if (program.View().terminated())
             return kExitFailed;
         controller.mainAction(); // back to the settings for the next movie
     }
-    return status;
+    if (quitSignal != 0) {
+        for (const auto& removed : application.removedOnQuit())
+            std::fprintf(stderr, "quenby: removed the partial output %s\n", removed.c_str());
+        return 128 + quitSignal;
+    }
+    return notStarted ? kExitCancelled : status;
 }
 
 int Convert(int argc, char** argv)
@@ -382,45 +340,39 @@ int Convert(int argc, char** argv)
     }
 
     const sigset_t signals = BlockSignals();
-    Program program(answer);
-    const app::AppServices services = program.Services();
-    ConsoleView view;
-    app::ConvertController controller(services, view, ConvertSwfToFla);
-    Attach(program, view, controller);
+    ConsoleApplication program(answer);
+    auto* controller = program.LaunchWithPanel<app::ConvertController>(app::kConvertPanel);
+    if (controller == nullptr)
+        return kExitFailed;
 
     // The options of this run: the stored ones, then an option file, then --set; none
     // of them is stored.
-    app::ConvertOptionModel& model = controller.model();
-    model.initOptions();
+    app::ConvertOptionModel& model = controller->model();
+    const auto quitWith = [&](int status) {
+        model.initOptions();
+        program.Quit();
+        return status;
+    };
     if (!optionFile.empty()) {
         std::vector<std::string> warnings;
         std::string error;
         if (!model.loadOptionsFile(optionFile, warnings, &error)) {
             std::fprintf(stderr, "quenby convert: %s: %s\n", optionFile.c_str(), error.c_str());
-            return kExitUsage;
+            return quitWith(kExitUsage);
         }
         PrintWarnings(warnings);
     }
     for (const auto& s : settings)
         if (!ApplySetting(model, s))
-            return kExitUsage;
+            return quitWith(kExitUsage);
 
     std::set<std::string> outputs;
     const MovieJob job{
-        controller,
-        [&](const std::string& input) {
-            program.defaults.Set("InputFile", Value(input));
-            program.defaults.Set("OutputFile",
-                                 Value(DistinctInRun(outputs, OutputFor(input, output, inputs.size() > 1), true)));
-            program.defaults.Set("OutputFolder", Value(app::ProposeOutputs(input).outputFolder));
-        },
-        [&] {
-            return "Build version " QUENBY_BUILD_VERSION ". Converting " + controller.jobInput() + " to " +
-                   controller.jobOutput() + " logs:\n";
-        },
-        [&] { std::printf("FLA document: %s\n", controller.jobOutput().c_str()); },
+        *controller,
+        [&](const std::string& input) { return DistinctInRun(outputs, OutputFor(input, output, inputs.size() > 1), true); },
+        [&] { std::printf("FLA document: %s\n", controller->jobOutput().c_str()); },
     };
-    return RunForEachMovie(program, view, job, inputs, logFile, signals);
+    return quitWith(RunForEachMovie(program, job, inputs, logFile, signals));
 }
 
 // ---- extract --------------------------------------------------------------------------
@@ -520,15 +472,14 @@ int Extract(int argc, char** argv)
     }
 
     const sigset_t signals = BlockSignals();
-    Program program(platform::ConsoleAlerts::Answer::Ask);
-    const app::AppServices services = program.Services();
-    ConsoleView view;
-    app::ExtractController controller(services, view);
-    Attach(program, view, controller);
+    ConsoleApplication program(platform::ConsoleAlerts::Answer::Ask);
+    auto* panel = program.LaunchWithPanel<app::ExtractController>(app::kExtractPanel);
+    if (panel == nullptr)
+        return kExitFailed;
+    app::ExtractController& controller = *panel;
 
     // The kinds of this run: the ones named, else the remembered ones, else all.
-    controller.initOptions();
-    if (all || !chosen.empty() || !program.defaults.Get("ExportOptions")) {
+    if (all || !chosen.empty() || !program.Defaults().Get("ExportOptions")) {
         if (all || chosen.empty())
             ChooseAll(controller);
         else
@@ -541,8 +492,9 @@ int Extract(int argc, char** argv)
     for (std::size_t i = 0; i < app::ExportGroups().size(); ++i)
         any = any || controller.choice(i).on;
     if (!any) {
-        std::fprintf(stderr, "quenby extract: %s %s\n", program.bundle.LocalizedString("allertExportNothingTitle").c_str(),
-                     program.bundle.LocalizedString("allertExportNothingMessage").c_str());
+        std::fprintf(stderr, "quenby extract: %s %s\n", program.Bundle().LocalizedString("allertExportNothingTitle").c_str(),
+                     program.Bundle().LocalizedString("allertExportNothingMessage").c_str());
+        program.Quit();
         return kExitUsage;
     }
 
@@ -553,14 +505,7 @@ int Extract(int argc, char** argv)
             std::string folder = app::ProposeOutputs(input).outputFolder;
             if (!output.empty())
                 folder = inputs.size() > 1 ? (fs::path(output) / fs::path(folder).filename()).string() : output;
-            folder = DistinctInRun(folders, folder, false);
-            program.defaults.Set("InputFile", Value(input));
-            program.defaults.Set("OutputFile", Value(app::ProposeOutputs(input).outputFile));
-            program.defaults.Set("OutputFolder", Value(folder));
-        },
-        [&] {
-            return "Build version " QUENBY_BUILD_VERSION ". Extracting from " + controller.jobInput() + " to " +
-                   controller.jobOutput() + " logs:\n";
+            return DistinctInRun(folders, folder, false);
         },
         [&] {
             // The folder is made when the first object is written: a movie with none of the
@@ -572,7 +517,9 @@ int Extract(int argc, char** argv)
                 std::printf("Nothing was extracted: the movie holds none of the chosen kinds.\n");
         },
     };
-    return RunForEachMovie(program, view, job, inputs, logFile, signals);
+    const int status = RunForEachMovie(program, job, inputs, logFile, signals);
+    program.Quit();
+    return status;
 }
 
 // ---- options --------------------------------------------------------------------------
@@ -634,36 +581,43 @@ int Options(int argc, char** argv)
         std::fputs(kOptionsHelp, argc < 1 ? stderr : stdout);
         return argc < 1 ? kExitUsage : 0;
     }
-    Program program(platform::ConsoleAlerts::Answer::Ask);
-    ConsoleView view;
-    app::ConvertController controller(program.Services(), view, nullptr);
-    app::ConvertOptionModel& model = controller.model();
-    model.initOptions();
+    ConsoleApplication program(platform::ConsoleAlerts::Answer::Ask);
+    auto* controller = program.LaunchWithPanel<app::ConvertController>(app::kConvertPanel);
+    if (controller == nullptr)
+        return kExitFailed;
+    // Quitting stores the options, changed or not.
+    const auto quitWith = [&](int status) {
+        program.Quit();
+        return status;
+    };
+    app::ConvertOptionModel& model = controller->model();
     const std::string verb = argv[0];
     if (verb == "show" && argc == 1) {
-        ShowOptions(model, program.bundle);
-        return 0;
+        ShowOptions(model, program.Bundle());
+        return quitWith(0);
     }
     if (verb == "save" && argc == 2) {
         std::string error;
         if (!model.saveOptionsFile(argv[1], &error)) {
             std::fprintf(stderr, "quenby options: %s: %s\n", argv[1], error.c_str());
-            return kExitFailed;
+            return quitWith(kExitFailed);
         }
-        return 0;
+        return quitWith(0);
     }
     if (verb == "load" && argc == 2) {
         std::vector<std::string> warnings;
         std::string error;
         if (!model.loadOptionsFile(argv[1], warnings, &error)) {
             std::fprintf(stderr, "quenby options: %s: %s\n", argv[1], error.c_str());
-            return kExitFailed;
+            return quitWith(kExitFailed);
         }
         PrintWarnings(warnings);
     } else if (verb == "set" && argc >= 2) {
         for (int i = 1; i < argc; ++i)
-            if (!ApplySetting(model, argv[i]))
-                return kExitUsage;
+            if (!ApplySetting(model, argv[i])) {
+                model.initOptions(); // nothing of a refused command is stored
+                return quitWith(kExitUsage);
+            }
     } else if (verb == "reset" && argc == 1) {
         model.defaultOptions();
     } else if (verb == "patch" && argc == 2) {
@@ -672,16 +626,15 @@ int Options(int argc, char** argv)
             ++index;
         if (index == model.patchCount()) {
             std::fprintf(stderr, "quenby options: no patch named %s (see 'quenby options show')\n", argv[1]);
-            return kExitUsage;
+            return quitWith(kExitUsage);
         }
         model.corruptedItemAction(index);
         std::printf("%s: %s\n", argv[1], model.patchIsOn(index) ? "on" : "off");
     } else {
         std::fprintf(stderr, "quenby options: unknown use\n%s", kOptionsHelp);
-        return kExitUsage;
+        return quitWith(kExitUsage);
     }
-    model.saveOptions();
-    return 0;
+    return quitWith(0);
 }
 
 } // namespace
@@ -693,6 +646,13 @@ int main(int argc, char** argv)
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? kExitUsage : 0;
     }
+    // In place of a minimum system version: what the program needs, looked for.
+    if (const auto missing = platform::MissingRequirements(); !missing.empty()) {
+        std::fprintf(stderr, "quenby cannot run on this system (%s); it lacks:\n", platform::SystemVersion().c_str());
+        for (const std::string& what : missing)
+            std::fprintf(stderr, "  - %s\n", what.c_str());
+        return kExitFailed;
+    }
     const std::string command = argv[1];
     if (command == "convert")
         return Convert(argc - 2, argv + 2);
@@ -700,6 +660,10 @@ int main(int argc, char** argv)
         return Extract(argc - 2, argv + 2);
     if (command == "options")
         return Options(argc - 2, argv + 2);
+    if (command == "components")
+        return Components(argc - 2, argv + 2);
+    if (command == "log")
+        return Log(argc - 2, argv + 2);
     std::fprintf(stderr, "quenby: unknown command '%s'\n%s", command.c_str(), kUsage);
     return kExitUsage;
 }

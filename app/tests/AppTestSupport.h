@@ -22,6 +22,8 @@ public:
     int Run(const platform::AlertRequest& request) override
     {
         requests.push_back(request);
+        if (onRun)
+            onRun(request);
         if (answers.empty())
             return 0;
         const int a = answers.front();
@@ -30,6 +32,8 @@ public:
     }
     std::deque<int> answers;
     std::vector<platform::AlertRequest> requests;
+    // Runs while an alert is up, before it is answered.
+    std::function<void(const platform::AlertRequest&)> onRun;
 };
 
 // A panel that remembers what it was told.
@@ -39,7 +43,12 @@ public:
     void setProgressValue(double value) override { progress.push_back(value); }
     void requestAttention(bool critical) override { attention.push_back(critical); }
     void terminate() override { terminated = true; }
+    void showPaths(const app::PathField& input, const app::PathField& output) override
+    {
+        paths.emplace_back(input, output);
+    }
     std::vector<std::string> titles;
+    std::vector<std::pair<app::PathField, app::PathField>> paths;
     std::vector<double> progress;
     std::vector<bool> attention;
     bool terminated = false;

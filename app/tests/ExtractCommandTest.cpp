@@ -13,6 +13,8 @@ namespace {
 testing_support::CommandResult Quenby(const TempDir& home, std::vector<std::string> args)
 {
     std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                     "XDG_DATA_HOME=" + (home / "data").string(),
+                                     "XDG_STATE_HOME=" + (home / "state").string(),
                                      std::string(QUENBY_BINARY_DIR) + "/app/quenby", "extract"};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunCommand(argv);

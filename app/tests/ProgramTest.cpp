@@ -21,10 +21,24 @@ namespace {
 
 const std::string kQuenby = std::string(QUENBY_BINARY_DIR) + "/app/quenby";
 
+// The user's folders of a run: settings under `config`, data and state beside it.
+void UseFolders(const std::filesystem::path& config)
+{
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_DATA_HOME", (config.parent_path() / "data").c_str(), 1);
+    setenv("XDG_STATE_HOME", (config.parent_path() / "state").c_str(), 1);
+}
+
+// The component store of those folders made already: the run is not the first.
+void NotTheFirstRun(const std::filesystem::path& config)
+{
+    std::filesystem::create_directories(config.parent_path() / "data/Orvanta Software/Quenby/Components");
+}
+
 // Runs quenby with its settings under `config`.
 CommandResult Quenby(const std::filesystem::path& config, std::vector<std::string> args)
 {
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    UseFolders(config);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     args.insert(args.begin(), kQuenby);
@@ -90,13 +104,11 @@ TEST(Program, ACopiedProgramFindsItsResources)
     TempDir dir;
     std::filesystem::create_directories(dir / "bin");
     std::filesystem::copy_file(kQuenby, dir / "bin/quenby");
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    UseFolders(dir / "config");
     unsetenv("QUENBY_RESOURCES");
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     const std::string movie = (testing_support::SourceDir() / "samples/shapes.swf").string();
     const auto converted = RunCommand({(dir / "bin/quenby").string(), "convert", "-o", (dir / "out.fla").string(), movie});
     const auto shown = RunCommand({(dir / "bin/quenby").string(), "options", "show"});
-    unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(converted.status, 0) << converted.err;
     EXPECT_TRUE(Has(converted.out, "Starting conversion...")) << converted.out;
     EXPECT_FALSE(Has(converted.out, "txtStartConvert")) << converted.out;
@@ -129,7 +141,8 @@ TEST(Program, EachMovieLogsUnderItsOwnStartAndFailuresSayWhy)
     TempDir dir;
     const std::string sample = testing_support::CorpusPath("ruffle-avm1/click_block/test.swf").string();
     std::ofstream(dir / "file") << "not a folder";
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    UseFolders(dir / "config");
+    NotTheFirstRun(dir / "config");
     auto merged = [&](const std::string& output) {
         return RunCommand({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", kQuenby, "extract", sample, sample, "--all",
                            "-o", output});
@@ -247,8 +260,10 @@ TEST(Program, CtrlCInATerminalCancelsCleanly)
         // A handler (not an ignored signal) keeps the shell alive to write the status;
         // the program gets the default disposition back when it starts.
         std::ofstream script(dir / "run.sh");
+        NotTheFirstRun(dir / "config");
         script << "trap 'true' INT\n"
-               << "XDG_CONFIG_HOME='" << (dir / "config").string() << "' '" << kQuenby << "' convert '"
+               << "XDG_CONFIG_HOME='" << (dir / "config").string() << "' XDG_DATA_HOME='" << (dir / "data").string()
+               << "' XDG_STATE_HOME='" << (dir / "state").string() << "' '" << kQuenby << "' convert '"
                << (dir / "large.swf").string() << "' -o '" << (dir / "out").string() << "/'\n"
                << "echo \"exit=$?\" > '" << (dir / "status").string() << "'\n"
                << "sleep 60\n";

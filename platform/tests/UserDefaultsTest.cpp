@@ -49,11 +49,24 @@ TEST(UserDefaults, StoredValuesSurviveRegisteredOnesAreNotWritten)
     EXPECT_EQ(again.GetString("InputFile"), "");
 }
 
-TEST(UserDefaults, AnUnreadableFileStartsEmptyAndSaysWhy)
+// A damaged file is kept beside the settings (never overwritten by the next write) and
+// the defaults are used; each damaged file gets a name of its own.
+TEST(UserDefaults, ADamagedFileIsMovedAsideAndTheDefaultsUsed)
 {
     TempDir dir;
-    std::ofstream(dir / "bad.plist") << "<plist><dict><key>x</key>";
-    UserDefaults defaults(dir / "bad.plist");
-    EXPECT_FALSE(defaults.Get("x"));
-    EXPECT_FALSE(defaults.LoadError().empty());
+    const std::string damaged[] = {"<plist><dict><key>x</key>", "<plist><array/></plist>"};
+    const char* aside[] = {"bad.plist.damaged", "bad.plist.damaged.2"};
+    for (int i = 0; i < 2; ++i) {
+        std::ofstream(dir / "bad.plist") << damaged[i];
+        UserDefaults defaults(dir / "bad.plist");
+        EXPECT_FALSE(defaults.Get("x"));
+        EXPECT_FALSE(defaults.LoadError().empty());
+        EXPECT_EQ(defaults.MovedAside(), dir / aside[i]);
+        const auto kept = testing_support::ReadBytes(dir / aside[i]);
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), damaged[i]);
+        defaults.Set("x", Value(1));
+        ASSERT_TRUE(defaults.Synchronize());
+        EXPECT_EQ(*UserDefaults(dir / "bad.plist").Get("x"), Value(1));
+        std::filesystem::remove(dir / "bad.plist");
+    }
 }

@@ -2,7 +2,8 @@
 // a folder of this process that is emptied after every input. A movie that does not
 // read, or a resource that cannot be written, is a report; a memory error, a hang or a
 // file outside the folder is a fault. The input's size picks the text and script
-// formats, so that each writer sees every kind of movie.
+// formats, so that each writer sees every kind of movie. Video is written as FLV: the
+// recoded formats hand that FLV to FFmpeg, whose decoders are not ours to fuzz.
 #include "FuzzSupport.h"
 
 #include "extractor/extract_all.h"
@@ -23,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vexa::extractor::format_codes codes;
     codes.fill(vexa::extractor::skip);
     codes[index_of(resource_kind::images)] = 2;
+    codes[index_of(resource_kind::sounds)] = 2;
+    codes[index_of(resource_kind::video)] = 4;
     codes[index_of(resource_kind::texts)] = static_cast<vexa::extractor::format>(2 + size % 3);
     codes[index_of(resource_kind::scripts)] =
         static_cast<vexa::extractor::format>(vexa::extractor::script_actionscript + size % 4);

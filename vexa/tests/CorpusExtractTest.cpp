@@ -1,11 +1,14 @@
 #include "ExtractSupport.h"
 #include "ImageJudge.h"
+#include "MediaJudge.h"
 #include "TextJudge.h"
 
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using testing_support::TempDir;
 using vexa::tree::resource_kind;
@@ -90,4 +93,43 @@ TEST(CorpusExtraction, ImagesAndTextsOfEveryMovie)
         EXPECT_EQ(WithoutSpaces(page->second), WithoutSpaces(shown));
         EXPECT_EQ(WithoutSpaces(read->second), WithoutSpaces(shown));
     }
+}
+
+// The sounds and videos of every movie of the corpus, judged by soxi and ffprobe
+// (WAV), mpg123 (MP3), flvmeta and ffmpeg (FLV). Only streams whose frames the movie
+// never shows may stay unwritten.
+TEST(CorpusExtraction, SoundsAndVideoOfEveryMovie)
+{
+    TempDir dir;
+    std::size_t movies = 0;
+    std::map<std::string, std::size_t> written;
+    for (const auto& path : testing_support::CorpusMovies()) {
+        SCOPED_TRACE(path.string());
+        const auto out = dir / std::to_string(movies++);
+        RecordingInterface log;
+        if (!Extract(testing_support::ReadBytes(path), Codes({{resource_kind::sounds, 2}, {resource_kind::video, 4}}),
+                     out, log))
+            continue;   // the LZMA movies, as the test above shows
+        for (const std::string& w : log.warnings)
+            if (w.find("the video has no frames") == std::string::npos && w.find("resources were not written") == std::string::npos)
+                ADD_FAILURE() << w;
+        if (!std::filesystem::exists(out))
+            continue;
+        for (const std::string& f : FilesBelow(out)) {
+            const auto file = out / f;
+            const std::string extension = file.extension().string();
+            ++written[extension];
+            if (extension == ".wav")
+                media_judge::ExpectGoodWave(file);
+            else if (extension == ".mp3")
+                media_judge::ExpectGoodMp3(file);
+            else if (extension == ".flv")
+                media_judge::ExpectGoodFlv(file);
+            else
+                ADD_FAILURE() << "unexpected file " << f;
+        }
+    }
+    EXPECT_GE(written[".wav"], 3u);
+    EXPECT_GE(written[".mp3"], 2u);
+    EXPECT_GE(written[".flv"], 1u);
 }

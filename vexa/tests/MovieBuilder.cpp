@@ -187,6 +187,38 @@ TagRecord define_sound(std::uint16_t id)
     return {14, BitWriter().u16(id).u8(0x3E).u32(2).bytes({1, 0, 2, 0}).done()};
 }
 
+namespace {
+std::uint8_t format_byte(const SoundFormat& f)
+{
+    return static_cast<std::uint8_t>(f.kind << 4 | (f.rate & 3) << 2 | (f.sixteen ? 2 : 0) | (f.stereo ? 1 : 0));
+}
+} // namespace
+
+TagRecord define_sound(std::uint16_t id, const SoundFormat& format, std::uint32_t samples, const Bytes& data)
+{
+    return {14, BitWriter().u16(id).u8(format_byte(format)).u32(samples).bytes(data).done()};
+}
+
+TagRecord stream_head2(const SoundFormat& format, std::uint16_t samplesPerBlock)
+{
+    BitWriter w;
+    w.u8(static_cast<std::uint8_t>(format_byte(format) & 0x0F)).u8(format_byte(format)).u16(samplesPerBlock);
+    if (format.kind == 2)
+        w.u16(0);
+    return {45, w.done()};
+}
+
+TagRecord define_video(std::uint16_t id, std::uint16_t frames, std::uint16_t width, std::uint16_t height,
+                       std::uint8_t codec)
+{
+    return {60, BitWriter().u16(id).u16(frames).u16(width).u16(height).u8(0).u8(codec).done()};
+}
+
+TagRecord video_frame(std::uint16_t stream, std::uint16_t number, const Bytes& data)
+{
+    return {61, BitWriter().u16(stream).u16(number).bytes(data).done()};
+}
+
 TagRecord start_sound(std::uint16_t id) { return {15, BitWriter().u16(id).u8(0).done()}; }
 TagRecord background(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return {9, {r, g, b}}; }
 
@@ -277,6 +309,15 @@ Bytes movie(const std::vector<TagRecord>& tags, std::uint8_t version)
     for (const TagRecord& t : tags)
         frames += t.code == 1;
     return testing_support::MakeMovie(version, tags, frames);
+}
+
+Bytes movie_at(std::uint16_t rate, const std::vector<TagRecord>& tags)
+{
+    Bytes bytes = movie(tags);
+    // After the signature, version, length and the one-byte empty rectangle.
+    bytes[9] = static_cast<std::uint8_t>(rate & 0xFF);
+    bytes[10] = static_cast<std::uint8_t>(rate >> 8);
+    return bytes;
 }
 
 std::unique_ptr<vexa::tree::swf> tree_of(const Bytes& bytes)

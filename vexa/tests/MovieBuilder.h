@@ -65,6 +65,18 @@ TagRecord define_sprite(std::uint16_t id, const std::vector<TagRecord>& tags);
 TagRecord stream_head2();
 TagRecord stream_block(const Bytes& data = {1, 2, 3, 4});
 TagRecord define_sound(std::uint16_t id);
+// The format of a sound: 4-bit kind, 2-bit rate index, 16-bit and stereo flags.
+struct SoundFormat {
+    int kind = 3;
+    int rate = 2;
+    bool sixteen = true;
+    bool stereo = false;
+};
+TagRecord define_sound(std::uint16_t id, const SoundFormat& format, std::uint32_t samples, const Bytes& data);
+TagRecord stream_head2(const SoundFormat& format, std::uint16_t samplesPerBlock);
+TagRecord define_video(std::uint16_t id, std::uint16_t frames, std::uint16_t width, std::uint16_t height,
+                       std::uint8_t codec);
+TagRecord video_frame(std::uint16_t stream, std::uint16_t number, const Bytes& data);
 TagRecord start_sound(std::uint16_t id);
 TagRecord background(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 // DefineFont2 with one glyph per code (wide codes); an empty name is left out.
@@ -91,6 +103,8 @@ TagRecord edit_text(std::uint16_t id, const std::string& text, bool html = false
 
 // A movie of `version` from the records.
 Bytes movie(const std::vector<TagRecord>& tags, std::uint8_t version = 8);
+// The same with its frame rate, in 1/256 frames per second.
+Bytes movie_at(std::uint16_t rate, const std::vector<TagRecord>& tags);
 
 // The resource tree of a movie made from the records; null when it did not read.
 std::unique_ptr<vexa::tree::swf> tree_of(const Bytes& bytes);

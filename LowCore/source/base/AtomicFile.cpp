@@ -271,6 +271,25 @@ bool RemoveEmptyFolder(const OutputPath& path)
     return folder && unlinkat(folder.Get(), name.c_str(), AT_REMOVEDIR) == 0;
 }
 
+std::unique_ptr<HeldFolder> HeldFolder::Open(const OutputPath& folder, FileFailure* failure)
+{
+    UniqueFd fd = OpenFolder(folder.folder, folder.relative, false, 0, failure);
+    if (!fd)
+        return nullptr;
+    return std::unique_ptr<HeldFolder>(new HeldFolder(fd.Release()));
+}
+
+HeldFolder::~HeldFolder()
+{
+    close(m_Fd);
+}
+
+std::string HeldFolder::PathOf(const std::string& name) const
+{
+    // The system's own name of the open folder: it leads to the folder itself.
+    return "/proc/self/fd/" + std::to_string(m_Fd) + "/" + name;
+}
+
 std::unique_ptr<TemporaryFile> TemporaryFile::Create(const OutputPath& target, FileFailure* failure)
 {
     const std::string name = target.relative.filename().string();

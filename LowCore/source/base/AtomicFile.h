@@ -45,6 +45,24 @@ bool RemoveRegularFile(const OutputPath& path, FileFailure* failure = nullptr);
 // Removes a folder when it is empty (and is a folder, not a link to one).
 bool RemoveEmptyFolder(const OutputPath& path);
 
+// A folder below an output folder, held open. A writer that can only be given a path
+// (an encoder library) gets one that reaches this very folder, whatever is renamed or
+// linked on the way to it meanwhile.
+class HeldFolder {
+public:
+    // Null when the folder cannot be reached without following a link.
+    static std::unique_ptr<HeldFolder> Open(const OutputPath& folder, FileFailure* failure = nullptr);
+    ~HeldFolder();
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    // The path of the entry `name` of this folder.
+    std::string PathOf(const std::string& name) const;
+
+private:
+    explicit HeldFolder(int fd) : m_Fd(fd) {}
+    int m_Fd;
+};
+
 // A file being written under its temporary name beside its target. Publish gives it
 // the real name; one destroyed unpublished is removed.
 class TemporaryFile {

@@ -36,9 +36,32 @@ const JobController::Texts kConvertTexts = {
 } // namespace
 
 ConvertController::ConvertController(const AppServices& services, PanelView& view, ConvertEngine engine)
-    : JobController(services, view, kConvertTexts), m_Model(services.bundle, services.defaults),
+    : JobController(services, view, kConvertTexts, kConvertPanel), m_Model(services.bundle, services.defaults),
       m_Engine(std::move(engine))
 {
+}
+
+void ConvertController::initOptions()
+{
+    m_Model.initOptions();
+    showContentView1();
+}
+
+void ConvertController::saveOptions()
+{
+    m_Model.saveOptions();
+}
+
+std::vector<std::filesystem::path> ConvertController::outputLocations() const
+{
+    // The document, and its project and class folder named after it in place of its
+    // four-character extension.
+    const std::filesystem::path document = m_Output;
+    const std::string name = document.filename().string();
+    if (name.size() < 4)
+        return {document};
+    const std::filesystem::path stem = document.parent_path() / name.substr(0, name.size() - 4);
+    return {document, stem.string() + ".flp", stem.string() + "_as"};
 }
 
 bool ConvertController::prepareJob()

@@ -21,6 +21,10 @@ class ConvertController : public JobController {
 public:
     ConvertController(const AppServices& services, PanelView& view, ConvertEngine engine);
 
+    // Loads the options and shows the settings; stores the options.
+    void initOptions() override;
+    void saveOptions() override;
+
     ConvertOptionModel& model() { return m_Model; }
     const ConvertOptionModel& model() const { return m_Model; }
 
@@ -34,6 +38,8 @@ protected:
     std::string alertMessageFor(const std::string& name) const override;
     bool endsApplication(const std::string& name) const override { return name == "InternalError"; }
     void jobFinished(bool succeeded) override;
+    const char* outputKey() const override { return "OutputFile"; }
+    std::vector<std::filesystem::path> outputLocations() const override;
 
 private:
     ConvertOptionModel m_Model;

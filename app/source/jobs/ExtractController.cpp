@@ -59,7 +59,7 @@ const std::array<ExportGroup, vexa::tree::resource_kind_count>& ExportGroups()
 }
 
 ExtractController::ExtractController(const AppServices& services, PanelView& view, ExtractEngine engine)
-    : JobController(services, view, kExtractTexts), m_Engine(std::move(engine))
+    : JobController(services, view, kExtractTexts, kExtractPanel), m_Engine(std::move(engine))
 {
 }
 
@@ -79,6 +79,7 @@ void ExtractController::initOptions()
         m_Choices[i].on = state && state->NumberValue() && *state->NumberValue() != 0;
         m_Choices[i].format = index >= 0 && std::size_t(index) < g.formats.size() ? index : 0;
     }
+    showContentView1();
 }
 
 void ExtractController::saveOptions()

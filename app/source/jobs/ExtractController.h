@@ -46,10 +46,11 @@ public:
         bool on = true;
         int format = 0;
     };
-    // Loads the stored choices; without any, every group is on with its first format.
-    void initOptions();
+    // Loads the stored choices (without any, every group is on with its first format)
+    // and shows them.
+    void initOptions() override;
     // Stores the choices as "ExportOptions" (22 numbers) and writes the defaults.
-    void saveOptions();
+    void saveOptions() override;
     const Choice& choice(std::size_t group) const { return m_Choices.at(group); }
     void setChoice(std::size_t group, Choice choice) { m_Choices.at(group) = choice; }
 
@@ -68,6 +69,8 @@ protected:
     void runSteps(CMessageInterface& messages, platform::WorkerThread& worker) override;
     std::string alertMessageFor(const std::string& name) const override;
     void jobFinished(bool succeeded) override;
+    const char* outputKey() const override { return "OutputFolder"; }
+    std::vector<std::filesystem::path> outputLocations() const override { return {m_Output}; }
 
 private:
     ExtractEngine m_Engine;

@@ -6,8 +6,8 @@
 
 namespace app {
 
-JobController::JobController(const AppServices& services, PanelView& view, const Texts& texts)
-    : m_Services(services), m_View(view), m_Texts(texts)
+JobController::JobController(const AppServices& services, PanelView& view, const Texts& texts, int controllerID)
+    : CustomController(view, controllerID, true), m_Services(services), m_Texts(texts)
 {
 }
 
@@ -24,7 +24,16 @@ std::string JobController::menuStartTitle() const
 {
     if (m_InProgress)
         return m_Texts.menuCancel;
-    return m_VisibleView == 1 ? m_Texts.menuDone : m_Texts.menuStart;
+    return currentContentViewID() == 1 ? m_Texts.menuDone : m_Texts.menuStart;
+}
+
+void JobController::updateFiles()
+{
+    auto field = [this](const char* key) {
+        const std::string path = m_Services.defaults.GetString(key);
+        return path.empty() ? PathField{} : PathField{std::filesystem::path(path).filename().string(), path};
+    };
+    m_View.showPaths(field("InputFile"), field(outputKey()));
 }
 
 void JobController::setActionTitle(const char* title, const char* tooltip)
@@ -32,22 +41,6 @@ void JobController::setActionTitle(const char* title, const char* tooltip)
     const std::string t = Localized(title), tip = Localized(tooltip);
     PanelView& view = m_View;
     m_Services.main.Perform([&view, t, tip] { view.setActionTitle(t, tip); }, false);
-}
-
-void JobController::showContentView1()
-{
-    if (m_VisibleView == 0)
-        return;
-    m_VisibleView = 0;
-    m_View.showContentView(0);
-}
-
-void JobController::showContentView2()
-{
-    if (m_VisibleView == 1)
-        return;
-    m_VisibleView = 1;
-    m_View.showContentView(1);
 }
 
 void JobController::showAlert(const std::string& title, const std::string& message) const
@@ -68,7 +61,7 @@ void JobController::mainAction()
             m_Worker->Cancel();
         return;
     }
-    if (m_VisibleView == 1) {
+    if (currentContentViewID() == 1) {
         showContentView1();
         setActionTitle(m_Texts.btnAction, m_Texts.btnActionTooltip);
         m_Progress = 0;
@@ -86,9 +79,10 @@ void JobController::start()
     m_Progress = 0;
     m_View.setProgressValue(0);
     m_ErrorCode = kSound;
-    m_Completed = false;
     m_LastCancelled = false;
     m_CancelledWhenComplete = false;
+    m_StepsDone = false;
+    m_Outputs = OutputSnapshot::Take(outputLocations());
     m_InProgress = true;
     showContentView2();
     m_Worker = std::make_unique<platform::WorkerThread>(m_Services.main);
@@ -129,7 +123,7 @@ void JobController::body(platform::WorkerThread& worker)
             m_Log.AppendPlain("Internal Error.");
             throw JobFailure("InternalError", Localized("errOtherInternalErrorMessage"));
         }
-        m_Completed = true;
+        m_StepsDone = true;
         m_Log.Append(m_Texts.plainEnd, Localized(m_Texts.txtEnd), LogKind::Message);
     } catch (const JobFailure& failure) {
         handleFailure(failure, worker);
@@ -158,7 +152,7 @@ void JobController::handleFailure(const JobFailure& failure, platform::WorkerThr
 void JobController::finished(platform::WorkerThread& worker)
 {
     const bool cancelled = worker.IsCancelled();
-    const bool complete = m_Completed && m_ErrorCode.load() > 0;
+    const bool complete = m_StepsDone && m_ErrorCode.load() > 0;
     m_LastCancelled = cancelled && !complete;
     m_CancelledWhenComplete = cancelled && complete;
     // A full bar reads as success: a failed or cancelled job keeps the bar where it
@@ -172,6 +166,17 @@ void JobController::finished(platform::WorkerThread& worker)
     setActionTitle(m_Texts.btnDone, m_Texts.btnDoneTooltip);
     // Released last: this completion runs from the worker's own hand-off.
     m_Worker.reset();
+}
+
+std::vector<std::filesystem::path> JobController::stopForQuit()
+{
+    if (!m_Worker)
+        return {};
+    m_Worker->Cancel();
+    m_Services.main.RunUntil([this] { return !jobActive(); });
+    if (m_StepsDone)
+        return {};
+    return m_Outputs.RemoveMadeSince();
 }
 
 void JobController::setProgress(int percent)

@@ -3,31 +3,18 @@
 #include "jobs/AppServices.h"
 #include "jobs/JobLog.h"
 #include "jobs/MessageInterface.h"
+#include "jobs/OutputSnapshot.h"
+#include "panels/CustomController.h"
 #include "threads/WorkerThread.h"
 
 #include <atomic>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace app {
-
-// What a window (or the console) shows of a job panel. Called on the main thread.
-class PanelView {
-public:
-    virtual ~PanelView() = default;
-    virtual void setActionTitle(const std::string& /*title*/, const std::string& /*tooltip*/) {}
-    virtual void setProgressValue(double /*value*/) {}
-    virtual void reloadLog() {}
-    // 0: the settings, 1: the log.
-    virtual void showContentView(int /*id*/) {}
-    virtual void requestAttention(bool /*critical*/) {}
-    // The application is to end (after an internal error).
-    virtual void terminate() {}
-    // Runs the input chooser; true when an input was chosen and stored.
-    virtual bool selectInput() { return false; }
-};
 
 // A job failure with a name and a reason shown to the user.
 struct JobFailure : std::exception {
@@ -41,7 +28,7 @@ struct JobFailure : std::exception {
 // cancels it while it runs and, once it has ended, returns from the log to the
 // settings. The job runs on a worker thread; failures become named exceptions whose
 // reasons are logged and shown in an alert.
-class JobController : public MessageDelegate {
+class JobController : public CustomController, public MessageDelegate {
 public:
     // Result codes: 1 sound; -1 unexpected failure or options not applied; -2 input not
     // loadable; -3 data not copied or not a valid movie; -4 the engine failed.
@@ -66,29 +53,35 @@ public:
         const char* plainCancel;
     };
 
-    JobController(const AppServices& services, PanelView& view, const Texts& texts);
+    JobController(const AppServices& services, PanelView& view, const Texts& texts, int controllerID);
     ~JobController() override;
     JobController(const JobController&) = delete;
     JobController& operator=(const JobController&) = delete;
 
     // The action button (main thread).
-    void mainAction();
+    void mainAction() override;
 
-    bool inProgress() const { return m_InProgress; }
+    bool inProgress() const override { return m_InProgress; }
     int errorCode() const { return m_ErrorCode.load(); }
     // The last job was stopped by a cancel before it was complete.
     bool wasCancelled() const { return m_LastCancelled; }
     // The last job was cancelled after its last step that stops, and so is complete:
     // its output is whole, yet it opens nothing and asks for no attention.
     bool cancelledWhenComplete() const { return m_CancelledWhenComplete; }
-    int currentContentViewID() const { return m_VisibleView; }
-    bool canSaveLog() const { return m_Log.HasPlain(); }
-    std::vector<std::string> logData() const { return m_Log.Plain(); }
-    std::string menuStartTitle() const;
+    bool canSaveLog() const override { return m_Log.HasPlain(); }
+    std::vector<std::string> logData() const override { return m_Log.Plain(); }
+    std::string menuStartTitle() const override;
+    // Shows the stored input and output paths.
+    void updateFiles() override;
     const JobLog& log() const { return m_Log; }
     double progress() const { return m_Progress; }
     // True from the start of a job until its completion has run (main thread).
     bool jobActive() const { return m_Worker != nullptr; }
+
+    // The application quits while the job runs: the job is cancelled and waited for, and
+    // unless it had already written everything, what it wrote is removed. Answers the
+    // paths removed. Main thread.
+    std::vector<std::filesystem::path> stopForQuit() override;
 
     // MessageDelegate, on the main thread.
     void setProgress(int percent) override;
@@ -107,19 +100,20 @@ protected:
     // On the main thread after the job, once the bar is full; `succeeded` when the
     // result is sound and the job was not cancelled, not even once complete.
     virtual void jobFinished(bool succeeded) = 0;
+    // The user-defaults key of the panel's output path ("OutputFile", "OutputFolder").
+    virtual const char* outputKey() const = 0;
+    // Where the prepared job writes (files and folders, what is below them included).
+    virtual std::vector<std::filesystem::path> outputLocations() const = 0;
 
     // Sets the result code, logs the plain line and throws the named failure.
     [[noreturn]] void fail(int code, const std::string& plainLine, const std::string& name, const std::string& reason);
 
     std::string Localized(const std::string& key) const { return m_Services.bundle.LocalizedString(key); }
     void setActionTitle(const char* title, const char* tooltip);
-    void showContentView1();
-    void showContentView2();
     // Shows a one-button alert on the main thread and waits for it.
     void showAlert(const std::string& title, const std::string& message) const;
 
     const AppServices& m_Services;
-    PanelView& m_View;
     JobLog m_Log;
 
 private:
@@ -132,11 +126,12 @@ private:
     std::unique_ptr<platform::WorkerThread> m_Worker;
     std::atomic<int> m_ErrorCode{kSound};
     std::atomic<bool> m_InProgress{false};
-    std::atomic<bool> m_Completed{false};   // the steps of the running job all ran
+    // Set by the worker once the job's steps have all run.
+    std::atomic<bool> m_StepsDone{false};
     bool m_LastCancelled = false;
     bool m_CancelledWhenComplete = false;
-    int m_VisibleView = -1;
     double m_Progress = 0;
+    OutputSnapshot m_Outputs;
 };
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "foundation/Bundle.h"
 
 #include "base/AtomicFile.h"
+#include "foundation/FileManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,19 +16,20 @@ Bundle::Bundle(std::filesystem::path resources, std::map<std::string, std::strin
     m_Strings.SetReferences(std::move(references));
     if (const auto strings = PathForResource("Localizable", "strings"))
         m_Strings.Load(*strings);
+    if (const auto info = PathForResource("Info", "plist")) {
+        auto read = plist::ReadFile(*info);
+        if (read && read->AsDictionary())
+            m_Info = std::move(*read->AsDictionary());
+    }
+}
+
+std::string Bundle::InfoString(const std::string& key) const
+{
+    const plist::Value* value = m_Info.Find(key);
+    return value && value->AsString() ? *value->AsString() : std::string();
 }
 
 namespace {
-
-std::filesystem::path DataHome()
-{
-    // Relative values are to be ignored, as the base-directory rules say.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        return xdg;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share";
-    return std::filesystem::temp_directory_path();
-}
 
 bool HoldsExactly(const std::filesystem::path& path, const EmbeddedResource& resource)
 {
@@ -73,7 +75,10 @@ std::filesystem::path Bundle::LocateResources(const std::string& applicationName
     } else if (embedded.empty()) {
         return "Resources";
     }
-    const auto unpacked = DataHome() / lower / "Resources";
+    const auto data = DataHome();
+    if (!data)
+        return "Resources";
+    const auto unpacked = *data / lower / "Resources";
     Unpack(unpacked, embedded);
     return unpacked;
 }

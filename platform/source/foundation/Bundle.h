@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/PropertyList.h"
 #include "foundation/StringTable.h"
 
 #include <filesystem>
@@ -22,9 +23,10 @@ struct EmbeddedResource {
 // in one resource folder.
 class Bundle {
 public:
-    // `resources` is the resource folder; the default string table
-    // (Localizable.strings) is read from it at once, checked against `references`
-    // (named keys whose texts are formats, with their own formats).
+    // `resources` is the resource folder; the information list (Info.plist) and the
+    // default string table (Localizable.strings) are read from it at once, the table
+    // checked against `references` (named keys whose texts are formats, with their own
+    // formats).
     explicit Bundle(std::filesystem::path resources, std::map<std::string, std::string> references = {});
 
     // The folder of `applicationName`'s resources: $QUENBY_RESOURCES when set, else
@@ -42,11 +44,15 @@ public:
     // The translation of a key of the default string table; a missing key shows itself.
     std::string LocalizedString(const std::string& key) const { return m_Strings.Lookup(key); }
     const StringTable& Strings() const { return m_Strings; }
+    // A text of the bundle's information list (Info.plist: "CFBundleVersion", ...); empty
+    // when it has none.
+    std::string InfoString(const std::string& key) const;
     const std::filesystem::path& ResourceFolder() const { return m_Folder; }
 
 private:
     std::filesystem::path m_Folder;
     StringTable m_Strings;
+    plist::Dictionary m_Info;
 };
 
 } // namespace platform

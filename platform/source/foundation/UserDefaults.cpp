@@ -1,5 +1,7 @@
 #include "foundation/UserDefaults.h"
 
+#include "foundation/FileManager.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -7,15 +9,8 @@ namespace platform {
 
 namespace {
 
-std::filesystem::path ConfigHome()
-{
-    // Relative values are to be ignored, as the base-directory rules say.
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        return xdg;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".config";
-    return std::filesystem::temp_directory_path();
-}
+// Damaged settings files kept beside the settings, at most.
+constexpr int kMaxDamagedCopies = 20;
 
 std::string Lower(std::string s)
 {
@@ -27,7 +22,12 @@ std::string Lower(std::string s)
 
 std::filesystem::path UserDefaults::FileFor(const std::string& applicationName)
 {
-    return ConfigHome() / Lower(applicationName) / (applicationName + ".plist");
+    // Without a home for settings there is no file: nothing is stored (start-up refuses
+    // to run there in the first place).
+    const auto home = ConfigHome();
+    if (!home)
+        return {};
+    return *home / Lower(applicationName) / (applicationName + ".plist");
 }
 
 UserDefaults::UserDefaults(const std::string& applicationName) : UserDefaults(FileFor(applicationName)) {}
@@ -35,14 +35,26 @@ UserDefaults::UserDefaults(const std::string& applicationName) : UserDefaults(Fi
 UserDefaults::UserDefaults(std::filesystem::path file) : m_File(std::move(file))
 {
     std::error_code ec;
-    if (!std::filesystem::exists(m_File, ec))
+    if (m_File.empty() || !std::filesystem::exists(std::filesystem::symlink_status(m_File, ec)))
         return;
     std::string error;
     auto stored = plist::ReadFile(m_File, &error);
-    if (stored && stored->AsDictionary())
+    if (stored && stored->AsDictionary()) {
         m_Values = std::move(*stored->AsDictionary());
-    else
-        m_LoadError = stored ? "the stored settings are not a dictionary" : error;
+        return;
+    }
+    m_LoadError = stored ? "the stored settings are not a dictionary" : error;
+    // Kept for the user to look at: the next write would otherwise replace it.
+    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+        auto aside = m_File;
+        aside += n == 1 ? ".damaged" : ".damaged." + std::to_string(n);
+        if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec)))
+            continue;
+        std::filesystem::rename(m_File, aside, ec);
+        if (!ec)
+            m_MovedAside = aside;
+        break;
+    }
 }
 
 void UserDefaults::RegisterDefaults(const plist::Dictionary& defaults)
@@ -87,6 +99,8 @@ bool UserDefaults::Synchronize()
         const std::lock_guard lock(m_Mutex);
         copy = m_Values;
     }
+    if (m_File.empty())
+        return false;
     std::error_code ec;
     std::filesystem::create_directories(m_File.parent_path(), ec);
     return plist::WriteFile(m_File, plist::Value(std::move(copy)));

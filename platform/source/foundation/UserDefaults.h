@@ -14,12 +14,14 @@ namespace platform {
 // never stored and are never written. Safe to use from several threads.
 class UserDefaults {
 public:
-    // Reads the stored file of `applicationName` when there is one.
+    // Reads the stored file of `applicationName` when there is one. A file that cannot be
+    // read as settings is moved aside (FILE.damaged) and the defaults are used.
     explicit UserDefaults(const std::string& applicationName);
     // Works on the given file instead (tests, other homes).
     explicit UserDefaults(std::filesystem::path file);
 
-    // $XDG_CONFIG_HOME/quenby/Quenby.plist for "Quenby".
+    // $XDG_CONFIG_HOME/quenby/Quenby.plist for "Quenby"; empty when there is no home for
+    // settings.
     static std::filesystem::path FileFor(const std::string& applicationName);
 
     void RegisterDefaults(const plist::Dictionary& defaults);
@@ -36,6 +38,8 @@ public:
     const std::filesystem::path& File() const { return m_File; }
     // Why the stored file could not be read at start, when it could not.
     const std::string& LoadError() const { return m_LoadError; }
+    // Where the unreadable file was moved; empty when it was not.
+    const std::filesystem::path& MovedAside() const { return m_MovedAside; }
 
 private:
     std::filesystem::path m_File;
@@ -43,6 +47,7 @@ private:
     plist::Dictionary m_Values;
     plist::Dictionary m_Registered;
     std::string m_LoadError;
+    std::filesystem::path m_MovedAside;
 };
 
 } // namespace platform

@@ -17,6 +17,9 @@ public:
     // the main thread itself, the task runs at once.
     virtual void Perform(std::function<void()> task, bool wait) = 0;
     virtual bool IsMainThread() const = 0;
+    // On the main thread: goes on running the main thread's work (handed-over tasks,
+    // window events) until `done` answers true.
+    virtual void RunUntil(const std::function<bool()>& done) = 0;
 };
 
 // A queue of tasks that the thread which made it runs in RunUntil.
@@ -29,7 +32,7 @@ public:
 
     // Runs queued tasks on the calling (main) thread until `done` answers true; `done`
     // is asked after every task and whenever Wake is called.
-    void RunUntil(const std::function<bool()>& done);
+    void RunUntil(const std::function<bool()>& done) override;
     // Makes RunUntil look at its condition again.
     void Wake();
 

@@ -3,13 +3,18 @@
 #include "extractor/details/output.h"
 #include "extractor/image.h"
 #include "extractor/script.h"
+#include "extractor/sound.h"
 #include "extractor/text.h"
+#include "extractor/video.h"
 #include "progress/progress.h"
 #include "tree/as/action.h"
 #include "tree/image.h"
 #include "tree/namer.h"
+#include "tree/sound.h"
 #include "tree/swf.h"
 #include "tree/text.h"
+#include "tree/timeline.h"
+#include "tree/video.h"
 
 #include "base/Interface.h"
 #include "movie/SWF.h"
@@ -64,14 +69,10 @@ const char* missing_format(tree::resource_kind kind, format code)
     if (kind == resource_kind::scripts)
         return code >= script_actionscript && code <= script_pcode_hex ? nullptr : "this script format";
     const bool native = code >= 2 && code <= 4;
-    if (kind == resource_kind::images && code == 2)
+    if ((kind == resource_kind::images || kind == resource_kind::sounds) && code == 2)
         return nullptr;
-    if (kind == resource_kind::texts && native)
+    if ((kind == resource_kind::texts || kind == resource_kind::video) && native)
         return nullptr;
-    if (kind == resource_kind::sounds && code == 2)
-        return "the export of sound files";
-    if (kind == resource_kind::video && native)
-        return code == 4 ? "the export of FLV video" : "the recoding of video";
     return code == 0 ? "the stand-alone SWF export" : "the FLA export";
 }
 
@@ -150,6 +151,35 @@ void extractor::visit(tree::text& node)
     const text_format kind = code == 3 ? text_format::html : code == 4 ? text_format::rtf : text_format::txt;
     std::string why;
     const bool written = extract_text(node, *m_task, path, kind, why);
+    report(written, why);
+}
+
+void extractor::visit(tree::video& node)
+{
+    const OutputPath path = common(tree::resource_kind::video, node);
+    const double rate = node.get_swf().get_header().m_FrameRate;
+    if (!(rate > 0) && !node.get_frames().empty())
+        m_interface.SendWarning("%s: the movie's frame rate is 0; the video is timed at %g frames per second.",
+                                m_current.c_str(), default_frame_rate);
+    std::string why;
+    bool written = false;
+    switch (m_formats[tree::index_of(tree::resource_kind::video)]) {
+    case 2: written = extract_video(node, *m_task, path, "avi", ".avi", why); break;
+    case 3: written = extract_video(node, *m_task, path, "mpeg1video", ".mpg", why); break;
+    default: written = extract_flv(node, *m_task, path, why); break;
+    }
+    report(written, why);
+}
+
+void extractor::visit(tree::event_sound& node) { on_sound(node); }
+
+void extractor::visit(tree::streaming_sound& node) { on_sound(node); }
+
+void extractor::on_sound(tree::sound& sound)
+{
+    const OutputPath path = common(tree::resource_kind::sounds, sound.cast_to_resource());
+    std::string why;
+    const bool written = extract_sound(sound, *m_task, path, why);
     report(written, why);
 }
 

@@ -22,6 +22,7 @@ class progress;
 }
 namespace vexa::tree {
 class pool_base;
+class sound;
 class swf;
 } // namespace vexa::tree
 
@@ -76,6 +77,10 @@ private:
     using tree::visitor::visit;
     void visit(tree::image& node) override;
     void visit(tree::text& node) override;
+    void visit(tree::video& node) override;
+    void visit(tree::event_sound& node) override;
+    void visit(tree::streaming_sound& node) override;
+    void on_sound(tree::sound& sound);
     // A top-level node of the script tree: its file and everything below it.
     void visit(tree::as::action& node) override;
 

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ConsoleView.h"
+
+#include "application/QuenbyController.h"
+#include "desktop/Alerts.h"
+#include "foundation/Bundle.h"
+#include "foundation/UserDefaults.h"
+#include "jobs/AppServices.h"
+#include "threads/MainThread.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// Exit statuses of the program.
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitCancelled = 130;
+
+bool IsHelp(const char* arg);
+
+class ConsoleApplication;
+// Starts the application; when it is not to go on (the first-run offer declined), says
+// so and stores its state. False then.
+bool LaunchOrSayWhy(ConsoleApplication& program);
+
+// One run of the program on a terminal: the platform services, the application
+// controller with its panels, and the console's side of the window (the log and
+// progress of the shown panel, the Components window as printed rows).
+class ConsoleApplication : public app::ApplicationView {
+public:
+    explicit ConsoleApplication(platform::ConsoleAlerts::Answer answer);
+    ~ConsoleApplication() override;
+
+    // The application's start-up; false when it is not to go on (the first-run offer was
+    // declined), the state then stored as on any quit.
+    bool Launch();
+    // Stores the window state and the panel's options.
+    void Quit();
+
+    app::QuenbyController& App() { return *m_App; }
+    ConsoleView& View() { return m_View; }
+    platform::ConsoleAlerts& Alerts() { return *m_Alerts; }
+    platform::MainQueue& Main() { return m_Main; }
+    platform::Bundle& Bundle() { return m_Bundle; }
+    platform::UserDefaults& Defaults() { return m_Defaults; }
+    const app::AppServices& Services() const { return m_Services; }
+
+    // Where the log of the last job is kept between runs.
+    static std::filesystem::path LastLogFile();
+    // Keeps the shown panel's log for `quenby log save`.
+    void KeepLastLog();
+
+    // What the Components window does in this run.
+    void SetComponentsCommand(std::function<void(app::ComponentsController&)> command)
+    {
+        m_ComponentsCommand = std::move(command);
+    }
+
+    // app::ApplicationView
+    void runComponentsWindow(app::ComponentsController& components) override;
+    void systemLog(const std::string& line) override;
+
+    // Starts the application and shows the Convert or the Extract panel; null when the
+    // application is not to go on.
+    template <class Panel>
+    Panel* LaunchWithPanel(int panelID)
+    {
+        if (!LaunchOrSayWhy(*this))
+            return nullptr;
+        if (panelID == app::kExtractPanel)
+            m_App->showExtractAction();
+        else
+            m_App->showConvertAction();
+        return dynamic_cast<Panel*>(m_App->panel());
+    }
+
+private:
+    platform::MainQueue m_Main;
+    platform::Bundle m_Bundle;
+    platform::UserDefaults m_Defaults;
+    std::unique_ptr<platform::ConsoleAlerts> m_Alerts;
+    app::AppServices m_Services;
+    ConsoleView m_View;
+    std::unique_ptr<app::QuenbyController> m_App;
+    std::function<void(app::ComponentsController&)> m_ComponentsCommand;
+};

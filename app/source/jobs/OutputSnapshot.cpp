@@ -1,0 +1,86 @@
+#include "jobs/OutputSnapshot.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Status(const fs::path& path, struct stat& st)
+{
+    return lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+OutputSnapshot::Identity OutputSnapshot::IdentityOf(const struct stat& st)
+{
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool OutputSnapshot::Walk(const fs::path& path, Entries& into)
+{
+    struct stat st {};
+    if (!Status(path, st))
+        return true;
+    into[path] = IdentityOf(st);
+    if (!S_ISDIR(st.st_mode))
+        return into.size() <= kMaxEntries;
+    std::error_code ec;
+    // The iterator does not follow links to folders.
+    for (fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (!Status(it->path(), st))
+            continue;
+        into[it->path()] = IdentityOf(st);
+        if (into.size() > kMaxEntries)
+            return false;
+    }
+    return true;
+}
+
+OutputSnapshot OutputSnapshot::Take(const std::vector<fs::path>& locations)
+{
+    OutputSnapshot snapshot;
+    snapshot.m_Locations = locations;
+    for (const fs::path& location : locations)
+        snapshot.m_Complete = snapshot.m_Complete && Walk(location, snapshot.m_Entries);
+    return snapshot;
+}
+
+std::vector<fs::path> OutputSnapshot::RemoveMadeSince() const
+{
+    std::vector<fs::path> removed;
+    if (!m_Complete)
+        return removed;
+    Entries now;
+    for (const fs::path& location : m_Locations)
+        if (!Walk(location, now))
+            return removed;
+    // Deepest first, so that a folder is looked at once what was in it has gone.
+    std::vector<std::pair<fs::path, Identity>> entries(now.begin(), now.end());
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.first.native() > b.first.native(); });
+    for (const auto& [path, identity] : entries) {
+        const auto before = m_Entries.find(path);
+        struct stat st {};
+        if (!Status(path, st))
+            continue;
+        std::error_code ec;
+        if (S_ISDIR(st.st_mode)) {
+            // A folder that was there stays, whatever is in it now.
+            if (before == m_Entries.end() && fs::is_empty(path, ec) && fs::remove(path, ec))
+                removed.push_back(path);
+        } else if (before == m_Entries.end() || !(before->second == identity)) {
+            if (fs::remove(path, ec))
+                removed.push_back(path);
+        }
+    }
+    return removed;
+}
+
+} // namespace app

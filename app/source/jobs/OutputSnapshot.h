@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+struct stat;
+
+namespace app {
+
+// What stood at a job's output locations before it started, so that what the job made
+// or replaced can be told apart afterwards. Symbolic links are noted as links and never
+// followed, so nothing outside the locations is ever looked at or removed.
+class OutputSnapshot {
+public:
+    // Entries noted at most; a snapshot that would hold more removes nothing.
+    static constexpr std::size_t kMaxEntries = 200000;
+
+    static OutputSnapshot Take(const std::vector<std::filesystem::path>& locations);
+
+    // Removes every file and link at or below the locations that was not there when the
+    // snapshot was taken or has been replaced since, and every folder that was made since
+    // and is left empty. Answers the paths removed.
+    std::vector<std::filesystem::path> RemoveMadeSince() const;
+
+    bool complete() const { return m_Complete; }
+
+private:
+    struct Identity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t modified = 0; // nanoseconds
+        bool operator==(const Identity&) const = default;
+    };
+    using Entries = std::map<std::filesystem::path, Identity>;
+
+    static Identity IdentityOf(const struct stat& st);
+
+    // Notes `path` and what is below it; false when the limit was reached.
+    static bool Walk(const std::filesystem::path& path, Entries& into);
+
+    std::vector<std::filesystem::path> m_Locations;
+    Entries m_Entries;
+    bool m_Complete = true;
+};
+
+} // namespace app

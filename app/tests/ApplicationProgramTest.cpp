@@ -1,0 +1,217 @@
+// The application's life as a user meets it on the console: the first-run offer, what one
+// run stores for the next, the component commands, Save log, a damaged settings file, the
+// system check and quitting during a job.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using testing_support::CommandResult;
+using testing_support::RunCommand;
+using testing_support::SystemPython;
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kQuenby = std::string(QUENBY_BINARY_DIR) + "/app/quenby";
+
+// quenby with the user's folders below `home` (and no terminal to ask on).
+CommandResult Quenby(const TempDir& home, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {"env",
+                                     "-u", "DISPLAY",
+                                     "-u", "WAYLAND_DISPLAY",
+                                     "HOME=" + (home / "home").string(),
+                                     "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                     "XDG_DATA_HOME=" + (home / "data").string(),
+                                     "XDG_STATE_HOME=" + (home / "state").string(),
+                                     kQuenby};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv);
+}
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Values of the stored settings as Python's plistlib reads them, one repr per key.
+std::string Stored(const TempDir& home, const std::string& keys)
+{
+    const auto r = RunCommand({SystemPython(), "-c",
+                               "import plistlib,sys\n"
+                               "d=plistlib.load(open(sys.argv[1],'rb'))\n"
+                               "print(' '.join(repr(d.get(k)) for k in sys.argv[2].split()))\n",
+                               (home / "config/quenby/Quenby.plist").string(), keys});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+std::string Movie()
+{
+    return testing_support::CorpusPath("ruffle-avm1/click_block/test.swf").string();
+}
+
+fs::path Store(const TempDir& home)
+{
+    return home / "data/Orvanta Software/Quenby/Components";
+}
+
+} // namespace
+
+TEST(ApplicationProgram, TheFirstRunOffersTheStoreAndTheNextRunSeesWhatItStored)
+{
+    if (!testing_support::RequireTool(SystemPython(), "python3"))
+        return;
+    TempDir home;
+    const auto out = home / "out";
+    const auto first = Quenby(home, {"extract", "--texts", "txt", "-o", out.string(), Movie()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(Has(first.err, "note: Collect the components?")) << first.err;
+    EXPECT_TRUE(Has(first.err, "No component folder of the Flash authoring tool was found")) << first.err;
+    EXPECT_TRUE(Has(first.err, "answered: Collect")) << first.err;
+    EXPECT_TRUE(fs::is_directory(Store(home)));
+    EXPECT_EQ(Stored(home, "MainWindowID MainWindowIsShrinked InputFile OutputFolder"),
+              "2 True '" + Movie() + "' '" + out.string() + "'\n");
+
+    const auto listed = Quenby(home, {"components", "list"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_FALSE(Has(listed.err, "Collect the components?")) << listed.err;
+    EXPECT_TRUE(Has(listed.out, "holds no components")) << listed.out;
+
+    // The last job's log, saved in a later run.
+    const auto saved = Quenby(home, {"log", "save", (home / "extract.txt").string()});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    const auto bytes = testing_support::ReadBytes(home / "extract.txt");
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.rfind("Build version 0.1. Extracting from " + Movie() + " to " + out.string() +
+                             " logs:\nSWF objects extraction started.\n",
+                         0),
+              0u)
+        << text;
+    const std::string end = "\nSWF objects extraction complete.\n\n";
+    EXPECT_TRUE(text.size() > end.size() && text.substr(text.size() - end.size()) == end) << text;
+
+    const auto converted = Quenby(home, {"convert", "-o", (home / "x.fla").string(), Movie()});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    EXPECT_EQ(Stored(home, "MainWindowID OutputFile"), "1 '" + (home / "x.fla").string() + "'\n");
+}
+
+TEST(ApplicationProgram, NothingToSaveBeforeTheFirstJob)
+{
+    TempDir home;
+    const auto r = Quenby(home, {"log", "save", (home / "log.txt").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "no job has run yet")) << r.err;
+    EXPECT_FALSE(fs::exists(home / "log.txt"));
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* out;
+    } usage[] = {
+        {{"log", "--help"}, 0, "quenby log save FILE"},
+        {{"log", "show"}, 2, ""},
+        {{"components", "--help"}, 0, "quenby components list"},
+        {{"components", "frobnicate"}, 2, ""},
+        {{"components", "add"}, 2, ""},
+        {{"--help"}, 0, "quenby components list|add PATH...|fill|folders"},
+    };
+    for (const auto& u : usage) {
+        const auto run = Quenby(home, u.args);
+        EXPECT_EQ(run.status, u.status) << u.args[0] << " " << u.args[1] << run.err;
+        EXPECT_TRUE(Has(run.out, u.out)) << run.out;
+    }
+}
+
+TEST(ApplicationProgram, ComponentPackagesAreAddedListedAndCollected)
+{
+    TempDir home;
+    const auto packages = home / "packages";
+    const auto made = RunCommand(
+        {SystemPython(), (testing_support::SourceDir() / "testing/swc_packages.py").string(), packages.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+
+    const auto added = Quenby(home, {"components", "add", (packages / "button.swc").string(),
+                                  (packages / "traversal.swc").string(), (packages / "deep").string()});
+    EXPECT_EQ(added.status, 1) << added.err;
+    EXPECT_TRUE(Has(added.err, "traversal.swc was not added: its catalog.xml names the class \"../../escaped\""))
+        << added.err;
+    EXPECT_TRUE(Has(added.out, "mx.controls.Button  New\nmx.controls.Nested  New\n")) << added.out;
+    EXPECT_EQ(testing_support::ReadBytes(Store(home) / "mx.controls.Button.cm"),
+              testing_support::ReadBytes(packages / "button.swc"));
+
+    const auto listed = Quenby(home, {"components", "list"});
+    EXPECT_TRUE(Has(listed.out, "mx.controls.Button  Stored\nmx.controls.Nested  Stored\n")) << listed.out;
+
+    // Nothing of the authoring tool is set up: collecting says so.
+    const auto nothing = Quenby(home, {"components", "fill"});
+    EXPECT_EQ(nothing.status, 0) << nothing.err;
+    EXPECT_TRUE(Has(nothing.out, "No component folder of the Flash authoring tool was found")) << nothing.out;
+
+    const auto set = Quenby(home, {"components", "folders", "--mx2004", packages.string()});
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_TRUE(Has(set.out, "Flash MX 2004  " + packages.string() + "\n")) << set.out;
+    EXPECT_TRUE(Has(set.out, "Flash 8        (not set)")) << set.out;
+    const auto filled = Quenby(home, {"components", "fill"});
+    EXPECT_EQ(filled.status, 0) << filled.err;
+    for (const char* row : {"mx.controls.Button  Updated\n", "mx.controls.First   New\n",
+                            "mx.controls.Nested  Updated\n", "mx.core.Hidden      New\n"})
+        EXPECT_TRUE(Has(filled.out, row)) << row << "\n" << filled.out;
+    EXPECT_FALSE(fs::exists(home / "escaped.cm"));
+}
+
+TEST(ApplicationProgram, ADamagedSettingsFileIsMovedAsideAndTheDefaultsUsed)
+{
+    if (!testing_support::RequireTool(SystemPython(), "python3"))
+        return;
+    TempDir home;
+    fs::create_directories(home / "config/quenby");
+    const std::string damaged = "<plist><dict><key>InputFile</key>";
+    std::ofstream(home / "config/quenby/Quenby.plist") << damaged;
+    const auto r = Quenby(home, {"options", "show"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.err, "it was moved to " + (home / "config/quenby/Quenby.plist.damaged").string())) << r.err;
+    EXPECT_TRUE(Has(r.out, "tabSize                        4")) << r.out;
+    const auto kept = testing_support::ReadBytes(home / "config/quenby/Quenby.plist.damaged");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), damaged);
+    EXPECT_EQ(Stored(home, "MainWindowID"), "1\n");
+}
+
+TEST(ApplicationProgram, ASystemWithoutAHomeForTheSettingsIsRefused)
+{
+    const auto r = RunCommand({"env", "-u", "HOME", "-u", "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME", kQuenby,
+                               "options", "show"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "quenby cannot run on this system")) << r.err;
+    EXPECT_TRUE(Has(r.err, "a home folder for the settings")) << r.err;
+    // Help needs nothing.
+    EXPECT_EQ(RunCommand({"env", "-u", "HOME", kQuenby, "--help"}).status, 0);
+}
+
+// SIGTERM during a conversion quits the application: the job is stopped and waited for,
+// what it wrote in part is removed, and the state is stored as on any quit.
+TEST(ApplicationProgram, TerminatingDuringAJobQuitsCleanly)
+{
+    TempDir home;
+    const auto made = RunCommand({std::string(QUENBY_BINARY_DIR) + "/app/quenby_samples", "--large", "60000",
+                                  home.Path().string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    fs::create_directories(Store(home));
+    fs::create_directories(home / "out");
+    const std::string script =
+        "HOME=\"$1/home\" XDG_CONFIG_HOME=\"$1/config\" XDG_DATA_HOME=\"$1/data\" XDG_STATE_HOME=\"$1/state\" "
+        "\"$0\" convert \"$1/large.swf\" -o \"$1/out/\" >\"$1/log\" 2>&1 & pid=$!\n"
+        "i=0; while ! grep -q 'Starting conversion' \"$1/log\" && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+        "kill -TERM $pid; wait $pid; echo \"exit=$?\"\n";
+    const auto r = RunCommand({"/bin/sh", "-c", script, kQuenby, home.Path().string()});
+    const auto logBytes = testing_support::ReadBytes(home / "log");
+    const std::string log(logBytes.begin(), logBytes.end());
+    EXPECT_EQ(r.out, "exit=143\n") << log;
+    EXPECT_TRUE(Has(log, "SWF to FLA conversion cancelled by user.")) << log;
+    EXPECT_TRUE(fs::is_empty(home / "out")) << log;
+    EXPECT_TRUE(fs::exists(home / "config/quenby/Quenby.plist"));
+}
