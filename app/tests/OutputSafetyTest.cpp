@@ -121,7 +121,8 @@ TEST(OutputSafety, ConversionFollowsNoLinkOutOfTheClassFolder)
     EXPECT_TRUE(TemporaryFilesBelow(scene.dir.Path()).empty());
 }
 
-// The kinds' folders of an extraction that are links are not followed either.
+// The kinds' folders of an extraction that are links are not followed either, by any
+// of the writers.
 TEST(OutputSafety, ExtractionFollowsNoLinkOutOfItsFolder)
 {
     const struct {
@@ -131,9 +132,13 @@ TEST(OutputSafety, ExtractionFollowsNoLinkOutOfItsFolder)
     } cases[] = {
         {kClassMovie, "Scripts", {"--scripts", "as"}},
         {"swf-tags/DefineBitsJpeg2-MX.swf", "Images", {"--images", "png"}},
+        {"swf-tags/DefineSound.swf", "Sounds", {"--sounds", "wav"}},
+        {"swf-tags/DefineVideoStream.swf", "Videos", {"--video", "flv"}},
+        // Recoded by a library that is given a path to write to.
+        {"swf-tags/DefineVideoStream.swf", "Videos", {"--video", "avi"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.folder);
+        SCOPED_TRACE(c.kind[0] + " " + c.kind[1]);
         Scene scene;
         const std::string movie = scene.Movie(c.movie).string();
         fs::create_directories(scene.work / "out");

@@ -284,10 +284,20 @@ HeldFolder::~HeldFolder()
     close(m_Fd);
 }
 
+namespace {
+
+// The system's own name of an open folder: it leads to the folder itself, whatever has
+// been renamed or linked on the way to it since it was opened.
+std::string PathThrough(int folder, const std::string& name)
+{
+    return "/proc/self/fd/" + std::to_string(folder) + "/" + name;
+}
+
+} // namespace
+
 std::string HeldFolder::PathOf(const std::string& name) const
 {
-    // The system's own name of the open folder: it leads to the folder itself.
-    return "/proc/self/fd/" + std::to_string(m_Fd) + "/" + name;
+    return PathThrough(m_Fd, name);
 }
 
 std::unique_ptr<TemporaryFile> TemporaryFile::Create(const OutputPath& target, FileFailure* failure)
@@ -317,6 +327,11 @@ std::unique_ptr<TemporaryFile> TemporaryFile::Create(const OutputPath& target, F
         return nullptr;   // the destructor removes the file
     }
     return file;
+}
+
+std::string TemporaryFile::Path() const
+{
+    return m_Folder < 0 ? std::string() : PathThrough(m_Folder, m_Name);
 }
 
 TemporaryFile::~TemporaryFile()

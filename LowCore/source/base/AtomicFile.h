@@ -74,6 +74,8 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     std::FILE* File() const { return m_File; }
+    // A path that reaches this very file while it is open, for a reader that needs a name.
+    std::string Path() const;
     // Flushes and closes the file and renames it over the target; false, and no file
     // under either name, when any of it failed.
     bool Publish(FileFailure* failure = nullptr);

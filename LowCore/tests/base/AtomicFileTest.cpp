@@ -108,6 +108,35 @@ TEST(OutputPaths, TheNamedFolderMayBeALinkAndALinkInTheWayIsReplaced)
     EXPECT_FALSE(fs::exists(tree.out / "a"));
 }
 
+// A folder held open is what a writer given its path reaches, though the folder is
+// moved away and a link to another planted in its place meanwhile; a link met on the
+// way to it is not held.
+TEST(OutputPaths, AHeldFolderIsReachedWhateverIsRenamedOnTheWay)
+{
+    PlantedLinks tree;
+    const auto victim = FolderSnapshot(tree.dir / "victim");
+    FileFailure failure;
+    EXPECT_EQ(HeldFolder::Open({tree.out, "link"}, &failure), nullptr);
+    EXPECT_EQ(failure.code, ELOOP) << failure.reason;
+
+    const auto held = HeldFolder::Open({tree.out, "real"});
+    ASSERT_NE(held, nullptr);
+    fs::rename(tree.out / "real", tree.out / "moved");
+    fs::create_directory_symlink("../victim", tree.out / "real");
+    std::ofstream(held->PathOf("Written.as")) << "class Written {}";
+    EXPECT_EQ(Text(tree.out / "moved/Written.as"), "class Written {}");
+    EXPECT_EQ(FolderSnapshot(tree.dir / "victim"), victim);
+
+    // A temporary file's own path leads to it the same way while it is written.
+    auto file = TemporaryFile::Create({tree.out, "moved/Video.avi"});
+    ASSERT_NE(file, nullptr);
+    fs::rename(tree.out / "moved", tree.out / "again");
+    std::ofstream(file->Path()) << "frames";
+    ASSERT_TRUE(file->Publish());
+    EXPECT_EQ(Text(tree.out / "again/Video.avi"), "frames");
+    EXPECT_TRUE(TemporaryFilesBelow(tree.dir.Path()).empty());
+}
+
 // Many jobs making one folder tree at once all get it: an existing level is taken,
 // whoever made it.
 TEST(OutputPaths, FoldersMadeAtTheSameTimeByOthersAreTaken)

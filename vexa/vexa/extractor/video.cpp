@@ -14,8 +14,7 @@
 #include "RetortUrl.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <unistd.h>
+#include <cstdio>
 
 namespace vexa::extractor {
 
@@ -148,51 +147,26 @@ double frame_rate_of(const tree::video& video)
 }
 
 // A file of the system's temporary folder, made exclusively, that is removed when this
-// object goes.
+// object goes, or when the program has to end at once.
 class temporary_flv {
 public:
     temporary_flv()
     {
         std::error_code ec;
         const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-        std::string name = ((ec ? std::filesystem::path("/tmp") : folder) / "quenby-video-XXXXXX.flv").string();
-        const int fd = ::mkstemps(name.data(), 4);
-        if (fd < 0)
-            return;
-        m_fd = fd;
-        m_path = name;
+        m_file = TemporaryFile::Create({ec ? std::filesystem::path("/tmp") : folder, "quenby-video.flv"});
     }
-    ~temporary_flv()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
-    }
-    temporary_flv(const temporary_flv&) = delete;
-    temporary_flv& operator=(const temporary_flv&) = delete;
 
-    const std::string& path() const { return m_path; }
+    std::string path() const { return m_file ? m_file->Path() : std::string(); }
 
     bool write(const std::vector<std::uint8_t>& bytes)
     {
-        if (m_fd < 0)
-            return false;
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0)
-                return false;
-            done += static_cast<std::size_t>(n);
-        }
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
+        return m_file && std::fwrite(bytes.data(), 1, bytes.size(), m_file->File()) == bytes.size()
+               && std::fflush(m_file->File()) == 0;
     }
 
 private:
-    int m_fd = -1;
-    std::string m_path;
+    std::unique_ptr<TemporaryFile> m_file;
 };
 
 } // namespace
