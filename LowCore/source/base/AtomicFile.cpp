@@ -241,12 +241,26 @@ bool MakeFolders(const OutputPath& path, FileFailure* failure, unsigned mode)
     return static_cast<bool>(OpenFolder(path.folder, path.relative, true, mode, failure));
 }
 
+namespace {
+
+// The folder that holds the entry `path` names, reached without following a link, and
+// the entry's name.
+UniqueFd FolderOfEntry(const OutputPath& path, std::string& name, FileFailure* failure)
+{
+    name = path.relative.filename().string();
+    if (!IsEntryName(name)) {
+        Fail(failure, EINVAL, Quoted(path.Full()) + " is not a file name");
+        return UniqueFd();
+    }
+    return OpenFolder(path.folder, path.relative.parent_path(), false, 0, failure);
+}
+
+} // namespace
+
 bool RemoveRegularFile(const OutputPath& path, FileFailure* failure)
 {
-    const std::string name = path.relative.filename().string();
-    if (!IsEntryName(name))
-        return Fail(failure, EINVAL, Quoted(path.Full()) + " is not a file name");
-    const UniqueFd folder = OpenFolder(path.folder, path.relative.parent_path(), false, 0, failure);
+    std::string name;
+    const UniqueFd folder = FolderOfEntry(path, name, failure);
     if (!folder)
         return false;
     struct stat status {};
@@ -261,12 +275,22 @@ bool RemoveRegularFile(const OutputPath& path, FileFailure* failure)
     return true;
 }
 
+bool RemoveEntry(const OutputPath& path, FileFailure* failure)
+{
+    std::string name;
+    const UniqueFd folder = FolderOfEntry(path, name, failure);
+    if (!folder)
+        return false;
+    // A link goes itself; a folder is refused (EISDIR).
+    if (unlinkat(folder.Get(), name.c_str(), 0) != 0)
+        return Fail(failure, errno, SystemReason(path.Full(), errno));
+    return true;
+}
+
 bool RemoveEmptyFolder(const OutputPath& path)
 {
-    const std::string name = path.relative.filename().string();
-    if (!IsEntryName(name))
-        return false;
-    const UniqueFd folder = OpenFolder(path.folder, path.relative.parent_path(), false, 0, nullptr);
+    std::string name;
+    const UniqueFd folder = FolderOfEntry(path, name, nullptr);
     // A link is refused (ENOTDIR), a folder with entries too (ENOTEMPTY).
     return folder && unlinkat(folder.Get(), name.c_str(), AT_REMOVEDIR) == 0;
 }

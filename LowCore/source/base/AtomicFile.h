@@ -42,6 +42,8 @@ struct OutputPath {
 bool MakeFolders(const OutputPath& path, FileFailure* failure = nullptr, unsigned mode = 0777);
 // Removes a regular file; a link, a folder or anything else stays and fails.
 bool RemoveRegularFile(const OutputPath& path, FileFailure* failure = nullptr);
+// Removes any entry but a folder: a file, or a link itself, never what it points to.
+bool RemoveEntry(const OutputPath& path, FileFailure* failure = nullptr);
 // Removes a folder when it is empty (and is a folder, not a link to one).
 bool RemoveEmptyFolder(const OutputPath& path);
 
