@@ -351,29 +351,44 @@ TEST(OutputSafety, ABitmapWithoutPixelsSaysWhyItIsNotWritten)
     EXPECT_FALSE(Has(r.err, "was not written: .")) << r.err;
 }
 
-// On a disk that fills up, the extraction stops at the first file that does not fit,
-// says the disk is full once, and fails; no temporary file stays on the disk.
-TEST(OutputSafety, AFullDiskFailsTheExtractionOnce)
+// On a disk that fills up, either job stops at the first file that does not fit, says
+// the disk is full once, and fails; no temporary file stays on the disk.
+TEST(OutputSafety, AFullDiskFailsTheJobOnce)
 {
     if (!testing_support::RequireTool("unshare", "util-linux"))
         return;
     Scene scene;
-    const std::string movie = scene.Movie("ruffle-avm1/as2_super_and_this_v6/test.swf").string();
+    const std::string movie = scene.Movie(kClassMovie).string();
     fs::create_directories(scene.dir / "disk");
-    // A small disk of its own, in a mount namespace of the test's own.
-    const auto r = RunCommand(
-        {"unshare", "-rm", "sh", "-c",
-         "mount -t tmpfs -o size=12k tmpfs \"$1\" || exit 99\n"
-         "\"$2\" extract \"$3\" --scripts as -o \"$1/out\"; echo \"status=$?\"\n"
-         "find \"$1\" -name '.*.??????'\n",
-         "sh", (scene.dir / "disk").string(), kQuenby, movie});
-    ASSERT_NE(r.status, 99) << "a tmpfs could not be mounted in a user namespace: " << r.err;
-    EXPECT_TRUE(Has(r.out, "status=1\n")) << r.out << r.err;
-    const auto full = r.err.find("The disk is full: ");
-    EXPECT_NE(full, std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("The disk is full: ", full + 1), std::string::npos) << r.err;
-    EXPECT_FALSE(Has(r.err, "was not written")) << r.err;
-    EXPECT_TRUE(Has(r.err, "Could not extract the objects of")) << r.err;
-    // What `find` listed after "status=": the files still being written.
-    EXPECT_EQ(r.out.substr(r.out.find("status=") + 9), "") << r.out;
+    const struct {
+        const char* command;
+        const char* notWritten;
+        std::size_t named;
+        const char* failed;
+    } cases[] = {
+        {"\"$2\" extract \"$3\" --scripts as -o \"$1/out\"", "was not written", 0, "Could not extract the objects of"},
+        // The document fits; of its class files only the first is tried, then the project.
+        {"\"$2\" convert \"$3\" --yes -o \"$1/movie.fla\"", "Cannot create", 2, "Could not make an FLA document"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        // A small disk of its own, in a mount namespace of the test's own.
+        const auto r = RunCommand({"unshare", "-rm", "sh", "-c",
+                                   "mount -t tmpfs -o size=12k tmpfs \"$1\" || exit 99\n" + std::string(c.command) +
+                                       "; echo \"status=$?\"\n"
+                                       "find \"$1\" -name '.*.??????'\n",
+                                   "sh", (scene.dir / "disk").string(), kQuenby, movie});
+        ASSERT_NE(r.status, 99) << "a tmpfs could not be mounted in a user namespace: " << r.err;
+        EXPECT_TRUE(Has(r.out, "status=1\n")) << r.out << r.err;
+        const auto full = r.err.find("The disk is full: ");
+        EXPECT_NE(full, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("The disk is full: ", full + 1), std::string::npos) << r.err;
+        std::size_t named = 0;
+        for (auto at = r.err.find(c.notWritten); at != std::string::npos; at = r.err.find(c.notWritten, at + 1))
+            ++named;
+        EXPECT_EQ(named, c.named) << r.err;
+        EXPECT_TRUE(Has(r.err, c.failed)) << r.err;
+        // What `find` listed after "status=": the files still being written.
+        EXPECT_EQ(r.out.substr(r.out.find("status=") + 9), "") << r.out;
+    }
 }

@@ -72,13 +72,6 @@ OutputPath Below(const std::string& dir, const std::string& listed)
     return {dir, listed.substr(listed.empty() || listed[0] != '/' ? 0 : 1)};
 }
 
-// A link met below the output folder is worth its own line: it is why nothing was made.
-void SayWhyWhenALink(CInterface* messages, const FileFailure& failure)
-{
-    if (failure.code == ELOOP)
-        messages->SendWarning("%s.", failure.reason.c_str());
-}
-
 } // namespace
 
 bool Flp::Save(const AS2::OopInfo& classes, const std::string& dir, const std::string& flaName)
@@ -92,7 +85,8 @@ bool Flp::Save(const AS2::OopInfo& classes, const std::string& dir, const std::s
     std::string project = "<flash_project name=\"" + EscapeAttribute(m_BaseName) + "\" version=\"1\">\n";
     project += "\t<project_file path=\"./" + EscapeAttribute(m_BaseName) +
                ".fla\" filetype=\"fla\" profile=\"\" def_file=\"true\" />\n";
-    for (std::size_t i = 0; i < classes.GetSize(); ++i) {
+    m_DiskFull = false;
+    for (std::size_t i = 0; i < classes.GetSize() && !m_DiskFull; ++i) {
         const AS2::Definition* definition = classes.Get(i);
         if (!definition)
             continue;
@@ -104,8 +98,10 @@ bool Flp::Save(const AS2::OopInfo& classes, const std::string& dir, const std::s
     }
     project += "</flash_project>\n";
     const std::string path = m_Dir + "/" + m_BaseName + ".flp";
-    if (!WriteFileAtomically(Below(m_Dir, m_BaseName + ".flp"), project.data(), project.size())) {
+    FileFailure failure;
+    if (!WriteFileAtomically(Below(m_Dir, m_BaseName + ".flp"), project.data(), project.size(), &failure)) {
         m_Messages->SendWarning(LogStrings::strCantSaveFile, path.c_str());
+        SayWhy(failure, false);
         m_Success = false;
     }
     return m_Success;
@@ -132,7 +128,7 @@ std::string Flp::SaveAS2(const AS2::Definition* definition)
     FileFailure failure;
     if (!WriteFileAtomically(Below(m_Dir, relative), source.data(), source.size(), &failure)) {
         m_Messages->SendWarning(LogStrings::strCantSaveFile, path.c_str());
-        SayWhyWhenALink(m_Messages, failure);
+        SayWhy(failure, true);
         return {};
     }
     m_Written.insert(relative);
@@ -211,8 +207,21 @@ bool Flp::HireLocalPath(const std::string& relative)
         return true;
     const std::string path = m_Dir + relative;
     m_Messages->SendWarning(LogStrings::strCantCreateDir, path.c_str());
-    SayWhyWhenALink(m_Messages, failure);
+    SayWhy(failure, true);
     return false;
+}
+
+void Flp::SayWhy(const FileFailure& failure, bool classesFollow)
+{
+    // A link met below the output folder is worth its own line: it is why nothing was made.
+    if (failure.code == ELOOP)
+        m_Messages->SendWarning("%s.", failure.reason.c_str());
+    // A full disk is said once; the class files after it would only fail the same way.
+    if ((failure.code == ENOSPC || failure.code == EDQUOT) && !m_DiskFull) {
+        m_DiskFull = true;
+        m_Messages->SendWarning("The disk is full: %s%s.", failure.reason.c_str(),
+                                classesFollow ? "; the class files that follow are not written" : "");
+    }
 }
 
 } // namespace Tavro

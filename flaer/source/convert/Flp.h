@@ -7,6 +7,7 @@
 #include <vector>
 
 class CInterface;
+struct FileFailure;
 
 namespace AS2 {
 class Definition;
@@ -24,7 +25,7 @@ public:
     Flp(const AS::Tuning& tuning, CInterface* messages) : m_Tuning(tuning), m_Messages(messages) {}
 
     // True when the project and every class file were written; each failure is a
-    // warning and the writer goes on with the next file.
+    // warning and the writer goes on with the next file, unless the disk is full.
     bool Save(const AS2::OopInfo& classes, const std::string& dir, const std::string& flaName);
 
     // Writes one class file; its path relative to the folder ("/B_as/a/b/C.as"), or
@@ -46,6 +47,8 @@ public:
     void RemoveLeftovers(const std::string& dir, const std::string& flaName, const std::vector<std::string>& listed);
 
 private:
+    // Says why a file or folder was not made, when the reason is worth a line of its own.
+    void SayWhy(const FileFailure& failure, bool classesFollow);
     // A file name for the class not used by an earlier class of this save.
     std::string UniqueFileName(const std::string& folder, const std::string& className);
 
@@ -56,6 +59,7 @@ private:
     std::set<std::string> m_Written;   // relative paths of the class files of this save
     bool m_Saved = false;               // a project file was written by this object
     bool m_Success = true;
+    bool m_DiskFull = false;            // said once; no class file is tried after it
 };
 
 } // namespace Tavro
