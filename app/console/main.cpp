@@ -1,6 +1,7 @@
 // The console front end of the suite: its commands drive the same controllers that
 // the windows will.
 #include "Allocator.h"
+#include "base/AtomicFile.h"
 #include "Commands.h"
 #include "ConsoleApplication.h"
 #include "appbase/ConsoleProgram.h"
@@ -179,9 +180,13 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
     }, kExitCancelled);
 
     int status = 0;
+    // Movies not started because of a cancel make the run a cancelled one.
+    bool notStarted = false;
     for (const std::string& input : inputs) {
-        if (cancelRequested)
+        if (cancelRequested) {
+            notStarted = true;
             break;
+        }
         std::error_code ec;
         const std::string absolute = fs::absolute(input, ec).lexically_normal().string();
         if (!application.openFile(absolute)) {
@@ -204,6 +209,8 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
         if (controller.errorCode() > 0) {
             job.reportSuccess();
             std::fflush(stdout);
+            if (controller.cancelledWhenComplete())
+                std::fputs("quenby: the interrupt came once the output was complete; it is kept whole.\n", stderr);
         } else
             status = kExitFailed;
         if (program.View().terminated())
@@ -215,7 +222,7 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
             std::fprintf(stderr, "quenby: removed the partial output %s\n", removed.c_str());
         return 128 + quitSignal;
     }
-    return cancelRequested ? kExitCancelled : status;
+    return notStarted ? kExitCancelled : status;
 }
 
 int Convert(int argc, char** argv)

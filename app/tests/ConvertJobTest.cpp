@@ -160,6 +160,39 @@ TEST(ConvertJob, CancelStopsAtTheNextLogLine)
     EXPECT_TRUE(job.view.attention.empty());
 }
 
+// A cancel that comes after the engine's last step that stops (while the document is
+// saved) does not undo a complete conversion: the job ends as done, with a full bar,
+// though it opens nothing and asks for no attention.
+TEST(ConvertJob, ACancelOnceTheDocumentIsWholeKeepsTheJobDone)
+{
+    std::atomic<bool> saving{false}, cancelled{false};
+    platform::MainQueue* main = nullptr;
+    Job job([&](CSWF*, const char*, const char* name, const Tavro::Tuning&, CInterface* iface) {
+        iface->SendMessage("Saving file \"%s\"...", name);
+        saving = true;
+        main->Wake();
+        while (!cancelled)
+            std::this_thread::yield();
+        iface->SetPercentDone(100);
+        iface->SendMessage("File conversion finished.");
+        return true;
+    });
+    main = &job.services.main;
+    job.Run(CorpusMovie(), [&] {
+        job.services.main.RunUntil([&] { return saving.load(); });
+        job.controller.mainAction(); // the same button cancels
+        cancelled = true;
+    });
+    EXPECT_FALSE(job.controller.wasCancelled());
+    EXPECT_TRUE(job.controller.cancelledWhenComplete());
+    EXPECT_EQ(job.controller.errorCode(), 1);
+    EXPECT_EQ(job.controller.logData().back(), "File conversion finished.");
+    EXPECT_EQ(job.view.progress.back(), 100);
+    EXPECT_TRUE(job.services.opened.empty());
+    EXPECT_TRUE(job.view.attention.empty());
+    EXPECT_TRUE(job.services.alerts.requests.empty());
+}
+
 // The job works on the paths and options copied when it started.
 TEST(ConvertJob, PathsAndOptionsAreCopiedBeforeTheJobStarts)
 {

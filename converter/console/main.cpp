@@ -195,7 +195,7 @@ int Convert(int argc, char** argv)
                 },
                 false);
         },
-        kExitQuit);
+        kExitQuit, "tavro");
 
     delegate.startAction();
     if (!delegate.runActive())

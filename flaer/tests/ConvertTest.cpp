@@ -286,6 +286,29 @@ TEST(ConvertTest, ClassNamesFromTheMovieCannotLeaveTheClassFolder)
     EXPECT_NE(ReadText(dir / "m&<\"x\".flp").find("name=\"m&amp;&lt;&quot;x&quot;\""), std::string::npos);
 }
 
+// Class and package names of any length give files: a name is cut to what a folder
+// entry may hold, and the temporary name it is written under fits as well.
+TEST(ConvertTest, ClassesOfTheLongestNamesAreWritten)
+{
+    TempDir dir;
+    CRecordingInterface messages;
+    AS2::OopInfo classes;
+    const std::string package(255, 'p');
+    classes.Add(0, std::make_unique<TestClass>(std::string(245, 'A')));
+    classes.Add(1, std::make_unique<TestClass>(std::string(252, 'B')));
+    classes.Add(2, std::make_unique<TestClass>(package + "." + std::string(400, 'C')));
+    ASSERT_TRUE(Tavro::Flp(AS::Tuning(), &messages).Save(classes, dir.Path().string(), "movie.fla")) << messages.All();
+    EXPECT_EQ(messages.m_Lines.size(), 0u) << messages.All();
+    const std::vector<std::string> written = {"movie_as/" + std::string(245, 'A') + ".as",
+                                              "movie_as/" + std::string(252, 'B') + ".as",
+                                              "movie_as/" + package + "/" + std::string(252, 'C') + ".as"};
+    EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"movie.flp", "movie_as", written[0], written[1],
+                                                           "movie_as/" + package, written[2]}));
+    const std::string project = ReadText(dir / "movie.flp");
+    for (const std::string& file : written)
+        EXPECT_NE(project.find("path=\"./" + file + "\""), std::string::npos) << file;
+}
+
 // A document converted again under its old name takes its class files along: what the
 // old project listed and the new document no longer has goes, with the folders it
 // leaves empty and, when no classes are left, the project itself. Files no project

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <poll.h>
+#include <regex>
+#include <sys/stat.h>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,16 @@
 namespace fs = std::filesystem;
 
 namespace testing_support {
+
+namespace {
+
+bool IsBelow(const fs::path& folder, const fs::path& path)
+{
+    const auto relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
+} // namespace
 
 fs::path CorpusDir() { return fs::path(QUENBY_CORPUS_DIR); }
 fs::path CorpusPath(const std::string& relative) { return CorpusDir() / relative; }
@@ -160,6 +172,92 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+BackgroundCommand::BackgroundCommand(const std::vector<std::string>& argv, const fs::path& out, const fs::path& err)
+{
+    if (argv.empty())
+        return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = open("/dev/null", O_RDONLY);
+        if (o < 0 || e < 0 || in < 0)
+            _exit(127);
+        dup2(in, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    m_Pid = pid;
+}
+
+BackgroundCommand::~BackgroundCommand()
+{
+    if (m_Pid > 0) {
+        kill(m_Pid, SIGKILL);
+        Wait();
+    }
+}
+
+void BackgroundCommand::Signal(int signal) const
+{
+    if (m_Pid > 0)
+        kill(m_Pid, signal);
+}
+
+int BackgroundCommand::Wait()
+{
+    if (m_Pid > 0) {
+        int status = 0;
+        waitpid(m_Pid, &status, 0);
+        m_Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        m_Pid = -1;
+    }
+    return m_Status;
+}
+
+std::map<std::string, std::string> FolderSnapshot(const fs::path& root, const std::vector<fs::path>& skip)
+{
+    std::map<std::string, std::string> entries;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (std::any_of(skip.begin(), skip.end(),
+                        [&](const fs::path& s) { return path == s || IsBelow(s, path); })) {
+            if (it->is_directory(ec) && !it->is_symlink(ec))
+                it.disable_recursion_pending();
+            continue;
+        }
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0)
+            continue;
+        std::string what = std::to_string(status.st_mode) + " " + std::to_string(status.st_size) + " " +
+                           std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+        if (S_ISLNK(status.st_mode))
+            what += " -> " + fs::read_symlink(path, ec).string();
+        entries[fs::relative(path, root, ec).string()] = what;
+    }
+    return entries;
+}
+
+std::vector<std::string> TemporaryFilesBelow(const fs::path& root)
+{
+    static const std::regex temporary(R"(\..+\.[A-Za-z0-9]{6})");
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (std::regex_match(it->path().filename().string(), temporary))
+            found.push_back(it->path().string());
+    return found;
 }
 
 TempDir::TempDir()

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,33 @@ struct CommandResult {
 };
 // Runs a program with an argument vector (no shell), optionally feeding `input`.
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& input = {});
+
+// A program run in the background with its outputs going into files, for tests that
+// act on it while it runs (signals, a second copy at the same time).
+class BackgroundCommand {
+public:
+    BackgroundCommand(const std::vector<std::string>& argv, const std::filesystem::path& out,
+                      const std::filesystem::path& err);
+    ~BackgroundCommand();   // waits for it, killing it first when it still runs
+    BackgroundCommand(const BackgroundCommand&) = delete;
+    BackgroundCommand& operator=(const BackgroundCommand&) = delete;
+    void Signal(int signal) const;
+    // Its exit status, -1 when it did not exit (a signal ended it).
+    int Wait();
+
+private:
+    int m_Pid = -1;
+    int m_Status = -1;
+};
+
+// What a folder holds, entry by entry (kind, size, modification time, link target),
+// links not followed, the folders of `skip` and what they hold left out: equal
+// snapshots taken before and after a run show that it changed nothing there.
+std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& root,
+                                                  const std::vector<std::filesystem::path>& skip = {});
+// The files below `root` named as the output writers name files still being written
+// (".NAME.XXXXXX").
+std::vector<std::string> TemporaryFilesBelow(const std::filesystem::path& root);
 
 // A fresh folder removed with its contents at the end of its scope.
 class TempDir {

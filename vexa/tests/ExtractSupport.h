@@ -20,6 +20,9 @@ public:
     std::vector<int> percents;
     // Throws stop_exception from the message with this index (counting from 0).
     int cancelAt = -1;
+    // How often long work asked whether to stop; it stops once asked this often.
+    int polls = 0;
+    int stopAtPoll = -1;
 
     void SetPercentDone(char percent) override { percents.push_back(percent); }
     void SendMessage(const char* format, ...) override
@@ -47,6 +50,11 @@ public:
         return 1;
     }
     void AskUser(AskUserMessage&, const char*, ...) override {}
+    void StopIfCancelled() override
+    {
+        if (++polls == stopAtPoll)
+            throw stop_exception();
+    }
     void SendCriticalError(const char* format, ...) override
     {
         va_list args;

@@ -129,6 +129,32 @@ TEST(Extraction, ACancelStopsAtTheNextMessage)
     EXPECT_EQ(std::count(log.percents.begin(), log.percents.end(), 100), 0);
 }
 
+// The reading of a movie and the building of its tree ask at every tag whether to
+// stop: a cancel during either ends the job there, before any object is written.
+TEST(Extraction, ACancelStopsTheReadingAndTheBuildingOfTheTree)
+{
+    std::vector<TagRecord> tags = {lossless(1, 1, 5, 2, 2, kPixels)};
+    for (int frame = 0; frame < 2000; ++frame) {
+        tags.push_back(place(1, 1));
+        tags.push_back(show_frame());
+    }
+    const Bytes bytes = movie(tags);
+    TempDir dir;
+    RecordingInterface whole;
+    ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path() / "whole", whole));
+    // Once per tag while reading, once per tag while cutting the frames.
+    ASSERT_GE(whole.polls, 2 * static_cast<int>(tags.size()));
+    for (const int stop : {10, whole.polls - 10}) {
+        SCOPED_TRACE(stop);
+        RecordingInterface log;
+        log.stopAtPoll = stop;
+        EXPECT_FALSE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path() / "stopped", log));
+        EXPECT_EQ(log.polls, stop);
+        EXPECT_TRUE(log.messages.empty());
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "stopped"));
+    }
+}
+
 TEST(Extraction, AFolderThatCannotBeMadeIsNamedWithItsReason)
 {
     TempDir dir;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <zlib.h>
 
 InflateBuffer::~InflateBuffer()
@@ -74,7 +75,7 @@ int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t src
         if (out.size == out.capacity) {
             const std::uint64_t produced = out.size - base;
             if (produced >= cap) {
-                status = Z_MEM_ERROR;
+                status = kInflateOverCap;
                 break;
             }
             const std::uint64_t grow = std::min<std::uint64_t>(cap - produced, std::max<std::uint64_t>(produced, 4096));
@@ -104,7 +105,7 @@ int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t src
     return status;
 }
 
-bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial)
+bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial, std::string* refusal)
 {
     if (s == nullptr || n < 0 || s->IsView())
         return false;
@@ -120,6 +121,13 @@ bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial
     if (!out.Append(data, position))
         return false;
     const int status = my_uncompress(out, data + position, count, expected, Limits::kMaxInflated);
+    if (status == kInflateOverCap) {
+        // Not damage: data this large is refused, and the caller can say so.
+        if (refusal)
+            *refusal = "it inflates to more than " + std::to_string(Limits::kMaxInflated >> 20) +
+                       " MiB, the most allowed";
+        return false;
+    }
     if (status != Z_OK) {
         if (out.size == position || status == Z_MEM_ERROR || !allowPartial)
             return false;

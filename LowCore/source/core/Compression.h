@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CSWFStream;
 
@@ -8,8 +9,10 @@ class CSWFStream;
 // `expected` is only a hint for the first buffer; the output may not exceed the cap.
 // A damaged body is kept as far as it inflates (0x8003) unless `allowPartial` is
 // false, when only a clean inflation counts. The stream's position is left where the
-// inflated bytes start.
-bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial = true);
+// inflated bytes start. Data that would inflate past the cap fails, with the reason in
+// `refusal` when given.
+bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial = true,
+                std::string* refusal = nullptr);
 // Deflates in place, zlib level 9, the `n` bytes at the position.
 bool Compress(CSWFStream* s, long n);
 
@@ -28,7 +31,8 @@ struct InflateBuffer {
     std::uint8_t* Release();
 };
 
-// The inflater behind DeCompress: a zlib status; the inflated bytes are appended to
-// `out`, which may not grow beyond `cap` bytes of output.
+// The inflater behind DeCompress: a zlib status, or kInflateOverCap; the inflated
+// bytes are appended to `out`, which may not grow beyond `cap` bytes of output.
+inline constexpr int kInflateOverCap = 100;
 int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t srcLen,
                   std::uint64_t expected, std::uint64_t cap);

@@ -22,6 +22,9 @@ public:
         __attribute__((format(printf, 6, 7)));
     // Sent before each filter record is read or written.
     virtual void OnFilter() {}
+    // Sent before each item of a list is read, and at each step of other long walks
+    // over a document: a receiver may stop the work here by throwing.
+    virtual void OnItem() {}
 
     std::int32_t m_Depth = 0;
     std::int32_t m_LastCode = 0;

@@ -212,6 +212,8 @@ bool CSWFItemsUnCountable::ReadSWF(CSWFStream* s)
     m_Items->ClearList();
     m_ItemReadFailed = false;
     for (;;) {
+        if (sink)
+            sink->OnItem();
         if (!CheckDataLow(this, s))
             break;
         const unsigned long before = s->GetPosition();
@@ -274,6 +276,8 @@ bool CSWFItemsCountable::ReadSWF(CSWFStream* s)
     unsigned long count = 0;
     bool result = GetSWFItemsCount(s, count);
     while (result && static_cast<unsigned long>(GetSize()) < count) {
+        if (sink)
+            sink->OnItem();
         if (!CheckDataLow(this, s)) {
             result = false;
             break;

@@ -39,3 +39,24 @@ std::string CCollectingSink::Describe(const SWFReport& r)
         line += ": " + r.text;
     return line;
 }
+
+std::string DescribeReadFailure(const CCollectingSink& sink)
+{
+    const SWFReport* worst = nullptr;
+    for (const SWFReport& r : sink.Reports())
+        if (r.code != 0 && (!worst || r.level > worst->level))
+            worst = &r;
+    if (!worst)
+        return "it is not a SWF movie";
+    std::string why = "its header or tags are damaged";
+    switch (worst->code) {
+    case kBadSignature: why = "it is not a SWF movie, or one compressed in a way this version does not read"; break;
+    case kBadCompressed:
+        // A body refused for its size says so in the report's text.
+        why = worst->text.empty() ? "its compressed body is damaged" : "its compressed body is too large: " + worst->text;
+        break;
+    case kNoData: why = "it ends before its header or tags are complete"; break;
+    default: break;
+    }
+    return why + Str::Format(" (0x%X)", static_cast<unsigned>(worst->code));
+}

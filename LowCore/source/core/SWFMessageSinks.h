@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Interface.h"
 #include "core/LowCoreObject.h"
 
 #include <string>
@@ -30,4 +31,21 @@ protected:
 
 private:
     std::vector<SWFReport> m_Reports;
+};
+
+// Why a movie could not be read, in words, from the reports of the reading: the
+// gravest one, with its code.
+std::string DescribeReadFailure(const CCollectingSink& sink);
+
+// Collects like its base, and lets a job's interface stop a long read at any item once
+// the job is cancelled.
+class CStoppableSink : public CCollectingSink {
+public:
+    explicit CStoppableSink(CInterface& job) : m_Job(job) {}
+
+protected:
+    void OnItem() override { m_Job.StopIfCancelled(); }
+
+private:
+    CInterface& m_Job;
 };

@@ -61,9 +61,14 @@ bool CHeaderItem::ReadSWF(CSWFStream* s)
     const unsigned long expected = m_FileLength > 8 ? m_FileLength - 8 : 0;
     const long rest = s->GetDataRest();
     if (m_Compressed) {
-        if (!DeCompress(s, rest, expected)) {
+        std::string refusal;
+        if (!DeCompress(s, rest, expected, true, &refusal)) {
             m_Compressed = false;
-            Report(kBadCompressed, 0, 3);
+            // A body refused for its size says so; other failures are damage.
+            if (refusal.empty())
+                Report(kBadCompressed, 0, 3);
+            else
+                Report(kBadCompressed, 0, 3, "%s", refusal.c_str());
             return false;
         }
     } else if (s->GetSize() != m_FileLength) {

@@ -1,3 +1,4 @@
+#include "base/StopException.h"
 #include "core/Compression.h"
 #include "core/Describe.h"
 #include "core/Limits.h"
@@ -200,6 +201,50 @@ TEST(SWFDocumentHostile, ABodyThatInflatesBeyondTheCapIsRefused)
     ReadMovie read(movie);
     EXPECT_FALSE(read.ok);
     EXPECT_EQ(read.sink.Count(kBadCompressed), 1) << read.Reports();
+    // Refused for its size, which the reason names, not for damage.
+    EXPECT_EQ(DescribeReadFailure(read.sink),
+              "its compressed body is too large: it inflates to more than 256 MiB, the most allowed (0x8003)");
+}
+
+namespace {
+
+// A job's interface that the user cancels after it has been asked `calls` times
+// whether to stop.
+class CancelledAfter : public CNullInterface {
+public:
+    explicit CancelledAfter(int calls) : m_Left(calls) {}
+    void StopIfCancelled() override
+    {
+        ++asked;
+        if (m_Left-- <= 0)
+            throw stop_exception();
+    }
+    int asked = 0;
+
+private:
+    int m_Left;
+};
+
+} // namespace
+
+// A job cancelled while its movie is read stops the reading at the next item, deep
+// lists included, instead of reading the whole movie first.
+TEST(SWFDocument, AReadStopsAtTheNextItemOnceTheJobIsCancelled)
+{
+    std::vector<TagRecord> frames(5000, TagRecord{1, {}});
+    const Bytes movie = MakeMovie(8, frames, 5000);
+    {
+        CancelledAfter never(1 << 30);
+        CStoppableSink sink(never);
+        CSWF swf(nullptr, kAnyStyle, true);
+        ASSERT_EQ(LoadMovie(swf, movie.data(), movie.size(), &sink), LoadResult::Loaded);
+        EXPECT_GE(never.asked, 5000);
+    }
+    CancelledAfter soon(10);
+    CStoppableSink sink(soon);
+    CSWF swf(nullptr, kAnyStyle, true);
+    EXPECT_THROW(LoadMovie(swf, movie.data(), movie.size(), &sink), stop_exception);
+    EXPECT_EQ(soon.asked, 11);
 }
 
 // The header's length is the movie's own claim: a tiny crafted file that claims 4 GiB

@@ -5,7 +5,7 @@
 
 #include <cstdarg>
 
-void CCancellableInterface::ThrowIfCancelled() const
+void CCancellableInterface::StopIfCancelled()
 {
     if (IsCancelled())
         throw stop_exception();
@@ -18,7 +18,7 @@ void CCancellableInterface::SendMessage(const char* format, ...)
     const std::string text = Str::FormatV(format, args);
     va_end(args);
     Log(Kind::Message, format, text);
-    ThrowIfCancelled();
+    StopIfCancelled();
 }
 
 void CCancellableInterface::SendWarning(const char* format, ...)
@@ -28,7 +28,7 @@ void CCancellableInterface::SendWarning(const char* format, ...)
     const std::string text = Str::FormatV(format, args);
     va_end(args);
     Log(Kind::Warning, format, text);
-    ThrowIfCancelled();
+    StopIfCancelled();
 }
 
 int CCancellableInterface::SendError(const char* format, ...)
@@ -38,7 +38,7 @@ int CCancellableInterface::SendError(const char* format, ...)
     const std::string text = Str::FormatV(format, args);
     va_end(args);
     Log(Kind::Error, format, text);
-    ThrowIfCancelled();
+    StopIfCancelled();
     return ContinueAfterError(text) ? 1 : 0;
 }
 
@@ -58,5 +58,5 @@ void CCancellableInterface::SendCriticalError(const char* format, ...)
     const std::string text = Str::FormatV(format, args);
     va_end(args);
     Log(Kind::CriticalError, format, text);
-    ThrowIfCancelled();
+    StopIfCancelled();
 }

@@ -21,6 +21,7 @@ public:
     int SendError(const char* format, ...) override QUENBY_PRINTF(2, 3);
     void AskUser(AskUserMessage& answer, const char* format, ...) override QUENBY_PRINTF(3, 4);
     void SendCriticalError(const char* format, ...) override QUENBY_PRINTF(2, 3);
+    void StopIfCancelled() override;
 
 protected:
     // `format` is the untranslated key, `text` the formatted line.
@@ -31,7 +32,5 @@ protected:
     virtual void Ask(AskUserMessage&, const std::string&) {}
 
 private:
-    void ThrowIfCancelled() const;
-
     std::atomic<bool> m_Cancelled{false};
 };

@@ -28,6 +28,9 @@ public:
     virtual int SendError(const char* format, ...) QUENBY_PRINTF(2, 3) = 0;
     virtual void AskUser(AskUserMessage& answer, const char* format, ...) QUENBY_PRINTF(3, 4) = 0;
     virtual void SendCriticalError(const char* format, ...) QUENBY_PRINTF(2, 3) = 0;
+    // For long work that logs nothing for a while (reading a movie, building its
+    // tree): stops the job there, as the next log call would, once it is cancelled.
+    virtual void StopIfCancelled() {}
 };
 
 // Talks to nobody: errors ask to go on, questions keep their preset (yes).

@@ -3,6 +3,7 @@
 #include "appbase/InputLoader.h"
 #include "flaer/options/Tuning.h"
 
+#include "core/SWFMessageSinks.h"
 #include "movie/SWF.h"
 
 #include <filesystem>
@@ -94,14 +95,20 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
     for (const std::string& w : warnings)
         messages.SendWarning("%s", w.c_str());
 
-    const auto data = dataWithContentsOfSWF(m_Input);
+    std::string note;
+    const auto data = dataWithContentsOfSWF(m_Input, &note, [&messages] { messages.StopIfCancelled(); });
     if (!data)
         fail(kUnreadable, FormatText("Can't read file %@.", pathArg), "OtherError",
              FormatText(Localized("errBadProjectorMessage"), pathArg));
+    if (!note.empty())
+        messages.SendWarning("%s", note.c_str());
 
     const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data->size())};
+    // Made before the document, which keeps it: the reading of a large movie stops
+    // here once the job is cancelled, and a movie that does not read says why.
+    CStoppableSink reading(messages);
     CSWF document(nullptr, kAnyStyle, true);
-    const LoadResult loaded = LoadMovie(document, data->data(), data->size(), nullptr);
+    const LoadResult loaded = LoadMovie(document, data->data(), data->size(), &reading);
     if (loaded == LoadResult::Unreadable)
         fail(kBadData, FormatText("Bad data in file %@. Data size = %d", sizeArgs), "ConvertionError",
              FormatText(Localized("errBadDataMessage"), sizeArgs));
@@ -109,9 +116,11 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
     if (loaded == LoadResult::LzmaCompressed)
         fail(kBadData, FormatText(std::string("Bad SWF file %@. ") + kLzmaNotSupported + ".", pathArg),
              "OtherError", FormatText(Localized("errLzmaSwfFileMessage"), pathArg));
-    if (loaded != LoadResult::Loaded)
+    if (loaded != LoadResult::Loaded) {
+        messages.SendWarning("The movie cannot be read: %s.", DescribeReadFailure(reading).c_str());
         fail(kBadData, FormatText("Bad SWF file %@. It does not comply with Macromedia specifications.", pathArg),
              "ConvertionError", FormatText(Localized("errBadSwfFileMessage"), pathArg));
+    }
 
     if (!RunConvertEngine(m_Engine, &document, m_Output, tuning, &messages))
         fail(kEngineFailed, FormatText("Error generating FLA file from %@.", pathArg), "ConvertionError",

@@ -149,10 +149,13 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
         return;
     }
 
-    const auto data = dataWithContentsOfSWF(m_Input);
+    std::string note;
+    const auto data = dataWithContentsOfSWF(m_Input, &note, [&messages] { messages.StopIfCancelled(); });
     if (!data)
         fail(kUnreadable, FormatText("Can't read file %@.", pathArg), "OtherError",
              FormatText(Localized("errBadProjectorMessage"), pathArg));
+    if (!note.empty())
+        messages.SendWarning("%s", note.c_str());
 
     const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data->size())};
     CSWFStream stream;

@@ -80,6 +80,7 @@ void JobController::start()
     m_View.setProgressValue(0);
     m_ErrorCode = kSound;
     m_LastCancelled = false;
+    m_CancelledWhenComplete = false;
     m_StepsDone = false;
     m_Outputs = OutputSnapshot::Take(outputLocations());
     m_InProgress = true;
@@ -150,15 +151,18 @@ void JobController::handleFailure(const JobFailure& failure, platform::WorkerThr
 
 void JobController::finished(platform::WorkerThread& worker)
 {
-    m_LastCancelled = worker.IsCancelled();
-    const bool succeeded = m_ErrorCode.load() > 0 && !m_LastCancelled;
-    // A full bar reads as success: a failed or cancelled job keeps the bar where it stopped.
-    if (succeeded) {
+    const bool cancelled = worker.IsCancelled();
+    const bool complete = m_StepsDone && m_ErrorCode.load() > 0;
+    m_LastCancelled = cancelled && !complete;
+    m_CancelledWhenComplete = cancelled && complete;
+    // A full bar reads as success: a failed or cancelled job keeps the bar where it
+    // stopped. A cancel that came once the output was whole does not undo it.
+    if (complete) {
         m_Progress = 100;
         m_View.setProgressValue(100);
     }
     m_InProgress = false;
-    jobFinished(succeeded);
+    jobFinished(complete && !cancelled);
     setActionTitle(m_Texts.btnDone, m_Texts.btnDoneTooltip);
     // Released last: this completion runs from the worker's own hand-off.
     m_Worker.reset();

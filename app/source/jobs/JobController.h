@@ -63,7 +63,11 @@ public:
 
     bool inProgress() const override { return m_InProgress; }
     int errorCode() const { return m_ErrorCode.load(); }
+    // The last job was stopped by a cancel before it was complete.
     bool wasCancelled() const { return m_LastCancelled; }
+    // The last job was cancelled after its last step that stops, and so is complete:
+    // its output is whole, yet it opens nothing and asks for no attention.
+    bool cancelledWhenComplete() const { return m_CancelledWhenComplete; }
     bool canSaveLog() const override { return m_Log.HasPlain(); }
     std::vector<std::string> logData() const override { return m_Log.Plain(); }
     std::string menuStartTitle() const override;
@@ -94,7 +98,7 @@ protected:
     // Whether a failure of this name ends the application.
     virtual bool endsApplication(const std::string& /*name*/) const { return false; }
     // On the main thread after the job, once the bar is full; `succeeded` when the
-    // result is sound and the job was not cancelled.
+    // result is sound and the job was not cancelled, not even once complete.
     virtual void jobFinished(bool succeeded) = 0;
     // The user-defaults key of the panel's output path ("OutputFile", "OutputFolder").
     virtual const char* outputKey() const = 0;
@@ -125,6 +129,7 @@ private:
     // Set by the worker once the job's steps have all run.
     std::atomic<bool> m_StepsDone{false};
     bool m_LastCancelled = false;
+    bool m_CancelledWhenComplete = false;
     double m_Progress = 0;
     OutputSnapshot m_Outputs;
 };

@@ -53,6 +53,12 @@ void CMessageInterface::SetPercentDone(char percent)
     m_Services.main.Perform([delegate, value] { delegate->setProgress(value); }, true);
 }
 
+void CMessageInterface::StopIfCancelled()
+{
+    if (m_Worker != nullptr && m_Worker->IsCancelled())
+        throw stop_exception();
+}
+
 void CMessageInterface::SendMessage(const char* format, ...)
 {
     va_list args;

@@ -35,6 +35,7 @@ public:
     int SendError(const char* format, ...) override QUENBY_PRINTF(2, 3);
     void AskUser(AskUserMessage& answer, const char* format, ...) override QUENBY_PRINTF(3, 4);
     void SendCriticalError(const char* format, ...) override QUENBY_PRINTF(2, 3);
+    void StopIfCancelled() override;
 
     // The common step of the four log calls; may throw stop_exception.
     void AddLogMessage(const char* format, va_list args, LogKind kind);

@@ -70,17 +70,33 @@ std::vector<fs::path> OutputSnapshot::RemoveMadeSince() const
         struct stat st {};
         if (!Status(path, st))
             continue;
-        std::error_code ec;
+        // Removed by a walk from the location's folder that follows no link, should a
+        // folder on the way have been swapped for one since it was looked at.
+        const OutputPath entry = Below(path);
         if (S_ISDIR(st.st_mode)) {
             // A folder that was there stays, whatever is in it now.
-            if (before == m_Entries.end() && fs::is_empty(path, ec) && fs::remove(path, ec))
+            if (before == m_Entries.end() && RemoveEmptyFolder(entry))
                 removed.push_back(path);
         } else if (before == m_Entries.end() || !(before->second == identity)) {
-            if (fs::remove(path, ec))
+            if (RemoveEntry(entry))
                 removed.push_back(path);
         }
     }
     return removed;
+}
+
+OutputPath OutputSnapshot::Below(const fs::path& path) const
+{
+    for (fs::path location : m_Locations) {
+        if (!location.has_filename())
+            location = location.parent_path();
+        const fs::path relative = path.lexically_relative(location.parent_path());
+        if (relative.empty() || *relative.begin() != location.filename())
+            continue;
+        return {location.parent_path(), relative};
+    }
+    // Not below any location: nothing the removal may reach.
+    return {};
 }
 
 } // namespace app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/AtomicFile.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -21,7 +23,7 @@ public:
 
     // Removes every file and link at or below the locations that was not there when the
     // snapshot was taken or has been replaced since, and every folder that was made since
-    // and is left empty. Answers the paths removed.
+    // and is left empty. No link is followed on the way to them. Answers the paths removed.
     std::vector<std::filesystem::path> RemoveMadeSince() const;
 
     bool complete() const { return m_Complete; }
@@ -37,6 +39,8 @@ private:
 
     static Identity IdentityOf(const struct stat& st);
 
+    // A path of the walk as the location's folder and the way down from it.
+    OutputPath Below(const std::filesystem::path& path) const;
     // Notes `path` and what is below it; false when the limit was reached.
     static bool Walk(const std::filesystem::path& path, Entries& into);
 

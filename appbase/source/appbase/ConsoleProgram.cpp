@@ -1,5 +1,6 @@
 #include "appbase/ConsoleProgram.h"
 
+#include "base/AtomicFile.h"
 #include "desktop/Desktop.h"
 
 #include <algorithm>
@@ -141,16 +142,20 @@ sigset_t BlockSignals()
     return signals;
 }
 
-void WatchSignals(sigset_t set, std::function<void(int signal)> onFirst, int exitStatus)
+void WatchSignals(sigset_t set, std::function<void(int signal)> onFirst, int exitStatus, const char* program)
 {
-    std::thread([set, onFirst = std::move(onFirst), exitStatus] {
+    std::string quit = "\n" + std::string(program) + ": stopped at once; no half-written file is left.\n";
+    std::thread([set, onFirst = std::move(onFirst), exitStatus, quit = std::move(quit)] {
         int count = 0;
         for (;;) {
             int signal = 0;
             if (sigwait(&set, &signal) != 0)
                 continue;
-            if (++count > 1)
-                _exit(exitStatus);
+            if (++count > 1) {
+                // Straight to the descriptor: another thread may hold the stream's lock.
+                [[maybe_unused]] const ssize_t shown = write(STDERR_FILENO, quit.data(), quit.size());
+                ExitRemovingTemporaries(exitStatus);
+            }
             onFirst(signal);
         }
     }).detach();

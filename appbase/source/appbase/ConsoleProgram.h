@@ -58,8 +58,10 @@ std::string ShownOption(const OptionModel& model, const platform::Bundle& bundle
 // Ctrl-C, SIGTERM and SIGHUP, blocked before any other thread starts so that every
 // thread inherits the mask, and then taken by a thread of their own, so that what they
 // do is ordinary code: the first one runs `onFirst` with its number, a second one ends
-// the program at once with `exitStatus`.
+// the program at once with `exitStatus`, removing the files it was still writing and
+// saying so under the name `program`.
 sigset_t BlockSignals();
-void WatchSignals(sigset_t set, std::function<void(int signal)> onFirst, int exitStatus);
+void WatchSignals(sigset_t set, std::function<void(int signal)> onFirst, int exitStatus,
+                  const char* program = "quenby");
 
 } // namespace app

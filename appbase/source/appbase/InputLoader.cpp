@@ -57,27 +57,26 @@ bool HasMacTrailer(std::FILE* f, std::uint64_t size)
     return t && std::equal(t->begin() + 4, t->end(), kMacMagic);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadRange(std::FILE* f, std::uint64_t offset, std::uint64_t length)
+// Read in pieces, so that a cancelled job can stop between them.
+constexpr std::size_t kReadPiece = 8u << 20;
+
+std::optional<std::vector<std::uint8_t>> ReadRange(std::FILE* f, std::uint64_t offset, std::uint64_t length,
+                                                   const LoadPoll& poll)
 {
     if (length > kMaxMovieBytes)
         return std::nullopt;
     try {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-        if (!ReadAt(f, offset, bytes.data(), bytes.size()))
-            return std::nullopt;
+        for (std::size_t done = 0; done < bytes.size(); done += kReadPiece) {
+            if (poll)
+                poll();
+            if (!ReadAt(f, offset + done, bytes.data() + done, std::min(kReadPiece, bytes.size() - done)))
+                return std::nullopt;
+        }
         return bytes;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-}
-
-// The movie of L bytes that ends where the trailer begins. It must leave at least one
-// byte of player in front of it; the checks never subtract below zero.
-std::optional<std::vector<std::uint8_t>> Embedded(std::FILE* f, std::uint64_t size, std::uint32_t length)
-{
-    if (size < 8 || length == 0 || length >= size - 8)
-        return std::nullopt;
-    return ReadRange(f, size - 8 - length, length);
 }
 
 std::uint32_t BigEndian(const std::uint8_t* p)
@@ -90,9 +89,47 @@ std::uint32_t LittleEndian(const std::uint8_t* p)
     return (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
 }
 
+// The `length` bytes at `offset` that hold a movie. More than any movie may be are a
+// movie followed by something else (padding, a signature): then only as far as the
+// movie's header says it goes is read, with a note. For a compressed movie that is
+// its inflated length and what deflating can add to it at most.
+std::optional<std::vector<std::uint8_t>> ReadMovie(std::FILE* f, std::uint64_t offset, std::uint64_t length,
+                                                   std::string* note, const LoadPoll& poll)
+{
+    if (length <= kMaxMovieBytes)
+        return ReadRange(f, offset, length, poll);
+    std::uint8_t header[8] = {};
+    if (!ReadAt(f, offset, header, sizeof header) || header[1] != 'W' || header[2] != 'S')
+        return std::nullopt;
+    const std::uint64_t declared = LittleEndian(header + 4);
+    std::uint64_t movie = 0;
+    if (header[0] == 'F')
+        movie = declared;
+    else if (header[0] == 'C')
+        movie = std::min<std::uint64_t>(declared + declared / 1000 + 1024, kMaxMovieBytes);
+    if (movie <= sizeof header || movie > kMaxMovieBytes)
+        return std::nullopt;
+    auto bytes = ReadRange(f, offset, movie, poll);
+    if (bytes && note)
+        *note = "The file holds " + std::to_string(length) + " bytes, more than a movie may: only the first " +
+                std::to_string(movie) + ", as far as the movie's header says it goes, are read.";
+    return bytes;
+}
+
+// The movie of L bytes that ends where the trailer begins. It must leave at least one
+// byte of player in front of it; the checks never subtract below zero.
+std::optional<std::vector<std::uint8_t>> Embedded(std::FILE* f, std::uint64_t size, std::uint32_t length,
+                                                  std::string* note, const LoadPoll& poll)
+{
+    if (size < 8 || length == 0 || length >= size - 8)
+        return std::nullopt;
+    return ReadMovie(f, size - 8 - length, length, note, poll);
+}
+
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string& path)
+std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string& path, std::string* note,
+                                                               const LoadPoll& poll)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
@@ -104,19 +141,21 @@ std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string
     if (!size)
         return std::nullopt;
     const std::string type = Extension(path);
-    if (type == "swf" || type == "flv")
-        return ReadRange(f.get(), 0, *size);
+    if (type == "swf")
+        return ReadMovie(f.get(), 0, *size, note, poll);
+    if (type == "flv")
+        return ReadRange(f.get(), 0, *size, poll);
     const auto trailer = Trailer(f.get(), *size);
     if (!trailer)
         return std::nullopt;
     // A Mac projector is known by its trailer, whatever its name; the Mac form is
     // tried first.
     if (std::equal(trailer->begin() + 4, trailer->end(), kMacMagic))
-        return Embedded(f.get(), *size, BigEndian(trailer->data()));
+        return Embedded(f.get(), *size, BigEndian(trailer->data()), note, poll);
     if (type == "exe") {
         if (LittleEndian(trailer->data()) != kWindowsMagic)
             return std::nullopt;
-        return Embedded(f.get(), *size, LittleEndian(trailer->data() + 4));
+        return Embedded(f.get(), *size, LittleEndian(trailer->data() + 4), note, poll);
     }
     return std::nullopt;
 }

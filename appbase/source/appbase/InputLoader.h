@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +16,12 @@ inline constexpr std::uint64_t kMaxMovieBytes = 256u << 20;
 
 // The bytes of the SWF movie held by the file at `path`: the whole file for ".swf"
 // and ".flv", the movie before the trailer for a projector. Nothing when the file
-// cannot be read or is none of these.
-std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string& path);
+// cannot be read or is none of these. A movie followed by more than any movie may
+// be is read as far as its header says it goes, and `note` says so. `poll` is called
+// between pieces of a long read; a job that is cancelled throws from it.
+using LoadPoll = std::function<void()>;
+std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string& path, std::string* note = nullptr,
+                                                               const LoadPoll& poll = {});
 
 // Whether the file is accepted as an input: a ".swf", an ".exe", or a Mac projector.
 bool isCorrectFile(const std::string& path);

@@ -7,27 +7,12 @@
 #include "base/Interface.h"
 #include "log/LogStrings.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sys/stat.h>
 
 namespace Tavro {
-
-namespace FileSystem {
-
-bool IsDirectory(const char* path)
-{
-    struct stat status {};
-    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool CreateDirectory(const char* path)
-{
-    return mkdir(path, 0775) == 0;
-}
-
-} // namespace FileSystem
 
 namespace {
 
@@ -78,6 +63,15 @@ std::string BaseName(const std::string& flaName)
 // A project file is a few lines per class; anything much larger is not one of ours.
 constexpr std::uintmax_t kMaxProjectBytes = 16u << 20;
 
+// Class folders get the permission bits of the authoring tool's own.
+constexpr unsigned kFolderMode = 0775;
+
+// A path as the project lists it ("/B_as/a/C.as") below the folder `dir`.
+OutputPath Below(const std::string& dir, const std::string& listed)
+{
+    return {dir, listed.substr(listed.empty() || listed[0] != '/' ? 0 : 1)};
+}
+
 } // namespace
 
 bool Flp::Save(const AS2::OopInfo& classes, const std::string& dir, const std::string& flaName)
@@ -91,7 +85,8 @@ bool Flp::Save(const AS2::OopInfo& classes, const std::string& dir, const std::s
     std::string project = "<flash_project name=\"" + EscapeAttribute(m_BaseName) + "\" version=\"1\">\n";
     project += "\t<project_file path=\"./" + EscapeAttribute(m_BaseName) +
                ".fla\" filetype=\"fla\" profile=\"\" def_file=\"true\" />\n";
-    for (std::size_t i = 0; i < classes.GetSize(); ++i) {
+    m_DiskFull = false;
+    for (std::size_t i = 0; i < classes.GetSize() && !m_DiskFull; ++i) {
         const AS2::Definition* definition = classes.Get(i);
         if (!definition)
             continue;
@@ -103,8 +98,10 @@ bool Flp::Save(const AS2::OopInfo& classes, const std::string& dir, const std::s
     }
     project += "</flash_project>\n";
     const std::string path = m_Dir + "/" + m_BaseName + ".flp";
-    if (!WriteFileAtomically(path, project.data(), project.size())) {
+    FileFailure failure;
+    if (!WriteFileAtomically(Below(m_Dir, m_BaseName + ".flp"), project.data(), project.size(), &failure)) {
         m_Messages->SendWarning(LogStrings::strCantSaveFile, path.c_str());
+        SayWhy(failure, false);
         m_Success = false;
     }
     return m_Success;
@@ -125,15 +122,13 @@ std::string Flp::SaveAS2(const AS2::Definition* definition)
     }
     relative += "/" + UniqueFileName(relative, name.substr(start));
     const std::string path = m_Dir + relative;
-    if (!IsInsideFolder(m_Dir + classFolder, path)) {
-        m_Messages->SendWarning(LogStrings::strCantSaveFile, path.c_str());
-        return {};
-    }
     AS::StringStream text(m_Tuning.look, 0);
     definition->WriteImpl(text);
     const std::string source = text.str() + "\n";
-    if (!WriteFileAtomically(path, source.data(), source.size())) {
+    FileFailure failure;
+    if (!WriteFileAtomically(Below(m_Dir, relative), source.data(), source.size(), &failure)) {
         m_Messages->SendWarning(LogStrings::strCantSaveFile, path.c_str());
+        SayWhy(failure, true);
         return {};
     }
     m_Written.insert(relative);
@@ -159,7 +154,9 @@ std::vector<std::string> Flp::ListedClassFiles(const std::string& dir, const std
     const std::string base = BaseName(flaName);
     const std::filesystem::path project = dir + "/" + base + ".flp";
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(project, ec) || std::filesystem::file_size(project, ec) > kMaxProjectBytes || ec)
+    // A link in the project's place is not ours: the saving would replace it, not follow it.
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(project, ec))
+        || std::filesystem::file_size(project, ec) > kMaxProjectBytes || ec)
         return {};
     std::ifstream in(project, std::ios::binary);
     const std::string classFolder = "/" + base + "_as";
@@ -172,7 +169,7 @@ std::vector<std::string> Flp::ListedClassFiles(const std::string& dir, const std
             continue;
         const std::string relative = UnescapeAttribute(match[1].str());
         if (relative.compare(0, classFolder.size() + 1, classFolder + "/") == 0
-            && IsInsideFolder(dir + classFolder, dir + relative))
+            && std::filesystem::path(relative).extension() == ".as" && IsInsideFolder(dir + classFolder, dir + relative))
             listed.push_back(relative);
     }
     return listed;
@@ -180,40 +177,51 @@ std::vector<std::string> Flp::ListedClassFiles(const std::string& dir, const std
 
 void Flp::RemoveLeftovers(const std::string& dir, const std::string& flaName, const std::vector<std::string>& listed)
 {
-    const std::filesystem::path classFolder = dir + "/" + BaseName(flaName) + "_as";
+    // Whatever the old project says, only regular files inside the class folder go,
+    // reached without following a link.
+    const auto remove = [&](const OutputPath& file) {
+        FileFailure failure;
+        if (RemoveRegularFile(file, &failure) || failure.code == ENOENT)
+            return;
+        m_Messages->SendWarning("Cannot remove \"%s\", left from an earlier conversion: %s.", file.Full().c_str(),
+                                failure.reason.c_str());
+    };
     for (const std::string& relative : listed) {
         if (m_Written.count(relative))
             continue;
-        const std::filesystem::path file = dir + relative;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec)))
-            continue;
-        if (!std::filesystem::remove(file, ec)) {
-            m_Messages->SendWarning("Cannot remove \"%s\", left from an earlier conversion.", file.c_str());
-            continue;
-        }
+        const OutputPath file = Below(dir, relative);
+        remove(file);
         // The folders the file leaves empty go too, up to the class folder itself.
-        for (auto folder = file.parent_path(); folder.string().size() >= classFolder.string().size();
-             folder = folder.parent_path()) {
-            if (!std::filesystem::is_empty(folder, ec) || ec || !std::filesystem::remove(folder, ec))
+        for (auto folder = file.relative.parent_path(); !folder.empty(); folder = folder.parent_path())
+            if (!RemoveEmptyFolder({dir, folder}))
                 break;
-        }
     }
-    const std::filesystem::path project = dir + "/" + BaseName(flaName) + ".flp";
-    std::error_code ec;
-    if (!m_Saved && std::filesystem::is_regular_file(std::filesystem::symlink_status(project, ec))
-        && !std::filesystem::remove(project, ec))
-        m_Messages->SendWarning("Cannot remove \"%s\", left from an earlier conversion.", project.c_str());
+    if (!m_Saved)
+        remove(Below(dir, BaseName(flaName) + ".flp"));
 }
 
 bool Flp::HireLocalPath(const std::string& relative)
 {
-    const std::string path = m_Dir + relative;
-    if (FileSystem::IsDirectory(path.c_str()) || FileSystem::CreateDirectory(path.c_str()))
+    FileFailure failure;
+    if (MakeFolders(Below(m_Dir, relative), &failure, kFolderMode))
         return true;
+    const std::string path = m_Dir + relative;
     m_Messages->SendWarning(LogStrings::strCantCreateDir, path.c_str());
+    SayWhy(failure, true);
     return false;
 }
 
+void Flp::SayWhy(const FileFailure& failure, bool classesFollow)
+{
+    // A link met below the output folder is worth its own line: it is why nothing was made.
+    if (failure.code == ELOOP)
+        m_Messages->SendWarning("%s.", failure.reason.c_str());
+    // A full disk is said once; the class files after it would only fail the same way.
+    if ((failure.code == ENOSPC || failure.code == EDQUOT) && !m_DiskFull) {
+        m_DiskFull = true;
+        m_Messages->SendWarning("The disk is full: %s%s.", failure.reason.c_str(),
+                                classesFollow ? "; the class files that follow are not written" : "");
+    }
+}
 
 } // namespace Tavro

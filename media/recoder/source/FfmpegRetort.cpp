@@ -1,6 +1,5 @@
 #include "FfmpegRetort.h"
 
-#include "base/AtomicFile.h"
 #include "RetortSteps.h"
 
 extern "C" {
@@ -47,7 +46,7 @@ int recodeFlv__ffmpeg_retort(const char* input, const char* output, const char* 
     const bool done = OpenRetortInput(retort, input, flv)
         && OpenRetortOutput(retort, output, format)
         && CopyRetortPictures(retort)
-        && FinishRetortOutput(retort, output);
+        && FinishRetortOutput(retort);
     return done ? 1 : 0;
 }
 
@@ -66,14 +65,11 @@ void shutdown__ffmpeg_retort(_ffmpeg_retort_t_* retort)
     avformat_close_input(&retort->input);
     avcodec_free_context(&retort->encoder);
     if (retort->output != nullptr) {
-        avio_closep(&retort->output->pb);
+        CloseRetortFile(*retort);
         avformat_free_context(retort->output);
         retort->output = nullptr;
     }
-    if (!retort->temporaryPath.empty()) {
-        RemoveTemporary(retort->temporaryPath);
-        retort->temporaryPath.clear();
-    }
+    retort->temporary.reset();
     retort->videoStreamIndex = 0;
     retort->width = 0;
     retort->height = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <string>
+#include "base/AtomicFile.h"
+
+#include <memory>
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -26,7 +28,9 @@ struct _ffmpeg_retort_t_ {
     AVFrame* held = nullptr;          // the last picture encoded, repeated into gaps of untimed streams
     AVPacket* packet = nullptr;       // demuxed
     AVPacket* coded = nullptr;        // encoded
-    std::string temporaryPath;        // the output while it is incomplete; removed unless published
+    // The output while it is incomplete, written through its own descriptor (the muxer never
+    // opens a file by name); removed unless published.
+    std::unique_ptr<TemporaryFile> temporary;
 };
 
 // Recodes the first video stream of the FLV at the URL `input` into a file written by the muxer

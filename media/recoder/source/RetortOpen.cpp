@@ -7,9 +7,44 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+constexpr int kOutputBuffer = 1 << 16;
+
+int DescriptorOf(void* opaque)
+{
+    return fileno(static_cast<TemporaryFile*>(opaque)->File());
+}
+
+int WriteToTemporary(void* opaque, std::uint8_t* data, int size)
+{
+    const int fd = DescriptorOf(opaque);
+    for (int done = 0; done < size;) {
+        const ssize_t n = write(fd, data + done, static_cast<std::size_t>(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return AVERROR(n < 0 ? errno : EIO);
+        done += static_cast<int>(n);
+    }
+    return size;
+}
+
+std::int64_t SeekInTemporary(void* opaque, std::int64_t offset, int whence)
+{
+    const int fd = DescriptorOf(opaque);
+    if ((whence & AVSEEK_SIZE) != 0) {
+        struct stat status {};
+        return fstat(fd, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : AVERROR(errno);
+    }
+    const off_t at = lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : static_cast<std::int64_t>(at);
+}
 
 bool Failed(_ffmpeg_retort_t_& retort, int error)
 {
@@ -90,14 +125,8 @@ bool OpenRetortOutput(_ffmpeg_retort_t_& retort, const char* url, const char* fo
     if (ret < 0 || retort.output == nullptr)
         return Failed(retort, ret < 0 ? ret : AVERROR(ENOMEM));
 
-    std::FILE* file = OpenTemporaryBeside(PathOfFileUrl(url), retort.temporaryPath);
-    if (file == nullptr)
-        return Failed(retort, AVERROR(EIO));
-    std::fclose(file);
-    ret = avio_open2(&retort.output->pb, ("file:" + retort.temporaryPath).c_str(), AVIO_FLAG_WRITE,
-                     nullptr, nullptr);
-    if (ret < 0)
-        return Failed(retort, ret);
+    if (!OpenRetortFile(retort, PathOfFileUrl(url)))
+        return false;
 
     const AVCodecID codecId = RecodedCodec(format, muxer);
     const AVCodec* codec = avcodec_find_encoder(codecId);
@@ -137,18 +166,48 @@ bool OpenRetortOutput(_ffmpeg_retort_t_& retort, const char* url, const char* fo
     return true;
 }
 
-bool FinishRetortOutput(_ffmpeg_retort_t_& retort, const char* url)
+bool FinishRetortOutput(_ffmpeg_retort_t_& retort)
 {
     int ret = av_write_trailer(retort.output);
     if (ret < 0)
         return Failed(retort, ret);
-    ret = avio_closep(&retort.output->pb);
+    avio_flush(retort.output->pb);
+    ret = retort.output->pb->error;
+    CloseRetortFile(retort);
     if (ret < 0)
         return Failed(retort, ret);
     // Publishing removes the temporary file when it fails, so the record lets go of it either way.
-    const std::string temporary = std::move(retort.temporaryPath);
-    retort.temporaryPath.clear();
-    if (!PublishTemporary(temporary, PathOfFileUrl(url)))
-        return Failed(retort, AVERROR(EIO));
+    const std::unique_ptr<TemporaryFile> temporary = std::move(retort.temporary);
+    FileFailure failure;
+    if (!temporary->Publish(&failure))
+        return Failed(retort, AVERROR(failure.code != 0 ? failure.code : EIO));
     return true;
+}
+
+bool OpenRetortFile(_ffmpeg_retort_t_& retort, const std::string& path)
+{
+    FileFailure failure;
+    retort.temporary = TemporaryFile::Create(OutputPath::Of(path), &failure);
+    if (!retort.temporary)
+        return Failed(retort, AVERROR(failure.code != 0 ? failure.code : EIO));
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kOutputBuffer));
+    if (buffer == nullptr)
+        return Failed(retort, AVERROR(ENOMEM));
+    retort.output->pb = avio_alloc_context(buffer, kOutputBuffer, 1, retort.temporary.get(), nullptr,
+                                           WriteToTemporary, SeekInTemporary);
+    if (retort.output->pb == nullptr) {
+        av_free(buffer);
+        return Failed(retort, AVERROR(ENOMEM));
+    }
+    retort.output->flags |= AVFMT_FLAG_CUSTOM_IO;
+    return true;
+}
+
+void CloseRetortFile(_ffmpeg_retort_t_& retort)
+{
+    if (retort.output == nullptr || retort.output->pb == nullptr)
+        return;
+    // The muxer may have replaced the buffer it was given; the context owns the current one.
+    av_freep(&retort.output->pb->buffer);
+    avio_context_free(&retort.output->pb);
 }

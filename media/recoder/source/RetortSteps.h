@@ -3,6 +3,7 @@
 #include "FfmpegRetort.h"
 
 #include <cstdint>
+#include <string>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -25,8 +26,15 @@ bool OpenRetortOutput(_ffmpeg_retort_t_& retort, const char* url, const char* fo
 // False also when not one picture came out.
 bool CopyRetortPictures(_ffmpeg_retort_t_& retort);
 
-// Writes the trailer and gives the finished file the name `url` names.
-bool FinishRetortOutput(_ffmpeg_retort_t_& retort, const char* url);
+// Makes the output file under a temporary name beside `path` and lets the muxer of
+// `retort.output` write it through the file's own descriptor.
+bool OpenRetortFile(_ffmpeg_retort_t_& retort, const std::string& path);
+// Lets go of the muxer's output that OpenRetortFile made; the temporary file stays in the
+// record.
+void CloseRetortFile(_ffmpeg_retort_t_& retort);
+
+// Writes the trailer and gives the finished file the name the output was opened for.
+bool FinishRetortOutput(_ffmpeg_retort_t_& retort);
 
 // The picture the encoder takes for `decoded`: `decoded` itself when its format and size are
 // already the encoder's, otherwise its conversion into the record's own picture. Null when the

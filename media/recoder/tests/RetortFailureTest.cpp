@@ -1,5 +1,6 @@
 #include "FfmpegRetort.h"
 #include "RetortFixtures.h"
+#include "RetortSteps.h"
 #include "RetortUrl.h"
 #include "TestSupport.h"
 
@@ -13,6 +14,7 @@ extern "C" {
 using namespace retort_test;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
+using testing_support::TemporaryFilesBelow;
 using testing_support::WriteBytes;
 
 namespace {
@@ -137,19 +139,22 @@ TEST(RetortShutdown, ReleasesWhatAnyStepOpened)
     _ffmpeg_retort_t_ onlyOutput;
     const auto avi = dir / "out.avi";
     ASSERT_GE(avformat_alloc_output_context2(&onlyOutput.output, nullptr, "avi", nullptr), 0);
-    ASSERT_GE(avio_open(&onlyOutput.output->pb, ("file:" + avi.string()).c_str(), AVIO_FLAG_WRITE), 0);
+    ASSERT_TRUE(OpenRetortFile(onlyOutput, avi.string()));
+    avio_write(onlyOutput.output->pb, reinterpret_cast<const unsigned char*>("half"), 4);
+    avio_flush(onlyOutput.output->pb);
+    ASSERT_EQ(TemporaryFilesBelow(dir.Path()).size(), 1u);
     onlyOutput.encoder = avcodec_alloc_context3(avcodec_find_encoder(AV_CODEC_ID_RAWVIDEO));
     onlyOutput.picture = av_frame_alloc();
     onlyOutput.packet = av_packet_alloc();
-    onlyOutput.temporaryPath = avi.string();
     shutdown__ffmpeg_retort(&onlyOutput);
     EXPECT_EQ(onlyOutput.output, nullptr);
     EXPECT_EQ(onlyOutput.encoder, nullptr);
     EXPECT_EQ(onlyOutput.picture, nullptr);
     EXPECT_EQ(onlyOutput.packet, nullptr);
-    EXPECT_TRUE(onlyOutput.temporaryPath.empty());
-    // The unfinished output is gone.
+    EXPECT_EQ(onlyOutput.temporary, nullptr);
+    // The unfinished output is gone, under either name.
     EXPECT_FALSE(fs::exists(avi));
+    EXPECT_TRUE(TemporaryFilesBelow(dir.Path()).empty());
 
     shutdown__ffmpeg_retort(&onlyOutput);
     shutdown__ffmpeg_retort(nullptr);

@@ -21,7 +21,6 @@
 #include "core/SWFMessageSinks.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace vexa::extractor {
 
@@ -52,27 +51,6 @@ private:
     int m_last = -1;
     bool m_muted = false;
 };
-
-// Why the reader could not read a movie, in words, with the gravest code it reported.
-std::string read_failure(const CCollectingSink& sink)
-{
-    const SWFReport* worst = nullptr;
-    for (const SWFReport& r : sink.Reports())
-        if (r.code != 0 && (!worst || r.level > worst->level))
-            worst = &r;
-    if (!worst)
-        return "it is not a SWF movie";
-    const char* why = "its header or tags are damaged";
-    switch (worst->code) {
-    case kBadSignature: why = "it is not a SWF movie, or one compressed in a way this version does not read"; break;
-    case kBadCompressed: why = "its compressed body is damaged"; break;
-    case kNoData: why = "it ends before its header or tags are complete"; break;
-    default: break;
-    }
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%X", static_cast<unsigned>(worst->code));
-    return std::string(why) + " (" + code + ")";
-}
 
 // The kinds of objects as a message names them.
 const char* group_label(tree::resource_kind kind)
@@ -137,7 +115,7 @@ void extractor::extract(const std::filesystem::path& folder, const std::vector<t
     m_scripts->write_classes(list.front()->get_swf());
 }
 
-std::filesystem::path extractor::common(tree::resource_kind kind, tree::resource& node)
+OutputPath extractor::common(tree::resource_kind kind, tree::resource& node)
 {
     const std::string group = tree::group_namer().get_name(kind);
     if (!m_folder_made[tree::index_of(kind)]) {
@@ -154,12 +132,13 @@ void extractor::report(bool written, const std::string& why)
     if (written)
         return;
     ++m_failures;
-    m_interface.SendWarning("%s was not written: %s.", m_current.c_str(), why.c_str());
+    m_interface.SendWarning("%s was not written: %s.", m_current.c_str(),
+                            why.empty() ? "the writer gave no reason" : why.c_str());
 }
 
 void extractor::visit(tree::image& node)
 {
-    const std::filesystem::path path = common(tree::resource_kind::images, node);
+    const OutputPath path = common(tree::resource_kind::images, node);
     std::string why;
     const bool written = extract_image(node, *m_task, path, why);
     report(written, why);
@@ -167,7 +146,7 @@ void extractor::visit(tree::image& node)
 
 void extractor::visit(tree::text& node)
 {
-    const std::filesystem::path path = common(tree::resource_kind::texts, node);
+    const OutputPath path = common(tree::resource_kind::texts, node);
     const format code = m_formats[tree::index_of(tree::resource_kind::texts)];
     const text_format kind = code == 3 ? text_format::html : code == 4 ? text_format::rtf : text_format::txt;
     std::string why;
@@ -177,7 +156,7 @@ void extractor::visit(tree::text& node)
 
 void extractor::visit(tree::video& node)
 {
-    const std::filesystem::path path = common(tree::resource_kind::video, node);
+    const OutputPath path = common(tree::resource_kind::video, node);
     const double rate = node.get_swf().get_header().m_FrameRate.ToDouble();
     if (!(rate > 0) && !node.get_frames().empty())
         m_interface.SendWarning("%s: the movie's frame rate is 0; the video is timed at %g frames per second.",
@@ -198,7 +177,7 @@ void extractor::visit(tree::streaming_sound& node) { on_sound(node); }
 
 void extractor::on_sound(tree::sound& sound)
 {
-    const std::filesystem::path path = common(tree::resource_kind::sounds, sound.cast_to_resource());
+    const OutputPath path = common(tree::resource_kind::sounds, sound.cast_to_resource());
     std::string why;
     const bool written = extract_sound(sound, *m_task, path, why);
     report(written, why);
@@ -220,14 +199,15 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
     CInterface& sink_to = interface ? *interface : CNullInterface::Instance();
     try {
         // The sink outlives the tree: pixel data is inflated, and reports its
-        // troubles, long after the movie was read.
-        CCollectingSink sink;
+        // troubles, long after the movie was read. It also stops the reading and the
+        // building of the tree once the job is cancelled.
+        CStoppableSink sink(sink_to);
         stream->SetPosition(0);
         auto document = std::make_unique<CSWF>(nullptr, 255, true);
         document->m_Sink = &sink;
         if (!document->ReadSWF(stream)) {
             const std::string why = IsLzmaMovie(stream->GetData(), stream->GetSize()) ? std::string(kLzmaNotSupported)
-                                                                                       : read_failure(sink);
+                                                                                       : DescribeReadFailure(sink);
             sink_to.SendWarning("The movie cannot be read: %s.", why.c_str());
             return false;
         }
@@ -271,7 +251,7 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
         if (failures > 0)
             sink_to.SendWarning("%zu of %zu resources were not written.", failures, list.size());
         return true;
-    } catch (const details::folder_error& failure) {
+    } catch (const details::output_error& failure) {
         try {
             sink_to.SendCriticalError("%s", failure.what());
         } catch (...) {

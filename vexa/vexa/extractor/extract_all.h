@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/AtomicFile.h"
 #include "tree/kinds.h"
 #include "tree/visitor.h"
 
@@ -82,7 +83,7 @@ private:
 
     // The output path of a resource without extension; makes the group's folder on
     // first use and announces the resource.
-    std::filesystem::path common(tree::resource_kind kind, tree::resource& node);
+    OutputPath common(tree::resource_kind kind, tree::resource& node);
     // A writer's answer: a warning with the reason when it wrote nothing.
     void report(bool written, const std::string& why);
 

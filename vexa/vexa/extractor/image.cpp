@@ -138,6 +138,10 @@ template std::unique_ptr<imaging::Bitmap> extract<8, true>(tree::image&, std::st
 
 bool extract_png(tree::image& image, std::vector<std::uint8_t>& out, std::string& why)
 {
+    if (image.get_width() == 0 || image.get_height() == 0) {
+        why = "the bitmap has no pixels: its width or height is 0";
+        return false;
+    }
     std::unique_ptr<imaging::Bitmap> bitmap;
     std::size_t paletteEntries = imaging::Bitmap::kPaletteSize;
     switch (image.get_bpp()) {
@@ -231,7 +235,7 @@ bool extract_image(tree::image& image, std::vector<std::uint8_t>& out, std::stri
     return extract_jpeg(image, out, why);
 }
 
-bool extract_image(tree::image& image, progress::progress& parent, const std::filesystem::path& path, std::string& why)
+bool extract_image(tree::image& image, progress::progress& parent, const OutputPath& path, std::string& why)
 {
     progress::progress task(parent, 2);
     std::vector<std::uint8_t> bytes;
@@ -239,13 +243,7 @@ bool extract_image(tree::image& image, progress::progress& parent, const std::fi
     if (!extract_image(image, bytes, extension, why))
         return false;
     task.step();
-    std::filesystem::path file = path;
-    file += extension;
-    if (!details::write_bytes(bytes, file)) {
-        why = "the file cannot be written";
-        return false;
-    }
-    return true;
+    return details::write_bytes(bytes, path + extension, &why);
 }
 
 } // namespace vexa::extractor

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "base/AtomicFile.h"
+
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ namespace vexa::extractor {
 
 // Writes `path` plus the extension the bitmap's data calls for, as a subtask of two
 // steps of `parent`.
-bool extract_image(tree::image& image, progress::progress& parent, const std::filesystem::path& path, std::string& why);
+bool extract_image(tree::image& image, progress::progress& parent, const OutputPath& path, std::string& why);
 // The bytes of the file and its extension (with the dot).
 bool extract_image(tree::image& image, std::vector<std::uint8_t>& out, std::string& extension, std::string& why);
 

@@ -37,7 +37,7 @@ int picode_flags(std::int32_t format)
 }
 
 template <class Make>
-bool write_printout(progress::progress& parent, const std::filesystem::path& file, Make make)
+bool write_printout(progress::progress& parent, const OutputPath& file, Make make)
 {
     progress::progress task(parent, 2);
     const std::wstring text = make();
@@ -45,11 +45,6 @@ bool write_printout(progress::progress& parent, const std::filesystem::path& fil
     const bool written = details::write_text(text, file);
     task.step();
     return written;
-}
-
-std::filesystem::path with_extension(const std::filesystem::path& path, const char* extension)
-{
-    return path.parent_path() / (path.filename().string() + extension);
 }
 
 // The compiler puts each ActionScript 2 class into a sprite exported under this
@@ -83,15 +78,15 @@ std::wstring extract_picode(tree::as::action& node, int flags, tree::as::action_
 }
 
 bool extract_actionscript(tree::as::action& node, tree::as::action_namer& namer, progress::progress& parent,
-                          const std::filesystem::path& path)
+                          const OutputPath& path)
 {
-    return write_printout(parent, with_extension(path, ".as"), [&] { return extract_actionscript(node, namer); });
+    return write_printout(parent, path + ".as", [&] { return extract_actionscript(node, namer); });
 }
 
 bool extract_picode(tree::as::action& node, int flags, tree::as::action_namer& namer, progress::progress& parent,
-                    const std::filesystem::path& path)
+                    const OutputPath& path)
 {
-    return write_printout(parent, with_extension(path, ".txt"), [&] { return extract_picode(node, flags, namer); });
+    return write_printout(parent, path + ".txt", [&] { return extract_picode(node, flags, namer); });
 }
 
 as_extractor::as_extractor(tree::as::action_pool& pool, details::output& output, std::int32_t format,
@@ -132,14 +127,14 @@ void as_extractor::visit(tree::as::action& node)
     progress::progress ignored(quiet);
     switch (m_format) {
     case script_actionscript:
-        write(e.path, [&](const std::filesystem::path& path) {
+        write(e.path, [&](const OutputPath& path) {
             return extract_actionscript(node, m_action_namer, ignored, path);
         });
         break;
     case script_pcode:
     case script_hex:
     case script_pcode_hex:
-        write(e.path, [&](const std::filesystem::path& path) {
+        write(e.path, [&](const OutputPath& path) {
             return extract_picode(node, picode_flags(m_format), m_action_namer, ignored, path);
         });
         break;
@@ -149,7 +144,7 @@ void as_extractor::visit(tree::as::action& node)
 }
 
 void as_extractor::write(const std::string& relative,
-                         const std::function<bool(const std::filesystem::path&)>& writer)
+                         const std::function<bool(const OutputPath&)>& writer)
 {
     if (writer(m_output.full(relative)))
         return;
@@ -202,11 +197,8 @@ void as_extractor::write_classes(tree::swf& movie)
         // What the class is rebuilt from holds the whole script: say where it is.
         const std::wstring text = L"// Rebuilt from the init-clip script of " + m_action_namer.get_wide_name(*sources[id])
                                   + L"\n" + vexa::details::utf8_to_wide(source.str() + "\n");
-        write(relative, [&](const std::filesystem::path& path) {
-            std::error_code failed;
-            std::filesystem::create_directories(path.parent_path(), failed);
-            return !failed && details::write_text(text, with_extension(path, ".as"));
-        });
+        m_output.make_folder(folder);
+        write(relative, [&](const OutputPath& path) { return details::write_text(text, path + ".as"); });
     }
 }
 

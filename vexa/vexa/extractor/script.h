@@ -1,9 +1,10 @@
 #pragma once
 
+#include "base/AtomicFile.h"
+
 #include "tree/as/visitor.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -43,9 +44,9 @@ std::wstring extract_picode(tree::as::action& node, int flags, tree::as::action_
 // ".txt" added; true when the file was written. Counts two steps of a subtask of
 // `parent`.
 bool extract_actionscript(tree::as::action& node, tree::as::action_namer& namer, progress::progress& parent,
-                          const std::filesystem::path& path);
+                          const OutputPath& path);
 bool extract_picode(tree::as::action& node, int flags, tree::as::action_namer& namer, progress::progress& parent,
-                    const std::filesystem::path& path);
+                    const OutputPath& path);
 
 // Writes the script tree as files and folders under the group folder "Scripts": one
 // file per node holding the printout of its subtree, and for each node with children
@@ -75,7 +76,7 @@ private:
     };
     entry& get_path_impl(tree::as::action& node);
     // Writes one file; a warning when it was not written.
-    void write(const std::string& relative, const std::function<bool(const std::filesystem::path&)>& writer);
+    void write(const std::string& relative, const std::function<bool(const OutputPath&)>& writer);
 
     details::output& m_output;
     std::map<tree::as::action*, entry> m_paths;

@@ -219,20 +219,15 @@ bool extract_sound(tree::sound& sound, progress::progress& parent, std::vector<s
     return kind.writer(sound, parent, out, why);
 }
 
-bool extract_sound(tree::sound& sound, progress::progress& parent, const std::filesystem::path& path,
-                   std::string& why)
+bool extract_sound(tree::sound& sound, progress::progress& parent, const OutputPath& path, std::string& why)
 {
     progress::progress task(parent, 2);
     std::vector<std::uint8_t> bytes;
     std::string extension;
     if (!extract_sound(sound, task, bytes, extension, why))
         return false;
-    std::filesystem::path file = path;
-    file += extension;
-    if (!details::write_bytes(bytes, file)) {
-        why = "the file cannot be written";
+    if (!details::write_bytes(bytes, path + extension, &why))
         return false;
-    }
     task.step();
     return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Sound.h"
+#include "base/AtomicFile.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,8 +25,7 @@ inline constexpr const auto& sound_rates = Media::kSwfSoundRates;
 
 // Writes `path` plus the extension the sound's format calls for, as a subtask of two
 // steps of `parent`.
-bool extract_sound(tree::sound& sound, progress::progress& parent, const std::filesystem::path& path,
-                   std::string& why);
+bool extract_sound(tree::sound& sound, progress::progress& parent, const OutputPath& path, std::string& why);
 // The bytes of the file and its extension (with the dot).
 bool extract_sound(tree::sound& sound, progress::progress& parent, std::vector<std::uint8_t>& out,
                    std::string& extension, std::string& why);

@@ -20,28 +20,27 @@ auto convert(tree::text& text)
 }
 
 template <class Converter>
-bool export_as(tree::text& text, progress::progress& task, std::filesystem::path file, const char* extension)
+bool export_as(tree::text& text, progress::progress& task, const OutputPath& path, const char* extension,
+               std::string& why)
 {
     const auto content = convert<Converter>(text);
     task.step();
-    return details::write_text(content, file += extension);
+    return details::write_text(content, path + extension, &why);
 }
 
 } // namespace
 
-bool extract_text(tree::text& text, progress::progress& parent, const std::filesystem::path& path, text_format format,
+bool extract_text(tree::text& text, progress::progress& parent, const OutputPath& path, text_format format,
                   std::string& why)
 {
     progress::progress task(parent, 2);
-    bool ok = false;
     switch (format) {
-    case text_format::txt: ok = export_as<details::text::to_txt>(text, task, path, ".txt"); break;
-    case text_format::html: ok = export_as<details::text::to_html>(text, task, path, ".html"); break;
-    case text_format::rtf: ok = export_as<details::text::to_rtf>(text, task, path, ".rtf"); break;
+    case text_format::txt: return export_as<details::text::to_txt>(text, task, path, ".txt", why);
+    case text_format::html: return export_as<details::text::to_html>(text, task, path, ".html", why);
+    case text_format::rtf: return export_as<details::text::to_rtf>(text, task, path, ".rtf", why);
     }
-    if (!ok)
-        why = "the file cannot be written";
-    return ok;
+    why = "the text format is not one of TXT, HTML and RTF";
+    return false;
 }
 
 } // namespace vexa::extractor

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <filesystem>
+#include "base/AtomicFile.h"
+
 #include <string>
 
 namespace progress {
@@ -17,7 +18,7 @@ enum class text_format { txt, html, rtf };
 // Writes a static or dynamic text to `path` plus ".txt", ".html" or ".rtf", as a
 // subtask of two steps of `parent`. Plain text and HTML are UTF-16 with a byte-order
 // mark; RTF is 7-bit text with Unicode escapes.
-bool extract_text(tree::text& text, progress::progress& parent, const std::filesystem::path& path, text_format format,
+bool extract_text(tree::text& text, progress::progress& parent, const OutputPath& path, text_format format,
                   std::string& why);
 
 } // namespace vexa::extractor

@@ -13,6 +13,8 @@
 #include "FfmpegRetort.h"
 #include "RetortUrl.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -46,51 +48,26 @@ double frame_rate_of(const tree::video& video)
 }
 
 // A file of the system's temporary folder, made exclusively, that is removed when this
-// object goes.
+// object goes, or when the program has to end at once.
 class temporary_flv {
 public:
     temporary_flv()
     {
         std::error_code ec;
         const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-        std::string name = ((ec ? std::filesystem::path("/tmp") : folder) / "quenby-video-XXXXXX.flv").string();
-        const int fd = ::mkstemps(name.data(), 4);
-        if (fd < 0)
-            return;
-        m_fd = fd;
-        m_path = name;
+        m_file = TemporaryFile::Create({ec ? std::filesystem::path("/tmp") : folder, "quenby-video.flv"});
     }
-    ~temporary_flv()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
-    }
-    temporary_flv(const temporary_flv&) = delete;
-    temporary_flv& operator=(const temporary_flv&) = delete;
 
-    const std::string& path() const { return m_path; }
+    std::string path() const { return m_file ? m_file->Path() : std::string(); }
 
     bool write(const std::vector<std::uint8_t>& bytes)
     {
-        if (m_fd < 0)
-            return false;
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0)
-                return false;
-            done += static_cast<std::size_t>(n);
-        }
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
+        return m_file && std::fwrite(bytes.data(), 1, bytes.size(), m_file->File()) == bytes.size()
+               && std::fflush(m_file->File()) == 0;
     }
 
 private:
-    int m_fd = -1;
-    std::string m_path;
+    std::unique_ptr<TemporaryFile> m_file;
 };
 
 } // namespace
@@ -124,24 +101,18 @@ bool extract_flv(tree::video& video, std::vector<std::uint8_t>& out, std::string
     return true;
 }
 
-bool extract_flv(tree::video& video, progress::progress& parent, const std::filesystem::path& path, std::string& why)
+bool extract_flv(tree::video& video, progress::progress& parent, const OutputPath& path, std::string& why)
 {
     progress::progress task(parent, 2);
     std::vector<std::uint8_t> bytes;
     if (!extract_flv(video, bytes, why))
         return false;
     task.step();
-    std::filesystem::path file = path;
-    file += ".flv";
-    if (!details::write_bytes(bytes, file)) {
-        why = "the file cannot be written";
-        return false;
-    }
-    return true;
+    return details::write_bytes(bytes, path + ".flv", &why);
 }
 
-bool extract_video(tree::video& video, progress::progress& parent, const std::filesystem::path& path,
-                   const char* format, const char* extension, std::string& why)
+bool extract_video(tree::video& video, progress::progress& parent, const OutputPath& path, const char* format,
+                   const char* extension, std::string& why)
 {
     progress::progress task(parent, 3);
     std::vector<std::uint8_t> bytes;
@@ -154,10 +125,16 @@ bool extract_video(tree::video& video, progress::progress& parent, const std::fi
         return false;
     }
     task.step();
-    std::filesystem::path file = path;
-    file += extension;
+    // The recoder writes by path: one through the folder held open, so that it writes
+    // where the other writers would, links or not.
+    FileFailure failure;
+    const auto folder = HeldFolder::Open({path.folder, path.relative.parent_path()}, &failure);
+    if (!folder) {
+        why = failure.reason;
+        return false;
+    }
     const std::string input = FileUrlFromPath(flv.path());
-    const std::string output = FileUrlFromPath(file);
+    const std::string output = FileUrlFromPath(folder->PathOf(path.relative.filename().string() + extension));
     if (output.empty() || !recodeFlv__ffmpeg_retort(input.c_str(), output.c_str(), format)) {
         why = "the video cannot be recoded";
         return false;

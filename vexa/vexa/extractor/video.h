@@ -1,9 +1,11 @@
 #pragma once
 
 #include "FlvWriter.h"
+#include "base/AtomicFile.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,13 +25,13 @@ namespace vexa::extractor {
 inline constexpr double default_frame_rate = Media::kDefaultFlvFrameRate;
 
 // Writes `path` plus ".flv" as a subtask of two steps of `parent`.
-bool extract_flv(tree::video& video, progress::progress& parent, const std::filesystem::path& path, std::string& why);
+bool extract_flv(tree::video& video, progress::progress& parent, const OutputPath& path, std::string& why);
 // The bytes of the FLV file.
 bool extract_flv(tree::video& video, std::vector<std::uint8_t>& out, std::string& why);
 // Recodes the FLV with the muxer `format` ("avi", "mpeg1video") into `path` plus
 // `extension`, as a subtask of three steps of `parent`. The FLV is a temporary file
 // of the system's temporary folder, removed afterwards.
-bool extract_video(tree::video& video, progress::progress& parent, const std::filesystem::path& path,
-                   const char* format, const char* extension, std::string& why);
+bool extract_video(tree::video& video, progress::progress& parent, const OutputPath& path, const char* format,
+                   const char* extension, std::string& why);
 
 } // namespace vexa::extractor

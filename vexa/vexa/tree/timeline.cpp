@@ -25,12 +25,23 @@ namespace details {
 // the place object of every depth shown, until its chain of place tags changes.
 class frame_slice : public CTimelineVisitor {
 public:
-    frame_slice(timeline& owner, std::vector<std::unique_ptr<frame>>& frames) : m_owner(owner), m_frames(frames) {}
+    frame_slice(timeline& owner, std::vector<std::unique_ptr<frame>>& frames)
+        : m_owner(owner), m_frames(frames), m_sink(owner.get_swf().get_document().m_Sink)
+    {
+    }
 
-    void OnTag(CTag& tag) override { m_others.push_back(&tag); }
+    void OnTag(CTag& tag) override
+    {
+        tick();
+        m_others.push_back(&tag);
+    }
+    void OnPlace(CPlaceObjectTag&) override { tick(); }
+    void OnPlace(CPlaceObject2Tag&) override { tick(); }
+    void OnRemove(CTag&, std::uint16_t) override { tick(); }
 
     void OnFrame(const CTimelineWalk& walk, bool) override
     {
+        tick();
         auto made = std::make_unique<frame>(m_owner, static_cast<std::uint32_t>(m_frames.size()));
         frame& f = *made;
         m_frames.push_back(std::move(made));
@@ -41,6 +52,13 @@ public:
     }
 
 private:
+    // The document's receiver may stop this long walk, as it may stop the reading.
+    void tick()
+    {
+        if (m_sink)
+            m_sink->OnItem();
+    }
+
     struct slot {
         const CPlacementLink* last = nullptr;
         std::shared_ptr<placeobject> place;
@@ -121,6 +139,7 @@ private:
 
     timeline& m_owner;
     std::vector<std::unique_ptr<frame>>& m_frames;
+    CSWFMessageSink* m_sink;
     std::map<std::uint32_t, slot> m_slots;
     std::vector<CTag*> m_others;
 };

@@ -16,22 +16,24 @@ std::string output::unique_stem(const std::string& folder, const std::string& st
     return candidate;
 }
 
-std::filesystem::path output::make_folder(const std::string& folder) const
+void output::make_folder(const std::string& folder) const
 {
-    std::filesystem::path path = full(folder);
+    const OutputPath path = full(folder);
+    // The output folder is the user's: made as named, following its links.
     std::error_code failed;
-    std::filesystem::create_directories(path, failed);
+    std::filesystem::create_directories(m_root, failed);
     if (failed)
-        throw folder_error("Cannot create folder \"" + path.string() + "\": " + failed.message() + ".");
-    return path;
+        throw output_error("Cannot create folder \"" + path.Full().string() + "\": " + failed.message() + ".");
+    FileFailure refused;
+    if (!MakeFolders(path, &refused))
+        throw output_error("Cannot create folder \"" + path.Full().string() + "\": " + refused.reason + ".");
 }
 
-std::filesystem::path output::full(const std::string& relative) const
+OutputPath output::full(const std::string& relative) const
 {
-    std::filesystem::path path = m_root / relative;
-    if (!IsInsideFolder(m_root, path))
+    if (!IsInsideFolder(m_root, m_root / relative))
         throw std::runtime_error("an output path would leave the output folder: " + relative);
-    return path;
+    return {m_root, relative};
 }
 
 } // namespace vexa::extractor::details

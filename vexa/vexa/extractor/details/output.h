@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/AtomicFile.h"
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -8,16 +10,17 @@
 
 namespace vexa::extractor::details {
 
-// A folder of the output that could not be made; what() says which and why, in
-// words fit for the job's log.
-class folder_error : public std::runtime_error {
+// The output cannot go on: a folder that cannot be made, or a full disk. what() says
+// which and why, in words fit for the job's log.
+class output_error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // The names of one job's output files: every name part is made safe by the one
 // sanitiser, a name given twice in one folder gets " (2)", " (3)"... in the order the
-// job asks for them, and no path leaves the output folder.
+// job asks for them, and no path leaves the output folder: below it no link is
+// followed, whether it was there before or appears while the job runs.
 class output {
 public:
     // Room for the extension, the clash number and the temporary name's suffix
@@ -30,12 +33,11 @@ public:
     // A stem not yet given out in `folder` (a relative path made of names this
     // object gave out).
     std::string unique_stem(const std::string& folder, const std::string& stem);
-    // Makes `folder` below the output folder, with every missing level; throws
-    // folder_error when the file system refuses.
-    std::filesystem::path make_folder(const std::string& folder) const;
-    // The output folder joined with a relative path; throws when the result would
-    // leave the output folder.
-    std::filesystem::path full(const std::string& relative) const;
+    // Makes `folder` below the output folder, with every missing level (and the
+    // output folder itself); throws output_error when the file system refuses.
+    void make_folder(const std::string& folder) const;
+    // A relative path below the output folder; throws when it would leave it.
+    OutputPath full(const std::string& relative) const;
 
 private:
     std::filesystem::path m_root;

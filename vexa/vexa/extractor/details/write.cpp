@@ -1,11 +1,30 @@
 #include "extractor/details/write.h"
 
-#include "base/AtomicFile.h"
+#include "extractor/details/output.h"
+
 #include "base/Str.h"
+
+#include <cerrno>
 
 namespace vexa::extractor::details {
 
-bool write_text(const std::wstring& text, const std::filesystem::path& file)
+namespace {
+
+bool write_file(const OutputPath& file, const void* data, std::size_t size, std::string* why)
+{
+    FileFailure failure;
+    if (WriteFileAtomically(file, data, size, &failure))
+        return true;
+    if (failure.code == ENOSPC || failure.code == EDQUOT)
+        throw output_error("The disk is full: " + failure.reason + ".");
+    if (why)
+        *why = failure.reason;
+    return false;
+}
+
+} // namespace
+
+bool write_text(const std::wstring& text, const OutputPath& file, std::string* why)
 {
     const std::u16string units = Str::ConvertUnicodeToUtf16(text);
     std::string bytes = "\xFF\xFE";
@@ -14,17 +33,17 @@ bool write_text(const std::wstring& text, const std::filesystem::path& file)
         bytes.push_back(static_cast<char>(u & 0xFF));
         bytes.push_back(static_cast<char>(u >> 8));
     }
-    return write_text(bytes, file);
+    return write_text(bytes, file, why);
 }
 
-bool write_text(const std::string& bytes, const std::filesystem::path& file)
+bool write_text(const std::string& bytes, const OutputPath& file, std::string* why)
 {
-    return WriteFileAtomically(file.string(), bytes.data(), bytes.size());
+    return write_file(file, bytes.data(), bytes.size(), why);
 }
 
-bool write_bytes(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& file)
+bool write_bytes(const std::vector<std::uint8_t>& bytes, const OutputPath& file, std::string* why)
 {
-    return WriteFileAtomically(file.string(), bytes.data(), bytes.size());
+    return write_file(file, bytes.data(), bytes.size(), why);
 }
 
 } // namespace vexa::extractor::details
