@@ -82,6 +82,13 @@ public:
     const platform::plist::Array& categories() const { return m_Categories; }
     int category() const { return m_Category; }
     void setCategory(int category) { m_Category = category; }
+
+    // The categories expanded while all are shown ("ExpandedCategories"): the stored
+    // indexes that still name a category, in order; nothing when none are stored (every
+    // category then opens).
+    std::optional<std::vector<int>> expandedCategories() const;
+    // Keeps the indexes for the next start (written with the other options).
+    void setExpandedCategories(const std::vector<int>& indexes);
     // The definition of an option, when the bundle has one.
     const platform::plist::Dictionary* definition(const std::string& key) const;
     std::string paletteDefault() const;
