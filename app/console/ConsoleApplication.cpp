@@ -36,8 +36,7 @@ std::unique_ptr<platform::ConsoleAlerts> MakeAlerts(platform::ConsoleAlerts::Ans
 } // namespace
 
 ConsoleApplication::ConsoleApplication(platform::ConsoleAlerts::Answer answer)
-    : m_Bundle(platform::Bundle::LocateResources("Quenby", {QuenbyEmbeddedResources, QuenbyEmbeddedResourceCount}),
-               app::NamedFormats()),
+    : m_Bundle(ResourceFolder(), app::NamedFormats()),
       m_Defaults(std::string("Quenby")), m_Alerts(MakeAlerts(answer)),
       m_Services{m_Bundle, m_Defaults, m_Main, *m_Alerts,
                  [](const std::string& path) { return platform::HasDesktop() && platform::OpenWithDesktop(path); }}
@@ -77,6 +76,11 @@ ConsoleApplication::ConsoleApplication(platform::ConsoleAlerts::Answer answer)
 }
 
 ConsoleApplication::~ConsoleApplication() = default;
+
+std::filesystem::path ConsoleApplication::ResourceFolder()
+{
+    return platform::Bundle::LocateResources("Quenby", {QuenbyEmbeddedResources, QuenbyEmbeddedResourceCount});
+}
 
 bool LaunchOrSayWhy(ConsoleApplication& program)
 {
