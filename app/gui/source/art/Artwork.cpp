@@ -105,10 +105,24 @@ QImage Bottom(const Theme& t)
 
 enum class State { Normal, Hover, Press };
 
-// How the glassy buttons look in each state: how light the fill, how strong the rim.
+// How the glassy buttons look in each state: how light the sheen over their dark body.
 int FillAlpha(State s)
 {
     return s == State::Normal ? 40 : s == State::Hover ? 70 : 22;
+}
+
+// The glassy buttons' body: dark enough to be seen on every panel, and opaque enough
+// (alpha well above half) that its own picture serves as the button's hit mask.
+void FillGlass(QPainter& p, const QPainterPath& body, State s, double height)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(WithAlpha(Qt::black, s == State::Press ? 170 : 150));
+    p.drawPath(body);
+    QLinearGradient sheen(0, 0, 0, height);
+    sheen.setColorAt(0, WithAlpha(Qt::white, FillAlpha(s) + 25));
+    sheen.setColorAt(1, WithAlpha(Qt::white, FillAlpha(s)));
+    p.setBrush(sheen);
+    p.drawPath(body);
 }
 
 // The navigation tabs: a rounded tab with a point towards the panel they lead to.
@@ -131,10 +145,8 @@ QImage NavButton(bool left, State s)
     path.closeSubpath();
     if (!left)
         path = QTransform(-1, 0, 0, 1, w, 0).map(path);
-    QLinearGradient g(0, 0, 0, h);
-    g.setColorAt(0, WithAlpha(Qt::white, FillAlpha(s) + 25));
-    g.setColorAt(1, WithAlpha(Qt::white, FillAlpha(s)));
-    p.setBrush(g);
+    FillGlass(p, path, s, h);
+    p.setBrush(Qt::NoBrush);
     p.setPen(QPen(WithAlpha(Qt::white, s == State::Hover ? 200 : 140), 1));
     p.drawPath(path);
     return image;
@@ -176,9 +188,12 @@ QImage EditButton(State s)
     QImage image = Canvas(w, h);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(WithAlpha(Qt::white, FillAlpha(s)));
+    QPainterPath body;
+    body.addRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 5, 5);
+    FillGlass(p, body, s, h);
+    p.setBrush(Qt::NoBrush);
     p.setPen(QPen(WithAlpha(Qt::white, s == State::Hover ? 200 : 130), 1));
-    p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 5, 5);
+    p.drawPath(body);
     QPainterPath folder;
     folder.moveTo(9, 7);
     folder.lineTo(14, 7);
@@ -220,9 +235,12 @@ QImage ShrinkButton(bool up, State s)
     QImage image = Canvas(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(WithAlpha(Qt::white, FillAlpha(s)));
+    QPainterPath body;
+    body.addEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+    FillGlass(p, body, s, size);
+    p.setBrush(Qt::NoBrush);
     p.setPen(QPen(WithAlpha(Qt::white, s == State::Hover ? 220 : 150), 1));
-    p.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+    p.drawPath(body);
     p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     const double y = up ? 14 : 10, tip = up ? 9 : 15;

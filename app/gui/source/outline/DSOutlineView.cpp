@@ -111,6 +111,9 @@ void DSOutlineView::setSliderFromX(const QModelIndex& value, int x)
 
 void DSOutlineView::keyPressEvent(QKeyEvent* event)
 {
+    // Keys an editor let through are not commands for the outline.
+    if (state() == QAbstractItemView::EditingState)
+        return QTreeView::keyPressEvent(event);
     const QModelIndex current = currentIndex().siblingAtColumn(OptionsTreeModel::kNameColumn);
     const bool category = m_Model != nullptr && m_Model->isCategory(current);
     switch (event->key()) {

@@ -85,7 +85,8 @@ void JobPanelWindow::showContentView(int id)
     for (QWidget* w : std::initializer_list<QWidget*>{m_Left, m_Right, m_InputButton, m_OutputButton, m_InputField,
                                                       m_OutputField})
         w->setEnabled(settings);
-    if (id == 1 && shownContent() != 1) {
+    // A new log starts with the job; going back to the settings lets the old one go.
+    if (id != shownContent()) {
         m_LogList->clear();
         m_LogShown = 0;
     }
