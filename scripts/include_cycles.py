@@ -31,7 +31,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # fixtures: the checker's own test trees, which hold circles on purpose.
 SKIP_DIRS = {".git", "build", "build-sanitize", "build-fuzz", "data", "fixtures"}
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc", ".inc")
-FOLDER_LIBRARIES = ("LowCore/source", "fla/source", "as/source")
+FOLDER_LIBRARIES = ("LowCore/source", "fla/source", "as/source", "app/gui/source")
 HEADER_LIBRARIES = ("as/source",)
 HEADER_EXT = (".h", ".hpp", ".inc")
 UNIT_LIBRARIES = ("LowCore/source",)

@@ -60,11 +60,14 @@ public:
 
     // Lets the window settle, then takes the part of the screen around it, so that a
     // menu that has popped up is in the picture too.
-    void take(const std::string& name, int extraBelow = 0)
+    void take(const std::string& name, int settleMs = 150)
     {
-        settle(150);
+        settle(settleMs);
         QWidget& window = m_Program.window();
-        const QRect frame = window.frameGeometry().adjusted(-8, -8, 8, 8 + extraBelow);
+        QRect frame = window.frameGeometry();
+        if (const QWidget* popup = QApplication::activePopupWidget())
+            frame |= popup->frameGeometry();
+        frame.adjust(-8, -8, 8, 8);
         QScreen* screen = window.screen();
         QPixmap picture = screen ? screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                                  : QPixmap();
@@ -148,7 +151,7 @@ int main(int argc, char** argv)
         app.openFile((work / "out" / movie.filename()).string());
 
         convert->patchesButton().click();
-        camera.take("convert-patches-menu", 140);
+        camera.take("convert-patches-menu");
         program.window().patchesMenu()->hide();
 
         app.startProcessAction();
@@ -157,7 +160,8 @@ int main(int argc, char** argv)
         app.startProcessAction(); // back to the settings
 
         // The turn to the Extract panel, caught on its way.
-        QTimer::singleShot(330, [&] { camera.take("flip-mid-turn"); });
+        QTimer::singleShot(150, [&] { camera.take("flip-early-in-the-turn", 0); });
+        QTimer::singleShot(480, [&] { camera.take("flip-late-in-the-turn", 0); });
         app.requestPanel(app::kExtractPanel);
         camera.take("extract-settings");
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <sstream>
 
 namespace gui {
@@ -251,6 +252,18 @@ void QuenbyWindow::centerWindow()
     const QRect area = screen->availableGeometry();
     const QSize size = sizeHint();
     move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+void QuenbyWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    const QScreen* screen = this->screen();
+    if (screen == nullptr || !isVisible())
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (frame.bottom() > area.bottom())
+        move(x(), std::max(area.top(), y() - (frame.bottom() - area.bottom())));
 }
 
 // ---- choosers and the Components window ---------------------------------------------------

@@ -64,6 +64,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A panel that opens its settings grows the window downwards; where that would take
+    // it past the bottom of the screen, the window moves up.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     static PanelWindow& WindowOf(app::CustomController& panel);
