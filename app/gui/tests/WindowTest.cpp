@@ -168,6 +168,7 @@ TEST(Window, TheFlipLockRefusesASecondTurn)
 
 // The shrink button folds the settings away in a slide and back: the window keeps its
 // top edge, loses the content's height, and the lock keeps other slides and turns out.
+// A window opened near the bottom of the screen moves up to stay on it.
 TEST(Window, TheSlideFoldsTheSettingsAwayUnderTheLock)
 {
     GuiFixture f(true);
@@ -176,8 +177,18 @@ TEST(Window, TheSlideFoldsTheSettingsAwayUnderTheLock)
     ASSERT_TRUE(f.App().panel()->isShrinked()) << "the first start shows the panel folded";
     EXPECT_FALSE(convert.outline().isVisible());
     EXPECT_TRUE(convert.shrinkButton().isChecked()) << "folded: the button shows its other pictures";
-    GuiFixture::Spin(50);
-    const QRect folded = f.Window().geometry();
+    // The window has followed its panel once the panel fills it below the menus.
+    const auto settled = [&] {
+        f.RunUntil([&] {
+            const QWidget* host = f.Window().centralWidget();
+            return host->size() == convert.size() && f.Window().height() == host->geometry().bottom() + 1 &&
+                   f.Window().width() == convert.width();
+        });
+        return f.Window().geometry();
+    };
+    const QRect screen = f.Window().screen()->availableGeometry();
+    f.Window().move(screen.left() + 20, screen.top() + 20);
+    const QRect folded = settled();
 
     Click(convert.shrinkButton());
     EXPECT_TRUE(f.App().flipLock().isLocked());
@@ -185,21 +196,29 @@ TEST(Window, TheSlideFoldsTheSettingsAwayUnderTheLock)
     Click(convert.shrinkButton()); // dropped while the slide runs
     EXPECT_FALSE(f.App().requestPanel(app::kExtractPanel));
     f.RunUntil([&] { return !f.App().flipLock().isLocked(); });
-    GuiFixture::Spin(50); // the window follows its panel's new size
     EXPECT_FALSE(f.App().panel()->isShrinked());
     EXPECT_TRUE(convert.outline().isVisible());
     EXPECT_FALSE(convert.shrinkButton().isChecked());
-    const QRect open = f.Window().geometry();
+    const QRect open = settled();
     EXPECT_EQ(open.top(), folded.top());
     EXPECT_EQ(open.height() - folded.height(), metrics::kContentHeight);
     EXPECT_EQ(f.App().validateMenuItem(app::kMenuShrink).key, app::MenuKey::UpArrow);
 
     f.App().performMenuCommand(app::kMenuShrink);
     f.RunUntil([&] { return !f.App().flipLock().isLocked(); });
-    GuiFixture::Spin(50);
-    EXPECT_EQ(f.Window().geometry(), folded);
+    EXPECT_EQ(settled(), folded);
     EXPECT_EQ(f.Window().menuItem(app::kMenuShrink)->text().toStdString(),
               f.program->bundle().LocalizedString("menuExpand"));
+
+    // Folded near the bottom of the screen: opening moves the window up onto it.
+    f.Window().move(screen.left() + 20, screen.bottom() - folded.height() - 10);
+    settled();
+    f.App().performMenuCommand(app::kMenuShrink);
+    f.RunUntil([&] { return !f.App().flipLock().isLocked(); });
+    settled();
+    GuiFixture::Spin(50);
+    EXPECT_LE(f.Window().frameGeometry().bottom(), screen.bottom());
+    EXPECT_GE(f.Window().frameGeometry().top(), screen.top());
 }
 
 // Dropped files go to the application: the first movie among them becomes the input,
