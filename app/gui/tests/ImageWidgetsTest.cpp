@@ -2,6 +2,7 @@
 // three-part progress bar, links, and the pictures themselves. Judged by what they
 // draw (pixels) and by which clicks reach them.
 #include "art/Artwork.h"
+#include "art/Cursors.h"
 #include "foundation/Bundle.h"
 #include "widgets/DSHiperLink.h"
 #include "widgets/DSImageButton.h"
@@ -334,4 +335,20 @@ TEST(Artwork, EveryNamedPictureIsDrawnAndAFileReplacesIt)
     EXPECT_EQ(replaced.image("left_normal").size(), QSize(5, 5));
     EXPECT_EQ(replaced.image("left_normal").pixelColor(2, 2), QColor(Qt::magenta));
     EXPECT_EQ(replaced.image("right_normal").size(), art.image("right_normal").size());
+}
+
+// The three cursors: their pictures, held at their middle.
+TEST(Artwork, TheCursorsAreMadeFromTheirPictures)
+{
+    const Artwork art;
+    const struct {
+        QCursor cursor;
+        const char* picture;
+    } cases[] = {{CanDragCursor(art), "open_hand"}, {DragCursor(art), "closed_hand"}, {ResizeCursor(art), "resize"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.cursor.hotSpot(), QPoint(8, 8)) << c.picture;
+        EXPECT_EQ(c.cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+                  art.image(c.picture).convertToFormat(QImage::Format_ARGB32))
+            << c.picture;
+    }
 }

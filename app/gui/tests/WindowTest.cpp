@@ -4,6 +4,7 @@
 #include "GuiTestSupport.h"
 #include "CompoundFileJudge.h"
 #include "windows/AboutWindow.h"
+#include "windows/ComponentsWindow.h"
 #include "windows/ConvertWindow.h"
 #include "windows/ExtractWindow.h"
 
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QUrl>
@@ -474,6 +476,40 @@ TEST(Window, TheExtractPanelExtractsTheChosenKindsInTheChosenFormats)
     ASSERT_TRUE(stored && stored->AsDictionary());
     EXPECT_EQ(stored->AsDictionary()->Find("ExportScriptsFormat")->NumberValue(), std::optional<double>(1));
     EXPECT_EQ(stored->AsDictionary()->Find("ExportImages")->NumberValue(), std::optional<double>(0));
+}
+
+// The Components window from the menu: the store's components with their status, a
+// package added (New) and a file the store refuses, named with the reason.
+TEST(Window, TheComponentsWindowListsAndAddsPackages)
+{
+    GuiFixture f;
+    f.Launched();
+    const fs::path packages = f.dir / "packages";
+    const auto made = testing_support::RunCommand(
+        {testing_support::SystemPython(), (testing_support::SourceDir() / "testing/swc_packages.py").string(),
+         packages.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = dynamic_cast<ComponentsWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->table().rowCount(), 0) << "a new store is empty";
+        f.choosers.answers = {(packages / "button.swc").string()};
+        window->addAction();
+        ASSERT_EQ(window->table().rowCount(), 1);
+        EXPECT_EQ(window->table().item(0, 0)->text(), "mx.controls.Button");
+        EXPECT_EQ(window->table().item(0, 1)->text().toStdString(), f.program->bundle().LocalizedString("statusNew"));
+        f.choosers.answers = {(packages / "text.swc").string()};
+        window->addAction();
+        ASSERT_FALSE(f.alerts.requests.empty());
+        EXPECT_EQ(f.alerts.requests.back().title, f.program->bundle().LocalizedString("allertComponentsRefusedTitle"));
+        EXPECT_NE(f.alerts.requests.back().message.find((packages / "text.swc").string()), std::string::npos);
+        EXPECT_EQ(window->table().rowCount(), 1);
+        looked = true;
+        window->reject();
+    });
+    f.Window().performMenuCommand(app::kMenuComponents);
+    EXPECT_TRUE(looked);
 }
 
 // The About panel: version and build from the program's information list, and links

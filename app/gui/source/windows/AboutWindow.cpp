@@ -34,10 +34,10 @@ AboutWindow::AboutWindow(GuiContext& context) : PanelWindow(context, "about")
         link->setPressCursor(DragCursor(context.art));
         return link;
     };
-    m_Page = linkRow(200, "txtPage", "lnkPage");
-    m_Mail = linkRow(232, "txtMail", "lnkMail");
+    m_Page = linkRow(176, "txtPage", "lnkPage");
+    m_Mail = linkRow(208, "txtMail", "lnkMail");
     m_Mail->setLinkURL(QStringLiteral("mailto:") + m_Mail->text());
-    m_Credits = linkRow(264, "txtCcc", "lnkCcc");
+    m_Credits = linkRow(240, "txtCcc", "lnkCcc");
     // The credits are a text of the resource folder.
     if (const auto credits = context.services.bundle.PathForResource("Credits", "txt"))
         m_Credits->setLinkURL(QUrl::fromLocalFile(QString::fromStdString(credits->string())).toString());

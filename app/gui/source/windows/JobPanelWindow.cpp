@@ -69,7 +69,11 @@ JobPanelWindow::JobPanelWindow(GuiContext& context, const std::string& panel, co
     m_LogList = new QListWidget(m_Content[1]);
     m_LogList->setGeometry(20, 32, 400, kContentHeight - 44);
     m_LogList->setSelectionMode(QAbstractItemView::NoSelection);
-    m_LogList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Long lines (warnings name what they are about) wrap rather than run off the side.
+    m_LogList->setWordWrap(true);
+    m_LogList->setTextElideMode(Qt::ElideNone);
+    m_LogList->setResizeMode(QListView::Adjust);
+    m_LogList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_LogList->setFocusPolicy(Qt::TabFocus);
 }
 
