@@ -2,6 +2,7 @@
 
 #include "foundation/Bundle.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace gui {
@@ -20,13 +21,14 @@ std::optional<std::string> Chosen(QFileDialog& dialog)
     return dialog.selectedFiles().front().toStdString();
 }
 
-// A dialog that opens in the folder of `start` with its name proposed.
+// A dialog that opens in the folder of `start` with its name proposed; at the home
+// folder (where nothing was chosen before) it opens in it.
 void StartAt(QFileDialog& dialog, const std::string& start)
 {
     if (start.empty())
         return;
     const QFileInfo info(QString::fromStdString(start));
-    if (info.isDir()) {
+    if (info.isDir() && info.absoluteFilePath() == QDir::homePath()) {
         dialog.setDirectory(info.absoluteFilePath());
         return;
     }
