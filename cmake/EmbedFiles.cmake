@@ -1,6 +1,10 @@
 # Writes OUTPUT, a C++ source holding the files of FILES (separated by "|") as the
-# table `QuenbyEmbeddedResources` of platform::EmbeddedResource entries, so that the
-# program still has its resources when it is moved away from them.
+# table `<TABLE>EmbeddedResources` (TABLE: Quenby unless given) of
+# platform::EmbeddedResource entries, so that the program still has its resources when
+# it is moved away from them.
+if(NOT TABLE)
+  set(TABLE Quenby)
+endif()
 string(REPLACE "|" ";" files "${FILES}")
 set(arrays "")
 set(entries "")
@@ -20,7 +24,7 @@ file(WRITE "${OUTPUT}.new"
   "// Generated from the resource folder at build time; do not edit.\n"
   "#include \"foundation/Bundle.h\"\n\n"
   "namespace {\n${arrays}} // namespace\n\n"
-  "extern const platform::EmbeddedResource QuenbyEmbeddedResources[] = {\n${entries}};\n"
-  "extern const std::size_t QuenbyEmbeddedResourceCount = ${index};\n")
+  "extern const platform::EmbeddedResource ${TABLE}EmbeddedResources[] = {\n${entries}};\n"
+  "extern const std::size_t ${TABLE}EmbeddedResourceCount = ${index};\n")
 file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.new")

@@ -1,6 +1,5 @@
 #include "ConsoleApplication.h"
 
-#include "desktop/Desktop.h"
 #include "desktop/SystemLog.h"
 #include "foundation/FileManager.h"
 #include "jobs/ConvertController.h"
@@ -11,7 +10,6 @@
 #include "convert/Convert.h"
 
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 // The resource folder built into the program (EmbeddedResources.cpp, generated).
@@ -20,47 +18,12 @@ extern const std::size_t QuenbyEmbeddedResourceCount;
 
 using platform::plist::Value;
 
-bool IsHelp(const char* arg)
-{
-    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
-}
-
-namespace {
-
-std::unique_ptr<platform::ConsoleAlerts> MakeAlerts(platform::ConsoleAlerts::Answer answer)
-{
-    const int tty = open("/dev/tty", O_RDONLY | O_CLOEXEC);
-    return std::make_unique<platform::ConsoleAlerts>(stderr, tty >= 0 ? tty : -1, answer);
-}
-
-} // namespace
-
 ConsoleApplication::ConsoleApplication(platform::ConsoleAlerts::Answer answer)
-    : m_Bundle(ResourceFolder(), app::NamedFormats()),
-      m_Defaults(std::string("Quenby")), m_Alerts(MakeAlerts(answer)),
-      m_Services{m_Bundle, m_Defaults, m_Main, *m_Alerts,
-                 [](const std::string& path) { return platform::HasDesktop() && platform::OpenWithDesktop(path); }}
+    : m_Program("Quenby", {QuenbyEmbeddedResources, QuenbyEmbeddedResourceCount}, app::NamedFormats(), answer),
+      m_Services(m_Program.Services())
 {
-    if (!m_Bundle.PathForResource("Localizable", "strings"))
-        std::fprintf(stderr, "quenby: the program's texts are not in %s; set QUENBY_RESOURCES to its Resources folder\n",
-                     m_Bundle.ResourceFolder().c_str());
-    for (const auto& problem : m_Bundle.Strings().Problems())
-        std::fprintf(stderr, "quenby: strings: %s%s%s\n", problem.key.c_str(), problem.key.empty() ? "" : ": ",
-                     problem.reason.c_str());
-    if (!m_Defaults.LoadError().empty()) {
-        if (m_Defaults.MovedAside().empty())
-            std::fprintf(stderr, "warning: %s: %s; starting from the defaults\n", m_Defaults.File().c_str(),
-                         m_Defaults.LoadError().c_str());
-        else
-            std::fprintf(stderr, "warning: %s: %s; it was moved to %s and the defaults are used\n",
-                         m_Defaults.File().c_str(), m_Defaults.LoadError().c_str(),
-                         m_Defaults.MovedAside().c_str());
-    }
     m_View.Attach(nullptr);
-    m_Alerts->SetBeforeAlert([this](const std::string& title) {
-        m_View.finishBar();
-        return m_View.justPrinted(title);
-    });
+    m_View.HookAlerts(*m_Program.alerts);
     m_App = std::make_unique<app::QuenbyController>(m_Services, *this, [this](int id) {
         std::unique_ptr<app::CustomController> panel;
         if (id == app::kExtractPanel)

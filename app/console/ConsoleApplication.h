@@ -1,12 +1,13 @@
 #pragma once
 
 #include "ConsoleView.h"
+#include "appbase/ConsoleProgram.h"
 
 #include "application/QuenbyController.h"
 #include "desktop/Alerts.h"
 #include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
-#include "jobs/AppServices.h"
+#include "appbase/AppServices.h"
 #include "threads/MainThread.h"
 
 #include <functional>
@@ -18,7 +19,7 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitCancelled = 130;
 
-bool IsHelp(const char* arg);
+using app::IsHelp;
 
 class ConsoleApplication;
 // Starts the application; when it is not to go on (the first-run offer declined), says
@@ -44,10 +45,10 @@ public:
 
     app::QuenbyController& App() { return *m_App; }
     ConsoleView& View() { return m_View; }
-    platform::ConsoleAlerts& Alerts() { return *m_Alerts; }
-    platform::MainQueue& Main() { return m_Main; }
-    platform::Bundle& Bundle() { return m_Bundle; }
-    platform::UserDefaults& Defaults() { return m_Defaults; }
+    platform::ConsoleAlerts& Alerts() { return *m_Program.alerts; }
+    platform::MainQueue& Main() { return m_Program.main; }
+    platform::Bundle& Bundle() { return m_Program.bundle; }
+    platform::UserDefaults& Defaults() { return m_Program.defaults; }
     const app::AppServices& Services() const { return m_Services; }
 
     // Where the log of the last job is kept between runs.
@@ -80,10 +81,7 @@ public:
     }
 
 private:
-    platform::MainQueue m_Main;
-    platform::Bundle m_Bundle;
-    platform::UserDefaults m_Defaults;
-    std::unique_ptr<platform::ConsoleAlerts> m_Alerts;
+    app::ConsoleProgram m_Program;
     app::AppServices m_Services;
     ConsoleView m_View;
     std::unique_ptr<app::QuenbyController> m_App;

@@ -1,25 +1,22 @@
-// The console front end of the suite: its commands drive the same controllers that
-// the windows will.
+// The front end of the suite: its commands drive the same controllers as the windows,
+// which it opens when no command is given.
 #include "Allocator.h"
 #include "Commands.h"
 #include "ConsoleApplication.h"
+#include "appbase/ConsoleProgram.h"
 #include "application/DefaultsKeys.h"
 #include "foundation/SystemInfo.h"
 #include "jobs/ConvertController.h"
 #include "jobs/ExtractController.h"
-#include "jobs/InputLoader.h"
-#include "options/OptionTable.h"
+#include "appbase/InputLoader.h"
 #include "program/RunGui.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <pthread.h>
 #include <set>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -103,56 +100,6 @@ const char* const kOptionsHelp =
     "yes/no for switches, whole numbers for choices (the index of the item), numbers for\n"
     "sliders, text for names and paths.\n";
 
-void PrintWarnings(const std::vector<std::string>& warnings)
-{
-    for (const auto& w : warnings)
-        std::fprintf(stderr, "warning: %s\n", w.c_str());
-}
-
-bool ApplySetting(app::ConvertOptionModel& model, const std::string& assignment)
-{
-    const auto eq = assignment.find('=');
-    const std::string key = assignment.substr(0, eq);
-    if (eq == std::string::npos || !app::FindOptionKey(key)) {
-        std::fprintf(stderr, "quenby: '%s' is not KEY=VALUE with a known option key\n", assignment.c_str());
-        return false;
-    }
-    const auto value = app::ConvertOptionModel::ParseOptionValue(key, assignment.substr(eq + 1));
-    if (!value) {
-        std::fprintf(stderr, "quenby: '%s' is not a value for %s\n", assignment.substr(eq + 1).c_str(), key.c_str());
-        return false;
-    }
-    if (model.setOptionValue(key, *value) == app::ConvertOptionModel::Entry::NotAscii) {
-        std::fprintf(stderr, "quenby: %s: only plain ASCII characters are allowed\n", key.c_str());
-        return false;
-    }
-    std::vector<std::string> warnings;
-    auto options = model.options();
-    model.setOptions(options, warnings);
-    PrintWarnings(warnings);
-    return true;
-}
-
-// ---- signals --------------------------------------------------------------------------
-
-// Ctrl-C, SIGTERM and SIGHUP are taken by a thread of their own (every other thread
-// blocks them), so cancelling is ordinary code: the first one cancels the job (Ctrl-C)
-// or quits the application (the others), a second one ends the program at once.
-void WatchSignals(sigset_t set, std::function<void(int signal)> onFirst)
-{
-    std::thread([set, onFirst = std::move(onFirst)] {
-        int count = 0;
-        for (;;) {
-            int signal = 0;
-            if (sigwait(&set, &signal) != 0)
-                continue;
-            if (++count > 1)
-                _exit(kExitCancelled);
-            onFirst(signal);
-        }
-    }).detach();
-}
-
 // ---- convert --------------------------------------------------------------------------
 
 std::string OutputFor(const std::string& input, const std::string& output, bool several)
@@ -195,19 +142,6 @@ bool AppendLog(ConsoleApplication& program, const std::string& path)
     return std::fclose(f) == 0 && ok;
 }
 
-// Signals go to a thread of their own (see WatchSignals): blocked before any other
-// thread starts, so that every thread inherits the mask.
-sigset_t BlockSignals()
-{
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    return signals;
-}
-
 // What the loop over the movies needs of one kind of job.
 struct MovieJob {
     app::JobController& controller;
@@ -227,7 +161,7 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
     app::JobController& controller = job.controller;
     std::atomic<bool> cancelRequested{false};
     std::atomic<int> quitSignal{0};
-    WatchSignals(signals, [&](int signal) {
+    app::WatchSignals(signals, [&](int signal) {
         cancelRequested = true;
         program.Alerts().Interrupt();
         if (signal != SIGINT) {
@@ -243,7 +177,7 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
                     controller.mainAction();
             },
             false);
-    });
+    }, kExitCancelled);
 
     int status = 0;
     for (const std::string& input : inputs) {
@@ -329,7 +263,7 @@ int Convert(int argc, char** argv)
         return kExitUsage;
     }
 
-    const sigset_t signals = BlockSignals();
+    const sigset_t signals = app::BlockSignals();
     ConsoleApplication program(answer);
     auto* controller = program.LaunchWithPanel<app::ConvertController>(app::kConvertPanel);
     if (controller == nullptr)
@@ -350,10 +284,10 @@ int Convert(int argc, char** argv)
             std::fprintf(stderr, "quenby convert: %s: %s\n", optionFile.c_str(), error.c_str());
             return quitWith(kExitUsage);
         }
-        PrintWarnings(warnings);
+        app::PrintWarnings(warnings);
     }
     for (const auto& s : settings)
-        if (!ApplySetting(model, s))
+        if (!app::ApplySetting(model, s, "quenby"))
             return quitWith(kExitUsage);
 
     std::set<std::string> outputs;
@@ -461,7 +395,7 @@ int Extract(int argc, char** argv)
         return kExitUsage;
     }
 
-    const sigset_t signals = BlockSignals();
+    const sigset_t signals = app::BlockSignals();
     ConsoleApplication program(platform::ConsoleAlerts::Answer::Ask);
     auto* panel = program.LaunchWithPanel<app::ExtractController>(app::kExtractPanel);
     if (panel == nullptr)
@@ -514,24 +448,6 @@ int Extract(int argc, char** argv)
 
 // ---- options --------------------------------------------------------------------------
 
-std::string Shown(const Value* v)
-{
-    if (v == nullptr)
-        return "(none)";
-    if (const bool* b = v->AsBoolean())
-        return *b ? "yes" : "no";
-    if (const auto* i = v->AsInteger())
-        return std::to_string(*i);
-    if (const double* r = v->AsReal()) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%g", *r);
-        return buffer;
-    }
-    if (const std::string* s = v->AsString())
-        return "\"" + *s + "\"";
-    return "(another kind)";
-}
-
 void ShowOptions(const app::ConvertOptionModel& model, const platform::Bundle& bundle)
 {
     for (const Value& category : model.categories()) {
@@ -545,15 +461,7 @@ void ShowOptions(const app::ConvertOptionModel& model, const platform::Bundle& b
             if (!key.AsString())
                 continue;
             const std::string& k = *key.AsString();
-            std::string shown = Shown(model.options().Find(k));
-            const auto* def = model.definition(k);
-            const Value* values = def ? def->Find("values") : nullptr;
-            const Value* current = model.options().Find(k);
-            if (values && values->AsArray() && current && current->NumberValue()) {
-                const auto index = static_cast<std::size_t>(*current->NumberValue());
-                if (index < values->AsArray()->size() && (*values->AsArray())[index].AsString())
-                    shown += " (" + bundle.LocalizedString(*(*values->AsArray())[index].AsString()) + ")";
-            }
+            const std::string shown = app::ShownOption(model, bundle, k);
             std::printf("  %-30s %s%s\n    %s\n", k.c_str(), shown.c_str(), model.isDisabled(k) ? "  [disabled]" : "",
                         bundle.LocalizedString(k).c_str());
         }
@@ -601,10 +509,10 @@ int Options(int argc, char** argv)
             std::fprintf(stderr, "quenby options: %s: %s\n", argv[1], error.c_str());
             return quitWith(kExitFailed);
         }
-        PrintWarnings(warnings);
+        app::PrintWarnings(warnings);
     } else if (verb == "set" && argc >= 2) {
         for (int i = 1; i < argc; ++i)
-            if (!ApplySetting(model, argv[i])) {
+            if (!app::ApplySetting(model, argv[i], "quenby")) {
                 model.initOptions(); // nothing of a refused command is stored
                 return quitWith(kExitUsage);
             }

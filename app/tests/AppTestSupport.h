@@ -3,11 +3,12 @@
 #include "desktop/Alerts.h"
 #include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
-#include "jobs/AppServices.h"
+#include "appbase/AppServices.h"
 #include "jobs/JobController.h"
 #include "jobs/NamedFormats.h"
 #include "threads/MainThread.h"
 
+#include "ScriptedAlerts.h"
 #include "TestSupport.h"
 
 #include <deque>
@@ -16,25 +17,7 @@
 #include <string>
 #include <vector>
 
-// Alerts answered from a script; every request is kept.
-class ScriptedAlerts : public platform::AlertPresenter {
-public:
-    int Run(const platform::AlertRequest& request) override
-    {
-        requests.push_back(request);
-        if (onRun)
-            onRun(request);
-        if (answers.empty())
-            return 0;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::deque<int> answers;
-    std::vector<platform::AlertRequest> requests;
-    // Runs while an alert is up, before it is answered.
-    std::function<void(const platform::AlertRequest&)> onRun;
-};
+using testing_support::ScriptedAlerts;
 
 // A panel that remembers what it was told.
 class RecordingView : public app::PanelView {

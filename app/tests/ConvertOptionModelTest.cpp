@@ -1,5 +1,5 @@
 #include "options/ConvertOptionModel.h"
-#include "options/OptionTable.h"
+#include "appbase/OptionTable.h"
 #include "options/Tuning.h"
 
 #include "AppTestSupport.h"

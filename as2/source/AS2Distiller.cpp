@@ -9,7 +9,7 @@
 
 namespace AS2 {
 
-bool Distiller::Distill(OopInfo& info, const CDoInitActionsTag* tag, int id) const
+bool Distiller::Distill(OopInfo& info, const CDoInitActionsTag* tag, int id, const std::function<bool()>& confirm) const
 {
     if (tag == nullptr || id < 0)
         return false;
@@ -19,6 +19,8 @@ bool Distiller::Distill(OopInfo& info, const CDoInitActionsTag* tag, int id) con
         AS::SourceList body(context);
         std::vector<std::string> path;
         if (!Reader::ReadClass(context, in, body, path))
+            return false;
+        if (confirm && !confirm())
             return false;
         return Parser(context, info, static_cast<unsigned long>(id)).Parse(body, path);
     } catch (const stop_exception&) {

@@ -2,6 +2,8 @@
 
 #include "support/ASTuning.h"
 
+#include <functional>
+
 class CDoInitActionsTag;
 class CInterface;
 
@@ -18,7 +20,10 @@ struct Distiller {
     // Rebuilds the class or interface an init-clip script defines into `info` under
     // `id`; true when it did. False leaves nothing stored: the script is then an
     // ordinary init-clip script. Only a cancellation leaves it as an exception.
-    bool Distill(OopInfo& info, const CDoInitActionsTag* tag, int id) const;
+    // `confirm`, when given, is asked once the script is known to define a class and
+    // before it is rebuilt: false leaves the script as it is.
+    bool Distill(OopInfo& info, const CDoInitActionsTag* tag, int id,
+                 const std::function<bool()>& confirm = {}) const;
 };
 
 } // namespace AS2

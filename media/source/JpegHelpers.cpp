@@ -22,12 +22,13 @@ std::unique_ptr<imaging::Bitmap> GetJpeg(const std::vector<unsigned char>& jpeg,
     }
 }
 
-std::unique_ptr<imaging::Bitmap> CreateJpeg(CJPEGDataItem* item, imaging::Exif& exif)
+std::unique_ptr<imaging::Bitmap> CreateJpeg(CJPEGDataItem* item, imaging::Exif& exif, EngineProfile profile)
 {
-    return GetJpeg(CanonizeJpeg(item), exif);
+    return GetJpeg(CanonizeJpeg(item, profile), exif);
 }
 
-std::unique_ptr<imaging::Bitmap> CreateJpeg(CJPEGDataItem* tables, CJPEGDataItem* image, imaging::Exif& exif)
+std::unique_ptr<imaging::Bitmap> CreateJpeg(CJPEGDataItem* tables, CJPEGDataItem* image, imaging::Exif& exif,
+                                            EngineProfile profile)
 {
-    return GetJpeg(CanonizeJpeg(tables, image), exif);
+    return GetJpeg(CanonizeJpeg(tables, image, profile), exif);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/EngineProfile.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Exif.h"
 
@@ -15,9 +16,11 @@ class CJPEGDataItem;
 std::unique_ptr<imaging::Bitmap> GetJpeg(const std::vector<unsigned char>& jpeg, imaging::Exif& exif);
 
 // Decodes the JPEG data of a SWF bitmap item: the item's bytes are first made one
-// canonical JPEG stream. Null for data that is not a decodable JPEG (a PNG or GIF
-// stored in a DefineBitsJPEG2 or 3 among them).
-std::unique_ptr<imaging::Bitmap> CreateJpeg(CJPEGDataItem* item, imaging::Exif& exif);
+// canonical JPEG stream (in the form `profile` makes). Null for data that is not a
+// decodable JPEG (a PNG or GIF stored in a DefineBitsJPEG2 or 3 among them).
+std::unique_ptr<imaging::Bitmap> CreateJpeg(CJPEGDataItem* item, imaging::Exif& exif,
+                                            EngineProfile profile = EngineProfile::Main);
 // The same for a DefineBits image whose tables stand in the movie's JPEGTables tag
 // (`tables` null when the movie has none).
-std::unique_ptr<imaging::Bitmap> CreateJpeg(CJPEGDataItem* tables, CJPEGDataItem* image, imaging::Exif& exif);
+std::unique_ptr<imaging::Bitmap> CreateJpeg(CJPEGDataItem* tables, CJPEGDataItem* image, imaging::Exif& exif,
+                                            EngineProfile profile = EngineProfile::Main);

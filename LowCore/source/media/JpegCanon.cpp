@@ -40,7 +40,10 @@ bool StartsScanData(std::uint8_t marker)
 // copied once and assembled once into its exact final size.
 class CExJpegCanonize {
 public:
-    explicit CExJpegCanonize(std::vector<std::uint8_t> bytes) : m_Bytes(std::move(bytes)) {}
+    CExJpegCanonize(std::vector<std::uint8_t> bytes, EngineProfile profile)
+        : m_Bytes(std::move(bytes)), m_App0First(profile == EngineProfile::Main)
+    {
+    }
 
     void Segmentize()
     {
@@ -98,7 +101,7 @@ public:
 private:
     void Add(const CExJpegSegment& s)
     {
-        (s.marker == 0xE0 ? m_App0 : m_Others).push_back(s);
+        (s.marker == 0xE0 && m_App0First ? m_App0 : m_Others).push_back(s);
         m_OutputSize += s.length;
     }
 
@@ -112,6 +115,7 @@ private:
     std::vector<CExJpegSegment> m_App0;
     std::vector<CExJpegSegment> m_Others;
     std::size_t m_OutputSize = 4;   // SOI and EOI
+    bool m_App0First;
 };
 
 // Copies the item's bytes and leaves its stream at its end.
@@ -125,7 +129,7 @@ void Fetch(CJPEGDataItem* item, std::vector<std::uint8_t>& out)
     s->SetPosition(s->GetSize());
 }
 
-std::vector<unsigned char> Canonize(std::vector<std::uint8_t> bytes)
+std::vector<unsigned char> Canonize(std::vector<std::uint8_t> bytes, EngineProfile profile)
 {
     if (GetEmbeddedImageFormat(bytes.data(), bytes.size()) != EmbeddedImageFormat::Jpeg)
         return bytes;
@@ -134,7 +138,7 @@ std::vector<unsigned char> Canonize(std::vector<std::uint8_t> bytes)
         bytes[1] = 0xD8;
         bytes[3] = 0xD9;
     }
-    CExJpegCanonize canon(std::move(bytes));
+    CExJpegCanonize canon(std::move(bytes), profile);
     canon.Segmentize();
     return canon.Store();
 }
@@ -157,14 +161,14 @@ EmbeddedImageFormat GetEmbeddedImageFormat(CJPEGDataItem* item)
     return GetEmbeddedImageFormat(s->GetData(), s->GetSize());
 }
 
-std::vector<unsigned char> CanonizeJpeg(CJPEGDataItem* item)
+std::vector<unsigned char> CanonizeJpeg(CJPEGDataItem* item, EngineProfile profile)
 {
     std::vector<std::uint8_t> bytes;
     Fetch(item, bytes);
-    return Canonize(std::move(bytes));
+    return Canonize(std::move(bytes), profile);
 }
 
-std::vector<unsigned char> CanonizeJpeg(CJPEGDataItem* tables, CJPEGDataItem* image)
+std::vector<unsigned char> CanonizeJpeg(CJPEGDataItem* tables, CJPEGDataItem* image, EngineProfile profile)
 {
     std::vector<std::uint8_t> bytes;
     Fetch(tables, bytes);
@@ -172,5 +176,5 @@ std::vector<unsigned char> CanonizeJpeg(CJPEGDataItem* tables, CJPEGDataItem* im
     Fetch(image, bytes);
     if (GetEmbeddedImageFormat(bytes.data() + tablesSize, bytes.size() - tablesSize) != EmbeddedImageFormat::Jpeg)
         bytes.erase(bytes.begin(), bytes.begin() + static_cast<long>(tablesSize));
-    return Canonize(std::move(bytes));
+    return Canonize(std::move(bytes), profile);
 }

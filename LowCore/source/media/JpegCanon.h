@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/EngineProfile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,8 +18,9 @@ EmbeddedImageFormat GetEmbeddedImageFormat(CJPEGDataItem* item);
 // stream merge, stray SOI and EOI markers and bytes between segments go, a leading
 // EOI SOI pair is repaired and the APP0 segment comes first. Never empty (FF D8 FF D9
 // at least). PNG and GIF data are answered unchanged. The item's stream is left at
-// its end.
-std::vector<unsigned char> CanonizeJpeg(CJPEGDataItem* item);
+// its end. The converter's profile leaves every segment in stream order.
+std::vector<unsigned char> CanonizeJpeg(CJPEGDataItem* item, EngineProfile profile = EngineProfile::Main);
 // A DefineBits image together with the movie's JPEGTables data (null when the movie
 // has none).
-std::vector<unsigned char> CanonizeJpeg(CJPEGDataItem* tables, CJPEGDataItem* image);
+std::vector<unsigned char> CanonizeJpeg(CJPEGDataItem* tables, CJPEGDataItem* image,
+                                        EngineProfile profile = EngineProfile::Main);

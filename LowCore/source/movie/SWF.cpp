@@ -221,8 +221,15 @@ int CTagsItem::GetTagClass(unsigned short code) const
 {
     if (m_ControlTags && !AllowedInSprite(code))
         return ID_CUnKnownTag;
-    if ((code == 12 || code == 59) && m_Parent != nullptr && m_Parent->GetClassID() == ID_CSWF
-        && !static_cast<const CSWF*>(m_Parent)->m_DecodeActions)
+    const CSWF* document = nullptr;
+    if (m_Parent != nullptr && m_Parent->GetClassID() == ID_CSWF)
+        document = static_cast<const CSWF*>(m_Parent);
+    if ((code == 12 || code == 59) && document && !document->m_DecodeActions)
+        return ID_CUnKnownTag;
+    // The converter's build of the model has no classes for the tags of the
+    // ActionScript 3 era.
+    if ((code == 65 || code == 72 || code == 76 || code == 82) && document
+        && document->m_Profile == EngineProfile::Converter)
         return ID_CUnKnownTag;
     const int id = TagClassOfCode(code);
     // Until a tag's class is built, its tags are kept raw.

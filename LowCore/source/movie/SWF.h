@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/EngineProfile.h"
 #include "movie/DumpItems.h"
 #include "core/ObjectList.h"
 #include "movie/ValueItems.h"
@@ -105,6 +106,8 @@ public:
     std::unique_ptr<CTagsItem> m_Tags;
     CSWFMessageSink* m_Sink = nullptr;
     bool m_DecodeActions = true;
+    // Set before reading: the build of the model the tags are read as.
+    EngineProfile m_Profile = EngineProfile::Main;
 };
 
 // How loading a whole movie ended.

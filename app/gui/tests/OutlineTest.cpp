@@ -3,7 +3,7 @@
 // keyboard changes the option dictionary; disabled options do not change; categories
 // fold, filter and keep their state.
 #include "GuiTestSupport.h"
-#include "options/OptionTable.h"
+#include "appbase/OptionTable.h"
 #include "windows/ConvertWindow.h"
 
 #include <QComboBox>

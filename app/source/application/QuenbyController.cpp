@@ -3,7 +3,7 @@
 #include "application/DefaultsKeys.h"
 #include "components/ComponentsController.h"
 #include "jobs/ConvertController.h"
-#include "jobs/InputLoader.h"
+#include "appbase/InputLoader.h"
 
 #include "base/AtomicFile.h"
 #include "desktop/SystemLog.h"

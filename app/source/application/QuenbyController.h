@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/ComponentsController.h"
-#include "jobs/AppServices.h"
+#include "appbase/AppServices.h"
 #include "panels/CustomController.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "jobs/ConvertController.h"
 
-#include "jobs/InputLoader.h"
+#include "appbase/InputLoader.h"
 #include "options/Tuning.h"
 
 #include "movie/SWF.h"
@@ -132,17 +132,7 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
         fail(kBadData, FormatText("Bad SWF file %@. It does not comply with Macromedia specifications.", pathArg),
              "ConvertionError", FormatText(Localized("errBadSwfFileMessage"), pathArg));
 
-    const std::filesystem::path output = m_Output;
-    const std::string folder = output.parent_path().string();
-    const std::string name = output.filename().string();
-    bool converted = false;
-    try {
-        converted = m_Engine && m_Engine(&document, folder.c_str(), name.c_str(), tuning, &messages);
-    } catch (...) {
-        // Every engine failure, the cancel signal among them, fails the conversion.
-        converted = false;
-    }
-    if (!converted)
+    if (!RunConvertEngine(m_Engine, &document, m_Output, tuning, &messages))
         fail(kEngineFailed, FormatText("Error generating FLA file from %@.", pathArg), "ConvertionError",
              FormatText(Localized("errErrorFlaConverterMessage"), pathArg));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appbase/ConvertStep.h"
 #include "jobs/JobController.h"
 #include "options/ConvertOptionModel.h"
 
@@ -9,11 +10,6 @@
 class CSWF;
 
 namespace app {
-
-// The conversion engine's entry: the movie, the output folder and file name, the
-// options and the callback; false when the conversion failed.
-using ConvertEngine =
-    std::function<bool(CSWF* swf, const char* dir, const char* name, const Tavro::Tuning& tuning, CInterface* iface)>;
 
 // The Convert panel without its window: the option model and the job that converts
 // the stored input ("InputFile") into the stored output FLA ("OutputFile").

@@ -1,6 +1,6 @@
 #include "jobs/ExtractController.h"
 
-#include "jobs/InputLoader.h"
+#include "appbase/InputLoader.h"
 #include "options/Tuning.h"
 
 #include "core/SWFStream.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "jobs/AppServices.h"
-#include "jobs/JobLog.h"
+#include "appbase/AppServices.h"
+#include "appbase/JobLog.h"
 #include "jobs/MessageInterface.h"
 #include "jobs/OutputSnapshot.h"
 #include "panels/CustomController.h"

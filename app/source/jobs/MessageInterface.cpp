@@ -21,13 +21,7 @@ CMessageInterface::CMessageInterface(const AppServices& services) : m_Services(s
 
 std::string CMessageInterface::Translated(const char* format, va_list args) const
 {
-    // The table only holds translations that take the arguments of their key.
-    const std::string translated = m_Services.bundle.LocalizedString(format);
-    va_list copy;
-    va_copy(copy, args);
-    const std::string text = Str::FormatV(translated.c_str(), copy);
-    va_end(copy);
-    return text;
+    return TranslatedFormat(m_Services.bundle, format, args);
 }
 
 bool CMessageInterface::LogLine(const char* format, va_list args, LogKind kind)
@@ -101,7 +95,7 @@ int CMessageInterface::SendError(const char* format, ...)
     // A cancelled job stops here, without an alert.
     if (stop)
         throw stop_exception();
-    const bool goOn = AskYesNo(platform::AlertRequest::Style::Warning, title,
+    const bool goOn = AskYesNo(m_Services, platform::AlertRequest::Style::Warning, title,
                                m_Services.bundle.LocalizedString("ErrorCallbackMessage"));
     return goOn ? 1 : 0;
 }
@@ -112,23 +106,7 @@ void CMessageInterface::AskUser(AskUserMessage& answer, const char* format, ...)
     va_start(args, format);
     const std::string question = Translated(format, args);
     va_end(args);
-    answer.m_Answer = AskYesNo(platform::AlertRequest::Style::Informational, question, "") ? 1 : 2;
-}
-
-bool CMessageInterface::AskYesNo(platform::AlertRequest::Style style, const std::string& title,
-                                 const std::string& message) const
-{
-    platform::AlertRequest request;
-    request.style = style;
-    request.title = title;
-    request.message = message;
-    request.buttons = {m_Services.bundle.LocalizedString("YesButton"), m_Services.bundle.LocalizedString("NoButton")};
-    request.yesButton = 0;
-    request.noButton = 1;
-    int choice = 0;
-    platform::AlertPresenter& alerts = m_Services.alerts;
-    m_Services.main.Perform([&] { choice = alerts.Run(request); }, true);
-    return choice == 0;
+    answer.m_Answer = AskYesNo(m_Services, platform::AlertRequest::Style::Informational, question, "") ? 1 : 2;
 }
 
 } // namespace app

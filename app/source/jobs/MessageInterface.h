@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Interface.h"
-#include "jobs/AppServices.h"
-#include "jobs/JobLog.h"
+#include "appbase/AppServices.h"
+#include "appbase/JobLog.h"
 #include "threads/WorkerThread.h"
 
 #include <cstdarg>
@@ -44,8 +44,6 @@ private:
     bool LogLine(const char* format, va_list args, LogKind kind);
     bool IsBound() const { return m_Delegate != nullptr && m_Log != nullptr; }
     std::string Translated(const char* format, va_list args) const;
-    // Shows a Yes/No alert on the main thread and waits: true for Yes.
-    bool AskYesNo(platform::AlertRequest::Style style, const std::string& title, const std::string& message) const;
 
     const AppServices& m_Services;
     MessageDelegate* m_Delegate = nullptr;

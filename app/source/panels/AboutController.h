@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobs/AppServices.h"
+#include "appbase/AppServices.h"
 #include "panels/CustomController.h"
 
 #include <string>

@@ -78,21 +78,55 @@ std::string GetSpriteFlags(const CClipEventFlagsItem* flags)
     return words.str();
 }
 
-std::string GetBtnSpriteFlags(const CClipActionsRecordItem* record)
+// The button events of a button condition or a clip-actions record, and the key code
+// of its key event (0: none).
+struct ButtonEvents {
+    bool rollOver, rollOut, press, release, dragOver, dragOut, releaseOutside;
+    int keyCode;
+};
+
+enum class Event { Key, RollOver, RollOut, Press, Release, DragOver, DragOut, ReleaseOutside };
+using EventOrder = std::array<Event, 8>;
+
+// The orders in which the heads of handlers list their events: buttons and button events
+// of clips, as each build writes them.
+constexpr EventOrder kButtonOrder = {Event::Key, Event::RollOver, Event::RollOut, Event::Press,
+                                     Event::Release, Event::DragOver, Event::DragOut, Event::ReleaseOutside};
+constexpr EventOrder kConverterButtonOrder = {Event::Key, Event::DragOut, Event::DragOver, Event::ReleaseOutside,
+                                              Event::Release, Event::Press, Event::RollOut, Event::RollOver};
+constexpr EventOrder kClipButtonOrder = {Event::Key, Event::DragOut, Event::DragOver, Event::RollOut,
+                                         Event::RollOver, Event::ReleaseOutside, Event::Release, Event::Press};
+constexpr EventOrder kConverterClipButtonOrder = {Event::DragOut, Event::DragOver, Event::RollOut, Event::RollOver,
+                                                  Event::ReleaseOutside, Event::Key, Event::Release, Event::Press};
+
+std::string ButtonEventWords(const ButtonEvents& e, const EventOrder& order)
 {
     WordList words;
+    for (const Event event : order) {
+        switch (event) {
+        case Event::Key: AppendKey(words, e.keyCode); break;
+        case Event::RollOver: words.AppendIf(e.rollOver, "rollOver"); break;
+        case Event::RollOut: words.AppendIf(e.rollOut, "rollOut"); break;
+        case Event::Press: words.AppendIf(e.press, "press"); break;
+        case Event::Release: words.AppendIf(e.release, "release"); break;
+        case Event::DragOver: words.AppendIf(e.dragOver, "dragOver"); break;
+        case Event::DragOut: words.AppendIf(e.dragOut, "dragOut"); break;
+        case Event::ReleaseOutside: words.AppendIf(e.releaseOutside, "releaseOutside"); break;
+        }
+    }
+    return words.str();
+}
+
+std::string GetBtnSpriteFlags(const CClipActionsRecordItem* record, EngineProfile profile)
+{
     const CClipEventFlagsItem* flags = record->m_EventFlags.get();
     if (flags == nullptr)
         return {};
-    AppendKey(words, flags->m_ClipEventKeyPress ? record->m_KeyCode : 0);
-    words.AppendIf(flags->m_ClipEventDragOut, "dragOut");
-    words.AppendIf(flags->m_ClipEventDragOver, "dragOver");
-    words.AppendIf(flags->m_ClipEventRollOut, "rollOut");
-    words.AppendIf(flags->m_ClipEventRollOver, "rollOver");
-    words.AppendIf(flags->m_ClipEventReleaseOutside, "releaseOutside");
-    words.AppendIf(flags->m_ClipEventRelease, "release");
-    words.AppendIf(flags->m_ClipEventPress, "press");
-    return words.str();
+    const ButtonEvents events = {flags->m_ClipEventRollOver, flags->m_ClipEventRollOut,
+                                 flags->m_ClipEventPress,    flags->m_ClipEventRelease,
+                                 flags->m_ClipEventDragOver, flags->m_ClipEventDragOut,
+                                 flags->m_ClipEventReleaseOutside, flags->m_ClipEventKeyPress ? record->m_KeyCode : 0};
+    return ButtonEventWords(events, profile == EngineProfile::Converter ? kConverterClipButtonOrder : kClipButtonOrder);
 }
 
 } // namespace
@@ -110,24 +144,23 @@ std::string GetKeyCode(int code)
     return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
 }
 
-std::string GetButtonCondition(const CButtonCondActionItem* record)
+std::string GetButtonCondition(const CButtonCondActionItem* record, EngineProfile profile)
 {
-    WordList words;
-    AppendKey(words, record->m_CondKeyPress);
-    words.AppendIf(record->m_CondIdleToOverUp, "rollOver");
-    words.AppendIf(record->m_CondOverUpToIdle, "rollOut");
-    words.AppendIf(record->m_CondOverUpToOverDown, "press");
-    words.AppendIf(record->m_CondOverDownToOverUp, "release");
-    words.AppendIf(record->m_CondOutDownToOverDown || record->m_CondIdleToOverDown, "dragOver");
-    words.AppendIf(record->m_CondOverDownToOutDown || record->m_CondOverDownToIdle, "dragOut");
-    words.AppendIf(record->m_CondOutDownToIdle, "releaseOutside");
-    return words.str();
+    const ButtonEvents events = {record->m_CondIdleToOverUp,
+                                 record->m_CondOverUpToIdle,
+                                 record->m_CondOverUpToOverDown,
+                                 record->m_CondOverDownToOverUp,
+                                 record->m_CondOutDownToOverDown || record->m_CondIdleToOverDown,
+                                 record->m_CondOverDownToOutDown || record->m_CondOverDownToIdle,
+                                 record->m_CondOutDownToIdle,
+                                 record->m_CondKeyPress};
+    return ButtonEventWords(events, profile == EngineProfile::Converter ? kConverterButtonOrder : kButtonOrder);
 }
 
-std::string GetClipEventCondition(const CClipActionsRecordItem* record)
+std::string GetClipEventCondition(const CClipActionsRecordItem* record, EngineProfile profile)
 {
     WordList words;
-    for (const std::string& part : {GetSpriteFlags(record->m_EventFlags.get()), GetBtnSpriteFlags(record)})
+    for (const std::string& part : {GetSpriteFlags(record->m_EventFlags.get()), GetBtnSpriteFlags(record, profile)})
         if (!part.empty())
             words.Append(part);
     return words.str();
@@ -162,10 +195,12 @@ std::string Distiller::DistillDoAction(const CDoActionTag* tag) const
 
 std::string Distiller::DistillDoInitActions(const CDoInitActionsTag* tag, long n) const
 {
+    // The converter's build sets the script off by a blank line on either side.
+    const char* gap = m_Tuning.profile == EngineProfile::Converter ? "\n" : "";
     StringStream out(m_Tuning.look, 0);
-    out << "#initclip " << n << '\n';
+    out << "#initclip " << n << '\n' << gap;
     WriteScript(*this, tag->m_Actions.get(), out);
-    out << "#endinitclip";
+    out << gap << gap << "#endinitclip";
     return out.str();
 }
 
@@ -181,7 +216,7 @@ std::string Distiller::DistillButtonAction(const CDefineButtonTag* tag) const
 
 std::string Distiller::DistillButtonRecord(const CButtonCondActionItem* record) const
 {
-    return "on (" + GetButtonCondition(record) + ")" + Block(*this, record->m_Actions.get()) + "\n";
+    return "on (" + GetButtonCondition(record, m_Tuning.profile) + ")" + Block(*this, record->m_Actions.get()) + "\n";
 }
 
 std::string Distiller::DistillButton2Action(const CDefineButton2Tag* tag) const
@@ -200,7 +235,7 @@ std::string Distiller::DistillClipEventRecord(const CClipActionsRecordItem* reco
     std::string text;
     if (const std::string clip = GetSpriteFlags(record->m_EventFlags.get()); !clip.empty())
         text += "onClipEvent(" + clip + ")" + body;
-    if (const std::string button = GetBtnSpriteFlags(record); !button.empty())
+    if (const std::string button = GetBtnSpriteFlags(record, m_Tuning.profile); !button.empty())
         text += "on(" + button + ")" + body;
     return text;
 }

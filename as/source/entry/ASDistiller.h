@@ -27,7 +27,8 @@ struct Distiller {
     int m_SwfVersion = 6;
 
     std::string DistillDoAction(const CDoActionTag* tag) const;
-    // "#initclip n", the script, "#endinitclip" (no line break after it).
+    // "#initclip n", the script, "#endinitclip" (no line break after it); in the
+    // converter's build a blank line before and after the script.
     std::string DistillDoInitActions(const CDoInitActionsTag* tag, long n) const;
     // "on (press)" and the script in braces.
     std::string DistillButtonAction(const CActionsItem* actions) const;
@@ -43,10 +44,10 @@ struct Distiller {
 };
 
 // The events of a button condition record, joined by ", " ("keyPress \"<Enter>\"",
-// "rollOver", "press", ...).
-std::string GetButtonCondition(const CButtonCondActionItem* record);
+// "rollOver", "press", ...), in the order of the build `profile` names.
+std::string GetButtonCondition(const CButtonCondActionItem* record, EngineProfile profile = EngineProfile::Main);
 // The events of a clip-actions record: clip events first, then button events.
-std::string GetClipEventCondition(const CClipActionsRecordItem* record);
+std::string GetClipEventCondition(const CClipActionsRecordItem* record, EngineProfile profile = EngineProfile::Main);
 // The key of a key code: names for the special keys up to 19 ("<Left>", empty for
 // codes without one), the character of that code from 20 up, as UTF-8.
 std::string GetKeyCode(int code);

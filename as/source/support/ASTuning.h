@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/EngineProfile.h"
+
 #include <cstdint>
 
 namespace AS {
@@ -32,6 +34,8 @@ struct Tuning {
     DecodingTuning decoding;
     // Script texts are made only when set; the callers of the decompiler check it.
     bool decompileScripts = true;
+    // The build whose heads of init-clip, button and clip-event scripts are written.
+    EngineProfile profile = EngineProfile::Main;
 };
 
 } // namespace AS

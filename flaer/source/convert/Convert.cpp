@@ -108,8 +108,11 @@ bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::stri
         return false;
 
     CDistiller distiller(tuning, iface);
-    // Versions outside the four a document can be saved in are taken as the nearest.
-    const std::int32_t fileType = std::clamp<std::int32_t>(tuning.fla.fileType, 0, 4);
+    // Versions outside the ones a document can be saved in are taken as the nearest;
+    // the converter's build saves up to authoring version 8.
+    const std::int32_t newest =
+        tuning.profile == EngineProfile::Converter ? Fla::CStream::Version3 : Fla::CStream::Version4;
+    const std::int32_t fileType = std::clamp<std::int32_t>(tuning.fla.fileType, 0, newest);
     if (fileType != 0)
         distiller.SetEnquirer(std::make_unique<UpdateVersionEnquirer>(iface, static_cast<Fla::CStream::Version>(fileType)));
     VersionEnquirer& enquirer = distiller.GetEnquirer();

@@ -35,7 +35,10 @@ Fla::CSymbol* CSpriteMigrator::Migrate(RavuRiza::CSpriteLibItem* sprite, const s
     if (sprite->m_InitActions) {
         Fla::CPicFrame* frame = CreateInitClipFrame(distiller.GetTuning().script, symbol->m_Timeline);
         frame->m_Script.m_Source =
-            initText ? *initText : DistillDoInitActions(&distiller, sprite->m_InitActions, sprite->m_InitOrder);
+            initText ? *initText
+                     : DistillDoInitActions(*distiller.GetClasses(), distiller.GetTuning().script.scriptTuning,
+                                            sprite->m_InitActions, distiller.GetInterface(),
+                                            distiller.GetSwfVersion(), sprite->m_InitOrder);
     }
     distiller.GetInterface()->SendMessage(LogStrings::strEndSprite, id);
     return symbol;

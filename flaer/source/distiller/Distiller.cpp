@@ -57,6 +57,7 @@ CDistiller::CDistiller(const Tuning& tuning, CInterface* messages)
       m_Progress(messages),
       m_Enquirer(std::make_unique<DefaultVersionEnquirer>())
 {
+    m_Tuning.script.scriptTuning.profile = tuning.profile;
 }
 
 CDistiller::~CDistiller() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/EngineProfile.h"
 #include "support/ASTuning.h"
 #include "drawing/Basics.h"
 
@@ -254,6 +255,9 @@ public:
 // A plain value: copies are deep and independent.
 class Tuning {
 public:
+    // The build of the engines the conversion behaves as; the conversion hands it on to
+    // the decompiler's options of its own copy.
+    EngineProfile profile = EngineProfile::Main;
     CClipLayerTuning clipLayer;
     CFlaTuning fla;
     CFontTuning font;

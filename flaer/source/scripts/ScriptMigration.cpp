@@ -51,8 +51,21 @@ std::string DistillDoInitActions(AS2::OopInfo& classes, const AS::Tuning& tuning
 
 std::string DistillDoInitActions(CDistiller* distiller, const CDoInitActionsTag* tag, int n)
 {
-    return DistillDoInitActions(*distiller->GetClasses(), distiller->GetTuning().script.scriptTuning, tag,
-                                distiller->GetInterface(), distiller->GetSwfVersion(), n);
+    const AS::Tuning& tuning = distiller->GetTuning().script.scriptTuning;
+    if (tuning.profile == EngineProfile::Main)
+        return DistillDoInitActions(*distiller->GetClasses(), tuning, tag, distiller->GetInterface(),
+                                    distiller->GetSwfVersion(), n);
+    // The converter's build takes a class only with classes on and once the document
+    // may be of a version that holds them; a class it does not take stays a script.
+    if (!tuning.decompileScripts)
+        return {};
+    if (tuning.decoding.as2Enabled) {
+        const auto confirm = [distiller] { return distiller->GetEnquirer().ConfirmImpl(Fla::CStream::Version2); };
+        if (AS2::Distiller{tuning, distiller->GetInterface(), distiller->GetSwfVersion()}.Distill(
+                *distiller->GetClasses(), tag, n, confirm))
+            return {};
+    }
+    return AS::Distiller{tuning, distiller->GetInterface(), distiller->GetSwfVersion()}.DistillDoInitActions(tag, n);
 }
 
 } // namespace Tavro

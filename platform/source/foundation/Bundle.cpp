@@ -56,10 +56,17 @@ void Unpack(const std::filesystem::path& folder, std::span<const EmbeddedResourc
 
 } // namespace
 
+std::string Bundle::ResourcesVariable(const std::string& applicationName)
+{
+    std::string name = applicationName;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+    return name + "_RESOURCES";
+}
+
 std::filesystem::path Bundle::LocateResources(const std::string& applicationName,
                                               std::span<const EmbeddedResource> embedded)
 {
-    if (const char* env = std::getenv("QUENBY_RESOURCES"); env && *env)
+    if (const char* env = std::getenv(ResourcesVariable(applicationName).c_str()); env && *env)
         return env;
     std::string lower = applicationName;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -69,6 +76,11 @@ std::filesystem::path Bundle::LocateResources(const std::string& applicationName
         const auto beside = exe.parent_path() / "Resources";
         if (std::filesystem::is_directory(beside, ec))
             return beside;
+        // An application bundle: the program in Contents/MacOS, its resources in
+        // Contents/Resources.
+        const auto inBundle = exe.parent_path().parent_path() / "Resources";
+        if (exe.parent_path().filename() == "MacOS" && std::filesystem::is_directory(inBundle, ec))
+            return inBundle;
         const auto installed = exe.parent_path().parent_path() / "share" / lower;
         if (std::filesystem::is_directory(installed, ec) || embedded.empty())
             return installed;

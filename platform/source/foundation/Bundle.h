@@ -29,13 +29,18 @@ public:
     // formats).
     explicit Bundle(std::filesystem::path resources, std::map<std::string, std::string> references = {});
 
-    // The folder of `applicationName`'s resources: $QUENBY_RESOURCES when set, else
-    // "Resources" beside the running program, else share/<application> beside its
-    // folder. When neither folder is there and the program carries its resources
-    // (`embedded`), they are written into <data home>/<application>/Resources where
-    // missing or different, and that folder is used.
+    // The folder of `applicationName`'s resources: $<APPLICATION>_RESOURCES when set
+    // (QUENBY_RESOURCES for "Quenby"), else "Resources" beside the running program,
+    // else Contents/Resources when the program runs from the Contents/MacOS folder of
+    // an application bundle, else share/<application> beside its folder. When none of
+    // these is there and the program carries its resources (`embedded`), they are
+    // written into <data home>/<application>/Resources where missing or different, and
+    // that folder is used.
     static std::filesystem::path LocateResources(const std::string& applicationName,
                                                  std::span<const EmbeddedResource> embedded = {});
+
+    // The variable that names the resource folder of `applicationName`.
+    static std::string ResourcesVariable(const std::string& applicationName);
 
     // The full path of "NAME.TYPE" in the resource folder; nothing when there is no
     // such regular file.

@@ -2,7 +2,7 @@
 
 #include "foundation/Bundle.h"
 #include "options/ConvertOptionModel.h"
-#include "options/OptionTable.h"
+#include "appbase/OptionTable.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "art/Artwork.h"
-#include "jobs/AppServices.h"
+#include "appbase/AppServices.h"
 #include "windows/Choosers.h"
 
 #include <QString>

@@ -1,10 +1,11 @@
-#include "jobs/JobLog.h"
+#include "appbase/JobLog.h"
 
 namespace app {
 
-LogStyle StyleFor(LogKind kind)
+LogStyle StyleFor(LogKind kind, double fontSize)
 {
     LogStyle s;
+    s.fontSize = fontSize;
     s.bold = kind == LogKind::Warning || kind == LogKind::CriticalError;
     if (kind == LogKind::Error || kind == LogKind::CriticalError)
         s.red = 0.4;
@@ -22,7 +23,7 @@ void JobLog::Append(std::string plain, std::string local, LogKind kind)
 {
     const std::lock_guard lock(m_Mutex);
     m_Plain.push_back(std::move(plain));
-    m_Local.push_back({std::move(local), kind, StyleFor(kind)});
+    m_Local.push_back({std::move(local), kind, StyleFor(kind, m_FontSize)});
 }
 
 void JobLog::AppendPlain(std::string plain)
@@ -33,8 +34,13 @@ void JobLog::AppendPlain(std::string plain)
 
 void JobLog::AppendLocal(std::string local, LogKind kind)
 {
+    AppendLocal(std::move(local), kind, StyleFor(kind, m_FontSize));
+}
+
+void JobLog::AppendLocal(std::string local, LogKind kind, const LogStyle& style)
+{
     const std::lock_guard lock(m_Mutex);
-    m_Local.push_back({std::move(local), kind, StyleFor(kind)});
+    m_Local.push_back({std::move(local), kind, style});
 }
 
 std::vector<std::string> JobLog::Plain() const

@@ -20,6 +20,9 @@ std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string
 
 // Whether the file is accepted as an input: a ".swf", an ".exe", or a Mac projector.
 bool isCorrectFile(const std::string& path);
+// Whether the name alone says the file is a movie or a Windows projector (".swf" or
+// ".exe", in any case).
+bool isMovieName(const std::string& path);
 
 struct ProposedOutputs {
     std::string outputFile;   // the FLA of the Convert job

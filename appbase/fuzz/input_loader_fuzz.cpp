@@ -6,7 +6,7 @@
 #include "FuzzSupport.h"
 #include "SwfTestSupport.h"
 
-#include "jobs/InputLoader.h"
+#include "appbase/InputLoader.h"
 
 #include <algorithm>
 #include <array>

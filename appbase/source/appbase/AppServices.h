@@ -5,6 +5,7 @@
 #include "foundation/UserDefaults.h"
 #include "threads/MainThread.h"
 
+#include <cstdarg>
 #include <functional>
 #include <string>
 
@@ -20,5 +21,13 @@ struct AppServices {
     // Opens a finished document for the user; answers false when it could not.
     std::function<bool(const std::string& path)> openDocument;
 };
+
+// An engine's format looked up in the string table (the format itself when the table
+// lacks it) and filled with the engine's arguments.
+std::string TranslatedFormat(const platform::Bundle& bundle, const char* format, va_list args);
+
+// Shows a Yes/No alert on the main thread and waits: true for Yes.
+bool AskYesNo(const AppServices& services, platform::AlertRequest::Style style, const std::string& title,
+              const std::string& message);
 
 } // namespace app

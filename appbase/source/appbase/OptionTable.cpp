@@ -1,4 +1,4 @@
-#include "options/OptionTable.h"
+#include "appbase/OptionTable.h"
 
 namespace app {
 
@@ -32,7 +32,7 @@ const std::vector<OptionKey>& ConvertOptionKeys()
     static const std::vector<OptionKey> keys = {
         I("destSwfVersion", 1),
         I("fileType", 0),
-        B("openFLA", true),
+        B(kOpenFlaKey, true),
         B("textToLibrary", false),
         B("tryAnsi", false),
         I("staticTextMode", 1),

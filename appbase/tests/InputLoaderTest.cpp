@@ -1,4 +1,4 @@
-#include "jobs/InputLoader.h"
+#include "appbase/InputLoader.h"
 
 #include "TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "jobs/InputLoader.h"
+#include "appbase/InputLoader.h"
 
 #include <algorithm>
 #include <array>
@@ -121,13 +121,18 @@ std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string
     return std::nullopt;
 }
 
+bool isMovieName(const std::string& path)
+{
+    const std::string type = Extension(path);
+    return type == "swf" || type == "exe";
+}
+
 bool isCorrectFile(const std::string& path)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         return false;
-    const std::string type = Extension(path);
-    if (type == "swf" || type == "exe")
+    if (isMovieName(path))
         return true;
     const File f(std::fopen(path.c_str(), "rb"));
     if (!f)

@@ -1,5 +1,5 @@
-#include "options/ConvertOptionModel.h"
-#include "options/OptionTable.h"
+#include "appbase/OptionModel.h"
+
 #include "options/Tuning.h"
 
 #include "base/Str.h"
@@ -151,7 +151,7 @@ Tavro::Palette ReadPalette(const std::string& path, std::vector<std::string>& wa
         return palette;
     }
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > ConvertOptionModel::kMaxPaletteBytes) {
+    if (ec || size > OptionModel::kMaxPaletteBytes) {
         warnings.push_back("The palette " + path + " is too large; the document keeps its own palette.");
         return palette;
     }
@@ -167,13 +167,13 @@ Tavro::Palette ReadPalette(const std::string& path, std::vector<std::string>& wa
 
 } // namespace
 
-bool ConvertOptionModel::configureTuning(const Dictionary* options, Tavro::Tuning& tuning,
-                                         std::vector<std::string>& warnings)
+bool OptionModel::configureTuning(const Dictionary* options, const std::vector<OptionKey>& keys,
+                                  Tavro::Tuning& tuning, std::vector<std::string>& warnings)
 {
     if (options == nullptr)
         return false;
     const auto& setters = Setters();
-    for (const OptionKey& k : ConvertOptionKeys()) {
+    for (const OptionKey& k : keys) {
         const Value* v = options->Find(k.key);
         if (v == nullptr)
             continue;
@@ -187,9 +187,9 @@ bool ConvertOptionModel::configureTuning(const Dictionary* options, Tavro::Tunin
     return true;
 }
 
-bool ConvertOptionModel::configureTuning(Tavro::Tuning* tuning, std::vector<std::string>& warnings) const
+bool OptionModel::configureTuning(Tavro::Tuning* tuning, std::vector<std::string>& warnings) const
 {
-    return tuning != nullptr && configureTuning(&m_Options, *tuning, warnings);
+    return tuning != nullptr && configureTuning(&m_Options, m_Keys, *tuning, warnings);
 }
 
 } // namespace app

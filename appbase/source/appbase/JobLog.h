@@ -19,7 +19,7 @@ struct LogStyle {
 enum class LogKind { Message, Warning, Error, CriticalError };
 
 // Message: the system font; warning: bold; error: dark red; critical error: bold dark red.
-LogStyle StyleFor(LogKind kind);
+LogStyle StyleFor(LogKind kind, double fontSize = 13.0);
 
 struct StyledLine {
     std::string text;
@@ -32,10 +32,15 @@ struct StyledLine {
 // thread reads, so both are behind one lock and readers take copies.
 class JobLog {
 public:
+    // The size of the font the lines are styled with.
+    explicit JobLog(double fontSize = 13.0) : m_FontSize(fontSize) {}
+
     void Clear();
     void Append(std::string plain, std::string local, LogKind kind);
     void AppendPlain(std::string plain);
     void AppendLocal(std::string local, LogKind kind);
+    // A shown line of `kind` with a style of its own.
+    void AppendLocal(std::string local, LogKind kind, const LogStyle& style);
 
     std::vector<std::string> Plain() const;
     std::vector<StyledLine> Local() const;
@@ -45,6 +50,7 @@ public:
     bool HasPlain() const;
 
 private:
+    double m_FontSize;
     mutable std::mutex m_Mutex;
     std::vector<std::string> m_Plain;
     std::vector<StyledLine> m_Local;

@@ -1,0 +1,54 @@
+#include "controllers/GlobalSettings.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace converter {
+
+using platform::plist::Dictionary;
+using platform::plist::Value;
+
+Dictionary GlobalSettings::Defaults()
+{
+    // Without a home folder there is no log file: a shared folder would let others
+    // place a file of their own there.
+    const char* home = std::getenv("HOME");
+    const bool homeKnown = home && *home == '/';
+    Dictionary d;
+    d.Set("swfName", Value(""));
+    d.Set("openFLA", Value(true));
+    d.Set("expertView", Value(true));
+    d.Set("createLog", Value(false));
+    d.Set("logFileName",
+          Value(homeKnown ? (std::filesystem::path(home) / "tavro_conversion_log.txt").string() : std::string()));
+    d.Set("curCategory", Value(0));
+    return d;
+}
+
+void GlobalSettings::initOptions()
+{
+    const auto stored = m_Defaults.Get(kGlobalDefaultsKey);
+    m_Data = stored && stored->AsDictionary() ? *stored->AsDictionary() : Defaults();
+    m_Defaults.RegisterDefaults(m_Data);
+}
+
+void GlobalSettings::save(const std::string& appPath)
+{
+    m_Defaults.Set("appPath", Value(appPath));
+    m_Defaults.Set(kGlobalDefaultsKey, Value(m_Data));
+    m_Defaults.Synchronize();
+}
+
+bool GlobalSettings::flag(const std::string& key) const
+{
+    const Value* v = m_Data.Find(key);
+    return v && v->NumberValue().value_or(0) != 0;
+}
+
+std::string GlobalSettings::text(const std::string& key) const
+{
+    const Value* v = m_Data.Find(key);
+    return v && v->AsString() ? *v->AsString() : std::string();
+}
+
+} // namespace converter

@@ -1,0 +1,126 @@
+// The converter's engine callback: styled log lines, progress, errors and questions.
+#include "classes/MessageInterface.h"
+
+#include "ConverterTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using converter::CMessageInterface;
+using platform::AlertRequest;
+
+namespace {
+
+// A resource folder whose table translates one engine message.
+struct TranslatingServices : TavroServices {
+    TranslatingServices() : TavroServices(Folder) {}
+    static std::filesystem::path Folder(const std::filesystem::path& root)
+    {
+        const auto folder = root / "Resources";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Localizable.strings") << "\"Processing sprite symbol #%d...\" = \"Sprite %d...\";\n"
+                                                         "\"ErrorCallbackMessage\" = \"Go on?\";\n"
+                                                         "\"YesButton\" = \"Sure\";\n"
+                                                         "\"NoButton\" = \"Stop\";\n";
+        return folder;
+    }
+};
+
+} // namespace
+
+TEST(ConverterMessages, WithoutALogNothingIsShownButQuestionsAreAsked)
+{
+    TranslatingServices s;
+    const auto services = s.Services();
+    CMessageInterface messages(services);
+    messages.SendMessage("Starting conversion...");
+    messages.SendWarning("a warning");
+    messages.SendCriticalError("a critical error");
+    EXPECT_EQ(messages.SendError("an error"), 1);
+    EXPECT_TRUE(s.alerts.requests.empty());
+
+    s.alerts.answers = {1, 0};
+    AskUserMessage answer;
+    messages.AskUser(answer, "Sprite %d?", 4);
+    EXPECT_EQ(answer.m_Answer, 2);
+    messages.AskUser(answer, "Sprite %d?", 5);
+    EXPECT_EQ(answer.m_Answer, 1);
+    ASSERT_EQ(s.alerts.requests.size(), 2u);
+    EXPECT_EQ(s.alerts.requests[1].title, "Sprite 5?");
+    EXPECT_EQ(s.alerts.requests[1].message, "");
+    EXPECT_EQ(s.alerts.requests[1].buttons, (std::vector<std::string>{"Sure", "Stop"}));
+    EXPECT_EQ(s.alerts.requests[1].style, AlertRequest::Style::Informational);
+}
+
+TEST(ConverterMessages, EachKindAddsOneStyledLine)
+{
+    TranslatingServices s;
+    const auto services = s.Services();
+    RecordingWindow window;
+    CMessageInterface messages(services);
+    messages.SetLogTable(&window);
+    s.alerts.answers = {0};
+
+    messages.SendMessage("Processing sprite symbol #%d...", 7);   // translated
+    messages.SendMessage("Starting conversion...");               // kept: nothing is filtered
+    messages.SendWarning("Font #%d not found", 3);                // not in the table: as sent
+    messages.SendError("Cannot create \"%s\" file.", "x.fla");
+    messages.SendCriticalError("%s", "it broke");
+
+    struct Expected {
+        std::string text;
+        app::LogKind kind;
+        bool bold;
+        double red;
+    } expected[] = {
+        {"Sprite 7...", app::LogKind::Message, false, 0},
+        {"Starting conversion...", app::LogKind::Message, false, 0},
+        {"Font #3 not found", app::LogKind::Warning, true, 0},
+        {"Cannot create \"x.fla\" file.", app::LogKind::Error, false, 0.4},
+        {"it broke", app::LogKind::CriticalError, true, 0.4},
+    };
+    const auto lines = window.log.logArray().Local();
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].text, expected[i].text);
+        EXPECT_EQ(lines[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(lines[i].style.bold, expected[i].bold) << i;
+        EXPECT_EQ(lines[i].style.red, expected[i].red) << i;
+        EXPECT_EQ(lines[i].style.fontSize, 10.0) << i;
+    }
+    // Each line reloads the table and shows its last row.
+    EXPECT_EQ(window.reloads, 5);
+    EXPECT_EQ(window.scrolledTo, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+}
+
+TEST(ConverterMessages, AnErrorAsksWhetherToGoOn)
+{
+    TranslatingServices s;
+    const auto services = s.Services();
+    RecordingWindow window;
+    CMessageInterface messages(services);
+    messages.SetLogTable(&window);
+    s.alerts.answers = {0, 1};
+    EXPECT_EQ(messages.SendError("Font #%d not found", 1), 1);
+    EXPECT_EQ(messages.SendError("Font #%d not found", 2), 0);
+    ASSERT_EQ(s.alerts.requests.size(), 2u);
+    EXPECT_EQ(s.alerts.requests[1].title, "Font #2 not found");
+    EXPECT_EQ(s.alerts.requests[1].message, "Go on?");
+    EXPECT_EQ(s.alerts.requests[1].buttons, (std::vector<std::string>{"Sure", "Stop"}));
+    EXPECT_EQ(window.Lines(), (std::vector<std::string>{"Font #1 not found", "Font #2 not found"}));
+}
+
+TEST(ConverterMessages, ProgressIsShownAsSent)
+{
+    TavroServices s;
+    const auto services = s.Services();
+    RecordingWindow window;
+    CMessageInterface messages(services);
+    messages.SetPercentDone(50);   // no bar yet: nothing
+    messages.SetProgressIndicator(&window);
+    for (const char percent : {0, 37, 100, -3})
+        messages.SetPercentDone(percent);
+    s.main.RunUntil([&] { return window.progress.size() == 4; });
+    EXPECT_EQ(window.progress, (std::vector<double>{0, 37, 100, -3}));
+}

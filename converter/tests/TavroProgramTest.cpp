@@ -1,0 +1,226 @@
+// The tavro program as a user runs it: usage, refusals, conversions of the corpus,
+// option files shared with quenby, and the log file.
+#include "foundation/PropertyList.h"
+
+#include "CompoundFileJudge.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using testing_support::CommandResult;
+using testing_support::RunCommand;
+using testing_support::TempDir;
+
+namespace {
+
+const std::string kTavro = std::string(QUENBY_BINARY_DIR) + "/converter/tavro";
+const std::string kQuenby = std::string(QUENBY_BINARY_DIR) + "/app/quenby";
+const std::string kMovie = testing_support::CorpusPath("swf-tags/DefineShape.swf").string();
+
+// Runs a program with its settings under `home` and no desktop to open documents with.
+CommandResult Program(const fs::path& home, const std::string& program, std::vector<std::string> args,
+                  const std::string& input = {})
+{
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    args.insert(args.begin(), program);
+    return RunCommand(args, input);
+}
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+TEST(TavroProgram, UsageAndRefusals)
+{
+    TempDir dir;
+    std::ofstream(dir / "notes.txt") << "text";
+    std::ofstream(dir / "broken.swf") << "not a movie at all";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"--help"}, 0, "usage: tavro MOVIE", ""},
+        {{}, 2, "", "usage: tavro"},
+        {{"--bogus", kMovie}, 2, "", "unknown option --bogus"},
+        {{kMovie, kMovie}, 2, "", "one movie at a time"},
+        {{"-o"}, 2, "", "-o needs a path"},
+        {{(dir / "notes.txt").string()}, 1, "", "This file is not supported."},
+        {{(dir / "gone.swf").string()}, 1, "", "gone.swf does not exist."},
+        {{(dir / "broken.swf").string()}, 1, "", "is not a valid SWF movie"},
+        {{kMovie, "-o", (dir / "nowhere/out.fla").string()}, 1, "", "does not exist"},
+        {{kMovie, "--set", "tabSize=many"}, 2, "", "not a value for tabSize"},
+        {{kMovie, "--set", "openFLA=yes"}, 2, "", "known option key"},
+        {{kMovie, "--options", (dir / "notes.txt").string()}, 2, "", "does not hold options"},
+        {{"options", "--help"}, 0, "tavro options show", ""},
+        {{"options", "set", "nosuchkey=1"}, 2, "", "known option key"},
+        {{"options", "frobnicate"}, 2, "", "unknown use"},
+    };
+    for (const Case& c : cases) {
+        const auto r = Program(dir.Path(), kTavro, c.args);
+        const std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(r.status, c.status) << shown << "\n" << r.out << r.err;
+        EXPECT_TRUE(Has(r.out, c.out)) << shown << "\n" << r.out;
+        EXPECT_TRUE(Has(r.err, c.err)) << shown << "\n" << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "broken_conv.fla"));
+
+    // No home folder for the settings: the program does not start.
+    unsetenv("HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    const auto homeless = RunCommand({kTavro, kMovie});
+    EXPECT_EQ(homeless.status, 1);
+    EXPECT_TRUE(Has(homeless.err, "tavro cannot run on this system")) << homeless.err;
+}
+
+TEST(TavroProgram, ConvertsTheCorpusIntoDocumentsThatOpenStrictly)
+{
+    TempDir dir;
+    auto movies = testing_support::CorpusFiles("swf-tags", ".swf");
+    for (const char* sample : {"avm1-samples", "ruffle-avm1"}) {
+        const auto more = testing_support::CorpusFiles(sample, ".swf");
+        for (std::size_t i = 0; i < more.size(); i += 12)
+            movies.push_back(more[i]);
+    }
+    std::vector<fs::path> documents;
+    int refused = 0;
+    for (const fs::path& movie : movies) {
+        const fs::path out = dir / (std::to_string(documents.size() + refused) + ".fla");
+        const auto r = Program(dir.Path(), kTavro, {movie.string(), "-o", out.string(), "--yes"});
+        if (r.status == 0) {
+            EXPECT_TRUE(Has(r.out, "FLA document: " + out.string())) << movie << "\n" << r.out;
+            EXPECT_TRUE(Has(r.out, "File conversion finished.")) << movie;
+            documents.push_back(out);
+        } else {
+            // A movie it does not take is said so, with no document left behind.
+            EXPECT_EQ(r.status, 1) << movie << "\n" << r.err;
+            EXPECT_TRUE(Has(r.err, "error: ")) << movie << "\n" << r.err;
+            EXPECT_FALSE(fs::exists(out)) << movie;
+            ++refused;
+        }
+    }
+    EXPECT_GT(documents.size(), movies.size() * 3 / 4);
+    for (const auto& [file, problem] : testing_support::JudgeCompoundFiles(documents))
+        EXPECT_EQ(problem, "") << file;
+}
+
+TEST(TavroProgram, OptionFilesTravelBetweenBothPrograms)
+{
+    TempDir dir;
+    // The converter's options, read by the main program.
+    ASSERT_EQ(Program(dir.Path(), kTavro, {"options", "set", "tabSize=7", "gridColor=#ff000080"}).status, 0);
+    ASSERT_EQ(Program(dir.Path(), kTavro, {"options", "save", (dir / "tavro.tvo").string()}).status, 0);
+    auto r = Program(dir.Path(), kQuenby, {"options", "load", (dir / "tavro.tvo").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Program(dir.Path(), kQuenby, {"options", "show"});
+    EXPECT_TRUE(Has(r.out, "tabSize                        7")) << r.out;
+    ASSERT_EQ(Program(dir.Path(), kQuenby, {"options", "save", (dir / "quenby.tvo").string()}).status, 0);
+
+    // The main program's, read by the converter: its version 9 becomes version 8.
+    ASSERT_EQ(Program(dir.Path(), kQuenby, {"options", "set", "tabSize=5", "fileType=4", "openFLA=no"}).status, 0);
+    ASSERT_EQ(Program(dir.Path(), kQuenby, {"options", "save", (dir / "main.tvo").string()}).status, 0);
+    r = Program(dir.Path(), kTavro, {"options", "load", (dir / "main.tvo").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.err, "fileType")) << r.err;
+    EXPECT_FALSE(Has(r.err, "lacks some options")) << r.err;
+    r = Program(dir.Path(), kTavro, {"options", "show"});
+    EXPECT_TRUE(Has(r.out, "tabSize                        5")) << r.out;
+    EXPECT_TRUE(Has(r.out, "fileType                       3")) << r.out;
+    ASSERT_EQ(Program(dir.Path(), kTavro, {"options", "save", (dir / "back.tvo").string()}).status, 0);
+
+    // An independent reader takes every file; what one program does not know, it keeps.
+    const auto check = RunCommand({testing_support::SystemPython(), "-c",
+                                   "import plistlib, sys\n"
+                                   "q = plistlib.load(open(sys.argv[1], 'rb'))\n"
+                                   "b = plistlib.load(open(sys.argv[2], 'rb'))\n"
+                                   "print(q['tabSize'], q['gridColor'].hex(),\n"
+                                   "      b['tabSize'], b['openFLA'], b['fileType'])\n",
+                                   (dir / "quenby.tvo").string(), (dir / "back.tvo").string()});
+    ASSERT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.out, "7 ff000080 5 False 3\n");
+}
+
+TEST(TavroProgram, AnOptionFileThatLacksOptionsIsAskedAbout)
+{
+    TempDir dir;
+    platform::plist::Dictionary partial;
+    partial.Set("tabSize", platform::plist::Value(6));
+    ASSERT_TRUE(platform::plist::WriteFile(dir / "partial.tvo", platform::plist::Value(partial)));
+    const std::string out = (dir / "out.fla").string();
+    auto r = Program(dir.Path(), kTavro, {kMovie, "-o", out, "--options", (dir / "partial.tvo").string(), "--no"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(Has(r.err, "lacks some options")) << r.err;
+    EXPECT_FALSE(fs::exists(out));
+    r = Program(dir.Path(), kTavro, {kMovie, "-o", out, "--options", (dir / "partial.tvo").string(), "--yes"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(out));
+}
+
+TEST(TavroProgram, TheLogFileHoldsOneEntryPerRun)
+{
+    TempDir dir;
+    const fs::path log = dir / "log.txt";
+    // A movie whose texts hold bytes that are not UTF-8 still gives a UTF-8 log.
+    for (const std::string& movie : {kMovie, testing_support::CorpusPath("swf-tags/DefineText2-MX.swf").string()}) {
+        const auto r = Program(dir.Path(), kTavro, {movie, "-o", (dir / "out.fla").string(), "--log", log.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const auto r = Program(dir.Path(), kTavro, {(dir / "gone.swf").string(), "--log", log.string()});
+    EXPECT_EQ(r.status, 1);
+    const std::string text = ReadText(log);
+    const auto check = RunCommand({testing_support::SystemPython(), "-c",
+                                   "import sys\n"
+                                   "t = open(sys.argv[1], 'rb').read().decode('utf-8')\n"
+                                   "print(t.count('Build version 0.1. Converting '), t.count(' logs:\\n'))\n",
+                                   log.string()});
+    ASSERT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.out, "2 2\n") << text;
+    EXPECT_TRUE(Has(text, "Converting " + kMovie + " to " + (dir / "out.fla").string() + " logs:\n")) << text;
+}
+
+TEST(TavroProgram, StoredSettingsAskForTheLogFile)
+{
+    TempDir dir;
+    const fs::path log = dir / "stored.txt";
+    EXPECT_EQ(Program(dir.Path(), kTavro, {"settings", "set", "openFLA=maybe"}).status, 2);
+    EXPECT_EQ(Program(dir.Path(), kTavro, {"settings", "set", "colour=red"}).status, 2);
+    ASSERT_EQ(Program(dir.Path(), kTavro, {"settings", "set", "createLog=yes", "logFileName=" + log.string()}).status, 0);
+    const auto shown = Program(dir.Path(), kTavro, {"settings", "show"});
+    EXPECT_TRUE(Has(shown.out, "createLog                      yes")) << shown.out;
+    EXPECT_TRUE(Has(shown.out, "\"" + log.string() + "\"")) << shown.out;
+    // Without a log file on the command line, runs go to the stored one.
+    const auto r = Program(dir.Path(), kTavro, {kMovie, "-o", (dir / "out.fla").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ReadText(log).starts_with("Build version 0.1. Converting " + kMovie)) << ReadText(log);
+}
+
+TEST(TavroProgram, ColourOptionsNeverChangeTheDocument)
+{
+    TempDir dir;
+    setenv("SOURCE_DATE_EPOCH", "1000000000", 1);
+    const std::string movie = testing_support::CorpusPath("swf-tags/DefineButton2-CS6.swf").string();
+    ASSERT_EQ(Program(dir.Path(), kTavro, {movie, "-o", (dir / "a.fla").string()}).status, 0);
+    const auto b = Program(dir.Path(), kTavro,
+                           {movie, "-o", (dir / "b.fla").string(), "--set", "gridColor=#12345678", "--set",
+                            "guidesColor=#ffffff"});
+    ASSERT_EQ(b.status, 0) << b.err;
+    unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(testing_support::ReadBytes(dir / "a.fla"), testing_support::ReadBytes(dir / "b.fla"));
+}
