@@ -107,7 +107,8 @@ std::vector<std::string> LogRows(JobPanelWindow& panel)
 } // namespace
 
 // The picture turns about its upright middle: forward, its right edge goes away first;
-// halfway it stands edge-on; past halfway the new picture faces the right way round.
+// halfway it stands edge-on; past halfway the new picture faces the right way round;
+// it never reaches past the view.
 TEST(FlipView, ThePictureTurnsInPerspective)
 {
     const QSizeF size(400, 300);
@@ -125,6 +126,14 @@ TEST(FlipView, ThePictureTurnsInPerspective)
         const DSFlipView::Frame late = DSFlipView::FrameAt(0.75, direction, size);
         EXPECT_TRUE(late.showsFinal);
         EXPECT_LT(late.corners[0].x(), late.corners[1].x()) << "the new picture is not mirrored";
+        // The nearer edge stays inside the view all the way round.
+        for (int step = 0; step <= 100; ++step)
+            for (const QPointF& corner : DSFlipView::FrameAt(step / 100.0, direction, size).corners) {
+                EXPECT_GE(corner.x(), -1e-6) << step;
+                EXPECT_LE(corner.x(), size.width() + 1e-6) << step;
+                EXPECT_GE(corner.y(), -1e-6) << step;
+                EXPECT_LE(corner.y(), size.height() + 1e-6) << step;
+            }
         const DSFlipView::Frame end = DSFlipView::FrameAt(1, direction, size);
         for (int i = 0; i < 4; ++i) {
             EXPECT_NEAR(end.corners[i].x(), start.corners[i].x(), 1e-6);

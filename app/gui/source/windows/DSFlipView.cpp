@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace gui {
@@ -35,8 +36,17 @@ DSFlipView::Frame DSFlipView::FrameAt(double progress, double direction, QSizeF 
     }
     const double rightScreen = w + kDistance * rightX / rightDepth, rightHalf = h * kDistance / rightDepth;
     const double leftScreen = w + kDistance * leftX / leftDepth, leftHalf = h * kDistance / leftDepth;
-    frame.corners = QPolygonF({QPointF(leftScreen, h - leftHalf), QPointF(rightScreen, h - rightHalf),
-                               QPointF(rightScreen, h + rightHalf), QPointF(leftScreen, h + leftHalf)});
+    // The turn is drawn inside the window, which has no margin around the panel: the
+    // nearer edge, which would grow past the window's edges, is kept within them by
+    // drawing the whole picture smaller about the middle for as long as it would.
+    const double reachX = std::max(std::abs(rightScreen - w), std::abs(leftScreen - w));
+    const double reachY = std::max(rightHalf, leftHalf);
+    const double fit = std::min({1.0, reachX > 0 ? w / reachX : 1.0, reachY > 0 ? h / reachY : 1.0});
+    const auto at = [&](double x, double halfHeight, double sign) {
+        return QPointF(w + (x - w) * fit, h + sign * halfHeight * fit);
+    };
+    frame.corners = QPolygonF({at(leftScreen, leftHalf, -1), at(rightScreen, rightHalf, -1),
+                               at(rightScreen, rightHalf, 1), at(leftScreen, leftHalf, 1)});
     return frame;
 }
 

@@ -11,7 +11,7 @@ namespace gui {
 // The turn from one panel to another: a picture of the old panel turns about its
 // upright middle, seen in perspective, until it stands edge-on; from there the new
 // panel's picture turns on until it faces the viewer. The pictures fill the view's
-// rectangle when they face the viewer.
+// rectangle when they face the viewer, and never reach past it.
 class DSFlipView : public QWidget {
 public:
     explicit DSFlipView(QWidget* parent = nullptr);
