@@ -177,7 +177,8 @@ TEST(Window, TheFlipLockRefusesASecondTurn)
     f.RunUntil([&] { return f.App().panel()->controllerID() == app::kAboutPanel && !f.App().flipLock().isLocked(); });
 }
 
-// The shrink button folds the settings away in a slide and back: the window keeps its
+// The first start shows the panel folded in the middle of the screen. The shrink button
+// folds the settings away in a slide and back: the window keeps its
 // top edge, loses the content's height, and the lock keeps other slides and turns out.
 // A window opened near the bottom of the screen moves up to stay on it.
 TEST(Window, TheSlideFoldsTheSettingsAwayUnderTheLock)
@@ -198,6 +199,9 @@ TEST(Window, TheSlideFoldsTheSettingsAwayUnderTheLock)
         return f.Window().geometry();
     };
     const QRect screen = f.Window().screen()->availableGeometry();
+    const QRect first = settled();
+    EXPECT_NEAR(first.center().x(), screen.center().x(), 4) << "the first start centres the window";
+    EXPECT_NEAR(first.center().y(), screen.center().y(), 4);
     f.Window().move(screen.left() + 20, screen.top() + 20);
     const QRect folded = settled();
 

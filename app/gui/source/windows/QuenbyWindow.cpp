@@ -197,6 +197,8 @@ void QuenbyWindow::install(PanelWindow& panel)
 void QuenbyWindow::showWindow(app::CustomController& panel)
 {
     install(WindowOf(panel));
+    if (std::exchange(m_CentreWhenShown, false))
+        centerWindow();
     show();
     raise();
     activateWindow();
@@ -245,6 +247,10 @@ void QuenbyWindow::setWindowFrame(const std::string& frame)
 
 void QuenbyWindow::centerWindow()
 {
+    if (m_Shown == nullptr) {
+        m_CentreWhenShown = true;
+        return;
+    }
     layout()->activate();
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr)

@@ -84,6 +84,8 @@ private:
     std::unique_ptr<ComponentsWindow> m_Components;
     bool m_Turning = false;
     bool m_CloseAfterTurn = false;
+    // Centring waits for the first panel: before it the window has no size of its own.
+    bool m_CentreWhenShown = false;
     bool m_Terminating = false;
 };
 
