@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -519,10 +520,11 @@ TEST(Window, TheComponentsWindowListsAndAddsPackages)
         EXPECT_NE(f.alerts.requests.back().message.find((packages / "text.swc").string()), std::string::npos);
         EXPECT_EQ(window->table().rowCount(), 1);
         looked = true;
-        window->reject();
+        window->closeButton().click();
     });
     f.Window().performMenuCommand(app::kMenuComponents);
     EXPECT_TRUE(looked);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the Close button ends the window";
 }
 
 // The About panel: version and build from the program's information list, and links

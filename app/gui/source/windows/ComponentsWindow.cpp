@@ -27,16 +27,21 @@ ComponentsWindow::ComponentsWindow(const platform::Bundle& bundle, platform::Ale
     m_Add->setToolTip(text("btnAddTooltip"));
     m_Update = new QPushButton(text("btnUpdate"), this);
     m_Update->setToolTip(text("btnUpdateTooltip"));
+    // Escape and the title bar close it too, but a window manager may give it no title bar.
+    m_Close = new QPushButton(text("btnClose"), this);
+    m_Close->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_Add);
     buttons->addWidget(m_Update);
     buttons->addStretch();
+    buttons->addWidget(m_Close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_Table);
     layout->addLayout(buttons);
     resize(420, 320);
     QObject::connect(m_Add, &QPushButton::clicked, this, [this] { addAction(); });
     QObject::connect(m_Update, &QPushButton::clicked, this, [this] { updateAction(); });
+    QObject::connect(m_Close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ComponentsWindow::attach(app::ComponentsController& controller)

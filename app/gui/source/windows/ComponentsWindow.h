@@ -33,6 +33,7 @@ public:
     void updateAction();
 
     QTableWidget& table() { return *m_Table; }
+    QPushButton& closeButton() { return *m_Close; }
 
 private:
     const platform::Bundle& m_Bundle;
@@ -42,6 +43,7 @@ private:
     QTableWidget* m_Table;
     QPushButton* m_Add;
     QPushButton* m_Update;
+    QPushButton* m_Close;
 };
 
 } // namespace gui
