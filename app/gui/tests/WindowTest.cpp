@@ -420,6 +420,46 @@ TEST(Window, TheKeyboardLoopFollowsWhatIsShown)
     EXPECT_EQ(QApplication::focusWidget(), &convert.logList());
 }
 
+// Ctrl+Alt with the arrows and Return drives the panel's buttons from wherever the focus
+// is: the arrows turn to the panel on that side (the menus show the same keys for the
+// same turns) and fold or open the settings, Return is the action button.
+TEST(Window, TheKeysDriveTheButtons)
+{
+    GuiFixture f;
+    f.Launched();
+    f.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window()));
+    ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier | Qt::AltModifier);
+        // A button pressed from the keyboard shows itself down for a moment before it acts.
+        GuiFixture::Spin(200);
+        f.RunUntil([&] { return !f.App().flipLock().isLocked(); });
+        return f.App().panel()->controllerID();
+    };
+    ASSERT_EQ(QApplication::focusWidget(), &f.Shown<ConvertWindow>().inputField());
+    EXPECT_EQ(press(Qt::Key_Up), app::kConvertPanel);
+    EXPECT_TRUE(f.App().panel()->isShrinked()) << "up does nothing while folded";
+    EXPECT_EQ(press(Qt::Key_Down), app::kConvertPanel);
+    EXPECT_FALSE(f.App().panel()->isShrinked()) << "down opens the folded settings";
+    EXPECT_EQ(press(Qt::Key_Up), app::kConvertPanel);
+    EXPECT_TRUE(f.App().panel()->isShrinked()) << "up folds them";
+    press(Qt::Key_Down);
+    // Each panel, each way round: the menus carry the key of the same turn.
+    const std::vector<std::pair<Qt::Key, int>> turns = {{Qt::Key_Right, app::kExtractPanel},
+                                                        {Qt::Key_Right, app::kAboutPanel},
+                                                        {Qt::Key_Right, app::kConvertPanel},
+                                                        {Qt::Key_Left, app::kAboutPanel},
+                                                        {Qt::Key_Left, app::kExtractPanel},
+                                                        {Qt::Key_Left, app::kConvertPanel}};
+    for (const auto& [key, panel] : turns)
+        EXPECT_EQ(press(key), panel) << "from " << f.App().panel()->controllerID();
+    press(Qt::Key_Return);
+    EXPECT_TRUE(f.App().panel()->inProgress() || f.Shown<ConvertWindow>().shownContent() == 1)
+        << "return starts the job";
+    f.RunUntil([&] { return !f.App().panel()->inProgress(); });
+}
+
 // The patches menu shows which patches are on; choosing one switches it, and the
 // outline shows the options it changed. The patches button pops the same menu up.
 TEST(Window, ThePatchesMenuSwitchesPatchesAndTheOutlineFollows)

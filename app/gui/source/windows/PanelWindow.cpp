@@ -37,18 +37,14 @@ PanelWindow::PanelWindow(GuiContext& context, std::string panel)
     m_Left = new DSImageButton(m_Bottom);
     DressImageButton(*m_Left, art, "left");
     m_Left->move(12, 14);
-    m_Left->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left));
     m_Right = new DSImageButton(m_Bottom);
     DressImageButton(*m_Right, art, "right");
     m_Right->move(kPanelWidth - 12 - m_Right->width(), 14);
-    m_Right->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right));
     m_Action = new DSImageButton(m_Bottom);
     m_Action->setGeometry((kPanelWidth - 120) / 2, 8, 120, 40);
-    m_Action->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return));
     m_Shrink = new DSImageButton(m_Bottom);
     m_Shrink->setCheckable(true);
     m_Shrink->setGeometry(kPanelWidth - 36, 58, 24, 24);
-    m_Shrink->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up));
 
     QObject::connect(m_Action, &QAbstractButton::clicked, this, [this] {
         if (m_Controller)
@@ -70,6 +66,14 @@ PanelWindow::PanelWindow(GuiContext& context, std::string panel)
 }
 
 PanelWindow::~PanelWindow() = default;
+
+void PanelWindow::grabKeys()
+{
+    m_Left->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left));
+    m_Right->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right));
+    m_Action->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return));
+    m_Shrink->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | (m_Shrunk ? Qt::Key_Down : Qt::Key_Up)));
+}
 
 QFont PanelWindow::Font(int pixelSize, bool bold)
 {
@@ -134,7 +138,7 @@ void PanelWindow::slideWindow(bool shrunk, bool animate, std::function<void()> f
 {
     m_Shrunk = shrunk;
     m_Shrink->setChecked(shrunk);
-    m_Shrink->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | (shrunk ? Qt::Key_Down : Qt::Key_Up)));
+    grabKeys();
     // The slide shows a picture of the content; the content itself is taken away.
     const int content = m_Shown < 0 ? 0 : m_Shown;
     m_SlidePicture = m_Content[content]->grab();

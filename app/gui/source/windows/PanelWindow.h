@@ -43,6 +43,11 @@ public:
     // Orders the keyboard loop for what is shown now and puts the focus at its start.
     virtual void updateKeyLoop() {}
 
+    // Gives the buttons their keys; called once the panel sits in the window that
+    // receives the keys, since keys taken while the panel was a window of its own stay
+    // with that window.
+    void grabKeys();
+
     bool isSliding() const { return m_Slide.isRunning(); }
     // The content shown: 0 the settings, 1 the log, -1 none yet.
     int shownContent() const { return m_Shown; }

@@ -187,6 +187,7 @@ void QuenbyWindow::install(PanelWindow& panel)
         m_Shown->hide();
     }
     panel.setParent(m_Host);
+    panel.grabKeys();
     m_HostLayout->addWidget(&panel);
     panel.show();
     m_Shown = &panel;
