@@ -56,6 +56,8 @@ ROOMS = {
     "swc": (("swc/source",), "swc/source", ("fla",)),
     "appbase": (("appbase/source",), "appbase/source", ("flaer",)),
     "app": (("app/source",), "app/source", ("appbase", "vexa", "swc")),
+    "app/gui": (("app/gui/source",), "app/gui/source", ("app",)),
+    "app/console": (("app/console",), "app/console", ("app/gui",)),
     "converter": (("converter/source",), "converter/source", ("appbase",)),
     "launcher": (("launcher/source",), "launcher/source", ("platform",)),
     "tools": (("tools/swftool",), "tools/swftool", ("flaer", "as2")),
@@ -81,8 +83,12 @@ def source_files(root):
 
 
 def room_of(path):
-    room = path.split(os.sep, 1)[0]
-    return room if room in ROOMS else None
+    """The room of a file: a room inside another room's folder (app/gui) wins."""
+    parts = path.split(os.sep)
+    nested = "/".join(parts[:2])
+    if nested in ROOMS:
+        return nested
+    return parts[0] if parts[0] in ROOMS else None
 
 
 def below(room):

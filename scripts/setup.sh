@@ -7,6 +7,8 @@ QUENBY_PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libmpg123-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libtinyxml2-dev libminizip-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # the windows (Qt 6 Widgets), their text, and the virtual display of the screenshots
+  qt6-base-dev fonts-dejavu-core xvfb xauth
   # independent judges used by the tests
   python3 python3-olefile python3-yaswfp libolecf-utils libgsf-bin ffmpeg pngcheck
   jpeginfo libjpeg-turbo-progs sox libxml2-utils nodejs node-acorn tmux python3-pil unrtf unzip

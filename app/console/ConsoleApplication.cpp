@@ -40,6 +40,11 @@ ConsoleApplication::ConsoleApplication(platform::ConsoleAlerts::Answer answer)
 
 ConsoleApplication::~ConsoleApplication() = default;
 
+std::filesystem::path ConsoleApplication::ResourceFolder()
+{
+    return platform::Bundle::LocateResources("Quenby", {QuenbyEmbeddedResources, QuenbyEmbeddedResourceCount});
+}
+
 bool LaunchOrSayWhy(ConsoleApplication& program)
 {
     if (program.Launch())

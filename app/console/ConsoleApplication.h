@@ -34,6 +34,9 @@ public:
     explicit ConsoleApplication(platform::ConsoleAlerts::Answer answer);
     ~ConsoleApplication() override;
 
+    // The program's resource folder (unpacked from the program when it is not found).
+    static std::filesystem::path ResourceFolder();
+
     // The application's start-up; false when it is not to go on (the first-run offer was
     // declined), the state then stored as on any quit.
     bool Launch();

@@ -1,5 +1,5 @@
-// The console front end of the suite: its commands drive the same controllers that
-// the windows will.
+// The front end of the suite: its commands drive the same controllers as the windows,
+// which it opens when no command is given.
 #include "Allocator.h"
 #include "base/AtomicFile.h"
 #include "Commands.h"
@@ -10,6 +10,7 @@
 #include "jobs/ConvertController.h"
 #include "jobs/ExtractController.h"
 #include "appbase/InputLoader.h"
+#include "program/RunGui.h"
 
 #include <atomic>
 #include <csignal>
@@ -25,7 +26,8 @@ using platform::plist::Value;
 namespace {
 
 const char* const kUsage =
-    "usage: quenby convert MOVIE... [-o OUTPUT] [--options FILE.tvo] [--set KEY=VALUE]... [--yes|--no]\n"
+    "usage: quenby [gui]\n"
+    "       quenby convert MOVIE... [-o OUTPUT] [--options FILE.tvo] [--set KEY=VALUE]... [--yes|--no]\n"
     "                      [--log FILE]\n"
     "       quenby extract MOVIE... [-o FOLDER] [--all] [--images png|swf|fla] [--texts txt|html|rtf|...]...\n"
     "                      [--log FILE]\n"
@@ -35,7 +37,7 @@ const char* const kUsage =
     "       quenby COMMAND --help\n"
     "\n"
     "MOVIE is a SWF file or a projector (a Mac application or a Windows program) that\n"
-    "carries one.\n";
+    "carries one. With no command, and a display to show it on, the window opens.\n";
 
 const char* const kConvertHelp =
     "usage: quenby convert MOVIE... [options]\n"
@@ -545,12 +547,35 @@ int Options(int argc, char** argv)
     return quitWith(0);
 }
 
+// ---- the window --------------------------------------------------------------------------
+
+bool HasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0')
+            return true;
+    return false;
+}
+
+// The window, with the program's name and whatever follows "gui" for the toolkit.
+int Gui(int argc, char** argv)
+{
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "quenby: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                             "every job runs from the console (quenby --help)\n");
+        return kExitFailed;
+    }
+    return gui::RunGui(argc, argv, ConsoleApplication::ResourceFolder());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     platform::TuneAllocator();
-    if (argc < 2 || IsHelp(argv[1])) {
+    // With no command the window opens, where there is a display for it.
+    const bool window = argc < 2 && HasDisplay();
+    if (!window && (argc < 2 || IsHelp(argv[1]))) {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? kExitUsage : 0;
     }
@@ -561,7 +586,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "  - %s\n", what.c_str());
         return kExitFailed;
     }
+    if (window)
+        return Gui(argc, argv);
     const std::string command = argv[1];
+    if (command == "gui") {
+        argv[1] = argv[0];
+        return Gui(argc - 1, argv + 1);
+    }
     if (command == "convert")
         return Convert(argc - 2, argv + 2);
     if (command == "extract")

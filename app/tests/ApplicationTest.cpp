@@ -365,6 +365,46 @@ TEST(Application, MenuItemsFollowThePanelTheJobAndTheWindow)
         EXPECT_FALSE(none.controller->validateMenuItem(tag).enabled) << tag;
 }
 
+// The patches submenu and the outline's menu are the Convert panel's: patch items carry
+// a check mark while their patch is on, and every option command rests while a job runs.
+TEST(Application, PatchAndOutlineItemsAreTheConvertPanelsAndRestDuringAJob)
+{
+    SlowEngine engine;
+    Application a(engine.Engine());
+    QuenbyController& app = a.Launched();
+    auto& convert = dynamic_cast<ConvertController&>(*app.panel());
+    const int first = kFirstPatchItem;
+    ASSERT_GT(convert.model().patchCount(), 0u);
+    const bool wasOn = convert.model().patchIsOn(0);
+    EXPECT_EQ(app.validateMenuItem(first).checked, wasOn);
+    EXPECT_TRUE(app.validateMenuItem(first).enabled);
+    app.performMenuCommand(first);
+    EXPECT_EQ(convert.model().patchIsOn(0), !wasOn);
+    EXPECT_EQ(app.validateMenuItem(first).checked, !wasOn);
+    for (const int tag : {0, 1, 2, 3, 4})
+        EXPECT_TRUE(convert.validateMenuItem(tag).enabled) << tag;
+
+    StartConversion(a, engine, a.services.dir / "out/movie_conv.fla");
+    EXPECT_FALSE(app.validateMenuItem(first).enabled);
+    app.performMenuCommand(first); // refused: the options stay as the job read them
+    EXPECT_EQ(convert.model().patchIsOn(0), !wasOn);
+    const std::string enabled = [&] {
+        std::string e;
+        for (const int tag : {0, 1, 2, 3, 4})
+            e += convert.validateMenuItem(tag).enabled ? 'Y' : 'N';
+        return e;
+    }();
+    EXPECT_EQ(enabled, "YYNNN");
+    engine.release = true;
+    a.services.main.RunUntil([&] { return !convert.inProgress(); });
+
+    // Another panel shown: the patch items are off, and do nothing.
+    convert.mainAction();
+    app.showExtractAction();
+    EXPECT_FALSE(app.validateMenuItem(first).enabled);
+    EXPECT_FALSE(app.validateMenuItem(first).checked.has_value());
+}
+
 TEST(Application, PanelsFlipInTheirDirectionUnderOneLock)
 {
     const struct {

@@ -161,6 +161,26 @@ struct ChainResources {
     TempDir dir;
 };
 
+// The categories left open while all are shown come back at the next start; indexes
+// of categories the list no longer has are skipped.
+TEST(ConvertOptionModel, ExpandedCategoriesAreKeptAndStaleIndexesSkipped)
+{
+    TestServices s;
+    {
+        ConvertOptionModel model(s.bundle, s.defaults);
+        model.initOptions();
+        EXPECT_FALSE(model.expandedCategories().has_value());
+        model.setExpandedCategories({0, 3});
+        model.saveOptions();
+    }
+    platform::UserDefaults reread(s.dir / "defaults.plist");
+    ConvertOptionModel again(s.bundle, reread);
+    again.initOptions();
+    EXPECT_EQ(again.expandedCategories(), (std::vector<int>{0, 3}));
+    reread.Set("ExpandedCategories", Value(Array{Value(1), Value(99), Value(-1), Value("two"), Value(4)}));
+    EXPECT_EQ(again.expandedCategories(), (std::vector<int>{1, 4}));
+}
+
 TEST(ConvertOptionModel, DependencesFollowTheirConditionsDownTheChain)
 {
     ChainResources r;

@@ -41,6 +41,7 @@ CommandResult Quenby(const std::filesystem::path& config, std::vector<std::strin
     UseFolders(config);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    unsetenv("QT_QPA_PLATFORM");
     args.insert(args.begin(), kQuenby);
     return RunCommand(args);
 }
@@ -75,6 +76,7 @@ TEST(Program, UsageAndRefusals)
         {{"--help"}, 0, "quenby convert MOVIE", ""},
         {{}, 2, "", "usage:"},
         {{"frobnicate"}, 2, "", "unknown command"},
+        {{"gui"}, 1, "", "no display to open the window on"},
         {{"convert", "--help"}, 0, "Exit status", ""},
         {{"convert"}, 2, "", "no movie given"},
         {{"convert", "--bogus", "x.swf"}, 2, "", "unknown option --bogus"},
@@ -95,6 +97,23 @@ TEST(Program, UsageAndRefusals)
         EXPECT_TRUE(Has(r.err, c.err)) << shown << "\n" << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "broken_conv.fla"));
+}
+
+// With a display and no command the program opens its window and stays with it
+// (here on the offscreen display, until it is stopped) instead of printing its usage.
+TEST(Program, WithADisplayAndNoCommandTheWindowOpens)
+{
+    TempDir dir;
+    UseFolders(dir / "config");
+    NotTheFirstRun(dir / "config");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const auto run = RunCommand({"timeout", "3", kQuenby});
+    unsetenv("QT_QPA_PLATFORM");
+    EXPECT_EQ(run.status, 124) << "still running when stopped\n" << run.out << run.err;
+    EXPECT_FALSE(Has(run.err, "usage:")) << run.err;
+    EXPECT_FALSE(Has(run.err, "quenby:")) << run.err;
 }
 
 // The program copied away from its build folder still shows its texts and options:

@@ -270,7 +270,12 @@ MenuItemState QuenbyController::validateMenuItem(int tag) const
         state.title = m_Services.bundle.LocalizedString(panel.isShrinked() ? "menuExpand" : "menuConstrict");
         state.key = panel.isShrinked() ? MenuKey::DownArrow : MenuKey::UpArrow;
         break;
-    default: break;
+    default:
+        // The patches are the Convert panel's: with another panel shown they are off.
+        if (tag >= kFirstPatchItem && tag < kFirstPatchItem + 99)
+            if (const auto* convert = dynamic_cast<const ConvertController*>(&panel))
+                state = convert->validateMenuItem(tag);
+        break;
     }
     return state;
 }
@@ -293,7 +298,12 @@ void QuenbyController::performMenuCommand(int tag)
     case kMenuShowConvert: showConvertAction(); break;
     case kMenuShowExtract: showExtractAction(); break;
     case kMenuShrink: shrinkWindowAction(); break;
-    default: break; // quitting is the front end's; the patches are the Convert panel's
+    default:
+        // Quitting is the front end's.
+        if (tag >= kFirstPatchItem)
+            if (auto* convert = dynamic_cast<ConvertController*>(m_Controller.get()))
+                convert->corruptedItemAction(tag);
+        break;
     }
 }
 
@@ -307,8 +317,11 @@ bool QuenbyController::FlipsForward(int fromID, int toID)
 
 bool QuenbyController::requestPanel(int panelID)
 {
-    if (!m_FlipLock.tryLock())
-        return false;
+    return m_FlipLock.tryLock() && showPanelWithLock(panelID);
+}
+
+bool QuenbyController::showPanelWithLock(int panelID)
+{
     const bool switched = showPanel(panelID);
     m_FlipLock.unlock();
     return switched;

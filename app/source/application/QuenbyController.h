@@ -37,17 +37,6 @@ enum MenuTag : int {
     kFirstPatchItem = 2601,
 };
 
-// The key equivalent of a menu item, held with Command and Option.
-enum class MenuKey { None, LeftArrow, RightArrow, UpArrow, DownArrow };
-
-struct MenuItemState {
-    bool enabled = false;
-    // Set for the items whose title follows the state (already translated).
-    std::optional<std::string> title;
-    // Set for the items whose key equivalent follows the state.
-    std::optional<MenuKey> key;
-};
-
 // One item of the main menu: which menu it is in, its tag and its title's string-table key.
 struct MenuEntry {
     const char* menu;
@@ -146,6 +135,9 @@ public:
     void showExtractAction() { showPanel(kExtractPanel); }
     // A panel's own navigation button: switches only when the flip lock is free.
     bool requestPanel(int panelID);
+    // For a caller that has taken the flip lock itself (a window defers the switch until
+    // its button's click has ended): shows the panel and releases the lock.
+    bool showPanelWithLock(int panelID);
     // Whether the new panel's turn goes forward (false when it follows the old one in
     // the cycle About, Convert, Extract).
     static bool FlipsForward(int fromID, int toID);

@@ -47,6 +47,25 @@ void ConvertController::initOptions()
     showContentView1();
 }
 
+MenuItemState ConvertController::validateMenuItem(int tag) const
+{
+    constexpr int kFirstPatch = 2601, kLastPatch = 2699;
+    MenuItemState state;
+    if (tag >= kFirstPatch && tag <= kLastPatch) {
+        state.checked = m_Model.patchIsOn(static_cast<std::size_t>(tag - kFirstPatch));
+        state.enabled = !inProgress();
+    } else {
+        state.enabled = (tag != 2 && tag != 3 && tag != 4) || !inProgress();
+    }
+    return state;
+}
+
+void ConvertController::corruptedItemAction(int tag)
+{
+    if (!inProgress() && tag >= 2601)
+        m_Model.corruptedItemAction(static_cast<std::size_t>(tag - 2601));
+}
+
 void ConvertController::saveOptions()
 {
     m_Model.saveOptions();

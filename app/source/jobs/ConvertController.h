@@ -21,6 +21,13 @@ public:
     void initOptions() override;
     void saveOptions() override;
 
+    // The items of the outline's menu (tags 0 collapse all, 1 expand all, 2 default,
+    // 3 save and 4 load options) and of the patches menu (2601 + the patch's index,
+    // checked while the patch is on): the option commands only while no job runs.
+    MenuItemState validateMenuItem(int tag) const;
+    // An item of the patches menu: switches its patch.
+    void corruptedItemAction(int tag);
+
     ConvertOptionModel& model() { return m_Model; }
     const ConvertOptionModel& model() const { return m_Model; }
 

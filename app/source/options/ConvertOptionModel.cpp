@@ -1,5 +1,7 @@
 #include "app/options/ConvertOptionModel.h"
 
+#include <cmath>
+
 namespace app {
 
 using platform::plist::Array;
@@ -31,6 +33,26 @@ void ConvertOptionModel::saveOptions()
 {
     m_Defaults.Set("CurrentCategory", Value(m_Category));
     storeOptions();
+}
+
+std::optional<std::vector<int>> ConvertOptionModel::expandedCategories() const
+{
+    const auto stored = m_Defaults.Get("ExpandedCategories");
+    if (!stored || !stored->AsArray())
+        return std::nullopt;
+    // The category list may have changed since: indexes it no longer has are skipped.
+    std::vector<int> indexes;
+    for (const Value& v : *stored->AsArray()) {
+        const auto n = v.NumberValue();
+        if (n && *n >= 0 && *n < static_cast<double>(categories().size()) && *n == std::floor(*n))
+            indexes.push_back(static_cast<int>(*n));
+    }
+    return indexes;
+}
+
+void ConvertOptionModel::setExpandedCategories(const std::vector<int>& indexes)
+{
+    m_Defaults.Set("ExpandedCategories", Value(Array(indexes.begin(), indexes.end())));
 }
 
 void ConvertOptionModel::updatePatches()

@@ -2,6 +2,7 @@
 
 #include "appbase/OptionModel.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ public:
 
     int category() const { return m_Category; }
     void setCategory(int category) { m_Category = category; }
+
+    // The categories expanded while all are shown ("ExpandedCategories"): the stored
+    // indexes that still name a category, in order; nothing when none are stored (every
+    // category then opens).
+    std::optional<std::vector<int>> expandedCategories() const;
+    // Keeps the indexes for the next start (written with the other options).
+    void setExpandedCategories(const std::vector<int>& indexes);
 
 protected:
     void optionsChanged() override { updatePatches(); }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,20 @@ namespace app {
 
 // The panels of the one window, by their controller ID.
 enum PanelID : int { kConvertPanel = 1, kExtractPanel = 2, kAboutPanel = 3 };
+
+// The key equivalent of a menu item, held with Command and Option.
+enum class MenuKey { None, LeftArrow, RightArrow, UpArrow, DownArrow };
+
+// How a menu item is shown now.
+struct MenuItemState {
+    bool enabled = false;
+    // Set for the items whose title follows the state (already translated).
+    std::optional<std::string> title;
+    // Set for the items whose key equivalent follows the state.
+    std::optional<MenuKey> key;
+    // Set for the items that carry a check mark.
+    std::optional<bool> checked;
+};
 
 // What a panel shows in one of its path fields: the last component of the stored path,
 // and the whole path as its tooltip (both empty when nothing is stored).

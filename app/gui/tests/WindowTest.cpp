@@ -1,0 +1,590 @@
+// The window as a user drives it: turning between panels under the flip lock, folding
+// the settings away, dropping files, running a job from the Convert panel, the About
+// panel, the keyboard loop, and closing the window while a job runs.
+#include "GuiTestSupport.h"
+#include "CompoundFileJudge.h"
+#include "windows/AboutWindow.h"
+#include "windows/ComponentsWindow.h"
+#include "windows/ConvertWindow.h"
+#include "windows/ExtractWindow.h"
+
+#include "base/Interface.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+using namespace gui;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Sample()
+{
+    return testing_support::SourceDir() / "samples/shapes.swf";
+}
+
+// A copy of the sample movie under a name of the test's choosing.
+std::string MovieIn(GuiFixture& f, const std::string& name)
+{
+    const fs::path path = f.dir / name;
+    fs::copy_file(Sample(), path, fs::copy_options::overwrite_existing);
+    return path.string();
+}
+
+void Click(QAbstractButton& button)
+{
+    QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+}
+
+// Drags files onto a panel: whether the panel takes them, and (when it does) drops them.
+bool Drop(PanelWindow& panel, const std::vector<std::string>& files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& file : files)
+        urls << QUrl::fromLocalFile(QString::fromStdString(file));
+    data.setUrls(urls);
+    const QPoint at(50, 50);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &enter);
+    if (!enter.isAccepted())
+        return false;
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &drop);
+    QCoreApplication::processEvents();
+    return drop.isAccepted();
+}
+
+// A conversion that writes part of its output, reports progress and log lines while it
+// works, and goes on until it is cancelled or released.
+struct SlowEngine {
+    app::ConvertEngine Engine()
+    {
+        return [this](CSWF*, const char* dir, const char* name, const Tavro::Tuning&, CInterface* iface) {
+            const fs::path folder = dir;
+            const std::string stem = std::string(name).substr(0, std::string(name).size() - 4);
+            std::ofstream(folder / (stem + ".flp")) << "<project/>";
+            started = true;
+            for (int i = 0; i < 2000 && !release; ++i) {
+                iface->SetPercentDone(static_cast<char>(std::min(90, i)));
+                iface->SendMessage("Working %d...", i);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            std::ofstream(folder / name) << "document";
+            return true;
+        };
+    }
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+};
+
+std::vector<std::string> LogRows(JobPanelWindow& panel)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < panel.logList().count(); ++i)
+        rows.push_back(panel.logList().item(i)->text().toStdString());
+    return rows;
+}
+
+} // namespace
+
+// The picture turns about its upright middle: forward, its right edge goes away first;
+// halfway it stands edge-on; past halfway the new picture faces the right way round;
+// it never reaches past the view.
+TEST(FlipView, ThePictureTurnsInPerspective)
+{
+    const QSizeF size(400, 300);
+    const auto height = [](const QPolygonF& q, int left) { return q[left ? 3 : 2].y() - q[left ? 0 : 1].y(); };
+    for (const double direction : {1.0, -1.0}) {
+        const DSFlipView::Frame start = DSFlipView::FrameAt(0, direction, size);
+        EXPECT_EQ(start.corners, QPolygonF({{0, 0}, {400, 0}, {400, 300}, {0, 300}})) << "face-on fills the view";
+        EXPECT_FALSE(start.showsFinal);
+        const DSFlipView::Frame quarter = DSFlipView::FrameAt(0.25, direction, size);
+        const bool rightAway = height(quarter.corners, 0) < height(quarter.corners, 1);
+        EXPECT_EQ(rightAway, direction > 0) << "forward turns the right edge away first";
+        EXPECT_LT(quarter.corners[1].x() - quarter.corners[0].x(), 400);
+        const DSFlipView::Frame half = DSFlipView::FrameAt(0.5, direction, size);
+        EXPECT_NEAR(half.corners[0].x(), half.corners[1].x(), 1e-6) << "edge-on";
+        const DSFlipView::Frame late = DSFlipView::FrameAt(0.75, direction, size);
+        EXPECT_TRUE(late.showsFinal);
+        EXPECT_LT(late.corners[0].x(), late.corners[1].x()) << "the new picture is not mirrored";
+        // The nearer edge stays inside the view all the way round.
+        for (int step = 0; step <= 100; ++step)
+            for (const QPointF& corner : DSFlipView::FrameAt(step / 100.0, direction, size).corners) {
+                EXPECT_GE(corner.x(), -1e-6) << step;
+                EXPECT_LE(corner.x(), size.width() + 1e-6) << step;
+                EXPECT_GE(corner.y(), -1e-6) << step;
+                EXPECT_LE(corner.y(), size.height() + 1e-6) << step;
+            }
+        const DSFlipView::Frame end = DSFlipView::FrameAt(1, direction, size);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(end.corners[i].x(), start.corners[i].x(), 1e-6);
+            EXPECT_NEAR(end.corners[i].y(), start.corners[i].y(), 1e-6);
+        }
+    }
+}
+
+// While a turn runs the flip lock is held: a second turn, from the buttons, the menus
+// or the keys, is refused and never happens later.
+TEST(Window, TheFlipLockRefusesASecondTurn)
+{
+    GuiFixture f(true);
+    f.Launched();
+    ConvertWindow& convert = f.Shown<ConvertWindow>();
+    bool turningSeen = false, refused = false;
+    // Acts once, as soon as the turn is under way.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!f.Window().isTurning())
+            return;
+        poll.stop();
+        turningSeen = f.App().flipLock().isLocked();
+        refused = !f.App().requestPanel(app::kAboutPanel);
+        f.Window().requestPanel(app::kAboutPanel);
+        f.Window().performMenuCommand(app::kMenuShowAbout);
+        QTest::keyClick(&f.Window(), Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier);
+    });
+    poll.start();
+    Click(convert.rightButton());
+    f.RunUntil([&] { return f.App().panel()->controllerID() == app::kExtractPanel && !f.App().flipLock().isLocked(); });
+    EXPECT_TRUE(turningSeen);
+    EXPECT_TRUE(refused);
+    GuiFixture::Spin(1200);
+    EXPECT_EQ(f.App().panel()->controllerID(), app::kExtractPanel);
+    EXPECT_NE(dynamic_cast<ExtractWindow*>(f.Window().shownPanel()), nullptr);
+    EXPECT_FALSE(f.Window().flipView().isVisible());
+    // Once the turn is over the buttons work again.
+    Click(f.Shown<ExtractWindow>().rightButton());
+    f.RunUntil([&] { return f.App().panel()->controllerID() == app::kAboutPanel && !f.App().flipLock().isLocked(); });
+}
+
+// The first start shows the panel folded in the middle of the screen. The shrink button
+// folds the settings away in a slide and back: the window keeps its
+// top edge, loses the content's height, and the lock keeps other slides and turns out.
+// A window opened near the bottom of the screen moves up to stay on it.
+TEST(Window, TheSlideFoldsTheSettingsAwayUnderTheLock)
+{
+    GuiFixture f(true);
+    f.Launched();
+    ConvertWindow& convert = f.Shown<ConvertWindow>();
+    ASSERT_TRUE(f.App().panel()->isShrinked()) << "the first start shows the panel folded";
+    EXPECT_FALSE(convert.outline().isVisible());
+    EXPECT_TRUE(convert.shrinkButton().isChecked()) << "folded: the button shows its other pictures";
+    // The window has followed its panel once the panel fills it below the menus.
+    const auto settled = [&] {
+        f.RunUntil([&] {
+            const QWidget* host = f.Window().centralWidget();
+            return host->size() == convert.size() && f.Window().height() == host->geometry().bottom() + 1 &&
+                   f.Window().width() == convert.width();
+        });
+        return f.Window().geometry();
+    };
+    const QRect screen = f.Window().screen()->availableGeometry();
+    const QRect first = settled();
+    EXPECT_NEAR(first.center().x(), screen.center().x(), 4) << "the first start centres the window";
+    EXPECT_NEAR(first.center().y(), screen.center().y(), 4);
+    f.Window().move(screen.left() + 20, screen.top() + 20);
+    const QRect folded = settled();
+
+    Click(convert.shrinkButton());
+    EXPECT_TRUE(f.App().flipLock().isLocked());
+    EXPECT_TRUE(convert.isSliding());
+    Click(convert.shrinkButton()); // dropped while the slide runs
+    EXPECT_FALSE(f.App().requestPanel(app::kExtractPanel));
+    f.RunUntil([&] { return !f.App().flipLock().isLocked(); });
+    EXPECT_FALSE(f.App().panel()->isShrinked());
+    EXPECT_TRUE(convert.outline().isVisible());
+    EXPECT_FALSE(convert.shrinkButton().isChecked());
+    const QRect open = settled();
+    EXPECT_EQ(open.top(), folded.top());
+    EXPECT_EQ(open.height() - folded.height(), metrics::kContentHeight);
+    EXPECT_EQ(f.App().validateMenuItem(app::kMenuShrink).key, app::MenuKey::UpArrow);
+
+    f.App().performMenuCommand(app::kMenuShrink);
+    f.RunUntil([&] { return !f.App().flipLock().isLocked(); });
+    EXPECT_EQ(settled(), folded);
+    EXPECT_EQ(f.Window().menuItem(app::kMenuShrink)->text().toStdString(),
+              f.program->bundle().LocalizedString("menuExpand"));
+
+    // Folded near the bottom of the screen: opening moves the window up onto it.
+    f.Window().move(screen.left() + 20, screen.bottom() - folded.height() - 10);
+    settled();
+    f.App().performMenuCommand(app::kMenuShrink);
+    f.RunUntil([&] { return !f.App().flipLock().isLocked(); });
+    settled();
+    GuiFixture::Spin(50);
+    EXPECT_LE(f.Window().frameGeometry().bottom(), screen.bottom());
+    EXPECT_GE(f.Window().frameGeometry().top(), screen.top());
+}
+
+// Dropped files go to the application: the first movie among them becomes the input,
+// other files are left out, and nothing is taken while the log is shown. On the About
+// panel a dropped movie turns the window to the Convert panel.
+TEST(Window, ADroppedFileBecomesTheInput)
+{
+    GuiFixture f;
+    f.Launched();
+    const std::string notes = (f.dir / "notes.txt").string();
+    std::ofstream(notes) << "not a movie";
+    const std::string first = MovieIn(f, "first.swf"), second = MovieIn(f, "second.swf");
+
+    EXPECT_FALSE(Drop(*f.Window().shownPanel(), {notes})) << "nothing to open: refused at once";
+    ASSERT_TRUE(Drop(*f.Window().shownPanel(), {notes, first, second}));
+    EXPECT_EQ(f.program->defaults().GetString("InputFile"), first);
+    EXPECT_EQ(f.program->defaults().GetString("OutputFile"), (f.dir / "first_conv.fla").string());
+    ConvertWindow& convert = f.Shown<ConvertWindow>();
+    EXPECT_EQ(convert.inputField().text(), "first.swf");
+    EXPECT_EQ(convert.inputField().toolTip().toStdString(), first);
+    EXPECT_EQ(convert.outputField().text(), "first_conv.fla");
+
+    // A name too long for the field gives way in the middle, never at its end.
+    const std::string longName = MovieIn(f, std::string(60, 'a') + " the end.swf");
+    ASSERT_TRUE(Drop(convert, {longName}));
+    const QString shown = convert.inputField().text();
+    EXPECT_TRUE(shown.startsWith("aaaa")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("the end.swf")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(convert.inputField().fontMetrics().horizontalAdvance(shown), convert.inputField().width());
+
+    f.App().requestPanel(app::kAboutPanel);
+    ASSERT_TRUE(Drop(*f.Window().shownPanel(), {second}));
+    f.RunUntil([&] { return f.App().panel()->controllerID() == app::kConvertPanel; });
+    EXPECT_EQ(f.Shown<ConvertWindow>().inputField().text(), "second.swf");
+}
+
+// The action button runs the conversion on its own thread: progress and log lines come
+// to the window while it works, and the document it writes opens in the independent
+// compound-file readers. The log is shown and the start command turns into Done.
+TEST(Window, AConversionFromTheConvertPanelWritesTheDocumentAndFillsTheLog)
+{
+    GuiFixture f;
+    f.Launched();
+    f.App().panel()->shrinkAction();
+    const std::string movie = MovieIn(f, "shapes.swf");
+    ASSERT_TRUE(f.App().openFile(movie));
+    ConvertWindow& convert = f.Shown<ConvertWindow>();
+    EXPECT_EQ(convert.actionButton().attributedTitle().text.toStdString(),
+              f.program->bundle().LocalizedString("btnConvert"));
+
+    Click(convert.actionButton());
+    EXPECT_EQ(convert.shownContent(), 1) << "the log replaces the settings at once";
+    f.RunUntil([&] { return !f.App().panel()->inProgress() && convert.actionButton().attributedTitle().text == "Done"; });
+    const fs::path fla = f.dir / "shapes_conv.fla";
+    ASSERT_TRUE(fs::exists(fla));
+    EXPECT_EQ(testing_support::JudgeCompoundFiles({fla})[fla.string()], "");
+    const auto rows = LogRows(convert);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows.front(), "Starting conversion...");
+    EXPECT_EQ(rows.back(), "File conversion finished.");
+    EXPECT_EQ(convert.progress().doubleValue(), 100);
+    EXPECT_EQ(f.documents, std::vector<std::string>{fla.string()}) << "the option to open the document is on";
+    f.Window().validateMenus();
+    EXPECT_EQ(f.Window().menuItem(app::kMenuStart)->text().toStdString(),
+              f.program->bundle().LocalizedString("menuConvertDone"));
+    EXPECT_TRUE(f.Window().menuItem(app::kMenuSaveLog)->isEnabled());
+    EXPECT_FALSE(convert.inputButton().isEnabled());
+
+    // Save Log writes the shown log under its header.
+    f.choosers.answers = {(f.dir / "log.txt").string()};
+    f.Window().performMenuCommand(app::kMenuSaveLog);
+    std::ifstream saved(f.dir / "log.txt");
+    std::string header;
+    std::getline(saved, header);
+    EXPECT_EQ(header, "Build version 0.1. Converting " + movie + " to " + fla.string() + " logs:");
+
+    Click(convert.actionButton());
+    EXPECT_EQ(convert.shownContent(), 0);
+    EXPECT_EQ(convert.logList().count(), 0);
+    EXPECT_TRUE(convert.inputButton().isEnabled());
+}
+
+// The window never waits for the job: progress and log lines arrive while it works, the
+// bar never moves back, and options cannot be changed under it.
+TEST(Window, ProgressAndLogLinesArriveWhileTheJobRuns)
+{
+    SlowEngine engine;
+    GuiFixture f(false, engine.Engine());
+    f.Launched();
+    f.App().panel()->shrinkAction();
+    ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
+    ConvertWindow& convert = f.Shown<ConvertWindow>();
+    Click(convert.actionButton());
+    std::vector<double> progress;
+    int rowsSeen = 0;
+    f.RunUntil([&] {
+        if (progress.empty() || progress.back() != convert.progress().doubleValue())
+            progress.push_back(convert.progress().doubleValue());
+        rowsSeen = convert.logList().count();
+        return progress.size() > 5 && rowsSeen > 20;
+    });
+    EXPECT_TRUE(f.App().panel()->inProgress());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    f.Window().validateMenus();
+    EXPECT_FALSE(f.Window().menuItem(app::kMenuDefaultOptions)->isEnabled());
+    EXPECT_FALSE(f.Window().menuItem(app::kFirstPatchItem)->isEnabled());
+    EXPECT_EQ(f.Window().menuItem(app::kMenuStart)->text().toStdString(),
+              f.program->bundle().LocalizedString("menuConvertCancel"));
+
+    // The button cancels; the job ends at its next line with the cancelled line.
+    Click(convert.actionButton());
+    f.RunUntil([&] { return !f.App().panel()->inProgress(); });
+    EXPECT_EQ(LogRows(convert).back(), f.program->bundle().LocalizedString("txtCancelConvert"));
+    EXPECT_TRUE(f.documents.empty());
+}
+
+// Closing the window during a job asks first; "No" keeps the window and the job, "Yes"
+// stops the job, waits for it and removes what it wrote only in part.
+TEST(Window, ClosingDuringAJobAsksCancelsWaitsAndCleansUp)
+{
+    SlowEngine engine;
+    GuiFixture f(false, engine.Engine());
+    f.Launched();
+    ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
+    Click(f.Shown<ConvertWindow>().actionButton());
+    f.RunUntil([&] { return engine.started.load(); });
+    ASSERT_TRUE(fs::exists(f.dir / "shapes_conv.flp"));
+
+    f.alerts.answers = {0};
+    EXPECT_FALSE(f.Window().close());
+    ASSERT_EQ(f.alerts.requests.size(), 1u);
+    EXPECT_EQ(f.alerts.requests[0].title, f.program->bundle().LocalizedString("allertQuitInProccessTitle"));
+    EXPECT_TRUE(f.Window().isVisible());
+    EXPECT_TRUE(f.App().panel()->inProgress());
+
+    f.alerts.answers = {1};
+    EXPECT_TRUE(f.Window().close());
+    EXPECT_FALSE(f.Window().isVisible());
+    EXPECT_EQ(f.App().panel(), nullptr) << "the panel stored its state and was closed";
+    EXPECT_FALSE(fs::exists(f.dir / "shapes_conv.flp")) << "partial output removed";
+    EXPECT_FALSE(fs::exists(f.dir / "shapes_conv.fla"));
+    EXPECT_EQ(f.App().removedOnQuit().size(), 1u);
+    platform::UserDefaults stored(f.dir / "config/Quenby.plist");
+    EXPECT_TRUE(stored.Get("MainWindowFrame").has_value());
+    EXPECT_EQ(stored.Get("MainWindowID")->NumberValue(), std::optional<double>(app::kConvertPanel));
+}
+
+// Tab runs through the fields and their buttons, then the settings, or the log, or
+// straight back to the input field while the panel is folded.
+TEST(Window, TheKeyboardLoopFollowsWhatIsShown)
+{
+    GuiFixture f;
+    f.Launched();
+    f.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window()));
+    ConvertWindow& convert = f.Shown<ConvertWindow>();
+    const auto afterOutputButton = [&] {
+        convert.outputButton().setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(QApplication::focusWidget(), &convert.inputField()) << "the input field starts the loop";
+    EXPECT_EQ(afterOutputButton(), &convert.inputField()) << "folded";
+
+    f.App().panel()->shrinkAction();
+    EXPECT_EQ(afterOutputButton(), &convert.categories()) << "settings";
+    const std::vector<QWidget*> loop = {&convert.patchesButton(), &convert.outline(), &convert.description(),
+                                        &convert.inputField(), &convert.inputButton(), &convert.outputField()};
+    for (QWidget* next : loop) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
+    }
+
+    // With the log shown the fields and their buttons rest: the log keeps the focus.
+    ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
+    f.App().startProcessAction();
+    f.RunUntil([&] { return !f.App().panel()->inProgress(); });
+    ASSERT_EQ(convert.shownContent(), 1);
+    EXPECT_FALSE(convert.outputButton().isEnabled());
+    convert.logList().setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&convert.logList(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &convert.logList());
+}
+
+// Ctrl+Alt with the arrows and Return drives the panel's buttons from wherever the focus
+// is: the arrows turn to the panel on that side (the menus show the same keys for the
+// same turns) and fold or open the settings, Return is the action button.
+TEST(Window, TheKeysDriveTheButtons)
+{
+    GuiFixture f;
+    f.Launched();
+    f.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window()));
+    ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier | Qt::AltModifier);
+        // A button pressed from the keyboard shows itself down for a moment before it acts.
+        GuiFixture::Spin(200);
+        f.RunUntil([&] { return !f.App().flipLock().isLocked(); });
+        return f.App().panel()->controllerID();
+    };
+    ASSERT_EQ(QApplication::focusWidget(), &f.Shown<ConvertWindow>().inputField());
+    EXPECT_EQ(press(Qt::Key_Up), app::kConvertPanel);
+    EXPECT_TRUE(f.App().panel()->isShrinked()) << "up does nothing while folded";
+    EXPECT_EQ(press(Qt::Key_Down), app::kConvertPanel);
+    EXPECT_FALSE(f.App().panel()->isShrinked()) << "down opens the folded settings";
+    EXPECT_EQ(press(Qt::Key_Up), app::kConvertPanel);
+    EXPECT_TRUE(f.App().panel()->isShrinked()) << "up folds them";
+    press(Qt::Key_Down);
+    // Each panel, each way round: the menus carry the key of the same turn.
+    const std::vector<std::pair<Qt::Key, int>> turns = {{Qt::Key_Right, app::kExtractPanel},
+                                                        {Qt::Key_Right, app::kAboutPanel},
+                                                        {Qt::Key_Right, app::kConvertPanel},
+                                                        {Qt::Key_Left, app::kAboutPanel},
+                                                        {Qt::Key_Left, app::kExtractPanel},
+                                                        {Qt::Key_Left, app::kConvertPanel}};
+    for (const auto& [key, panel] : turns)
+        EXPECT_EQ(press(key), panel) << "from " << f.App().panel()->controllerID();
+    press(Qt::Key_Return);
+    EXPECT_TRUE(f.App().panel()->inProgress() || f.Shown<ConvertWindow>().shownContent() == 1)
+        << "return starts the job";
+    f.RunUntil([&] { return !f.App().panel()->inProgress(); });
+}
+
+// The patches menu shows which patches are on; choosing one switches it, and the
+// outline shows the options it changed. The patches button pops the same menu up.
+TEST(Window, ThePatchesMenuSwitchesPatchesAndTheOutlineFollows)
+{
+    GuiFixture f;
+    f.Launched();
+    f.App().panel()->shrinkAction();
+    ConvertWindow& convert = f.Shown<ConvertWindow>();
+    auto& model = dynamic_cast<app::ConvertController&>(*f.App().panel()).model();
+    QMenu* patches = f.Window().patchesMenu();
+    ASSERT_EQ(patches->actions().size(), static_cast<int>(model.patchCount()));
+    f.Window().validateMenus();
+    for (std::size_t i = 0; i < model.patchCount(); ++i)
+        EXPECT_EQ(patches->actions()[static_cast<int>(i)]->isChecked(), model.patchIsOn(i)) << i;
+
+    // "No motion tweens": off at first; on, it turns the motion tweens off.
+    const QModelIndex motion = convert.outlineModel().indexOfOption("motionEnabled").siblingAtColumn(1);
+    ASSERT_FALSE(model.patchIsOn(0));
+    ASSERT_TRUE(motion.data().toBool());
+    patches->actions()[0]->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model.patchIsOn(0));
+    EXPECT_FALSE(motion.data().toBool());
+    EXPECT_TRUE(convert.outlineModel().index(1, 0).isValid());
+    EXPECT_TRUE(patches->actions()[0]->isChecked());
+    EXPECT_TRUE(convert.outlineModel().indexOfOption("allowedDeviation").siblingAtColumn(1)
+                    .data(OptionsTreeModel::DisabledRole).toBool()) << "its dependants follow";
+
+    Click(convert.patchesButton());
+    EXPECT_TRUE(patches->isVisible());
+    patches->hide();
+}
+
+// The Extract panel: a box and a format pop-up for each of the eleven kinds; what they
+// show is what the job extracts, and is kept for the next time.
+TEST(Window, TheExtractPanelExtractsTheChosenKindsInTheChosenFormats)
+{
+    GuiFixture f;
+    f.Launched();
+    f.App().showExtractAction();
+    f.App().panel()->shrinkAction();
+    ExtractWindow& extract = f.Shown<ExtractWindow>();
+    const auto& groups = app::ExportGroups();
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        EXPECT_EQ(extract.groupBox(g).text().toStdString(), f.program->bundle().LocalizedString(groups[g].title));
+        EXPECT_TRUE(extract.groupBox(g).isChecked()) << "nothing stored: every kind is on";
+        ASSERT_EQ(extract.groupFormats(g).count(), static_cast<int>(groups[g].formats.size()));
+        for (std::size_t i = 0; i < groups[g].formats.size(); ++i)
+            EXPECT_EQ(extract.groupFormats(g).itemText(static_cast<int>(i)).toStdString(),
+                      f.program->bundle().LocalizedString(groups[g].formats[i]));
+    }
+    // Only the scripts, as p-code listings.
+    for (std::size_t g = 0; g + 1 < groups.size(); ++g)
+        extract.groupBox(g).setChecked(false);
+    const std::size_t scripts = groups.size() - 1;
+    extract.groupFormats(scripts).setCurrentIndex(1);
+    emit extract.groupFormats(scripts).activated(1);
+
+    ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
+    Click(extract.actionButton());
+    f.RunUntil([&] { return !f.App().panel()->inProgress(); });
+    EXPECT_EQ(LogRows(extract).back(), f.program->bundle().LocalizedString("txtEndExtract"));
+    std::vector<std::string> made;
+    for (const auto& entry : fs::directory_iterator(f.dir / "shapes"))
+        made.push_back(entry.path().filename().string());
+    EXPECT_EQ(made, std::vector<std::string>{"Scripts"});
+    const auto stored = f.program->defaults().Get("ExportOptions");
+    ASSERT_TRUE(stored && stored->AsDictionary());
+    EXPECT_EQ(stored->AsDictionary()->Find("ExportScriptsFormat")->NumberValue(), std::optional<double>(1));
+    EXPECT_EQ(stored->AsDictionary()->Find("ExportImages")->NumberValue(), std::optional<double>(0));
+}
+
+// The Components window from the menu: the store's components with their status, a
+// package added (New) and a file the store refuses, named with the reason.
+TEST(Window, TheComponentsWindowListsAndAddsPackages)
+{
+    GuiFixture f;
+    f.Launched();
+    const fs::path packages = f.dir / "packages";
+    const auto made = testing_support::RunCommand(
+        {testing_support::SystemPython(), (testing_support::SourceDir() / "testing/swc_packages.py").string(),
+         packages.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = dynamic_cast<ComponentsWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->table().rowCount(), 0) << "a new store is empty";
+        f.choosers.answers = {(packages / "button.swc").string()};
+        window->addAction();
+        ASSERT_EQ(window->table().rowCount(), 1);
+        EXPECT_EQ(window->table().item(0, 0)->text(), "mx.controls.Button");
+        EXPECT_EQ(window->table().item(0, 1)->text().toStdString(), f.program->bundle().LocalizedString("statusNew"));
+        f.choosers.answers = {(packages / "text.swc").string()};
+        window->addAction();
+        ASSERT_FALSE(f.alerts.requests.empty());
+        EXPECT_EQ(f.alerts.requests.back().title, f.program->bundle().LocalizedString("allertComponentsRefusedTitle"));
+        EXPECT_NE(f.alerts.requests.back().message.find((packages / "text.swc").string()), std::string::npos);
+        EXPECT_EQ(window->table().rowCount(), 1);
+        looked = true;
+        window->closeButton().click();
+    });
+    f.Window().performMenuCommand(app::kMenuComponents);
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the Close button ends the window";
+}
+
+// The About panel: version and build from the program's information list, and links
+// that open their addresses.
+TEST(Window, TheAboutPanelShowsTheVersionAndOpensItsLinks)
+{
+    GuiFixture f;
+    f.Launched();
+    f.App().showAboutAction();
+    AboutWindow& about = f.Shown<AboutWindow>();
+    EXPECT_EQ(about.versionLabel().text(), "Version 0.1");
+    EXPECT_EQ(about.buildLabel().text(), "Build 0.1");
+    EXPECT_FALSE(about.shrinkButton().isVisible()) << "the About panel does not fold away";
+    EXPECT_FALSE(about.actionButton().isVisible());
+    EXPECT_FALSE(f.App().panel()->isShrinked()) << "the folded Convert panel opens as About";
+    for (DSHiperLink* link : {&about.pageLink(), &about.mailLink(), &about.creditsLink()})
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(5, link->height() / 2));
+    ASSERT_EQ(f.urls.size(), 3u);
+    EXPECT_EQ(f.urls[0], about.pageLink().text().toStdString());
+    EXPECT_EQ(f.urls[1], "mailto:" + about.mailLink().text().toStdString());
+    EXPECT_EQ(QUrl(QString::fromStdString(f.urls[2])).toLocalFile().toStdString(),
+              (testing_support::SourceDir() / "app/Resources/Credits.txt").string());
+}
