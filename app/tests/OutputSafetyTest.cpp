@@ -184,8 +184,12 @@ struct SavingConversion {
         EXPECT_EQ(made.status, 0) << made.err;
         out = scene.dir / "stdout";
         err = scene.dir / "stderr";
+        // The sample moves one shape evenly: as a motion tween it would be saved before
+        // anyone could look, frame by frame its document takes a while to write.
         run = std::make_unique<BackgroundCommand>(
-            std::vector<std::string>{kQuenby, "convert", (scene.work / "large.swf").string(), "--yes"}, out, err);
+            std::vector<std::string>{kQuenby, "convert", (scene.work / "large.swf").string(), "--yes", "--set",
+                                     "motionEnabled=no"},
+            out, err);
         saving = WaitFor([&] { return Has(Text(out), "Saving file"); });
     }
     fs::path out, err;
