@@ -10,6 +10,7 @@
 #include "jobs/ExtractController.h"
 #include "appbase/InputLoader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -27,7 +28,7 @@ const char* const kUsage =
     "usage: quenby convert MOVIE... [-o OUTPUT] [--options FILE.tvo] [--set KEY=VALUE]... [--yes|--no]\n"
     "                      [--log FILE]\n"
     "       quenby extract MOVIE... [-o FOLDER] [--all] [--images png|swf|fla] [--texts txt|html|rtf|...]...\n"
-    "                      [--log FILE]\n"
+    "                      [--log FILE] [--yes|--no]\n"
     "       quenby options show|save FILE.tvo|load FILE.tvo|set KEY=VALUE...|reset|patch NAME\n"
     "       quenby components list|add PATH...|fill|folders\n"
     "       quenby log save FILE\n"
@@ -74,8 +75,9 @@ const char* const kExtractHelp =
     "  --all                every kind, in the first format of its line above (further\n"
     "                       --KIND options change single kinds)\n"
     "  --log FILE           also save the untranslated log into FILE\n"
+    "  --yes, --no          accepted as 'quenby convert' takes them; extraction asks nothing\n"
     "\n"
-    "With --all or --KIND options only the kinds named are extracted; without them the\n"
+    "An option's value may also follow an '=' (--images=png). With --all or --KIND options only the kinds named are extracted; without them the\n"
     "kinds chosen last time (as the Extract panel remembers them), or the first time\n"
     "those of --all. The choices are remembered. Formats this version cannot write yet\n"
     "are said so, and their kind is left out.\n"
@@ -129,6 +131,34 @@ std::string DistinctInRun(std::set<std::string>& taken, const std::string& path,
     return candidate;
 }
 
+// The arguments with "--option=value" taken as "--option value", up to a "--".
+std::vector<std::string> SplitOptionValues(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    bool options = true;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        options = options && a != "--";
+        const auto equals = a.find('=');
+        if (options && a.starts_with("--") && equals != std::string::npos) {
+            args.push_back(a.substr(0, equals));
+            args.push_back(a.substr(equals + 1));
+        } else {
+            args.push_back(a);
+        }
+    }
+    return args;
+}
+
+// Pointers to `args` in the argv form the parsers read.
+std::vector<char*> ArgvOf(std::vector<std::string>& args)
+{
+    std::vector<char*> pointers;
+    for (std::string& a : args)
+        pointers.push_back(a.data());
+    return pointers;
+}
+
 // Appends the saved-log text of the panel's log to `path`.
 bool AppendLog(ConsoleApplication& program, const std::string& path)
 {
@@ -140,13 +170,25 @@ bool AppendLog(ConsoleApplication& program, const std::string& path)
     return std::fclose(f) == 0 && ok;
 }
 
+// " (2 warnings)" after the closing line of a job that logged two; empty for none.
+std::string WarningNote(const app::JobLog& log)
+{
+    const auto lines = log.Local();
+    const auto warnings = std::count_if(lines.begin(), lines.end(),
+                                        [](const app::StyledLine& l) { return l.kind == app::LogKind::Warning; });
+    if (warnings == 0)
+        return {};
+    return " (" + std::to_string(warnings) + (warnings == 1 ? " warning)" : " warnings)");
+}
+
 // What the loop over the movies needs of one kind of job.
 struct MovieJob {
     app::JobController& controller;
     // The output the user chose for one movie (given absolute); empty: the one proposed.
     std::function<std::string(const std::string& input)> outputFor;
-    // The line that says where a sound job wrote.
-    std::function<void()> reportSuccess;
+    // The closing line of a job that ran to its end, `note` saying how many warnings it
+    // logged; false when the movie still failed (nothing of it could be written).
+    std::function<bool(const std::string& note)> reportSuccess;
 };
 
 // Runs the job over each movie in turn, as opening each movie and pressing the start
@@ -190,6 +232,8 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
         if (const std::string output = job.outputFor(absolute); !output.empty())
             application.setOutput(output);
 
+        std::printf("Movie: %s\n", absolute.c_str());
+        std::fflush(stdout);
         application.startProcessAction();
         program.Main().RunUntil([&] { return !controller.jobActive(); });
         program.View().finishBar();
@@ -201,7 +245,8 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
         if (controller.wasCancelled())
             return kExitCancelled;
         if (controller.errorCode() > 0) {
-            job.reportSuccess();
+            if (!job.reportSuccess(WarningNote(controller.log())))
+                status = kExitFailed;
             std::fflush(stdout);
         } else
             status = kExitFailed;
@@ -217,8 +262,12 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
     return cancelRequested ? kExitCancelled : status;
 }
 
-int Convert(int argc, char** argv)
+int Convert(int argc0, char** argv0)
 {
+    std::vector<std::string> args = SplitOptionValues(argc0, argv0);
+    std::vector<char*> pointers = ArgvOf(args);
+    const int argc = static_cast<int>(pointers.size());
+    char** argv = pointers.data();
     std::vector<std::string> inputs, settings;
     std::string output, optionFile, logFile;
     auto answer = platform::ConsoleAlerts::Answer::Ask;
@@ -292,7 +341,10 @@ int Convert(int argc, char** argv)
     const MovieJob job{
         *controller,
         [&](const std::string& input) { return DistinctInRun(outputs, OutputFor(input, output, inputs.size() > 1), true); },
-        [&] { std::printf("FLA document: %s\n", controller->jobOutput().c_str()); },
+        [&](const std::string& note) {
+            std::printf("FLA document: %s%s\n", controller->jobOutput().c_str(), note.c_str());
+            return true;
+        },
     };
     return quitWith(RunForEachMovie(program, job, inputs, logFile, signals));
 }
@@ -341,8 +393,12 @@ void ChooseAll(app::ExtractController& controller)
         controller.setChoice(ChoiceOf(g.kind), {true, g.formats.front().second});
 }
 
-int Extract(int argc, char** argv)
+int Extract(int argc0, char** argv0)
 {
+    std::vector<std::string> args = SplitOptionValues(argc0, argv0);
+    std::vector<char*> pointers = ArgvOf(args);
+    const int argc = static_cast<int>(pointers.size());
+    char** argv = pointers.data();
     std::vector<std::string> inputs;
     std::string output, logFile;
     bool all = false;
@@ -374,6 +430,8 @@ int Extract(int argc, char** argv)
             chosen.emplace_back(ChoiceOf(group->kind), format->second);
         } else if (a == "--all") {
             all = true;
+        } else if (a == "--yes" || a == "--no") {
+            // Extraction asks nothing; taken as conversion takes them, for one command line.
         } else if (a == "-o" || a == "--output") {
             output = next("a folder");
         } else if (a == "--log") {
@@ -429,14 +487,15 @@ int Extract(int argc, char** argv)
                 folder = inputs.size() > 1 ? (fs::path(output) / fs::path(folder).filename()).string() : output;
             return DistinctInRun(folders, folder, false);
         },
-        [&] {
+        [&](const std::string& note) {
             // The folder is made when the first object is written: a movie with none of the
             // chosen kinds leaves no folder, and naming one would send the user looking.
             std::error_code ec;
             if (fs::is_directory(controller.jobOutput(), ec))
-                std::printf("Output folder: %s\n", controller.jobOutput().c_str());
+                std::printf("Output folder: %s%s\n", controller.jobOutput().c_str(), note.c_str());
             else
                 std::printf("Nothing was extracted: the movie holds none of the chosen kinds.\n");
+            return true;
         },
     };
     const int status = RunForEachMovie(program, job, inputs, logFile, signals);

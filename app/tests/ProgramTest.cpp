@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -155,7 +156,11 @@ TEST(Program, EachMovieLogsUnderItsOwnStartAndFailuresSayWhy)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "SWF objects extraction started.") << sound.out;
+    // Each movie is named before its job starts.
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Movie: " + sample) << sound.out;
+    EXPECT_EQ(lines[1], "SWF objects extraction started.") << sound.out;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Movie: " + sample), 2) << sound.out;
     int movies = 0;
     bool inside = false;
     for (const std::string& line : lines) {

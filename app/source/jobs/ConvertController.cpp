@@ -1,4 +1,5 @@
 #include "jobs/ConvertController.h"
+#include "jobs/MovieSurvey.h"
 
 #include "appbase/InputLoader.h"
 #include "flaer/options/Tuning.h"
@@ -112,6 +113,9 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
     if (loaded != LoadResult::Loaded)
         fail(kBadData, FormatText("Bad SWF file %@. It does not comply with Macromedia specifications.", pathArg),
              "ConvertionError", FormatText(Localized("errBadSwfFileMessage"), pathArg));
+
+    for (const std::string& w : SurveyWarnings(SurveyMovie(*data), "converted"))
+        messages.SendWarning("%s", w.c_str());
 
     if (!RunConvertEngine(m_Engine, &document, m_Output, tuning, &messages))
         fail(kEngineFailed, FormatText("Error generating FLA file from %@.", pathArg), "ConvertionError",

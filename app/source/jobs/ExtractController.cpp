@@ -1,4 +1,5 @@
 #include "jobs/ExtractController.h"
+#include "jobs/MovieSurvey.h"
 
 #include "appbase/InputLoader.h"
 #include "flaer/options/Tuning.h"
@@ -154,6 +155,9 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
     if (!data)
         fail(kUnreadable, FormatText("Can't read file %@.", pathArg), "OtherError",
              FormatText(Localized("errBadProjectorMessage"), pathArg));
+
+    for (const std::string& w : SurveyWarnings(SurveyMovie(*data), "extracted"))
+        messages.SendWarning("%s", w.c_str());
 
     const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data->size())};
     CSWFStream stream;
