@@ -83,10 +83,11 @@ const char* const kExtractHelp =
     "are said so, and their kind is left out.\n"
     "\n"
     "Each object is logged on standard output as it is written; objects that could not\n"
-    "be written are warnings on standard error, and the extraction goes on. Progress\n"
-    "goes to the terminal. Ctrl-C cancels at the next object; what was written stays,\n"
-    "nothing half-written. Exit status: 0 all movies extracted (warnings or not), 1 a\n"
-    "movie failed, 2 a usage error, 130 cancelled.\n";
+    "be written are warnings on standard error, and the extraction goes on; a movie of\n"
+    "which no object could be written failed. Progress goes to the terminal. Ctrl-C\n"
+    "cancels at the next object; what was written stays, nothing half-written. Exit\n"
+    "status: 0 all movies extracted (warnings or not), 1 a movie failed, 2 a usage\n"
+    "error, 130 cancelled.\n";
 
 const char* const kOptionsHelp =
     "usage: quenby options show          every option with its value (disabled ones marked)\n"
@@ -181,6 +182,14 @@ std::string WarningNote(const app::JobLog& log)
     return " (" + std::to_string(warnings) + (warnings == 1 ? " warning)" : " warnings)");
 }
 
+// Whether the extraction left out a kind the movie holds, for want of its format.
+bool LeftOutGroups(const app::JobLog& log)
+{
+    const auto lines = log.Plain();
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string& l) { return l.find("; the group is left out.") != std::string::npos; });
+}
+
 // What the loop over the movies needs of one kind of job.
 struct MovieJob {
     app::JobController& controller;
@@ -225,6 +234,12 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
             break;
         std::error_code ec;
         const std::string absolute = fs::absolute(input, ec).lexically_normal().string();
+        if (!fs::exists(absolute, ec)) {
+            std::fprintf(stderr, "error: The file %s does not exist%s%s.\n", absolute.c_str(), ec ? ": " : "",
+                         ec ? ec.message().c_str() : "");
+            status = kExitFailed;
+            continue;
+        }
         if (!application.openFile(absolute)) {
             status = kExitFailed;
             continue;
@@ -478,6 +493,23 @@ int Extract(int argc0, char** argv0)
         return kExitUsage;
     }
 
+    // Which kinds are in force, and why: a remembered choice is easily forgotten.
+    std::string kinds;
+    for (const GroupNames& g : ExtractGroupNames()) {
+        const auto choice = controller.choice(ChoiceOf(g.kind));
+        if (!choice.on)
+            continue;
+        const auto format = std::find_if(g.formats.begin(), g.formats.end(),
+                                         [&](const auto& f) { return f.second == choice.format; });
+        kinds += std::string(kinds.empty() ? "" : ", ") + g.option + " " +
+                 (format != g.formats.end() ? format->first : "?");
+    }
+    std::printf("Kinds: %s (%s)\n", kinds.c_str(),
+                all || !chosen.empty() ? "as given"
+                : program.Defaults().Get("ExportOptions") ? "chosen last time; --all or --KIND FORMAT chooses others"
+                                                          : "all, the first time");
+    std::fflush(stdout);
+
     std::set<std::string> folders;
     const MovieJob job{
         controller,
@@ -493,6 +525,9 @@ int Extract(int argc0, char** argv0)
             std::error_code ec;
             if (fs::is_directory(controller.jobOutput(), ec))
                 std::printf("Output folder: %s%s\n", controller.jobOutput().c_str(), note.c_str());
+            else if (LeftOutGroups(controller.log()))
+                std::printf("Nothing was extracted: the chosen kinds this movie holds cannot be extracted in "
+                            "their chosen formats yet.\n");
             else
                 std::printf("Nothing was extracted: the movie holds none of the chosen kinds.\n");
             return true;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 using testing_support::CorpusPath;
@@ -122,4 +123,75 @@ TEST(JobOutcome, PartlyUsableMoviesWarnAndSaySoOnTheirLastLine)
         // The closing line counts the warnings the user has to look back for.
         EXPECT_EQ(last.ends_with(" warning)"), !c.warning.empty()) << c.name << "\n" << run.out;
     }
+}
+
+// Each failure names its own reason, ends with status 1 and no closing success line, and
+// only a fault of the program's own asks for the movie to be sent to the developers.
+TEST(JobOutcome, FailuresSayWhyAndSuccessLinesSayWhatHappened)
+{
+    TempDir dir;
+    const std::string text = (dir / "notes.swf").string();
+    std::ofstream(text) << "just some notes";
+    std::ofstream(dir / "file") << "not a folder";
+    const std::string images = CorpusPath("swf-tags/DefineBitsJpeg2-MX.swf").string();
+    const std::string shapes = CorpusPath("swf-tags/DefineShape.swf").string();
+    std::filesystem::create_directories(dir / "blocked/Images/Image 1.jpg");
+    const std::string sendLine = "please send the movie";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string said;     // in standard output and error together
+        std::string lastLine; // starts the last line of standard output; empty: not checked
+    };
+    const Case cases[] = {
+        {"missing movie", {"convert", (dir / "gone.swf").string()}, 1,
+         "error: The file " + (dir / "gone.swf").string() + " does not exist.", ""},
+        {"text file", {"convert", "--yes", text}, 1, "is not a valid SWF movie.", ""},
+        {"text file extracted", {"extract", "--all", "-o", (dir / "t").string(), text}, 1, "The movie cannot be read", ""},
+        {"LZMA movie", {"extract", "--all", "-o", (dir / "l").string(), CorpusPath("swf-tags/lzma.swf").string()}, 1,
+         "LZMA-compressed movies are not supported", ""},
+        {"document under a file", {"convert", "--yes", "-o", (dir / "file/x.fla").string(), shapes}, 1,
+         "could not be created: Not a directory", ""},
+        {"folder under a file", {"extract", "--images", "png", "-o", (dir / "file/x").string(), images}, 1,
+         "Not a directory", ""},
+        {"no file could be written", {"extract", "--images", "png", "-o", (dir / "blocked").string(), images}, 1,
+         "Images/Image 1 was not written: the file cannot be written: Is a directory.", ""},
+        {"kinds not available yet", {"extract", "--all", "-o", (dir / "s").string(), shapes}, 0,
+         "warning: Shapes: ", "Nothing was extracted: the chosen kinds this movie holds cannot be extracted"},
+        {"kinds remembered", {"extract", "-o", (dir / "r").string(), images}, 0,
+         "Kinds: images png (chosen last time", "Output folder: " + (dir / "r").string()},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                         "XDG_DATA_HOME=" + (dir / "data").string(),
+                                         "XDG_STATE_HOME=" + (dir / "state").string(),
+                                         std::string(QUENBY_BINARY_DIR) + "/app/quenby"};
+        if (std::string(c.name) == "kinds remembered") {
+            auto first = argv;
+            first.insert(first.end(), {"extract", "--images", "png", "-o", (dir / "r0").string(), images});
+            ASSERT_EQ(RunCommand(first).status, 0);
+        }
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const auto run = RunCommand(argv);
+        const std::string said = run.out + run.err;
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.name << "\n" << said;
+        EXPECT_EQ(said.find(sendLine), std::string::npos) << c.name << "\n" << said;
+        const std::string last = LastLine(run.out);
+        if (c.status != 0) {
+            EXPECT_FALSE(last.starts_with("FLA document: ") || last.starts_with("Output folder: ")) << c.name << "\n"
+                                                                                                   << said;
+        } else {
+            EXPECT_TRUE(last.starts_with(c.lastLine)) << c.name << "\n" << said;
+        }
+    }
+    // A movie the reader fails on, although it starts as one, may be the program's fault.
+    const std::string damaged = (dir / "damaged.swf").string();
+    testing_support::WriteBytes(damaged, {'F', 'W', 'S', 5, 16, 0, 0, 0, 'x', 'y', 'z', 'w', 'v', 'u', 't', 's'});
+    const auto run = RunCommand({"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                 "XDG_DATA_HOME=" + (dir / "data").string(), "XDG_STATE_HOME=" + (dir / "state").string(),
+                                 std::string(QUENBY_BINARY_DIR) + "/app/quenby", "convert", "--yes", damaged});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(sendLine), std::string::npos) << run.err;
 }

@@ -156,10 +156,11 @@ TEST(Program, EachMovieLogsUnderItsOwnStartAndFailuresSayWhy)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     ASSERT_FALSE(lines.empty());
-    // Each movie is named before its job starts.
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "Movie: " + sample) << sound.out;
-    EXPECT_EQ(lines[1], "SWF objects extraction started.") << sound.out;
+    // The kinds in force come first, and each movie is named before its job starts.
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].starts_with("Kinds: images png, texts txt,")) << sound.out;
+    EXPECT_EQ(lines[1], "Movie: " + sample) << sound.out;
+    EXPECT_EQ(lines[2], "SWF objects extraction started.") << sound.out;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Movie: " + sample), 2) << sound.out;
     int movies = 0;
     bool inside = false;

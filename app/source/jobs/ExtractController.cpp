@@ -173,9 +173,11 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
         // Every engine failure, the cancel signal among them, fails the extraction.
         extracted = false;
     }
+    // A failure the extraction has already explained (a folder or files it could not
+    // write), or a file that is no movie it reads, is the user's to mend.
     if (!extracted)
-        fail(kEngineFailed, FormatText("Error exporting resources from %@.", pathArg), "ExtractingError",
-             FormatText(Localized("errErrorExportingMessage"), pathArg));
+        fail(kEngineFailed, FormatText("Error exporting resources from %@.", pathArg),
+             reasonLogged() || !StartsAsReadableMovie(*data) ? "OtherError" : "ExtractingError", FormatText(Localized("errErrorExportingMessage"), pathArg));
 }
 
 std::string ExtractController::alertMessageFor(const std::string& name) const

@@ -18,6 +18,10 @@ struct MovieSurvey {
     int actionScript3Blocks = 0;
 };
 
+// Whether the bytes start as a movie this version reads ("FWS" or "CWS"): a file that
+// does not is no fault of the reader's.
+bool StartsAsReadableMovie(const std::vector<std::uint8_t>& data);
+
 // Walks the header and the top-level tag records of the movie bytes; it reads nothing
 // else, so it is cheap next to a job.
 MovieSurvey SurveyMovie(const std::vector<std::uint8_t>& data);

@@ -242,7 +242,7 @@ bool extract_sound(tree::sound& sound, progress::progress& parent, const std::fi
     std::filesystem::path file = path;
     file += extension;
     if (!details::write_bytes(bytes, file)) {
-        why = "the file cannot be written";
+        why = details::write_failure();
         return false;
     }
     task.step();

@@ -40,7 +40,7 @@ bool extract_text(tree::text& text, progress::progress& parent, const std::files
     case text_format::rtf: ok = export_as<details::text::to_rtf>(text, task, path, ".rtf"); break;
     }
     if (!ok)
-        why = "the file cannot be written";
+        why = details::write_failure();
     return ok;
 }
 

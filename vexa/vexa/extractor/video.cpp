@@ -297,7 +297,7 @@ bool extract_flv(tree::video& video, progress::progress& parent, const std::file
     std::filesystem::path file = path;
     file += ".flv";
     if (!details::write_bytes(bytes, file)) {
-        why = "the file cannot be written";
+        why = details::write_failure();
         return false;
     }
     return true;

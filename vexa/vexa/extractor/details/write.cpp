@@ -3,6 +3,9 @@
 #include "base/AtomicFile.h"
 #include "base/Str.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace vexa::extractor::details {
 
 bool write_text(const std::wstring& text, const std::filesystem::path& file)
@@ -19,12 +22,28 @@ bool write_text(const std::wstring& text, const std::filesystem::path& file)
 
 bool write_text(const std::string& bytes, const std::filesystem::path& file)
 {
+    errno = 0;
     return WriteFileAtomically(file.string(), bytes.data(), bytes.size());
 }
 
 bool write_bytes(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& file)
 {
+    errno = 0;
     return WriteFileAtomically(file.string(), bytes.data(), bytes.size());
+}
+
+namespace {
+const std::string kCannotWrite = "the file cannot be written";
+}
+
+std::string write_failure()
+{
+    return errno == 0 ? kCannotWrite : kCannotWrite + ": " + std::strerror(errno);
+}
+
+bool is_write_failure(const std::string& why)
+{
+    return why.starts_with(kCannotWrite);
 }
 
 } // namespace vexa::extractor::details

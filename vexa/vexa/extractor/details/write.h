@@ -16,4 +16,10 @@ bool write_text(const std::wstring& text, const std::filesystem::path& file);
 bool write_text(const std::string& bytes, const std::filesystem::path& file);
 bool write_bytes(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& file);
 
+// Why the last of these writers failed, with the system's reason when it gave one
+// ("the file cannot be written: Is a directory").
+std::string write_failure();
+// Whether a reason is one write_failure gave.
+bool is_write_failure(const std::string& why);
+
 } // namespace vexa::extractor::details
