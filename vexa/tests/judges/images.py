@@ -64,9 +64,12 @@ def expected_lossless(code, body):
         palette = bytearray()
         for i in range(256):
             entry = table[i * size:(i + 1) * size] if i < entries else (b'\0\0\0\0' if alpha else b'\0\0\0')
-            palette += entry if alpha else entry
+            palette += entry
+        if alpha:
+            # A table with alpha holds colour multiplied by it, as 32-bit pixels do.
+            palette = Image.frombytes('RGBa', (256, 1), bytes(palette)).convert('RGBA').tobytes()
         image.putpalette(bytes(palette), 'RGBA' if alpha else 'RGB')
-        return rgba(image), False
+        return rgba(image), alpha
     raw = zlib.decompress(body[7:])
     if fmt == 4:
         stride = (width * 2 + 3) & ~3
@@ -142,9 +145,11 @@ def main():
                 if code == 35:
                     alpha = zlib.decompress(body[6 + offset:]) if len(body) > 6 + offset else b''
                     if alpha:
-                        picture = picture.convert('RGB')
-                        picture.putalpha(Image.frombytes('L', picture.size, alpha[:picture.size[0] * picture.size[1]]))
-                        expected = rgba(picture)
+                        # The picture's colour is multiplied by the alpha layer.
+                        r, g, b = picture.convert('RGB').split()
+                        a = Image.frombytes('L', picture.size, alpha[:picture.size[0] * picture.size[1]])
+                        expected = rgba(Image.merge('RGBa', (r, g, b, a)))
+                        premultiplied = True
                     elif not ours_file.endswith('.jpg'):
                         print('NOT A JPEG', ours_file)
                         failed += 1
