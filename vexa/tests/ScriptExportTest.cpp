@@ -192,3 +192,16 @@ TEST(ScriptExport, ClassesGoUnderTheirPackageFolders)
         EXPECT_FALSE(std::filesystem::exists(listing / "Scripts/Classes")) << format;
     }
 }
+
+// A clip that stays three frames with one handler gives that handler one file.
+TEST(ScriptExport, AClipsHandlerIsWrittenOnceHoweverLongTheClipStays)
+{
+    TempDir dir;
+    RecordingInterface log;
+    const auto files = Export(movie({define_sprite(3, {show_frame()}), place_clip(1, 3, {{kLoad, "stop"}}), show_frame(),
+                                     show_frame(), show_frame()}),
+                              0, dir.Path(), log);
+    EXPECT_EQ(files, (std::vector<std::string>{"Scripts/Frame 0.as", "Scripts/Frame 0/ClipEvent for Sprite 3 at Layer 1.as",
+                                               "Scripts/Frame 0/ClipEvent for Sprite 3 at Layer 1/On load.as"}));
+    EXPECT_TRUE(log.warnings.empty());
+}
