@@ -1,5 +1,6 @@
 # Shared by test.sh and run.sh: install what is missing, configure, build.
-# Sourced with QUENBY_BUILD_DIR and QUENBY_CMAKE_ARGS set by the caller.
+# Sourced with QUENBY_BUILD_DIR and QUENBY_CMAKE_ARGS set by the caller, and
+# QUENBY_BUILD_TARGETS when only those targets are to be built (empty: everything).
 
 QUENBY_PACKAGES=(
   # build
@@ -47,5 +48,7 @@ quenby_build() {
   if [ ! -f "$QUENBY_BUILD_DIR/build.ninja" ]; then
     cmake -S . -B "$QUENBY_BUILD_DIR" -G Ninja "${QUENBY_CMAKE_ARGS[@]}" || return 1
   fi
-  cmake --build "$QUENBY_BUILD_DIR" -j "$jobs" || return 1
+  local targets=()
+  [ -z "${QUENBY_BUILD_TARGETS+set}" ] || targets=(--target "${QUENBY_BUILD_TARGETS[@]}")
+  cmake --build "$QUENBY_BUILD_DIR" -j "$jobs" "${targets[@]}" || return 1
 }

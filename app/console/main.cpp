@@ -12,6 +12,7 @@
 #include "appbase/InputLoader.h"
 #include "program/RunGui.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -30,7 +31,7 @@ const char* const kUsage =
     "       quenby convert MOVIE... [-o OUTPUT] [--options FILE.tvo] [--set KEY=VALUE]... [--yes|--no]\n"
     "                      [--log FILE]\n"
     "       quenby extract MOVIE... [-o FOLDER] [--all] [--images png|swf|fla] [--texts txt|html|rtf|...]...\n"
-    "                      [--log FILE]\n"
+    "                      [--log FILE] [--yes|--no]\n"
     "       quenby options show|save FILE.tvo|load FILE.tvo|set KEY=VALUE...|reset|patch NAME\n"
     "       quenby components list|add PATH...|fill|folders\n"
     "       quenby log save FILE\n"
@@ -77,17 +78,19 @@ const char* const kExtractHelp =
     "  --all                every kind, in the first format of its line above (further\n"
     "                       --KIND options change single kinds)\n"
     "  --log FILE           also save the untranslated log into FILE\n"
+    "  --yes, --no          accepted as 'quenby convert' takes them; extraction asks nothing\n"
     "\n"
-    "With --all or --KIND options only the kinds named are extracted; without them the\n"
+    "An option's value may also follow an '=' (--images=png). With --all or --KIND options only the kinds named are extracted; without them the\n"
     "kinds chosen last time (as the Extract panel remembers them), or the first time\n"
     "those of --all. The choices are remembered. Formats this version cannot write yet\n"
     "are said so, and their kind is left out.\n"
     "\n"
     "Each object is logged on standard output as it is written; objects that could not\n"
-    "be written are warnings on standard error, and the extraction goes on. Progress\n"
-    "goes to the terminal. Ctrl-C cancels at the next object; what was written stays,\n"
-    "nothing half-written. Exit status: 0 all movies extracted (warnings or not), 1 a\n"
-    "movie failed, 2 a usage error, 130 cancelled.\n";
+    "be written are warnings on standard error, and the extraction goes on; a movie of\n"
+    "which no object could be written failed. Progress goes to the terminal. Ctrl-C\n"
+    "cancels at the next object; what was written stays, nothing half-written. Exit\n"
+    "status: 0 all movies extracted (warnings or not), 1 a movie failed, 2 a usage\n"
+    "error, 130 cancelled.\n";
 
 const char* const kOptionsHelp =
     "usage: quenby options show          every option with its value (disabled ones, and ones no\n"
@@ -133,6 +136,34 @@ std::string DistinctInRun(std::set<std::string>& taken, const std::string& path,
     return candidate;
 }
 
+// The arguments with "--option=value" taken as "--option value", up to a "--".
+std::vector<std::string> SplitOptionValues(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    bool options = true;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        options = options && a != "--";
+        const auto equals = a.find('=');
+        if (options && a.starts_with("--") && equals != std::string::npos) {
+            args.push_back(a.substr(0, equals));
+            args.push_back(a.substr(equals + 1));
+        } else {
+            args.push_back(a);
+        }
+    }
+    return args;
+}
+
+// Pointers to `args` in the argv form the parsers read.
+std::vector<char*> ArgvOf(std::vector<std::string>& args)
+{
+    std::vector<char*> pointers;
+    for (std::string& a : args)
+        pointers.push_back(a.data());
+    return pointers;
+}
+
 // Appends the saved-log text of the panel's log to `path`.
 bool AppendLog(ConsoleApplication& program, const std::string& path)
 {
@@ -144,13 +175,33 @@ bool AppendLog(ConsoleApplication& program, const std::string& path)
     return std::fclose(f) == 0 && ok;
 }
 
+// " (2 warnings)" after the closing line of a job that logged two; empty for none.
+std::string WarningNote(const app::JobLog& log)
+{
+    const auto lines = log.Local();
+    const auto warnings = std::count_if(lines.begin(), lines.end(),
+                                        [](const app::StyledLine& l) { return l.kind == app::LogKind::Warning; });
+    if (warnings == 0)
+        return {};
+    return " (" + std::to_string(warnings) + (warnings == 1 ? " warning)" : " warnings)");
+}
+
+// Whether the extraction left out a kind the movie holds, for want of its format.
+bool LeftOutGroups(const app::JobLog& log)
+{
+    const auto lines = log.Plain();
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string& l) { return l.find("; the group is left out.") != std::string::npos; });
+}
+
 // What the loop over the movies needs of one kind of job.
 struct MovieJob {
     app::JobController& controller;
     // The output the user chose for one movie (given absolute); empty: the one proposed.
     std::function<std::string(const std::string& input)> outputFor;
-    // The line that says where a sound job wrote.
-    std::function<void()> reportSuccess;
+    // The closing line of a job that ran to its end, `note` saying how many warnings it
+    // logged; false when the movie still failed (nothing of it could be written).
+    std::function<bool(const std::string& note)> reportSuccess;
 };
 
 // Runs the job over each movie in turn, as opening each movie and pressing the start
@@ -191,6 +242,12 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
         }
         std::error_code ec;
         const std::string absolute = fs::absolute(input, ec).lexically_normal().string();
+        if (!fs::exists(absolute, ec)) {
+            std::fprintf(stderr, "error: The file %s does not exist%s%s.\n", absolute.c_str(), ec ? ": " : "",
+                         ec ? ec.message().c_str() : "");
+            status = kExitFailed;
+            continue;
+        }
         if (!application.openFile(absolute)) {
             status = kExitFailed;
             continue;
@@ -198,6 +255,8 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
         if (const std::string output = job.outputFor(absolute); !output.empty())
             application.setOutput(output);
 
+        std::printf("Movie: %s\n", absolute.c_str());
+        std::fflush(stdout);
         application.startProcessAction();
         program.Main().RunUntil([&] { return !controller.jobActive(); });
         program.View().finishBar();
@@ -209,7 +268,8 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
         if (controller.wasCancelled())
             return kExitCancelled;
         if (controller.errorCode() > 0) {
-            job.reportSuccess();
+            if (!job.reportSuccess(WarningNote(controller.log())))
+                status = kExitFailed;
             std::fflush(stdout);
             if (controller.cancelledWhenComplete())
                 std::fputs("quenby: the interrupt came once the output was complete; it is kept whole.\n", stderr);
@@ -227,8 +287,12 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
     return notStarted ? kExitCancelled : status;
 }
 
-int Convert(int argc, char** argv)
+int Convert(int argc0, char** argv0)
 {
+    std::vector<std::string> args = SplitOptionValues(argc0, argv0);
+    std::vector<char*> pointers = ArgvOf(args);
+    const int argc = static_cast<int>(pointers.size());
+    char** argv = pointers.data();
     std::vector<std::string> inputs, settings;
     std::string output, optionFile, logFile;
     auto answer = platform::ConsoleAlerts::Answer::Ask;
@@ -302,7 +366,10 @@ int Convert(int argc, char** argv)
     const MovieJob job{
         *controller,
         [&](const std::string& input) { return DistinctInRun(outputs, OutputFor(input, output, inputs.size() > 1), true); },
-        [&] { std::printf("FLA document: %s\n", controller->jobOutput().c_str()); },
+        [&](const std::string& note) {
+            std::printf("FLA document: %s%s\n", controller->jobOutput().c_str(), note.c_str());
+            return true;
+        },
     };
     return quitWith(RunForEachMovie(program, job, inputs, logFile, signals));
 }
@@ -351,8 +418,12 @@ void ChooseAll(app::ExtractController& controller)
         controller.setChoice(ChoiceOf(g.kind), {true, g.formats.front().second});
 }
 
-int Extract(int argc, char** argv)
+int Extract(int argc0, char** argv0)
 {
+    std::vector<std::string> args = SplitOptionValues(argc0, argv0);
+    std::vector<char*> pointers = ArgvOf(args);
+    const int argc = static_cast<int>(pointers.size());
+    char** argv = pointers.data();
     std::vector<std::string> inputs;
     std::string output, logFile;
     bool all = false;
@@ -384,6 +455,8 @@ int Extract(int argc, char** argv)
             chosen.emplace_back(ChoiceOf(group->kind), format->second);
         } else if (a == "--all") {
             all = true;
+        } else if (a == "--yes" || a == "--no") {
+            // Extraction asks nothing; taken as conversion takes them, for one command line.
         } else if (a == "-o" || a == "--output") {
             output = next("a folder");
         } else if (a == "--log") {
@@ -430,6 +503,23 @@ int Extract(int argc, char** argv)
         return kExitUsage;
     }
 
+    // Which kinds are in force, and why: a remembered choice is easily forgotten.
+    std::string kinds;
+    for (const GroupNames& g : ExtractGroupNames()) {
+        const auto choice = controller.choice(ChoiceOf(g.kind));
+        if (!choice.on)
+            continue;
+        const auto format = std::find_if(g.formats.begin(), g.formats.end(),
+                                         [&](const auto& f) { return f.second == choice.format; });
+        kinds += std::string(kinds.empty() ? "" : ", ") + g.option + " " +
+                 (format != g.formats.end() ? format->first : "?");
+    }
+    std::printf("Kinds: %s (%s)\n", kinds.c_str(),
+                all || !chosen.empty() ? "as given"
+                : program.Defaults().Get("ExportOptions") ? "chosen last time; --all or --KIND FORMAT chooses others"
+                                                          : "all, the first time");
+    std::fflush(stdout);
+
     std::set<std::string> folders;
     const MovieJob job{
         controller,
@@ -439,14 +529,18 @@ int Extract(int argc, char** argv)
                 folder = inputs.size() > 1 ? (fs::path(output) / fs::path(folder).filename()).string() : output;
             return DistinctInRun(folders, folder, false);
         },
-        [&] {
+        [&](const std::string& note) {
             // The folder is made when the first object is written: a movie with none of the
             // chosen kinds leaves no folder, and naming one would send the user looking.
             std::error_code ec;
             if (fs::is_directory(controller.jobOutput(), ec))
-                std::printf("Output folder: %s\n", controller.jobOutput().c_str());
+                std::printf("Output folder: %s%s\n", controller.jobOutput().c_str(), note.c_str());
+            else if (LeftOutGroups(controller.log()))
+                std::printf("Nothing was extracted: the chosen kinds this movie holds cannot be extracted in "
+                            "their chosen formats yet.\n");
             else
                 std::printf("Nothing was extracted: the movie holds none of the chosen kinds.\n");
+            return true;
         },
     };
     const int status = RunForEachMovie(program, job, inputs, logFile, signals);

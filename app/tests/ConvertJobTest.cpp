@@ -96,7 +96,8 @@ TEST(ConvertJob, EachFailureHasItsCodeNameAndAlert)
         {(dir / "garbage.swf").string(), true, -3,
          "Bad SWF file " + (dir / "garbage.swf").string() + ". It does not comply with Macromedia specifications.",
          "The file " + (dir / "garbage.swf").string() + " is not a valid SWF movie.",
-         "If this keeps happening, please send the movie and the saved log to the developers. "},
+         // Not a movie at all: nothing for the developers.
+         ""},
         {CorpusMovie(), false, -4, "Error generating FLA file from " + CorpusMovie() + ".",
          "Could not make an FLA document from " + CorpusMovie() + ".",
          "If this keeps happening, please send the movie and the saved log to the developers. "},

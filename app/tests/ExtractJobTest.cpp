@@ -161,7 +161,8 @@ TEST(ExtractJob, EachFailureHasItsCodeNameAndAlert)
          ""},
         {(dir / "garbage.swf").string(), vexa::extractor::extract_all, -4,
          "Error exporting resources from " + (dir / "garbage.swf").string() + ".",
-         "Could not extract the objects of " + (dir / "garbage.swf").string() + ".", sendMail},
+         // Not a movie at all: nothing for the developers.
+         "Could not extract the objects of " + (dir / "garbage.swf").string() + ".", ""},
         {Movie("swf-tags/DefineShape3.swf"),
          [](CSWFStream*, const vexa::extractor::format_codes&, CInterface*,
             const std::string& folder) -> bool { throw std::runtime_error(folder); },

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -60,6 +61,16 @@ TEST(Program, SamplesAreWhatTheirGeneratorWrites)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(testing_support::ReadBytes(dir / "shapes.swf"),
               testing_support::ReadBytes(testing_support::SourceDir() / "samples/shapes.swf"));
+
+    // Options are never taken for the folder.
+    const std::string samples = std::string(QUENBY_BINARY_DIR) + "/app/quenby_samples";
+    const auto help = RunCommand({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" --help", samples, dir.Path().string()});
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_TRUE(Has(help.out, "usage: quenby_samples")) << help.out;
+    const auto bogus = RunCommand({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" --bogus", samples, dir.Path().string()});
+    EXPECT_EQ(bogus.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir / "--help"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "--bogus"));
 }
 
 TEST(Program, UsageAndRefusals)
@@ -81,6 +92,8 @@ TEST(Program, UsageAndRefusals)
         {{"convert"}, 2, "", "no movie given"},
         {{"convert", "--bogus", "x.swf"}, 2, "", "unknown option --bogus"},
         {{"convert", (dir / "notes.txt").string()}, 1, "", "This file is not supported."},
+        {{"extract", "--no", "--images=png", (dir / "notes.txt").string()}, 1, "Kinds: images png", "This file is not supported."},
+        {{"extract", "--images=gif", (dir / "notes.txt").string()}, 2, "", "gif is not a format of images"},
         {{"convert", (dir / "broken.swf").string()}, 1, "Starting conversion...", "is not a valid SWF movie"},
         {{"convert", lzma}, 1, "Starting conversion...", "LZMA-compressed movies are not supported"},
         {{"extract", "--all", "-o", (dir / "lzma").string(), lzma}, 1, "", "LZMA-compressed movies are not supported"},
@@ -174,7 +187,12 @@ TEST(Program, EachMovieLogsUnderItsOwnStartAndFailuresSayWhy)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "SWF objects extraction started.") << sound.out;
+    // The kinds in force come first, and each movie is named before its job starts.
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].starts_with("Kinds: images png, texts txt,")) << sound.out;
+    EXPECT_EQ(lines[1], "Movie: " + sample) << sound.out;
+    EXPECT_EQ(lines[2], "SWF objects extraction started.") << sound.out;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Movie: " + sample), 2) << sound.out;
     int movies = 0;
     bool inside = false;
     for (const std::string& line : lines) {

@@ -203,9 +203,16 @@ std::vector<Tag> LargeMovie(unsigned frames)
 
 int main(int argc, char** argv)
 {
+    const char* const usage = "usage: quenby_samples [--large FRAMES] FOLDER\n"
+                              "Writes the sample movies (with --large, one of FRAMES frames) into FOLDER.\n";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     const bool large = argc == 4 && std::string(argv[1]) == "--large";
-    if (argc != 2 && !large) {
-        std::fputs("usage: quenby_samples [--large FRAMES] FOLDER\n", stderr);
+    // A folder name is never taken for an option it looks like.
+    if ((argc != 2 && !large) || (argc == 2 && argv[1][0] == '-')) {
+        std::fputs(usage, stderr);
         return 2;
     }
     const Tag showFrame{SwfTag::ShowFrame, {}};

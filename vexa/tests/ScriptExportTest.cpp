@@ -114,7 +114,7 @@ TEST(ScriptExport, AFileThatCannotBeWrittenIsReportedAndTheOthersAreWritten)
     std::filesystem::create_directories(dir / "Scripts" / "Frame 0.as");
     const auto files = Export(movie({do_action("stop"), show_frame()}), 0, dir.Path(), log);
     EXPECT_EQ(files, (std::vector<std::string>{"Scripts/Frame 0/Action tag #0.as"}));
-    EXPECT_EQ(log.warnings, (std::vector<std::string>{"Scripts/Frame 0 was not written.",
+    EXPECT_EQ(log.warnings, (std::vector<std::string>{"Scripts/Frame 0 was not written: the file cannot be written: Is a directory.",
                                                       "1 of 1 resources were not written."}));
 }
 
@@ -191,4 +191,17 @@ TEST(ScriptExport, ClassesGoUnderTheirPackageFolders)
         Export(bytes, format, listing.Path(), log);
         EXPECT_FALSE(std::filesystem::exists(listing / "Scripts/Classes")) << format;
     }
+}
+
+// A clip that stays three frames with one handler gives that handler one file.
+TEST(ScriptExport, AClipsHandlerIsWrittenOnceHoweverLongTheClipStays)
+{
+    TempDir dir;
+    RecordingInterface log;
+    const auto files = Export(movie({define_sprite(3, {show_frame()}), place_clip(1, 3, {{kLoad, "stop"}}), show_frame(),
+                                     show_frame(), show_frame()}),
+                              0, dir.Path(), log);
+    EXPECT_EQ(files, (std::vector<std::string>{"Scripts/Frame 0.as", "Scripts/Frame 0/ClipEvent for Sprite 3 at Layer 1.as",
+                                               "Scripts/Frame 0/ClipEvent for Sprite 3 at Layer 1/On load.as"}));
+    EXPECT_TRUE(log.warnings.empty());
 }

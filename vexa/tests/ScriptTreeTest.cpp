@@ -89,24 +89,29 @@ TEST(ScriptTree, AnInitClipForALaterSpriteIsIgnoredAndALaterOneReplacesTheFirst)
     EXPECT_EQ(sprite->get_initclip()->get_script(), L"#initclip 0\ntrace(\"second\");\n#endinitclip");
 }
 
-TEST(ScriptTree, ClipEventsFollowTheirInstanceThroughEveryFrameItIsShown)
+// An instance's handlers are listed once, in the frame that places them, however long
+// it stays; placed again, it lists them again.
+TEST(ScriptTree, ClipEventsAreListedWhereTheirInstanceIsPlaced)
 {
     const Bytes bytes = movie({
         define_sprite(3, {show_frame()}),
         place_clip(2, 3, {{kLoad | kEnterFrame, "stop"}, {kPress | kKeyPress, "play", '/'}}),
         show_frame(),
         show_frame(),
+        show_frame(),
         remove2(2),
+        show_frame(),
+        place_clip(2, 3, {{kLoad, "play"}}),
+        show_frame(),
         show_frame(),
     });
     EXPECT_EQ(Outline(bytes), "Frame 0\n"
                               "  ClipEvent for Sprite 3 at Layer 2\n"
                               "    On enterFrame, load\n"
                               "    On keyPress \"/\", press\n"
-                              "Frame 1\n"
+                              "Frame 4\n"
                               "  ClipEvent for Sprite 3 at Layer 2\n"
-                              "    On enterFrame, load\n"
-                              "    On keyPress \"/\", press\n");
+                              "    On load\n");
 }
 
 TEST(ScriptTree, ScriptsDecompileWithTheirHeads)
@@ -149,10 +154,13 @@ TEST(ScriptTree, EveryNodeKnowsItsParent)
 
 TEST(ScriptTree, ClipEventsShownInFrameAfterFrameStopAtTheCap)
 {
-    // 1000 handlers shown in 140 frames would be 140,000 scripts.
+    // 140 clips of 1000 handlers, one placed a frame, would be 140,000 scripts.
     const std::vector<ClipEvent> handlers(1000, ClipEvent{kLoad, "stop"});
-    std::vector<TagRecord> tags = {define_sprite(3, {show_frame()}), place_clip(1, 3, handlers)};
-    tags.insert(tags.end(), 140, show_frame());
+    std::vector<TagRecord> tags = {define_sprite(3, {show_frame()})};
+    for (std::uint16_t depth = 1; depth <= 140; ++depth) {
+        tags.push_back(place_clip(depth, 3, handlers));
+        tags.push_back(show_frame());
+    }
     auto tree = tree_of(movie(tags));
     ASSERT_TRUE(tree);
     auto& pool = tree->get_actions();

@@ -40,17 +40,19 @@ TEST(TextExport, StaticTextInEachFormat)
     auto tree = tree_of(TwoLineMovie());
     ASSERT_TRUE(tree);
     auto& t = static_cast<vexa::tree::static_text&>(*tree->get_texts().find(4));
-    // The first line sits at 240, not at 0: it starts with a line end. The last run
-    // names a glyph its font does not have.
-    EXPECT_EQ(text::to_txt().convert(t), L"\nAB\nC<&}\u00E9?\n");
+    // The first line sits at 240: the text starts with it, not with a line end. The
+    // last run shares the second line and names a glyph its font does not have; in
+    // HTML it follows that line's text with no break, which a browser would show as
+    // a space.
+    EXPECT_EQ(text::to_txt().convert(t), L"AB\nC<&}\u00E9?\n");
     EXPECT_EQ(text::to_html().convert(t),
-              L"<font name=\"Arial\"><i><font size=12><br>AB</font></i></font>\n"
-              L"<font name=\"Odd;{x}&quot;\"><b><font size=24><font color=#0a0bff><br>C&lt;&amp;}\u00E9</font></font></b></font>\n"
-              L"?\n");
+              L"<font name=\"Arial\"><i><font size=12>AB</font></i></font>"
+              L"<font name=\"Odd;{x}&quot;\"><b><font size=24><font color=#0a0bff><br>\n"
+              L"C&lt;&amp;}\u00E9</font></font></b></font>?\n");
     EXPECT_EQ(text::to_rtf().convert(t),
               "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Odd\\'3b\\{x\\}\";}}"
               "{\\colortbl;\\red10\\green11\\blue255;}\\sectd\\pard\\plain "
-              "\\f0\\fs24\\par AB\n\\f1\\fs48\\cf1\\par C<&\\}\\u233\\'3f\n?\n\\par}");
+              "\\f0\\fs24 AB\n\\f1\\fs48\\cf1\\par C<&\\}\\u233\\'3f\n?\n\\par}");
 }
 
 TEST(TextExport, DynamicTextInEachFormat)

@@ -1,4 +1,5 @@
 #include "jobs/ConvertController.h"
+#include "jobs/MovieSurvey.h"
 
 #include "appbase/InputLoader.h"
 #include "flaer/options/Tuning.h"
@@ -135,15 +136,22 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
     if (loaded == LoadResult::LzmaCompressed)
         fail(kBadData, FormatText(std::string("Bad SWF file %@. ") + kLzmaNotSupported + ".", pathArg),
              "OtherError", FormatText(Localized("errLzmaSwfFileMessage"), pathArg));
+    // A file that does not even start as a movie is the user's mistake; a movie that
+    // does not read may be the reader's.
     if (loaded != LoadResult::Loaded) {
         messages.SendWarning("The movie cannot be read: %s.", DescribeReadFailure(reading).c_str());
         fail(kBadData, FormatText("Bad SWF file %@. It does not comply with Macromedia specifications.", pathArg),
-             "ConvertionError", FormatText(Localized("errBadSwfFileMessage"), pathArg));
+             StartsAsReadableMovie(*data) ? "ConvertionError" : "OtherError",
+             FormatText(Localized("errBadSwfFileMessage"), pathArg));
     }
 
+    for (const std::string& w : SurveyWarnings(SurveyMovie(*data), "converted"))
+        messages.SendWarning("%s", w.c_str());
+
+    // A document that could not be saved has its reason logged already.
     if (!RunConvertEngine(m_Engine, &document, m_Output, tuning, &messages))
-        fail(kEngineFailed, FormatText("Error generating FLA file from %@.", pathArg), "ConvertionError",
-             FormatText(Localized("errErrorFlaConverterMessage"), pathArg));
+        fail(kEngineFailed, FormatText("Error generating FLA file from %@.", pathArg),
+             reasonLogged() ? "OtherError" : "ConvertionError", FormatText(Localized("errErrorFlaConverterMessage"), pathArg));
 }
 
 std::string ConvertController::alertMessageFor(const std::string& name) const

@@ -1,4 +1,5 @@
 #include "jobs/ExtractController.h"
+#include "jobs/MovieSurvey.h"
 
 #include "appbase/InputLoader.h"
 
@@ -157,6 +158,9 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
     if (!note.empty())
         messages.SendWarning("%s", note.c_str());
 
+    for (const std::string& w : SurveyWarnings(SurveyMovie(*data), "extracted"))
+        messages.SendWarning("%s", w.c_str());
+
     const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data->size())};
     CSWFStream stream;
     if (!stream.WriteBuf(data->data(), static_cast<unsigned long>(data->size())))
@@ -171,9 +175,11 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
         // Every engine failure, the cancel signal among them, fails the extraction.
         extracted = false;
     }
+    // A failure the extraction has already explained (a folder or files it could not
+    // write), or a file that is no movie it reads, is the user's to mend.
     if (!extracted)
-        fail(kEngineFailed, FormatText("Error exporting resources from %@.", pathArg), "ExtractingError",
-             FormatText(Localized("errErrorExportingMessage"), pathArg));
+        fail(kEngineFailed, FormatText("Error exporting resources from %@.", pathArg),
+             reasonLogged() || !StartsAsReadableMovie(*data) ? "OtherError" : "ExtractingError", FormatText(Localized("errErrorExportingMessage"), pathArg));
 }
 
 std::string ExtractController::alertMessageFor(const std::string& name) const

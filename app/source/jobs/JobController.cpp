@@ -131,6 +131,14 @@ void JobController::body(platform::WorkerThread& worker)
     m_Services.main.Perform([this] { reloadLogArray(); }, false);
 }
 
+bool JobController::reasonLogged() const
+{
+    const auto lines = m_Log.Local();
+    return std::any_of(lines.begin(), lines.end(), [](const StyledLine& l) {
+        return l.kind == LogKind::Error || l.kind == LogKind::CriticalError;
+    });
+}
+
 void JobController::handleFailure(const JobFailure& failure, platform::WorkerThread& worker)
 {
     if (worker.IsCancelled()) {

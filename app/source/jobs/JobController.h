@@ -108,6 +108,10 @@ protected:
     // Sets the result code, logs the plain line and throws the named failure.
     [[noreturn]] void fail(int code, const std::string& plainLine, const std::string& name, const std::string& reason);
 
+    // Whether the job has logged an error of its own, so that the reason of a failure
+    // is already told and the failure is not one to send to the developers.
+    bool reasonLogged() const;
+
     std::string Localized(const std::string& key) const { return m_Services.bundle.LocalizedString(key); }
     void setActionTitle(const char* title, const char* tooltip);
     // Shows a one-button alert on the main thread and waits for it.

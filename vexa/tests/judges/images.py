@@ -9,12 +9,20 @@ listed first). Prints one line per bitmap and exits 1 when any file is missing o
 differs.
 """
 import os
+import struct
 import sys
 
 from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'testing'))
 from swf_bitmaps import bitmap_tags, expected_jpeg, expected_lossless, jpeg3_alpha, jpeg_data, rgba, same  # noqa: E402
+
+
+def straightened(pixels, size):
+    """Colour stored multiplied by its alpha, as the extraction writes it: straight."""
+    image = Image.new('RGBa', size)
+    image.putdata(pixels)
+    return rgba(image)
 
 
 def main():
@@ -33,6 +41,10 @@ def main():
             premultiplied = False
             if code in (20, 36):
                 expected, premultiplied = expected_lossless(code, body)
+                if code == 36 and body[2] == 3:
+                    # A colour table with alpha holds colour multiplied by it, as 32-bit pixels do.
+                    expected = straightened(expected, struct.unpack_from('<HH', body, 3))
+                    premultiplied = True
             else:
                 data = jpeg_data(code, body, tables)
                 if data[:4] in (b'\x89PNG', b'GIF8'):
@@ -43,7 +55,11 @@ def main():
                         print('OK', ours_file)
                     continue
                 expected = expected_jpeg(code, body, data)
-                if code == 35 and not jpeg3_alpha(body) and not ours_file.endswith('.jpg'):
+                if code == 35 and jpeg3_alpha(body):
+                    # The picture's colour is multiplied by the alpha layer.
+                    expected = straightened(expected, Image.open(ours_file).size)
+                    premultiplied = True
+                elif code == 35 and not ours_file.endswith('.jpg'):
                     print('NOT A JPEG', ours_file)
                     failed += 1
                     continue

@@ -1,6 +1,7 @@
 #include "extractor/extract_all.h"
 
 #include "extractor/details/output.h"
+#include "extractor/details/write.h"
 #include "extractor/image.h"
 #include "extractor/script.h"
 #include "extractor/sound.h"
@@ -132,8 +133,9 @@ void extractor::report(bool written, const std::string& why)
     if (written)
         return;
     ++m_failures;
-    m_interface.SendWarning("%s was not written: %s.", m_current.c_str(),
-                            why.empty() ? "the writer gave no reason" : why.c_str());
+    if (details::is_write_failure(why))
+        ++m_write_failures;
+    m_interface.SendWarning("%s was not written: %s.", m_current.c_str(), why.c_str());
 }
 
 void extractor::visit(tree::image& node)
@@ -186,10 +188,14 @@ void extractor::on_sound(tree::sound& sound)
 void extractor::visit(tree::as::action& node)
 {
     const std::size_t failed = m_scripts->get_failures();
+    const std::size_t written = m_scripts->get_written();
     node.accept_visitor(static_cast<tree::as::action_visitor&>(*m_scripts));
-    // One resource of the list, however many of its files failed.
-    if (m_scripts->get_failures() != failed)
+    // One resource of the list, however many of its files failed; one that wrote
+    // some of its files is only partly lost.
+    if (m_scripts->get_failures() != failed) {
         ++m_failures;
+        ++(m_scripts->get_written() == written ? m_write_failures : m_partly_written);
+    }
     m_task->step();
 }
 
@@ -237,7 +243,7 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
 
         interfaced_handler handler(sink_to);
         progress::progress root(handler);
-        std::size_t failures = 0;
+        std::size_t failures = 0, write_failures = 0;
         {
             extractor walker(formats, sink_to);
             try {
@@ -247,9 +253,17 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
                 throw;
             }
             failures = walker.get_failures();
+            write_failures = walker.get_write_failures();
+            if (walker.get_partly_written() > 0)
+                write_failures = 0;
         }
         if (failures > 0)
             sink_to.SendWarning("%zu of %zu resources were not written.", failures, list.size());
+        // Not one object written, and the system refused some: the movie was not extracted.
+        if (write_failures > 0 && failures == list.size()) {
+            sink_to.SendCriticalError("No object could be written into %s.", output_folder.c_str());
+            return false;
+        }
         return true;
     } catch (const details::output_error& failure) {
         try {

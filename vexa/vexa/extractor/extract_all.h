@@ -69,6 +69,10 @@ public:
                  progress::progress& root);
     // The resources whose writer wrote nothing.
     std::size_t get_failures() const { return m_failures; }
+    // The failures of those whose file the system refused.
+    std::size_t get_write_failures() const { return m_write_failures; }
+    // Those that wrote some of their files (scripts).
+    std::size_t get_partly_written() const { return m_partly_written; }
 
 private:
     using tree::visitor::visit;
@@ -95,6 +99,8 @@ private:
     std::unique_ptr<as_extractor> m_scripts;
     std::string m_current;
     std::size_t m_failures = 0;
+    std::size_t m_write_failures = 0;
+    std::size_t m_partly_written = 0;
 };
 
 } // namespace vexa::extractor

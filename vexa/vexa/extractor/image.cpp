@@ -84,8 +84,12 @@ public:
     {
         for (std::size_t i = 0; i < imaging::Bitmap::kPaletteSize; ++i) {
             imaging::PaletteEntry e{0, 0, 0, static_cast<std::uint8_t>(Alpha ? 0 : 255)};
-            if (i < entries)
-                e = imaging::PaletteEntry{rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]};
+            // Table colours with alpha are stored multiplied by it, as 32-bit pixels are.
+            if (i < entries) {
+                const std::uint8_t* c = rgba + i * 4;
+                e = Alpha ? imaging::PaletteEntry{straight(c[0], c[3]), straight(c[1], c[3]), straight(c[2], c[3]), c[3]}
+                          : imaging::PaletteEntry{c[0], c[1], c[2], c[3]};
+            }
             m_bitmap->SetPaletteEntry(i, e);
         }
     }
@@ -208,6 +212,13 @@ bool extract_jpeg3(tree::image& image, std::vector<std::uint8_t>& out, std::stri
     for (std::uint32_t y = 0; y < mask.GetHeight(); ++y)
         std::copy_n(layer->GetData() + std::size_t{y} * mask.GetWidth(), mask.GetWidth(), mask.GetLine(y));
     bitmap.SetAlphaChannel(mask);
+    // The picture's colour is stored multiplied by the alpha layer.
+    for (std::uint32_t y = 0; y < bitmap.GetHeight(); ++y) {
+        std::uint8_t* p = bitmap.GetLine(y);
+        for (std::uint32_t x = 0; x < bitmap.GetWidth(); ++x, p += 4)
+            for (int c = 0; c < 3; ++c)
+                p[c] = straight(p[c], p[3]);
+    }
     out = encode(bitmap, imaging::Bitmap::kPaletteSize, why);
     return !out.empty();
 }

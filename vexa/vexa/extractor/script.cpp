@@ -3,6 +3,7 @@
 #include "extractor/details/as/printer.h"
 #include "extractor/details/output.h"
 #include "extractor/details/write.h"
+
 #include "extractor/extract_all.h"
 #include "progress/progress.h"
 #include "tree/as/action.h"
@@ -19,6 +20,7 @@
 #include "display/ControlTags.h"
 #include "movie/SWF.h"
 
+#include <cerrno>
 #include <set>
 
 namespace vexa::extractor {
@@ -146,10 +148,13 @@ void as_extractor::visit(tree::as::action& node)
 void as_extractor::write(const std::string& relative,
                          const std::function<bool(const OutputPath&)>& writer)
 {
-    if (writer(m_output.full(relative)))
+    errno = 0;
+    if (writer(m_output.full(relative))) {
+        ++m_written;
         return;
+    }
     ++m_failures;
-    m_interface.SendWarning("%s was not written.", relative.c_str());
+    m_interface.SendWarning("%s was not written: %s.", relative.c_str(), details::write_failure().c_str());
 }
 
 void as_extractor::write_classes(tree::swf& movie)

@@ -67,6 +67,7 @@ public:
     void write_classes(tree::swf& movie);
     // The files that could not be written.
     std::size_t get_failures() const { return m_failures; }
+    std::size_t get_written() const { return m_written; }
 
 private:
     struct entry {
@@ -85,6 +86,7 @@ private:
     std::int32_t m_format;
     CInterface& m_interface;
     std::size_t m_failures = 0;
+    std::size_t m_written = 0;
 };
 
 } // namespace vexa::extractor

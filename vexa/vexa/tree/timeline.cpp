@@ -63,6 +63,8 @@ private:
         const CPlacementLink* last = nullptr;
         std::shared_ptr<placeobject> place;
         placeable* node = nullptr;
+        // The place tag whose clip events are listed already.
+        const CPlaceObject2Tag* events = nullptr;
     };
 
     void place(frame& f, const CDisplayState& display)
@@ -81,18 +83,20 @@ private:
             }
             if (s.node) {
                 f.m_placements.push_back(frame::placement{depth, s.node, s.place});
-                add_clipevents(f, depth, entry);
+                add_clipevents(f, depth, entry, s);
             }
         }
     }
 
-    // The clip events of the last place tag at the depth that carries some; every
-    // frame showing the instance lists them.
-    void add_clipevents(frame& f, std::uint32_t depth, const CDisplayEntry& entry)
+    // The clip events of the last place tag at the depth that carries some, listed in
+    // the frame that places them: the instance keeps its handlers while it stays, and
+    // each handler is one script, not one a frame.
+    void add_clipevents(frame& f, std::uint32_t depth, const CDisplayEntry& entry, slot& s)
     {
         CPlaceObject2Tag* place = entry.last ? entry.last->clipActions : nullptr;
-        if (!place)
+        if (!place || place == s.events)
             return;
+        s.events = place;
         const CClipActionsRecordsItem* records = place->m_ClipActions->m_ClipActionsRecords.get();
         const std::size_t count = records ? static_cast<std::size_t>(records->GetSize()) : 0;
         if (!m_owner.get_swf().get_actions().count_clipevent_scripts(count))

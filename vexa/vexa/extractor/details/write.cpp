@@ -5,10 +5,13 @@
 #include "base/Str.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace vexa::extractor::details {
 
 namespace {
+
+const std::string kCannotWrite = "the file cannot be written";
 
 bool write_file(const OutputPath& file, const void* data, std::size_t size, std::string* why)
 {
@@ -18,7 +21,7 @@ bool write_file(const OutputPath& file, const void* data, std::size_t size, std:
     if (failure.code == ENOSPC || failure.code == EDQUOT)
         throw output_error("The disk is full: " + failure.reason + ".");
     if (why)
-        *why = failure.reason;
+        *why = kCannotWrite + ": " + failure.reason;
     return false;
 }
 
@@ -44,6 +47,16 @@ bool write_text(const std::string& bytes, const OutputPath& file, std::string* w
 bool write_bytes(const std::vector<std::uint8_t>& bytes, const OutputPath& file, std::string* why)
 {
     return write_file(file, bytes.data(), bytes.size(), why);
+}
+
+std::string write_failure()
+{
+    return errno == 0 ? kCannotWrite : kCannotWrite + ": " + std::strerror(errno);
+}
+
+bool is_write_failure(const std::string& why)
+{
+    return why.starts_with(kCannotWrite);
 }
 
 } // namespace vexa::extractor::details

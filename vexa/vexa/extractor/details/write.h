@@ -18,4 +18,10 @@ bool write_text(const std::wstring& text, const OutputPath& file, std::string* w
 bool write_text(const std::string& bytes, const OutputPath& file, std::string* why = nullptr);
 bool write_bytes(const std::vector<std::uint8_t>& bytes, const OutputPath& file, std::string* why = nullptr);
 
+// Why the last of these writers failed, with the system's reason when it gave one
+// ("the file cannot be written: Is a directory").
+std::string write_failure();
+// Whether a reason is one write_failure gave.
+bool is_write_failure(const std::string& why);
+
 } // namespace vexa::extractor::details

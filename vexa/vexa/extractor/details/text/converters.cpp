@@ -26,19 +26,21 @@ struct line_run {
 };
 
 // Walks the runs of a static text. A run whose Y offset differs from the line's
-// starts a new line; the first line sits at 0.
+// starts a new line; the first run starts the first line wherever it sits.
 void walk(tree::static_text& text, const std::function<void(const line_run&)>& f)
 {
     tree::font* current = nullptr;
     std::int32_t line = 0;
+    bool started = false;
     text.for_each_run([&](const tree::static_text::run& r) {
         if (r.style.m_StyleFlagsHasFont)
             current = text.find_font(r.style.m_FontId);
         bool newLine = false;
-        if (r.style.m_StyleFlagsHasYOffset && r.style.m_YOffset != line) {
-            newLine = true;
+        if (r.style.m_StyleFlagsHasYOffset) {
+            newLine = started && r.style.m_YOffset != line;
             line = r.style.m_YOffset;
         }
+        started = true;
         std::wstring chars;
         for (int g = 0; g < r.glyphs.GetSize(); ++g) {
             auto* entry = dynamic_cast<const CGlyphEntryItem*>(r.glyphs.GetItem(g));
@@ -160,12 +162,14 @@ std::wstring to_html::convert(tree::static_text& text)
         }
         if (r.run.style.m_TextColor)
             write_color(out, closers, *r.run.style.m_TextColor);
+        // Runs of one line follow each other without a break, which a browser would show
+        // as a space.
         if (r.new_line)
-            out += L"<br>";
+            out += L"<br>\n";
         out += escape_html(r.chars);
-        out += closers.close() + L"\n";
+        out += closers.close();
     });
-    return out;
+    return out + L"\n";
 }
 
 std::wstring to_html::convert(tree::dynamic_text& text)

@@ -1,0 +1,197 @@
+// What a job says about a movie it could only partly use: the warning, the closing line
+// and the exit status a user running the program over a folder of movies relies on.
+#include "jobs/MovieSurvey.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using testing_support::CorpusPath;
+using testing_support::ReadBytes;
+using testing_support::RunCommand;
+using testing_support::TempDir;
+
+namespace {
+
+std::vector<std::uint8_t> Corpus(const std::string& name) { return ReadBytes(CorpusPath("swf-tags/" + name)); }
+
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+// The header's length made to match the bytes, so only the tag list shows the cut.
+std::vector<std::uint8_t> CutWithHonestLength(std::vector<std::uint8_t> bytes, std::size_t size)
+{
+    bytes.resize(size);
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+    return bytes;
+}
+
+std::string LastLine(const std::string& text)
+{
+    std::string last;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            last = line;
+    return last;
+}
+
+} // namespace
+
+TEST(MovieSurvey, FindsWhatIsMissingAndWhatIsLeftOut)
+{
+    const auto button = Corpus("DefineButton-MX.swf");
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t missing;
+        bool endsEarly;
+        int as3;
+    };
+    const Case cases[] = {
+        {"whole movie", button, 0, false, 0},
+        {"cut inside a tag", Cut(button, 120), button.size() - 120, true, 0},
+        {"cut, header length rewritten", CutWithHonestLength(button, 120), 0, true, 0},
+        {"cut between tags, header length rewritten", CutWithHonestLength(button, 126), 0, true, 0},
+        {"compressed whole movie", Corpus("zlib.swf"), 0, false, 0},
+        {"bytecode block", Corpus("Avm2Dummy.swf"), 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        const app::MovieSurvey survey = app::SurveyMovie(c.bytes);
+        EXPECT_EQ(survey.missingBytes, c.missing) << c.name;
+        EXPECT_EQ(survey.endsEarly, c.endsEarly) << c.name;
+        EXPECT_EQ(survey.actionScript3Blocks, c.as3) << c.name;
+        EXPECT_EQ(app::SurveyWarnings(survey, "converted").empty(), c.missing == 0 && !c.endsEarly && c.as3 == 0)
+            << c.name;
+    }
+}
+
+TEST(JobOutcome, PartlyUsableMoviesWarnAndSaySoOnTheirLastLine)
+{
+    TempDir dir;
+    const auto button = Corpus("DefineButton-MX.swf");
+    const auto text = Corpus("DefineText2-MX.swf");
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::vector<std::string> command;
+        int status;
+        std::string warning;    // in standard error; empty: no warning at all
+        std::string lastLine;   // starts the last line of standard output
+    };
+    const Case cases[] = {
+        {"sound movie", button, {"convert", "--yes"}, 0, "", "FLA document: "},
+        {"truncated movie", Cut(button, 120), {"convert", "--yes"}, 0,
+         "warning: The movie ends early: " + std::to_string(button.size() - 120) + " bytes", "FLA document: "},
+        {"truncated movie extracted", Cut(text, 135), {"extract", "--yes", "--texts=txt"}, 0,
+         "warning: The movie ends early: ", "Output folder: "},
+        {"header only", Cut(button, 20), {"convert", "--yes"}, 1, "", ""},
+        {"ActionScript 3 movie", Corpus("Avm2Dummy.swf"), {"convert", "--no"}, 0,
+         "warning: ActionScript 3 is not converted: the movie's ActionScript 3 code (1 block) is left out.",
+         "FLA document: "},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const auto movie = dir / ("movie" + std::to_string(++n) + ".swf");
+        testing_support::WriteBytes(movie, c.bytes);
+        const auto out = dir / ("out" + std::to_string(n));
+        std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                         "XDG_DATA_HOME=" + (dir / "data").string(),
+                                         "XDG_STATE_HOME=" + (dir / "state").string(),
+                                         std::string(QUENBY_BINARY_DIR) + "/app/quenby"};
+        argv.insert(argv.end(), c.command.begin(), c.command.end());
+        argv.insert(argv.end(), {"-o", out.string() + "/", movie.string()});
+        const auto run = RunCommand(argv);
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.out << run.err;
+        if (c.warning.empty())
+            EXPECT_EQ(run.err.find("warning: "), std::string::npos) << c.name << "\n" << run.err;
+        else
+            EXPECT_NE(run.err.find(c.warning), std::string::npos) << c.name << "\n" << run.err;
+        const std::string last = LastLine(run.out);
+        if (c.status != 0) {
+            EXPECT_EQ(last.rfind("FLA document: ", 0), std::string::npos) << c.name << "\n" << run.out;
+            continue;
+        }
+        EXPECT_EQ(last.rfind(c.lastLine, 0), 0u) << c.name << "\n" << run.out;
+        // The closing line counts the warnings the user has to look back for.
+        EXPECT_EQ(last.ends_with(" warning)"), !c.warning.empty()) << c.name << "\n" << run.out;
+    }
+}
+
+// Each failure names its own reason, ends with status 1 and no closing success line, and
+// only a fault of the program's own asks for the movie to be sent to the developers.
+TEST(JobOutcome, FailuresSayWhyAndSuccessLinesSayWhatHappened)
+{
+    TempDir dir;
+    const std::string text = (dir / "notes.swf").string();
+    std::ofstream(text) << "just some notes";
+    std::ofstream(dir / "file") << "not a folder";
+    const std::string images = CorpusPath("swf-tags/DefineBitsJpeg2-MX.swf").string();
+    const std::string shapes = CorpusPath("swf-tags/DefineShape.swf").string();
+    std::filesystem::create_directories(dir / "blocked/Images/Image 1.jpg");
+    const std::string sendLine = "please send the movie";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string said;     // in standard output and error together
+        std::string lastLine; // starts the last line of standard output; empty: not checked
+    };
+    const Case cases[] = {
+        {"missing movie", {"convert", (dir / "gone.swf").string()}, 1,
+         "error: The file " + (dir / "gone.swf").string() + " does not exist.", ""},
+        {"text file", {"convert", "--yes", text}, 1, "is not a valid SWF movie.", ""},
+        {"text file extracted", {"extract", "--all", "-o", (dir / "t").string(), text}, 1, "The movie cannot be read", ""},
+        {"LZMA movie", {"extract", "--all", "-o", (dir / "l").string(), CorpusPath("swf-tags/lzma.swf").string()}, 1,
+         "LZMA-compressed movies are not supported", ""},
+        {"document under a file", {"convert", "--yes", "-o", (dir / "file/x.fla").string(), shapes}, 1,
+         "could not be created: Not a directory", ""},
+        {"folder under a file", {"extract", "--images", "png", "-o", (dir / "file/x").string(), images}, 1,
+         "Not a directory", ""},
+        {"no file could be written", {"extract", "--images", "png", "-o", (dir / "blocked").string(), images}, 1,
+         "Images/Image 1 was not written: the file cannot be written: Is a directory.", ""},
+        {"kinds not available yet", {"extract", "--all", "-o", (dir / "s").string(), shapes}, 0,
+         "warning: Shapes: ", "Nothing was extracted: the chosen kinds this movie holds cannot be extracted"},
+        {"kinds remembered", {"extract", "-o", (dir / "r").string(), images}, 0,
+         "Kinds: images png (chosen last time", "Output folder: " + (dir / "r").string()},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                         "XDG_DATA_HOME=" + (dir / "data").string(),
+                                         "XDG_STATE_HOME=" + (dir / "state").string(),
+                                         std::string(QUENBY_BINARY_DIR) + "/app/quenby"};
+        if (std::string(c.name) == "kinds remembered") {
+            auto first = argv;
+            first.insert(first.end(), {"extract", "--images", "png", "-o", (dir / "r0").string(), images});
+            ASSERT_EQ(RunCommand(first).status, 0);
+        }
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const auto run = RunCommand(argv);
+        const std::string said = run.out + run.err;
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.name << "\n" << said;
+        EXPECT_EQ(said.find(sendLine), std::string::npos) << c.name << "\n" << said;
+        const std::string last = LastLine(run.out);
+        if (c.status != 0) {
+            EXPECT_FALSE(last.starts_with("FLA document: ") || last.starts_with("Output folder: ")) << c.name << "\n"
+                                                                                                   << said;
+        } else {
+            EXPECT_TRUE(last.starts_with(c.lastLine)) << c.name << "\n" << said;
+        }
+    }
+    // A movie the reader fails on, although it starts as one, may be the program's fault.
+    const std::string damaged = (dir / "damaged.swf").string();
+    testing_support::WriteBytes(damaged, {'F', 'W', 'S', 5, 16, 0, 0, 0, 'x', 'y', 'z', 'w', 'v', 'u', 't', 's'});
+    const auto run = RunCommand({"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                 "XDG_DATA_HOME=" + (dir / "data").string(), "XDG_STATE_HOME=" + (dir / "state").string(),
+                                 std::string(QUENBY_BINARY_DIR) + "/app/quenby", "convert", "--yes", damaged});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(sendLine), std::string::npos) << run.err;
+}
