@@ -9,6 +9,7 @@
 #include "distiller/Distiller.h"
 #include "document/Fla.h"
 #include "model/RavuRizaSwf.h"
+#include "repair/Librarizer.h"
 
 #include <algorithm>
 #include <string>
@@ -103,6 +104,10 @@ bool ConvertAndSave(CSWF* swf, const std::string& dir, const std::string& name, 
 bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::string& classPath,
              std::unique_ptr<Fla::CFla>& fla, std::unique_ptr<AS2::OopInfo>& classes, Fla::CStream::Version& version)
 {
+    // A failed repair leaves the movie as it was read; the user chooses whether to go on with it.
+    if (tuning.visibleLayer.normalizeTags && !Librarizer::Librarizer::CorrectSwf(swf)
+        && iface->SendError(LogStrings::strCantLibrarize) == 0)
+        return false;
     RavuRiza::CRavuRizaSwf model(iface);
     if (!model.Load(swf))
         return false;
