@@ -303,6 +303,11 @@ TEST(TagRepair, RunningOutOfIdsFailsAndLeavesTheMovieAsItWas)
     EXPECT_FALSE(ConvertSwfToFla(read->swf.get(), dir.Path().c_str(), "movie.fla", tuning, &messages));
     EXPECT_EQ(messages.Texts("error"), std::vector<std::string>{LogStrings::strCantLibrarize});
     EXPECT_FALSE(std::filesystem::exists(dir / "movie.fla")) << "stopping writes nothing";
+
+    CRecordingInterface goingOn;
+    EXPECT_TRUE(ConvertSwfToFla(read->swf.get(), dir.Path().c_str(), "movie.fla", tuning, &goingOn)) << goingOn.All();
+    EXPECT_EQ(goingOn.Texts("error"), std::vector<std::string>{LogStrings::strCantLibrarize});
+    EXPECT_TRUE(std::filesystem::exists(dir / "movie.fla")) << "going on converts the movie as it was read";
 }
 
 TEST(TagRepair, CorpusMoviesThatNeedNoRepairComeOutByteForByte)

@@ -125,17 +125,29 @@ bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::stri
         enquirer.ConfirmImpl(Fla::CStream::Version3);
     if (!distiller.Distill(&model, fla, classes))
         return false;
-    // Class files need a document of version 2 or later to be used by it.
+    // Class files need a document of version 2 or later to be used by it: the scripts
+    // that defined the classes are in them now, no longer in the frames, so a document
+    // of version 1 would lose its classes. A chosen version asks first.
     if (classes)
         enquirer.ConfirmImpl(Fla::CStream::Version2);
     version = enquirer.GetCurrent();
 
     fla->m_PlayerVersion = PlayerVersion(tuning.fla.destSwfVersion, version, model.m_Version);
-    if (version > Fla::CStream::Version1 && classes) {
-        fla->m_ActionScriptVersion = 2;
-        fla->m_ClassPath = classPath;
-    }
+    SetScriptVersion(*fla, version, classes != nullptr, classPath);
     return true;
+}
+
+void SetScriptVersion(Fla::CFla& fla, Fla::CStream::Version version, bool hasClasses, const std::string& classPath)
+{
+    if (version <= Fla::CStream::Version1)
+        return;
+    if (hasClasses) {
+        fla.m_ActionScriptVersion = 2;
+        fla.m_ClassPath = classPath;
+    }
+    // Components are written for ActionScript 2.
+    if (fla.m_SwfPages.GetSize() != 0)
+        fla.m_ActionScriptVersion = 2;
 }
 
 } // namespace Tavro
