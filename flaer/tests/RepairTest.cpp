@@ -310,12 +310,28 @@ TEST(TagRepair, RunningOutOfIdsFailsAndLeavesTheMovieAsItWas)
     EXPECT_TRUE(std::filesystem::exists(dir / "movie.fla")) << "going on converts the movie as it was read";
 }
 
+// The document a movie converts into, as bytes; the movie is read afresh.
+Bytes ConvertedBytes(const Bytes& movie, bool normalize, Bytes* movieAfter)
+{
+    const testing_support::ReadMovie read(movie);
+    TempDir dir;
+    CRecordingInterface messages;
+    Tavro::Tuning tuning;
+    tuning.visibleLayer.normalizeTags = normalize;
+    EXPECT_TRUE(ConvertSwfToFla(read.swf.get(), dir.Path().c_str(), "movie.fla", tuning, &messages)) << messages.All();
+    *movieAfter = testing_support::WriteMovie(*read.swf);
+    return testing_support::ReadBytes(dir / "movie.fla");
+}
+
 TEST(TagRepair, CorpusMoviesThatNeedNoRepairComeOutByteForByte)
 {
+    // Documents carry the time they were made.
+    setenv("SOURCE_DATE_EPOCH", "1000000000", 1);
     int unchanged = 0;
     for (const auto& path : testing_support::CorpusMovies()) {
         SCOPED_TRACE(path.string());
-        const testing_support::ReadMovie read(testing_support::ReadBytes(path));
+        const Bytes bytes = testing_support::ReadBytes(path);
+        const testing_support::ReadMovie read(bytes);
         if (!read.ok)
             continue;
         const Bytes before = testing_support::WriteMovie(*read.swf);
@@ -333,7 +349,17 @@ TEST(TagRepair, CorpusMoviesThatNeedNoRepairComeOutByteForByte)
         if (frees || twice)
             continue;
         EXPECT_EQ(testing_support::WriteMovie(*read.swf), before);
+        // Through the conversion: with the option on or off, the same document, and
+        // the movie the conversion was given is left as it was read.
+        Bytes afterOff, afterOn;
+        const Bytes document = ConvertedBytes(bytes, true, &afterOn);
+        EXPECT_FALSE(document.empty());
+        EXPECT_EQ(document, ConvertedBytes(bytes, false, &afterOff));
+
+        EXPECT_EQ(afterOff, before);
+        EXPECT_EQ(afterOn, before);
         ++unchanged;
     }
+    unsetenv("SOURCE_DATE_EPOCH");
     EXPECT_GT(unchanged, 0) << "the corpus must hold movies to compare";
 }
