@@ -103,12 +103,12 @@ Judged Judge(const Bytes& movie)
         std::string kind, name;
         int id = -1;
         words >> kind;
-        if (kind == "define" || kind == "place")
+        if (kind == "define" || kind == "place" || kind == "export" || kind == "import")
             words >> id >> name;
-        if (kind == "define" && !defined.insert(id).second)
+        if ((kind == "define" || kind == "import") && !defined.insert(id).second)
             problems << "id " << id << " defined twice; ";
-        if (kind == "place" && !defined.count(id))
-            problems << "placement of " << id << " before any definition of it; ";
+        if ((kind == "place" || kind == "export") && !defined.count(id))
+            problems << kind << " of " << id << " before any definition of it; ";
         if (line.find("tag=" + std::to_string(SwfTag::FreeCharacter) + ")") != std::string::npos)
             problems << "a FreeCharacter is left; ";
     }
@@ -121,7 +121,7 @@ std::vector<std::string> Characters(const Judged& judged)
 {
     std::vector<std::string> out;
     for (const auto& line : judged.lines)
-        if (line.find("define ") != std::string::npos || line.find("place ") != std::string::npos)
+        if (line.find("tag ") == std::string::npos)
             out.push_back(line);
     return out;
 }
@@ -213,6 +213,14 @@ TEST(TagRepair, FreedAndReusedIdsEndWithOneDefinitionEach)
          },
          {"define 1 DefineShape", "define 2 DefineFont", "define 3 DefineEditText", "define 4 DefineVideoStream",
           "define 5 DefineShape4", "define 6 DefineShape", "place 6 PlaceObject2"}},
+        {"an export names the new definition, and a fresh id skips the imported ones",
+         [](MovieBuilder& m) {
+             m.Export(2, "imported", true).Shape(1).Export(1, "first");
+             Free(m, 1);
+             m.Shape(1).Export(1, "second").Place(1, 1).Show();
+         },
+         {"import 2 imported", "define 1 DefineShape", "export 1 first", "define 3 DefineShape", "export 3 second",
+          "place 3 PlaceObject2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

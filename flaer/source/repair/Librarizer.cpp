@@ -174,6 +174,17 @@ std::vector<std::uint16_t*> References(CTag& tag)
     return out;
 }
 
+// The ids that an export or import names.
+std::vector<std::uint16_t*> AssetIds(CAssetTag& tag)
+{
+    std::vector<std::uint16_t*> out;
+    if (tag.m_Assets)
+        for (int i = 0; i < tag.m_Assets->GetSize(); ++i)
+            if (auto* asset = dynamic_cast<CAssetItem*>(tag.m_Assets->GetItem(i)))
+                out.push_back(&asset->m_CharacterID);
+    return out;
+}
+
 // The character field of a placement that names one, else null.
 std::uint16_t* PlacedIdField(CTag& tag)
 {
@@ -235,6 +246,10 @@ public:
                 needed = needed || m_Defined.test(*id);
                 m_Defined.set(*id);
             }
+            // Imported characters take their ids too; a fresh id must not be one of them.
+            if (auto* import = dynamic_cast<CImportAssetsTag*>(tag))
+                for (std::uint16_t* field : AssetIds(*import))
+                    m_Defined.set(*field);
         }
         return needed;
     }
@@ -375,6 +390,13 @@ private:
             // A removal names what its depth shows.
             if (const auto it = m_Depths.find(removal->m_Depth); it != m_Depths.end() && it->second != removal->m_CharacterID)
                 m_Edits.push_back({&removal->m_CharacterID, nullptr, it->second});
+            return true;
+        }
+        // An export names the definition in force; it brings nothing back.
+        if (auto* assets = dynamic_cast<CAssetTag*>(&tag); assets && !dynamic_cast<CImportAssetsTag*>(&tag)) {
+            for (std::uint16_t* field : AssetIds(*assets))
+                if (!Follow(field, index, false))
+                    return false;
             return true;
         }
         return Follow(AddedToIdField(tag), index, false).has_value();
