@@ -10,6 +10,7 @@
 #include "log/LogStrings.h"
 #include "movie/SWF.h"
 #include "repair/Librarizer.h"
+#include "display/Buttons.h"
 #include "shapes/FillStyles.h"
 
 #include <gtest/gtest.h>
@@ -234,7 +235,7 @@ TEST(TagRepair, FreedAndReusedIdsEndWithOneDefinitionEach)
     }
 }
 
-TEST(TagRepair, BitmapFillsNameTheBitmapInForceWhenTheShapeIsDefined)
+TEST(TagRepair, ReferencesNameTheCharacterInForceWhenTheyAreMade)
 {
     MovieBuilder movie;
     Bitmap(movie, 5);
@@ -243,6 +244,12 @@ TEST(TagRepair, BitmapFillsNameTheBitmapInForceWhenTheShapeIsDefined)
     Bitmap(movie, 5);
     movie.m_Tags.push_back(BitmapFilled(7, 5));
     movie.Place(1, 6).Place(2, 7).Show();
+    // A sound freed and defined again; the button that plays it is defined after.
+    movie.Tag(SwfTag::DefineSound, Bytes{8, 0, 0x10, 0, 0, 0, 0});
+    Free(movie, 8);
+    movie.Tag(SwfTag::DefineSound, Bytes{8, 0, 0x10, 0, 0, 0, 0});
+    movie.Tag(SwfTag::DefineButton2, Bytes{9, 0, 0, 0, 0, 0});
+    movie.Tag(SwfTag::DefineButtonSound, Bytes{9, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0});
 
     const testing_support::ReadMovie repaired(Repaired(movie));
     ASSERT_TRUE(repaired.ok) << repaired.Reports();
@@ -255,15 +262,21 @@ TEST(TagRepair, BitmapFillsNameTheBitmapInForceWhenTheShapeIsDefined)
             auto* fill = static_cast<CFillStyleItem*>(shape->m_ShapeWithStyle->m_FillStyles->GetItem(0));
             line += " fill " + std::to_string(static_cast<CFillBitMapItem*>(fill->m_FillStyleObject.get())->m_BitmapId);
         }
+        if (auto* sounds = dynamic_cast<CDefineButtonSoundTag*>(tag))
+            line += " sound " + std::to_string(sounds->m_ButtonSoundChar0);
         if (tag->m_TagCode != SwfTag::ShowFrame)
             seen.push_back(line);
     }
     const auto code = [](SwfTag::Code c) { return std::to_string(c); };
-    // The new bitmap takes the lowest id the movie does not define (1); the shape
-    // defined before the free keeps the old bitmap, the one after names the new one.
+    // The new bitmap takes the lowest id the movie does not define (1), the new sound
+    // the next (2); the shape defined before the free keeps the old bitmap, the one
+    // after names the new one, and so does the button's sound.
     EXPECT_EQ(seen, (std::vector<std::string>{code(SwfTag::DefineBitsJPEG2) + ":5", code(SwfTag::DefineShape3) + ":6 fill 5",
                                               code(SwfTag::DefineBitsJPEG2) + ":1", code(SwfTag::DefineShape3) + ":7 fill 1",
-                                              code(SwfTag::PlaceObject2) + ":6", code(SwfTag::PlaceObject2) + ":7"}));
+                                              code(SwfTag::PlaceObject2) + ":6", code(SwfTag::PlaceObject2) + ":7",
+                                              code(SwfTag::DefineSound) + ":8", code(SwfTag::DefineSound) + ":2",
+                                              code(SwfTag::DefineButton2) + ":9",
+                                              code(SwfTag::DefineButtonSound) + ":9 sound 2"}));
 }
 
 TEST(TagRepair, TheConversionShowsTheNewDefinitionOnlyWhenAskedToRepair)

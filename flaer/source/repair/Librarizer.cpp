@@ -392,6 +392,13 @@ private:
                 m_Edits.push_back({&removal->m_CharacterID, nullptr, it->second});
             return true;
         }
+        // A button's sounds are uses of the sounds, like placements.
+        if (auto* sounds = dynamic_cast<CDefineButtonSoundTag*>(&tag)) {
+            for (std::uint16_t* field : {&sounds->m_ButtonSoundChar0, &sounds->m_ButtonSoundChar1,
+                                         &sounds->m_ButtonSoundChar2, &sounds->m_ButtonSoundChar3})
+                if (*field != 0 && !Follow(field, index))
+                    return false;
+        }
         // An export names the definition in force; it brings nothing back.
         if (auto* assets = dynamic_cast<CAssetTag*>(&tag); assets && !dynamic_cast<CImportAssetsTag*>(&tag)) {
             for (std::uint16_t* field : AssetIds(*assets))
