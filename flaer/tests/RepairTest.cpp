@@ -214,6 +214,9 @@ TEST(TagRepair, FreedAndReusedIdsEndWithOneDefinitionEach)
          },
          {"define 1 DefineShape", "define 2 DefineFont", "define 3 DefineEditText", "define 4 DefineVideoStream",
           "define 5 DefineShape4", "define 6 DefineShape", "place 6 PlaceObject2"}},
+        {"a second definition of an id that was not freed takes a fresh id; the first stays in force",
+         [](MovieBuilder& m) { m.Shape(1).Shape(2).Shape(1).Place(1, 1).Show(); },
+         {"define 1 DefineShape", "define 2 DefineShape", "define 3 DefineShape", "place 1 PlaceObject2"}},
         {"an export names the new definition, and a fresh id skips the imported ones",
          [](MovieBuilder& m) {
              m.Export(2, "imported", true).Shape(1).Export(1, "first");

@@ -373,15 +373,18 @@ private:
                     if (CTag* inner = sprite->m_Tags->GetTag(i); inner && !Follow(PlacedIdField(*inner), index))
                         return false;
             Character& c = m_Characters[*id];
-            std::uint16_t given = *id;
-            if (c.definition) {
-                const auto fresh = NewId();
-                if (!fresh)
-                    return false;
-                given = *fresh;
-                m_Edits.push_back({nullptr, &tag, given});
+            if (!c.definition) {
+                c = {&tag, *id, false};
+                return true;
             }
-            c = {&tag, given, false};
+            const auto fresh = NewId();
+            if (!fresh)
+                return false;
+            m_Edits.push_back({nullptr, &tag, *fresh});
+            // A second definition of an id still in force does not replace it, as the
+            // movie model reads it too: the uses that follow keep naming the first.
+            if (c.freed)
+                c = {&tag, *fresh, false};
             return true;
         }
         if (PlacedDepth(tag))

@@ -7,7 +7,8 @@ namespace Librarizer {
 class Librarizer {
 public:
     // Gives every character of the movie one definition. A definition of an id that
-    // an earlier tag defined already (freed or not) takes a fresh id; placements,
+    // an earlier tag defined already takes a fresh id, and when that id was freed it
+    // is the definition in force from then on (else the first one stays); placements,
     // removals, exports, the tags that add to a character and the references inside
     // later definitions (bitmap fills, button records and sounds, fonts of texts,
     // placements inside sprites) follow the definition in force when they come;
