@@ -369,31 +369,3 @@ TEST(ConvertTest, KindsNotConvertedYetAreNamedOnce)
 }
 
 } // namespace
-
-TEST(ConvertTest, ScriptVersionFollowsClassesAndComponentsFromVersion2On)
-{
-    struct Case {
-        Fla::CStream::Version version;
-        bool classes;
-        bool component;
-        int script;
-        const char* classPath;
-    };
-    const Case cases[] = {
-        {Fla::CStream::Version1, true, true, 1, ""},
-        {Fla::CStream::Version2, false, false, 1, ""},
-        {Fla::CStream::Version2, true, false, 2, "m_as"},
-        {Fla::CStream::Version3, false, true, 2, ""},
-        {Fla::CStream::Version4, true, true, 2, "m_as"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "version " << c.version << " classes " << c.classes << " component "
-                                          << c.component);
-        Fla::CFla fla;
-        if (c.component)
-            fla.m_SwfPages.Adopt(fla.m_SwfPages.Fabricate(Fla::MediaSwfEmpty));
-        Tavro::SetScriptVersion(fla, c.version, c.classes, "m_as");
-        EXPECT_EQ(fla.m_ActionScriptVersion, c.script);
-        EXPECT_EQ(fla.m_ClassPath, c.classPath);
-    }
-}

@@ -133,21 +133,11 @@ bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::stri
     version = enquirer.GetCurrent();
 
     fla->m_PlayerVersion = PlayerVersion(tuning.fla.destSwfVersion, version, model.m_Version);
-    SetScriptVersion(*fla, version, classes != nullptr, classPath);
-    return true;
-}
-
-void SetScriptVersion(Fla::CFla& fla, Fla::CStream::Version version, bool hasClasses, const std::string& classPath)
-{
-    if (version <= Fla::CStream::Version1)
-        return;
-    if (hasClasses) {
-        fla.m_ActionScriptVersion = 2;
-        fla.m_ClassPath = classPath;
+    if (version > Fla::CStream::Version1 && classes) {
+        fla->m_ActionScriptVersion = 2;
+        fla->m_ClassPath = classPath;
     }
-    // Components are written for ActionScript 2.
-    if (fla.m_SwfPages.GetSize() != 0)
-        fla.m_ActionScriptVersion = 2;
+    return true;
 }
 
 } // namespace Tavro

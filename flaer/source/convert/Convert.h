@@ -32,9 +32,4 @@ bool ConvertAndSave(CSWF* swf, const std::string& dir, const std::string& name, 
 bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::string& classPath,
              std::unique_ptr<Fla::CFla>& fla, std::unique_ptr<AS2::OopInfo>& classes, Fla::CStream::Version& version);
 
-// From version 2 on, a document with classes uses ActionScript 2 and finds the class
-// files under `classPath`; so does a document that holds a component. Version 1 keeps
-// ActionScript 1 and no class path.
-void SetScriptVersion(Fla::CFla& fla, Fla::CStream::Version version, bool hasClasses, const std::string& classPath);
-
 } // namespace Tavro
