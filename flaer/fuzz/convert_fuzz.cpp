@@ -2,7 +2,8 @@
 // document, with its project and class files, in a folder of this process that is
 // emptied after every input. The conversion may fail, but only with a report, in
 // bounded time and without a memory error. The input's size picks the document
-// version asked for, so that every version's writer sees every kind of movie.
+// version asked for, so that every version's writer sees every kind of movie, and
+// whether the tag structure is repaired first.
 #include "FuzzSupport.h"
 #include "SwfTestSupport.h"
 
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& folder = testing_support::FuzzScratchFolder("convert-fuzz");
     Tavro::Tuning tuning;
     tuning.fla.fileType = static_cast<std::int32_t>(size % 5);
+    tuning.visibleLayer.normalizeTags = (size / 5) % 2 == 1;
     ConvertSwfToFla(movie.swf.get(), folder.c_str(), "movie.fla", tuning, &CNullInterface::Instance());
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         std::filesystem::remove_all(entry.path());

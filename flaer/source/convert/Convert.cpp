@@ -10,6 +10,7 @@
 #include "distiller/Distiller.h"
 #include "document/Fla.h"
 #include "model/RavuRizaSwf.h"
+#include "repair/Librarizer.h"
 
 #include <algorithm>
 #include <string>
@@ -104,6 +105,10 @@ bool ConvertAndSave(CSWF* swf, const std::string& dir, const std::string& name, 
 bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::string& classPath,
              std::unique_ptr<Fla::CFla>& fla, std::unique_ptr<AS2::OopInfo>& classes, Fla::CStream::Version& version)
 {
+    // A failed repair leaves the movie as it was read; the user chooses whether to go on with it.
+    if (tuning.visibleLayer.normalizeTags && !Librarizer::Librarizer::CorrectSwf(swf)
+        && iface->SendError(LogStrings::strCantLibrarize) == 0)
+        return false;
     RavuRiza::CRavuRizaSwf model(iface);
     if (!model.Load(swf))
         return false;
@@ -121,7 +126,9 @@ bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::stri
         enquirer.ConfirmImpl(Fla::CStream::Version3);
     if (!distiller.Distill(&model, fla, classes))
         return false;
-    // Class files need a document of version 2 or later to be used by it.
+    // Class files need a document of version 2 or later to be used by it: the scripts
+    // that defined the classes are in them now, no longer in the frames, so a document
+    // of version 1 would lose its classes. A chosen version asks first.
     if (classes)
         enquirer.ConfirmImpl(Fla::CStream::Version2);
     version = enquirer.GetCurrent();
