@@ -92,7 +92,7 @@ TEST(JobOutcome, PartlyUsableMoviesWarnAndSaySoOnTheirLastLine)
          "warning: The movie ends early: " + std::to_string(button.size() - 120) + " bytes", "FLA document: "},
         {"truncated movie extracted", Cut(text, 135), {"extract", "--yes", "--texts=txt"}, 0,
          "warning: The movie ends early: ", "Output folder: "},
-        {"header only", Cut(button, 20), {"convert", "--yes"}, 1, "", ""},
+        {"header only", Cut(button, 20), {"convert", "--yes"}, 1, "warning: The movie cannot be read: ", ""},
         {"ActionScript 3 movie", Corpus("Avm2Dummy.swf"), {"convert", "--no"}, 0,
          "warning: ActionScript 3 is not converted: the movie's ActionScript 3 code (1 block) is left out.",
          "FLA document: "},
