@@ -287,14 +287,7 @@ void CMorphMigrator::DistillLineStyles(const CDefineMorphShapeTag* tag)
         if (item->m_StartColor)
             DistillColor(&line.m_Color, item->m_StartColor.get());
         if (second) {
-            line.m_Flags = static_cast<std::uint8_t>((second->m_NoHScaleFlag ? Fla::CLineStyle::NoHorizontalScale : 0) |
-                                                     (second->m_NoVScaleFlag ? Fla::CLineStyle::NoVerticalScale : 0) |
-                                                     (second->m_PixelHintingFlag ? Fla::CLineStyle::PixelHinting : 0));
-            line.m_MiterLimit = second->m_MiterLimitFactor.ToDouble();
-            line.m_Join = JoinCode(second->m_JoinStyle);
-            if (second->m_StartCapStyle != second->m_EndCapStyle)
-                m_Conversion->GetInterface()->SendWarning(LogStrings::strLineStyleHasDiffCaps);
-            line.m_Cap = CapCode(second->m_StartCapStyle);
+            DistillStroke(line, *second, m_Conversion->GetInterface());
             if (hasFill) {
                 fill = DistillFillStyle(second->m_FillType.get());
                 line.m_Fill = fill.first;

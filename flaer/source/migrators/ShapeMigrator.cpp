@@ -8,6 +8,8 @@
 #include "movie/ValueItems.h"
 #include "placement/PicShape.h"
 #include "migrators/Records.h"
+#include "shapes/LineStyles.h"
+#include "shapes/MorphStyles.h"
 #include "shapes/Shapes.h"
 #include "timeline/PicFrame.h"
 
@@ -57,6 +59,9 @@ void DistillGradient(Fla::CFillStyle& fill, const CFillGradientItem* payload)
 
 } // namespace
 
+namespace {
+
+// The join and cap codes of the document from those of the movie.
 std::uint32_t JoinCode(std::uint8_t join)
 {
     switch (join) {
@@ -74,6 +79,24 @@ std::uint32_t CapCode(std::uint8_t cap)
     default: return 1;  // round
     }
 }
+
+} // namespace
+
+template <class LineStyle2>
+void DistillStroke(Fla::CLineStyle& line, const LineStyle2& style, CInterface* messages)
+{
+    line.m_Flags = static_cast<std::uint8_t>((style.m_NoHScaleFlag ? Fla::CLineStyle::NoHorizontalScale : 0) |
+                                             (style.m_NoVScaleFlag ? Fla::CLineStyle::NoVerticalScale : 0) |
+                                             (style.m_PixelHintingFlag ? Fla::CLineStyle::PixelHinting : 0));
+    line.m_MiterLimit = style.m_MiterLimitFactor.ToDouble();
+    line.m_Join = JoinCode(style.m_JoinStyle);
+    if (style.m_StartCapStyle != style.m_EndCapStyle)
+        messages->SendWarning(LogStrings::strLineStyleHasDiffCaps);
+    line.m_Cap = CapCode(style.m_StartCapStyle);
+}
+
+template void DistillStroke(Fla::CLineStyle&, const CLineStyle2Item&, CInterface*);
+template void DistillStroke(Fla::CLineStyle&, const CMorphLineStyle2Item&, CInterface*);
 
 CShapeMigrator::CShapeMigrator(CConversion* conversion, Fla::CPicFrame* frame, Fla::CSymbol* symbol, NewShape newShape)
     : m_Conversion(conversion), m_Frame(frame), m_Symbol(symbol), m_NewShape(newShape)
@@ -176,14 +199,7 @@ void CShapeMigrator::DecodeLineStyles(const CLineStyleArrayItem* lines)
             DistillColor(&line.m_Color, item->m_Color.get());
         const auto* second = m_LineStyles2 ? As<CLineStyle2Item>(item, ID_CLineStyle2Item) : nullptr;
         if (second) {
-            line.m_Flags = static_cast<std::uint8_t>((second->m_NoHScaleFlag ? Fla::CLineStyle::NoHorizontalScale : 0) |
-                                                     (second->m_NoVScaleFlag ? Fla::CLineStyle::NoVerticalScale : 0) |
-                                                     (second->m_PixelHintingFlag ? Fla::CLineStyle::PixelHinting : 0));
-            line.m_MiterLimit = second->m_MiterLimitFactor.ToDouble();
-            line.m_Join = JoinCode(second->m_JoinStyle);
-            if (second->m_StartCapStyle != second->m_EndCapStyle)
-                m_Conversion->GetInterface()->SendWarning(LogStrings::strLineStyleHasDiffCaps);
-            line.m_Cap = CapCode(second->m_StartCapStyle);
+            DistillStroke(line, *second, m_Conversion->GetInterface());
             if (second->m_HasFillFlag && second->m_FillType)
                 line.m_Fill = DecodeFillStyle(second->m_FillType.get());
         }

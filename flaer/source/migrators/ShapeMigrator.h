@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CFillStyleArrayItem;
+class CInterface;
 class CFillStyleItem;
 class CLineStyleArrayItem;
 class CShapeItem;
@@ -78,9 +79,11 @@ private:
 std::uint16_t CheckedStyleIndex(CConversion& conversion, std::uint32_t index, std::size_t count, bool& warned,
                                 const char* warning);
 
-// The join and cap codes of the document from those of the movie.
-std::uint32_t JoinCode(std::uint8_t join);
-std::uint32_t CapCode(std::uint8_t cap);
+// A LineStyle2's stroke (scaling, pixel hinting, miter limit, join, cap) on a document
+// line style, for shapes and morphs alike: the document has one cap for both ends, so
+// ends with different caps take the start's, and `messages` hears of it.
+template <class LineStyle2>
+void DistillStroke(Fla::CLineStyle& line, const LineStyle2& style, CInterface* messages);
 
 // On which side of the document's edges the movie's two fills go, from the turn of
 // the outline at its leftmost point: true keeps fill 0 on the first side.
