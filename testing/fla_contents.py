@@ -68,6 +68,8 @@ whitespace character outside string literals are removed.
 A later fact is added by one reader function below and one entry in FACTS. Exits 1
 with a message when the file cannot be read.
 """
+import math
+import re
 import struct
 import sys
 
@@ -102,6 +104,7 @@ def read_contents(ole):
         "stage": "%d %d" % (xmax - xmin, ymax - ymin),
         "framerate": "%g" % round(rate, 3),
         "background": " ".join(str(b) for b in background),
+        "secondcolour": " ".join(str(b) for b in data[colours + 4:colours + 8]),
     }
 
 
@@ -175,35 +178,175 @@ def read_main_timeline(ole):
     return facts
 
 
-def normalise_script(text):
-    """The script without comments and without whitespace outside string literals."""
+# Type annotations, which compiling drops: after the name of a variable, and after the
+# parameters and the parameter list of a function.
+TYPE = r"\s*:\s*[A-Za-z_$][\w$.]*"
+VARIABLE_TYPE = re.compile(r"(\bvar\s+[A-Za-z_$][\w$]*)" + TYPE)
+FUNCTION_TYPES = re.compile(r"(\bfunction\b\s*[\w$]*\s*)\(([^()]*)\)(?:" + TYPE + ")?")
+PARAMETER_TYPE = re.compile(r"([\w$])" + TYPE)
+# Statements that hold a block and end with it.
+BLOCK_STATEMENTS = ("if(", "for(", "while(", "function", "switch(", "with(", "try{", "do{", "tellTarget(", "on(",
+                    "onClipEvent(", "{", "#initclip", "ifFrameLoaded(")
+# What may follow the block of a statement and still belong to it.
+CONTINUATIONS = ("else", "catch", "finally", "while(")
+# Joins the statements of a script in its fact.
+STATEMENT_MARK = "\u00b6"
+
+
+def code_parts(text):
+    """(is_code, part) of a script: string literals and comments apart from the code."""
+    parts = []
+    start = i = 0
+    while i < len(text):
+        c = text[i]
+        end = None
+        if c in "\"'":
+            end = i + 1
+            while end < len(text) and text[end] != c:
+                end += 2 if text[end] == "\\" else 1
+            end = min(end + 1, len(text))
+        elif text.startswith("//", i):
+            end = i
+            while end < len(text) and text[end] not in "\r\n":
+                end += 1
+        elif text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            end = len(text) if end < 0 else end + 2
+        if end is None:
+            i += 1
+            continue
+        if i > start:
+            parts.append((True, text[start:i]))
+        parts.append((False, text[i:end]))
+        start = i = end
+    if start < len(text):
+        parts.append((True, text[start:]))
+    return parts
+
+
+ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "b": "\b", "f": "\f", "v": "\v", "0": "\0"}
+
+
+def string_value(literal):
+    """The characters of a string literal in single or double quotes."""
+    body = literal[1:-1] if len(literal) >= 2 and literal[-1] == literal[0] else literal[1:]
+    value = []
+    i = 0
+    while i < len(body):
+        c = body[i]
+        i += 1
+        if c != "\\" or i >= len(body):
+            value.append(c)
+            continue
+        c = body[i]
+        i += 1
+        digits = {"x": 2, "u": 4}.get(c, 0)
+        if digits and all(d in "0123456789abcdefABCDEF" for d in body[i:i + digits]) and len(body) >= i + digits:
+            value.append(chr(int(body[i:i + digits], 16)))
+            i += digits
+        else:
+            value.append(ESCAPES.get(c, c))
+    return "".join(value)
+
+
+def string_literal(value):
+    """One spelling of a string: in double quotes, escaping what must be escaped."""
     out = []
+    for c in value:
+        if c in "\\\"":
+            out.append("\\" + c)
+        elif c in "\n\r\t":
+            out.append({"\n": "\\n", "\r": "\\r", "\t": "\\t"}[c])
+        elif ord(c) < 0x20:
+            out.append("\\x%02x" % ord(c))
+        else:
+            out.append(c)
+    return '"' + "".join(out) + '"'
+
+
+def normalise_script(text):
+    """The script without comments, type annotations and whitespace outside string
+    literals, and every string literal spelled one way."""
+    out = []
+    for is_code, part in code_parts(text):
+        if not is_code:
+            if not part.startswith("/"):
+                out.append(string_literal(string_value(part)))
+            continue
+        part = VARIABLE_TYPE.sub(lambda m: m.group(1), part)
+        part = FUNCTION_TYPES.sub(lambda m: m.group(1) + "(" + PARAMETER_TYPE.sub(r"\1", m.group(2)) + ")", part)
+        out.append("".join(c for c in part if not c.isspace()))
+    return "".join(out)
+
+
+def split_statements(text):
+    """The top-level statements of a normalised script, each closed by ";" unless it
+    ends with its block."""
+    statements = []
+    current = []
+    depth = 0
     quote = None
     i = 0
     while i < len(text):
         c = text[i]
+        current.append(c)
+        i += 1
         if quote:
-            out.append(c)
-            if c == "\\" and i + 1 < len(text):
-                out.append(text[i + 1])
+            if c == "\\" and i < len(text):
+                current.append(text[i])
                 i += 1
+            elif c == quote:
+                quote = None
+            continue
+        if c in "\"'":
+            quote = c
+        elif c in "([{":
+            depth += 1
+        elif c in ")]":
+            depth -= 1
+        elif c == "}":
+            depth -= 1
+            statement = "".join(current)
+            if depth == 0 and statement.startswith(BLOCK_STATEMENTS) and not text.startswith(CONTINUATIONS, i):
+                statements.append(statement)
+                current = []
+        elif c == ";" and depth == 0:
+            statements.append("".join(current))
+            current = []
+    if current:
+        statements.append("".join(current) + ";")
+    return statements
+
+
+def closed_blocks(statement):
+    """A statement with every ";" next to a closing brace taken away outside string
+    literals: an expression statement may end with a function literal, with or without
+    its ";"."""
+    out = []
+    quote = None
+    escaped = False
+    for i, c in enumerate(statement):
+        if quote:
+            if escaped:
+                escaped = False
+            elif c == "\\":
+                escaped = True
             elif c == quote:
                 quote = None
         elif c in "\"'":
             quote = c
-            out.append(c)
-        elif text.startswith("//", i):
-            while i < len(text) and text[i] not in "\r\n":
-                i += 1
+        elif c == ";" and ((i + 1 < len(statement) and statement[i + 1] == "}") or (out and out[-1] == "}")):
             continue
-        elif text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            i = len(text) if end < 0 else end + 2
-            continue
-        elif not c.isspace():
-            out.append(c)
-        i += 1
+        out.append(c)
     return "".join(out)
+
+
+def script_statements(text):
+    """The statements of a script, the function definitions first as compiling puts
+    them."""
+    # An empty statement does nothing.
+    statements = [closed_blocks(s) for s in split_statements(normalise_script(text)) if s != ";"]
+    return [s for s in statements if s.startswith("function")] + [s for s in statements if not s.startswith("function")]
 
 
 def scripts_by_frame(timeline):
@@ -211,10 +354,10 @@ def scripts_by_frame(timeline):
     found = {}
     for layer in fla_records.layers_of(timeline):
         for start, frame in fla_records.frames_of(layer):
-            text = normalise_script(frame["script"])
+            statements = script_statements(frame["script"])
             # A script of comments alone is nothing once compiled.
-            if text:
-                found.setdefault(start, []).append(text)
+            if statements:
+                found.setdefault(start, []).append(STATEMENT_MARK.join(statements))
     return found
 
 
@@ -224,7 +367,7 @@ def instance_scripts(timeline):
         for _, frame in fla_records.frames_of(layer):
             for placed in frame["placements"]:
                 if (placed.get("script") or "").strip():
-                    yield normalise_script(placed["script"])
+                    yield STATEMENT_MARK.join(script_statements(placed["script"]))
 
 
 # Type 1 is the guide layer, which neither the conversion nor the corpus documents have.
@@ -299,7 +442,7 @@ def read_timelines(ole):
         facts["unread." + name.replace(" ", "_")] = reason
     for index, name in enumerate(sorted(document.pages, key=stream_number)):
         timeline = document.pages[name]
-        layers = fla_records.layers_of(timeline)
+        layers = counted_layers(timeline)
         facts["layers.page.%d" % index] = str(len(layers))
         facts["layerkinds.page.%d" % index] = ",".join(kind for kind in map(layer_kind, layers) if kind != "normal")
         facts["tweens.page.%d" % index] = " ".join("%d:%s" % (number, tween) for number, layer in enumerate(layers)
@@ -307,8 +450,8 @@ def read_timelines(ole):
         for start, texts in scripts_by_frame(timeline).items():
             facts["script.page.%d.%d" % (index, start)] = " | ".join(texts)
     symbols = list(document.symbols.values())
-    facts["layers.symbols"] = ",".join(str(n) for n in sorted(len(fla_records.layers_of(t)) for t in symbols))
-    kinds = (layer_kind(layer) for t in symbols for layer in fla_records.layers_of(t))
+    facts["layers.symbols"] = ",".join(str(n) for n in sorted(len(counted_layers(t)) for t in symbols))
+    kinds = (layer_kind(layer) for t in symbols for layer in counted_layers(t))
     facts["layerkinds.symbols"] = ",".join(sorted(kind for kind in kinds if kind != "normal"))
     facts["tweens.symbols"] = " ".join(sorted(tween for t in symbols for layer in fla_records.layers_of(t)
                                               for tween in tweens(layer)))
@@ -331,6 +474,214 @@ def read_timelines(ole):
     facts["texts"] = " | ".join(sorted(field for t in list(document.pages.values()) + symbols
                                        for field in text_fields(t)))
     return facts
+
+def empty_folder(layer, layers):
+    return layer["type"] == 3 and not any(other.get("parent") is layer for other in layers)
+
+
+def counted_layers(timeline):
+    """The layers of a timeline but its empty folders."""
+    layers = fla_records.layers_of(timeline)
+    return [layer for layer in layers if not empty_folder(layer, layers)]
+
+
+PLACED_KINDS = {"CPicShape": "drawing", "CPicSymbol": "graphic", "CPicSprite": "clip", "CPicButton": "button",
+                "CPicText": "text", "CPicBitmap": "bitmap", "CPicVideoStream": "video", "CPicSwf": "compiled"}
+
+
+def elements(frame):
+    """The kinds of the elements of a keyframe: its own drawing, then its objects."""
+    found = ["drawing"] if frame["shape"]["edges"] else []
+    return found + [PLACED_KINDS.get(p["class"], p["class"]) for p in frame["placements"]]
+
+
+def span(start, frame):
+    return "%d-%d" % (start, start + frame["duration"] - 1)
+
+
+def keyframes(timeline):
+    """The keyframes of every layer that holds elements, each layer's as "A-B,..."."""
+    found = []
+    for layer in fla_records.layers_of(timeline):
+        frames = list(fla_records.frames_of(layer))
+        if any(elements(frame) for _, frame in frames):
+            found.append(",".join(span(start, frame) for start, frame in frames))
+    return found
+
+
+def script_spans(timeline):
+    return [span(start, frame) for layer in fla_records.layers_of(timeline)
+            for start, frame in fla_records.frames_of(layer) if normalise_script(frame["script"])]
+
+
+def frame_elements(timeline):
+    return ["%d:%s" % (start, kind) for layer in fla_records.layers_of(timeline)
+            for start, frame in fla_records.frames_of(layer) for kind in elements(frame)]
+
+
+def number(value):
+    return "%g" % round(value, 4)
+
+
+def shown_matrix(m):
+    return "(%s,%s,%s,%s,%d,%d)" % (number(m[0] / 65536.0), number(m[1] / 65536.0), number(m[2] / 65536.0),
+                                     number(m[3] / 65536.0), m[4], m[5])
+
+
+def frame_matrices(timeline):
+    return ["%d:%s%s" % (start, PLACED_KINDS.get(p["class"], p["class"]), shown_matrix(p["matrix"]))
+            for layer in fla_records.layers_of(timeline) for start, frame in fla_records.frames_of(layer)
+            for p in frame["placements"] if p["class"] != "CPicShape"]
+
+
+def transformed(m, point):
+    """A point of a drawing through the matrix of its frame or object, in twips."""
+    x, y = point
+    return (m[0] / 65536.0 * x + m[2] / 65536.0 * y + m[4], m[1] / 65536.0 * x + m[3] / 65536.0 * y + m[5])
+
+
+def shown_drawing(m, shape):
+    """The edges of a drawing in absolute whole twips, "x,y>x,y" (a curve "x,y>cx,cy>x,y"),
+    each from its lower end point and sorted: which way an edge runs is said by its fill
+    sides. The tool keeps half twips, and fractions in the control points of curves,
+    which publishing rounds to the whole twips of the movie."""
+    shown = []
+    for start, control, end in shape["outline"]:
+        points = [transformed(m, start)] + ([transformed(m, control)] if control else []) + [transformed(m, end)]
+        points = [(math.floor(x + 0.5), math.floor(y + 0.5)) for x, y in points]
+        if points[-1] < points[0]:
+            points.reverse()
+        shown.append(">".join("%d,%d" % point for point in points))
+    return " ".join(sorted(shown))
+
+
+def drawings(timeline):
+    for layer in fla_records.layers_of(timeline):
+        for _, frame in fla_records.frames_of(layer):
+            if frame["shape"]["edges"]:
+                yield shown_drawing(frame["matrix"], frame["shape"])
+            for placed in frame["placements"]:
+                if placed["class"] == "CPicShape" and placed["shape"]["edges"]:
+                    yield shown_drawing(placed["matrix"], placed["shape"])
+
+
+IDENTITY = (256, 0, 256, 0, 256, 0, 256, 0)
+
+
+def read_details(ole):
+    """Keyframes, elements, matrices, drawings and the settings of layers, keyframes
+    and instances, from the timelines read record by record."""
+    document = fla_records.read_ole(ole)
+    facts = {}
+    pages = [document.pages[name] for name in sorted(document.pages, key=stream_number)]
+    symbols = list(document.symbols.values())
+    for index, timeline in enumerate(pages):
+        facts["keyframes.page.%d" % index] = " ".join(sorted(keyframes(timeline)))
+        facts["scriptspans.page.%d" % index] = " ".join(sorted(script_spans(timeline)))
+        facts["elements.page.%d" % index] = " ".join(sorted(frame_elements(timeline)))
+        facts["matrices.page.%d" % index] = " ".join(sorted(frame_matrices(timeline)))
+    # Each symbol's own list, the symbols without one left out.
+    for key, per_symbol in (("keyframes", keyframes), ("elements", frame_elements), ("matrices", frame_matrices)):
+        facts[key + ".symbols"] = " | ".join(sorted(filter(None, (" ".join(sorted(per_symbol(t))) for t in symbols))))
+    facts["scriptspans.symbols"] = " ".join(sorted(s for t in symbols for s in script_spans(t)))
+    timelines = pages + symbols
+    facts["selectedlayers"] = ",".join(sorted({str(sum(1 for layer in fla_records.layers_of(t) if layer["flags"][0]))
+                                               for t in timelines}))
+    facts["emptyfolders"] = str(sum(1 for t in timelines for layer in fla_records.layers_of(t)
+                                    if empty_folder(layer, fla_records.layers_of(t))))
+    facts["edges"] = " | ".join(sorted(drawing for t in timelines for drawing in drawings(t)))
+    frames = [frame for t in timelines for layer in fla_records.layers_of(t) for _, frame in fla_records.frames_of(layer)]
+    facts["keyframeflags"] = ",".join(sorted({"%02x" % frame["packed"] for frame in frames}))
+    placed = [p for frame in frames for p in frame["placements"] if "settings" in p]
+    facts["instancesettings"] = " ".join(sorted({"%s:%d,%d" % ((PLACED_KINDS[p["class"]],) + p["settings"])
+                                                 for p in placed}))
+    facts["coloureffects"] = " ".join(sorted("%s:%d%s" % (PLACED_KINDS[p["class"]], p["effect"],
+                                                           "" if p["transform"] == IDENTITY else
+                                                           "(" + ",".join(map(str, p["transform"])) + ")")
+                                             for p in placed if p["effect"] or p["transform"] != IDENTITY))
+    return facts
+
+
+# A library entry opens with the long 5 (version 1) or 6, the long 1, the parent's
+# timestamp and id, the long 1, its own timestamp and id, a flag long (0 or 1), a
+# version byte (3, 5 or 7) and the linkage kind (0 none, 1 export, 2 import).
+LIBRARY_ENTRY = re.compile(rb"[\x05\x06]\x00\x00\x00\x01\x00\x00\x00.{8}\x01\x00\x00\x00.{8}[\x00\x01]\x00\x00\x00"
+                           rb"[\x03\x05\x07][\x00\x01\x02]\x00\x00\x00", re.S)
+DOCUMENT_PAGE = b"\xff\xff\x01\x00\x0d\x00CDocumentPage"
+STREAM_NAME = re.compile(r"(Page|Symbol|P|S) \d+( \d+)?")
+SYMBOL_KINDS = {0: "graphic", 1: "button", 2: "clip"}
+
+
+def linkages(data, wide):
+    """(kind, packed flags, identifier) of every library entry that has a linkage: the
+    packed byte holds bit 0 export for ActionScript, bit 1 export for runtime sharing
+    and bit 2 export in the first frame."""
+    found = []
+    for match in LIBRARY_ENTRY.finditer(data):
+        at = match.end()
+        kind = data[at - 4]
+        identifier, at = read_text(data, at)
+        for _ in range(2 if wide else 1):
+            if read_text(data, at) is None:
+                break
+            at = read_text(data, at)[1]
+        if kind and at < len(data):
+            found.append((kind, data[at], identifier))
+    return found
+
+
+def symbol_kinds(data, wide):
+    """The kind of every symbol entry in "Contents": the first entry follows the class
+    name, the others the class reference 8001 and the same version byte."""
+    at = data.find(DOCUMENT_PAGE)
+    if at < 0:
+        return []
+    first = at + len(DOCUMENT_PAGE)
+    starts = [first] + [m.start() + 2 for m in re.finditer(re.escape(b"\x01\x80" + data[first:first + 1]), data)]
+    kinds = []
+    for at in starts:
+        units = data[at + 1] if at + 1 < len(data) else 0
+        raw = data[at + 2:at + 2 + (2 * units if wide else units)]
+        stream = raw.decode("utf-16-le" if wide else "cp1252", "replace")
+        if not STREAM_NAME.fullmatch(stream):
+            continue
+        name = read_text(data, at + 2 + len(raw))
+        if name is None or name[1] + 5 > len(data):
+            continue
+        if stream.startswith("S"):
+            kinds.append(SYMBOL_KINDS.get(data[name[1] + 4], "kind %d" % data[name[1] + 4]))
+    return kinds
+
+
+def player_version(data, wide):
+    """The publish setting "Vector::Version" of the property table."""
+    key = "Vector::Version"
+    if wide:
+        mark = b"\xff\xfe\xff" + bytes([len(key)]) + key.encode("utf-16-le")
+    else:
+        mark = bytes([len(key)]) + key.encode("ascii")
+    at = data.find(mark)
+    if at < 0:
+        return None
+    value = read_text(data, at + len(mark))
+    return value[0] if value else None
+
+
+def read_library(ole):
+    data = ole.openstream("Contents").read()
+    wide = data[:1] != b"\x29"
+    facts = {}
+    kinds = {}
+    for kind in symbol_kinds(data, wide):
+        kinds[kind] = kinds.get(kind, 0) + 1
+    facts["library.kinds"] = " ".join("%s:%d" % kv for kv in sorted(kinds.items()))
+    facts["linkage"] = " ".join(sorted("%s:%d/%d" % (identifier, kind, packed)
+                                       for kind, packed, identifier in linkages(data, wide)))
+    player = player_version(data, wide)
+    if player is not None:
+        facts["player"] = player
+    return facts
+
 
 
 def read_media(ole):
@@ -386,7 +737,7 @@ def read_media(ole):
     return facts
 
 
-FACTS = [read_contents, read_main_timeline, read_timelines, read_media]
+FACTS = [read_contents, read_main_timeline, read_timelines, read_details, read_library, read_media]
 
 
 def main():

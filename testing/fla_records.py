@@ -171,19 +171,21 @@ def line_style(r, version, bitmaps=None):
 
 
 def coordinate_pair(r, code):
-    """Two coordinates by their size code: 2 is 32-bit in 1/256 twip, 3 is 16-bit in
-    twips."""
+    """Two coordinates by their size code, in twips: 2 is 32-bit in 1/256 twip, 3 is
+    16-bit in half-twips."""
     if code == 0:
-        return 0, 0
+        return 0.0, 0.0
     if code == 2:
         return r.slong() / 256.0, r.slong() / 256.0
     if code == 3:
-        return float(r.sword()), float(r.sword())
+        return r.sword() / 2.0, r.sword() / 2.0
     raise Unreadable("edge coordinates of size code %d" % code)
 
 
 def edge(r, version):
-    """One edge; its style indexes (line, fill 0, fill 1) when it sets them."""
+    """One edge: its style indexes (line, fill 0, fill 1) when it sets them, else None,
+    then the pen's move from the end of the edge before, and its control point (None for
+    a straight edge) and its end, both from the edge's start, in twips."""
     flag = r.byte()
     styles = None
     if flag & 0x40:
@@ -191,13 +193,27 @@ def edge(r, version):
             styles = tuple(r.take(3))
         else:
             styles = tuple(w & 0x7FFF for w in struct.unpack("<3H", r.take(6)))
-    coordinate_pair(r, flag & 3)
+    move = coordinate_pair(r, flag & 3)
     curve = (flag >> 2) & 3
-    coordinate_pair(r, curve)
-    coordinate_pair(r, (flag >> 4) & 3)
+    control = coordinate_pair(r, curve) if curve else None
+    end = coordinate_pair(r, (flag >> 4) & 3)
     if version >= 4 and not curve:
         r.byte()
-    return styles
+    return styles, move, control, end
+
+
+def outline(edges):
+    """The edges of a drawing in absolute twips: (start, control or None, end) each,
+    the pen moving from the origin."""
+    x = y = 0.0
+    found = []
+    for _, move, control, end in edges:
+        start = (x + move[0], y + move[1])
+        if control is not None:
+            control = (start[0] + control[0], start[1] + control[1])
+        x, y = start[0] + end[0], start[1] + end[1]
+        found.append((start, control, (x, y)))
+    return found
 
 
 def shape(r, version):
@@ -214,17 +230,19 @@ def shape(r, version):
     for _ in range(lines):
         line_style(r, version, bitmaps)
     sides = []
+    read = []
     for _ in range(edges):
-        styles = edge(r, version)
-        if styles:
-            sides.append(styles)
+        read.append(edge(r, version))
+        if read[-1][0]:
+            sides.append(read[-1][0])
     if r.byte() != 0:
         raise Unreadable("a shape's edges do not end with 0")
     patches = r.long()
     r.take(32 * patches)
     if version >= 4 and patches:
         r.take(22)
-    return {"edges": edges, "fills": fills, "lines": lines, "styles": sides, "bitmaps": bitmaps}
+    return {"edges": edges, "fills": fills, "lines": lines, "styles": sides, "bitmaps": bitmaps,
+            "outline": outline(read)}
 
 
 FILTER_KINDS = ("drop shadow", "blur", "glow", "bevel", "gradient glow", "convolution", "colour adjustment",
@@ -303,10 +321,16 @@ def parameters(r, version):
 
 
 def actions(r):
-    """The script of a frame or instance. In the authoring tool's version-6 symbols a
-    mark of 2 in the fixed block stands for no script, without even a length."""
+    """The script of a frame or instance: a version byte, a fixed block whose last long
+    counts the 32-bit values (breakpoints) that follow it, a long from version 5 on,
+    then the text. In the authoring tool's version-6 symbols a mark of 2 in the fixed
+    block stands for no script, without even a length."""
     kind = r.byte()
     block = r.take(15)
+    breakpoints = struct.unpack_from("<I", block, 11)[0]
+    if breakpoints > (len(r.data) - r.at) // 4:
+        raise Unreadable("a script with %d breakpoints" % breakpoints)
+    r.take(4 * breakpoints)
     if kind >= 5:
         r.long()
     if block[3] == 2:
@@ -371,7 +395,8 @@ class Page:
         self.tail(True)
         kind = r.byte()
         record["name"] = r.text()
-        r.take(3)
+        # Flag bits 0 to 2: the selected layer, then two settings of the layer's look.
+        record["flags"] = tuple(r.take(3))
         r.long()
         r.take(4)
         record["flag3"] = r.long()
@@ -393,7 +418,7 @@ class Page:
         kind = r.byte()
         record["duration"] = r.word()
         record["tween"] = r.byte()
-        r.byte()
+        record["packed"] = r.byte()
         r.word()
         record["sound"] = r.word()
         # The sound settings: envelope points (none in our documents), loops and sync.
@@ -404,7 +429,8 @@ class Page:
             raise Unreadable("a frame without its fixed block")
         record["label"] = r.text()
         record["script"] = actions(r)
-        r.take(12)
+        record["tween options"] = r.long()
+        r.take(8)
         # The authoring tool keeps the outlines of a shape tween in an object here;
         # the program writes none.
         record["morph"] = r.object(self.readers)
@@ -422,7 +448,15 @@ class Page:
         self.tail()
         r.byte()
         record["matrix"] = matrix(r)
-        r.take(21 + 8)
+        # Third and first settings, a byte 1, the colour transform (alpha, red, green,
+        # blue: multiplier and addition each), the colour-effect mode, the fourth
+        # setting and the colour.
+        third, first = struct.unpack("<HH", r.take(4))
+        r.byte()
+        record["settings"] = (third, first)
+        record["transform"] = struct.unpack("<8h", r.take(16))
+        record["effect"], record["fourth"] = struct.unpack("<HH", r.take(4))
+        record["colour"] = colour(r)
         r.text()
         record["symbol"] = r.long()
         record["filters"] = []

@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <random>
 #include <set>
+#include <vector>
 
 using flaer_testing::CRecordingInterface;
 using testing_support::TempDir;
@@ -126,23 +130,37 @@ TEST(CorpusConvertTest, DamagedMoviesConvertWithoutHarm)
 
 // The documents the authoring tool published the corpus movies from judge ours: each
 // pair must agree on every fact fla_contents.py reads from both (stage, frame rate,
-// background, frame count, pages, symbols, layers per timeline and their kinds (mask,
-// masked, folder), tweens with their kinds and spans, the drawings' edge and style
-// counts, on which sides of their edges the drawings hold fills, the scripts frame by
-// frame and the scripts of instances, the filters and blend modes of instances, the
-// media items' kinds, names, sizes and formats, the bitmaps of fills and the frames that
-// start sounds, the text fields with their characters, fonts, sizes and colours), unless
-// the difference is listed below with the reason the conversion cannot or does not yet
-// give the tool's own result.
+// background and the colour after it, the player version, frame count, pages, symbols,
+// the library's kinds and linkages, layers per timeline and their kinds (mask, masked,
+// folder), empty folder layers, selected layers, the keyframes of the layers holding
+// elements, the spans of script keyframes, the elements of each keyframe, the matrices
+// of instances, the flags of keyframes, the settings and colour effects of instances,
+// tweens with their kinds and spans, the drawings' edge and style counts, their edges
+// in absolute twips, on which sides of their edges the drawings hold fills, the scripts
+// frame by frame as statements and the scripts of instances, the filters and blend
+// modes of instances, the media items' kinds, names, sizes and formats, the bitmaps of
+// fills and the frames that start sounds, the text fields with their characters, fonts,
+// sizes and colours). A difference is either listed below with the reason the
+// conversion cannot give the tool's own result (a rule of the system), or listed as a
+// known defect of issue 28 that a mend takes away. A listed reason whose difference is
+// gone fails the test (the list claims a difference); a known defect whose difference is
+// gone is reported, so that its entry can be dropped.
 struct Explained {
     const char* pair;   // the tool's document below the corpus folder
     const char* fact;
     const char* reason;
 };
 
+struct KnownDefect {
+    const char* pair;
+    const char* fact;
+    int defect;         // its number in issue 28
+    const char* what;
+};
+
 const char* const kScriptLayers =
-    "scripts get layers of their own (one per script of a frame), where the author kept them on the layer of the "
-    "drawings";
+    "scripts get layers of their own (one per script of a frame) in a folder layer of their own (the option "
+    "createFolderForScript, on by default), where the author kept them on the layer of the drawings";
 const char* const kDepthLayers = "every depth of the movie's display list is a layer of its own";
 const char* const kScriptKeyframes =
     "the author's script keyframes on the layer of the drawing repeat the drawing in each keyframe; the conversion "
@@ -152,6 +170,9 @@ const char* const kButtonDepth =
 const char* const kFlattened =
     "the author placed a graphic symbol in the button, which publishing flattens: the movie keeps only its shape, "
     "drawn into each state";
+const char* const kButtonCxform =
+    "the colours of the button's states are in a DefineButtonCxform tag, which the conversion leaves out and names in "
+    "its log";
 const char* const kShapeSymbol =
     "the movie places the shape scaled on the main timeline, so it becomes the graphic symbol of its id, whose "
     "instances both placements show; the author drew the shape in each place";
@@ -168,150 +189,392 @@ const char* const kJpegSize =
 const char* const kOnceLoops =
     "a sound that plays once is written with the loop count 1 (the document writer's rule for sound settings without "
     "loops); the tool writes 0 there";
-const char* const kMorphLayers =
-    "with morphAlgorithm 2 the frames that follow a shape tween move to a layer of their own, so the movie's last "
-    "frame (a shape of its own) sits on a second layer, where the author closed the tween with a keyframe on one";
 const char* const kMorphDrawings =
-    "the movie draws the tween's outline twice, once with its line and once with its fill, and each change of style "
-    "starts a new pair of drawings; the author drew one outline whose edges carry both. The last frame's shape carries "
-    "every style of the tween";
+    "the movie draws the tween's outline twice, once with its line and once with its fill, each on a layer of its own, "
+    "and each change of style starts a new pair of drawings; the author drew one outline whose edges carry both. The "
+    "last frame's shape carries every style of the tween";
 const char* const kUnusedSymbols =
     "the author's library holds two graphic symbols that no frame uses, which publishing leaves out of the movie";
-const char* const kNotDecompiled =
-    "the decompiler does not rebuild this script yet (loops and the statements of its next issue): the frame holds its "
-    "error comment";
 const char* const kCompiled =
-    "the movie holds what the compiler made of the source: numbers as values (0.0 is 0), SWF 4 booleans as 1 and 0 and "
-    "constant tests folded, function definitions moved first, x++ as ++x, loadVariablesNum as loadVariables with a "
-    "level, unary minus as 0 - x, a comparison turned round, and the locals of fast functions as registers (__reg2)";
+    "the movie holds what the compiler made of the source: numbers as values (0.0 is 0, 0xFF is 255), SWF 4 booleans "
+    "as 1 and 0, constant expressions and tests folded, x++ as ++x, return; as return undefined;, loadVariablesNum as "
+    "loadVariables with a level, unary minus as 0 - x, a comparison turned round, and the locals of fast functions as "
+    "registers (__reg2)";
+const char* const kLoops =
+    "a for loop comes back as the while loop it compiles into (its start before it, its step at the end of its body, "
+    "x += 1 as x = x + 1), and a loop that leaves its function as for (;;) with a return";
+const char* const kEarlyReturn =
+    "an if that closes its function comes back as the jump the movie holds: a return when the test fails";
 const char* const kBranches =
     "the decompiler keeps the branches of an if in the order the movie jumps to them, so the test is inverted";
-const char* const kEscapes = "the decompiler escapes the quotes inside string literals";
 const char* const kGlyphSymbols =
     "the document has no record of an embedded font: every glyph of a font that a text uses becomes a graphic symbol "
     "in the library (a placeholder symbol for a font without outlines), where the tool keeps the font out of the "
     "library";
 const char* const kOtherSource =
     "the tool's document is not the source of this movie: its script differs and its library holds no shape";
+const char* const kOtherPublish =
+    "the tool's document publishes for another player version than the movie's own, so the movie was not published "
+    "with these settings";
+const char* const kNoPublishSettings = "the tool's document holds no publish settings";
+// Byte fields whose values are the system's own rules, whatever the tool writes.
+const char* const kSecondColour =
+    "the conversion copies the options' second colour over the document's (secondColor, transparent black by "
+    "default); the tool keeps its grid colour there";
+const char* const kKeyframeFlags =
+    "bit 2 of a keyframe's flags says that the keyframe has tween options, which only a motion tween has in a "
+    "converted document; the tool sets it on every keyframe";
+const char* const kSelectedLayer =
+    "a converted timeline has no selected layer (the layer flags start clear and only a mask layer gets one, its lock); "
+    "the tool marks the layer the author worked on last, or none";
+const char* const kInstanceSettings =
+    "every instance keeps the first setting a new instance has, 2; the tool writes 0 for graphic and button instances";
 
-const Explained kExplained[] = {
-    {"swf-tags/DefineBits-JpegTables-MX.fla", "fillsides", kBitmapShape},
-    {"swf-tags/DefineBits-JpegTables-MX.fla", "shapes", kBitmapShape},
+// The defects of issue 28 that its other half mends.
+const char* const kDefect1 =
+    "the automatic version choice saves the document for player 6, below the movie's own version";
+
+const std::vector<Explained> kExplained = {
+    {"*", "secondcolour", kSecondColour},
+    {"*", "keyframeflags", kKeyframeFlags},
+    {"*", "selectedlayers", kSelectedLayer},
+    {"*", "instancesettings", kInstanceSettings},
     {"swf-tags/DefineBits-JpegTables-MX.fla", "bitmapfills", kBitmapShape},
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "edges", kBitmapShape},
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "elements.page.0", kBitmapShape},
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "fillsides", kBitmapShape},
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "matrices.page.0", kBitmapShape},
     {"swf-tags/DefineBits-JpegTables-MX.fla", "media.formats", kPublishedJpeg},
     {"swf-tags/DefineBits-JpegTables-MX.fla", "media.names", kMediaNames},
     {"swf-tags/DefineBits-JpegTables-MX.fla", "media.sizes", kJpegSize},
-    {"swf-tags/DefineBitsJpeg2-MX.fla", "fillsides", kBitmapShape},
-    {"swf-tags/DefineBitsJpeg2-MX.fla", "shapes", kBitmapShape},
+    {"swf-tags/DefineBits-JpegTables-MX.fla", "shapes", kBitmapShape},
     {"swf-tags/DefineBitsJpeg2-MX.fla", "bitmapfills", kBitmapShape},
+    {"swf-tags/DefineBitsJpeg2-MX.fla", "edges", kBitmapShape},
+    {"swf-tags/DefineBitsJpeg2-MX.fla", "elements.page.0", kBitmapShape},
+    {"swf-tags/DefineBitsJpeg2-MX.fla", "fillsides", kBitmapShape},
+    {"swf-tags/DefineBitsJpeg2-MX.fla", "matrices.page.0", kBitmapShape},
     {"swf-tags/DefineBitsJpeg2-MX.fla", "media.formats", kPublishedJpeg},
     {"swf-tags/DefineBitsJpeg2-MX.fla", "media.names", kMediaNames},
+    {"swf-tags/DefineBitsJpeg2-MX.fla", "shapes", kBitmapShape},
+    {"swf-tags/DefineButton-MX.fla", "keyframes.symbols", kButtonDepth},
     {"swf-tags/DefineButton-MX.fla", "layers.symbols", kButtonDepth},
-    {"swf-tags/DefineButtonCxformSound-MX.fla", "symbols", kFlattened},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "coloureffects", kButtonCxform},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "edges", kFlattened},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "elements.symbols", kFlattened},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "instancesettings", kFlattened},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "keyframes.symbols", kFlattened},
     {"swf-tags/DefineButtonCxformSound-MX.fla", "layers.symbols", kFlattened},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "library.kinds", kFlattened},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "matrices.symbols", kFlattened},
     {"swf-tags/DefineButtonCxformSound-MX.fla", "media.names", kMediaNames},
     {"swf-tags/DefineButtonCxformSound-MX.fla", "sounds.symbols", kOnceLoops},
-    {"swf-tags/DefineMorphShape-MX.fla", "layers.page.0", kMorphLayers},
-    {"swf-tags/DefineMorphShape-MX.fla", "layers.symbols", kUnusedSymbols},
-    {"swf-tags/DefineMorphShape-MX.fla", "shapes", kMorphDrawings},
-    {"swf-tags/DefineMorphShape-MX.fla", "symbols", kUnusedSymbols},
-    {"swf-tags/DefineButtonCxformSound-MX.fla", "layers.page.0", kDepthLayers},
-    {"swf-tags/DefineEditText-MX.fla", "symbols", kGlyphSymbols},
+    {"swf-tags/DefineButtonCxformSound-MX.fla", "symbols", kFlattened},
     {"swf-tags/DefineEditText-MX.fla", "layers.symbols", kGlyphSymbols},
-    {"swf-tags/DefineFont-MX.fla", "symbols", kGlyphSymbols},
-    {"swf-tags/DefineFont-MX.fla", "layers.symbols", kGlyphSymbols},
+    {"swf-tags/DefineEditText-MX.fla", "library.kinds", kGlyphSymbols},
+    {"swf-tags/DefineEditText-MX.fla", "symbols", kGlyphSymbols},
+    {"swf-tags/DefineFont-MX.fla", "edges", kGlyphSymbols},
+    {"swf-tags/DefineFont-MX.fla", "elements.symbols", kGlyphSymbols},
     {"swf-tags/DefineFont-MX.fla", "fillsides", kGlyphSymbols},
+    {"swf-tags/DefineFont-MX.fla", "keyframes.symbols", kGlyphSymbols},
+    {"swf-tags/DefineFont-MX.fla", "layers.symbols", kGlyphSymbols},
+    {"swf-tags/DefineFont-MX.fla", "library.kinds", kGlyphSymbols},
     {"swf-tags/DefineFont-MX.fla", "shapes", kGlyphSymbols},
-    {"swf-tags/DefineText2-MX.fla", "symbols", kGlyphSymbols},
-    {"swf-tags/DefineText2-MX.fla", "layers.symbols", kGlyphSymbols},
+    {"swf-tags/DefineFont-MX.fla", "symbols", kGlyphSymbols},
+    {"swf-tags/DefineMorphShape-MX.fla", "edges", kMorphDrawings},
+    {"swf-tags/DefineMorphShape-MX.fla", "edges", kUnusedSymbols},
+    {"swf-tags/DefineMorphShape-MX.fla", "elements.page.0", kMorphDrawings},
+    {"swf-tags/DefineMorphShape-MX.fla", "elements.symbols", kUnusedSymbols},
+    {"swf-tags/DefineMorphShape-MX.fla", "keyframes.page.0", kMorphDrawings},
+    {"swf-tags/DefineMorphShape-MX.fla", "keyframes.symbols", kUnusedSymbols},
+    {"swf-tags/DefineMorphShape-MX.fla", "layers.page.0", kMorphDrawings},
+    {"swf-tags/DefineMorphShape-MX.fla", "layers.symbols", kUnusedSymbols},
+    {"swf-tags/DefineMorphShape-MX.fla", "library.kinds", kUnusedSymbols},
+    {"swf-tags/DefineMorphShape-MX.fla", "shapes", kMorphDrawings},
+    {"swf-tags/DefineMorphShape-MX.fla", "shapes", kUnusedSymbols},
+    {"swf-tags/DefineMorphShape-MX.fla", "symbols", kUnusedSymbols},
+    {"swf-tags/DefineText2-MX.fla", "edges", kGlyphSymbols},
+    {"swf-tags/DefineText2-MX.fla", "elements.symbols", kGlyphSymbols},
     {"swf-tags/DefineText2-MX.fla", "fillsides", kGlyphSymbols},
+    {"swf-tags/DefineText2-MX.fla", "keyframes.symbols", kGlyphSymbols},
+    {"swf-tags/DefineText2-MX.fla", "layers.symbols", kGlyphSymbols},
+    {"swf-tags/DefineText2-MX.fla", "library.kinds", kGlyphSymbols},
     {"swf-tags/DefineText2-MX.fla", "shapes", kGlyphSymbols},
+    {"swf-tags/DefineText2-MX.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/bitand/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/bitand/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/bitand/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/bitxor/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/bitxor/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/bitxor/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/custom_clip_methods/test.fla", "edges", kScriptKeyframes},
+    {"ruffle-avm1/custom_clip_methods/test.fla", "elements.page.0", kScriptKeyframes},
+    {"ruffle-avm1/custom_clip_methods/test.fla", "elements.symbols", kScriptKeyframes},
+    {"ruffle-avm1/custom_clip_methods/test.fla", "keyframes.page.0", kScriptKeyframes},
+    {"ruffle-avm1/custom_clip_methods/test.fla", "keyframes.symbols", kScriptKeyframes},
+    {"ruffle-avm1/custom_clip_methods/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/custom_clip_methods/test.fla", "layerkinds.symbols", kScriptLayers},
     {"ruffle-avm1/custom_clip_methods/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/custom_clip_methods/test.fla", "layers.symbols", kScriptLayers},
+    {"ruffle-avm1/custom_clip_methods/test.fla", "matrices.page.0", kScriptKeyframes},
     {"ruffle-avm1/custom_clip_methods/test.fla", "shapes", kScriptKeyframes},
-    {"ruffle-avm1/edittext_antialiastype/test.fla", "layers.page.0", kScriptLayers},
-    {"ruffle-avm1/edittext_antialiastype/test.fla", "script.page.0.0", kEscapes},
-    {"ruffle-avm1/edittext_antialiastype/test.fla", "symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_antialiastype/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "edges", kGlyphSymbols},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "elements.symbols", kGlyphSymbols},
     {"ruffle-avm1/edittext_antialiastype/test.fla", "fillsides", kGlyphSymbols},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "keyframes.page.0", kDepthLayers},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "keyframes.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "layers.page.0", kDepthLayers},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "library.kinds", kGlyphSymbols},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/edittext_antialiastype/test.fla", "shapes", kGlyphSymbols},
-    {"ruffle-avm1/edittext_default_format/test.fla", "layers.page.0", kScriptLayers},
-    {"ruffle-avm1/edittext_default_format/test.fla", "script.page.0.0", kNotDecompiled},
-    {"ruffle-avm1/edittext_default_format/test.fla", "symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_default_format/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_antialiastype/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_default_format/test.fla", "edges", kGlyphSymbols},
+    {"ruffle-avm1/edittext_default_format/test.fla", "elements.symbols", kGlyphSymbols},
     {"ruffle-avm1/edittext_default_format/test.fla", "fillsides", kGlyphSymbols},
+    {"ruffle-avm1/edittext_default_format/test.fla", "keyframes.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_default_format/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_default_format/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_default_format/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_default_format/test.fla", "library.kinds", kGlyphSymbols},
+    {"ruffle-avm1/edittext_default_format/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/edittext_default_format/test.fla", "shapes", kGlyphSymbols},
-    {"ruffle-avm1/edittext_html_entity/test.fla", "layers.page.0", kScriptLayers},
-    {"ruffle-avm1/edittext_html_entity/test.fla", "script.page.0.0", kNotDecompiled},
-    {"ruffle-avm1/edittext_html_entity/test.fla", "symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_html_entity/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_default_format/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_hscroll/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_hscroll/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_hscroll/test.fla", "player", kNoPublishSettings},
+    {"ruffle-avm1/edittext_html_entity/test.fla", "edges", kGlyphSymbols},
+    {"ruffle-avm1/edittext_html_entity/test.fla", "elements.symbols", kGlyphSymbols},
     {"ruffle-avm1/edittext_html_entity/test.fla", "fillsides", kGlyphSymbols},
+    {"ruffle-avm1/edittext_html_entity/test.fla", "keyframes.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_html_entity/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_html_entity/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_html_entity/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_html_entity/test.fla", "library.kinds", kGlyphSymbols},
+    {"ruffle-avm1/edittext_html_entity/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/edittext_html_entity/test.fla", "shapes", kGlyphSymbols},
-    {"ruffle-avm1/edittext_leading/test.fla", "layers.page.0", kScriptLayers},
-    {"ruffle-avm1/edittext_leading/test.fla", "script.page.0.0", kNotDecompiled},
-    {"ruffle-avm1/edittext_leading/test.fla", "symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_leading/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_html_entity/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_leading/test.fla", "edges", kGlyphSymbols},
+    {"ruffle-avm1/edittext_leading/test.fla", "elements.symbols", kGlyphSymbols},
     {"ruffle-avm1/edittext_leading/test.fla", "fillsides", kGlyphSymbols},
+    {"ruffle-avm1/edittext_leading/test.fla", "keyframes.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_leading/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_leading/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_leading/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_leading/test.fla", "library.kinds", kGlyphSymbols},
+    {"ruffle-avm1/edittext_leading/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/edittext_leading/test.fla", "shapes", kGlyphSymbols},
-    {"ruffle-avm1/edittext_margins/test.fla", "layers.page.0", kScriptLayers},
-    {"ruffle-avm1/edittext_margins/test.fla", "script.page.0.0", kNotDecompiled},
-    {"ruffle-avm1/edittext_margins/test.fla", "symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_margins/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_leading/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_margins/test.fla", "edges", kGlyphSymbols},
+    {"ruffle-avm1/edittext_margins/test.fla", "elements.symbols", kGlyphSymbols},
     {"ruffle-avm1/edittext_margins/test.fla", "fillsides", kGlyphSymbols},
+    {"ruffle-avm1/edittext_margins/test.fla", "keyframes.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_margins/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_margins/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_margins/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_margins/test.fla", "library.kinds", kGlyphSymbols},
+    {"ruffle-avm1/edittext_margins/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/edittext_margins/test.fla", "shapes", kGlyphSymbols},
-    {"ruffle-avm1/edittext_underline/test.fla", "layers.page.0", kScriptLayers},
-    {"ruffle-avm1/edittext_underline/test.fla", "script.page.0.0", kNotDecompiled},
-    {"ruffle-avm1/edittext_underline/test.fla", "symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_underline/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_margins/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_underline/test.fla", "edges", kGlyphSymbols},
+    {"ruffle-avm1/edittext_underline/test.fla", "elements.symbols", kGlyphSymbols},
     {"ruffle-avm1/edittext_underline/test.fla", "fillsides", kGlyphSymbols},
+    {"ruffle-avm1/edittext_underline/test.fla", "keyframes.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_underline/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_underline/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/edittext_underline/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/edittext_underline/test.fla", "library.kinds", kGlyphSymbols},
+    {"ruffle-avm1/edittext_underline/test.fla", "script.page.0.0", kCompiled},
     {"ruffle-avm1/edittext_underline/test.fla", "shapes", kGlyphSymbols},
+    {"ruffle-avm1/edittext_underline/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/equals_swf4/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/equals_swf4/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/equals_swf4/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/form_loader_encoding_1/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/form_loader_encoding_1/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/form_loader_encoding_1/test.fla", "player", kOtherPublish},
     {"ruffle-avm1/form_loader_encoding_1/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/form_loader_encoding_3/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/form_loader_encoding_3/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/form_loader_encoding_3/test.fla", "player", kOtherPublish},
     {"ruffle-avm1/form_loader_encoding_3/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/greater_swf6/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/greater_swf6/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/greater_swf6/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/greaterthan_swf5/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/greaterthan_swf5/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/greaterthan_swf5/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/lessthan_swf4/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/lessthan_swf4/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/lessthan_swf4/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/loadmovie_method/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/loadmovie_method/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/loadvariables/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/loadvariables/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/loadvariables/test.fla", "script.page.0.2", kBranches},
-    {"ruffle-avm1/loadvariables_method/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/loadvariables_method/test.fla", "edges", kOtherSource},
+    {"ruffle-avm1/loadvariables_method/test.fla", "elements.page.0", kOtherSource},
+    {"ruffle-avm1/loadvariables_method/test.fla", "elements.symbols", kOtherSource},
     {"ruffle-avm1/loadvariables_method/test.fla", "fillsides", kOtherSource},
+    {"ruffle-avm1/loadvariables_method/test.fla", "instancesettings", kOtherSource},
+    {"ruffle-avm1/loadvariables_method/test.fla", "keyframes.page.0", kOtherSource},
+    {"ruffle-avm1/loadvariables_method/test.fla", "keyframes.symbols", kOtherSource},
+    {"ruffle-avm1/loadvariables_method/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/loadvariables_method/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/loadvariables_method/test.fla", "layers.page.0", kOtherSource},
+    {"ruffle-avm1/loadvariables_method/test.fla", "layers.symbols", kOtherSource},
+    {"ruffle-avm1/loadvariables_method/test.fla", "library.kinds", kOtherSource},
+    {"ruffle-avm1/loadvariables_method/test.fla", "matrices.page.0", kOtherSource},
     {"ruffle-avm1/loadvariables_method/test.fla", "script.page.0.0", kOtherSource},
     {"ruffle-avm1/loadvariables_method/test.fla", "script.page.0.2", kOtherSource},
     {"ruffle-avm1/loadvariables_method/test.fla", "shapes", kOtherSource},
     {"ruffle-avm1/loadvariables_method/test.fla", "symbols", kOtherSource},
-    {"ruffle-avm1/loadvariables_method/test.fla", "layers.symbols", kOtherSource},
+    {"ruffle-avm1/logical_ops_swf4/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/logical_ops_swf4/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/logical_ops_swf4/test.fla", "script.page.0.0", kCompiled},
-    {"ruffle-avm1/mcl_target_gif87a/test.fla", "script.page.0.0", kNotDecompiled},
-    {"ruffle-avm1/mcl_target_jpg/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/mcl_target_gif87a/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/mcl_target_gif87a/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/mcl_target_gif87a/test.fla", "script.page.0.0", kEarlyReturn},
+    {"ruffle-avm1/mcl_target_gif87a/test.fla", "script.page.0.0", kLoops},
+    {"ruffle-avm1/mcl_target_gif87a/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/mcl_target_jpg/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/mcl_target_jpg/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/mcl_target_jpg/test.fla", "script.page.0.0", kEarlyReturn},
+    {"ruffle-avm1/mcl_target_jpg/test.fla", "script.page.0.0", kLoops},
+    {"ruffle-avm1/mcl_target_jpg/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/mcl_unloadclip/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/mcl_unloadclip/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "edges", kShapeSymbol},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "elements.page.0", kShapeSymbol},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "elements.symbols", kShapeSymbol},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "elements.symbols", kGlyphSymbols},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "instancesettings", kShapeSymbol},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "keyframes.page.0", kDepthLayers},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "keyframes.symbols", kShapeSymbol},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "keyframes.symbols", kGlyphSymbols},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "layers.page.0", kDepthLayers},
     {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "layers.symbols", kShapeSymbol},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "library.kinds", kShapeSymbol},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "library.kinds", kGlyphSymbols},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "matrices.page.0", kShapeSymbol},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "matrices.symbols", kShapeSymbol},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "matrices.symbols", kGlyphSymbols},
     {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "shapes", kShapeSymbol},
     {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "symbols", kShapeSymbol},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_2/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_2/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/movieclip_invalid_get_bounds_2/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_4/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_4/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/movieclip_invalid_get_bounds_4/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_6/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_6/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/movieclip_invalid_get_bounds_6/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_8/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_8/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/movieclip_invalid_get_bounds_8/test.fla", "script.page.0.0", kCompiled},
-    {"ruffle-avm1/stage_property_representation/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/stage_property_representation/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/stage_property_representation/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/stage_property_representation/test.fla", "script.page.0.0", kLoops},
+    {"ruffle-avm1/strictequals_swf6/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/strictequals_swf6/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/strictequals_swf6/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "layers.page.0", kDepthLayers},
-    {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "symbols", kGlyphSymbols},
     {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "layers.symbols", kGlyphSymbols},
+    {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "library.kinds", kGlyphSymbols},
+    {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "player", kOtherPublish},
+    {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/typeof_globals/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/typeof_globals/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/typeof_globals/test.fla", "script.page.0.0", kCompiled},
+    {"ruffle-avm1/variable_args/test.fla", "edges", kScriptKeyframes},
+    {"ruffle-avm1/variable_args/test.fla", "elements.page.0", kScriptKeyframes},
+    {"ruffle-avm1/variable_args/test.fla", "elements.symbols", kScriptKeyframes},
+    {"ruffle-avm1/variable_args/test.fla", "keyframes.page.0", kScriptKeyframes},
+    {"ruffle-avm1/variable_args/test.fla", "keyframes.symbols", kScriptKeyframes},
+    {"ruffle-avm1/variable_args/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/variable_args/test.fla", "layerkinds.symbols", kScriptLayers},
     {"ruffle-avm1/variable_args/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/variable_args/test.fla", "layers.symbols", kScriptLayers},
-    {"ruffle-avm1/variable_args/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/variable_args/test.fla", "matrices.page.0", kScriptKeyframes},
+    {"ruffle-avm1/variable_args/test.fla", "script.page.0.0", kLoops},
     {"ruffle-avm1/variable_args/test.fla", "shapes", kScriptKeyframes},
-    {"ruffle-avm1/xml_inspect_doctype/test.fla", "script.page.0.0", kNotDecompiled},
-    {"ruffle-avm1/xml_inspect_xmldecl/test.fla", "script.page.0.0", kNotDecompiled},
+    {"ruffle-avm1/xml_first_last_child/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/xml_first_last_child/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/xml_has_child_nodes/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/xml_has_child_nodes/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/xml_insert_before/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/xml_insert_before/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/xml_inspect_doctype/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/xml_inspect_doctype/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/xml_inspect_doctype/test.fla", "script.page.0.0", kLoops},
+    {"ruffle-avm1/xml_inspect_xmldecl/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/xml_inspect_xmldecl/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/xml_inspect_xmldecl/test.fla", "script.page.0.0", kLoops},
+    {"ruffle-avm1/xml_remove_node/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/xml_remove_node/test.fla", "layers.page.0", kScriptLayers},
+    {"ruffle-avm1/xml_siblings/test.fla", "layerkinds.page.0", kScriptLayers},
+    {"ruffle-avm1/xml_siblings/test.fla", "layers.page.0", kScriptLayers},
 };
 
-const char* ExplainedReason(const std::string& pair, const std::string& fact)
+// Each entry names the defect's number in issue 28; when the mend has taken the
+// difference away the test says so, and the entry goes.
+const std::vector<KnownDefect> kKnownDefects = {
+    {"ruffle-avm1/bitand/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/bitxor/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/custom_clip_methods/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/loadmovie_method/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/loadvariables/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/loadvariables_method/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/mcl_target_gif87a/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/mcl_target_jpg/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/mcl_unloadclip/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_2/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_4/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_6/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/movieclip_invalid_get_bounds_8/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/stage_property_representation/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/variable_args/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/xml_first_last_child/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/xml_has_child_nodes/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/xml_insert_before/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/xml_inspect_doctype/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/xml_inspect_xmldecl/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/xml_remove_node/test.fla", "player", 1, kDefect1},
+    {"ruffle-avm1/xml_siblings/test.fla", "player", 1, kDefect1},
+};
+
+// An entry whose pair is "*" holds for every pair.
+bool Names(const char* entry, const std::string& pair)
 {
+    return pair == entry || std::strcmp(entry, "*") == 0;
+}
+
+std::vector<const Explained*> ExplainedReasons(const std::string& pair, const std::string& fact)
+{
+    std::vector<const Explained*> found;
     for (const Explained& e : kExplained)
-        if (pair == e.pair && fact == e.fact)
-            return e.reason;
-    return nullptr;
+        if (Names(e.pair, pair) && fact == e.fact)
+            found.push_back(&e);
+    return found;
+}
+
+std::vector<const KnownDefect*> KnownDefects(const std::string& pair, const std::string& fact)
+{
+    std::vector<const KnownDefect*> found;
+    for (const KnownDefect& d : kKnownDefects)
+        if (Names(d.pair, pair) && fact == d.fact)
+            found.push_back(&d);
+    return found;
 }
 
 // Facts of a document that the pair comparison weighs: all but the layer listing of
@@ -325,20 +588,67 @@ std::map<std::string, std::string> ComparedFacts(const std::map<std::string, std
     return compared;
 }
 
-std::string Shown(const std::map<std::string, std::string>& facts, const std::string& key)
+// A fact's value around where the two sides first differ.
+std::string Shown(const std::map<std::string, std::string>& facts, const std::string& key, std::size_t from)
 {
     const auto found = facts.find(key);
     if (found == facts.end())
         return "-";
-    return found->second.size() > 120 ? found->second.substr(0, 117) + "..." : found->second;
+    const std::string& value = found->second;
+    std::size_t start = from > 40 ? from - 40 : 0;
+    while (start > 0 && (static_cast<unsigned char>(value[start]) & 0xC0) == 0x80)
+        --start;
+    std::size_t end = std::min(value.size(), start + 120);
+    while (end < value.size() && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80)
+        ++end;
+    return (start ? "..." : "") + value.substr(start, end - start) + (end < value.size() ? "..." : "");
 }
 
-// The tool's documents hold static texts as text fields: the comparison asks for text
-// fields wherever the fonts carry their character codes.
+std::size_t FirstDifference(const std::string& a, const std::string& b)
+{
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    return at;
+}
+
+// The statements of a script fact (fla_contents.py joins them by a pilcrow).
+std::multiset<std::string> Statements(const std::string& value)
+{
+    static const std::string mark = "\xC2\xB6";
+    std::multiset<std::string> statements;
+    std::size_t start = 0;
+    for (std::size_t at; (at = value.find(mark, start)) != std::string::npos; start = at + mark.size())
+        statements.insert(value.substr(start, at - start));
+    if (start < value.size())
+        statements.insert(value.substr(start));
+    return statements;
+}
+
+bool IsScript(const std::string& key)
+{
+    return key.rfind("script.", 0) == 0 || key.rfind("scripts.", 0) == 0;
+}
+
+// The options the program converts with when the user changed none (appbase's option
+// table), with the version chosen by the conversion. The tool's documents hold static
+// texts as text fields: the comparison asks for text fields wherever the fonts carry
+// their character codes.
 Tavro::Tuning PairTuning()
 {
     Tavro::Tuning tuning;
     tuning.text.staticTextMode = 2;
+    tuning.text.staticTextBoxExpansion = 100;
+    tuning.clipLayer.joinClipLayers = true;
+    tuning.clipLayer.clipLayerName = "Mask layer";
+    tuning.script.createFolderForScript = true;
+    tuning.script.folderNameForScript = "Scripts";
+    tuning.script.layerNameForScript = "Script layer";
+    tuning.script.initLayerNameForScript = "#initclip";
+    tuning.shape.compoundShapeLayerName = "Shape sublayer";
+    tuning.sound.layerNameForSound = "Sound layer";
+    tuning.frameLabel.layerNameForFrameLabel = "Label layer";
+    tuning.visibleLayer.folderNameForVisibleLayers = "Visible layers";
     return tuning;
 }
 
@@ -352,8 +662,8 @@ TEST(CorpusConvertTest, ConvertedMoviesAgreeWithTheToolsOwnDocuments)
     ASSERT_GE(pairs.size(), 48u);
 
     TempDir out;
-    std::size_t matched = 0;
-    std::size_t compared = 0;
+    std::size_t matched = 0, compared = 0, explained = 0, defects = 0;
+    std::size_t statementsMatched = 0, statementsCompared = 0;
     std::set<std::pair<std::string, std::string>> seen;
     for (const auto& [swf, fla] : pairs) {
         const std::string pair = CorpusName(fla);
@@ -363,6 +673,12 @@ TEST(CorpusConvertTest, ConvertedMoviesAgreeWithTheToolsOwnDocuments)
         CRecordingInterface messages;
         ASSERT_TRUE(ConvertSwfToFla(read.swf.get(), out.Path().c_str(), "pair.fla", PairTuning(), &messages))
             << messages.All();
+        // QUENBY_PAIR_DOCUMENTS names a folder that keeps our documents, for a look.
+        if (const char* keep = std::getenv("QUENBY_PAIR_DOCUMENTS")) {
+            std::string name = pair;
+            std::replace(name.begin(), name.end(), '/', '_');
+            fs::copy_file(out / "pair.fla", fs::path(keep) / name, fs::copy_options::overwrite_existing);
+        }
         const auto ours = ComparedFacts(flaer_testing::ReadFacts(out / "pair.fla"));
         const auto theirs = ComparedFacts(flaer_testing::ReadFacts(fla));
         std::set<std::string> keys;
@@ -376,24 +692,53 @@ TEST(CorpusConvertTest, ConvertedMoviesAgreeWithTheToolsOwnDocuments)
                 << "the judge cannot read our timeline " << key.substr(7) << ": " << ours.at(key);
             const auto mine = ours.find(key);
             const auto tool = theirs.find(key);
-            if (mine != ours.end() && tool != theirs.end() && mine->second == tool->second) {
+            const std::string mineValue = mine == ours.end() ? "" : mine->second;
+            const std::string toolValue = tool == theirs.end() ? "" : tool->second;
+            if (IsScript(key)) {
+                const auto a = Statements(mineValue), b = Statements(toolValue);
+                std::vector<std::string> common;
+                std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+                statementsMatched += common.size();
+                statementsCompared += std::max(a.size(), b.size());
+            }
+            if (mine != ours.end() && tool != theirs.end() && mineValue == toolValue) {
                 ++score;
                 continue;
             }
-            const char* reason = ExplainedReason(pair, key);
-            EXPECT_TRUE(reason) << key << " differs: ours " << Shown(ours, key) << ", the tool's " << Shown(theirs, key);
-            seen.emplace(pair, key);
-            differences += "\n    " + key + " (ours " + Shown(ours, key) + ", the tool's " + Shown(theirs, key) +
-                           "): " + (reason ? reason : "NOT EXPLAINED");
+            const auto reasons = ExplainedReasons(pair, key);
+            const auto known = KnownDefects(pair, key);
+            const std::size_t at = FirstDifference(mineValue, toolValue);
+            EXPECT_FALSE(reasons.empty() && known.empty())
+                << key << " differs: ours " << Shown(ours, key, at) << ", the tool's " << Shown(theirs, key, at);
+            for (const Explained* e : reasons)
+                seen.emplace(e->pair, key);
+            for (const KnownDefect* d : known)
+                seen.emplace(d->pair, key);
+            explained += reasons.empty() ? 0 : 1;
+            defects += known.empty() ? 0 : 1;
+            differences += "\n    " + key + " (ours " + Shown(ours, key, at) + ", the tool's " + Shown(theirs, key, at) +
+                           "):";
+            for (const Explained* e : reasons)
+                differences += std::string(" ") + e->reason + ".";
+            for (const KnownDefect* d : known)
+                differences += " Known defect " + std::to_string(d->defect) + ": " + d->what + ".";
+            if (reasons.empty() && known.empty())
+                differences += " NOT EXPLAINED";
         }
         matched += score;
         compared += keys.size();
         std::printf("pair %-55s %zu/%zu%s\n", pair.c_str(), score, keys.size(), differences.c_str());
     }
     for (const Explained& e : kExplained)
-        if (!seen.count({e.pair, e.fact}))
-            std::printf("listed difference no longer seen (take it off the list): %s %s\n", e.pair, e.fact);
-    std::printf("pairs: %zu, facts matched %zu of %zu\n", pairs.size(), matched, compared);
+        EXPECT_TRUE(seen.count({e.pair, e.fact}))
+            << e.pair << " " << e.fact << " is listed as differing (" << e.reason
+            << ") but agrees now: take it off the list";
+    for (const KnownDefect& d : kKnownDefects)
+        if (!seen.count({d.pair, d.fact}))
+            std::printf("known defect %d no longer seen (drop its entry): %s %s\n", d.defect, d.pair, d.fact);
+    std::printf("pairs: %zu, facts matched %zu of %zu (%zu differences explained by the system's rules, %zu known "
+                "defects); script statements matched %zu of %zu\n",
+                pairs.size(), matched, compared, explained, defects, statementsMatched, statementsCompared);
 }
 
 } // namespace

@@ -105,7 +105,7 @@ TEST(ShapeDetector, OptionsExportsAndTweensKeepShapesInTheLibrary)
     const Fla::CLibEntry& entry = linked.fla->m_Symbols[0]->m_Entry.m_Entry;
     EXPECT_EQ(entry.m_Linkage, "box");
     EXPECT_EQ(entry.m_Flags & (Fla::CLibEntry::Exported | Fla::CLibEntry::FirstFrame),
-              Fla::CLibEntry::Exported | Fla::CLibEntry::FirstFrame);
+              Fla::CLibEntry::ExportBit1 | Fla::CLibEntry::FirstFrame);
 
     Tavro::Tuning off;
     off.shape.shapesEnabled = false;

@@ -98,8 +98,21 @@ TEST(RecordConverters, PlacementsOfObjectsAndSymbols)
     EXPECT_DOUBLE_EQ(clip.m_Matrix.m_RotateSkew1, -0.25);
     EXPECT_EQ(clip.m_Peg.m_X, 200);
     EXPECT_EQ(clip.m_Peg.m_Y, -60);
-    EXPECT_EQ(clip.m_ColorEffect, Fla::CPlaceSymbol::kAdvancedColorEffect) << "a colour transform without terms";
+    // An identity transform means no colour effect (issue 28): every button record
+    // carries one, and the authoring tool's documents show such instances without one.
+    EXPECT_EQ(clip.m_ColorEffect, 0) << "a colour transform without terms";
     EXPECT_EQ(Terms(clip.m_ColorTransform), "256 256 256 256 | 0 0 0 0");
+    SetTerms(*placement.m_ColorTransform, true, false, true);
+    placement.m_ColorTransform->m_RedMultTerm = placement.m_ColorTransform->m_GreenMultTerm = 256;
+    placement.m_ColorTransform->m_BlueMultTerm = placement.m_ColorTransform->m_AlphaMultTerm = 256;
+    Fla::CPicButton button;
+    Tavro::DistillPlaceObjectForSymbol(&button, &placement);
+    EXPECT_EQ(button.m_ColorEffect, 0) << "multipliers of 1 and no additions";
+    SetTerms(*placement.m_ColorTransform, true, true, false);
+    Fla::CPicButton tinted;
+    Tavro::DistillPlaceObjectForSymbol(&tinted, &placement);
+    EXPECT_EQ(tinted.m_ColorEffect, Fla::CPlaceSymbol::kAdvancedColorEffect);
+    EXPECT_EQ(Terms(tinted.m_ColorTransform), "256 256 256 256 | 10 -20 30 -40");
 
     Fla::CPicSymbol untouched;
     untouched.m_InstanceName = "kept";
@@ -144,7 +157,9 @@ TEST(RecordConverters, ExportsAndImportsGoIntoTheLibraryEntry)
 
     item.m_ExportName = "Ball";
     Tavro::DistillAsset(entry, &item);
-    EXPECT_EQ(entry.m_Flags, Fla::CLibEntry::Exported | Fla::CLibEntry::FirstFrame);
+    // Exported for ActionScript in the first frame, as the authoring tool exports:
+    // without bit 2, which would share the item at run time.
+    EXPECT_EQ(entry.m_Flags, Fla::CLibEntry::ExportBit1 | Fla::CLibEntry::FirstFrame);
     EXPECT_EQ(entry.m_Linkage, "Ball");
 
     item.m_Imported = true;

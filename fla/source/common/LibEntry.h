@@ -13,8 +13,8 @@ public:
     enum Flags : std::uint8_t {
         Flag0 = 0x01,
         Exported = 0x06,      // bits 1 and 2, set together
-        ExportBit1 = 0x02,
-        ExportBit2 = 0x04,
+        ExportBit1 = 0x02,    // export for ActionScript
+        ExportBit2 = 0x04,    // export for runtime sharing
         Imported = 0x08,
         FirstFrame = 0x10,
         Flag5 = 0x20,

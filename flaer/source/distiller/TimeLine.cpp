@@ -281,7 +281,9 @@ bool CTimeLine::Build(Fla::CPicPage* page)
         if (g == kVisibleGroup && !m_Distiller->GetTuning().visibleLayer.buildVisibleLayers)
             continue;
         CLayer& group = *m_Groups[g];
-        if (m_Folders[g]) {
+        // A folder is made only where it holds layers, as the authoring tool's
+        // documents have them.
+        if (m_Folders[g] && group.GetChildCount() > 0) {
             if (!BuildLayer(group, page->GetLayers()))
                 return false;
             continue;

@@ -77,8 +77,14 @@ void DistillPlaceObjectForSymbol(Fla::CPlaceSymbol* record, const RavuRiza::CPla
         return;
     DistillPlaceObjectForObject(record, placement);
     if (placement->m_ColorTransform) {
-        record->m_ColorEffect = Fla::CPlaceSymbol::kAdvancedColorEffect;
         DistillCxForm(&record->m_ColorTransform, placement->m_ColorTransform.get());
+        // An identity transform (every button record carries one) is no colour effect.
+        const Fla::CColorTransform& t = record->m_ColorTransform;
+        const bool identity = t.m_RedMultiplier == 256 && t.m_GreenMultiplier == 256 && t.m_BlueMultiplier == 256 &&
+                              t.m_AlphaMultiplier == 256 && t.m_RedAddition == 0 && t.m_GreenAddition == 0 &&
+                              t.m_BlueAddition == 0 && t.m_AlphaAddition == 0;
+        if (!identity)
+            record->m_ColorEffect = Fla::CPlaceSymbol::kAdvancedColorEffect;
     }
     if (placement->m_Filters)
         DistillFilters(record->m_Filters, placement->m_Filters.get());
@@ -102,7 +108,9 @@ void DistillAsset(Fla::CLibEntry& entry, const RavuRiza::CLibItem* item)
 {
     if (!item || item->m_ExportName.empty())
         return;
-    entry.m_Flags |= item->m_Imported ? Fla::CLibEntry::Imported : Fla::CLibEntry::Exported;
+    // An exported item is exported for ActionScript, as the authoring tool's documents
+    // export every linked symbol; bit 2 would also share it at run time.
+    entry.m_Flags |= item->m_Imported ? Fla::CLibEntry::Imported : Fla::CLibEntry::ExportBit1;
     entry.m_Linkage = item->m_ExportName;
     entry.m_Flags |= Fla::CLibEntry::FirstFrame;
 }
