@@ -10,6 +10,8 @@ prints one fact a line, "key value...":
     stage WIDTH HEIGHT          stage size in twips
     framerate RATE              frames per second
     background R G B A          background colour
+    secondcolour R G B A        the colour after it (the tool keeps its grid colour
+                                there)
     frames N                    frames of the main timeline (all scenes)
     layer.I NAME<TAB>D1,D2,...  layer I of the main timeline (in the order the file
                                 closes them): its name and the durations of its frames
@@ -17,14 +19,17 @@ prints one fact a line, "key value...":
 and, from the timelines read record by record (fla_records.py):
 
     pages N, symbols N          page and symbol streams
-    layers.page.I N             layers of page I (folders and masked layers count)
+    layers.page.I N             layers of page I (folders and masked layers count,
+                                empty folders do not: see emptyfolders)
     layers.symbols N1,N2,...    layers of every symbol, smallest first
+    emptyfolders N              folder layers that hold no layer, in all timelines
     shapes E/F/L[l.f.g]... ...  every drawing (frame shapes and shapes as objects): its
                                 edges, fill styles and line styles, and the style
                                 indexes its edges set (line, fill 0, fill 1), which
                                 show on which side of the edges each fill lies
     script.page.I.F TEXT        the scripts starting at frame F of page I, in layer
-                                order, joined by " | ", each normalised (below)
+                                order, joined by " | ", each as its normalised
+                                statements (below) joined by a pilcrow
     scripts.symbols F:TEXT|...  the scripts of every symbol by starting frame, sorted
     scripts.instances TEXT|...  the scripts of every movie-clip and button instance
                                 (clip events and button handlers), sorted
@@ -47,6 +52,39 @@ and, from the timelines read record by record (fla_records.py):
     fillsides S,S,...           on which sides of their edges the drawings hold fills:
                                 first, second or both, over every edge that sets a
                                 fill, without repeats
+    keyframes.page.I A-B,... .. the keyframes of every layer of page I that holds
+                                elements, one layer's spans a word, sorted
+    keyframes.symbols ... | ... the same for every symbol that has any, sorted
+    scriptspans.page.I A-B ...  the spans of the keyframes of page I holding a script
+    scriptspans.symbols A-B ... the same over every symbol, sorted
+    elements.page.I F:KIND ...  every element of every keyframe of page I by the frame
+                                its keyframe starts: drawing (the frame's own or a
+                                shape object), graphic, clip, button, text, bitmap,
+                                video or compiled, sorted
+    elements.symbols ... | ...  the same for every symbol that has any, sorted
+    matrices.page.I F:KIND(M)   the matrix of every element of page I but drawings:
+                                a, b, c, d and the translation in twips, sorted
+    matrices.symbols ... | ...  the same for every symbol that has any, sorted
+    edges E E ... | ...         every drawing's edges in whole twips through the
+                                matrix of its frame or object (below), sorted
+    selectedlayers N,...        how many selected layers the timelines have, without
+                                repeats
+    keyframeflags XX,...        the packed flag bytes of the keyframes, without repeats
+    instancesettings K:T,F ...  the third and first settings of the instances by kind,
+                                without repeats
+    coloureffects K:M(T) ...    the colour-effect mode and the transform (alpha, red,
+                                green, blue: multiplier and addition each; left out
+                                when it is the identity) of every instance that has
+                                either, sorted
+
+and, from the library entries of "Contents":
+
+    library.kinds K:N ...       the symbols by kind (graphic, button, clip)
+    linkage NAME:K/F ...        every linked item: the linkage kind (1 export, 2
+                                import) and the packed flags (bit 0 export for
+                                ActionScript, bit 1 for runtime sharing, bit 2 in the
+                                first frame), sorted
+    player N                    the player version of the publish settings
 
 and, from the media items (fla_media.py):
 
@@ -62,8 +100,15 @@ and, from the media items (fla_media.py):
     videos NAME@F|...           the video instances of every timeline and the frame
                                 that starts their keyframe, sorted
 
-A script is normalised for comparison: comments (which compiling drops) and every
-whitespace character outside string literals are removed.
+A script is normalised for comparison: comments and type annotations (which
+compiling drops) and every whitespace character outside string literals are removed,
+every string literal is spelled in double quotes, and the script is cut into its
+statements, a ";" next to a closing brace taken away and its function definitions
+first, as compiling puts them.
+
+An edge is "x,y>x,y" (a curve "x,y>cx,cy>x,y") from its lower end point, in whole
+twips: the tool keeps half twips, and fractions in the control points of curves,
+which publishing rounds to the whole twips of the movie.
 
 A later fact is added by one reader function below and one entry in FACTS. Exits 1
 with a message when the file cannot be read.
