@@ -115,3 +115,38 @@ TEST(Fidelity, ExportedSymbolsAreExportedForActionScriptAsTheToolExportsThem)
     // exported symbol of the tool's documents.
     EXPECT_EQ(ConvertedFacts(movie).at("linkage"), "child:1/5");
 }
+
+// The authoring tool keeps a script's breakpoints as a count in the last long of the
+// script's fixed block and one long each after it: the reader steps over them, so a
+// document with breakpoints reads whole. Our documents have none; the test gives the
+// frame script of one two breakpoints, in every version.
+TEST(Fidelity, TheReaderStepsOverTheBreakpointsOfAScript)
+{
+    MovieBuilder movie(6);
+    movie.Stop().Show();
+    for (const int fileType : {1, 2, 3, 4}) {
+        SCOPED_TRACE(fileType);
+        TempDir dir;
+        CRecordingInterface messages;
+        Tavro::Tuning tuning;
+        tuning.fla.fileType = fileType;
+        const auto read = movie.Read();
+        ASSERT_TRUE(ConvertSwfToFla(read->swf.get(), dir.Path().c_str(), "movie.fla", tuning, &messages))
+            << messages.All();
+        const auto r = testing_support::RunCommand(
+            {testing_support::SystemPython(), "-c",
+             "import sys, struct, olefile; sys.path.insert(0, sys.argv[1]); import fla_records\n"
+             "ole = olefile.OleFileIO(sys.argv[2])\n"
+             "version = fla_records.CONTENTS_VERSIONS[ole.openstream('Contents').read()[0]]\n"
+             "data = ole.openstream('Page 0').read()\n"
+             "block = bytes.fromhex('00000001000000ae72000000000000')\n"
+             "at = data.index(block) + 15\n"
+             "data = data[:at - 4] + struct.pack('<3I', 2, 7, 12) + data[at:]\n"
+             "page = fla_records.Page(data, version).read()\n"
+             "print([f['script'] for l in fla_records.layers_of(page) for _, f in fla_records.frames_of(l) "
+             "if f['script']])\n",
+             (testing_support::SourceDir() / "testing").string(), (dir / "movie.fla").string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("stop();"), std::string::npos) << r.out;
+    }
+}
