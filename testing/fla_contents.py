@@ -135,6 +135,13 @@ UNPLACED_PEG_TAIL = bytes.fromhex("00000000008000000080")
 LAYER_VERSIONS = range(0x0A, 0x10)
 
 
+def document_of(ole):
+    """The timelines of the document, read once for every reader of facts."""
+    if not hasattr(ole, "fla_document"):
+        ole.fla_document = fla_records.read_ole(ole)
+    return ole.fla_document
+
+
 def read_contents(ole):
     data = ole.openstream("Contents").read()
     at = data.find(CONTENTS_ANCHOR)
@@ -480,7 +487,7 @@ def stream_number(name):
 
 
 def read_timelines(ole):
-    document = fla_records.read_ole(ole)
+    document = document_of(ole)
     facts = {"pages": str(len(document.pages) + sum(1 for n in document.unread if n.startswith("P"))),
              "symbols": str(len(document.symbols) + sum(1 for n in document.unread if n.startswith("S")))}
     for name, reason in document.unread.items():
@@ -616,7 +623,7 @@ IDENTITY = (256, 0, 256, 0, 256, 0, 256, 0)
 def read_details(ole):
     """Keyframes, elements, matrices, drawings and the settings of layers, keyframes
     and instances, from the timelines read record by record."""
-    document = fla_records.read_ole(ole)
+    document = document_of(ole)
     facts = {}
     pages = [document.pages[name] for name in sorted(document.pages, key=stream_number)]
     symbols = list(document.symbols.values())
@@ -751,7 +758,7 @@ def read_media(ole):
                                              for item in items))
     bits = {item.number: item.name for item in items if item.kind == "bits"}
     sounds = {item.number for item in items if item.kind == "sound"}
-    document = fla_records.read_ole(ole)
+    document = document_of(ole)
     timelines = list(document.pages.values()) + list(document.symbols.values())
     fills = set()
     for timeline in timelines:
