@@ -4,13 +4,13 @@
 #include "controllers/MainWindowDelegate.h"
 
 #include "ConverterTestSupport.h"
+#include "ScopedEnv.h"
 
 #include "convert/Convert.h"
 #include "swc/db.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 
@@ -20,28 +20,6 @@ using platform::plist::Value;
 namespace fs = std::filesystem;
 
 namespace {
-
-// An environment variable set for the test's length.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : m_Name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_Old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable()
-    {
-        if (m_Old)
-            setenv(m_Name, m_Old->c_str(), 1);
-        else
-            unsetenv(m_Name);
-    }
-
-private:
-    const char* m_Name;
-    std::optional<std::string> m_Old;
-};
 
 struct Window : RecordingWindow {
     void setCategory(int category, int row) override { shownCategory = {category, row}; }
@@ -73,7 +51,7 @@ struct Controller : TavroServices {
 TEST(WindowController, TheComponentStoreIsTheProgramsOwnFolderMadeAtStartUp)
 {
     Controller c;
-    const ScopedVariable data("XDG_DATA_HOME", (c.dir / "data").string());
+    const ScopedEnv data("XDG_DATA_HOME", (c.dir / "data").string());
     const fs::path store = c.dir / "data" / MainWindowDelegate::kComponentsFolder;
     EXPECT_TRUE(c.delegate.applicationDidFinishLaunching()) << "made now: the store is empty";
     EXPECT_TRUE(fs::is_directory(store));
@@ -81,7 +59,7 @@ TEST(WindowController, TheComponentStoreIsTheProgramsOwnFolderMadeAtStartUp)
     EXPECT_FALSE(c.delegate.applicationDidFinishLaunching()) << "there already";
 
     // A file where the folder should be: said in the system log, the program goes on.
-    const ScopedVariable other("XDG_DATA_HOME", (c.dir / "blocked").string());
+    const ScopedEnv other("XDG_DATA_HOME", (c.dir / "blocked").string());
     fs::create_directories(c.dir / "blocked/Orvanta Software/Tavro Converter");
     std::ofstream(c.dir / "blocked" / MainWindowDelegate::kComponentsFolder) << "x";
     EXPECT_FALSE(c.delegate.applicationDidFinishLaunching());
