@@ -29,6 +29,7 @@ CommandResult Program(const fs::path& home, const std::string& program, std::vec
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    unsetenv("QT_QPA_PLATFORM");
     args.insert(args.begin(), program);
     return RunCommand(args, input);
 }
@@ -56,8 +57,10 @@ TEST(TavroProgram, UsageAndRefusals)
         int status;
         std::string out, err;
     } cases[] = {
-        {{"--help"}, 0, "usage: tavro MOVIE", ""},
+        {{"--help"}, 0, "tavro MOVIE [-o OUTPUT.fla]", ""},
         {{}, 2, "", "usage: tavro"},
+        {{"gui"}, 1, "", "no display to open the window on"},
+        {{"gui", kMovie, kMovie}, 2, "", "one movie at most"},
         {{"--bogus", kMovie}, 2, "", "unknown option --bogus"},
         {{kMovie, kMovie}, 2, "", "one movie at a time"},
         {{"-o"}, 2, "", "-o needs a path"},
