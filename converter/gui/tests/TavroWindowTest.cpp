@@ -459,3 +459,33 @@ TEST(TavroWindow, AboutClosesOnAClickAndItsLinkOpensTheStore)
     ASSERT_EQ(t.urls.size(), 1u);
     EXPECT_EQ(t.urls[0], QUrl::fromLocalFile(QString::fromStdString(swc::db::path_to_db::get())).toString().toStdString());
 }
+
+TEST(TavroWindow, DraggedByItsBackgroundTheWindowStopsAtTheTopOfTheScreen)
+{
+    struct Case {
+        QPoint mouse, grip;
+        int screenTop;
+        QPoint origin;
+    } cases[] = {
+        {{300, 200}, {40, 10}, 0, {260, 190}},   // anywhere below the top: follows the mouse
+        {{300, 5}, {40, 10}, 0, {260, 0}},       // upwards: stops with the top edges met
+        {{-50, 900}, {40, 10}, 24, {-90, 890}},  // sideways and downwards: free
+        {{100, 30}, {40, 10}, 24, {60, 24}},     // under a panel at the top of the screen
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tavro::DraggedOrigin(c.mouse, c.grip, c.screenTop), c.origin) << c.mouse.x() << "," << c.mouse.y();
+}
+
+TEST(TavroWindow, ATextTheDocumentCannotCarryIsRefusedAndTypedAgain)
+{
+    Session t;
+    const QModelIndex folder = t.Row("folderNameForShapeInLib").siblingAtColumn(1);
+    EXPECT_FALSE(t.Window().optionsModel().setData(folder, QStringLiteral("Formen \u00e4")));
+    EXPECT_EQ(t.Titles(), (std::vector<std::string>{"Only plain ASCII characters are allowed here."}));
+    EXPECT_EQ(*t.program->options().options().Find("folderNameForShapeInLib"), Value("Shapes"));
+    // The cell is edited again.
+    t.Window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window()));
+    QTest::qWait(50);
+    EXPECT_NE(qobject_cast<QLineEdit*>(t.Window().optionsTable().indexWidget(folder)), nullptr);
+}
