@@ -153,8 +153,10 @@ void DSVarTableColumn::paint(QPainter* painter, const QStyleOptionViewItem& opti
         break;
     }
     case OptionCell::Color: {
-        // A swatch of the colour, framed, at the left of the cell.
+        // A swatch of the colour, framed, at the left of the cell; faded while disabled.
         const QRect swatch = option.rect.adjusted(4, 3, 0, -3);
+        if (!enabled)
+            painter->setOpacity(0.35);
         painter->setBrush(index.data(Qt::DisplayRole).value<QColor>());
         painter->setPen(textColor);
         painter->drawRect(QRect(swatch.topLeft(), QSize(std::min(40, swatch.width()), swatch.height())));
