@@ -351,7 +351,7 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
-    if (app::IsHelp(argv[1])) {
+    if (!window && app::IsHelp(argv[1])) {
         std::fputs(kUsage, stdout);
         return 0;
     }

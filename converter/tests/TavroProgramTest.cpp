@@ -93,6 +93,23 @@ TEST(TavroProgram, UsageAndRefusals)
     EXPECT_TRUE(Has(homeless.err, "tavro cannot run on this system")) << homeless.err;
 }
 
+TEST(TavroProgram, WithADisplayAndNoArgumentsTheWindowOpens)
+{
+    TempDir dir;
+    setenv("HOME", dir.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The window stays up until it is closed: here, until `timeout` ends it.
+    const auto run = RunCommand({"timeout", "3", kTavro});
+    unsetenv("QT_QPA_PLATFORM");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(run.status, 124) << run.err;
+    EXPECT_FALSE(Has(run.err, "usage:")) << run.err;
+    EXPECT_TRUE(fs::is_directory(dir / "data/Orvanta Software/Tavro Converter/Components"))
+        << "the window made its component store";
+}
+
 TEST(TavroProgram, ConvertsTheCorpusIntoDocumentsThatOpenStrictly)
 {
     TempDir dir;

@@ -3,6 +3,7 @@
 #include "appbase/AppServices.h"
 #include "appbase/ConvertStep.h"
 #include "controllers/GlobalSettings.h"
+#include "desktop/SystemLog.h"
 #include "datasources/LogTableDataSource.h"
 #include "datasources/OptionsTableDataSource.h"
 #include "threads/WorkerThread.h"
@@ -50,7 +51,7 @@ public:
     // stays where it is.
     virtual void showExpertView(bool /*shown*/, bool /*keepTop*/) {}
     // A line for the system's log.
-    virtual void systemLog(const std::string& /*line*/) {}
+    virtual void systemLog(const std::string& line) { platform::WriteSystemLog(line); }
 };
 
 // The menu items by tag.

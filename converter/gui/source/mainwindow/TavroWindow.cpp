@@ -2,7 +2,6 @@
 
 #include "controls/NSImageButton.h"
 #include "controls/OptionsTableModel.h"
-#include "desktop/SystemLog.h"
 #include "mainwindow/DropImageView.h"
 #include "outline/DSOutlineView.h"
 #include "sheets/AboutWindow.h"
@@ -178,13 +177,14 @@ void TavroWindow::buildExpertBox()
     auto* descLayout = new QVBoxLayout(m_DescBox);
     descLayout->setContentsMargins(6, 4, 6, 6);
     descLayout->addWidget(m_DescriptionView);
-    // The boxes' titles as the category's label, in black.
+    // The boxes' titles as the category's label, in black; their contents in the
+    // ordinary font.
     for (QGroupBox* box : {m_DescBox, m_LogBox}) {
         box->setFont(titles);
-        m_DescriptionView->setFont(QApplication::font());
-        m_LogTable->setFont(QApplication::font());
         box->setStyleSheet("QGroupBox { color: black; }");
     }
+    m_DescriptionView->setFont(QApplication::font());
+    m_LogTable->setFont(QApplication::font());
 }
 
 void TavroWindow::buildMenus()
@@ -287,7 +287,6 @@ void TavroWindow::attach(converter::MainWindowDelegate& delegate, converter::Opt
         m_CategoryList->addItem(QStringLiteral("    ") +
                                 text(name && name->AsString() ? name->AsString()->c_str() : ""));
     }
-    m_LogTable->setFont(QApplication::font());
     delegate.dataToFields();
     if (!delegate.expertView()) {
         // Stored folded: the window opens folded.
@@ -404,11 +403,6 @@ void TavroWindow::terminate()
     m_Terminating = true;
     close();
     QCoreApplication::quit();
-}
-
-void TavroWindow::systemLog(const std::string& line)
-{
-    platform::WriteSystemLog(line);
 }
 
 void TavroWindow::reloadData()

@@ -79,7 +79,6 @@ public:
     void terminate() override;
     void setCategory(int category, int selectRow) override;
     void showExpertView(bool shown, bool keepTop) override;
-    void systemLog(const std::string& line) override;
     converter::LogTableDataSource& dataSource() override { return m_Log; }
     void reloadData() override;
     void scrollRowToVisible(std::size_t row) override;
