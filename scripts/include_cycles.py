@@ -59,6 +59,8 @@ ROOMS = {
     "app/gui": (("app/gui/source",), "app/gui/source", ("app",)),
     "app/console": (("app/console",), "app/console", ("app/gui",)),
     "converter": (("converter/source",), "converter/source", ("appbase",)),
+    "converter/gui": (("converter/gui/source",), "converter/gui/source", ("converter", "app/gui")),
+    "converter/console": (("converter/console",), "converter/console", ("converter/gui",)),
     "launcher": (("launcher/source",), "launcher/source", ("platform",)),
     "tools": (("tools/swftool",), "tools/swftool", ("flaer", "as2")),
 }

@@ -7,6 +7,7 @@
 #include "controllers/MainWindowDelegate.h"
 #include "datasources/OptionsTableDataSource.h"
 #include "foundation/SystemInfo.h"
+#include "launch/RunTavroGui.h"
 
 #include "convert/Convert.h"
 
@@ -30,7 +31,8 @@ constexpr int kExitUsage = 2;
 constexpr int kExitQuit = 130;
 
 const char* const kUsage =
-    "usage: tavro MOVIE [-o OUTPUT.fla] [--options FILE.tvo] [--set KEY=VALUE]... [--yes|--no]\n"
+    "usage: tavro [gui [MOVIE]]\n"
+    "       tavro MOVIE [-o OUTPUT.fla] [--options FILE.tvo] [--set KEY=VALUE]... [--yes|--no]\n"
     "                   [--log FILE] [--no-open]\n"
     "       tavro options show|save FILE.tvo|load FILE.tvo|set KEY=VALUE...|reset\n"
     "       tavro settings show|set KEY=VALUE...\n"
@@ -38,7 +40,8 @@ const char* const kUsage =
     "\n"
     "Rebuilds one movie (a SWF file, or a projector that carries one) as an editable FLA\n"
     "document of authoring version 6, 7 or 8. Without -o the document goes beside the\n"
-    "movie as NAME_conv.fla.\n"
+    "movie as NAME_conv.fla. With no arguments, and a display to show it on, the window\n"
+    "opens ('tavro gui' asks for it, with MOVIE as its input).\n"
     "\n"
     "  -o, --output PATH    the FLA document (\".fla\" is added to another extension), or a\n"
     "                       folder that exists to put NAME_conv.fla into\n"
@@ -171,6 +174,8 @@ int Convert(int argc, char** argv)
     if (noOpen)
         program.settings.set("openFLA", Value(false));
 
+    // Components of the movie are rebuilt from the program's component store.
+    delegate.applicationDidFinishLaunching();
     std::error_code ec;
     if (!delegate.openFile(fs::absolute(input, ec).string()))
         return kExitFailed;
@@ -310,15 +315,43 @@ int Settings(int argc, char** argv)
     return 0;
 }
 
+// ---- the window --------------------------------------------------------------------------
+
+bool HasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0')
+            return true;
+    return false;
+}
+
+// The window, with the program's name and whatever follows for the toolkit; a movie
+// after "gui" is its input.
+int Gui(int argc, char** argv, const std::string& movie)
+{
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "tavro: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                             "conversions run from the console (tavro --help)\n");
+        return kExitFailed;
+    }
+    std::error_code ec;
+    return tavro::RunTavroGui(argc, argv,
+                              platform::Bundle::LocateResources("Tavro", {TavroEmbeddedResources,
+                                                                          TavroEmbeddedResourceCount}),
+                              TAVRO_BUILD_VERSION, movie.empty() ? movie : fs::absolute(movie, ec).string());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    // With no arguments the window opens, where there is a display for it.
+    const bool window = argc < 2 && HasDisplay();
+    if (argc < 2 && !window) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
-    if (app::IsHelp(argv[1])) {
+    if (!window && app::IsHelp(argv[1])) {
         std::fputs(kUsage, stdout);
         return 0;
     }
@@ -328,6 +361,17 @@ int main(int argc, char** argv)
         for (const std::string& what : missing)
             std::fprintf(stderr, "  - %s\n", what.c_str());
         return kExitFailed;
+    }
+    if (window)
+        return Gui(argc, argv, "");
+    if (std::strcmp(argv[1], "gui") == 0) {
+        if (argc > 3) {
+            std::fprintf(stderr, "tavro gui: one movie at most\n%s", kUsage);
+            return kExitUsage;
+        }
+        const std::string movie = argc == 3 ? argv[2] : "";
+        argv[1] = argv[0];
+        return Gui(argc - 1 - (argc == 3 ? 1 : 0), argv + 1, movie);
     }
     if (std::strcmp(argv[1], "options") == 0)
         return Options(argc - 2, argv + 2);

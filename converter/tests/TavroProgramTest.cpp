@@ -29,6 +29,7 @@ CommandResult Program(const fs::path& home, const std::string& program, std::vec
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    unsetenv("QT_QPA_PLATFORM");
     args.insert(args.begin(), program);
     return RunCommand(args, input);
 }
@@ -56,8 +57,10 @@ TEST(TavroProgram, UsageAndRefusals)
         int status;
         std::string out, err;
     } cases[] = {
-        {{"--help"}, 0, "usage: tavro MOVIE", ""},
+        {{"--help"}, 0, "tavro MOVIE [-o OUTPUT.fla]", ""},
         {{}, 2, "", "usage: tavro"},
+        {{"gui"}, 1, "", "no display to open the window on"},
+        {{"gui", kMovie, kMovie}, 2, "", "one movie at most"},
         {{"--bogus", kMovie}, 2, "", "unknown option --bogus"},
         {{kMovie, kMovie}, 2, "", "one movie at a time"},
         {{"-o"}, 2, "", "-o needs a path"},
@@ -88,6 +91,23 @@ TEST(TavroProgram, UsageAndRefusals)
     const auto homeless = RunCommand({kTavro, kMovie});
     EXPECT_EQ(homeless.status, 1);
     EXPECT_TRUE(Has(homeless.err, "tavro cannot run on this system")) << homeless.err;
+}
+
+TEST(TavroProgram, WithADisplayAndNoArgumentsTheWindowOpens)
+{
+    TempDir dir;
+    setenv("HOME", dir.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The window stays up until it is closed: here, until `timeout` ends it.
+    const auto run = RunCommand({"timeout", "3", kTavro});
+    unsetenv("QT_QPA_PLATFORM");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(run.status, 124) << run.err;
+    EXPECT_FALSE(Has(run.err, "usage:")) << run.err;
+    EXPECT_TRUE(fs::is_directory(dir / "data/Orvanta Software/Tavro Converter/Components"))
+        << "the window made its component store";
 }
 
 TEST(TavroProgram, ConvertsTheCorpusIntoDocumentsThatOpenStrictly)

@@ -7,8 +7,9 @@
 namespace app {
 
 ComponentsController::ComponentsController(const AppServices& services, ComponentsView& view,
-                                           std::set<std::string>& listed, FlashFolders flashFolders)
-    : m_Services(services), m_View(view), m_Listed(listed), m_FlashFolders(std::move(flashFolders))
+                                           std::set<std::string>& listed, FlashFolders flashFolders,
+                                           ComponentStatusKeys keys)
+    : m_Services(services), m_View(view), m_Listed(listed), m_FlashFolders(std::move(flashFolders)), m_Keys(keys)
 {
 }
 
@@ -29,7 +30,7 @@ void ComponentsController::rescanDatabase()
 {
     m_Listed = swc::db::get_db();
     m_Names.assign(m_Listed.begin(), m_Listed.end());
-    m_Status.assign(m_Names.size(), m_Services.bundle.LocalizedString("statusOK"));
+    m_Status.assign(m_Names.size(), m_Services.bundle.LocalizedString(m_Keys.ok));
     m_View.reloadTable();
 }
 
@@ -87,9 +88,9 @@ void ComponentsController::displayComponents(const std::set<std::string>& added)
     rescanDatabase();
     for (std::size_t row = 0; row < m_Names.size() && row < m_Status.size(); ++row) {
         if (fresh.count(m_Names[row]) != 0)
-            m_Status[row] = m_Services.bundle.LocalizedString("statusNew");
+            m_Status[row] = m_Services.bundle.LocalizedString(m_Keys.added);
         else if (updated.count(m_Names[row]) != 0)
-            m_Status[row] = m_Services.bundle.LocalizedString("statusUpdated");
+            m_Status[row] = m_Services.bundle.LocalizedString(m_Keys.updated);
     }
     m_View.reloadTable();
 }

@@ -20,6 +20,13 @@ public:
     virtual std::vector<std::string> chooseComponentFiles() { return {}; }
 };
 
+// The string-table keys of the three statuses of a listed component.
+struct ComponentStatusKeys {
+    const char* ok = "statusOK";
+    const char* added = "statusNew";
+    const char* updated = "statusUpdated";
+};
+
 // The Components window without its window: the stored components with their status
 // (OK, New, Updated) and the commands that add packages to the store.
 class ComponentsController {
@@ -29,11 +36,11 @@ public:
 
     // `listed` is the application's set of the names listed last, kept between openings.
     ComponentsController(const AppServices& services, ComponentsView& view, std::set<std::string>& listed,
-                         FlashFolders flashFolders);
+                         FlashFolders flashFolders, ComponentStatusKeys keys = {});
 
     // The first listing, with the buttons disabled meanwhile.
     void windowDidLoad();
-    // Lists the store afresh, every row "statusOK".
+    // Lists the store afresh, every row OK.
     void rescanDatabase();
     // The add button: the chosen packages go into the store.
     void addAction();
@@ -58,6 +65,7 @@ private:
     ComponentsView& m_View;
     std::set<std::string>& m_Listed;
     FlashFolders m_FlashFolders;
+    ComponentStatusKeys m_Keys;
     std::vector<std::string> m_Names;
     std::vector<std::string> m_Status;
     bool m_ButtonsEnabled = true;

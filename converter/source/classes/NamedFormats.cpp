@@ -16,6 +16,8 @@ const std::map<std::string, std::string>& NamedFormats()
         {"CantWriteLogMessage", "The log could not be written to %@: %@"},
         {"CantSaveSettingsMessage", "The options could not be saved to %@."},
         {"CantLoadSettingsCriticalMessage", "The file %@ does not hold options."},
+        {"CantClearLogMessage", "The log file %@ could not be replaced by an empty one."},
+        {"AboutVersion", "Version %@"},
         {"CantLoadSettingsMessage", "The file %@ lacks some options. Use their defaults?"},
     };
     return formats;

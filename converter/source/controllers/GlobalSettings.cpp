@@ -1,7 +1,9 @@
 #include "controllers/GlobalSettings.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace converter {
 
@@ -37,6 +39,21 @@ void GlobalSettings::save(const std::string& appPath)
     m_Defaults.Set("appPath", Value(appPath));
     m_Defaults.Set(kGlobalDefaultsKey, Value(m_Data));
     m_Defaults.Synchronize();
+}
+
+bool GlobalSettings::ClearLogFile(const std::string& path)
+{
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+        return true;
+    if (!std::filesystem::remove(path, ec))
+        return false;
+    // Made anew only where nothing else has appeared meanwhile.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 bool GlobalSettings::flag(const std::string& key) const

@@ -28,6 +28,10 @@ public:
     // folder), "curCategory" 0.
     static platform::plist::Dictionary Defaults();
 
+    // Empties the log file: a file at the path is replaced by an empty one; nothing is
+    // made where there is none. False when the file could not be replaced.
+    static bool ClearLogFile(const std::string& path);
+
     // A missing or unusable value reads as no, the empty text or 0.
     bool flag(const std::string& key) const;
     std::string text(const std::string& key) const;

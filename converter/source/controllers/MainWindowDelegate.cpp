@@ -3,12 +3,16 @@
 #include "appbase/InputLoader.h"
 #include "classes/MessageInterface.h"
 
+#include "foundation/FileManager.h"
+#include "swc/db.h"
+
 #include "base/Str.h"
 #include "movie/SWF.h"
 #include "flaer/options/Tuning.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -44,6 +48,99 @@ void MainWindowDelegate::showAlert(AlertRequest::Style style, const std::string&
     request.buttons = {Localized("OKButton")};
     platform::AlertPresenter& alerts = m_Services.alerts;
     m_Services.main.Perform([&] { alerts.Run(request); }, true);
+}
+
+bool MainWindowDelegate::applicationDidFinishLaunching()
+{
+    std::string why;
+    const auto support = platform::FindSystemFolder(platform::SystemFolder::ApplicationSupport, &why);
+    if (support) {
+        const fs::path folder = *support / kComponentsFolder;
+        bool existed = true;
+        // The store is read by every conversion: it must be the user's own folder.
+        if (platform::CreateDirectoryAtPath(folder, &existed, &why) && platform::IsFolderOwnedByUser(folder, &why)) {
+            swc::db::path_to_db::set(folder.string());
+            return !existed;
+        }
+    }
+    m_View.systemLog("Can't create Components folder: " + why);
+    return false;
+}
+
+std::optional<std::string> MainWindowDelegate::getFlashFolder(int code) const
+{
+    // The authoring tool of code 8 is found by its application, which no system here has.
+    const char* home = std::getenv("HOME");
+    if (code != 7 || home == nullptr || *home != '/')
+        return std::nullopt;
+    return (fs::path(home) / "Library/Application Support/Macromedia/Flash MX 2004/en/Configuration/Components")
+        .string();
+}
+
+void MainWindowDelegate::dataToFields()
+{
+    m_View.setSwfName(m_Settings.text("swfName"));
+    m_View.setFlaName(m_Settings.text("flaName"));
+    const Value* stored = m_Settings.data().Find("curCategory");
+    int category = stored ? static_cast<int>(stored->NumberValue().value_or(0)) : 0;
+    if (category < 0 || category > static_cast<int>(m_Options.categories().size()))
+        category = 0;
+    m_Options.setCurrentCategory(category);
+    m_Options.updateAllDependences(kValueColumn);
+    m_View.reloadOptions();
+    m_View.setCategory(category, category == 0 ? 1 : 0);
+}
+
+void MainWindowDelegate::categoryAction(int category)
+{
+    m_Options.setCurrentCategory(category);
+    m_Settings.set("curCategory", Value(category));
+    m_View.reloadOptions();
+    // With every category shown, row 0 is a header.
+    m_View.setCategory(category, category == 0 ? 1 : 0);
+}
+
+bool MainWindowDelegate::expertView() const
+{
+    return !m_Settings.data().Find("expertView") || m_Settings.flag("expertView");
+}
+
+void MainWindowDelegate::expertViewAction(bool firstMove)
+{
+    const bool shown = !expertView();
+    m_Settings.set("expertView", Value(shown));
+    m_View.showExpertView(shown, !firstMove);
+}
+
+std::vector<int> MainWindowDelegate::ExpertViewSteps(int height)
+{
+    constexpr int kStep = 30;
+    std::vector<int> steps;
+    for (int left = std::max(height, 0); left > 0; left -= kStep)
+        steps.push_back(std::min(left, kStep));
+    return steps;
+}
+
+MainWindowDelegate::MenuState MainWindowDelegate::validateMenuItem(int tag, bool sheetShown) const
+{
+    switch (tag) {
+    case kMenuOpenSWF:
+    case kMenuChooseFLA:
+    case kMenuPreferences:
+    case kMenuLoadOptions:
+    case kMenuSaveOptions:
+    case kMenuDefaultOptions:
+    case kMenuComponents: return {!isConverting() && !sheetShown, false};
+    case kMenuStart: return {!isConverting(), false};
+    case kMenuExpertView: return {true, expertView()};
+    default: return {true, false};
+    }
+}
+
+void MainWindowDelegate::windowWillClose(const std::string& appPath)
+{
+    m_Settings.save(appPath);
+    m_Options.saveOptionsToDefaults();
 }
 
 bool MainWindowDelegate::openFile(const std::string& path)

@@ -3,6 +3,7 @@
 #include "appbase/AppServices.h"
 #include "appbase/ConvertStep.h"
 #include "controllers/GlobalSettings.h"
+#include "desktop/SystemLog.h"
 #include "datasources/LogTableDataSource.h"
 #include "datasources/OptionsTableDataSource.h"
 #include "threads/WorkerThread.h"
@@ -44,6 +45,26 @@ public:
     virtual void noteRecentDocument(const std::string& /*path*/) {}
     // The application is to end.
     virtual void terminate() {}
+    // The category chosen in the category pop-up, and the option row to select.
+    virtual void setCategory(int /*category*/, int /*selectRow*/) {}
+    // The expert part of the window shown or hidden; `keepTop`: the window's top edge
+    // stays where it is.
+    virtual void showExpertView(bool /*shown*/, bool /*keepTop*/) {}
+    // A line for the system's log.
+    virtual void systemLog(const std::string& line) { platform::WriteSystemLog(line); }
+};
+
+// The menu items by tag.
+enum MenuTag : int {
+    kMenuOpenSWF = 12,
+    kMenuChooseFLA = 13,
+    kMenuPreferences = 14,
+    kMenuLoadOptions = 21,
+    kMenuStart = 22,
+    kMenuSaveOptions = 23,
+    kMenuDefaultOptions = 24,
+    kMenuComponents = 25,
+    kMenuExpertView = 43,
 };
 
 // A run's failure with its name and its translated reason.
@@ -70,6 +91,38 @@ public:
     ~MainWindowDelegate();
     MainWindowDelegate(const MainWindowDelegate&) = delete;
     MainWindowDelegate& operator=(const MainWindowDelegate&) = delete;
+
+    // Where the component store is kept, below the user's Application Support folder.
+    static constexpr const char* kComponentsFolder = "Orvanta Software/Tavro Converter/Components";
+
+    // The start of the program: the component store's folder made and given to the
+    // conversions; true when it was made just now (the store is then empty). A folder
+    // that cannot be made is said in the system log, and the program runs without a store.
+    bool applicationDidFinishLaunching();
+    // The authoring tool's component folder of a code (7 or 8), when there is one.
+    std::optional<std::string> getFlashFolder(int code) const;
+
+    // The fields, the category and the options as the settings have them.
+    void dataToFields();
+    // The category pop-up: 0 every category, k category k - 1 alone.
+    void categoryAction(int category);
+    // The expert part of the window shown or hidden, the choice stored; `firstMove`: at
+    // start-up, when the window is still being placed.
+    void expertViewAction(bool firstMove = false);
+    bool expertView() const;
+    // How far the window moves at each step of showing or hiding a part `height` high.
+    static std::vector<int> ExpertViewSteps(int height);
+
+    // Whether a menu item can be chosen now, and whether it has its check mark.
+    struct MenuState {
+        bool enabled = true;
+        bool checked = false;
+    };
+    MenuState validateMenuItem(int tag, bool sheetShown) const;
+
+    // The main window closes: the settings (with the program's path) and the options
+    // are stored.
+    void windowWillClose(const std::string& appPath);
 
     // A file opened by the panel, a drop or the desktop: a movie or projector becomes
     // the input and its NAME_conv.fla the output. Refused (with an alert) when it is

@@ -407,6 +407,9 @@ const QImage& Artwork::image(const std::string& name) const
     if (m_Bundle != nullptr)
         if (const auto path = m_Bundle->PathForResource(name, "png"))
             image.load(QString::fromStdString(path->string()), "PNG");
+    if (image.isNull() && m_Own != nullptr)
+        if (const auto drawer = m_Own->find(name); drawer != m_Own->end())
+            image = drawer->second();
     if (image.isNull())
         if (const auto drawer = Drawers().find(name); drawer != Drawers().end())
             image = drawer->second();

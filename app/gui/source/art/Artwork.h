@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -27,8 +28,15 @@ inline constexpr int kBottomHeight = 96;
 // picture is drawn here, so the program carries its own art. Made once per name.
 class Artwork {
 public:
-    // `bundle` may be null: then every picture is drawn.
-    explicit Artwork(const platform::Bundle* bundle = nullptr) : m_Bundle(bundle) {}
+    // Pictures a program draws of its own, by name.
+    using OwnDrawers = std::map<std::string, std::function<QImage()>>;
+
+    // `bundle` may be null: then every picture is drawn. `own` are looked at before the
+    // panels' pictures.
+    explicit Artwork(const platform::Bundle* bundle = nullptr, const OwnDrawers* own = nullptr)
+        : m_Bundle(bundle), m_Own(own)
+    {
+    }
 
     // The picture of a name; a null image for a name that is neither a file nor drawn.
     const QImage& image(const std::string& name) const;
@@ -44,6 +52,7 @@ public:
 
 private:
     const platform::Bundle* m_Bundle;
+    const OwnDrawers* m_Own;
     mutable std::map<std::string, QImage> m_Cache;
 };
 

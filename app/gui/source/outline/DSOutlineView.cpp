@@ -1,7 +1,7 @@
 #include "outline/DSOutlineView.h"
 
 #include "outline/DSVarTableColumn.h"
-#include "outline/OptionsTreeModel.h"
+#include "outline/OptionsItemModel.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,7 +11,7 @@ namespace gui {
 
 DSOutlineView::DSOutlineView(QWidget* parent) : QTreeView(parent)
 {
-    setItemDelegateForColumn(OptionsTreeModel::kValueColumn, new DSVarTableColumn(this));
+    setItemDelegateForColumn(OptionsItemModel::kValueColumn, new DSVarTableColumn(this));
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setIndentation(12);
@@ -30,7 +30,7 @@ DSOutlineView::DSOutlineView(QWidget* parent) : QTreeView(parent)
     setPalette(colours);
 }
 
-void DSOutlineView::setOptionsModel(OptionsTreeModel* model)
+void DSOutlineView::setOptionsModel(OptionsItemModel* model)
 {
     m_Model = model;
     setModel(model);
@@ -55,13 +55,13 @@ void DSOutlineView::spanCategoryRows()
 
 QModelIndex DSOutlineView::valueIndex(const QModelIndex& index) const
 {
-    return index.siblingAtColumn(OptionsTreeModel::kValueColumn);
+    return index.siblingAtColumn(OptionsItemModel::kValueColumn);
 }
 
 bool DSOutlineView::isChangeable(const QModelIndex& index) const
 {
     return m_Model != nullptr && index.isValid() && !m_Model->isCategory(index) &&
-           !index.data(OptionsTreeModel::DisabledRole).toBool();
+           !index.data(OptionsItemModel::DisabledRole).toBool();
 }
 
 void DSOutlineView::store(const QModelIndex& index, const QVariant& value)
@@ -78,6 +78,7 @@ void DSOutlineView::activate(const QModelIndex& index)
     case OptionCell::PopUp:
     case OptionCell::Text: edit(value); break;
     case OptionCell::Path: choosePath(value); break;
+    case OptionCell::Color: chooseColor(value); break;
     case OptionCell::CheckBox: store(value, !value.data(Qt::EditRole).toBool()); break;
     case OptionCell::Slider:
     case OptionCell::None: break;
@@ -92,19 +93,27 @@ void DSOutlineView::choosePath(const QModelIndex& value)
         store(value, *chosen);
 }
 
+void DSOutlineView::chooseColor(const QModelIndex& value)
+{
+    if (!isChangeable(value) || !m_ChooseColor)
+        return;
+    if (const auto chosen = m_ChooseColor(value.data(Qt::EditRole).value<QColor>()))
+        store(value, *chosen);
+}
+
 void DSOutlineView::stepSlider(const QModelIndex& value, int step)
 {
     const float current = value.data(Qt::EditRole).toFloat();
-    const double minimum = value.data(OptionsTreeModel::MinimumRole).toDouble();
-    const double maximum = value.data(OptionsTreeModel::MaximumRole).toDouble();
+    const double minimum = value.data(OptionsItemModel::MinimumRole).toDouble();
+    const double maximum = value.data(OptionsItemModel::MaximumRole).toDouble();
     if ((step < 0 && current > minimum) || (step > 0 && current < maximum))
         store(value, static_cast<double>(current + step));
 }
 
 void DSOutlineView::setSliderFromX(const QModelIndex& value, int x)
 {
-    const double v = cells::SliderValueAt(visualRect(value), value.data(OptionsTreeModel::MinimumRole).toDouble(),
-                                          value.data(OptionsTreeModel::MaximumRole).toDouble(), x);
+    const double v = cells::SliderValueAt(visualRect(value), value.data(OptionsItemModel::MinimumRole).toDouble(),
+                                          value.data(OptionsItemModel::MaximumRole).toDouble(), x);
     if (v != value.data(Qt::EditRole).toDouble())
         store(value, v);
 }
@@ -114,7 +123,7 @@ void DSOutlineView::keyPressEvent(QKeyEvent* event)
     // Keys an editor let through are not commands for the outline.
     if (state() == QAbstractItemView::EditingState)
         return QTreeView::keyPressEvent(event);
-    const QModelIndex current = currentIndex().siblingAtColumn(OptionsTreeModel::kNameColumn);
+    const QModelIndex current = currentIndex().siblingAtColumn(OptionsItemModel::kNameColumn);
     const bool category = m_Model != nullptr && m_Model->isCategory(current);
     switch (event->key()) {
     case Qt::Key_Return:
@@ -154,7 +163,7 @@ void DSOutlineView::keyPressEvent(QKeyEvent* event)
 void DSOutlineView::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && index.column() == OptionsTreeModel::kValueColumn &&
+    if (event->button() == Qt::LeftButton && index.column() == OptionsItemModel::kValueColumn &&
         isChangeable(index) && m_Model->cell(index) == OptionCell::Slider &&
         cells::SliderRect(visualRect(index)).contains(event->position().toPoint())) {
         setCurrentIndex(index);
@@ -183,7 +192,7 @@ void DSOutlineView::mouseReleaseEvent(QMouseEvent* event)
     QTreeView::mouseReleaseEvent(event);
     const QPoint at = event->position().toPoint();
     const QModelIndex index = indexAt(at);
-    if (event->button() != Qt::LeftButton || index.column() != OptionsTreeModel::kValueColumn ||
+    if (event->button() != Qt::LeftButton || index.column() != OptionsItemModel::kValueColumn ||
         !isChangeable(index) || state() == QAbstractItemView::EditingState)
         return;
     const QRect cell = visualRect(index);
@@ -197,6 +206,7 @@ void DSOutlineView::mouseReleaseEvent(QMouseEvent* event)
             choosePath(index);
         break;
     case OptionCell::PopUp: edit(index); break;
+    case OptionCell::Color: chooseColor(index); break;
     case OptionCell::Slider:
     case OptionCell::Text:
     case OptionCell::None: break;

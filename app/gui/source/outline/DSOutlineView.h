@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QTreeView>
@@ -9,19 +10,19 @@
 
 namespace gui {
 
-class OptionsTreeModel;
+class OptionsItemModel;
 
 // The options outline: category rows span the whole width on their own background,
 // option rows carry a grid, and every option can be changed from the keyboard:
 // Return or Space flips a check box, opens a pop-up, starts editing a text or runs the
-// path chooser; the arrows step a slider, or fold the option's category and select it.
+// path or colour chooser; the arrows step a slider, or fold the option's category and select it.
 // Options that are disabled cannot be changed, with the mouse or the keyboard.
 class DSOutlineView : public QTreeView {
 public:
     explicit DSOutlineView(QWidget* parent = nullptr);
 
-    void setOptionsModel(OptionsTreeModel* model);
-    OptionsTreeModel* optionsModel() const { return m_Model; }
+    void setOptionsModel(OptionsItemModel* model);
+    OptionsItemModel* optionsModel() const { return m_Model; }
 
     // The pictures of the category rows and of their disclosure arrows.
     void setCategoryArt(const QPixmap& background, const QPixmap& collapsed, const QPixmap& expanded);
@@ -29,6 +30,11 @@ public:
     void setPathChooser(std::function<std::optional<QString>(const QString& current)> chooser)
     {
         m_ChoosePath = std::move(chooser);
+    }
+    // The chooser of the colour cells: the new colour, or nothing when cancelled.
+    void setColorChooser(std::function<std::optional<QColor>(const QColor& current)> chooser)
+    {
+        m_ChooseColor = std::move(chooser);
     }
 
     // Category rows span both columns; called whenever the rows are made anew.
@@ -49,14 +55,16 @@ private:
     void store(const QModelIndex& index, const QVariant& value);
     void activate(const QModelIndex& index);
     void choosePath(const QModelIndex& value);
+    void chooseColor(const QModelIndex& value);
     void stepSlider(const QModelIndex& value, int step);
     void setSliderFromX(const QModelIndex& value, int x);
 
-    OptionsTreeModel* m_Model = nullptr;
+    OptionsItemModel* m_Model = nullptr;
     QPixmap m_CategoryBackground;
     QPixmap m_Collapsed;
     QPixmap m_Expanded;
     std::function<std::optional<QString>(const QString&)> m_ChoosePath;
+    std::function<std::optional<QColor>(const QColor&)> m_ChooseColor;
     QPersistentModelIndex m_DraggedSlider;
 };
 

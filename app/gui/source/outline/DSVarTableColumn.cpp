@@ -1,6 +1,6 @@
 #include "outline/DSVarTableColumn.h"
 
-#include "outline/OptionsTreeModel.h"
+#include "outline/OptionsItemModel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,7 +65,7 @@ namespace {
 
 OptionCell CellOf(const QModelIndex& index)
 {
-    return static_cast<OptionCell>(index.data(OptionsTreeModel::CellRole).toInt());
+    return static_cast<OptionCell>(index.data(OptionsItemModel::CellRole).toInt());
 }
 
 QStyle* StyleOf(const QStyleOptionViewItem& option)
@@ -78,8 +78,8 @@ QStyleOptionSlider SliderOption(const QStyleOptionViewItem& option, const QModel
     QStyleOptionSlider slider;
     slider.rect = cells::SliderRect(option.rect).adjusted(2, 1, -2, -1);
     slider.orientation = Qt::Horizontal;
-    slider.minimum = static_cast<int>(index.data(OptionsTreeModel::MinimumRole).toDouble());
-    slider.maximum = static_cast<int>(index.data(OptionsTreeModel::MaximumRole).toDouble());
+    slider.minimum = static_cast<int>(index.data(OptionsItemModel::MinimumRole).toDouble());
+    slider.maximum = static_cast<int>(index.data(OptionsItemModel::MaximumRole).toDouble());
     slider.sliderPosition = slider.sliderValue = index.data(Qt::DisplayRole).toInt();
     slider.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
     slider.state = enabled ? QStyle::State_Enabled : QStyle::State_None;
@@ -103,7 +103,7 @@ void DSVarTableColumn::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyle* style = StyleOf(option);
     style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, option.widget);
 
-    const bool enabled = !index.data(OptionsTreeModel::DisabledRole).toBool();
+    const bool enabled = !index.data(OptionsItemModel::DisabledRole).toBool();
     const QColor textColor = enabled ? QColor(Qt::black) : QColor(Qt::lightGray);
     painter->save();
     painter->setPen(textColor);
@@ -152,6 +152,16 @@ void DSVarTableColumn::paint(QPainter* painter, const QStyleOptionViewItem& opti
         }
         break;
     }
+    case OptionCell::Color: {
+        // A swatch of the colour, framed, at the left of the cell; faded while disabled.
+        const QRect swatch = option.rect.adjusted(4, 3, 0, -3);
+        if (!enabled)
+            painter->setOpacity(0.35);
+        painter->setBrush(index.data(Qt::DisplayRole).value<QColor>());
+        painter->setPen(textColor);
+        painter->drawRect(QRect(swatch.topLeft(), QSize(std::min(40, swatch.width()), swatch.height())));
+        break;
+    }
     case OptionCell::None:
     case OptionCell::Text: break;
     }
@@ -167,7 +177,7 @@ QWidget* DSVarTableColumn::createEditor(QWidget* parent, const QStyleOptionViewI
 {
     if (CellOf(index) == OptionCell::PopUp) {
         auto* combo = new QComboBox(parent);
-        combo->addItems(index.data(OptionsTreeModel::ItemsRole).toStringList());
+        combo->addItems(index.data(OptionsItemModel::ItemsRole).toStringList());
         auto* self = const_cast<DSVarTableColumn*>(this);
         QObject::connect(combo, &QComboBox::activated, combo, [self, combo] {
             emit self->commitData(combo);

@@ -22,7 +22,7 @@ QRect CheckBoxRect(const QRect& cell);
 
 // The value column of the options outline: each row's cell is drawn as its option's
 // kind asks (check box, pop-up, slider with its value, text, path with a chooser
-// button), and the pop-ups and texts are edited in place.
+// button, colour swatch), and the pop-ups and texts are edited in place.
 class DSVarTableColumn : public QStyledItemDelegate {
 public:
     explicit DSVarTableColumn(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}

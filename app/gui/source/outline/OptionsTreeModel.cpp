@@ -2,13 +2,10 @@
 
 #include "foundation/Bundle.h"
 #include "app/options/ConvertOptionModel.h"
-#include "appbase/OptionTable.h"
 
 #include <QBrush>
 #include <QColor>
 
-#include <cmath>
-#include <filesystem>
 
 namespace gui {
 
@@ -29,16 +26,10 @@ const platform::plist::Array* ParamsOf(const Dictionary* category)
     return params ? params->AsArray() : nullptr;
 }
 
-std::optional<double> Number(const Dictionary* d, const char* key)
-{
-    const Value* v = d ? d->Find(key) : nullptr;
-    return v ? v->NumberValue() : std::nullopt;
-}
-
 } // namespace
 
 OptionsTreeModel::OptionsTreeModel(app::ConvertOptionModel& model, const platform::Bundle& bundle, QObject* parent)
-    : QAbstractItemModel(parent), m_Model(model), m_Bundle(bundle), m_Filter(model.category())
+    : OptionsItemModel(model, bundle, parent), m_Convert(model), m_Filter(model.category())
 {
 }
 
@@ -64,27 +55,22 @@ void OptionsTreeModel::refresh()
 
 int OptionsTreeModel::categoryCount() const
 {
-    return static_cast<int>(m_Model.categories().size());
+    return static_cast<int>(m_Convert.categories().size());
 }
 
 int OptionsTreeModel::paramCount(int category) const
 {
-    const auto* params = ParamsOf(CategoryAt(m_Model, category));
+    const auto* params = ParamsOf(CategoryAt(m_Convert, category));
     return params ? static_cast<int>(params->size()) : 0;
 }
 
 std::string OptionsTreeModel::paramKey(int category, int param) const
 {
-    const auto* params = ParamsOf(CategoryAt(m_Model, category));
+    const auto* params = ParamsOf(CategoryAt(m_Convert, category));
     if (!params || param < 0 || param >= static_cast<int>(params->size()))
         return {};
     const std::string* key = (*params)[param].AsString();
     return key ? *key : std::string();
-}
-
-QString OptionsTreeModel::translated(const std::string& key) const
-{
-    return QString::fromStdString(m_Bundle.LocalizedString(key));
 }
 
 bool OptionsTreeModel::isCategory(const QModelIndex& index) const
@@ -102,15 +88,6 @@ std::string OptionsTreeModel::optionKey(const QModelIndex& index) const
     if (!index.isValid() || isCategory(index))
         return {};
     return paramKey(CategoryPart(index.internalId()), ParamPart(index.internalId()));
-}
-
-OptionCell OptionsTreeModel::cell(const QModelIndex& index) const
-{
-    const Dictionary* def = m_Model.definition(optionKey(index));
-    const auto type = Number(def, "type");
-    if (!type || *type < 0 || *type > 4)
-        return OptionCell::None;
-    return static_cast<OptionCell>(static_cast<int>(*type));
 }
 
 QModelIndex OptionsTreeModel::indexOfOption(const std::string& key) const
@@ -158,71 +135,12 @@ int OptionsTreeModel::rowCount(const QModelIndex& parent) const
     return paramCount(CategoryPart(parent.internalId()));
 }
 
-int OptionsTreeModel::columnCount(const QModelIndex&) const
-{
-    return 2;
-}
-
-QVariant OptionsTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    return translated(section == kNameColumn ? "tblHeaderSettingTitle" : "tblHeaderValueTitle");
-}
-
-QStringList OptionsTreeModel::itemsOf(const std::string& key) const
-{
-    QStringList items;
-    const Dictionary* def = m_Model.definition(key);
-    const Value* values = def ? def->Find("values") : nullptr;
-    if (values && values->AsArray())
-        for (const Value& item : *values->AsArray())
-            items << translated(item.AsString() ? *item.AsString() : "");
-    return items;
-}
-
-QVariant OptionsTreeModel::valueData(const std::string& key, OptionCell cell, int role) const
-{
-    const Value* v = m_Model.options().Find(key);
-    if (v == nullptr)
-        return {};
-    const auto number = v->NumberValue();
-    const std::string* text = v->AsString();
-    switch (cell) {
-    case OptionCell::CheckBox: return number.value_or(0) != 0;
-    case OptionCell::PopUp: {
-        const int chosen = static_cast<int>(number.value_or(0));
-        if (role == Qt::EditRole)
-            return chosen;
-        const QStringList items = itemsOf(key);
-        return chosen >= 0 && chosen < items.size() ? items[chosen] : QString::number(chosen);
-    }
-    case OptionCell::Slider:
-        if (role == Qt::EditRole)
-            return number.value_or(0);
-        return static_cast<int>(number.value_or(0));
-    case OptionCell::Path:
-        if (role == Qt::DisplayRole && text)
-            return QString::fromStdString(std::filesystem::path(*text).filename().string());
-        return text ? QString::fromStdString(*text) : QString();
-    case OptionCell::Text:
-    case OptionCell::None: break;
-    }
-    if (text)
-        return QString::fromStdString(*text);
-    if (v->AsBoolean())
-        return *v->AsBoolean();
-    if (v->AsInteger())
-        return static_cast<qlonglong>(*v->AsInteger());
-    return number ? QVariant(*number) : QVariant();
-}
-
 QVariant OptionsTreeModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
     if (isCategory(index)) {
-        const Dictionary* category = CategoryAt(m_Model, CategoryPart(index.internalId()));
+        const Dictionary* category = CategoryAt(m_Convert, CategoryPart(index.internalId()));
         const Value* name = category ? category->Find("name") : nullptr;
         if (role == Qt::DisplayRole && index.column() == kNameColumn)
             return QStringLiteral("    ") + translated(name && name->AsString() ? *name->AsString() : "");
@@ -232,75 +150,7 @@ QVariant OptionsTreeModel::data(const QModelIndex& index, int role) const
             return static_cast<int>(OptionCell::None);
         return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     }
-    const std::string key = optionKey(index);
-    const Dictionary* def = m_Model.definition(key);
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        if (index.column() == kNameColumn)
-            return translated(key);
-        return valueData(key, cell(index), role);
-    case Qt::ToolTipRole:
-        if (index.column() == kValueColumn && cell(index) == OptionCell::Path)
-            return valueData(key, OptionCell::Path, Qt::EditRole);
-        return {};
-    case Qt::ForegroundRole:
-        return QBrush(index.column() == kValueColumn && m_Model.isDisabled(key) ? QColor(Qt::lightGray)
-                                                                                : QColor(Qt::black));
-    case CellRole: return static_cast<int>(cell(index));
-    case DisabledRole: return m_Model.isDisabled(key);
-    case MinimumRole: return Number(def, "min").value_or(0);
-    case MaximumRole: return Number(def, "max").value_or(0);
-    case ItemsRole: return itemsOf(key);
-    case DescriptionRole: {
-        const Value* description = def ? def->Find("description") : nullptr;
-        return description && description->AsString() ? translated(*description->AsString()) : QString();
-    }
-    case KeyRole: return QString::fromStdString(key);
-    default: return {};
-    }
-}
-
-bool OptionsTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (role != Qt::EditRole || index.column() != kValueColumn || isCategory(index) || !index.isValid())
-        return false;
-    const std::string key = optionKey(index);
-    const app::OptionKey* known = app::FindOptionKey(key);
-    const app::OptionKind kind = known ? known->kind
-                                 : value.typeId() == QMetaType::QString ? app::OptionKind::Text
-                                 : value.typeId() == QMetaType::Bool    ? app::OptionKind::Boolean
-                                                                        : app::OptionKind::Real;
-    Value stored;
-    switch (kind) {
-    case app::OptionKind::Boolean: stored = Value(value.toBool()); break;
-    case app::OptionKind::Integer: stored = Value(static_cast<long long>(value.toDouble())); break;
-    case app::OptionKind::Real: stored = Value(value.toDouble()); break;
-    case app::OptionKind::Text: stored = Value(value.toString().toStdString()); break;
-    }
-    if (m_Model.setOptionValue(key, std::move(stored)) != app::ConvertOptionModel::Entry::Stored) {
-        if (m_Refused)
-            m_Refused(index);
-        return false;
-    }
-    // Other options may have been switched on or off with it.
-    refresh();
-    if (m_Stored)
-        m_Stored();
-    return true;
-}
-
-Qt::ItemFlags OptionsTreeModel::flags(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == kValueColumn && !isCategory(index) && !m_Model.isDisabled(optionKey(index))) {
-        const OptionCell c = cell(index);
-        if (c == OptionCell::PopUp || c == OptionCell::Text)
-            f |= Qt::ItemIsEditable;
-    }
-    return f;
+    return optionData(index, role);
 }
 
 } // namespace gui

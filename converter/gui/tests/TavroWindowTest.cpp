@@ -1,0 +1,491 @@
+// tavro's window, driven as a user drives it: runs started from the window, options
+// changed in the table reaching the run, the folding expert part, dropped movies, the
+// menus, the preferences, About and Components sheets, and the start button's hover.
+#include "controls/NSImageButton.h"
+#include "controls/OptionsTableModel.h"
+#include "launch/TavroGui.h"
+#include "mainwindow/DropImageView.h"
+#include "outline/DSOutlineView.h"
+#include "outline/DSVarTableColumn.h"
+#include "sheets/AboutWindow.h"
+#include "sheets/ComponentsSheet.h"
+#include "sheets/PreferencesController.h"
+#include "widgets/DSHiperLink.h"
+
+#include "ConverterTestSupport.h"
+#include "GuiTestSupport.h"
+#include "ScopedEnv.h"
+
+#include "CompoundFileJudge.h"
+#include "convert/Convert.h"
+#include "flaer/options/Tuning.h"
+#include "swc/db.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+
+namespace fs = std::filesystem;
+using platform::plist::Value;
+using testing_support::CorpusPath;
+
+namespace {
+
+const fs::path kMovie = CorpusPath("swf-tags/DefineShape.swf");
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The window program over the shipped resources, with its settings, data and home in a
+// temporary folder, alerts and choosers answered from scripts, and nothing opened on
+// the desktop.
+struct Session {
+    explicit Session(app::ConvertEngine convert = nullptr)
+    {
+        fs::create_directories(dir / "home");
+        setup.resources = TavroResources();
+        setup.defaultsFile = dir / "config/Tavro.plist";
+        setup.alerts = &alerts;
+        setup.choosers = &choosers;
+        setup.convert = std::move(convert);
+        setup.openUrl = [this](const QString& url) {
+            urls.push_back(url.toStdString());
+            return true;
+        };
+        setup.openDocument = [this](const std::string& path) {
+            documents.push_back(path);
+            return true;
+        };
+        program = std::make_unique<tavro::TavroGui>(setup);
+    }
+
+    tavro::TavroWindow& Window() { return program->window(); }
+    converter::MainWindowDelegate& Delegate() { return program->delegate(); }
+    // Clicks the start button and waits until the window is back at rest.
+    void Run()
+    {
+        QTest::mouseClick(&Window().startButton(), Qt::LeftButton, {}, Window().startButton().rect().center());
+        ASSERT_TRUE(Delegate().runActive());
+        program->main().RunUntil([&] { return !Delegate().runActive() && Delegate().isControlsEnabled(); });
+    }
+    // The table's row of an option.
+    QModelIndex Row(const std::string& key)
+    {
+        tavro::OptionsTableModel& model = Window().optionsModel();
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (model.optionKey(model.index(r, 0)) == key)
+                return model.index(r, 0);
+        ADD_FAILURE() << key << " is not shown";
+        return {};
+    }
+    QRect ValueRect(const std::string& key)
+    {
+        return Window().optionsTable().visualRect(Row(key).siblingAtColumn(1));
+    }
+    std::vector<std::string> Titles() const
+    {
+        std::vector<std::string> t;
+        for (const auto& r : alerts.requests)
+            t.push_back(r.title);
+        return t;
+    }
+
+    testing_support::TempDir dir;
+    ScopedEnv data{"XDG_DATA_HOME", (dir / "data").string()};
+    ScopedEnv home{"HOME", (dir / "home").string()};
+    testing_support::ScriptedAlerts alerts;
+    ScriptedChoosers choosers;
+    std::vector<std::string> urls;
+    std::vector<std::string> documents;
+    tavro::TavroSetup setup;
+    std::unique_ptr<tavro::TavroGui> program;
+};
+
+} // namespace
+
+TEST(TavroWindow, ARunFromTheWindowWritesTheDocumentAndTheLogFile)
+{
+    Session t;
+    t.alerts.answers = {1};
+    t.program->launch();
+    ASSERT_EQ(t.Titles(), (std::vector<std::string>{"The component store is empty."}))
+        << "a store made now is offered to be filled";
+    t.alerts.requests.clear();
+    EXPECT_EQ(swc::db::path_to_db::get(),
+              (t.dir / "data/Orvanta Software/Tavro Converter/Components").string() + "/");
+
+    // The preferences: keep the log, in the test's folder.
+    const fs::path log = t.dir / "tavro.log";
+    QTimer::singleShot(0, [&] {
+        tavro::PreferencesController* prefs = t.Window().preferences();
+        ASSERT_NE(prefs, nullptr);
+        EXPECT_FALSE(prefs->logFileField().isEnabled()) << "no log kept by default";
+        prefs->openFLABox().setChecked(false);
+        prefs->createLogBox().setChecked(true);
+        EXPECT_TRUE(prefs->logFileField().isEnabled());
+        prefs->logFileField().setText(QString::fromStdString(log.string()));
+        prefs->accept();
+    });
+    t.Window().menuItem(converter::kMenuPreferences)->trigger();
+
+    // The movie chosen in the open panel; the document goes beside a copy of it.
+    fs::copy_file(kMovie, t.dir / "shape.swf");
+    t.choosers.answers = {(t.dir / "shape.swf").string()};
+    t.Window().menuItem(converter::kMenuOpenSWF)->trigger();
+    EXPECT_EQ(t.Window().swfField().text().toStdString(), (t.dir / "shape.swf").string());
+    const fs::path fla = t.dir / "shape_conv.fla";
+    EXPECT_EQ(t.Window().flaField().text().toStdString(), fla.string());
+
+    t.Run();
+    EXPECT_EQ(t.Delegate().resultCode(), converter::MainWindowDelegate::kSound) << ::testing::PrintToString(t.Titles());
+    ASSERT_TRUE(fs::exists(fla));
+    EXPECT_EQ(testing_support::JudgeCompoundFiles({fla})[fla.string()], "");
+    EXPECT_TRUE(t.documents.empty()) << "the document is opened only when asked";
+    EXPECT_EQ(t.Window().progress().value(), 100);
+    // The log shown is the log written, under its header.
+    const QListWidget& shown = t.Window().logTable();
+    ASSERT_GT(shown.count(), 0);
+    const std::string text = ReadText(log);
+    EXPECT_EQ(text.rfind("Build version 0.1. Converting " + (t.dir / "shape.swf").string() + " to " + fla.string(), 0),
+              0u)
+        << text;
+    for (int i = 0; i < shown.count(); ++i)
+        EXPECT_NE(text.find(shown.item(i)->text().toStdString() + "\n"), std::string::npos) << i;
+    for (QWidget* control : std::initializer_list<QWidget*>{&t.Window().startButton(), &t.Window().swfField(),
+                                                            &t.Window().optionsTable()})
+        EXPECT_TRUE(control->isEnabled());
+
+    // A second run appends a second entry.
+    t.Run();
+    const std::string twice = ReadText(log);
+    EXPECT_EQ(twice.substr(0, text.size()), text);
+    EXPECT_NE(twice.find("Build version", text.size()), std::string::npos);
+}
+
+TEST(TavroWindow, OptionsChangedInTheTableReachTheRun)
+{
+    std::optional<Tavro::Tuning> seen;
+    Session t([&](CSWF*, const char*, const char*, const Tavro::Tuning& tuning, CInterface*) {
+        seen = tuning;
+        return true;
+    });
+    t.Window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window()));
+    gui::DSOutlineView& table = t.Window().optionsTable();
+
+    // A check box flipped with the mouse.
+    table.scrollTo(t.Row("as2Enabled"));
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, gui::cells::CheckBoxRect(t.ValueRect("as2Enabled")).center());
+    // A slider stepped with the keyboard.
+    table.setCurrentIndex(t.Row("tabSize"));
+    QTest::keyClick(&table, Qt::Key_Right);
+    QTest::keyClick(&table, Qt::Key_Right);
+    // A text typed into its cell.
+    table.setCurrentIndex(t.Row("folderNameForShapeInLib"));
+    QTest::keyClick(&table, Qt::Key_Return);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(qobject_cast<QLineEdit*>(editor), nullptr);
+    QTest::keyClicks(editor, "Drawings");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // A colour, which the grid switches on: kept, but never given to the conversion.
+    table.setColorChooser([](const QColor&) { return std::optional<QColor>(QColor(10, 20, 30)); });
+    table.scrollTo(t.Row("gridColor"));
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, t.ValueRect("gridColor").center());
+    EXPECT_EQ(*t.program->options().options().Find("gridColor"), Value(platform::plist::Data{{0, 0, 0, 255}}))
+        << "off while there is no grid";
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, gui::cells::CheckBoxRect(t.ValueRect("showGrid")).center());
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, t.ValueRect("gridColor").center());
+    EXPECT_EQ(*t.program->options().options().Find("gridColor"), Value(platform::plist::Data{{10, 20, 30, 255}}));
+
+    t.Delegate().openFile(kMovie.string());
+    t.Delegate().chooseOutput((t.dir / "out.fla").string());
+    t.Run();
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_FALSE(seen->script.scriptTuning.decoding.as2Enabled);
+    EXPECT_EQ(seen->script.scriptTuning.look.tabSize, 6);
+    EXPECT_EQ(seen->shape.folderNameForShapeInLib, "Drawings");
+
+    // What was changed is stored when the window closes.
+    t.Window().close();
+    const auto stored = t.program->defaults().Get(converter::kOptionsDefaultsKey);
+    ASSERT_TRUE(stored && stored->AsDictionary());
+    EXPECT_EQ(*stored->AsDictionary()->Find("folderNameForShapeInLib"), Value("Drawings"));
+}
+
+TEST(TavroWindow, TheExpertPartFoldsAwayAndComesBackToTheSameHeight)
+{
+    Session t;
+    t.Window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window()));
+    const int full = t.Window().centralWidget()->height();
+    QAction* item = t.Window().menuItem(converter::kMenuExpertView);
+    t.Window().validateMenus();
+    EXPECT_TRUE(item->isChecked());
+    item->trigger();
+    EXPECT_EQ(t.Window().centralWidget()->height(), full - tavro::TavroWindow::kExpertHeight);
+    EXPECT_FALSE(t.Window().expertBox().isVisible());
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(t.program->settings().flag("expertView"));
+    item->trigger();
+    EXPECT_EQ(t.Window().centralWidget()->height(), full);
+    EXPECT_TRUE(item->isChecked());
+
+    // Stored folded: the next start opens folded.
+    t.Window().menuItem(converter::kMenuExpertView)->trigger();
+    t.Window().close();
+    t.program = std::make_unique<tavro::TavroGui>(t.setup);
+    EXPECT_EQ(t.Window().centralWidget()->height(), full - tavro::TavroWindow::kExpertHeight);
+    EXPECT_FALSE(t.program->settings().flag("expertView"));
+}
+
+TEST(TavroWindow, DroppedMoviesAreOpenedAndOtherFilesIgnored)
+{
+    Session t;
+    std::ofstream(t.dir / "notes.txt") << "text";
+    fs::copy_file(kMovie, t.dir / "Game.SWF");
+    const auto drop = [&](const std::vector<fs::path>& files) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const fs::path& f : files)
+            urls << QUrl::fromLocalFile(QString::fromStdString(f.string()));
+        data.setUrls(urls);
+        QWidget* target = t.Window().centralWidget();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &dropped);
+        return dropped.isAccepted();
+    };
+    EXPECT_FALSE(drop({t.dir / "notes.txt"}));
+    EXPECT_TRUE(t.Window().swfField().text().isEmpty());
+    EXPECT_TRUE(drop({t.dir / "notes.txt", t.dir / "Game.SWF", kMovie}));
+    EXPECT_EQ(t.Window().swfField().text().toStdString(), (t.dir / "Game.SWF").string()) << "the first movie";
+    EXPECT_EQ(t.Window().flaField().text().toStdString(), (t.dir / "Game_conv.fla").string());
+    EXPECT_TRUE(t.alerts.requests.empty());
+}
+
+TEST(TavroWindow, MenusAndControlsWaitWhileARunGoes)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    Session t([released](auto...) {
+        released.wait();
+        return true;
+    });
+    t.Delegate().openFile(kMovie.string());
+    t.Delegate().chooseOutput((t.dir / "out.fla").string());
+    t.Delegate().startAction();
+    ASSERT_TRUE(t.Delegate().runActive());
+    t.Window().validateMenus();
+    for (int tag : {converter::kMenuOpenSWF, converter::kMenuPreferences, converter::kMenuComponents,
+                    converter::kMenuStart})
+        EXPECT_FALSE(t.Window().menuItem(tag)->isEnabled()) << tag;
+    EXPECT_TRUE(t.Window().menuItem(converter::kMenuExpertView)->isEnabled());
+    EXPECT_FALSE(t.Window().startButton().isEnabled());
+    EXPECT_FALSE(t.Window().optionsTable().isEnabled());
+
+    // Closing asks first; the first answer keeps the window and the run.
+    t.alerts.answers = {0};
+    EXPECT_FALSE(t.Window().close());
+    EXPECT_EQ(t.Titles(), (std::vector<std::string>{"A conversion is still running."}));
+    EXPECT_TRUE(t.Delegate().isConverting());
+
+    release.set_value();
+    t.program->main().RunUntil([&] { return !t.Delegate().runActive() && t.Delegate().isControlsEnabled(); });
+    t.Window().validateMenus();
+    EXPECT_TRUE(t.Window().menuItem(converter::kMenuStart)->isEnabled());
+    EXPECT_TRUE(t.Window().startButton().isEnabled());
+}
+
+TEST(TavroWindow, PreferencesAreKeptOnlyWithOKAndClearTheLog)
+{
+    Session t;
+    const fs::path log = t.dir / "old.log";
+    std::ofstream(log) << "an old entry\n";
+    t.program->settings().set("logFileName", Value(log.string()));
+    t.program->settings().set("createLog", Value(true));
+
+    // Cancel: nothing changes; the log is emptied all the same, since that is done at once.
+    QTimer::singleShot(0, [&] {
+        tavro::PreferencesController* prefs = t.Window().preferences();
+        ASSERT_NE(prefs, nullptr);
+        EXPECT_TRUE(prefs->createLogBox().isChecked());
+        EXPECT_EQ(prefs->logFileField().text().toStdString(), log.string());
+        EXPECT_TRUE(prefs->selectFileButton().isEnabled());
+        prefs->clearLogButton().click();
+        prefs->createLogBox().setChecked(false);
+        EXPECT_FALSE(prefs->selectFileButton().isEnabled());
+        prefs->reject();
+    });
+    t.Window().showPrefsAction();
+    EXPECT_TRUE(t.program->settings().flag("createLog"));
+    ASSERT_TRUE(fs::exists(log));
+    EXPECT_EQ(fs::file_size(log), 0u);
+    EXPECT_EQ(t.Window().preferences(), nullptr);
+
+    // The chooser puts its path into the field; OK keeps it.
+    t.choosers.answers = {(t.dir / "new.txt").string()};
+    QTimer::singleShot(0, [&] {
+        tavro::PreferencesController* prefs = t.Window().preferences();
+        ASSERT_NE(prefs, nullptr);
+        prefs->selectFileButton().click();
+        prefs->accept();
+    });
+    t.Window().showPrefsAction();
+    EXPECT_EQ(t.program->settings().text("logFileName"), (t.dir / "new.txt").string());
+}
+
+TEST(TavroWindow, TheComponentsSheetFillsTheStore)
+{
+    Session t;
+    const fs::path packages = t.dir / "packages";
+    const auto made = testing_support::RunCommand(
+        {testing_support::SystemPython(), (testing_support::SourceDir() / "testing/swc_packages.py").string(),
+         packages.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    t.Delegate().applicationDidFinishLaunching();
+    const auto rows = [&] {
+        std::vector<std::string> r;
+        const QTableWidget& table = t.Window().components()->window().table();
+        for (int i = 0; i < table.rowCount(); ++i)
+            r.push_back(table.item(i, 0)->text().toStdString() + " " + table.item(i, 1)->text().toStdString());
+        return r;
+    };
+    const auto addAndClose = [&](std::vector<std::string>& seen) {
+        QTimer::singleShot(0, [&] {
+            tavro::ComponentsSheet* sheet = t.Window().components();
+            ASSERT_NE(sheet, nullptr);
+            sheet->window().addAction();
+            seen = rows();
+            sheet->window().reject();
+        });
+        t.Window().menuItem(converter::kMenuComponents)->trigger();
+    };
+
+    std::vector<std::string> first, second;
+    t.choosers.answers = {(packages / "button.swc").string()};
+    addAndClose(first);
+    EXPECT_EQ(first, (std::vector<std::string>{"mx.controls.Button New"}));
+    // Not a package: said, and the list keeps what the store holds.
+    t.choosers.answers = {(packages / "text.swc").string()};
+    addAndClose(second);
+    EXPECT_EQ(second, (std::vector<std::string>{"mx.controls.Button Stored"}));
+    ASSERT_FALSE(t.alerts.requests.empty());
+    EXPECT_EQ(t.alerts.requests.back().title, "These files were not added to the component store:");
+    t.choosers.answers = {(packages / "button_v2.swc").string()};
+    addAndClose(second);
+    EXPECT_EQ(second, (std::vector<std::string>{"mx.controls.Button Updated"}));
+
+    // The first run fills the store from the authoring tool's folder, and lists it.
+    const fs::path tool = t.dir / "home/Library/Application Support/Macromedia/Flash MX 2004/en/Configuration/Components";
+    fs::create_directories(tool);
+    fs::copy_file(packages / "Label.SWC", tool / "Label.SWC");
+    QTimer::singleShot(0, [&] {
+        first = rows();
+        t.Window().components()->window().reject();
+    });
+    t.Window().componentsAction(true);
+    EXPECT_EQ(first, (std::vector<std::string>{"mx.controls.Button Stored", "mx.controls.Label New"}));
+}
+
+TEST(TavroWindow, TheStartButtonsHoverPlaysForwardsThenBackwardsFromTheFrameReached)
+{
+    Session t;
+    tavro::NSImageButton& button = t.Window().startButton();
+    QEnterEvent enter(QPointF(40, 40), QPointF(40, 40), QPointF(40, 40));
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_TRUE(button.isMouseOver());
+    for (int i = 0; i < 3; ++i)
+        button.enterStep();
+    EXPECT_EQ(button.currentOverFrame(), 3);
+    for (int i = 0; i < 20; ++i)
+        button.enterStep();
+    EXPECT_EQ(button.currentOverFrame(), 6) << "never past the last of the seven frames";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&button, &leave);
+    button.exitStep();
+    EXPECT_EQ(button.currentOverFrame(), 5);
+    EXPECT_TRUE(button.isMouseOver());
+    for (int i = 0; i < 10; ++i)
+        button.exitStep();
+    EXPECT_EQ(button.currentOverFrame(), 0);
+    EXPECT_FALSE(button.isMouseOver());
+    // What is drawn is the frame reached, and the resting picture once the mouse has gone.
+    const QImage rest = button.grab().toImage();
+    QApplication::sendEvent(&button, &enter);
+    button.enterStep();
+    const QImage hover = button.grab().toImage();
+    EXPECT_NE(hover, rest);
+    button.enterStep();
+    EXPECT_NE(button.grab().toImage(), hover);
+    QApplication::sendEvent(&button, &leave);
+    for (int i = 0; i < 3; ++i)
+        button.exitStep();
+    EXPECT_EQ(button.grab().toImage(), rest);
+}
+
+TEST(TavroWindow, AboutClosesOnAClickAndItsLinkOpensTheStore)
+{
+    Session t;
+    t.Delegate().applicationDidFinishLaunching();
+    QTimer::singleShot(0, [&] {
+        tavro::AboutWindow* about = t.Window().about();
+        ASSERT_NE(about, nullptr);
+        ASSERT_NE(about->storeLink(), nullptr);
+        QTest::mouseClick(about->storeLink(), Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_TRUE(about->isVisible()) << "a click on the link opens it, and no more";
+        QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(10, 10));
+    });
+    t.Window().showAboutAction();
+    EXPECT_EQ(t.Window().about(), nullptr);
+    ASSERT_EQ(t.urls.size(), 1u);
+    EXPECT_EQ(t.urls[0], QUrl::fromLocalFile(QString::fromStdString(swc::db::path_to_db::get())).toString().toStdString());
+}
+
+TEST(TavroWindow, DraggedByItsBackgroundTheWindowStopsAtTheTopOfTheScreen)
+{
+    struct Case {
+        QPoint mouse, grip;
+        int screenTop;
+        QPoint origin;
+    } cases[] = {
+        {{300, 200}, {40, 10}, 0, {260, 190}},   // anywhere below the top: follows the mouse
+        {{300, 5}, {40, 10}, 0, {260, 0}},       // upwards: stops with the top edges met
+        {{-50, 900}, {40, 10}, 24, {-90, 890}},  // sideways and downwards: free
+        {{100, 30}, {40, 10}, 24, {60, 24}},     // under a panel at the top of the screen
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tavro::DraggedOrigin(c.mouse, c.grip, c.screenTop), c.origin) << c.mouse.x() << "," << c.mouse.y();
+}
+
+TEST(TavroWindow, ATextTheDocumentCannotCarryIsRefusedAndTypedAgain)
+{
+    Session t;
+    const QModelIndex folder = t.Row("folderNameForShapeInLib").siblingAtColumn(1);
+    EXPECT_FALSE(t.Window().optionsModel().setData(folder, QStringLiteral("Formen \u00e4")));
+    EXPECT_EQ(t.Titles(), (std::vector<std::string>{"Only plain ASCII characters are allowed here."}));
+    EXPECT_EQ(*t.program->options().options().Find("folderNameForShapeInLib"), Value("Shapes"));
+    // The cell is edited again.
+    t.Window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window()));
+    QTest::qWait(50);
+    EXPECT_NE(qobject_cast<QLineEdit*>(t.Window().optionsTable().indexWidget(folder)), nullptr);
+}
