@@ -55,9 +55,9 @@ const char* const kConvertHelp =
     "  --log FILE           also save the untranslated log into FILE\n"
     "\n"
     "The log goes to standard output, warnings and errors to standard error, progress to\n"
-    "the terminal. Ctrl-C cancels the conversion at its next step; nothing half-written\n"
-    "stays behind. Exit status: 0 all converted, 1 a movie failed, 2 a usage error,\n"
-    "130 cancelled.\n";
+    "the terminal (or, without one, \"progress: N%\" lines among the log). Ctrl-C\n"
+    "cancels the conversion at its next step; nothing half-written stays behind.\n"
+    "Exit status: 0 all converted, 1 a movie failed, 2 a usage error, 130 cancelled.\n";
 
 const char* const kExtractHelp =
     "usage: quenby extract MOVIE... [options]\n"
@@ -90,9 +90,10 @@ const char* const kExtractHelp =
     "\n"
     "Each object is logged on standard output as it is written; objects that could not\n"
     "be written are warnings on standard error, and the extraction goes on; a movie of\n"
-    "which no object could be written failed. Progress goes to the terminal. Ctrl-C\n"
-    "cancels at the next object; what was written stays, nothing half-written. Exit\n"
-    "status: 0 all movies extracted (warnings or not), 1 a movie failed, 2 a usage\n"
+    "which no object could be written failed. Progress goes to the terminal (or,\n"
+    "without one, \"progress: N%\" lines among the log). Ctrl-C cancels at the next\n"
+    "object; what was written stays, nothing half-written.\n"
+    "Exit status: 0 all movies extracted (warnings or not), 1 a movie failed, 2 a usage\n"
     "error, 130 cancelled.\n";
 
 const char* const kOptionsHelp =

@@ -19,6 +19,17 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// One image shown on every frame of a movie of `frames` frames, placed anew each frame.
+Bytes LongMovie(int frames)
+{
+    std::vector<TagRecord> tags = {lossless(1, 1, 5, 2, 2, kPixels)};
+    for (int frame = 0; frame < frames; ++frame) {
+        tags.push_back(place(1, 1));
+        tags.push_back(show_frame());
+    }
+    return movie(tags);
+}
+
 } // namespace
 
 TEST(Extraction, NothingChosenWritesNothing)
@@ -133,17 +144,13 @@ TEST(Extraction, ACancelStopsAtTheNextMessage)
 // stop: a cancel during either ends the job there, before any object is written.
 TEST(Extraction, ACancelStopsTheReadingAndTheBuildingOfTheTree)
 {
-    std::vector<TagRecord> tags = {lossless(1, 1, 5, 2, 2, kPixels)};
-    for (int frame = 0; frame < 2000; ++frame) {
-        tags.push_back(place(1, 1));
-        tags.push_back(show_frame());
-    }
-    const Bytes bytes = movie(tags);
+    const int frames = 2000;
+    const Bytes bytes = LongMovie(frames);
     TempDir dir;
     RecordingInterface whole;
     ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path() / "whole", whole));
     // Once per tag while reading, once per tag while cutting the frames.
-    ASSERT_GE(whole.polls, 2 * static_cast<int>(tags.size()));
+    ASSERT_GE(whole.polls, 2 * (1 + 2 * frames));
     for (const int stop : {10, whole.polls - 10}) {
         SCOPED_TRACE(stop);
         RecordingInterface log;
@@ -153,6 +160,30 @@ TEST(Extraction, ACancelStopsTheReadingAndTheBuildingOfTheTree)
         EXPECT_TRUE(log.messages.empty());
         EXPECT_FALSE(std::filesystem::exists(dir.Path() / "stopped"));
     }
+}
+
+// A long movie moves the bar while it is read (up to 15%) and while its timelines are
+// walked (up to 20%), before the first object is written; the bar never goes back.
+TEST(Extraction, TheBarMovesWhileTheMovieIsReadAndItsObjectsGathered)
+{
+    const Bytes bytes = LongMovie(5000);
+    TempDir dir;
+    RecordingInterface prepared;
+    prepared.cancelAt = 0;  // at the first object: what was reported came before it
+    EXPECT_FALSE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path() / "first", prepared));
+    const auto& before = prepared.percents;
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(std::is_sorted(before.begin(), before.end())) << ::testing::PrintToString(before);
+    EXPECT_LT(before.front(), 15) << ::testing::PrintToString(before);
+    EXPECT_GE(before.back(), 18) << ::testing::PrintToString(before);
+    EXPECT_LE(before.back(), 20) << ::testing::PrintToString(before);
+    EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](int p) { return p > 0 && p < 15; }));
+    EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](int p) { return p > 15 && p <= 20; }));
+
+    RecordingInterface whole;
+    ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path() / "whole", whole));
+    EXPECT_TRUE(std::is_sorted(whole.percents.begin(), whole.percents.end()));
+    EXPECT_EQ(whole.percents.back(), 100);
 }
 
 TEST(Extraction, AFolderThatCannotBeMadeIsNamedWithItsReason)
