@@ -1,4 +1,5 @@
 #include "MovieBuilder.h"
+#include "ScriptMovies.h"
 
 #include "extractor/extract_all.h"
 
@@ -186,6 +187,58 @@ static void BM_JpegMovie(benchmark::State& state)
     Report(state, output, movieBytes.size());
 }
 BENCHMARK(BM_JpegMovie)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// A movie of `frames` frames in which one sprite with an enterFrame handler is moved
+// eight times a frame: every frame shows it, and the chain of place tags at its depth
+// grows all movie long.
+Bytes MovingClipMovie(std::uint16_t frames)
+{
+    std::vector<TagRecord> tags = {shape3(1), define_sprite(2, {place2(1, 1), show_frame()}),
+                                   script_movies::place_clip(1, 2, {{2, "play"}})};
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        for (int move = 0; move < 8; ++move)
+            tags.push_back(place2(1));
+        tags.push_back(show_frame());
+    }
+    return movie(tags);
+}
+
+} // namespace
+
+// Images (none) and scripts (the one handler) of ever longer movies: the reading, the
+// walk of the timeline and the handler's listing all grow with the frames, and the fit
+// says how (it must stay linear).
+static void BM_FrameCount(benchmark::State& state)
+{
+    const auto frames = static_cast<std::uint16_t>(state.range(0));
+    const Bytes movieBytes = MovingClipMovie(frames);
+    vexa::extractor::format_codes codes;
+    codes.fill(vexa::extractor::skip);
+    codes[vexa::tree::index_of(resource_kind::images)] = 2;
+    codes[vexa::tree::index_of(resource_kind::scripts)] = 1;
+    const auto out = Scratch() / "frames";
+    for (auto _ : state) {
+        CSWFStream stream;
+        stream.WriteBuf(movieBytes.data(), static_cast<unsigned long>(movieBytes.size()));
+        std::filesystem::remove_all(out);
+        if (!vexa::extractor::extract_all(&stream, codes, &CNullInterface::Instance(), out.string()))
+            state.SkipWithError("the extraction failed");
+    }
+    state.SetComplexityN(frames);
+    state.counters["frames"] = frames;
+    state.counters["input_MB"] = static_cast<double>(movieBytes.size()) / 1e6;
+}
+BENCHMARK(BM_FrameCount)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(65535)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
