@@ -117,7 +117,6 @@ std::string OutputFor(const std::string& input, const std::string& output, bool 
         return app::ProposeOutputs(input).outputFile;
     std::error_code ec;
     if (several || output.back() == '/' || fs::is_directory(output, ec)) {
-        fs::create_directories(output, ec);
         const fs::path name = fs::path(app::ProposeOutputs(input).outputFile).filename();
         return (fs::path(output) / name).string();
     }
@@ -206,7 +205,23 @@ struct MovieJob {
     // The closing line of a job that ran to its end, `note` saying how many warnings it
     // logged; false when the movie still failed (nothing of it could be written).
     std::function<bool(const std::string& note)> reportSuccess;
+    // Readies the place of the output before the job starts; false (having said why)
+    // when the movie cannot be started. None: the job makes its place itself.
+    std::function<bool(const std::string& output)> prepareOutput = {};
 };
+
+// Makes the folder a document goes into, with its missing parents; false, having named
+// the folder and the system's reason, when it cannot be made.
+bool MakeDocumentFolder(const std::string& document)
+{
+    const fs::path folder = fs::path(document).parent_path();
+    std::error_code ec;
+    if (folder.empty() || fs::is_directory(folder, ec) || fs::create_directories(folder, ec))
+        return true;
+    std::fprintf(stderr, "error: Cannot create folder \"%s\": %s.\n", folder.c_str(),
+                 ec ? ec.message().c_str() : "it is not a folder");
+    return false;
+}
 
 // Runs the job over each movie in turn, as opening each movie and pressing the start
 // button would. Ctrl-C cancels the running job and the rest; SIGTERM and SIGHUP quit
@@ -256,11 +271,16 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
             status = kExitFailed;
             continue;
         }
-        if (const std::string output = job.outputFor(absolute); !output.empty())
+        const std::string output = job.outputFor(absolute);
+        if (!output.empty())
             application.setOutput(output);
 
         std::printf("Movie: %s\n", absolute.c_str());
         std::fflush(stdout);
+        if (job.prepareOutput && !output.empty() && !job.prepareOutput(output)) {
+            status = kExitFailed;
+            continue;
+        }
         application.startProcessAction();
         program.Main().RunUntil([&] { return !controller.jobActive(); });
         program.View().finishBar();
@@ -374,6 +394,7 @@ int Convert(int argc0, char** argv0)
             std::printf("FLA document: %s%s\n", controller->jobOutput().c_str(), note.c_str());
             return true;
         },
+        MakeDocumentFolder,
     };
     return quitWith(RunForEachMovie(program, job, inputs, logFile, signals));
 }

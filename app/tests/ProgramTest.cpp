@@ -215,9 +215,11 @@ TEST(Program, EachMovieLogsUnderItsOwnStartAndFailuresSayWhy)
     EXPECT_LT(reason, failed.out.find("error: Could not extract the objects of " + sample + ".")) << failed.out;
     EXPECT_FALSE(Has(failed.out, "progress: 100%")) << failed.out;
 
-    // A conversion whose movie is all distilled but whose document cannot be saved.
+    // A conversion whose movie is all distilled but whose document cannot be saved: a
+    // folder stands where it goes.
+    std::filesystem::create_directories(dir / "taken/x.fla/inside");
     const auto unsaved = RunCommand({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", kQuenby, "convert", "--yes", sample,
-                                     "-o", (dir / "file/x.fla").string()});
+                                     "-o", (dir / "taken/x").string()});
     EXPECT_TRUE(Has(unsaved.out, "error: Could not make an FLA document")) << unsaved.out;
     EXPECT_FALSE(Has(unsaved.out, "progress: 100%")) << unsaved.out;
 }

@@ -192,22 +192,36 @@ TEST(Extraction, AFolderThatCannotBeMadeIsNamedWithItsReason)
     std::ofstream(dir.Path() / "file") << "not a folder";
     std::ofstream(dir.Path() / "Images") << "not a folder either";
     const Bytes bytes = movie({lossless(1, 1, 5, 2, 2, kPixels), show_frame()});
+    // A folder that refuses new entries, even to the administrator these tests run as.
+    const auto sealed = dir.Path() / "sealed";
+    std::filesystem::create_directory(sealed);
+    const bool sealable = testing_support::RunCommand({"chattr", "+i", sealed.string()}).status == 0;
+    struct Unseal {
+        std::filesystem::path folder;
+        ~Unseal() { testing_support::RunCommand({"chattr", "-i", folder.string()}); }
+    } unseal{sealed};
     struct Case {
         std::filesystem::path output;
-        std::string start; // of the one warning: the folder, then the system's reason
+        std::string warning; // the one warning: the folder, then the system's reason
     } cases[] = {
         // A parent of the output folder is a file.
         {dir.Path() / "file/sub",
          "Cannot create folder \"" + (dir.Path() / "file/sub/Images").string() + "\": Not a directory."},
         // The group's folder is taken by a file.
-        {dir.Path(), "Cannot create folder \"" + (dir.Path() / "Images").string() + "\": "},
+        {dir.Path(), "Cannot create folder \"" + (dir.Path() / "Images").string() + "\": \""
+                         + (dir.Path() / "Images").string() + "\" is not a folder."},
+        // The output folder refuses the group's folder: the reason is said once.
+        {sealed, "Cannot create folder \"" + (sealed / "Images").string() + "\": Operation not permitted."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output.string());
+        if (c.output == sealed && !sealable) {
+            std::fprintf(stderr, "note: chattr cannot seal a folder here; the refusal of the system is not tried\n");
+            continue;
+        }
         RecordingInterface log;
         EXPECT_FALSE(Extract(bytes, Codes({{resource_kind::images, 2}}), c.output, log));
-        ASSERT_EQ(log.warnings.size(), 1u);
-        EXPECT_EQ(log.warnings[0].rfind(c.start, 0), 0u) << log.warnings[0];
+        EXPECT_EQ(log.warnings, std::vector<std::string>{c.warning});
         EXPECT_EQ(std::count(log.percents.begin(), log.percents.end(), 100), 0);
     }
 }
