@@ -2,6 +2,8 @@
 #include "ScriptMovies.h"
 
 #include "extractor/extract_all.h"
+#include "tree/swf.h"
+#include "tree/timeline.h"
 
 #include "base/Interface.h"
 #include "core/SWFStream.h"
@@ -205,6 +207,14 @@ Bytes MovingClipMovie(std::uint16_t frames)
     return movie(tags);
 }
 
+// Movies of 2,500 to 65,535 frames, with the growth fitted to the frame count.
+void FrameSeries(benchmark::internal::Benchmark* series)
+{
+    for (const int frames : {2500, 5000, 10000, 20000, 40000, 65535})
+        series->Arg(frames);
+    series->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
 // Images (none) and scripts (the one handler) of ever longer movies: the reading, the
@@ -230,15 +240,28 @@ static void BM_FrameCount(benchmark::State& state)
     state.counters["frames"] = frames;
     state.counters["input_MB"] = static_cast<double>(movieBytes.size()) / 1e6;
 }
-BENCHMARK(BM_FrameCount)
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(40000)
-    ->Arg(65535)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCount)->Apply(FrameSeries);
+
+// The tree of the same movies with every frame's placements applied, as writing each
+// frame as a movie of its own needs: each frame starts from the state the frame before
+// left, so this too must grow with the frames alone.
+static void BM_EveryFrameApplied(benchmark::State& state)
+{
+    const auto frames = static_cast<std::uint16_t>(state.range(0));
+    const Bytes movieBytes = MovingClipMovie(frames);
+    for (auto _ : state) {
+        auto tree = tree_of(movieBytes);
+        if (!tree) {
+            state.SkipWithError("the movie did not read");
+            break;
+        }
+        for (const auto& frame : tree->get_main_timeline().get_frames())
+            frame->decompile();
+    }
+    state.SetComplexityN(frames);
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_EveryFrameApplied)->Apply(FrameSeries);
 
 int main(int argc, char** argv)
 {

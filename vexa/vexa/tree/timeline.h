@@ -43,6 +43,14 @@ public:
     enum flag_bits : std::uint8_t { cache_as_bitmap = 1, has_blend_mode = 2, has_filters = 4, tags_applied = 8 };
 
     explicit placeobject(const details::placeinfo& info) : details::placeinfo(info) {}
+    placeobject(const placeobject&) = delete;
+    placeobject& operator=(const placeobject&) = delete;
+    ~placeobject();
+
+    // The place object of the same depth in an earlier frame whose chain of place tags
+    // this one's continues: applying the tags starts from its state, so a depth moved
+    // in every frame of a long timeline costs each frame only its own tags.
+    void set_earlier(std::shared_ptr<placeobject> earlier) { m_earlier = std::move(earlier); }
 
     // Applies the place tags once.
     void decompile();
@@ -60,6 +68,11 @@ public:
     std::uint8_t get_kind() const { return m_kind; }
 
 private:
+    // Applies the tags after the earlier place object's, from its state (decompiled).
+    void apply_own();
+    void apply(CTag* tag);
+
+    std::shared_ptr<placeobject> m_earlier;
     CMatrixItem* m_matrix = nullptr;
     CCXFormItem* m_cxform = nullptr;
     std::string m_name;
