@@ -177,12 +177,12 @@ placeobject::~placeobject()
 
 void placeobject::decompile()
 {
-    if (m_flags & tags_applied)
+    if (m_state.flags & tags_applied)
         return;
     // Earlier place objects not yet applied go first, oldest first; a loop, since a
     // depth may change in every one of many thousand frames.
     std::vector<placeobject*> pending = {this};
-    while (pending.back()->m_earlier && !(pending.back()->m_earlier->m_flags & tags_applied))
+    while (pending.back()->m_earlier && !(pending.back()->m_earlier->m_state.flags & tags_applied))
         pending.push_back(pending.back()->m_earlier.get());
     for (auto it = pending.rbegin(); it != pending.rend(); ++it)
         (*it)->apply_own();
@@ -192,20 +192,12 @@ void placeobject::apply_own()
 {
     const CPlacementLink* from = nullptr;
     if (m_earlier) {
-        const placeobject& earlier = *m_earlier;
-        m_matrix = earlier.m_matrix;
-        m_cxform = earlier.m_cxform;
-        m_name = earlier.m_name;
-        m_ratio = earlier.m_ratio;
-        m_clip_depth = earlier.m_clip_depth;
-        m_blend_mode = earlier.m_blend_mode;
-        m_flags = earlier.m_flags;
-        m_kind = earlier.m_kind;
-        from = earlier.last;
+        m_state = m_earlier->m_state;
+        from = m_earlier->last;
         // Its state is copied: it need not stay alive for this one.
         m_earlier.reset();
     }
-    m_flags |= tags_applied;
+    m_state.flags |= tags_applied;
     std::vector<CTag*> tags;
     for (const CPlacementLink* link = last; link && link != from; link = link->previous)
         tags.push_back(link->tag);
@@ -216,40 +208,40 @@ void placeobject::apply_own()
 void placeobject::apply(CTag* tag)
 {
     if (auto* place = dynamic_cast<CPlaceObjectTag*>(tag)) {
-        m_matrix = place->m_Matrix.get();
-        m_cxform = place->m_ColorTransform.get();
-        m_name.clear();
-        m_ratio = none;
-        m_clip_depth = none;
-        m_kind = 0;
-        m_flags &= static_cast<std::uint8_t>(~(cache_as_bitmap | has_blend_mode | has_filters));
+        m_state.matrix = place->m_Matrix.get();
+        m_state.cxform = place->m_ColorTransform.get();
+        m_state.name.clear();
+        m_state.ratio = none;
+        m_state.clip_depth = none;
+        m_state.kind = 0;
+        m_state.flags &= static_cast<std::uint8_t>(~(cache_as_bitmap | has_blend_mode | has_filters));
         return;
     }
     auto* place2 = dynamic_cast<CPlaceObject2Tag*>(tag);
     if (!place2)
         return;
     if (place2->m_Matrix)
-        m_matrix = place2->m_Matrix.get();
+        m_state.matrix = place2->m_Matrix.get();
     if (place2->m_ColorTransform)
-        m_cxform = place2->m_ColorTransform.get();
+        m_state.cxform = place2->m_ColorTransform.get();
     if (place2->m_Name)
-        m_name = place2->m_Name->GetStr();
+        m_state.name = place2->m_Name->GetStr();
     if (place2->m_HasRatio)
-        m_ratio = place2->m_Ratio;
+        m_state.ratio = place2->m_Ratio;
     if (place2->m_HasClipDepth)
-        m_clip_depth = place2->m_ClipDepth;
-    m_kind = 1;
+        m_state.clip_depth = place2->m_ClipDepth;
+    m_state.kind = 1;
     if (auto* place3 = dynamic_cast<CPlaceObject3Tag*>(tag)) {
-        m_kind = 2;
-        m_flags &= static_cast<std::uint8_t>(~(cache_as_bitmap | has_blend_mode | has_filters));
+        m_state.kind = 2;
+        m_state.flags &= static_cast<std::uint8_t>(~(cache_as_bitmap | has_blend_mode | has_filters));
         if (place3->m_HasCacheAsBitmap)
-            m_flags |= cache_as_bitmap;
+            m_state.flags |= cache_as_bitmap;
         if (place3->m_HasBlendMode) {
-            m_flags |= has_blend_mode;
-            m_blend_mode = place3->m_BlendMode;
+            m_state.flags |= has_blend_mode;
+            m_state.blend_mode = place3->m_BlendMode;
         }
         if (place3->m_FilterList)
-            m_flags |= has_filters;
+            m_state.flags |= has_filters;
     }
 }
 
