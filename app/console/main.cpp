@@ -55,15 +55,16 @@ const char* const kConvertHelp =
     "  --log FILE           also save the untranslated log into FILE\n"
     "\n"
     "The log goes to standard output, warnings and errors to standard error, progress to\n"
-    "the terminal. Ctrl-C cancels the conversion at its next step; nothing half-written\n"
-    "stays behind. Exit status: 0 all converted, 1 a movie failed, 2 a usage error,\n"
-    "130 cancelled.\n";
+    "the terminal (or, without one, \"progress: N%\" lines among the log). Ctrl-C\n"
+    "cancels the conversion at its next step; nothing half-written stays behind.\n"
+    "Exit status: 0 all converted, 1 a movie failed, 2 a usage error, 130 cancelled.\n";
 
 const char* const kExtractHelp =
     "usage: quenby extract MOVIE... [options]\n"
     "\n"
     "Writes the objects of each movie into a folder, one subfolder per kind: Images,\n"
-    "Shapes, Moprhs, Fonts, Texts, Sounds, Videos, Buttons, Sprites, Frames, Scripts.\n"
+    "Shapes, Moprhs (morphs: the folder is spelt so), Fonts, Texts, Sounds, Videos,\n"
+    "Buttons, Sprites, Frames, Scripts.\n"
     "Without -o the folder is the movie's path without its extension.\n"
     "\n"
     "  -o, --output FOLDER  the folder (for several movies, each gets a folder in it\n"
@@ -73,23 +74,26 @@ const char* const kExtractHelp =
     "      texts    txt, html, rtf, swf, fla\n"
     "      sounds   wav (WAV, MP3 or the stored data), swf, fla\n"
     "      video    flv, avi, mpeg, swf, fla\n"
-    "      scripts  as, pcode, hex, pcodehex\n"
+    "      scripts  as, pcode, hex, pcodehex (files NAME.as, NAME.pcode.txt,\n"
+    "               NAME.hex.txt, NAME.pcodehex.txt: the formats share a folder)\n"
     "      shapes, morphs, fonts, buttons, sprites, frames   swf, fla\n"
     "  --all                every kind, in the first format of its line above (further\n"
     "                       --KIND options change single kinds)\n"
     "  --log FILE           also save the untranslated log into FILE\n"
     "  --yes, --no          accepted as 'quenby convert' takes them; extraction asks nothing\n"
     "\n"
-    "An option's value may also follow an '=' (--images=png). With --all or --KIND options only the kinds named are extracted; without them the\n"
-    "kinds chosen last time (as the Extract panel remembers them), or the first time\n"
-    "those of --all. The choices are remembered. Formats this version cannot write yet\n"
-    "are said so, and their kind is left out.\n"
+    "An option's value may also follow an '=' (--images=png). With --all or --KIND\n"
+    "options only the kinds named are extracted; without them the kinds chosen last\n"
+    "time (as the Extract panel remembers them), or the first time those of --all.\n"
+    "The choices are remembered. Formats this version cannot write yet are said so,\n"
+    "and their kind is left out.\n"
     "\n"
     "Each object is logged on standard output as it is written; objects that could not\n"
     "be written are warnings on standard error, and the extraction goes on; a movie of\n"
-    "which no object could be written failed. Progress goes to the terminal. Ctrl-C\n"
-    "cancels at the next object; what was written stays, nothing half-written. Exit\n"
-    "status: 0 all movies extracted (warnings or not), 1 a movie failed, 2 a usage\n"
+    "which no object could be written failed. Progress goes to the terminal (or,\n"
+    "without one, \"progress: N%\" lines among the log). Ctrl-C cancels at the next\n"
+    "object; what was written stays, nothing half-written.\n"
+    "Exit status: 0 all movies extracted (warnings or not), 1 a movie failed, 2 a usage\n"
     "error, 130 cancelled.\n";
 
 const char* const kOptionsHelp =
@@ -113,7 +117,6 @@ std::string OutputFor(const std::string& input, const std::string& output, bool 
         return app::ProposeOutputs(input).outputFile;
     std::error_code ec;
     if (several || output.back() == '/' || fs::is_directory(output, ec)) {
-        fs::create_directories(output, ec);
         const fs::path name = fs::path(app::ProposeOutputs(input).outputFile).filename();
         return (fs::path(output) / name).string();
     }
@@ -202,7 +205,23 @@ struct MovieJob {
     // The closing line of a job that ran to its end, `note` saying how many warnings it
     // logged; false when the movie still failed (nothing of it could be written).
     std::function<bool(const std::string& note)> reportSuccess;
+    // Readies the place of the output before the job starts; false (having said why)
+    // when the movie cannot be started. None: the job makes its place itself.
+    std::function<bool(const std::string& output)> prepareOutput = {};
 };
+
+// Makes the folder a document goes into, with its missing parents; false, having named
+// the folder and the system's reason, when it cannot be made.
+bool MakeDocumentFolder(const std::string& document)
+{
+    const fs::path folder = fs::path(document).parent_path();
+    std::error_code ec;
+    if (folder.empty() || fs::is_directory(folder, ec) || fs::create_directories(folder, ec))
+        return true;
+    std::fprintf(stderr, "error: Cannot create folder \"%s\": %s.\n", folder.c_str(),
+                 ec ? ec.message().c_str() : "it is not a folder");
+    return false;
+}
 
 // Runs the job over each movie in turn, as opening each movie and pressing the start
 // button would. Ctrl-C cancels the running job and the rest; SIGTERM and SIGHUP quit
@@ -252,11 +271,16 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
             status = kExitFailed;
             continue;
         }
-        if (const std::string output = job.outputFor(absolute); !output.empty())
+        const std::string output = job.outputFor(absolute);
+        if (!output.empty())
             application.setOutput(output);
 
         std::printf("Movie: %s\n", absolute.c_str());
         std::fflush(stdout);
+        if (job.prepareOutput && !output.empty() && !job.prepareOutput(output)) {
+            status = kExitFailed;
+            continue;
+        }
         application.startProcessAction();
         program.Main().RunUntil([&] { return !controller.jobActive(); });
         program.View().finishBar();
@@ -370,6 +394,7 @@ int Convert(int argc0, char** argv0)
             std::printf("FLA document: %s%s\n", controller->jobOutput().c_str(), note.c_str());
             return true;
         },
+        MakeDocumentFolder,
     };
     return quitWith(RunForEachMovie(program, job, inputs, logFile, signals));
 }

@@ -84,8 +84,8 @@ TEST(ExtractCommand, MoviesOfOneNameGetNumberedFolders)
     EXPECT_NE(run.out.find("Output folder: " + (out / "test").string() + "\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Output folder: " + (out / "test (2)").string() + "\n"), std::string::npos) << run.out;
     // Each movie's scripts are in its own folder.
-    EXPECT_TRUE(std::filesystem::exists(out / "test (2)/Scripts/Sprite 1/InitClip.txt"));
-    EXPECT_FALSE(std::filesystem::exists(out / "test/Scripts/Sprite 1/InitClip.txt"));
+    EXPECT_TRUE(std::filesystem::exists(out / "test (2)/Scripts/Sprite 1/InitClip.hex.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out / "test/Scripts/Sprite 1/InitClip.hex.txt"));
 }
 
 namespace {
@@ -107,6 +107,7 @@ std::string ReadFile(const std::filesystem::path& path)
 
 } // namespace
 
+// Every format into one folder, one run after the other: each keeps its own files.
 TEST(ExtractCommand, ScriptsInEachOfTheirFormats)
 {
     struct Case {
@@ -117,16 +118,18 @@ TEST(ExtractCommand, ScriptsInEachOfTheirFormats)
     };
     const Case cases[] = {
         {"as", "Scripts/Button 5/On press.as", {"on (press)", "gotoAndStop(2);"}, {"gotoFrame"}},
-        {"pcode", "Scripts/Button 5/On press.txt", {"//On press", "        gotoFrame 1\n"}, {"81 02 00 01 00"}},
-        {"hex", "Scripts/Button 5/On press.txt", {"//On press", "\n81 02 00 01 00\n"}, {"gotoFrame"}},
-        {"pcodehex", "Scripts/Button 5/On press.txt", {"        gotoFrame 1\n        81 02 00 01 00\n"}, {}},
+        {"pcode", "Scripts/Button 5/On press.pcode.txt", {"//On press", "        gotoFrame 1\n"}, {"81 02 00 01 00"}},
+        {"hex", "Scripts/Button 5/On press.hex.txt", {"//On press", "\n81 02 00 01 00\n"}, {"gotoFrame"}},
+        {"pcodehex", "Scripts/Button 5/On press.pcodehex.txt", {"        gotoFrame 1\n        81 02 00 01 00\n"}, {}},
     };
     const std::string movie = testing_support::CorpusPath("ruffle-avm1/button_keypress/test.swf").string();
+    TempDir home;
     for (const Case& c : cases) {
-        TempDir home;
         const auto run = Quenby(home, {"--scripts", c.format, "-o", (home / "out").string(), movie});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find("Extracting Scripts/Button 5/On keyPress \"<Enter>\"..."), std::string::npos) << run.out;
+    }
+    for (const Case& c : cases) {
         const std::string text = ReadFile(home / "out" / c.file);
         EXPECT_EQ(text.substr(0, 2), "\xFF\xFE") << c.format;
         for (const char* part : c.holds)

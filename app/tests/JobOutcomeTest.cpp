@@ -144,7 +144,15 @@ TEST(JobOutcome, FailuresSayWhyAndSuccessLinesSayWhatHappened)
         std::string said;     // in standard output and error together
         std::string lastLine; // starts the last line of standard output; empty: not checked
     };
-    const Case cases[] = {
+    // A folder that refuses new entries, even to the administrator these tests run as.
+    const auto sealed = dir / "sealed";
+    std::filesystem::create_directories(sealed / "Images");
+    const bool sealable = RunCommand({"chattr", "+i", sealed.string(), (sealed / "Images").string()}).status == 0;
+    struct Unseal {
+        std::filesystem::path folder;
+        ~Unseal() { RunCommand({"chattr", "-i", folder.string(), (folder / "Images").string()}); }
+    } unseal{sealed};
+    std::vector<Case> cases = {
         {"missing movie", {"convert", (dir / "gone.swf").string()}, 1,
          "error: The file " + (dir / "gone.swf").string() + " does not exist.", ""},
         {"text file", {"convert", "--yes", text}, 1, "is not a valid SWF movie.", ""},
@@ -152,7 +160,9 @@ TEST(JobOutcome, FailuresSayWhyAndSuccessLinesSayWhatHappened)
         {"LZMA movie", {"extract", "--all", "-o", (dir / "l").string(), CorpusPath("swf-tags/lzma.swf").string()}, 1,
          "LZMA-compressed movies are not supported", ""},
         {"document under a file", {"convert", "--yes", "-o", (dir / "file/x.fla").string(), shapes}, 1,
-         "could not be created: Not a directory", ""},
+         "error: Cannot create folder \"" + (dir / "file").string() + "\": Not a directory.", ""},
+        {"document's folders made", {"convert", "--yes", "-o", (dir / "new/deeper/x.fla").string(), shapes}, 0,
+         "File conversion finished.", "FLA document: " + (dir / "new/deeper/x.fla").string()},
         {"folder under a file", {"extract", "--images", "png", "-o", (dir / "file/x").string(), images}, 1,
          "Not a directory", ""},
         {"no file could be written", {"extract", "--images", "png", "-o", (dir / "blocked").string(), images}, 1,
@@ -162,6 +172,20 @@ TEST(JobOutcome, FailuresSayWhyAndSuccessLinesSayWhatHappened)
         {"kinds remembered", {"extract", "-o", (dir / "r").string(), images}, 0,
          "Kinds: images png (chosen last time", "Output folder: " + (dir / "r").string()},
     };
+    if (sealable) {
+        cases.push_back({"document's folder refused", {"convert", "--yes", "-o", (sealed / "sub/").string(), shapes}, 1,
+                         "error: Cannot create folder \"" + (sealed / "sub").string() + "\": Operation not permitted.",
+                         ""});
+        const std::string texts = CorpusPath("ruffle-avm1/click_block/test.swf").string();
+        cases.push_back({"group folder refused", {"extract", "--texts", "txt", "-o", sealed.string(), texts}, 1,
+                         "error: Cannot create folder \"" + (sealed / "Texts").string()
+                             + "\": Operation not permitted.",
+                         ""});
+        cases.push_back({"every file refused", {"extract", "--images", "png", "-o", sealed.string(), images}, 1,
+                         "Images/Image 1 was not written: the file cannot be written: Operation not permitted.", ""});
+    } else {
+        std::fprintf(stderr, "note: chattr cannot seal a folder here; refusals of the system are not tried\n");
+    }
     for (const Case& c : cases) {
         std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
                                          "XDG_DATA_HOME=" + (dir / "data").string(),

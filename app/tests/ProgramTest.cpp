@@ -215,11 +215,30 @@ TEST(Program, EachMovieLogsUnderItsOwnStartAndFailuresSayWhy)
     EXPECT_LT(reason, failed.out.find("error: Could not extract the objects of " + sample + ".")) << failed.out;
     EXPECT_FALSE(Has(failed.out, "progress: 100%")) << failed.out;
 
-    // A conversion whose movie is all distilled but whose document cannot be saved.
+    // A conversion whose movie is all distilled but whose document cannot be saved: a
+    // folder stands where it goes.
+    std::filesystem::create_directories(dir / "taken/x.fla/inside");
     const auto unsaved = RunCommand({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", kQuenby, "convert", "--yes", sample,
-                                     "-o", (dir / "file/x.fla").string()});
+                                     "-o", (dir / "taken/x").string()});
     EXPECT_TRUE(Has(unsaved.out, "error: Could not make an FLA document")) << unsaved.out;
     EXPECT_FALSE(Has(unsaved.out, "progress: 100%")) << unsaved.out;
+}
+
+// Without a terminal the progress comes as plain lines among the log on standard
+// output; standard error holds the warnings alone.
+TEST(Program, WithoutATerminalProgressLinesGoWithTheLog)
+{
+    TempDir dir;
+    UseFolders(dir / "config");
+    NotTheFirstRun(dir / "config");
+    const std::string sample = testing_support::CorpusPath("ruffle-avm1/click_block/test.swf").string();
+    const auto run = Quenby(dir / "config", {"extract", sample, "--all", "-o", (dir / "out").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Has(run.err, "warning: Shapes: ")) << run.err;
+    EXPECT_FALSE(Has(run.err, "progress")) << run.err;
+    const auto done = run.out.find("progress: 100%\n");
+    EXPECT_NE(done, std::string::npos) << run.out;
+    EXPECT_LT(done, run.out.find("Output folder: ")) << run.out;
 }
 
 // Stored options go through an option file that Python's plistlib reads and writes.
@@ -272,6 +291,14 @@ std::string Pane(const std::string& socket)
     return RunCommand({"tmux", "-S", socket, "capture-pane", "-p", "-t", "quenby"}).out;
 }
 
+// Starts `dir`/run.sh in a detached tmux session named quenby; false when it did not start.
+bool StartInTmux(const std::filesystem::path& dir, const std::string& socket)
+{
+    return RunCommand({"tmux", "-S", socket, "new-session", "-d", "-s", "quenby", "-x", "150", "-y", "50", "sh",
+                       (dir / "run.sh").string()})
+               .status == 0;
+}
+
 bool WaitFor(const std::function<bool()>& done)
 {
     for (int i = 0; i < 1200; ++i) {
@@ -283,6 +310,47 @@ bool WaitFor(const std::function<bool()>& done)
 }
 
 } // namespace
+
+// In a terminal the bar lives on the last line only while a job runs: after each job,
+// failed or done, the job's closing line stands there instead.
+TEST(Program, NoBarStaysOnTheTerminalAfterAJob)
+{
+    if (!testing_support::RequireTool("tmux", "tmux"))
+        return;
+    TempDir dir;
+    NotTheFirstRun(dir / "config");
+    const std::string sample = testing_support::CorpusPath("ruffle-avm1/click_block/test.swf").string();
+    const std::string lzma = testing_support::CorpusPath("swf-tags/lzma.swf").string();
+    {
+        std::ofstream script(dir / "run.sh");
+        script << "export XDG_CONFIG_HOME='" << (dir / "config").string() << "' XDG_DATA_HOME='"
+               << (dir / "data").string() << "' XDG_STATE_HOME='" << (dir / "state").string() << "'\n"
+               << "'" << kQuenby << "' convert '" << sample << "' -o '" << (dir / "doc.fla").string() << "'\n"
+               << "'" << kQuenby << "' extract '" << lzma << "' '" << sample << "' --all -o '"
+               << (dir / "out").string() << "/'\n"
+               << "echo \"exit=$?\" > '" << (dir / "status").string() << "'\n"
+               << "sleep 60\n";
+    }
+    const std::string socket = (dir / "tmux.sock").string();
+    ASSERT_TRUE(StartInTmux(dir.Path(), socket));
+    const bool ended = WaitFor([&] { return std::filesystem::exists(dir / "status"); });
+    const std::string pane = RunCommand({"tmux", "-S", socket, "capture-pane", "-p", "-S", "-", "-t", "quenby"}).out;
+    RunCommand({"tmux", "-S", socket, "kill-server"});
+    ASSERT_TRUE(ended) << pane;
+    std::vector<std::string> lines;
+    std::istringstream in(pane);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    for (const std::string& line : lines)
+        EXPECT_FALSE(Has(line, "[#") || Has(line, "[.")) << "a bar left behind:\n" << pane;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.starts_with("FLA document: " + (dir / "doc.fla").string()); }))
+        << pane;
+    EXPECT_TRUE(Has(pane, "error: Could not extract the objects of " + lzma + ".")) << pane;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("Output folder: " + (dir / "out/test").string())) << pane;
+}
 
 // In a terminal, Ctrl-C during the conversion of a large movie ends the job at the
 // engine's next step: the cancelled line, no failure alert, and no document (nor a
@@ -309,9 +377,7 @@ TEST(Program, CtrlCInATerminalCancelsCleanly)
                << "sleep 60\n";
     }
     const std::string socket = (dir / "tmux.sock").string();
-    const auto started = RunCommand({"tmux", "-S", socket, "new-session", "-d", "-s", "quenby", "-x", "120", "-y",
-                                     "40", "sh", (dir / "run.sh").string()});
-    ASSERT_EQ(started.status, 0) << started.err;
+    ASSERT_TRUE(StartInTmux(dir.Path(), socket));
     const bool running = WaitFor([&] { return Pane(socket).find("Starting conversion...") != std::string::npos; });
     EXPECT_TRUE(running) << Pane(socket);
     RunCommand({"tmux", "-S", socket, "send-keys", "-t", "quenby", "C-c"});

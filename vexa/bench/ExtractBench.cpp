@@ -1,6 +1,9 @@
 #include "MovieBuilder.h"
+#include "ScriptMovies.h"
 
 #include "extractor/extract_all.h"
+#include "tree/swf.h"
+#include "tree/timeline.h"
 
 #include "base/Interface.h"
 #include "core/SWFStream.h"
@@ -186,6 +189,79 @@ static void BM_JpegMovie(benchmark::State& state)
     Report(state, output, movieBytes.size());
 }
 BENCHMARK(BM_JpegMovie)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// A movie of `frames` frames in which one sprite with an enterFrame handler is moved
+// eight times a frame: every frame shows it, and the chain of place tags at its depth
+// grows all movie long.
+Bytes MovingClipMovie(std::uint16_t frames)
+{
+    std::vector<TagRecord> tags = {shape3(1), define_sprite(2, {place2(1, 1), show_frame()}),
+                                   script_movies::place_clip(1, 2, {{2, "play"}})};
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        for (int move = 0; move < 8; ++move)
+            tags.push_back(place2(1));
+        tags.push_back(show_frame());
+    }
+    return movie(tags);
+}
+
+// Movies of 2,500 to 65,535 frames, with the growth fitted to the frame count.
+void FrameSeries(benchmark::internal::Benchmark* series)
+{
+    for (const int frames : {2500, 5000, 10000, 20000, 40000, 65535})
+        series->Arg(frames);
+    series->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+// Images (none) and scripts (the one handler) of ever longer movies: the reading, the
+// walk of the timeline and the handler's listing all grow with the frames, and the fit
+// says how (it must stay linear).
+static void BM_FrameCount(benchmark::State& state)
+{
+    const auto frames = static_cast<std::uint16_t>(state.range(0));
+    const Bytes movieBytes = MovingClipMovie(frames);
+    vexa::extractor::format_codes codes;
+    codes.fill(vexa::extractor::skip);
+    codes[vexa::tree::index_of(resource_kind::images)] = 2;
+    codes[vexa::tree::index_of(resource_kind::scripts)] = 1;
+    const auto out = Scratch() / "frames";
+    for (auto _ : state) {
+        CSWFStream stream;
+        stream.WriteBuf(movieBytes.data(), static_cast<unsigned long>(movieBytes.size()));
+        std::filesystem::remove_all(out);
+        if (!vexa::extractor::extract_all(&stream, codes, &CNullInterface::Instance(), out.string()))
+            state.SkipWithError("the extraction failed");
+    }
+    state.SetComplexityN(frames);
+    state.counters["frames"] = frames;
+    state.counters["input_MB"] = static_cast<double>(movieBytes.size()) / 1e6;
+}
+BENCHMARK(BM_FrameCount)->Apply(FrameSeries);
+
+// The tree of the same movies with every frame's placements applied, as writing each
+// frame as a movie of its own needs: each frame starts from the state the frame before
+// left, so this too must grow with the frames alone.
+static void BM_EveryFrameApplied(benchmark::State& state)
+{
+    const auto frames = static_cast<std::uint16_t>(state.range(0));
+    const Bytes movieBytes = MovingClipMovie(frames);
+    for (auto _ : state) {
+        auto tree = tree_of(movieBytes);
+        if (!tree) {
+            state.SkipWithError("the movie did not read");
+            break;
+        }
+        for (const auto& frame : tree->get_main_timeline().get_frames())
+            frame->decompile();
+    }
+    state.SetComplexityN(frames);
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_EveryFrameApplied)->Apply(FrameSeries);
 
 int main(int argc, char** argv)
 {

@@ -19,6 +19,17 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// One image shown on every frame of a movie of `frames` frames, placed anew each frame.
+Bytes LongMovie(int frames)
+{
+    std::vector<TagRecord> tags = {lossless(1, 1, 5, 2, 2, kPixels)};
+    for (int frame = 0; frame < frames; ++frame) {
+        tags.push_back(place(1, 1));
+        tags.push_back(show_frame());
+    }
+    return movie(tags);
+}
+
 } // namespace
 
 TEST(Extraction, NothingChosenWritesNothing)
@@ -133,17 +144,13 @@ TEST(Extraction, ACancelStopsAtTheNextMessage)
 // stop: a cancel during either ends the job there, before any object is written.
 TEST(Extraction, ACancelStopsTheReadingAndTheBuildingOfTheTree)
 {
-    std::vector<TagRecord> tags = {lossless(1, 1, 5, 2, 2, kPixels)};
-    for (int frame = 0; frame < 2000; ++frame) {
-        tags.push_back(place(1, 1));
-        tags.push_back(show_frame());
-    }
-    const Bytes bytes = movie(tags);
+    const int frames = 2000;
+    const Bytes bytes = LongMovie(frames);
     TempDir dir;
     RecordingInterface whole;
     ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path() / "whole", whole));
     // Once per tag while reading, once per tag while cutting the frames.
-    ASSERT_GE(whole.polls, 2 * static_cast<int>(tags.size()));
+    ASSERT_GE(whole.polls, 2 * (1 + 2 * frames));
     for (const int stop : {10, whole.polls - 10}) {
         SCOPED_TRACE(stop);
         RecordingInterface log;
@@ -155,28 +162,66 @@ TEST(Extraction, ACancelStopsTheReadingAndTheBuildingOfTheTree)
     }
 }
 
+// A long movie moves the bar while it is read (up to 15%) and while its timelines are
+// walked (up to 20%), before the first object is written; the bar never goes back.
+TEST(Extraction, TheBarMovesWhileTheMovieIsReadAndItsObjectsGathered)
+{
+    const Bytes bytes = LongMovie(5000);
+    TempDir dir;
+    RecordingInterface prepared;
+    prepared.cancelAt = 0;  // at the first object: what was reported came before it
+    EXPECT_FALSE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path() / "first", prepared));
+    const auto& before = prepared.percents;
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(std::is_sorted(before.begin(), before.end())) << ::testing::PrintToString(before);
+    EXPECT_LT(before.front(), 15) << ::testing::PrintToString(before);
+    EXPECT_GE(before.back(), 18) << ::testing::PrintToString(before);
+    EXPECT_LE(before.back(), 20) << ::testing::PrintToString(before);
+    EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](int p) { return p > 0 && p < 15; }));
+    EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](int p) { return p > 15 && p <= 20; }));
+
+    RecordingInterface whole;
+    ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path() / "whole", whole));
+    EXPECT_TRUE(std::is_sorted(whole.percents.begin(), whole.percents.end()));
+    EXPECT_EQ(whole.percents.back(), 100);
+}
+
 TEST(Extraction, AFolderThatCannotBeMadeIsNamedWithItsReason)
 {
     TempDir dir;
     std::ofstream(dir.Path() / "file") << "not a folder";
     std::ofstream(dir.Path() / "Images") << "not a folder either";
     const Bytes bytes = movie({lossless(1, 1, 5, 2, 2, kPixels), show_frame()});
+    // A folder that refuses new entries, even to the administrator these tests run as.
+    const auto sealed = dir.Path() / "sealed";
+    std::filesystem::create_directory(sealed);
+    const bool sealable = testing_support::RunCommand({"chattr", "+i", sealed.string()}).status == 0;
+    struct Unseal {
+        std::filesystem::path folder;
+        ~Unseal() { testing_support::RunCommand({"chattr", "-i", folder.string()}); }
+    } unseal{sealed};
     struct Case {
         std::filesystem::path output;
-        std::string start; // of the one warning: the folder, then the system's reason
+        std::string warning; // the one warning: the folder, then the system's reason
     } cases[] = {
         // A parent of the output folder is a file.
         {dir.Path() / "file/sub",
          "Cannot create folder \"" + (dir.Path() / "file/sub/Images").string() + "\": Not a directory."},
         // The group's folder is taken by a file.
-        {dir.Path(), "Cannot create folder \"" + (dir.Path() / "Images").string() + "\": "},
+        {dir.Path(), "Cannot create folder \"" + (dir.Path() / "Images").string() + "\": \""
+                         + (dir.Path() / "Images").string() + "\" is not a folder."},
+        // The output folder refuses the group's folder: the reason is said once.
+        {sealed, "Cannot create folder \"" + (sealed / "Images").string() + "\": Operation not permitted."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output.string());
+        if (c.output == sealed && !sealable) {
+            std::fprintf(stderr, "note: chattr cannot seal a folder here; the refusal of the system is not tried\n");
+            continue;
+        }
         RecordingInterface log;
         EXPECT_FALSE(Extract(bytes, Codes({{resource_kind::images, 2}}), c.output, log));
-        ASSERT_EQ(log.warnings.size(), 1u);
-        EXPECT_EQ(log.warnings[0].rfind(c.start, 0), 0u) << log.warnings[0];
+        EXPECT_EQ(log.warnings, std::vector<std::string>{c.warning});
         EXPECT_EQ(std::count(log.percents.begin(), log.percents.end(), 100), 0);
     }
 }

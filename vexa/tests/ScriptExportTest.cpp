@@ -61,20 +61,21 @@ TEST(ScriptExport, ListingFormatsHoldTheirLinesOnly)
     const Bytes bytes = movie({do_action(R"(constantPool "a"; push c:0; trace)"), show_frame()});
     struct Case {
         int format;
+        std::string suffix;
         const char* text;
     };
     const Case cases[] = {
-        {1, "//Action tag #0\n\n        constantPool 0:\"a\"\n        push \"a\"(0)\n        trace \n\n"},
-        {2, "//Action tag #0\n\n88 04 00 01 00 61 00\n96 02 00 08 00\n26\n\n"},
-        {3, "//Action tag #0\n\n        constantPool 0:\"a\"\n        88 04 00 01 00 61 00\n"
-            "        push \"a\"(0)\n        96 02 00 08 00\n        trace \n        26\n\n"},
+        {1, ".pcode.txt", "//Action tag #0\n\n        constantPool 0:\"a\"\n        push \"a\"(0)\n        trace \n\n"},
+        {2, ".hex.txt", "//Action tag #0\n\n88 04 00 01 00 61 00\n96 02 00 08 00\n26\n\n"},
+        {3, ".pcodehex.txt", "//Action tag #0\n\n        constantPool 0:\"a\"\n        88 04 00 01 00 61 00\n"
+                             "        push \"a\"(0)\n        96 02 00 08 00\n        trace \n        26\n\n"},
     };
     for (const Case& c : cases) {
         TempDir dir;
         RecordingInterface log;
         EXPECT_EQ(Export(bytes, c.format, dir.Path(), log),
-                  (std::vector<std::string>{"Scripts/Frame 0.txt", "Scripts/Frame 0/Action tag #0.txt"}));
-        EXPECT_EQ(ReadScript(dir / "Scripts/Frame 0/Action tag #0.txt"), c.text) << c.format;
+                  (std::vector<std::string>{"Scripts/Frame 0" + c.suffix, "Scripts/Frame 0/Action tag #0" + c.suffix}));
+        EXPECT_EQ(ReadScript(dir / ("Scripts/Frame 0/Action tag #0" + c.suffix)), c.text) << c.format;
     }
 }
 

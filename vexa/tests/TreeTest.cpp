@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 using namespace movie_builder;
 using namespace vexa::tree;
 
@@ -170,6 +172,83 @@ TEST(ResourceTree, PlaceTagsApplyInOrder)
     EXPECT_EQ(plain.get_kind(), 0);
     EXPECT_FALSE(plain.get_flags() & placeobject::has_blend_mode);
     EXPECT_EQ(plain.get_name(), "");
+}
+
+// Each frame's state of a depth starts from the state of the frame before when the
+// depth's chain of tags goes on, and from nothing when it starts afresh; frames give the
+// same state in whatever order they are decompiled.
+TEST(ResourceTree, EachFrameTakesTheStateItsChainLeaves)
+{
+    const Bytes bytes = movie({
+        shape3(1),
+        place2(1, 1, "a"), show_frame(),      // 0
+        place3_blend(1, 5), show_frame(),     // 1
+        place2(1, 0, "b"), show_frame(),      // 2: a move keeps the blend mode
+        remove2(1), place2(1, 1), show_frame(), // 3: afresh
+        place(1, 1), show_frame(),            // 4: a PlaceObject starts over
+        place2(1, 0, "c"), show_frame(),      // 5
+    });
+    struct State {
+        std::string name;
+        int kind;
+        bool blended;
+        std::uint32_t blend;
+    };
+    const State expected[] = {{"a", 1, false, 0}, {"a", 2, true, 5}, {"b", 1, true, 5},
+                              {"", 1, false, 0},  {"", 0, false, 0}, {"c", 1, false, 0}};
+    for (const std::vector<int>& order : {std::vector<int>{0, 1, 2, 3, 4, 5}, std::vector<int>{5, 2, 0, 4, 1, 3}}) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        auto tree = tree_of(bytes);
+        ASSERT_TRUE(tree);
+        const auto& frames = tree->get_main_timeline().get_frames();
+        ASSERT_EQ(frames.size(), 6u);
+        for (const int f : order) {
+            SCOPED_TRACE(f);
+            frames[f]->decompile();
+            const placeobject& place = *frames[f]->get_placement(1)->place;
+            EXPECT_EQ(place.get_name(), expected[f].name);
+            EXPECT_EQ(place.get_kind(), expected[f].kind);
+            EXPECT_EQ((place.get_flags() & placeobject::has_blend_mode) != 0, expected[f].blended);
+            if (expected[f].blended)
+                EXPECT_EQ(place.get_blend_mode(), expected[f].blend);
+        }
+    }
+}
+
+// A depth moved in each of many frames, on a thread with a small stack as a worker's may
+// be: a frame in the middle decompiled first, then the tree let go, neither by a
+// recursion as deep as the timeline.
+TEST(ResourceTree, ALongChainDecompilesAndGoesWithoutDeepRecursion)
+{
+    constexpr int frames = 60000;
+    std::vector<TagRecord> tags = {shape3(1), place2(1, 1, "first"), show_frame()};
+    for (int frame = 1; frame < frames; ++frame) {
+        tags.push_back(place2(1));
+        tags.push_back(show_frame());
+    }
+    struct Work {
+        std::unique_ptr<vexa::tree::swf> tree;
+        std::string name;
+    } work{tree_of(movie(tags)), {}};
+    ASSERT_TRUE(work.tree);
+    ASSERT_EQ(work.tree->get_main_timeline().get_frames().size(), std::size_t{frames});
+    pthread_attr_t small;
+    pthread_attr_init(&small);
+    pthread_attr_setstacksize(&small, 256 * 1024);
+    pthread_t thread;
+    const auto run = [](void* data) -> void* {
+        auto& w = *static_cast<Work*>(data);
+        vexa::tree::frame& middle = *w.tree->get_main_timeline().get_frames()[frames / 2];
+        middle.decompile();
+        w.name = middle.get_placement(1)->place->get_name();
+        w.tree.reset();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &small, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&small);
+    EXPECT_EQ(work.name, "first");
+    EXPECT_FALSE(work.tree);
 }
 
 TEST(ResourceTree, SpritesSeeOnlyEarlierDefinitionsAndNeverThemselves)

@@ -61,11 +61,13 @@ void ConsoleLog::setProgressValue(double value)
         drawBar();
         return;
     }
+    // Without a terminal the progress is part of the log, a line each tenth, and
+    // standard error keeps only warnings and errors.
     const int step = m_Percent / 10;
     if (step != m_LastPlainStep && m_Percent > 0) {
         m_LastPlainStep = step;
+        std::fprintf(stdout, "progress: %d%%\n", m_Percent);
         std::fflush(stdout);
-        std::fprintf(stderr, "progress: %d%%\n", m_Percent);
     }
 }
 

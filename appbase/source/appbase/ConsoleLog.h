@@ -9,7 +9,8 @@
 namespace app {
 
 // The shown log of a job: message lines go to standard output, warnings and errors to
-// standard error; progress is a bar on a terminal and plain lines otherwise.
+// standard error; progress is a bar when standard error is a terminal, and otherwise
+// plain lines among the messages on standard output.
 class ConsoleLog {
 public:
     ConsoleLog();

@@ -20,6 +20,7 @@
 #include "base/Interface.h"
 #include "movie/SWF.h"
 #include "core/SWFMessageSinks.h"
+#include "display/Sprites.h"
 
 #include <algorithm>
 
@@ -51,6 +52,78 @@ private:
     CInterface& m_interface;
     int m_last = -1;
     bool m_muted = false;
+};
+
+// The overall position of a part of the job that spans [from, to] of the whole bar.
+class share_handler : public progress::handler {
+public:
+    share_handler(progress::handler& whole, unsigned long from, unsigned long to)
+        : m_whole(whole), m_from(from), m_to(to)
+    {
+    }
+
+    void set_progress(unsigned long position) override
+    {
+        const std::uint64_t within = std::min<unsigned long>(position, 65536);
+        m_whole.set_progress(m_from + static_cast<unsigned long>((m_to - m_from) * within / 65536));
+    }
+
+private:
+    progress::handler& m_whole;
+    unsigned long m_from, m_to;
+};
+
+// Where the bar stands while the movie is read and its objects are gathered: a long
+// movie takes seconds here before the first object is written. Reading moves the bar
+// with its place in the (inflated) movie, gathering with the timeline tags walked.
+constexpr unsigned long read_share = 65536 * 15 / 100;
+constexpr unsigned long gather_share = 65536 * 20 / 100;
+
+// Stops the reading and the gathering once the job is cancelled, as its base does,
+// and tells how far they got.
+class preparing_sink : public CStoppableSink {
+public:
+    preparing_sink(CInterface& job, progress::handler& whole, const CSWFStream& stream)
+        : CStoppableSink(job), m_reading(whole, 0, read_share), m_gathering(whole, read_share, gather_share),
+          m_stream(&stream)
+    {
+    }
+
+    // The tags the gathering walks, one tick each: the movie's and every sprite's.
+    void start_gathering(const CSWF& document)
+    {
+        m_stream = nullptr;
+        m_ticks = 0;
+        m_walk = 0;
+        const CTagsItem* tags = document.m_Tags.get();
+        for (int i = 0; tags && i < tags->GetSize(); ++i) {
+            ++m_walk;
+            if (const auto* sprite = dynamic_cast<const CDefineSpriteTag*>(tags->GetTag(i)); sprite && sprite->m_Tags)
+                m_walk += static_cast<std::uint64_t>(sprite->m_Tags->GetSize());
+        }
+    }
+    // Reports after this come from the writing of the objects.
+    void stop_reporting() { m_walk = 0; }
+
+protected:
+    void OnItem() override
+    {
+        CStoppableSink::OnItem();
+        // Every item would be too often for the job's interface.
+        if ((++m_ticks & 1023) != 0)
+            return;
+        if (m_stream && m_stream->GetSize() > 0)
+            m_reading.set_progress(
+                static_cast<unsigned long>(std::uint64_t{m_stream->GetPosition()} * 65536 / m_stream->GetSize()));
+        else if (m_walk > 0)
+            m_gathering.set_progress(static_cast<unsigned long>(std::min(m_ticks, m_walk) * 65536 / m_walk));
+    }
+
+private:
+    share_handler m_reading, m_gathering;
+    const CSWFStream* m_stream;
+    std::uint64_t m_ticks = 0;
+    std::uint64_t m_walk = 0;
 };
 
 // The kinds of objects as a message names them.
@@ -207,7 +280,8 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
         // The sink outlives the tree: pixel data is inflated, and reports its
         // troubles, long after the movie was read. It also stops the reading and the
         // building of the tree once the job is cancelled.
-        CStoppableSink sink(sink_to);
+        interfaced_handler handler(sink_to);
+        preparing_sink sink(sink_to, handler, *stream);
         stream->SetPosition(0);
         auto document = std::make_unique<CSWF>(nullptr, 255, true);
         document->m_Sink = &sink;
@@ -217,9 +291,11 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
             sink_to.SendWarning("The movie cannot be read: %s.", why.c_str());
             return false;
         }
+        sink.start_gathering(*document);
         progress::null_handler_t quiet;
         progress::progress building(quiet);
         tree::swf tree(std::move(document), building);
+        sink.stop_reporting();
 
         if (formats[tree::index_of(tree::resource_kind::scripts)] != skip && tree.get_actions().clipevents_capped())
             sink_to.SendWarning("The movie shows more clip-event handlers than %zu in all; later frames list none.",
@@ -241,8 +317,8 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
             list.insert(list.end(), group.begin(), group.end());
         }
 
-        interfaced_handler handler(sink_to);
-        progress::progress root(handler);
+        share_handler writing(handler, gather_share, 65536);
+        progress::progress root(writing);
         std::size_t failures = 0, write_failures = 0;
         {
             extractor walker(formats, sink_to);

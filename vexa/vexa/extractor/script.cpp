@@ -38,6 +38,17 @@ int picode_flags(std::int32_t format)
     }
 }
 
+// The three listings all end in ".txt"; the format stands before it so that listings
+// of one movie in different formats can share a folder without replacing each other.
+const char* listing_qualifier(std::int32_t format)
+{
+    switch (format) {
+    case script_pcode: return ".pcode";
+    case script_hex: return ".hex";
+    default: return ".pcodehex";
+    }
+}
+
 template <class Make>
 bool write_printout(progress::progress& parent, const OutputPath& file, Make make)
 {
@@ -137,7 +148,8 @@ void as_extractor::visit(tree::as::action& node)
     case script_hex:
     case script_pcode_hex:
         write(e.path, [&](const OutputPath& path) {
-            return extract_picode(node, picode_flags(m_format), m_action_namer, ignored, path);
+            return extract_picode(node, picode_flags(m_format), m_action_namer, ignored,
+                                  path + listing_qualifier(m_format));
         });
         break;
     default:

@@ -30,9 +30,9 @@ class output;
 // The Scripts group's formats.
 enum script_format : std::int32_t {
     script_actionscript = 0,  // decompiled ActionScript, ".as"
-    script_pcode = 1,         // p-code listing with indented blocks and pool indexes, ".txt"
-    script_hex = 2,           // hex dump, ".txt"
-    script_pcode_hex = 3,     // p-code listing with its hex dump, ".txt"
+    script_pcode = 1,         // p-code listing with indented blocks and pool indexes, ".pcode.txt"
+    script_hex = 2,           // hex dump, ".hex.txt"
+    script_pcode_hex = 3,     // p-code listing with its hex dump, ".pcodehex.txt"
 };
 
 // The printout of a node's subtree with decompiled scripts, or with p-code listings

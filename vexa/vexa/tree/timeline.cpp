@@ -77,15 +77,29 @@ private:
                 return;
             slot& s = m_slots[depth];
             if (!s.place || s.last != entry.last) {
-                s.last = entry.last;
+                auto made = std::make_shared<placeobject>(entry);
+                // Only a place object a frame holds is worth starting from.
+                if (s.node && continues(entry.last, s.last))
+                    made->set_earlier(std::move(s.place));
                 s.node = entry.character == CTag::kNoCharacter ? nullptr : tree.get_placeables().find(entry.character);
-                s.place = std::make_shared<placeobject>(entry);
+                s.last = entry.last;
+                s.place = std::move(made);
             }
             if (s.node) {
                 f.m_placements.push_back(frame::placement{depth, s.node, s.place});
                 add_clipevents(f, depth, entry, s);
             }
         }
+    }
+
+    // Whether the chain that ends at `last` holds `earlier`: the links looked at are
+    // those added since, or those of a chain started afresh, so each is looked at once.
+    static bool continues(const CPlacementLink* last, const CPlacementLink* earlier)
+    {
+        for (const CPlacementLink* link = last; link; link = link->previous)
+            if (link == earlier)
+                return true;
+        return false;
     }
 
     // The clip events of the last place tag at the depth that carries some, listed in
@@ -150,48 +164,84 @@ private:
 
 } // namespace details
 
+placeobject::~placeobject()
+{
+    // A long line of earlier place objects that nothing else holds goes one by one,
+    // not by a recursion as deep as the line.
+    std::shared_ptr<placeobject> next = std::move(m_earlier);
+    while (next && next.use_count() == 1) {
+        std::shared_ptr<placeobject> after = std::move(next->m_earlier);
+        next = std::move(after);
+    }
+}
+
 void placeobject::decompile()
 {
-    if (m_flags & tags_applied)
+    if (m_state.flags & tags_applied)
         return;
-    m_flags |= tags_applied;
-    for (CTag* tag : get_tags()) {
-        if (auto* place = dynamic_cast<CPlaceObjectTag*>(tag)) {
-            m_matrix = place->m_Matrix.get();
-            m_cxform = place->m_ColorTransform.get();
-            m_name.clear();
-            m_ratio = none;
-            m_clip_depth = none;
-            m_kind = 0;
-            m_flags &= static_cast<std::uint8_t>(~(cache_as_bitmap | has_blend_mode | has_filters));
-            continue;
+    // Earlier place objects not yet applied go first, oldest first; a loop, since a
+    // depth may change in every one of many thousand frames.
+    std::vector<placeobject*> pending = {this};
+    while (pending.back()->m_earlier && !(pending.back()->m_earlier->m_state.flags & tags_applied))
+        pending.push_back(pending.back()->m_earlier.get());
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+        (*it)->apply_own();
+}
+
+void placeobject::apply_own()
+{
+    const CPlacementLink* from = nullptr;
+    if (m_earlier) {
+        m_state = m_earlier->m_state;
+        from = m_earlier->last;
+        // Its state is copied: it need not stay alive for this one.
+        m_earlier.reset();
+    }
+    m_state.flags |= tags_applied;
+    std::vector<CTag*> tags;
+    for (const CPlacementLink* link = last; link && link != from; link = link->previous)
+        tags.push_back(link->tag);
+    for (auto it = tags.rbegin(); it != tags.rend(); ++it)
+        apply(*it);
+}
+
+void placeobject::apply(CTag* tag)
+{
+    if (auto* place = dynamic_cast<CPlaceObjectTag*>(tag)) {
+        m_state.matrix = place->m_Matrix.get();
+        m_state.cxform = place->m_ColorTransform.get();
+        m_state.name.clear();
+        m_state.ratio = none;
+        m_state.clip_depth = none;
+        m_state.kind = 0;
+        m_state.flags &= static_cast<std::uint8_t>(~(cache_as_bitmap | has_blend_mode | has_filters));
+        return;
+    }
+    auto* place2 = dynamic_cast<CPlaceObject2Tag*>(tag);
+    if (!place2)
+        return;
+    if (place2->m_Matrix)
+        m_state.matrix = place2->m_Matrix.get();
+    if (place2->m_ColorTransform)
+        m_state.cxform = place2->m_ColorTransform.get();
+    if (place2->m_Name)
+        m_state.name = place2->m_Name->GetStr();
+    if (place2->m_HasRatio)
+        m_state.ratio = place2->m_Ratio;
+    if (place2->m_HasClipDepth)
+        m_state.clip_depth = place2->m_ClipDepth;
+    m_state.kind = 1;
+    if (auto* place3 = dynamic_cast<CPlaceObject3Tag*>(tag)) {
+        m_state.kind = 2;
+        m_state.flags &= static_cast<std::uint8_t>(~(cache_as_bitmap | has_blend_mode | has_filters));
+        if (place3->m_HasCacheAsBitmap)
+            m_state.flags |= cache_as_bitmap;
+        if (place3->m_HasBlendMode) {
+            m_state.flags |= has_blend_mode;
+            m_state.blend_mode = place3->m_BlendMode;
         }
-        auto* place2 = dynamic_cast<CPlaceObject2Tag*>(tag);
-        if (!place2)
-            continue;
-        if (place2->m_Matrix)
-            m_matrix = place2->m_Matrix.get();
-        if (place2->m_ColorTransform)
-            m_cxform = place2->m_ColorTransform.get();
-        if (place2->m_Name)
-            m_name = place2->m_Name->GetStr();
-        if (place2->m_HasRatio)
-            m_ratio = place2->m_Ratio;
-        if (place2->m_HasClipDepth)
-            m_clip_depth = place2->m_ClipDepth;
-        m_kind = 1;
-        if (auto* place3 = dynamic_cast<CPlaceObject3Tag*>(tag)) {
-            m_kind = 2;
-            m_flags &= static_cast<std::uint8_t>(~(cache_as_bitmap | has_blend_mode | has_filters));
-            if (place3->m_HasCacheAsBitmap)
-                m_flags |= cache_as_bitmap;
-            if (place3->m_HasBlendMode) {
-                m_flags |= has_blend_mode;
-                m_blend_mode = place3->m_BlendMode;
-            }
-            if (place3->m_FilterList)
-                m_flags |= has_filters;
-        }
+        if (place3->m_FilterList)
+            m_state.flags |= has_filters;
     }
 }
 

@@ -43,31 +43,49 @@ public:
     enum flag_bits : std::uint8_t { cache_as_bitmap = 1, has_blend_mode = 2, has_filters = 4, tags_applied = 8 };
 
     explicit placeobject(const details::placeinfo& info) : details::placeinfo(info) {}
+    placeobject(const placeobject&) = delete;
+    placeobject& operator=(const placeobject&) = delete;
+    ~placeobject();
+
+    // The place object of the same depth in an earlier frame whose chain of place tags
+    // this one's continues: applying the tags starts from its state, so a depth moved
+    // in every frame of a long timeline costs each frame only its own tags.
+    void set_earlier(std::shared_ptr<placeobject> earlier) { m_earlier = std::move(earlier); }
 
     // Applies the place tags once.
     void decompile();
     // The place tags in the order they were applied.
     std::vector<CTag*> get_tags() const { return GetTags(); }
 
-    CMatrixItem* get_matrix() const { return m_matrix; }
-    CCXFormItem* get_color_transform() const { return m_cxform; }
-    const std::string& get_name() const { return m_name; }
-    std::uint32_t get_ratio() const { return m_ratio; }
-    std::uint32_t get_clip_depth() const { return m_clip_depth; }
-    std::uint32_t get_blend_mode() const { return m_blend_mode; }
-    std::uint8_t get_flags() const { return m_flags; }
+    CMatrixItem* get_matrix() const { return m_state.matrix; }
+    CCXFormItem* get_color_transform() const { return m_state.cxform; }
+    const std::string& get_name() const { return m_state.name; }
+    std::uint32_t get_ratio() const { return m_state.ratio; }
+    std::uint32_t get_clip_depth() const { return m_state.clip_depth; }
+    std::uint32_t get_blend_mode() const { return m_state.blend_mode; }
+    std::uint8_t get_flags() const { return m_state.flags; }
     // 0 PlaceObject, 1 PlaceObject2, 2 PlaceObject3.
-    std::uint8_t get_kind() const { return m_kind; }
+    std::uint8_t get_kind() const { return m_state.kind; }
 
 private:
-    CMatrixItem* m_matrix = nullptr;
-    CCXFormItem* m_cxform = nullptr;
-    std::string m_name;
-    std::uint32_t m_ratio = none;
-    std::uint32_t m_clip_depth = none;
-    std::uint32_t m_blend_mode = 0;
-    std::uint8_t m_flags = 0;
-    std::uint8_t m_kind = 0;
+    // Applies the tags after the earlier place object's, from its state (decompiled).
+    void apply_own();
+    void apply(CTag* tag);
+
+    // What the tags applied so far leave.
+    struct state {
+        CMatrixItem* matrix = nullptr;
+        CCXFormItem* cxform = nullptr;
+        std::string name;
+        std::uint32_t ratio = none;
+        std::uint32_t clip_depth = none;
+        std::uint32_t blend_mode = 0;
+        std::uint8_t flags = 0;
+        std::uint8_t kind = 0;
+    };
+
+    std::shared_ptr<placeobject> m_earlier;
+    state m_state;
 };
 
 // The frames of the main movie or of one sprite.

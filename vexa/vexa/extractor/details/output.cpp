@@ -2,9 +2,16 @@
 
 #include "base/FileNames.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace vexa::extractor::details {
+
+std::string refusal_reason(const FileFailure& failure)
+{
+    const std::string system = std::strerror(failure.code);
+    return failure.reason.ends_with(": " + system) ? system : failure.reason;
+}
 
 std::string output::unique_stem(const std::string& folder, const std::string& stem)
 {
@@ -26,7 +33,7 @@ void output::make_folder(const std::string& folder) const
         throw output_error("Cannot create folder \"" + path.Full().string() + "\": " + failed.message() + ".");
     FileFailure refused;
     if (!MakeFolders(path, &refused))
-        throw output_error("Cannot create folder \"" + path.Full().string() + "\": " + refused.reason + ".");
+        throw output_error("Cannot create folder \"" + path.Full().string() + "\": " + refusal_reason(refused) + ".");
 }
 
 OutputPath output::full(const std::string& relative) const

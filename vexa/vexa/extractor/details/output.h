@@ -17,6 +17,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Why the file system refused a file or folder, for a message that names it already:
+// a plain refusal of the system by its reason alone ("Permission denied"); a refusal
+// of our own (a link met on the way) in its own words.
+std::string refusal_reason(const FileFailure& failure);
+
 // The names of one job's output files: every name part is made safe by the one
 // sanitiser, a name given twice in one folder gets " (2)", " (3)"... in the order the
 // job asks for them, and no path leaves the output folder: below it no link is

@@ -20,13 +20,9 @@ bool write_file(const OutputPath& file, const void* data, std::size_t size, std:
         return true;
     if (failure.code == ENOSPC || failure.code == EDQUOT)
         throw output_error("The disk is full: " + failure.reason + ".");
-    if (why) {
-        // The warning names the file already: a plain refusal of the system needs only
-        // its reason; a refusal of our own (a link met on the way) keeps its words.
-        const std::string system = std::strerror(failure.code);
-        const bool plain = failure.reason.ends_with(": " + system);
-        *why = kCannotWrite + ": " + (plain ? system : failure.reason);
-    }
+    // The warning names the file already.
+    if (why)
+        *why = kCannotWrite + ": " + refusal_reason(failure);
     return false;
 }
 
