@@ -54,9 +54,10 @@ const char* const kUsage =
     "  --no-open            do not open the new document with the desktop\n"
     "\n"
     "The log goes to standard output, warnings and errors to standard error, progress to\n"
-    "the terminal. A conversion cannot be cancelled: Ctrl-C asks whether to quit, and a\n"
-    "second Ctrl-C (or SIGTERM, SIGHUP) quits at once. Exit status: 0 converted, 1 the\n"
-    "conversion failed, 2 a usage error, 130 quit (143, 129 on SIGTERM, SIGHUP).\n";
+    "the terminal (or, without one, \"progress: N%\" lines among the log). A conversion\n"
+    "cannot be cancelled: Ctrl-C asks whether to quit, and a second Ctrl-C (or SIGTERM,\n"
+    "SIGHUP) quits at once. Exit status: 0 converted, 1 the conversion failed, 2 a usage\n"
+    "error, 130 quit (143, 129 on SIGTERM, SIGHUP).\n";
 
 const char* const kOptionsHelp =
     "usage: tavro options show          every option with its value (disabled ones marked)\n"
