@@ -150,7 +150,18 @@ TEST(ConvertTest, VersionAndPlayerFollowTheMovieAndTheOptions)
     };
     const Case cases[] = {
         {5, false, 0, 0, {}, 1, 5, 0},
-        {9, false, 0, 0, {}, 1, 6, 0},
+        // The automatic choice publishes for the movie's own player, in the oldest
+        // version that can.
+        {6, false, 0, 0, {}, 1, 6, 0},
+        {7, false, 0, 0, {}, 2, 7, 0},
+        {8, false, 0, 0, {}, 3, 8, 0},
+        {9, false, 0, 0, {}, 4, 9, 0},
+        {10, false, 0, 0, {}, 4, 9, 0},
+        {7, false, 1, 0, {1}, 2, 7, 1},   // a version the user fixed lower asks first
+        {8, false, 1, 0, {2}, 1, 6, 1},   // and, refused, publishes for the newest player it can
+        {9, false, 3, 0, {2}, 3, 8, 1},
+        {8, false, 0, 6, {}, 1, 6, 0},    // a player the user chose wins
+        {8, false, 0, 1, {}, 1, 6, 0},    // so does "the authoring version of the document"
         {8, true, 0, 0, {}, 3, 8, 0},     // a PlaceObject3 needs version 3: no question in automatic mode
         {8, true, 2, 0, {2}, 2, 7, 1},    // the user keeps version 2
         {8, true, 2, 1, {1}, 3, 8, 1},    // the user agrees; the player follows the document
