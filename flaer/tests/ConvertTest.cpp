@@ -60,8 +60,8 @@ TEST(ConvertTest, DocumentsCarryTheMovieAtEverySaveVersion)
         // Layers by depth, then the script and label layers; spans from the movie.
         EXPECT_EQ(facts.at("layer.0"), "Layer 1\t5,1");
         EXPECT_EQ(facts.at("layer.1"), "Layer 2\t3,3");
-        EXPECT_EQ(facts.at("layer.2"), "Script 0\t1,5");
-        EXPECT_EQ(facts.at("layer.3"), "Labels Layer\t1,4,1");
+        EXPECT_EQ(facts.at("layer.2"), "Script 0\t6");
+        EXPECT_EQ(facts.at("layer.3"), "Labels Layer\t5,1");
         EXPECT_EQ(facts.count("layer.4"), 0u);
         EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"movie.fla"});
         EXPECT_EQ(messages.Texts("message"),
@@ -93,7 +93,7 @@ TEST(ConvertTest, DocumentTextIsWideFromFlash7AndWindows1252Before)
         ASSERT_TRUE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", tuning, &messages)) << messages.All();
         const auto facts = flaer_testing::ReadFacts(dir / "movie.fla");
         EXPECT_EQ(facts.at("layer.0"), std::string(c.layer) + "\t5,1");
-        EXPECT_EQ(facts.at("layer.3"), "€\t1,4,1");
+        EXPECT_EQ(facts.at("layer.3"), "€\t5,1");
     }
 }
 
