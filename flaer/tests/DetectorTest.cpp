@@ -157,6 +157,25 @@ TEST(ScriptAndLabelDetectors, FramesGetTheirScriptsLabelsAndAnchors)
         << "labels of old movies are Windows-1252";
 }
 
+TEST(ScriptAndLabelDetectors, ANameWithItsTypeCostsTheFrameNoScript)
+{
+    // var myformat:TextFormat = new TextFormat(); stop(); as one compiler stores it:
+    // the declared name keeps its type.
+    testing_support::Bytes actions = {0x96, 38, 0, 0x00};
+    for (const char c : std::string("myformat:TextFormat"))
+        actions.push_back(static_cast<std::uint8_t>(c));
+    actions.insert(actions.end(), {0, 0x07, 0, 0, 0, 0, 0x00});
+    for (const char c : std::string("TextFormat"))
+        actions.push_back(static_cast<std::uint8_t>(c));
+    actions.insert(actions.end(), {0, 0x40, 0x3C, 0x07, 0x00});
+    const Converted c(MovieBuilder(7).Tag(12, actions).Show());
+    EXPECT_EQ(c.Layer("Script 0").GetFrame(0)->m_Script.m_Source,
+              "set(\"myformat:TextFormat\", new TextFormat());\nstop();\n");
+    EXPECT_EQ(c.messages.Texts("warning"),
+              std::vector<std::string>{"A variable is declared under a name no identifier can write: the text sets it "
+                                       "by that name with set()."});
+}
+
 TEST(ClipLayerDetector, AClipDepthMasksTheLayersUpToAndIncludingIt)
 {
     MovieBuilder movie;
