@@ -380,21 +380,30 @@ TEST(ConvertTest, UnwritableFoldersAreWarningsAndAFailure)
 // many items.
 TEST(ConvertTest, KindsNotConvertedYetAreNamedOnce)
 {
+    // A movie of ActionScript 3 that holds no bytecode.
+    const char* const kMarkedAs3 =
+        "ActionScript 3 is not converted: the movie is marked as one of ActionScript 3, the document is one of "
+        "ActionScript 1 and 2.";
     const struct {
         const char* movie;
         std::vector<std::string> warnings;
     } cases[] = {
-        {"swf-tags/DefineShape4.swf", {}},
+        {"swf-tags/DefineShape4.swf", {kMarkedAs3}},
         {"swf-tags/DefineButton-MX.swf", {}},
         {"swf-tags/DefineMorphShape-MX.swf", {}},
         {"swf-tags/DefineButtonCxformSound-MX.swf",
          {"Colour transforms of buttons are not converted; the document leaves them out."}},
-        {"swf-tags/DefineScalingGrid.swf", {"Scaling grids are not converted; the document leaves them out."}},
+        {"swf-tags/DefineScalingGrid.swf",
+         {kMarkedAs3, "Scaling grids are not converted; the document leaves them out."}},
         {"swf-tags/PlaceObject3-theworks.swf",
          {"Runtime bitmap caching of placements is not converted; the document leaves it out.",
           "Visibility, background colours and class names of placements are not converted; the document leaves "
           "them out."}},
-        {"swf-tags/SoundStreamHead2.swf", {}},
+        {"swf-tags/SoundStreamHead2.swf", {kMarkedAs3}},
+        {"swf-tags/Avm2Dummy.swf",
+         {"ActionScript 3 is not converted: the movie's ActionScript 3 code (1 block) is left out."}},
+        {"ruffle-avm1/define_font_glyph_table_overlap/test.swf",
+         {"ActionScript 3 is not converted: the movie's ActionScript 3 code (5 blocks) is left out."}},
         {"swf-tags/DefineText2-MX.swf", {}},
         {"swf-tags/DefineBitsJpeg2-MX.swf", {}},
     };
