@@ -395,7 +395,7 @@ TEST(EngineProfile, AClassIsTakenOnlyWithTheVersionItNeeds)
         Tavro::Tuning tuning;
         tuning.profile = c.profile;
         tuning.fla.fileType = 1;   // authoring version 6, raised only when the user agrees
-        tuning.fla.destSwfVersion = 1;   // the player follows the document: only the classes ask
+        tuning.fla.destSwfVersion = 6;   // a player chosen: only the classes ask
         tuning.script.scriptTuning.decoding.as2Enabled = c.as2Enabled;
         Questions questions(c.answer);
         std::unique_ptr<Fla::CFla> fla;
@@ -435,7 +435,7 @@ TEST(EngineProfile, DocumentsAreSavedUpToAuthoringVersion8)
             Tavro::Tuning tuning;
             tuning.profile = profile;
             tuning.fla.fileType = fileType;
-            tuning.fla.destSwfVersion = 1;   // the movie's own player would ask for more
+            tuning.fla.destSwfVersion = 8;   // a player chosen: the movie's own would ask for more
             Questions questions(true);
             std::unique_ptr<Fla::CFla> fla;
             std::unique_ptr<AS2::OopInfo> classes;

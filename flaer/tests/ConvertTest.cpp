@@ -161,7 +161,10 @@ TEST(ConvertTest, VersionAndPlayerFollowTheMovieAndTheOptions)
         {8, false, 1, 0, {2}, 1, 6, 1},   // and, refused, publishes for the newest player it can
         {9, false, 3, 0, {2}, 3, 8, 1},
         {8, false, 0, 6, {}, 1, 6, 0},    // a player the user chose wins
-        {8, false, 0, 1, {}, 1, 6, 0},    // so does "the authoring version of the document"
+        {8, false, 0, 1, {}, 3, 8, 0},    // the player of the document's version follows the movie too
+        {8, false, 1, 1, {1}, 3, 8, 1},
+        {8, false, 1, 1, {2}, 1, 6, 1},
+        {5, true, 0, 1, {}, 3, 8, 0},     // and the version raised for a feature
         {8, true, 0, 0, {}, 3, 8, 0},     // a PlaceObject3 needs version 3: no question in automatic mode
         {8, true, 2, 0, {2}, 2, 7, 1},    // the user keeps version 2
         {8, true, 2, 1, {1}, 3, 8, 1},    // the user agrees; the player follows the document

@@ -132,9 +132,10 @@ bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::stri
     if (VersionDetector::NeedV8(swf))
         enquirer.ConfirmImpl(Fla::CStream::Version3);
     // Republished for an older player the scripts would run differently (names that
-    // ignore case, undefined read as ""): with the player chosen automatically the
-    // document asks for the version that can publish for the movie's own player.
-    if (tuning.fla.destSwfVersion == 0)
+    // ignore case, undefined read as ""): unless the user chose a player, the document
+    // asks for the version that can publish for the movie's own player.
+    const bool playerChosen = tuning.fla.destSwfVersion != 0 && tuning.fla.destSwfVersion != 1;
+    if (!playerChosen)
         enquirer.ConfirmImpl(VersionForPlayer(model.m_Version, newest));
     if (!distiller.Distill(&model, fla, classes))
         return false;
