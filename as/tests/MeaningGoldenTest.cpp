@@ -147,21 +147,27 @@ TEST(MeaningGolden, DeclarationsUnderNamesNoIdentifierWrites)
         "A variable is declared under a name no identifier can write: the text sets it by that name with set().";
     const std::string inFunction = "A local variable is declared under a name no identifier can write, which no "
                                    "variable read reaches: the text keeps its value only.";
+    const std::string typed = R"(push "myformat:TextFormat", 0, "TextFormat"; newObject; defineLocal)";
+    const std::string inside = R"(defineFunction2 f() regs=1 { push "myformat:TextFormat", 0, "TextFormat"; newObject;
+                            defineLocal; push "myformat"; getVariable; trace; push "t:T"; defineLocal2 })";
+    const std::string function = R"(defineFunction2 "/:f1"() regs=1 { push 1; trace }; push 0, "f1"; callFunction; pop)";
     ExpectRows({
-        {8, R"(push "myformat:TextFormat", 0, "TextFormat"; newObject; defineLocal)",
-         {"set(\"myformat:TextFormat\", new TextFormat())"}, {onTimeline}},
+        {8, typed, {"set(\"myformat:TextFormat\", new TextFormat())"}, {onTimeline}},
         {8, R"(push "/:ghi"; defineLocal2)", {"set(\"/:ghi\", undefined)"}, {onTimeline}},
         {8, R"(push "a", "b"; getVariable; push 1; add2; defineLocal)", {"var a = b + 1"}},
     });
-    as_test::ExpectLayout(R"(defineFunction2 f() regs=1 { push "myformat:TextFormat", 0, "TextFormat"; newObject;
-                            defineLocal; push "myformat"; getVariable; trace; push "t:T"; defineLocal2 })",
+    as_test::ExpectLayout(inside,
                           "function f()\n{\n/* var \"myformat:TextFormat\" = */ new TextFormat();\n"
                           "trace(myformat);\n/* var \"t:T\" */;\n}",
                           {inFunction, inFunction});
-    as_test::ExpectLayout(R"(defineFunction2 "/:f1"() regs=1 { push 1; trace }; push 0, "f1"; callFunction; pop)",
-                          "set(\"/:f1\", function ()\n{\ntrace(1);\n}\n);\nf1();",
+    as_test::ExpectLayout(function, "set(\"/:f1\", function ()\n{\ntrace(1);\n}\n);\nf1();",
                           {"A function is defined under a name no identifier can write: the text sets it by that "
                            "name with set()."});
+    // The texts stay source that an ECMAScript reader takes.
+    std::vector<std::string> texts;
+    for (const std::string& pcode : {typed, inside, function})
+        texts.push_back(Decompile(pcode, 8).text);
+    as_test::ExpectAcornReads(texts);
 }
 
 // A value with an effect that nothing takes from the stack still ran: it stays a

@@ -395,6 +395,7 @@ TEST(EngineProfile, AClassIsTakenOnlyWithTheVersionItNeeds)
         Tavro::Tuning tuning;
         tuning.profile = c.profile;
         tuning.fla.fileType = 1;   // authoring version 6, raised only when the user agrees
+        tuning.fla.destSwfVersion = 6;   // a player chosen: only the classes ask
         tuning.script.scriptTuning.decoding.as2Enabled = c.as2Enabled;
         Questions questions(c.answer);
         std::unique_ptr<Fla::CFla> fla;
@@ -434,6 +435,7 @@ TEST(EngineProfile, DocumentsAreSavedUpToAuthoringVersion8)
             Tavro::Tuning tuning;
             tuning.profile = profile;
             tuning.fla.fileType = fileType;
+            tuning.fla.destSwfVersion = 8;   // a player chosen: the movie's own would ask for more
             Questions questions(true);
             std::unique_ptr<Fla::CFla> fla;
             std::unique_ptr<AS2::OopInfo> classes;
@@ -444,5 +446,20 @@ TEST(EngineProfile, DocumentsAreSavedUpToAuthoringVersion8)
             EXPECT_EQ(version, expected) << fileType;
             EXPECT_EQ(questions.asked, 0);
         }
+        // Chosen automatically, a movie for a later player gets the newest version this
+        // build saves, and the newest player that version publishes for.
+        const auto swf = Load(movie, profile);
+        ASSERT_TRUE(swf);
+        Tavro::Tuning tuning;
+        tuning.profile = profile;
+        Questions questions(true);
+        std::unique_ptr<Fla::CFla> fla;
+        std::unique_ptr<AS2::OopInfo> classes;
+        Fla::CStream::Version version = Fla::CStream::Version1;
+        ASSERT_TRUE(Tavro::Convert(swf.get(), tuning, &questions, "x_as", fla, classes, version));
+        const bool converter = profile == EngineProfile::Converter;
+        EXPECT_EQ(version, converter ? Fla::CStream::Version3 : Fla::CStream::Version4);
+        EXPECT_EQ(fla->m_PlayerVersion, converter ? 8 : 9);
+        EXPECT_EQ(questions.asked, 0);
     }
 }

@@ -141,6 +141,27 @@ TEST(TavroProgram, ConvertsTheCorpusIntoDocumentsThatOpenStrictly)
         EXPECT_EQ(problem, "") << file;
 }
 
+TEST(TavroProgram, AMovieOfActionScript3IsSaidToLoseIt)
+{
+    TempDir dir;
+    const struct {
+        const char* movie;
+        const char* warning;
+    } cases[] = {
+        {"swf-tags/Avm2Dummy.swf",
+         "warning: ActionScript 3 is not converted: the movie's ActionScript 3 code (1 block) is left out."},
+        {"swf-tags/DefineShape.swf",
+         "warning: ActionScript 3 is not converted: the movie is marked as one of ActionScript 3, the document is one "
+         "of ActionScript 1 and 2."},
+    };
+    for (const auto& c : cases) {
+        const auto r = Program(dir.Path(), kTavro,
+                               {testing_support::CorpusPath(c.movie).string(), "-o", (dir / "out.fla").string()});
+        EXPECT_EQ(r.status, 0) << c.movie << "\n" << r.err;
+        EXPECT_TRUE(Has(r.out + r.err, c.warning)) << c.movie << "\n" << r.out << r.err;
+    }
+}
+
 TEST(TavroProgram, OptionFilesTravelBetweenBothPrograms)
 {
     TempDir dir;

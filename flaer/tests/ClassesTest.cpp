@@ -62,10 +62,11 @@ testing_support::Bytes InitActions(std::uint16_t sprite, const char* script)
 }
 
 // A movie whose sprites 1, 2 and 4 hold the classes and the interface, and sprite 3 a
-// standard class of the authoring tool.
-MovieBuilder ClassMovie()
+// standard class of the authoring tool. A movie for player 6 asks nothing of the
+// document's version but what its classes need.
+MovieBuilder ClassMovie(std::uint8_t version = 8)
 {
-    MovieBuilder movie(8);
+    MovieBuilder movie(version);
     movie.Sprite(1, {}).Sprite(2, {}).Sprite(3, {}).Sprite(4, {})
         .Export(1, "__Packages.com.site.Menu").Export(2, "__Packages.IShape").Export(3, "__Packages.mx.core.UIObject")
         .Export(4, "__Packages.Derived")
@@ -105,7 +106,8 @@ TEST(ClassesTest, ClassesOfAMovieGoIntoClassFilesAndTheDocumentUsesThem)
     std::unique_ptr<Fla::CFla> fla;
     std::unique_ptr<AS2::OopInfo> classes;
     Fla::CStream::Version version{};
-    ASSERT_TRUE(Tavro::Convert(movie->swf.get(), Tavro::Tuning(), &messages, "movie_as", fla, classes, version));
+    ASSERT_TRUE(Tavro::Convert(ClassMovie(6).Read()->swf.get(), Tavro::Tuning(), &messages, "movie_as", fla, classes,
+                               version));
     EXPECT_EQ(version, Fla::CStream::Version2);
     EXPECT_EQ(fla->m_ActionScriptVersion, 2);
     EXPECT_EQ(fla->m_ClassPath, "movie_as");
@@ -151,7 +153,7 @@ namespace {
 
 TEST(ClassesTest, AChosenVersionIsRaisedForClassesOnlyWhenTheUserAgrees)
 {
-    const auto movie = ClassMovie().Read();
+    const auto movie = ClassMovie(6).Read();
     for (const std::uint16_t answer : {1, 2}) {
         CRecordingInterface messages;
         messages.m_Answers = {answer};

@@ -60,8 +60,8 @@ TEST(ConvertTest, DocumentsCarryTheMovieAtEverySaveVersion)
         // Layers by depth, then the script and label layers; spans from the movie.
         EXPECT_EQ(facts.at("layer.0"), "Layer 1\t5,1");
         EXPECT_EQ(facts.at("layer.1"), "Layer 2\t3,3");
-        EXPECT_EQ(facts.at("layer.2"), "Script 0\t1,5");
-        EXPECT_EQ(facts.at("layer.3"), "Labels Layer\t1,4,1");
+        EXPECT_EQ(facts.at("layer.2"), "Script 0\t6");
+        EXPECT_EQ(facts.at("layer.3"), "Labels Layer\t5,1");
         EXPECT_EQ(facts.count("layer.4"), 0u);
         EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"movie.fla"});
         EXPECT_EQ(messages.Texts("message"),
@@ -93,7 +93,7 @@ TEST(ConvertTest, DocumentTextIsWideFromFlash7AndWindows1252Before)
         ASSERT_TRUE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", tuning, &messages)) << messages.All();
         const auto facts = flaer_testing::ReadFacts(dir / "movie.fla");
         EXPECT_EQ(facts.at("layer.0"), std::string(c.layer) + "\t5,1");
-        EXPECT_EQ(facts.at("layer.3"), "€\t1,4,1");
+        EXPECT_EQ(facts.at("layer.3"), "€\t5,1");
     }
 }
 
@@ -150,7 +150,21 @@ TEST(ConvertTest, VersionAndPlayerFollowTheMovieAndTheOptions)
     };
     const Case cases[] = {
         {5, false, 0, 0, {}, 1, 5, 0},
-        {9, false, 0, 0, {}, 1, 6, 0},
+        // The automatic choice publishes for the movie's own player, in the oldest
+        // version that can.
+        {6, false, 0, 0, {}, 1, 6, 0},
+        {7, false, 0, 0, {}, 2, 7, 0},
+        {8, false, 0, 0, {}, 3, 8, 0},
+        {9, false, 0, 0, {}, 4, 9, 0},
+        {10, false, 0, 0, {}, 4, 9, 0},
+        {7, false, 1, 0, {1}, 2, 7, 1},   // a version the user fixed lower asks first
+        {8, false, 1, 0, {2}, 1, 6, 1},   // and, refused, publishes for the newest player it can
+        {9, false, 3, 0, {2}, 3, 8, 1},
+        {8, false, 0, 6, {}, 1, 6, 0},    // a player the user chose wins
+        {8, false, 0, 1, {}, 3, 8, 0},    // the player of the document's version follows the movie too
+        {8, false, 1, 1, {1}, 3, 8, 1},
+        {8, false, 1, 1, {2}, 1, 6, 1},
+        {5, true, 0, 1, {}, 3, 8, 0},     // and the version raised for a feature
         {8, true, 0, 0, {}, 3, 8, 0},     // a PlaceObject3 needs version 3: no question in automatic mode
         {8, true, 2, 0, {2}, 2, 7, 1},    // the user keeps version 2
         {8, true, 2, 1, {1}, 3, 8, 1},    // the user agrees; the player follows the document
@@ -369,21 +383,30 @@ TEST(ConvertTest, UnwritableFoldersAreWarningsAndAFailure)
 // many items.
 TEST(ConvertTest, KindsNotConvertedYetAreNamedOnce)
 {
+    // A movie of ActionScript 3 that holds no bytecode.
+    const char* const kMarkedAs3 =
+        "ActionScript 3 is not converted: the movie is marked as one of ActionScript 3, the document is one of "
+        "ActionScript 1 and 2.";
     const struct {
         const char* movie;
         std::vector<std::string> warnings;
     } cases[] = {
-        {"swf-tags/DefineShape4.swf", {}},
+        {"swf-tags/DefineShape4.swf", {kMarkedAs3}},
         {"swf-tags/DefineButton-MX.swf", {}},
         {"swf-tags/DefineMorphShape-MX.swf", {}},
         {"swf-tags/DefineButtonCxformSound-MX.swf",
          {"Colour transforms of buttons are not converted; the document leaves them out."}},
-        {"swf-tags/DefineScalingGrid.swf", {"Scaling grids are not converted; the document leaves them out."}},
+        {"swf-tags/DefineScalingGrid.swf",
+         {kMarkedAs3, "Scaling grids are not converted; the document leaves them out."}},
         {"swf-tags/PlaceObject3-theworks.swf",
          {"Runtime bitmap caching of placements is not converted; the document leaves it out.",
           "Visibility, background colours and class names of placements are not converted; the document leaves "
           "them out."}},
-        {"swf-tags/SoundStreamHead2.swf", {}},
+        {"swf-tags/SoundStreamHead2.swf", {kMarkedAs3}},
+        {"swf-tags/Avm2Dummy.swf",
+         {"ActionScript 3 is not converted: the movie's ActionScript 3 code (1 block) is left out."}},
+        {"ruffle-avm1/define_font_glyph_table_overlap/test.swf",
+         {"ActionScript 3 is not converted: the movie's ActionScript 3 code (5 blocks) is left out."}},
         {"swf-tags/DefineText2-MX.swf", {}},
         {"swf-tags/DefineBitsJpeg2-MX.swf", {}},
     };

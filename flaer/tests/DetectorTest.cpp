@@ -157,6 +157,25 @@ TEST(ScriptAndLabelDetectors, FramesGetTheirScriptsLabelsAndAnchors)
         << "labels of old movies are Windows-1252";
 }
 
+TEST(ScriptAndLabelDetectors, ANameWithItsTypeCostsTheFrameNoScript)
+{
+    // var myformat:TextFormat = new TextFormat(); stop(); as one compiler stores it:
+    // the declared name keeps its type.
+    testing_support::Bytes actions = {0x96, 38, 0, 0x00};
+    for (const char c : std::string("myformat:TextFormat"))
+        actions.push_back(static_cast<std::uint8_t>(c));
+    actions.insert(actions.end(), {0, 0x07, 0, 0, 0, 0, 0x00});
+    for (const char c : std::string("TextFormat"))
+        actions.push_back(static_cast<std::uint8_t>(c));
+    actions.insert(actions.end(), {0, 0x40, 0x3C, 0x07, 0x00});
+    const Converted c(MovieBuilder(7).Tag(12, actions).Show());
+    EXPECT_EQ(c.Layer("Script 0").GetFrame(0)->m_Script.m_Source,
+              "set(\"myformat:TextFormat\", new TextFormat());\nstop();\n");
+    EXPECT_EQ(c.messages.Texts("warning"),
+              std::vector<std::string>{"A variable is declared under a name no identifier can write: the text sets it "
+                                       "by that name with set()."});
+}
+
 TEST(ClipLayerDetector, AClipDepthMasksTheLayersUpToAndIncludingIt)
 {
     MovieBuilder movie;
@@ -349,16 +368,16 @@ TEST(ButtonDetector, ButtonsGetTheirFourStatesSoundsAndHandlers)
     movie.Tag(17, {7, 0, 5, 0, 0, 0, 0, 9, 0, 0, 0, 0});
     movie.Place(1, 7, 0, "knob").Place(2, 7, 100).Show();
     const Converted c(movie);
-    ASSERT_EQ(c.SymbolNames(), (std::vector<std::string>{"Button 7", "Shape 5"}))
-        << "the records of DefineButton2 carry colour transforms, so the shape is placed as a symbol";
+    ASSERT_EQ(c.SymbolNames(), std::vector<std::string>{"Button 7"})
+        << "the colour transform every DefineButton2 record carries changes nothing here: the shape is drawn in place";
     const Fla::CSymbol& button = *c.fla->m_Symbols[0];
     EXPECT_EQ(button.m_Entry.m_SymbolType, Fla::CDocumentPage::Button);
     const Fla::CPicLayerList& layers = button.m_Timeline.GetLayers();
     ASSERT_EQ(layers.GetSize(), 2u) << "the record's depth and the sounds";
-    std::vector<std::pair<std::uint16_t, std::size_t>> spans;   // duration, objects shown
+    std::vector<std::pair<std::uint16_t, std::size_t>> spans;   // duration, edges drawn
     for (std::size_t i = 0; i < layers[0]->GetFrameCount(); ++i)
-        spans.emplace_back(layers[0]->GetFrame(i)->m_Duration, layers[0]->GetFrame(i)->m_Placements.GetSize());
-    EXPECT_EQ(spans, (std::vector<std::pair<std::uint16_t, std::size_t>>{{1, 1}, {2, 0}, {1, 1}}))
+        spans.emplace_back(layers[0]->GetFrame(i)->m_Duration, layers[0]->GetFrame(i)->m_Shape.m_Edges.size());
+    EXPECT_EQ(spans, (std::vector<std::pair<std::uint16_t, std::size_t>>{{1, 4}, {2, 0}, {1, 4}}))
         << "up and hit show the shape; over and down, empty, are one span";
     EXPECT_EQ(layers[1]->m_Name, "Sounds Layer");
     ASSERT_EQ(layers[1]->GetFrameCount(), 4u);
@@ -390,4 +409,88 @@ TEST(ButtonDetector, ButtonsGetTheirFourStatesSoundsAndHandlers)
     Tavro::Tuning off;
     off.button.buttonsEnabled = false;
     EXPECT_EQ(Converted(movie, off).SymbolNames(), std::vector<std::string>{"Shape 5"});
+}
+
+TEST(ShapeDetector, ShapesOnlySymbolsShowAreDrawnIntoTheirTimelines)
+{
+    // DefineButton2 10: shape 5 at depth 1 in the up and hit states, with the colour
+    // transform `cxform` and no actions.
+    const auto button = [](testing_support::Bytes cxform) {
+        testing_support::Bytes body = {10, 0, 0, 0, 0, 0x09, 5, 0, 1, 0, 0x00};
+        body.insert(body.end(), cxform.begin(), cxform.end());
+        body.push_back(0);
+        return testing_support::TagRecord{34, body};
+    };
+    const testing_support::Bytes identity = {0x00};
+    // Multipliers written out as 10-bit terms: 256 (1.0) four times, and red 128 first.
+    const testing_support::Bytes ones = {0x69, 0x00, 0x40, 0x10, 0x04, 0x00};
+    const testing_support::Bytes halfRed = {0x68, 0x80, 0x40, 0x10, 0x04, 0x00};
+    const struct {
+        const char* name;
+        std::function<void(MovieBuilder&)> build;
+        std::vector<std::string> symbols;
+    } cases[] = {
+        // Shape 5 comes before the sprite that alone shows it; the sprite is never placed.
+        {"an exported sprite",
+         [](MovieBuilder& m) { m.Sprite(3, {{26, {0x02, 1, 0, 5, 0}}, {1, {}}}).Export(3, "clip"); },
+         {"Sprite 3"}},
+        {"a button with a colour transform of no terms", [&](MovieBuilder& m) { Add(m, button(identity)); },
+         {"Button 10"}},
+        {"a button with multipliers of 1.0", [&](MovieBuilder& m) { Add(m, button(ones)); }, {"Button 10"}},
+        {"a button that tints the shape", [&](MovieBuilder& m) { Add(m, button(halfRed)); }, {"Button 10", "Shape 5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieBuilder movie(6);
+        Add(movie, Square(5).Record());
+        c.build(movie);
+        movie.Show();
+        const Converted converted(movie);
+        ASSERT_EQ(converted.SymbolNames(), c.symbols);
+        const Fla::CPicFrame& first = *converted.fla->m_Symbols[0]->m_Timeline.GetLayers()[0]->GetFrame(0);
+        EXPECT_EQ(first.m_Shape.m_Edges.size(), c.symbols.size() == 1 ? 4u : 0u);
+        EXPECT_EQ(first.m_Placements.GetSize(), c.symbols.size() == 1 ? 0u : 1u);
+    }
+}
+
+TEST(SpriteDetector, EmptyTimelinesKeepTheirFrames)
+{
+    const struct {
+        const char* name;
+        std::vector<testing_support::TagRecord> tags;
+        std::uint16_t frames;
+    } cases[] = {
+        {"one empty frame", {{1, {}}}, 1},
+        {"three empty frames", {{1, {}}, {1, {}}, {1, {}}}, 3},
+        {"no frame at all", {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieBuilder movie(6);
+        movie.Sprite(3, c.tags).Place(1, 3).Show(2);
+        const Converted converted(movie);
+        ASSERT_EQ(converted.SymbolNames(), std::vector<std::string>{"Sprite 3"});
+        const Fla::CPicLayerList& layers = converted.fla->m_Symbols[0]->m_Timeline.GetLayers();
+        ASSERT_EQ(layers.GetSize(), 1u);
+        EXPECT_EQ(layers[0]->m_Name, "Layer 1");
+        ASSERT_EQ(layers[0]->GetFrameCount(), 1u);
+        EXPECT_EQ(layers[0]->GetFrame(0)->m_Duration, c.frames);
+        EXPECT_TRUE(layers[0]->GetFrame(0)->m_Placements.GetSize() == 0 && layers[0]->GetFrame(0)->m_Shape.m_Edges.empty());
+    }
+    // An init-clip script takes the one blank layer over.
+    MovieBuilder initClip(6);
+    initClip.Sprite(3, {{1, {}}, {1, {}}}).Tag(59, {3, 0, 0x07, 0x00}).Place(1, 3).Show();
+    const Converted withScript(initClip);
+    const Fla::CPicLayerList& layers = withScript.fla->m_Symbols[0]->m_Timeline.GetLayers();
+    ASSERT_EQ(layers.GetSize(), 1u);
+    EXPECT_EQ(layers[0]->m_Name, "Initclip Script");
+    ASSERT_EQ(layers[0]->GetFrameCount(), 1u);
+    EXPECT_EQ(layers[0]->GetFrame(0)->m_Duration, 2);
+    EXPECT_TRUE(StartsWith(layers[0]->GetFrame(0)->m_Script.m_Source, "#initclip")) << layers[0]->GetFrame(0)->m_Script.m_Source;
+
+    // So does a main timeline that shows nothing.
+    const Converted empty(MovieBuilder(6).Show(4));
+    const Fla::CPicLayerList& page = empty.Layers();
+    ASSERT_EQ(page.GetSize(), 1u);
+    EXPECT_EQ(page[0]->GetFrame(0)->m_Duration, 4);
 }

@@ -156,10 +156,11 @@ TEST(StreamSoundLayerDetector, EachTimelineGathersItsOwnBlocks)
 
 TEST(StreamSoundLayerDetector, AStreamThatCannotBeMadeLeavesWhatItSays)
 {
-    // A head without blocks: no stream layer at all, not even an empty one.
+    // A head without blocks: no stream layer at all, not even an empty one; only the
+    // blank layer that keeps the length of a timeline that shows nothing.
     g_Recorded = {};
     const Converted headOnly(StreamOverFrames(0, {}), Tavro::Tuning(), &kRecorders);
-    EXPECT_TRUE(LayerNames(headOnly).empty());
+    EXPECT_EQ(LayerNames(headOnly), std::vector<std::string>{"Layer 1"});
     EXPECT_TRUE(g_Recorded.blocks.empty());
 
     // Without a stream-sound migrator the layer keeps its keyframe and the log says

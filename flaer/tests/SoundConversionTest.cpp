@@ -196,7 +196,7 @@ TEST(SoundConversion, StreamSoundsLieOnALayerOfTheirTimeline)
     conversion = ConvertMovie(movie({stream_head2(format, 10), show_frame(), show_frame()}));
     facts = ReadFacts(conversion->Document());
     EXPECT_EQ(facts.count("media.kinds"), 0u);
-    EXPECT_EQ(facts.at("layers.page.0"), "0");
+    EXPECT_EQ(facts.at("layers.page.0"), "1") << "the blank layer that keeps the timeline's two frames";
 }
 
 // A button's sounds lie on the frames of the states they go with, with their play

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using flaer_testing::CRecordingInterface;
 using flaer_testing::MovieBuilder;
 using Tavro::CDistiller;
@@ -53,6 +55,20 @@ struct Fixture {
         for (const auto& [start, end] : spans)
             layer->AddFrame(Frame(static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end)));
         return layer;
+    }
+};
+
+// The timeline of a movie's main scene, parsed.
+struct Parsed {
+    std::unique_ptr<testing_support::ReadMovie> read;
+    Fixture f;
+    RavuRiza::CRavuRizaSwf model;
+    CTimeLine timeline;
+    bool ok;
+
+    explicit Parsed(const MovieBuilder& movie)
+        : read(movie.Read()), timeline(f.distiller.get()), ok(model.Load(read->swf.get()) && timeline.Parse(model.m_Scene))
+    {
     }
 };
 
@@ -106,12 +122,9 @@ TEST(TimeLineTest, ParseFillsGapsAndNamesLayers)
 {
     MovieBuilder movie;
     movie.Shape(1).Show(3).Place(1, 1).Stop().Stop().Label("a").Show(3).Remove(1).Show(4);
-    auto read = movie.Read();
-    Fixture f;
-    RavuRiza::CRavuRizaSwf model;
-    model.Load(read->swf.get());
-    CTimeLine timeline(f.distiller.get());
-    ASSERT_TRUE(timeline.Parse(model.m_Scene));
+    const Parsed parsed(movie);
+    ASSERT_TRUE(parsed.ok);
+    const CTimeLine& timeline = parsed.timeline;
     const CLayer& visible = timeline.GetGroup(CTimeLine::kVisibleGroup);
     ASSERT_EQ(visible.GetChildCount(), 1u);
     EXPECT_EQ(visible.GetChild(0).GetLayerName(), "Layer 1");
@@ -122,7 +135,44 @@ TEST(TimeLineTest, ParseFillsGapsAndNamesLayers)
     EXPECT_EQ(scripts.GetChild(0).GetLayerName(), "Script 1");
     EXPECT_EQ(scripts.GetChild(1).GetLayerName(), "Script 0");
     EXPECT_EQ(scripts.GetChild(2).GetLayerName(), "Labels Layer");
-    EXPECT_EQ(Spans(scripts.GetChild(2)), "0-2 3-3* 4-9");
+    EXPECT_EQ(Spans(scripts.GetChild(2)), "0-2 3-9*");
+}
+
+TEST(TimeLineTest, ScriptAndLabelKeyframesHoldUntilTheNextOne)
+{
+    // Frames of the movie: a number shows that many frames, "s" a script, "l" a label.
+    struct Case {
+        const char* movie;
+        const char* scripts;
+        const char* labels;
+    };
+    const Case cases[] = {
+        {"s 4", "0-3*", ""},                       // no blank keyframe after a script
+        {"s l 2 s 2", "0-1* 2-3*", "0-3*"},
+        {"2 s l 2", "0-1 2-3*", "0-1 2-3*"},       // nothing before the first one
+        {"s 1 1 s 1 1", "0-1* 2-3*", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.movie);
+        MovieBuilder movie;
+        std::istringstream words(c.movie);
+        for (std::string word; words >> word;) {
+            if (word == "s")
+                movie.Stop();
+            else if (word == "l")
+                movie.Label("a");
+            else
+                movie.Show(std::stoi(word));
+        }
+        const Parsed parsed(movie);
+        ASSERT_TRUE(parsed.ok);
+        std::string scripts, labels;
+        const CLayer& group = parsed.timeline.GetGroup(CTimeLine::kScriptGroup);
+        for (std::size_t i = 0; i < group.GetChildCount(); ++i)
+            (group.GetChild(i).m_Numbered ? scripts : labels) += Spans(group.GetChild(i));
+        EXPECT_EQ(scripts, c.scripts);
+        EXPECT_EQ(labels, c.labels);
+    }
 }
 
 // The names of a page's layers, children in brackets after their parent.

@@ -112,6 +112,9 @@ public:
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
     void Describe(CObjectDescriber& d) const override;
 
+    // The movie runs ActionScript 3 (the first of the three bits after the metadata flag).
+    bool IsActionScript3() const { return (m_Reserved2 & 0x4) != 0; }
+
     std::uint32_t m_Reserved1 = 0;    // 3 bits
     std::uint8_t m_HasMetadata = 0;
     std::uint32_t m_Reserved2 = 0;    // 3 bits

@@ -178,6 +178,14 @@ bool CCXFormItem::GetHasMultTerms() const
     return m_RedMultTerm != 1 || m_GreenMultTerm != 1 || m_BlueMultTerm != 1 || (m_HasAlpha && m_AlphaMultTerm != 1);
 }
 
+bool CCXFormItem::IsIdentity() const
+{
+    constexpr std::int32_t kOne = 256;   // 1.0 in 8.8
+    const auto unchanged = [](std::int32_t multiplier) { return multiplier == 1 || multiplier == kOne; };
+    return !GetHasAddTerms() && unchanged(m_RedMultTerm) && unchanged(m_GreenMultTerm) && unchanged(m_BlueMultTerm) &&
+           (!m_HasAlpha || unchanged(m_AlphaMultTerm));
+}
+
 void CCXFormItem::SetEmpty()
 {
     m_HasAlpha = false;

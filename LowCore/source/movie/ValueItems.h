@@ -81,6 +81,9 @@ public:
 
     bool GetHasAddTerms() const;
     bool GetHasMultTerms() const;
+    // Leaves every colour as it is: no additions, and multipliers absent or 1.0 (a
+    // record may carry terms that change nothing, as button records often do).
+    bool IsIdentity() const;
 
     bool m_HasAlpha = false;
     std::int32_t m_RedAddTerm = 0;

@@ -136,6 +136,31 @@ TEST(ValueItems, ValuesTooWideForTheirFieldsFailTheWrite)
     EXPECT_EQ(sink.Count(kItemWriteFailed), 4);
 }
 
+TEST(ValueItems, ColourTransformsThatChangeNothingAreIdentities)
+{
+    CSWF doc(nullptr, kAnyStyle);
+    const struct {
+        const char* name;
+        std::function<void(CCXFormItem&)> fill;
+        bool identity;
+    } cases[] = {
+        {"no terms", [](CCXFormItem&) {}, true},
+        {"multipliers of 1.0", [](CCXFormItem& c) { c.m_RedMultTerm = c.m_GreenMultTerm = c.m_BlueMultTerm = 256; }, true},
+        {"alpha multiplier of 1.0",
+         [](CCXFormItem& c) { c.m_HasAlpha = true; c.m_RedMultTerm = c.m_GreenMultTerm = c.m_BlueMultTerm = c.m_AlphaMultTerm = 256; },
+         true},
+        {"alpha terms without alpha", [](CCXFormItem& c) { c.m_AlphaAddTerm = 9; c.m_AlphaMultTerm = 0; }, true},
+        {"half red", [](CCXFormItem& c) { c.m_RedMultTerm = 128; }, false},
+        {"blue added", [](CCXFormItem& c) { c.m_BlueAddTerm = 1; }, false},
+        {"transparent", [](CCXFormItem& c) { c.m_HasAlpha = true; c.m_AlphaMultTerm = 0; }, false},
+    };
+    for (const auto& c : cases) {
+        CCXFormItem cx(&doc, kAnyStyle);
+        c.fill(cx);
+        EXPECT_EQ(cx.IsIdentity(), c.identity) << c.name;
+    }
+}
+
 TEST(ValueItems, ColourAlphaFollowsTheStyle)
 {
     CColorItem c(nullptr, 2);

@@ -145,7 +145,10 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
              FormatText(Localized("errBadSwfFileMessage"), pathArg));
     }
 
-    for (const std::string& w : SurveyWarnings(SurveyMovie(*data), "converted"))
+    MovieSurvey survey = SurveyMovie(*data);
+    // The conversion itself names the ActionScript 3 it leaves out, for every program.
+    survey.actionScript3Blocks = 0;
+    for (const std::string& w : SurveyWarnings(survey, "converted"))
         messages.SendWarning("%s", w.c_str());
 
     // A document that could not be saved has its reason logged already.

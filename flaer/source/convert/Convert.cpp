@@ -22,17 +22,24 @@ namespace {
 
 constexpr std::size_t kExtensionLength = 4;   // ".fla"
 
+// Authoring version N + 5 publishes for players up to N + 5.
+constexpr int kPlayerOfVersion = 5;
+
+// The oldest document version that can publish the movie for its own player.
+Fla::CStream::Version VersionForPlayer(std::uint8_t movieVersion, std::int32_t newest)
+{
+    const int needed = std::clamp<int>(movieVersion - kPlayerOfVersion, Fla::CStream::Version1, newest);
+    return static_cast<Fla::CStream::Version>(needed);
+}
+
 std::uint8_t PlayerVersion(std::int32_t destSwfVersion, Fla::CStream::Version version, std::uint8_t movieVersion)
 {
     switch (destSwfVersion) {
     case 0:
-        if (version == Fla::CStream::Version1)
-            return std::min<std::uint8_t>(movieVersion, 6);
-        if (version == Fla::CStream::Version2)
-            return std::min<std::uint8_t>(movieVersion, 7);
-        return movieVersion;
+        // A document cannot publish for a player newer than its own version knows.
+        return static_cast<std::uint8_t>(std::min<int>(movieVersion, version + kPlayerOfVersion));
     case 1:
-        return static_cast<std::uint8_t>(version + 5);
+        return static_cast<std::uint8_t>(version + kPlayerOfVersion);
     default:
         return static_cast<std::uint8_t>(destSwfVersion);
     }
@@ -124,6 +131,12 @@ bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::stri
     VersionEnquirer& enquirer = distiller.GetEnquirer();
     if (VersionDetector::NeedV8(swf))
         enquirer.ConfirmImpl(Fla::CStream::Version3);
+    // Republished for an older player the scripts would run differently (names that
+    // ignore case, undefined read as ""): unless the user chose a player, the document
+    // asks for the version that can publish for the movie's own player.
+    const bool playerChosen = tuning.fla.destSwfVersion != 0 && tuning.fla.destSwfVersion != 1;
+    if (!playerChosen)
+        enquirer.ConfirmImpl(VersionForPlayer(model.m_Version, newest));
     if (!distiller.Distill(&model, fla, classes))
         return false;
     // Class files need a document of version 2 or later to be used by it: the scripts

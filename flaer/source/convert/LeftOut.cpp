@@ -4,6 +4,7 @@
 #include "core/Limits.h"
 #include "core/TagTable.h"
 #include "display/Buttons.h"
+#include "display/ControlTags.h"
 #include "display/DisplayList.h"
 #include "display/Filters.h"
 #include "display/Sprites.h"
@@ -46,6 +47,12 @@ constexpr const char* kTexts[kLeftOutKinds] = {
 
 using Found = std::bitset<kLeftOutKinds>;
 
+// What a movie holds of ActionScript 3, which no document of this conversion runs.
+struct ActionScript3 {
+    int blocks = 0;          // of bytecode
+    bool marked = false;     // the movie says it runs ActionScript 3
+};
+
 void ScanButton(const CDefineButton2Tag& button, Found& found)
 {
     const CButtonRecordsItem* records = button.m_Characters.get();
@@ -65,7 +72,7 @@ bool HasFilterWithoutCounterpart(const CFilterListItem* filters)
     return false;
 }
 
-void ScanTags(const CTagsItem* tags, Found& found, int depth)
+void ScanTags(const CTagsItem* tags, Found& found, ActionScript3& code, int depth)
 {
     if (!tags || depth > Limits::kMaxNesting)
         return;
@@ -96,7 +103,15 @@ void ScanTags(const CTagsItem* tags, Found& found, int depth)
             break;
         case SwfTag::DefineSprite:
             if (const auto* sprite = dynamic_cast<const CDefineSpriteTag*>(tag))
-                ScanTags(sprite->m_Tags.get(), found, depth + 1);
+                ScanTags(sprite->m_Tags.get(), found, code, depth + 1);
+            break;
+        case SwfTag::DoABC:
+        case SwfTag::DoABC2:
+            ++code.blocks;
+            break;
+        case SwfTag::FileAttributes:
+            if (const auto* attributes = dynamic_cast<const CFileAttributesTag*>(tag))
+                code.marked = code.marked || attributes->IsActionScript3();
             break;
         default:
             break;
@@ -122,12 +137,24 @@ void ScanLayers(const Fla::CPicLayerList& layers, Found& found)
     }
 }
 
+void ReportActionScript3(const ActionScript3& code, CInterface* iface)
+{
+    if (code.blocks > 0)
+        iface->SendWarning("ActionScript 3 is not converted: the movie's ActionScript 3 code (%d %s) is left out.",
+                           code.blocks, code.blocks == 1 ? "block" : "blocks");
+    else if (code.marked)
+        iface->SendWarning("ActionScript 3 is not converted: the movie is marked as one of ActionScript 3, the "
+                           "document is one of ActionScript 1 and 2.");
+}
+
 } // namespace
 
 void ReportLeftOut(const CSWF& swf, const Fla::CFla& fla, Fla::CStream::Version version, CInterface* iface)
 {
     Found found;
-    ScanTags(swf.m_Tags.get(), found, 0);
+    ActionScript3 code;
+    ScanTags(swf.m_Tags.get(), found, code, 0);
+    ReportActionScript3(code, iface);
     if (version < Fla::CStream::Version3) {
         // Before authoring version 8 no filter is kept, stand-in or not.
         found.reset(kFilterStandIns);

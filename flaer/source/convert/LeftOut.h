@@ -15,7 +15,8 @@ namespace Tavro {
 // conversion has no place for (colour transforms of buttons, filters and blend modes of
 // button states, runtime bitmap caching and the other late placement settings, scaling
 // grids), and the filters and blend modes of instances when the document is saved for
-// a version before authoring 8, which keeps neither.
+// a version before authoring 8, which keeps neither. Also a movie's ActionScript 3: its
+// bytecode, or, without any, that it is marked as a movie of ActionScript 3.
 void ReportLeftOut(const CSWF& swf, const Fla::CFla& fla, Fla::CStream::Version version, CInterface* iface);
 
 } // namespace Tavro

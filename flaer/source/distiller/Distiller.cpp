@@ -188,8 +188,16 @@ bool CDistiller::ProcessLibrary()
         return true;
     const RavuRiza::CLib& library = *m_Model->m_Library;
     CFrameMigrator migrator(this);
-    for (std::size_t i = 0; i < library.GetSize(); ++i)
-        migrator.Migrate(library.GetItem(i), nullptr, nullptr);
+    // Sprites and buttons first: what their timelines draw in place is then drawn
+    // there, and a shape only they use does not become a symbol of its own because
+    // the pass reached it before them.
+    const auto holdsTimeline = [](const RavuRiza::CLibItem* item) {
+        return item->GetType() == RavuRiza::kSpriteItem || item->GetType() == RavuRiza::kButtonItem;
+    };
+    for (const bool containers : {true, false})
+        for (std::size_t i = 0; i < library.GetSize(); ++i)
+            if (holdsTimeline(library.GetItem(i)) == containers)
+                migrator.Migrate(library.GetItem(i), nullptr, nullptr);
     return true;
 }
 

@@ -186,6 +186,17 @@ void CLayer::DeleteFrames(std::size_t index, std::size_t count)
     m_Frames.erase(first, first + static_cast<std::ptrdiff_t>(count));
 }
 
+void CLayer::HoldKeyframes()
+{
+    std::size_t i = 1;
+    while (i < m_Frames.size()) {
+        if (m_Frames[i]->m_Content)
+            ++i;
+        else
+            DeleteFrame(i);
+    }
+}
+
 CLayer::LayerPtr CLayer::ExtractChild(std::size_t index)
 {
     LayerPtr taken = std::move(m_Children[index]);
@@ -246,11 +257,17 @@ bool CTimeLine::Parse(RavuRiza::CScene& scene)
 {
     const Tuning& tuning = m_Distiller->GetTuning();
     const std::uint32_t frameCount = scene.GetFrameCount();
+    m_FrameCount = frameCount;
     const auto add = [&](const RavuRiza::CLayer& source, Group group, const std::string& name, bool numbered) {
         auto layer = std::make_unique<CLayer>(m_Distiller);
         layer->m_Name = name;
         layer->m_Numbered = numbered;
         layer->Parse(source, frameCount);
+        // A script or a label belongs to the frame it starts on and shows nothing:
+        // its keyframe spans up to the next one, as an author would draw it, rather
+        // than being followed by a blank keyframe.
+        if (group == kScriptGroup)
+            layer->HoldKeyframes();
         m_Groups[group]->AppendChild(std::move(layer));
     };
     for (const auto& layer : scene.GetLayers(RavuRiza::kPlacementLayers))
@@ -291,6 +308,18 @@ bool CTimeLine::Build(Fla::CPicPage* page)
         for (std::size_t c = 0; c < group.GetChildCount(); ++c)
             if (!BuildLayer(group.GetChild(c), page->GetLayers()))
                 return false;
+    }
+    // A timeline without layers would have no frames at all, where the movie's has
+    // at least one (scripts read a clip's frame count): it keeps its length on one
+    // empty layer, as an author's empty symbol has.
+    if (page->GetLayers().IsEmpty()) {
+        CLayer empty(m_Distiller);
+        empty.m_Name = m_Distiller->GetTuning().visibleLayer.GetLayerName();
+        empty.m_Numbered = true;
+        empty.m_Number = 1;
+        const std::uint32_t frames = std::clamp<std::uint32_t>(m_FrameCount, 1, 0x10000);
+        empty.AddFrame(std::make_unique<CFrame>(m_Distiller, 0, static_cast<std::uint16_t>(frames - 1)));
+        return BuildLayer(empty, page->GetLayers());
     }
     return true;
 }

@@ -78,6 +78,9 @@ public:
     void DeleteFrame(std::size_t index);
     // Merges the `count` frames from `index` (at least 1) into the frame before them.
     void DeleteFrames(std::size_t index, std::size_t count);
+    // Every keyframe holds until the next one: the empty frames after it merge into it.
+    // An empty start stays, as the timeline shows nothing there.
+    void HoldKeyframes();
     // Takes the child out, leaving an empty layer of the same number.
     LayerPtr ExtractChild(std::size_t index);
     void SetChild(std::size_t index, LayerPtr child);
@@ -145,6 +148,7 @@ private:
     CDistiller* m_Distiller;
     std::array<std::unique_ptr<CLayer>, kGroups> m_Groups;
     std::array<bool, kGroups> m_Folders{};
+    std::uint32_t m_FrameCount = 0;   // of the scene parsed
 };
 
 } // namespace Tavro

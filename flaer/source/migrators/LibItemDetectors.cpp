@@ -26,7 +26,7 @@ bool IsTranslationOnly(const RavuRiza::CPlaceObject* placement)
 {
     if (!placement)
         return true;
-    if (placement->m_ColorTransform || HasInstanceEffects(*placement))
+    if ((placement->m_ColorTransform && !placement->m_ColorTransform->IsIdentity()) || HasInstanceEffects(*placement))
         return false;
     const CMatrixItem* matrix = placement->m_Matrix.get();
     return !matrix || (!matrix->GetHasScale() && !matrix->GetHasRotate());

@@ -25,8 +25,8 @@ bool MayDrawIntoFrame(const CFrameMigrator& migrator)
 {
     const RavuRiza::CPlaceObject* placement = migrator.m_PlaceObject;
     return migrator.CanInsertToFrame() && migrator.m_Frame->GetTweenType() == Fla::ShapeTween &&
-           !migrator.m_Conversion->GetTuning().morph.morphToLibrary && placement && !placement->m_ColorTransform &&
-           !HasInstanceEffects(*placement) &&
+           !migrator.m_Conversion->GetTuning().morph.morphToLibrary && placement &&
+           (!placement->m_ColorTransform || placement->m_ColorTransform->IsIdentity()) && !HasInstanceEffects(*placement) &&
            placement->m_Name.empty() && (!placement->m_Matrix || placement->m_Matrix->IsEmpty());
 }
 

@@ -51,9 +51,31 @@ Fla::CSymbol* CSpriteMigrator::Migrate(RavuRiza::CSpriteLibItem* sprite, const s
     return symbol;
 }
 
+namespace {
+
+bool ShowsNothing(const Fla::CPicLayer& layer)
+{
+    for (std::size_t i = 0; i < layer.GetFrameCount(); ++i) {
+        const Fla::CPicFrame& frame = *layer.GetFrame(i);
+        if (frame.m_Placements.GetSize() != 0 || !frame.m_Shape.m_Edges.empty() || !frame.m_Script.m_Source.empty() ||
+            !frame.m_Label.empty() || frame.m_Sound)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Fla::CPicFrame* CSpriteMigrator::CreateInitClipFrame(const CScriptTuning& options, Fla::CPicPage& page)
 {
     Fla::CPicLayerList* target = &page.GetLayers();
+    // The timeline of an empty sprite is one blank layer that keeps its length: the
+    // script takes that layer over rather than stand beside it.
+    if (!options.createFolderForScript && target->GetSize() == 1 && ShowsNothing(*(*target)[0])) {
+        Fla::CPicLayer* layer = (*target)[0];
+        layer->m_Name = options.initLayerNameForScript;
+        return layer->GetFirstFrame();
+    }
     if (options.createFolderForScript) {
         Fla::CPicLayer* folder = nullptr;
         for (std::size_t i = 0; i < target->GetSize(); ++i) {
