@@ -79,11 +79,7 @@ void DistillPlaceObjectForSymbol(Fla::CPlaceSymbol* record, const RavuRiza::CPla
     if (placement->m_ColorTransform) {
         DistillCxForm(&record->m_ColorTransform, placement->m_ColorTransform.get());
         // An identity transform (every button record carries one) is no colour effect.
-        const Fla::CColorTransform& t = record->m_ColorTransform;
-        const bool identity = t.m_RedMultiplier == 256 && t.m_GreenMultiplier == 256 && t.m_BlueMultiplier == 256 &&
-                              t.m_AlphaMultiplier == 256 && t.m_RedAddition == 0 && t.m_GreenAddition == 0 &&
-                              t.m_BlueAddition == 0 && t.m_AlphaAddition == 0;
-        if (!identity)
+        if (!placement->m_ColorTransform->IsIdentity())
             record->m_ColorEffect = Fla::CPlaceSymbol::kAdvancedColorEffect;
     }
     if (placement->m_Filters)
