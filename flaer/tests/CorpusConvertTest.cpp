@@ -141,21 +141,13 @@ TEST(CorpusConvertTest, DamagedMoviesConvertWithoutHarm)
 // modes of instances, the media items' kinds, names, sizes and formats, the bitmaps of
 // fills and the frames that start sounds, the text fields with their characters, fonts,
 // sizes and colours). A difference is either listed below with the reason the
-// conversion cannot give the tool's own result (a rule of the system), or listed as a
-// known defect of issue 28 that a mend takes away. A listed reason whose difference is
-// gone fails the test (the list claims a difference); a known defect whose difference is
-// gone is reported, so that its entry can be dropped.
+// conversion cannot give the tool's own result (a rule of the system); any other
+// difference is a defect and fails the test. A listed reason whose difference is gone
+// fails the test too (the list claims a difference).
 struct Explained {
     const char* pair;   // the tool's document below the corpus folder
     const char* fact;
     const char* reason;
-};
-
-struct KnownDefect {
-    const char* pair;
-    const char* fact;
-    int defect;         // its number in issue 28
-    const char* what;
 };
 
 const char* const kScriptLayers =
@@ -230,14 +222,18 @@ const char* const kSelectedLayer =
 const char* const kInstanceSettings =
     "every instance keeps the first setting a new instance has, 2; the tool writes 0 for graphic and button instances";
 
-// The defects of issue 28 that its other half mends.
-const char* const kDefect1 =
-    "the automatic version choice saves the document for player 6, below the movie's own version";
+const char* const kClosedScript =
+    "a script keyframe holds until the next script starts; the author closed the first one with a blank keyframe";
 
 const std::vector<Explained> kExplained = {
     {"*", "secondcolour", kSecondColour},
     {"*", "keyframeflags", kKeyframeFlags},
     {"*", "selectedlayers", kSelectedLayer},
+    {"ruffle-avm1/loadvariables/test.fla", "scriptspans.page.0", kClosedScript},
+    {"ruffle-avm1/loadvariables_method/test.fla", "scriptspans.page.0", kClosedScript},
+    {"ruffle-avm1/mcl_target_gif87a/test.fla", "scriptspans.page.0", kClosedScript},
+    {"ruffle-avm1/mcl_target_jpg/test.fla", "scriptspans.page.0", kClosedScript},
+    {"ruffle-avm1/mcl_unloadclip/test.fla", "scriptspans.page.0", kClosedScript},
     {"*", "instancesettings", kInstanceSettings},
     {"swf-tags/DefineBits-JpegTables-MX.fla", "bitmapfills", kBitmapShape},
     {"swf-tags/DefineBits-JpegTables-MX.fla", "edges", kBitmapShape},
@@ -524,35 +520,6 @@ const std::vector<Explained> kExplained = {
     {"ruffle-avm1/xml_siblings/test.fla", "layers.page.0", kScriptLayers},
 };
 
-// Each entry names the defect's number in issue 28; when the mend has taken the
-// difference away the test says so, and the entry goes.
-const std::vector<KnownDefect> kKnownDefects = {
-    {"ruffle-avm1/bitand/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/bitxor/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/custom_clip_methods/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/loadmovie_method/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/loadvariables/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/loadvariables_method/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/mcl_target_gif87a/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/mcl_target_jpg/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/mcl_unloadclip/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/movieclip_invalid_get_bounds_2/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/movieclip_invalid_get_bounds_4/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/movieclip_invalid_get_bounds_6/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/movieclip_invalid_get_bounds_8/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/stage_property_representation/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/variable_args/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/xml_first_last_child/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/xml_has_child_nodes/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/xml_insert_before/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/xml_inspect_doctype/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/xml_inspect_xmldecl/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/xml_remove_node/test.fla", "player", 1, kDefect1},
-    {"ruffle-avm1/xml_siblings/test.fla", "player", 1, kDefect1},
-};
-
 // An entry whose pair is "*" holds for every pair.
 bool Names(const char* entry, const std::string& pair)
 {
@@ -565,15 +532,6 @@ std::vector<const Explained*> ExplainedReasons(const std::string& pair, const st
     for (const Explained& e : kExplained)
         if (Names(e.pair, pair) && fact == e.fact)
             found.push_back(&e);
-    return found;
-}
-
-std::vector<const KnownDefect*> KnownDefects(const std::string& pair, const std::string& fact)
-{
-    std::vector<const KnownDefect*> found;
-    for (const KnownDefect& d : kKnownDefects)
-        if (Names(d.pair, pair) && fact == d.fact)
-            found.push_back(&d);
     return found;
 }
 
@@ -662,7 +620,7 @@ TEST(CorpusConvertTest, ConvertedMoviesAgreeWithTheToolsOwnDocuments)
     ASSERT_GE(pairs.size(), 48u);
 
     TempDir out;
-    std::size_t matched = 0, compared = 0, explained = 0, defects = 0;
+    std::size_t matched = 0, compared = 0, explained = 0;
     std::size_t statementsMatched = 0, statementsCompared = 0;
     std::set<std::pair<std::string, std::string>> seen;
     for (const auto& [swf, fla] : pairs) {
@@ -706,23 +664,17 @@ TEST(CorpusConvertTest, ConvertedMoviesAgreeWithTheToolsOwnDocuments)
                 continue;
             }
             const auto reasons = ExplainedReasons(pair, key);
-            const auto known = KnownDefects(pair, key);
             const std::size_t at = FirstDifference(mineValue, toolValue);
-            EXPECT_FALSE(reasons.empty() && known.empty())
+            EXPECT_FALSE(reasons.empty())
                 << key << " differs: ours " << Shown(ours, key, at) << ", the tool's " << Shown(theirs, key, at);
             for (const Explained* e : reasons)
                 seen.emplace(e->pair, key);
-            for (const KnownDefect* d : known)
-                seen.emplace(d->pair, key);
             explained += reasons.empty() ? 0 : 1;
-            defects += known.empty() ? 0 : 1;
             differences += "\n    " + key + " (ours " + Shown(ours, key, at) + ", the tool's " + Shown(theirs, key, at) +
                            "):";
             for (const Explained* e : reasons)
                 differences += std::string(" ") + e->reason + ".";
-            for (const KnownDefect* d : known)
-                differences += " Known defect " + std::to_string(d->defect) + ": " + d->what + ".";
-            if (reasons.empty() && known.empty())
+            if (reasons.empty())
                 differences += " NOT EXPLAINED";
         }
         matched += score;
@@ -733,12 +685,9 @@ TEST(CorpusConvertTest, ConvertedMoviesAgreeWithTheToolsOwnDocuments)
         EXPECT_TRUE(seen.count({e.pair, e.fact}))
             << e.pair << " " << e.fact << " is listed as differing (" << e.reason
             << ") but agrees now: take it off the list";
-    for (const KnownDefect& d : kKnownDefects)
-        if (!seen.count({d.pair, d.fact}))
-            std::printf("known defect %d no longer seen (drop its entry): %s %s\n", d.defect, d.pair, d.fact);
-    std::printf("pairs: %zu, facts matched %zu of %zu (%zu differences explained by the system's rules, %zu known "
-                "defects); script statements matched %zu of %zu\n",
-                pairs.size(), matched, compared, explained, defects, statementsMatched, statementsCompared);
+    std::printf("pairs: %zu, facts matched %zu of %zu (%zu differences explained by the system's rules); script "
+                "statements matched %zu of %zu\n",
+                pairs.size(), matched, compared, explained, statementsMatched, statementsCompared);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-// Documents as the authoring tool writes them (issue 28): the converted document is
+// Documents as the authoring tool writes them: the converted document is
 // read back by the independent reader (fla_records.py through fla_contents.py), the
 // same reader that compares our documents with the tool's own in the pair comparison
 // (CorpusConvertTest).

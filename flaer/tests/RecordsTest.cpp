@@ -98,7 +98,7 @@ TEST(RecordConverters, PlacementsOfObjectsAndSymbols)
     EXPECT_DOUBLE_EQ(clip.m_Matrix.m_RotateSkew1, -0.25);
     EXPECT_EQ(clip.m_Peg.m_X, 200);
     EXPECT_EQ(clip.m_Peg.m_Y, -60);
-    // An identity transform means no colour effect (issue 28): every button record
+    // An identity transform means no colour effect: every button record
     // carries one, and the authoring tool's documents show such instances without one.
     EXPECT_EQ(clip.m_ColorEffect, 0) << "a colour transform without terms";
     EXPECT_EQ(Terms(clip.m_ColorTransform), "256 256 256 256 | 0 0 0 0");
