@@ -4,7 +4,8 @@
     standalone.py FILE.swf...
 
 prints one line per movie: its path, a tab, and either "ok" followed by what it found
-(frames=N bounds=WxH places=N defines=N) or the first problem. A movie is good when
+(frames=N bounds=WxH places=N defines=N unread=N, the sprites and buttons
+it could not decode) or the first problem. A movie is good when
 - the header's length is the length of the file (of its inflated body, compressed);
 - the tags read up to an End tag that closes the file exactly;
 - the header's frame count is the number of ShowFrame tags;
@@ -51,10 +52,15 @@ def placed_ids(tag):
 def walk(tags, defined, counts):
     for tag in tags:
         # The parser leaves some tags it cannot decode as raw bytes (it does so with
-        # movies of the authoring tool too); only the tags that place must decode.
+        # the corpus movies themselves): a place tag must decode; a sprite or button it
+        # cannot decode is counted as unread, and what it places goes unchecked.
         unread = type(tag).__name__ in ("FailingObject", "UnknownObject")
-        if "Object(" in tag.name or (unread and tag.name in ("PlaceObject2", "PlaceObject3", "DefineSprite", "DefineButton2")):
+        if "Object(" in tag.name or (unread and tag.name in ("PlaceObject2", "PlaceObject3")):
             raise ValueError("tag %s does not read" % tag.name)
+        if unread and tag.name in ("DefineSprite", "DefineButton2"):
+            counts["unread"] += 1
+            tag.ControlTags = []
+            tag.Characters = []
         for ident in placed_ids(tag):
             if ident not in defined:
                 raise ValueError("%s places %d before its definition" % (tag.name, ident))
@@ -97,11 +103,11 @@ def judge(path):
     shows = sum(1 for tag in parser.tags if tag.name == "ShowFrame")
     if parser.header.FrameCount != shows:
         raise ValueError("frame count %d, %d ShowFrame tags" % (parser.header.FrameCount, shows))
-    counts = {"places": 0, "defines": 0}
+    counts = {"places": 0, "defines": 0, "unread": 0}
     walk(parser.tags, set(), counts)
     width, height = stage(body)
-    return "frames=%d bounds=%dx%d places=%d defines=%d" % (
-        shows, width, height, counts["places"], counts["defines"])
+    return "frames=%d bounds=%dx%d places=%d defines=%d unread=%d" % (
+        shows, width, height, counts["places"], counts["defines"], counts["unread"])
 
 
 def main():

@@ -43,6 +43,10 @@ void header_generator::fit(tree::resource& node, bool fit_stage)
 
 void header_generator::set_stage(std::int64_t xmin, std::int64_t xmax, std::int64_t ymin, std::int64_t ymax)
 {
+    // A resource of no size (an empty shape, a bitmap that does not decode) would
+    // leave a stage of no size: it keeps the movie's.
+    if (xmax <= xmin || ymax <= ymin)
+        return;
     // A rectangle field holds at most 31 bits and its sign.
     const auto clamp = [](std::int64_t v) {
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -0x3FFFFFFF, 0x3FFFFFFF));
