@@ -6,8 +6,10 @@
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 
+#include "core/TagTable.h"
 #include "display/DisplayList.h"
 #include "movie/SWF.h"
+#include "shapes/Shapes.h"
 #include "text/Texts.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +44,7 @@ std::set<std::string> Stems(const std::filesystem::path& folder)
 }
 
 // The tags of a movie read with the object model, by code.
-std::vector<std::uint16_t> Codes(const CSWF& swf)
+std::vector<std::uint16_t> TagCodes(const CSWF& swf)
 {
     std::vector<std::uint16_t> out;
     for (int i = 0; i < swf.m_Tags->GetSize(); ++i)
@@ -113,4 +115,189 @@ TEST(StandaloneMovies, VideoAndStreamSoundDecodeAsTheMoviesOwn)
     EXPECT_EQ(media_judge::DecodedSamples(sounds[0]), media_judge::DecodedSamples(original));
     for (const auto& [file, verdict] : JudgeStandalone({videos[0], sounds[0]}))
         EXPECT_EQ(VerdictField(verdict, "frames"), 10) << file << ": " << verdict;
+}
+
+namespace {
+
+// The movie a one-group extraction wrote for one resource, read with the model.
+struct Written {
+    TempDir dir;
+    RecordingInterface log;
+    bool ok = false;
+
+    Written(const Bytes& movie, resource_kind kind, int code = 0)
+    {
+        ok = Extract(movie, Codes({{kind, code}}), dir.Path(), log);
+    }
+    std::filesystem::path operator/(const std::string& relative) const { return dir.Path() / relative; }
+};
+
+const CTextTag* FindText(const CSWF& swf)
+{
+    for (int i = 0; i < swf.m_Tags->GetSize(); ++i)
+        if (auto* text = dynamic_cast<const CTextTag*>(swf.m_Tags->GetTag(i)))
+            return text;
+    return nullptr;
+}
+
+} // namespace
+
+// A font's movie shows its glyphs in a grid of rows that each start at their own
+// offset. The offsets are signed 16-bit numbers: past 992 glyphs the rows of 1024
+// twips would run over them, so the cells get smaller. The glyphs are light on a dark
+// background, and dark on a light one or on none.
+TEST(StandaloneMovies, FontsLayTheirGlyphsInAGridThatFits)
+{
+    struct Case {
+        int glyphs;
+        int background;   // 0xRRGGBB, -1 for none
+        std::uint32_t columns, rows;
+        std::int32_t cell;
+        int color;
+    };
+    const Case cases[] = {
+        {10, -1, 4, 3, 1024, 0},         {10, 0x000000, 4, 3, 1024, 0xFFFFFF}, {10, 0x202020, 4, 3, 1024, 0xFFFFFF},
+        {10, 0xFFFFFF, 4, 3, 1024, 0},   {1, -1, 1, 1, 1024, 0},               {992, -1, 32, 31, 1024, 0},
+        {993, -1, 32, 32, 1023, 0},      {4000, 0x000000, 64, 63, 520, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.glyphs) + " glyphs, background " + std::to_string(c.background));
+        std::vector<TagRecord> tags;
+        if (c.background >= 0)
+            tags.push_back(background(c.background >> 16, (c.background >> 8) & 0xFF, c.background & 0xFF));
+        tags.push_back(font1(7, c.glyphs));
+        tags.push_back(show_frame());
+        const Written out(movie(tags), resource_kind::fonts);
+        ASSERT_TRUE(out.ok);
+        const auto file = out / "Fonts/Font 7.swf";
+        EXPECT_EQ(JudgeStandalone({file}).at(file.string()).rfind("ok frames=1 ", 0), 0u);
+        const ReadMovie read = ReadFile(file);
+        const CRectItem& stage = *read.swf->m_Header->m_FrameRect;
+        EXPECT_EQ(stage.m_Xmax - stage.m_Xmin, static_cast<std::int32_t>(c.columns) * c.cell);
+        EXPECT_EQ(stage.m_Ymax - stage.m_Ymin, static_cast<std::int32_t>(c.rows) * c.cell);
+        const CTextTag* text = FindText(*read.swf);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->m_CharacterId, 8);
+        std::vector<std::int32_t> rows;
+        std::uint32_t glyphs = 0, lastRun = 0;
+        std::int32_t lastX = 0;
+        for (int i = 0; i < text->m_TextRecords->GetSize(); ++i) {
+            const CSWFItem* part = text->m_TextRecords->GetItem(i);
+            if (auto* style = dynamic_cast<const CTextRecordType1Item*>(part)) {
+                ASSERT_TRUE(style->m_StyleFlagsHasYOffset && style->m_StyleFlagsHasXOffset && style->m_TextColor);
+                EXPECT_EQ(style->m_TextColor->GetColor(), c.color == 0 ? 0 : 0xFFFFFF);
+                EXPECT_EQ(style->m_TextHeight, c.cell);
+                rows.push_back(style->m_YOffset);
+                lastX = style->m_XOffset;
+            } else if (auto* run = dynamic_cast<const CTextRecordType0Item*>(part)) {
+                lastRun = static_cast<std::uint32_t>(run->GetSize());
+                glyphs += lastRun;
+            }
+        }
+        EXPECT_EQ(glyphs, static_cast<std::uint32_t>(c.glyphs));
+        ASSERT_EQ(rows.size(), c.rows);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            EXPECT_EQ(rows[r], static_cast<std::int32_t>(r + 1) * c.cell);
+        // The last row, shorter than the others, is centred.
+        EXPECT_EQ(lastX, static_cast<std::int32_t>(c.columns - lastRun) * c.cell / 2);
+    }
+}
+
+// Sprites that show themselves or each other are written once each and end; sprites
+// inside each other deeper than the nesting cap are refused with the reason, the
+// others are written.
+TEST(StandaloneMovies, SpritesInsideThemselvesEndAndDeepNestingIsRefused)
+{
+    {
+        const Written out(movie({define_sprite(1, {place(1, 1), show_frame()}),
+                                 define_sprite(2, {place(3, 1), show_frame()}),
+                                 define_sprite(3, {place(2, 1), show_frame()}), show_frame()}),
+                          resource_kind::sprites);
+        ASSERT_TRUE(out.ok);
+        EXPECT_EQ(out.log.warnings, std::vector<std::string>{});
+        for (const char* name : {"Sprites/Sprite 1.swf", "Sprites/Sprite 2.swf", "Sprites/Sprite 3.swf"}) {
+            const ReadMovie read = ReadFile(out / name);
+            std::multiset<std::uint32_t> defined;
+            for (int i = 0; i < read.swf->m_Tags->GetSize(); ++i)
+                if (read.swf->m_Tags->GetTag(i)->m_TagCode == SwfTag::DefineSprite)
+                    defined.insert(read.swf->m_Tags->GetTag(i)->GetCharacterId());
+            EXPECT_EQ(defined.size(), std::string(name) == "Sprites/Sprite 1.swf" ? 1u : 2u) << name;
+            EXPECT_EQ(std::set<std::uint32_t>(defined.begin(), defined.end()).size(), defined.size()) << name;
+        }
+    }
+    std::vector<TagRecord> nested = {define_sprite(1, {show_frame()})};
+    for (std::uint16_t id = 2; id <= 66; ++id)
+        nested.push_back(define_sprite(id, {place(id - 1, 1), show_frame()}));
+    nested.push_back(show_frame());
+    const Written out(movie(nested), resource_kind::sprites);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.log.warnings,
+              (std::vector<std::string>{
+                  "Sprites/Sprite 65 was not written: its sprites and buttons nest more than 64 levels deep.",
+                  "Sprites/Sprite 66 was not written: its sprites and buttons nest more than 64 levels deep.",
+                  "2 of 66 resources were not written."}));
+    const auto file = out / "Sprites/Sprite 64.swf";
+    EXPECT_EQ(VerdictField(JudgeStandalone({file}).at(file.string()), "defines"), 64);
+    EXPECT_FALSE(std::filesystem::exists(out / "Sprites/Sprite 65.swf"));
+}
+
+// A frame writes every place tag that built what it shows: where a later tag put a
+// new character at a depth, the character the first tag placed is defined too.
+TEST(StandaloneMovies, FramesDefineEveryCharacterTheirPlaceTagsName)
+{
+    const Written out(movie({shape3(1), shape3(2), place2(1, 1), show_frame(), place2(1, 2), show_frame()}),
+                      resource_kind::frames);
+    ASSERT_TRUE(out.ok);
+    const auto file = out / "Frames/Frame 1.swf";
+    const std::string verdict = JudgeStandalone({file}).at(file.string());
+    EXPECT_EQ(verdict.rfind("ok ", 0), 0u) << verdict;
+    EXPECT_EQ(VerdictField(verdict, "places"), 2);
+    EXPECT_EQ(VerdictField(verdict, "defines"), 2);
+}
+
+// A bitmap is shown by a rectangle of its size filled with it, with the id after the
+// bitmap's; a DefineBits brings the movie's JPEG tables. A rectangle wider than one
+// edge record reaches is drawn in several.
+TEST(StandaloneMovies, BitmapsAreShownByARectangleOfTheirSize)
+{
+    {
+        const Written out(ReadBytes(CorpusPath("swf-tags/DefineBits-JpegTables-MX.swf")), resource_kind::images);
+        ASSERT_TRUE(out.ok);
+        const auto files = FilesEndingIn(out.dir.Path(), ".swf");
+        ASSERT_EQ(files.size(), 1u);
+        const ReadMovie read = ReadFile(files[0]);
+        auto codes = TagCodes(*read.swf);
+        codes.erase(std::remove(codes.begin(), codes.end(), SwfTag::SetBackgroundColor), codes.end());
+        EXPECT_EQ(codes, (std::vector<std::uint16_t>{SwfTag::JPEGTables, SwfTag::DefineBits, SwfTag::DefineShape,
+                                                     SwfTag::PlaceObject, SwfTag::ShowFrame}));
+    }
+    const Written out(movie({lossless(1, 9, 5, 4000, 1, Bytes(4 * 4000, 0x80)), show_frame()}), resource_kind::images);
+    ASSERT_TRUE(out.ok);
+    const auto file = out / "Images/Image 9.swf";
+    EXPECT_EQ(VerdictField(JudgeStandalone({file}).at(file.string()), "places"), 1);
+    const ReadMovie read = ReadFile(file);
+    const auto* shape = dynamic_cast<const CShapeTag*>(read.swf->m_Tags->GetTag(1));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->m_ShapeId, 10);
+    EXPECT_EQ(shape->m_ShapeBounds->m_Xmax, 80000);
+    EXPECT_EQ(read.swf->m_Header->m_FrameRect->m_Xmax, 80000);
+    std::int64_t across = 0;
+    const CShapeItem& records = *shape->m_ShapeWithStyle->m_ShapeRecords;
+    for (int i = 0; i < records.GetSize(); ++i)
+        if (auto* edge = dynamic_cast<const CStraightedEdgeRecordItem*>(records.GetItem(i)))
+            across += edge->m_DeltaX > 0 ? edge->m_DeltaX : 0;
+    EXPECT_EQ(across, 80000);
+}
+
+// An FLA document that cannot be saved is said with the conversion's reason; nothing
+// is left under its name.
+TEST(StandaloneMovies, ADocumentThatCannotBeSavedIsReported)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "Shapes/Shape 1.fla");
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(movie({shape3(1), show_frame()}), Codes({{resource_kind::shapes, 1}}), dir.Path(), log));
+    ASSERT_EQ(log.warnings.size(), 2u);
+    EXPECT_EQ(log.warnings[0], "Shapes/Shape 1 was not written: Cannot create \"Shape 1.fla\" file.");
+    EXPECT_EQ(FilesBelow(dir.Path()), std::vector<std::string>{});
 }

@@ -62,6 +62,9 @@ private:
         char text[1024];
         std::vsnprintf(text, sizeof text, format, args);
         m_error = text;
+        // The reason goes into a sentence of its own.
+        if (!m_error.empty() && m_error.back() == '.')
+            m_error.pop_back();
     }
 
     CInterface& m_job;

@@ -12,6 +12,9 @@
 
 #include "actions/ActionTags.h"
 #include "core/Limits.h"
+#include "core/TagTable.h"
+#include "display/Buttons.h"
+#include "movie/SWF.h"
 
 namespace vexa::extractor::details::swf {
 
@@ -72,8 +75,14 @@ void collector::visit(tree::sprite& node)
     const nesting_level level(m_nesting);
     if (level.too_deep())
         return too_deep();
-    for (const auto& f : node.get_frames())
-        (*this)(*f);
+    // What the sprite's own tags place, start or show, whenever the movie defines it:
+    // its frames know only the characters defined before the sprite, but its tag is
+    // written whole.
+    if (const CTagsItem* tags = node.get_tags())
+        for (int i = 0; i < tags->GetSize(); ++i)
+            if (const TagInfo* info = FindTagInfo(tags->GetTag(i)->m_TagCode);
+                info && info->character == CharacterRole::Uses)
+                collect_placed(*tags->GetTag(i));
     visit(static_cast<tree::identified&>(node));
     if (const tree::as::sprite_action* action = node.get_action())
         if (const tree::as::initclip_script* initclip = action->get_initclip())
@@ -85,8 +94,16 @@ void collector::visit(tree::button& node)
     const nesting_level level(m_nesting);
     if (level.too_deep())
         return too_deep();
-    for (const auto& [placed, states] : node.get_records())
-        (*this)(*placed);
+    // Every character of the button's records, also those the movie defines after
+    // the button.
+    CButtonRecordsItem* records = nullptr;
+    if (auto* button = dynamic_cast<CDefineButtonTag*>(node.get_tag()))
+        records = button->m_Characters.get();
+    else if (auto* button2 = dynamic_cast<CDefineButton2Tag*>(node.get_tag()))
+        records = button2->m_Characters.get();
+    for (int i = 0; records && i < records->GetSize(); ++i)
+        if (auto* record = dynamic_cast<CButtonRecord*>(records->GetItem(i)))
+            collect_placed(record->m_CharacterID);
     for (const auto& [sound, states] : node.get_sounds())
         (*this)(*sound);
     visit(static_cast<tree::identified&>(node));
@@ -94,9 +111,12 @@ void collector::visit(tree::button& node)
 
 void collector::collect_placed(CTag& tag)
 {
-    const std::uint32_t id = tag.GetCharacterId();
-    if (id == CTag::kNoCharacter)
-        return;
+    if (const std::uint32_t id = tag.GetCharacterId(); id != CTag::kNoCharacter)
+        collect_placed(id);
+}
+
+void collector::collect_placed(std::uint32_t id)
+{
     if (tree::placeable* placed = m_tree.get_placeables().find(id))
         (*this)(*placed);
 }

@@ -2,6 +2,7 @@
 
 #include "tree/visitor.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 
@@ -35,8 +36,10 @@ private:
     void store(CTag& tag);
     // Fails the movie: sprites and buttons inside each other past the cap.
     void too_deep();
-    // The node a place tag names, when the movie defines one that can be placed.
+    // The node a tag that places, starts or shows a character names (or the node of
+    // `id`), when the movie defines one that can be placed.
     void collect_placed(CTag& tag);
+    void collect_placed(std::uint32_t id);
 
     CSWFStream& m_out;
     tree::swf& m_tree;
