@@ -20,5 +20,7 @@ std::vector<std::filesystem::path> FilesEndingIn(const std::filesystem::path& fo
 // pass the parser (shapes and sprites on a stage of some size, morphs in 257 frames),
 // the images, sounds and videos that ffprobe finds a stream in must decode in ffmpeg,
 // and every document must open in the compound-file readers. Answers how many movies
-// of each group folder passed, and the number of documents as "fla".
-std::map<std::string, std::size_t> JudgeExtraction(const std::filesystem::path& folder);
+// of each group folder passed, and the number of documents as "fla". A verdict equal
+// to `excused` (what the parser says of the extracted movie itself) is no failure.
+std::map<std::string, std::size_t> JudgeExtraction(const std::filesystem::path& folder,
+                                                   const std::string& excused = {});

@@ -301,3 +301,17 @@ TEST(StandaloneMovies, ADocumentThatCannotBeSavedIsReported)
     EXPECT_EQ(log.warnings[0], "Shapes/Shape 1 was not written: Cannot create \"Shape 1.fla\" file.");
     EXPECT_EQ(FilesBelow(dir.Path()), std::vector<std::string>{});
 }
+
+// A button's movie keeps the sounds it plays: the sound's definition before the
+// button, its DefineButtonSound after it.
+TEST(StandaloneMovies, ButtonsKeepTheirSounds)
+{
+    const Written out(ReadBytes(CorpusPath("swf-tags/DefineButtonCxformSound-MX.swf")), resource_kind::buttons);
+    ASSERT_TRUE(out.ok);
+    const auto files = FilesEndingIn(out.dir.Path(), ".swf");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(TagCodes(*ReadFile(files[0]).swf),
+              (std::vector<std::uint16_t>{SwfTag::SetBackgroundColor, SwfTag::DefineShape, SwfTag::DefineSound,
+                                          SwfTag::DefineButton, SwfTag::DefineButtonSound, SwfTag::PlaceObject,
+                                          SwfTag::ShowFrame}));
+}

@@ -77,7 +77,7 @@ def walk(tags, defined, counts):
 
 def stage(body):
     """The frame rectangle's width and height, read as signed numbers."""
-    bits = int.from_bytes(body[8:8 + 17], "big")
+    bits = int.from_bytes(body[8:8 + 17].ljust(17, b"\0"), "big")
     total = 17 * 8
     width = bits >> (total - 5)
     values = []
