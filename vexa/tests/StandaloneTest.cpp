@@ -242,17 +242,23 @@ TEST(StandaloneMovies, SpritesInsideThemselvesEndAndDeepNestingIsRefused)
 }
 
 // A frame writes every place tag that built what it shows: where a later tag put a
-// new character at a depth, the character the first tag placed is defined too.
+// new character at a depth, the character the first tag placed is defined too. The
+// sounds it starts are defined and started.
 TEST(StandaloneMovies, FramesDefineEveryCharacterTheirPlaceTagsName)
 {
-    const Written out(movie({shape3(1), shape3(2), place2(1, 1), show_frame(), place2(1, 2), show_frame()}),
+    const Written out(movie({shape3(1), shape3(2), define_sound(3), place2(1, 1), show_frame(), place2(1, 2),
+                             start_sound(3), show_frame()}),
                       resource_kind::frames);
     ASSERT_TRUE(out.ok);
     const auto file = out / "Frames/Frame 1.swf";
     const std::string verdict = JudgeStandalone({file}).at(file.string());
     EXPECT_EQ(verdict.rfind("ok ", 0), 0u) << verdict;
     EXPECT_EQ(VerdictField(verdict, "places"), 2);
-    EXPECT_EQ(VerdictField(verdict, "defines"), 2);
+    EXPECT_EQ(VerdictField(verdict, "defines"), 3);
+    EXPECT_EQ(TagCodes(*ReadFile(file).swf),
+              (std::vector<std::uint16_t>{SwfTag::DefineShape3, SwfTag::DefineShape3, SwfTag::DefineSound,
+                                          SwfTag::PlaceObject2, SwfTag::PlaceObject2, SwfTag::StartSound,
+                                          SwfTag::ShowFrame}));
 }
 
 // A bitmap is shown by a rectangle of its size filled with it, with the id after the

@@ -194,6 +194,13 @@ void builder::visit(tree::frame& node)
     if (const tree::as::frame_action* action = node.get_action())
         for (const auto& script : action->get_scripts())
             store(script->get_tag());
+    // The sounds the frame starts, as it starts them, so that its movie plays them too.
+    for (const auto& [sound, info] : node.get_started_sounds()) {
+        CStartSoundTag tag(nullptr, 255);
+        tag.m_SoundID = static_cast<std::uint16_t>(sound->get_id());
+        tag.SetSoundInfo(info);
+        emit(tag, SwfTag::StartSound);
+    }
 }
 
 void builder::visit(tree::image& node)

@@ -14,8 +14,8 @@ namespace vexa::extractor::details::swf {
 // Writes the display tags that show one resource in its own movie: the resource is
 // placed at depth 1 (a video at depth 0), a morph runs through its ratios, a sound
 // starts, a bitmap is shown by a rectangle filled with it and a font by a text of all
-// its glyphs. It writes the frames these take but the last one, whose ShowFrame
-// closes every movie.
+// its glyphs, a frame by its place tags, scripts and sounds. It writes the frames
+// these take but the last one, whose ShowFrame closes every movie.
 class builder : private tree::visitor {
 public:
     // `stage` is the frame rectangle of the movie being written.
