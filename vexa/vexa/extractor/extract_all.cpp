@@ -203,12 +203,8 @@ void extractor::visit(tree::sprite& node)
     }
 }
 
-void extractor::visit(tree::frame& node)
-{
-    // Frames of sprites are written with their sprite.
-    if (node.get_timeline().cast_to_sprite() == nullptr)
-        on_default(node, tree::resource_kind::frames);
-}
+// The frames group lists the main movie's frames; a sprite writes its own.
+void extractor::visit(tree::frame& node) { on_default(node, tree::resource_kind::frames); }
 
 void extractor::visit(tree::text& node)
 {
