@@ -321,3 +321,35 @@ TEST(StandaloneMovies, ButtonsKeepTheirSounds)
                                           SwfTag::DefineButton, SwfTag::DefineButtonSound, SwfTag::PlaceObject,
                                           SwfTag::ShowFrame}));
 }
+
+// Movies damaged at random places: whatever of them reads is written as movies of one
+// resource or reported, without a crash (the sanitizer build watches memory), and
+// every movie written reads back in the model.
+TEST(StandaloneMovies, DamagedMoviesAreWrittenOrReported)
+{
+    TempDir dir;
+    std::uint32_t seed = 37;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const char* const movies[] = {"ruffle-avm1/click_block/test.swf", "swf-tags/DefineButtonCxformSound-MX.swf",
+                                  "swf-tags/DefineMorphShape-MX.swf", "swf-tags/DefineFont-MX.swf"};
+    std::size_t written = 0;
+    for (const char* name : movies) {
+        const auto original = ReadBytes(CorpusPath(name));
+        for (int round = 0; round < 20; ++round) {
+            auto bytes = original;
+            for (int k = 0; k < 1 + round % 4; ++k)
+                bytes[21 + next() % (bytes.size() - 21)] ^= static_cast<std::uint8_t>(1 + next() % 255);
+            RecordingInterface log;
+            const auto out = dir / (std::to_string(round) + name);
+            if (!Extract(bytes, AllIn(0), out, log)) {
+                EXPECT_FALSE(log.warnings.empty()) << name << " round " << round;
+                continue;
+            }
+            for (const auto& file : FilesEndingIn(out, ".swf")) {
+                EXPECT_TRUE(ReadMovie(ReadBytes(file)).ok) << file;
+                ++written;
+            }
+        }
+    }
+    EXPECT_GE(written, 100u);
+}
