@@ -308,8 +308,9 @@ TEST(StandaloneMovies, ADocumentThatCannotBeSavedIsReported)
     EXPECT_EQ(FilesBelow(dir.Path()), std::vector<std::string>{});
 }
 
-// A button's movie keeps the sounds it plays: the sound's definition before the
-// button, its DefineButtonSound after it.
+// A button's movie keeps the colour transform and the sounds that the movie adds to
+// it: the sound's definition before the button, its DefineButtonCxform and
+// DefineButtonSound after it.
 TEST(StandaloneMovies, ButtonsKeepTheirSounds)
 {
     const Written out(ReadBytes(CorpusPath("swf-tags/DefineButtonCxformSound-MX.swf")), resource_kind::buttons);
@@ -318,7 +319,8 @@ TEST(StandaloneMovies, ButtonsKeepTheirSounds)
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(TagCodes(*ReadFile(files[0]).swf),
               (std::vector<std::uint16_t>{SwfTag::SetBackgroundColor, SwfTag::DefineShape, SwfTag::DefineSound,
-                                          SwfTag::DefineButton, SwfTag::DefineButtonSound, SwfTag::PlaceObject,
+                                          SwfTag::DefineButton, SwfTag::DefineButtonCxform,
+                                          SwfTag::DefineButtonSound, SwfTag::PlaceObject,
                                           SwfTag::ShowFrame}));
 }
 

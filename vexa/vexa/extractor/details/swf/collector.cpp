@@ -104,15 +104,17 @@ void collector::visit(tree::button& node)
     for (int i = 0; records && i < records->GetSize(); ++i)
         if (auto* record = dynamic_cast<CButtonRecord*>(records->GetItem(i)))
             collect_placed(record->m_CharacterID);
-    // The sounds go with the button, so that it still plays them.
-    for (CDefineButtonSoundTag* sounds : node.get_sound_tags())
-        for (std::uint16_t id : {sounds->m_ButtonSoundChar0, sounds->m_ButtonSoundChar1, sounds->m_ButtonSoundChar2,
-                                 sounds->m_ButtonSoundChar3})
-            if (id != 0)
-                collect_placed(id);
+    // Its colour transform and sounds go with the button, so that it still shows and
+    // plays them.
+    for (CTag* added : node.get_added_tags())
+        if (auto* sounds = dynamic_cast<CDefineButtonSoundTag*>(added))
+            for (std::uint16_t id : {sounds->m_ButtonSoundChar0, sounds->m_ButtonSoundChar1,
+                                     sounds->m_ButtonSoundChar2, sounds->m_ButtonSoundChar3})
+                if (id != 0)
+                    collect_placed(id);
     visit(static_cast<tree::identified&>(node));
-    for (CDefineButtonSoundTag* sounds : node.get_sound_tags())
-        store(*sounds);
+    for (CTag* added : node.get_added_tags())
+        store(*added);
 }
 
 void collector::collect_placed(CTag& tag)
