@@ -261,6 +261,25 @@ TEST(StandaloneMovies, FramesDefineEveryCharacterTheirPlaceTagsName)
                                           SwfTag::ShowFrame}));
 }
 
+// A shape's movie opens with the movie's attributes and background, and shows the
+// shape on a stage of its bounds.
+TEST(StandaloneMovies, ShapesKeepTheMoviesAttributesAndFitTheStage)
+{
+    const Written out(ReadBytes(CorpusPath("swf-tags/DefineShape.swf")), resource_kind::shapes);
+    ASSERT_TRUE(out.ok);
+    const ReadMovie read = ReadFile(out / "Shapes/Shape 1.swf");
+    EXPECT_EQ(TagCodes(*read.swf), (std::vector<std::uint16_t>{SwfTag::FileAttributes, SwfTag::SetBackgroundColor,
+                                                               SwfTag::DefineShape, SwfTag::PlaceObject,
+                                                               SwfTag::ShowFrame}));
+    const auto* shape = dynamic_cast<const CShapeTag*>(read.swf->m_Tags->GetTag(2));
+    ASSERT_NE(shape, nullptr);
+    const CRectItem& stage = *read.swf->m_Header->m_FrameRect;
+    EXPECT_EQ(stage.m_Xmin, shape->m_ShapeBounds->m_Xmin);
+    EXPECT_EQ(stage.m_Xmax, shape->m_ShapeBounds->m_Xmax);
+    EXPECT_EQ(stage.m_Ymin, shape->m_ShapeBounds->m_Ymin);
+    EXPECT_EQ(stage.m_Ymax, shape->m_ShapeBounds->m_Ymax);
+}
+
 // A bitmap is shown by a rectangle of its size filled with it, with the id after the
 // bitmap's; a DefineBits brings the movie's JPEG tables. A rectangle wider than one
 // edge record reaches is drawn in several.

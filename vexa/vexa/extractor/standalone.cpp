@@ -85,6 +85,13 @@ bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& o
     // The count is known once the frames are written.
     const unsigned long count_at = out.GetPosition();
     ok = out.WriteU16(0) && ok;
+    // A movie's attributes open it; the resource's movie keeps them.
+    const CTagsItem& tags = *tree.get_document().m_Tags;
+    for (int i = 0; i < tags.GetSize(); ++i)
+        if (tags.GetTag(i)->m_TagCode == SwfTag::FileAttributes) {
+            ok = details::swf::store_tag(*tags.GetTag(i), out) && ok;
+            break;
+        }
     if (CTag* background = tree.get_background())
         ok = details::swf::store_tag(*background, out) && ok;
     if (CTag* tables = tree.get_jpeg_tables())
