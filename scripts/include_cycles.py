@@ -52,7 +52,7 @@ ROOMS = {
     "pi_code": (("pi_code/source",), "pi_code/source", ("LowCore",)),
     "testing": (("testing/source",), "testing/source", ("LowCore", "platform")),
     "flaer": (("flaer/source",), "flaer/source", ("fla", "as2", "swc", "LowCore", "platform")),
-    "vexa": (("vexa/vexa",), "vexa/vexa", ("media", "pi_code", "as2", "LowCore", "platform")),
+    "vexa": (("vexa/vexa",), "vexa/vexa", ("flaer", "media", "pi_code", "as2", "LowCore", "platform")),
     "swc": (("swc/source",), "swc/source", ("fla",)),
     "appbase": (("appbase/source",), "appbase/source", ("flaer",)),
     "app": (("app/source",), "app/source", ("appbase", "vexa", "swc")),

@@ -119,8 +119,8 @@ TEST(ExtractJob, ASoundJobWritesTheChosenKindsAndLogsEachObject)
     EXPECT_EQ(log.back(), "SWF objects extraction complete.");
     EXPECT_NE(std::find(log.begin(), log.end(), "Extracting Images/Image 5..."), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "Extracting Texts/Dynamic text 10..."), log.end());
-    EXPECT_NE(std::find(log.begin(), log.end(), "Shapes: the FLA export is not available yet; the group is left out."),
-              log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "Extracting Shapes/Shape 1..."), log.end());
+    EXPECT_TRUE(std::filesystem::exists(job.services.dir / "out/Shapes/Shape 1.fla"));
     EXPECT_TRUE(std::filesystem::exists(job.services.dir / "out/Images/Image 5.png"));
     EXPECT_TRUE(std::filesystem::exists(job.services.dir / "out/Texts/Dynamic text 10.txt"));
     EXPECT_EQ(job.view.progress.back(), 100);

@@ -167,8 +167,8 @@ TEST(JobOutcome, FailuresSayWhyAndSuccessLinesSayWhatHappened)
          "Not a directory", ""},
         {"no file could be written", {"extract", "--images", "png", "-o", (dir / "blocked").string(), images}, 1,
          "Images/Image 1 was not written: the file cannot be written: Is a directory.", ""},
-        {"kinds not available yet", {"extract", "--all", "-o", (dir / "s").string(), shapes}, 0,
-         "warning: Shapes: ", "Nothing was extracted: the chosen kinds this movie holds cannot be extracted"},
+        {"every kind", {"extract", "--all", "--shapes", "fla", "-o", (dir / "s").string(), shapes}, 0,
+         "Extracting Shapes/Shape 1...", "Output folder: " + (dir / "s").string()},
         {"kinds remembered", {"extract", "-o", (dir / "r").string(), images}, 0,
          "Kinds: images png (chosen last time", "Output folder: " + (dir / "r").string()},
     };

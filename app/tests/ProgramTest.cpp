@@ -171,7 +171,8 @@ TEST(Program, MoviesOfOneNameDoNotOverwriteEachOther)
 TEST(Program, EachMovieLogsUnderItsOwnStartAndFailuresSayWhy)
 {
     TempDir dir;
-    const std::string sample = testing_support::CorpusPath("ruffle-avm1/click_block/test.swf").string();
+    // A movie with ActionScript 3 code, which the extraction warns about.
+    const std::string sample = testing_support::CorpusPath("swf-tags/DefineSound.swf").string();
     std::ofstream(dir / "file") << "not a folder";
     UseFolders(dir / "config");
     NotTheFirstRun(dir / "config");
@@ -206,7 +207,7 @@ TEST(Program, EachMovieLogsUnderItsOwnStartAndFailuresSayWhy)
         }
     }
     EXPECT_EQ(movies, 2) << sound.out;
-    EXPECT_TRUE(Has(sound.out, "warning: Shapes: ")) << sound.out;
+    EXPECT_TRUE(Has(sound.out, "warning: ActionScript 3 is not extracted")) << sound.out;
 
     const auto failed = merged((dir / "file/sub").string());
     EXPECT_EQ(failed.status, 1) << failed.out;

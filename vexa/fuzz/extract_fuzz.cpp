@@ -29,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     codes[index_of(resource_kind::texts)] = static_cast<vexa::extractor::format>(2 + size % 3);
     codes[index_of(resource_kind::scripts)] =
         static_cast<vexa::extractor::format>(vexa::extractor::script_actionscript + size % 4);
+    // The movies of one resource, or their documents.
+    for (resource_kind kind : {resource_kind::shapes, resource_kind::morphs, resource_kind::fonts,
+                               resource_kind::buttons, resource_kind::sprites, resource_kind::frames})
+        codes[index_of(kind)] = static_cast<vexa::extractor::format>((size >> 1) % 2);
     CSWFStream stream;
     stream.WriteBuf(data, static_cast<unsigned long>(size));
     const std::filesystem::path out = testing_support::FuzzScratchFolder("extract-fuzz") / "out";

@@ -60,14 +60,13 @@ TEST(Extraction, EachGroupGoesToItsFolderInPoolOrder)
                               {resource_kind::sounds, 2},
                               {resource_kind::morphs, 1}});
     ASSERT_TRUE(Extract(bytes, codes, dir.Path(), log));
-    EXPECT_EQ(FilesBelow(dir.Path()),
-              (std::vector<std::string>{"Images/Image 1.png", "Texts/Dynamic text 9.html", "Texts/Static text 4.html"}));
-    EXPECT_EQ(log.messages, (std::vector<std::string>{"Extracting Images/Image 1...", "Extracting Texts/Static text 4...",
+    EXPECT_EQ(FilesBelow(dir.Path()), (std::vector<std::string>{"Images/Image 1.png", "Shapes/Shape 2.swf",
+                                                                "Texts/Dynamic text 9.html", "Texts/Static text 4.html"}));
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"Extracting Images/Image 1...", "Extracting Shapes/Shape 2...",
+                                                      "Extracting Texts/Static text 4...",
                                                       "Extracting Texts/Dynamic text 9..."}));
-    // A chosen format that is not there yet is said once for its group; groups
-    // without resources say nothing and get no folder.
-    EXPECT_EQ(log.warnings,
-              (std::vector<std::string>{"Shapes: the stand-alone SWF export is not available yet; the group is left out."}));
+    // Groups without resources say nothing and get no folder.
+    EXPECT_EQ(log.warnings, std::vector<std::string>{});
     ASSERT_FALSE(log.percents.empty());
     EXPECT_EQ(log.percents.back(), 100);
     EXPECT_TRUE(std::is_sorted(log.percents.begin(), log.percents.end()));

@@ -5,19 +5,25 @@
 #include "extractor/image.h"
 #include "extractor/script.h"
 #include "extractor/sound.h"
+#include "extractor/standalone.h"
 #include "extractor/text.h"
 #include "extractor/video.h"
 #include "progress/progress.h"
 #include "tree/as/action.h"
+#include "tree/button.h"
+#include "tree/font.h"
 #include "tree/image.h"
 #include "tree/namer.h"
+#include "tree/shape.h"
 #include "tree/sound.h"
+#include "tree/sprite.h"
 #include "tree/swf.h"
 #include "tree/text.h"
 #include "tree/timeline.h"
 #include "tree/video.h"
 
 #include "base/Interface.h"
+#include "flaer/options/Tuning.h"
 #include "movie/SWF.h"
 #include "core/SWFMessageSinks.h"
 #include "display/Sprites.h"
@@ -139,15 +145,10 @@ const char* group_label(tree::resource_kind kind)
 
 const char* missing_format(tree::resource_kind kind, format code)
 {
-    using tree::resource_kind;
-    if (kind == resource_kind::scripts)
+    // Every other group writes an FLA document for any code that is not its own.
+    if (kind == tree::resource_kind::scripts)
         return code >= script_actionscript && code <= script_pcode_hex ? nullptr : "this script format";
-    const bool native = code >= 2 && code <= 4;
-    if ((kind == resource_kind::images || kind == resource_kind::sounds) && code == 2)
-        return nullptr;
-    if ((kind == resource_kind::texts || kind == resource_kind::video) && native)
-        return nullptr;
-    return code == 0 ? "the stand-alone SWF export" : "the FLA export";
+    return nullptr;
 }
 
 void add_pool_content(const tree::pool_base& pool, std::vector<tree::resource*>& out)
@@ -168,7 +169,7 @@ void send_extracting(CInterface& interface, const std::string& relative)
 }
 
 extractor::extractor(const format_codes& formats, CInterface& interface)
-    : m_formats(formats), m_interface(interface)
+    : m_formats(formats), m_tuning(std::make_unique<Tavro::Tuning>()), m_interface(interface)
 {
 }
 
@@ -211,18 +212,79 @@ void extractor::report(bool written, const std::string& why)
     m_interface.SendWarning("%s was not written: %s.", m_current.c_str(), why.c_str());
 }
 
+void extractor::on_default(tree::resource& node, tree::resource_kind kind)
+{
+    on_default(node, m_formats[tree::index_of(kind)], common(kind, node));
+}
+
+void extractor::on_default(tree::resource& node, format code, const OutputPath& path)
+{
+    std::string why;
+    bool written = false;
+    if (code == 0) {
+        written = extract_swf(node, *m_task, path, true, why);
+    } else {
+        // The step is the resource's whether the conversion ends well, badly or in an
+        // exception.
+        struct step_after {
+            progress::progress& task;
+            ~step_after() { task.step(); }
+        } step{*m_task};
+        written = extract_fla(node, *m_tuning, path, m_interface, why);
+    }
+    report(written, why);
+}
+
 void extractor::visit(tree::image& node)
 {
     const OutputPath path = common(tree::resource_kind::images, node);
+    const format code = m_formats[tree::index_of(tree::resource_kind::images)];
+    if (code != 2)
+        return on_default(node, code, path);
     std::string why;
     const bool written = extract_image(node, *m_task, path, why);
     report(written, why);
 }
 
+void extractor::visit(tree::font& node) { on_default(node, tree::resource_kind::fonts); }
+
+void extractor::visit(tree::shape& node) { on_default(node, tree::resource_kind::shapes); }
+
+void extractor::visit(tree::morph& node) { on_default(node, tree::resource_kind::morphs); }
+
+void extractor::visit(tree::button& node) { on_default(node, tree::resource_kind::buttons); }
+
+void extractor::visit(tree::sprite& node)
+{
+    const format frames = m_formats[tree::index_of(tree::resource_kind::frames)];
+    const auto& list = node.get_frames();
+    if (frames != skip && !list.empty()) {
+        m_task->set_total(m_task->get_total() + static_cast<std::uint32_t>(list.size()));
+        m_task->notify_impl(m_task->get_position(), m_task->get_total());
+    }
+    const OutputPath path = common(tree::resource_kind::sprites, node);
+    // The sprite's frames go into a folder of the sprite's name beside its file.
+    const std::string folder = m_current;
+    on_default(node, m_formats[tree::index_of(tree::resource_kind::sprites)], path);
+    if (frames == skip || list.empty())
+        return;
+    m_output->make_folder(folder);
+    for (const auto& f : list) {
+        m_current = folder + "/" + m_output->unique_stem(folder, tree::namer().get_name(*f));
+        send_extracting(m_interface, m_current);
+        on_default(*f, frames, m_output->full(m_current));
+    }
+}
+
+// The frames group lists the main movie's frames; a sprite writes its own.
+void extractor::visit(tree::frame& node) { on_default(node, tree::resource_kind::frames); }
+
 void extractor::visit(tree::text& node)
 {
     const OutputPath path = common(tree::resource_kind::texts, node);
     const format code = m_formats[tree::index_of(tree::resource_kind::texts)];
+    if (code < 2 || code > 4)
+        return on_default(node, code, path);
     const text_format kind = code == 3 ? text_format::html : code == 4 ? text_format::rtf : text_format::txt;
     std::string why;
     const bool written = extract_text(node, *m_task, path, kind, why);
@@ -232,13 +294,16 @@ void extractor::visit(tree::text& node)
 void extractor::visit(tree::video& node)
 {
     const OutputPath path = common(tree::resource_kind::video, node);
+    const format code = m_formats[tree::index_of(tree::resource_kind::video)];
+    if (code < 2 || code > 4)
+        return on_default(node, code, path);
     const double rate = node.get_swf().get_header().m_FrameRate.ToDouble();
     if (!(rate > 0) && !node.get_frames().empty())
         m_interface.SendWarning("%s: the movie's frame rate is 0; the video is timed at %g frames per second.",
                                 m_current.c_str(), default_frame_rate);
     std::string why;
     bool written = false;
-    switch (m_formats[tree::index_of(tree::resource_kind::video)]) {
+    switch (code) {
     case 2: written = extract_video(node, *m_task, path, "avi", ".avi", why); break;
     case 3: written = extract_video(node, *m_task, path, "mpeg1video", ".mpg", why); break;
     default: written = extract_flv(node, *m_task, path, why); break;
@@ -253,6 +318,9 @@ void extractor::visit(tree::streaming_sound& node) { on_sound(node); }
 void extractor::on_sound(tree::sound& sound)
 {
     const OutputPath path = common(tree::resource_kind::sounds, sound.cast_to_resource());
+    const format code = m_formats[tree::index_of(tree::resource_kind::sounds)];
+    if (code != 2)
+        return on_default(sound.cast_to_resource(), code, path);
     std::string why;
     const bool written = extract_sound(sound, *m_task, path, why);
     report(written, why);

@@ -15,6 +15,10 @@
 class CInterface;
 class CSWFStream;
 
+namespace Tavro {
+class Tuning;
+}
+
 namespace progress {
 class progress;
 }
@@ -53,8 +57,7 @@ void add_pool_content(const tree::pool_base& pool, std::vector<tree::resource*>&
 
 void send_extracting(CInterface& interface, const std::string& relative);
 
-// What a group's code asks for that this program cannot write yet, or null when it
-// can.
+// What a group's code asks for that this program cannot write, or null when it can.
 const char* missing_format(tree::resource_kind kind, format code);
 
 // Walks the resources of a job: gives each its folder and file name, announces it
@@ -77,11 +80,20 @@ public:
 private:
     using tree::visitor::visit;
     void visit(tree::image& node) override;
+    void visit(tree::font& node) override;
+    void visit(tree::shape& node) override;
+    void visit(tree::morph& node) override;
     void visit(tree::text& node) override;
     void visit(tree::video& node) override;
+    void visit(tree::sprite& node) override;
+    void visit(tree::button& node) override;
     void visit(tree::event_sound& node) override;
     void visit(tree::streaming_sound& node) override;
+    void visit(tree::frame& node) override;
     void on_sound(tree::sound& sound);
+    // The group's movie of one resource (code 0) or its FLA document (any other code).
+    void on_default(tree::resource& node, tree::resource_kind kind);
+    void on_default(tree::resource& node, format code, const OutputPath& path);
     // A top-level node of the script tree: its file and everything below it.
     void visit(tree::as::action& node) override;
 
@@ -92,6 +104,8 @@ private:
     void report(bool written, const std::string& why);
 
     format_codes m_formats;
+    // The options of the FLA exports: the defaults.
+    std::unique_ptr<Tavro::Tuning> m_tuning;
     std::array<bool, tree::resource_kind_count> m_folder_made{};
     CInterface& m_interface;
     std::unique_ptr<progress::progress> m_task;

@@ -54,11 +54,18 @@ std::uint32_t button::id_of(const CTag& tag)
     return 0;
 }
 
+void button::add_cxform(swf& tree, CTag* tag)
+{
+    if (button* target = tree.get_buttons().find(tag->GetCharacterId()))
+        target->m_added_tags.push_back(tag);
+}
+
 void button::add_sound(swf& tree, CDefineButtonSoundTag* tag)
 {
     button* target = tree.get_buttons().find(tag->m_ButtonID);
     if (!target)
         return;
+    target->m_added_tags.push_back(tag);
     const std::uint16_t ids[] = {tag->m_ButtonSoundChar0, tag->m_ButtonSoundChar1, tag->m_ButtonSoundChar2,
                                  tag->m_ButtonSoundChar3};
     const std::uint8_t states[] = {UP, OVER, DOWN, HIT};

@@ -32,6 +32,12 @@ public:
     const std::vector<std::pair<placeable*, std::uint8_t>>& get_records() const { return m_records; }
     // The sounds the button plays and the states that play them, in order of first use.
     const std::vector<std::pair<event_sound*, std::uint8_t>>& get_sounds() const { return m_sounds; }
+    // Keeps a DefineButtonCxform with the button of its id; nothing when the movie has
+    // defined no button of that id yet.
+    static void add_cxform(swf& tree, CTag* tag);
+    // The DefineButtonCxform and DefineButtonSound tags that add to the button, in the
+    // movie's order.
+    const std::vector<CTag*>& get_added_tags() const { return m_added_tags; }
     std::uint8_t get_flags();
     // The button's scripts, or null when it has none; the script tree owns them.
     as::button_action* get_action() const { return m_action; }
@@ -43,6 +49,7 @@ protected:
 private:
     std::vector<std::pair<placeable*, std::uint8_t>> m_records;
     std::vector<std::pair<event_sound*, std::uint8_t>> m_sounds;
+    std::vector<CTag*> m_added_tags;
     std::uint8_t m_flags = 0;
     as::button_action* m_action = nullptr;
 };

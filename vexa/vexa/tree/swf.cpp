@@ -116,6 +116,9 @@ void swf::add_tag(CTag* tag)
     case SwfTag::DefineSound:
         place_in(m_event_sounds, adopt(std::make_unique<event_sound>(*this, tag)));
         break;
+    case SwfTag::DefineButtonCxform:
+        button::add_cxform(*this, tag);
+        break;
     case SwfTag::DefineButtonSound:
         if (auto* sound = dynamic_cast<CDefineButtonSoundTag*>(tag))
             button::add_sound(*this, sound);

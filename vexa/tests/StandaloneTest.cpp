@@ -1,0 +1,376 @@
+#include "ExtractSupport.h"
+#include "MediaJudge.h"
+#include "MovieBuilder.h"
+#include "StandaloneJudge.h"
+
+#include "SwfTestSupport.h"
+#include "TestSupport.h"
+
+#include "core/TagTable.h"
+#include "display/DisplayList.h"
+#include "movie/SWF.h"
+#include "shapes/Shapes.h"
+#include "text/Texts.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace movie_builder;
+using testing_support::CorpusPath;
+using testing_support::ReadBytes;
+using testing_support::ReadMovie;
+using testing_support::TempDir;
+using vexa::tree::resource_kind;
+
+namespace {
+
+// Every group but the scripts in one format.
+vexa::extractor::format_codes AllIn(int code)
+{
+    vexa::extractor::format_codes codes;
+    codes.fill(code);
+    codes[vexa::tree::index_of(resource_kind::scripts)] = vexa::extractor::skip;
+    return codes;
+}
+
+// The files below a folder without their extensions.
+std::set<std::string> Stems(const std::filesystem::path& folder)
+{
+    std::set<std::string> out;
+    for (const std::string& f : FilesBelow(folder))
+        out.insert(std::filesystem::path(f).replace_extension().string());
+    return out;
+}
+
+// The tags of a movie read with the object model, by code.
+std::vector<std::uint16_t> TagCodes(const CSWF& swf)
+{
+    std::vector<std::uint16_t> out;
+    for (int i = 0; i < swf.m_Tags->GetSize(); ++i)
+        out.push_back(swf.m_Tags->GetTag(i)->m_TagCode);
+    return out;
+}
+
+ReadMovie ReadFile(const std::filesystem::path& file)
+{
+    ReadMovie movie(ReadBytes(file));
+    EXPECT_TRUE(movie.ok) << file << "\n" << movie.Reports();
+    return movie;
+}
+
+} // namespace
+
+// Movies with shapes, morphs, fonts, texts, bitmaps, buttons, sprites, sounds and
+// frames of every sort: each resource becomes a movie that python3-yaswfp reads with
+// its length, its frame count and an End tag, placing only what it defined before,
+// and the same resource becomes a document the compound-file readers open.
+TEST(StandaloneMovies, EveryKindOfCorpusMoviesAsMovieAndAsDocument)
+{
+    const char* const movies[] = {
+        "ruffle-avm1/click_block/test.swf",                  "ruffle-avm1/clone_sprite_types/test.swf",
+        "ruffle-avm1/focus_mouse/test.swf",                  "ruffle-avm1/sound/test.swf",
+        "swf-tags/DefineButtonCxformSound-MX.swf",           "swf-tags/DefineMorphShape-MX.swf",
+        "swf-tags/DefineFont-MX.swf",                        "swf-tags/DefineText2-MX.swf",
+        "swf-tags/DefineBits-JpegTables-MX.swf",             "swf-tags/DefineBitsJpeg2-MX.swf",
+        "swf-tags/DefineBitsLossless.swf",                   "swf-tags/DefineSound.swf",
+        "swf-tags/SoundStreamHead2.swf",                     "swf-tags/DefineButton-MX.swf",
+    };
+    TempDir dir;
+    for (std::size_t i = 0; i < std::size(movies); ++i) {
+        SCOPED_TRACE(movies[i]);
+        const auto bytes = ReadBytes(CorpusPath(movies[i]));
+        const std::string id = std::to_string(i);
+        RecordingInterface swfLog, flaLog;
+        ASSERT_TRUE(Extract(bytes, AllIn(0), dir / "swf" / id, swfLog));
+        ASSERT_TRUE(Extract(bytes, AllIn(1), dir / "fla" / id, flaLog));
+        EXPECT_EQ(swfLog.warnings, std::vector<std::string>{});
+        EXPECT_EQ(flaLog.warnings, std::vector<std::string>{});
+        EXPECT_EQ(Stems(dir / "swf" / id), Stems(dir / "fla" / id));
+    }
+    const auto passed = JudgeExtraction(dir / "swf");
+    for (const char* group : {"Images", "Shapes", "Moprhs", "Fonts", "Texts", "Sounds", "Buttons", "Sprites", "Frames"})
+        EXPECT_GE(passed.count(group) ? passed.at(group) : 0, 2u) << group;
+    const auto documents = JudgeExtraction(dir / "fla");
+    EXPECT_EQ(documents.at("fla"), FilesEndingIn(dir / "swf", ".swf").size());
+}
+
+// A movie ffmpeg made, with Sorenson video and MP3 stream sound: the movie of its
+// video and the movie of its stream sound decode in ffmpeg to the very pictures and
+// samples of the whole movie, and each counts the frames it shows.
+TEST(StandaloneMovies, VideoAndStreamSoundDecodeAsTheMoviesOwn)
+{
+    TempDir dir;
+    const auto original =
+        media_judge::FfmpegMovie(dir.Path(), "movie.swf", 10, {"-c:v", "flv1", "-c:a", "libmp3lame"});
+    RecordingInterface log;
+    const auto out = dir / "out";
+    ASSERT_TRUE(Extract(ReadBytes(original), Codes({{resource_kind::video, 0}, {resource_kind::sounds, 0}}), out, log));
+    EXPECT_EQ(log.warnings, std::vector<std::string>{});
+    const auto videos = FilesEndingIn(out / "Videos", ".swf");
+    const auto sounds = FilesEndingIn(out / "Sounds", ".swf");
+    ASSERT_EQ(videos.size(), 1u);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(media_judge::PictureHashes(videos[0]), media_judge::PictureHashes(original));
+    EXPECT_EQ(media_judge::DecodedSamples(sounds[0]), media_judge::DecodedSamples(original));
+    for (const auto& [file, verdict] : JudgeStandalone({videos[0], sounds[0]}))
+        EXPECT_EQ(VerdictField(verdict, "frames"), 10) << file << ": " << verdict;
+}
+
+namespace {
+
+// The movie a one-group extraction wrote for one resource, read with the model.
+struct Written {
+    TempDir dir;
+    RecordingInterface log;
+    bool ok = false;
+
+    Written(const Bytes& movie, resource_kind kind, int code = 0)
+    {
+        ok = Extract(movie, Codes({{kind, code}}), dir.Path(), log);
+    }
+    std::filesystem::path operator/(const std::string& relative) const { return dir.Path() / relative; }
+};
+
+const CTextTag* FindText(const CSWF& swf)
+{
+    for (int i = 0; i < swf.m_Tags->GetSize(); ++i)
+        if (auto* text = dynamic_cast<const CTextTag*>(swf.m_Tags->GetTag(i)))
+            return text;
+    return nullptr;
+}
+
+} // namespace
+
+// A font's movie shows its glyphs in a grid of rows that each start at their own
+// offset. The offsets are signed 16-bit numbers: past 992 glyphs the rows of 1024
+// twips would run over them, so the cells get smaller. The glyphs are light on a dark
+// background, and dark on a light one or on none.
+TEST(StandaloneMovies, FontsLayTheirGlyphsInAGridThatFits)
+{
+    struct Case {
+        int glyphs;
+        int background;   // 0xRRGGBB, -1 for none
+        std::uint32_t columns, rows;
+        std::int32_t cell;
+        int color;
+    };
+    const Case cases[] = {
+        {10, -1, 4, 3, 1024, 0},         {10, 0x000000, 4, 3, 1024, 0xFFFFFF}, {10, 0x202020, 4, 3, 1024, 0xFFFFFF},
+        {10, 0xFFFFFF, 4, 3, 1024, 0},   {1, -1, 1, 1, 1024, 0},               {992, -1, 32, 31, 1024, 0},
+        {993, -1, 32, 32, 1023, 0},      {4000, 0x000000, 64, 63, 520, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.glyphs) + " glyphs, background " + std::to_string(c.background));
+        std::vector<TagRecord> tags;
+        if (c.background >= 0)
+            tags.push_back(background(c.background >> 16, (c.background >> 8) & 0xFF, c.background & 0xFF));
+        tags.push_back(font1(7, c.glyphs));
+        tags.push_back(show_frame());
+        const Written out(movie(tags), resource_kind::fonts);
+        ASSERT_TRUE(out.ok);
+        const auto file = out / "Fonts/Font 7.swf";
+        EXPECT_EQ(JudgeStandalone({file}).at(file.string()).rfind("ok frames=1 ", 0), 0u);
+        const ReadMovie read = ReadFile(file);
+        const CRectItem& stage = *read.swf->m_Header->m_FrameRect;
+        EXPECT_EQ(stage.m_Xmax - stage.m_Xmin, static_cast<std::int32_t>(c.columns) * c.cell);
+        EXPECT_EQ(stage.m_Ymax - stage.m_Ymin, static_cast<std::int32_t>(c.rows) * c.cell);
+        const CTextTag* text = FindText(*read.swf);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->m_CharacterId, 8);
+        std::vector<std::int32_t> rows;
+        std::uint32_t glyphs = 0, lastRun = 0;
+        std::int32_t lastX = 0;
+        for (int i = 0; i < text->m_TextRecords->GetSize(); ++i) {
+            const CSWFItem* part = text->m_TextRecords->GetItem(i);
+            if (auto* style = dynamic_cast<const CTextRecordType1Item*>(part)) {
+                ASSERT_TRUE(style->m_StyleFlagsHasYOffset && style->m_StyleFlagsHasXOffset && style->m_TextColor);
+                EXPECT_EQ(style->m_TextColor->GetColor(), c.color == 0 ? 0 : 0xFFFFFF);
+                EXPECT_EQ(style->m_TextHeight, c.cell);
+                rows.push_back(style->m_YOffset);
+                lastX = style->m_XOffset;
+            } else if (auto* run = dynamic_cast<const CTextRecordType0Item*>(part)) {
+                lastRun = static_cast<std::uint32_t>(run->GetSize());
+                glyphs += lastRun;
+            }
+        }
+        EXPECT_EQ(glyphs, static_cast<std::uint32_t>(c.glyphs));
+        ASSERT_EQ(rows.size(), c.rows);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            EXPECT_EQ(rows[r], static_cast<std::int32_t>(r + 1) * c.cell);
+        // The last row, shorter than the others, is centred.
+        EXPECT_EQ(lastX, static_cast<std::int32_t>(c.columns - lastRun) * c.cell / 2);
+    }
+}
+
+// Sprites that show themselves or each other are written once each and end; sprites
+// inside each other deeper than the nesting cap are refused with the reason, the
+// others are written.
+TEST(StandaloneMovies, SpritesInsideThemselvesEndAndDeepNestingIsRefused)
+{
+    {
+        const Written out(movie({define_sprite(1, {place(1, 1), show_frame()}),
+                                 define_sprite(2, {place(3, 1), show_frame()}),
+                                 define_sprite(3, {place(2, 1), show_frame()}), show_frame()}),
+                          resource_kind::sprites);
+        ASSERT_TRUE(out.ok);
+        EXPECT_EQ(out.log.warnings, std::vector<std::string>{});
+        for (const char* name : {"Sprites/Sprite 1.swf", "Sprites/Sprite 2.swf", "Sprites/Sprite 3.swf"}) {
+            const ReadMovie read = ReadFile(out / name);
+            std::multiset<std::uint32_t> defined;
+            for (int i = 0; i < read.swf->m_Tags->GetSize(); ++i)
+                if (read.swf->m_Tags->GetTag(i)->m_TagCode == SwfTag::DefineSprite)
+                    defined.insert(read.swf->m_Tags->GetTag(i)->GetCharacterId());
+            EXPECT_EQ(defined.size(), std::string(name) == "Sprites/Sprite 1.swf" ? 1u : 2u) << name;
+            EXPECT_EQ(std::set<std::uint32_t>(defined.begin(), defined.end()).size(), defined.size()) << name;
+        }
+    }
+    std::vector<TagRecord> nested = {define_sprite(1, {show_frame()})};
+    for (std::uint16_t id = 2; id <= 66; ++id)
+        nested.push_back(define_sprite(id, {place(id - 1, 1), show_frame()}));
+    nested.push_back(show_frame());
+    const Written out(movie(nested), resource_kind::sprites);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.log.warnings,
+              (std::vector<std::string>{
+                  "Sprites/Sprite 65 was not written: its sprites and buttons nest more than 64 levels deep.",
+                  "Sprites/Sprite 66 was not written: its sprites and buttons nest more than 64 levels deep.",
+                  "2 of 66 resources were not written."}));
+    const auto file = out / "Sprites/Sprite 64.swf";
+    EXPECT_EQ(VerdictField(JudgeStandalone({file}).at(file.string()), "defines"), 64);
+    EXPECT_FALSE(std::filesystem::exists(out / "Sprites/Sprite 65.swf"));
+}
+
+// A frame writes every place tag that built what it shows: where a later tag put a
+// new character at a depth, the character the first tag placed is defined too. The
+// sounds it starts are defined and started.
+TEST(StandaloneMovies, FramesDefineEveryCharacterTheirPlaceTagsName)
+{
+    const Written out(movie({shape3(1), shape3(2), define_sound(3), place2(1, 1), show_frame(), place2(1, 2),
+                             start_sound(3), show_frame()}),
+                      resource_kind::frames);
+    ASSERT_TRUE(out.ok);
+    const auto file = out / "Frames/Frame 1.swf";
+    const std::string verdict = JudgeStandalone({file}).at(file.string());
+    EXPECT_EQ(verdict.rfind("ok ", 0), 0u) << verdict;
+    EXPECT_EQ(VerdictField(verdict, "places"), 2);
+    EXPECT_EQ(VerdictField(verdict, "defines"), 3);
+    EXPECT_EQ(TagCodes(*ReadFile(file).swf),
+              (std::vector<std::uint16_t>{SwfTag::DefineShape3, SwfTag::DefineShape3, SwfTag::DefineSound,
+                                          SwfTag::PlaceObject2, SwfTag::PlaceObject2, SwfTag::StartSound,
+                                          SwfTag::ShowFrame}));
+}
+
+// A shape's movie opens with the movie's attributes and background, and shows the
+// shape on a stage of its bounds.
+TEST(StandaloneMovies, ShapesKeepTheMoviesAttributesAndFitTheStage)
+{
+    const Written out(ReadBytes(CorpusPath("swf-tags/DefineShape.swf")), resource_kind::shapes);
+    ASSERT_TRUE(out.ok);
+    const ReadMovie read = ReadFile(out / "Shapes/Shape 1.swf");
+    EXPECT_EQ(TagCodes(*read.swf), (std::vector<std::uint16_t>{SwfTag::FileAttributes, SwfTag::SetBackgroundColor,
+                                                               SwfTag::DefineShape, SwfTag::PlaceObject,
+                                                               SwfTag::ShowFrame}));
+    const auto* shape = dynamic_cast<const CShapeTag*>(read.swf->m_Tags->GetTag(2));
+    ASSERT_NE(shape, nullptr);
+    const CRectItem& stage = *read.swf->m_Header->m_FrameRect;
+    EXPECT_EQ(stage.m_Xmin, shape->m_ShapeBounds->m_Xmin);
+    EXPECT_EQ(stage.m_Xmax, shape->m_ShapeBounds->m_Xmax);
+    EXPECT_EQ(stage.m_Ymin, shape->m_ShapeBounds->m_Ymin);
+    EXPECT_EQ(stage.m_Ymax, shape->m_ShapeBounds->m_Ymax);
+}
+
+// A bitmap is shown by a rectangle of its size filled with it, with the id after the
+// bitmap's; a DefineBits brings the movie's JPEG tables. A rectangle wider than one
+// edge record reaches is drawn in several.
+TEST(StandaloneMovies, BitmapsAreShownByARectangleOfTheirSize)
+{
+    {
+        const Written out(ReadBytes(CorpusPath("swf-tags/DefineBits-JpegTables-MX.swf")), resource_kind::images);
+        ASSERT_TRUE(out.ok);
+        const auto files = FilesEndingIn(out.dir.Path(), ".swf");
+        ASSERT_EQ(files.size(), 1u);
+        const ReadMovie read = ReadFile(files[0]);
+        auto codes = TagCodes(*read.swf);
+        codes.erase(std::remove(codes.begin(), codes.end(), SwfTag::SetBackgroundColor), codes.end());
+        EXPECT_EQ(codes, (std::vector<std::uint16_t>{SwfTag::JPEGTables, SwfTag::DefineBits, SwfTag::DefineShape,
+                                                     SwfTag::PlaceObject, SwfTag::ShowFrame}));
+    }
+    const Written out(movie({lossless(1, 9, 5, 4000, 1, Bytes(4 * 4000, 0x80)), show_frame()}), resource_kind::images);
+    ASSERT_TRUE(out.ok);
+    const auto file = out / "Images/Image 9.swf";
+    EXPECT_EQ(VerdictField(JudgeStandalone({file}).at(file.string()), "places"), 1);
+    const ReadMovie read = ReadFile(file);
+    const auto* shape = dynamic_cast<const CShapeTag*>(read.swf->m_Tags->GetTag(1));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->m_ShapeId, 10);
+    EXPECT_EQ(shape->m_ShapeBounds->m_Xmax, 80000);
+    EXPECT_EQ(read.swf->m_Header->m_FrameRect->m_Xmax, 80000);
+    std::int64_t across = 0;
+    const CShapeItem& records = *shape->m_ShapeWithStyle->m_ShapeRecords;
+    for (int i = 0; i < records.GetSize(); ++i)
+        if (auto* edge = dynamic_cast<const CStraightedEdgeRecordItem*>(records.GetItem(i)))
+            across += edge->m_DeltaX > 0 ? edge->m_DeltaX : 0;
+    EXPECT_EQ(across, 80000);
+}
+
+// An FLA document that cannot be saved is said with the conversion's reason; nothing
+// is left under its name.
+TEST(StandaloneMovies, ADocumentThatCannotBeSavedIsReported)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "Shapes/Shape 1.fla");
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(movie({shape3(1), show_frame()}), Codes({{resource_kind::shapes, 1}}), dir.Path(), log));
+    ASSERT_EQ(log.warnings.size(), 2u);
+    EXPECT_EQ(log.warnings[0], "Shapes/Shape 1 was not written: Cannot create \"Shape 1.fla\" file.");
+    EXPECT_EQ(FilesBelow(dir.Path()), std::vector<std::string>{});
+}
+
+// A button's movie keeps the colour transform and the sounds that the movie adds to
+// it: the sound's definition before the button, its DefineButtonCxform and
+// DefineButtonSound after it.
+TEST(StandaloneMovies, ButtonsKeepTheirSounds)
+{
+    const Written out(ReadBytes(CorpusPath("swf-tags/DefineButtonCxformSound-MX.swf")), resource_kind::buttons);
+    ASSERT_TRUE(out.ok);
+    const auto files = FilesEndingIn(out.dir.Path(), ".swf");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(TagCodes(*ReadFile(files[0]).swf),
+              (std::vector<std::uint16_t>{SwfTag::SetBackgroundColor, SwfTag::DefineShape, SwfTag::DefineSound,
+                                          SwfTag::DefineButton, SwfTag::DefineButtonCxform,
+                                          SwfTag::DefineButtonSound, SwfTag::PlaceObject,
+                                          SwfTag::ShowFrame}));
+}
+
+// Movies damaged at random places: whatever of them reads is written as movies of one
+// resource or reported, without a crash (the sanitizer build watches memory), and
+// every movie written reads back in the model.
+TEST(StandaloneMovies, DamagedMoviesAreWrittenOrReported)
+{
+    TempDir dir;
+    std::uint32_t seed = 37;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const char* const movies[] = {"ruffle-avm1/click_block/test.swf", "swf-tags/DefineButtonCxformSound-MX.swf",
+                                  "swf-tags/DefineMorphShape-MX.swf", "swf-tags/DefineFont-MX.swf"};
+    std::size_t written = 0;
+    for (const char* name : movies) {
+        const auto original = ReadBytes(CorpusPath(name));
+        for (int round = 0; round < 20; ++round) {
+            auto bytes = original;
+            for (int k = 0; k < 1 + round % 4; ++k)
+                bytes[21 + next() % (bytes.size() - 21)] ^= static_cast<std::uint8_t>(1 + next() % 255);
+            RecordingInterface log;
+            const auto out = dir / (std::to_string(round) + name);
+            if (!Extract(bytes, AllIn(0), out, log)) {
+                EXPECT_FALSE(log.warnings.empty()) << name << " round " << round;
+                continue;
+            }
+            for (const auto& file : FilesEndingIn(out, ".swf")) {
+                EXPECT_TRUE(ReadMovie(ReadBytes(file)).ok) << file;
+                ++written;
+            }
+        }
+    }
+    EXPECT_GE(written, 100u);
+}

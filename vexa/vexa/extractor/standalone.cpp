@@ -1,0 +1,188 @@
+#include "extractor/standalone.h"
+
+#include "extractor/details/swf/builder.h"
+#include "extractor/details/swf/collector.h"
+#include "extractor/details/swf/header_generator.h"
+#include "extractor/details/swf/store.h"
+#include "extractor/details/write.h"
+#include "progress/progress.h"
+#include "tree/swf.h"
+
+#include "base/Interface.h"
+#include "core/SWFStream.h"
+#include "core/TagTable.h"
+#include "display/DisplayList.h"
+#include "flaer/convert/Convert.h"
+#include "LowCore/media/Bitmaps.h"
+#include "movie/SWF.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+namespace vexa::extractor {
+
+namespace {
+
+// The conversion of a one-resource movie talks to no one, as a CNullInterface, but
+// keeps the first error it reports as the reason of a failure, and stops where the
+// job's own interface would stop for a cancel.
+class quiet_conversion : public CNullInterface {
+public:
+    explicit quiet_conversion(CInterface& job) : m_job(job) {}
+
+    const std::string& get_error() const { return m_error; }
+
+    void SendMessage(const char*, ...) override { m_job.StopIfCancelled(); }
+    void SendWarning(const char*, ...) override { m_job.StopIfCancelled(); }
+    int SendError(const char* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        keep(format, args);
+        va_end(args);
+        m_job.StopIfCancelled();
+        return 1;
+    }
+    void SendCriticalError(const char* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        keep(format, args);
+        va_end(args);
+        m_job.StopIfCancelled();
+    }
+    void StopIfCancelled() override { m_job.StopIfCancelled(); }
+
+private:
+    void keep(const char* format, va_list args)
+    {
+        if (!m_error.empty())
+            return;
+        char text[1024];
+        std::vsnprintf(text, sizeof text, format, args);
+        m_error = text;
+        // The reason goes into a sentence of its own.
+        if (!m_error.empty() && m_error.back() == '.')
+            m_error.pop_back();
+    }
+
+    CInterface& m_job;
+    std::string m_error;
+};
+
+} // namespace
+
+bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& out, bool fit_stage,
+                 std::string& why)
+{
+    progress::progress task(parent, 4);
+    tree::swf& tree = node.get_swf();
+
+    details::swf::header_generator header(tree.get_header());
+    header.fit(node, fit_stage);
+    bool ok = header.get_header().WriteSWF(&out);
+    // The count is known once the frames are written.
+    const unsigned long count_at = out.GetPosition();
+    ok = out.WriteU16(0) && ok;
+    // A movie's attributes open it; the resource's movie keeps them.
+    const CTagsItem& tags = *tree.get_document().m_Tags;
+    for (int i = 0; i < tags.GetSize(); ++i)
+        if (tags.GetTag(i)->m_TagCode == SwfTag::FileAttributes) {
+            ok = details::swf::store_tag(*tags.GetTag(i), out) && ok;
+            break;
+        }
+    if (CTag* background = tree.get_background())
+        ok = details::swf::store_tag(*background, out) && ok;
+    if (CTag* tables = tree.get_jpeg_tables())
+        ok = details::swf::store_tag(*tables, out) && ok;
+    if (!ok) {
+        why = "the movie's header cannot be written";
+        return false;
+    }
+    task.step();
+
+    details::swf::collector collect(out, tree);
+    collect(node);
+    if (!collect.get_failure().empty()) {
+        why = collect.get_failure();
+        return false;
+    }
+    task.step();
+
+    details::swf::builder build(out, tree, *header.get_header().m_FrameRect);
+    build.build(node);
+    if (!build.get_failure().empty()) {
+        why = build.get_failure();
+        return false;
+    }
+    CShowFrameTag last(nullptr, 255);
+    last.m_TagCode = SwfTag::ShowFrame;
+    CEndTag end(nullptr, 255);
+    const std::uint64_t frames = std::uint64_t{build.get_frames()} + 1;
+    if (frames > 0xFFFF) {
+        why = "it takes more frames than a movie can count";
+        return false;
+    }
+    if (!details::swf::store_tag(last, out) || !details::swf::store_tag(end, out)) {
+        why = "the movie's last frame cannot be written";
+        return false;
+    }
+    out.SetPosition(count_at);
+    out.SetBit(8);
+    out.WriteU16(static_cast<std::uint16_t>(frames));
+    task.step();
+
+    if (!header.get_header().MakeCompleteSWF(&out)) {
+        why = "the movie cannot be compressed";
+        return false;
+    }
+    return true;
+}
+
+bool extract_swf(tree::resource& node, progress::progress& parent, const OutputPath& path, bool fit_stage,
+                 std::string& why)
+{
+    CSWFStream movie;
+    if (!extract_swf(node, parent, movie, fit_stage, why))
+        return false;
+    const bool written = details::write_bytes(
+        std::vector<std::uint8_t>(movie.GetData(), movie.GetData() + movie.GetSize()), path + ".swf", &why);
+    return written;
+}
+
+bool extract_fla(tree::resource& node, const Tavro::Tuning& tuning, const OutputPath& path, CInterface& job,
+                 std::string& why)
+{
+    CSWFStream movie;
+    {
+        progress::null_handler_t quiet;
+        progress::progress root(quiet);
+        if (!extract_swf(node, root, movie, true, why))
+            return false;
+    }
+    movie.SetPosition(0);
+    CSWF document(nullptr, 255, true);
+    if (!document.ReadSWF(&movie)) {
+        why = "its movie cannot be read back";
+        return false;
+    }
+    // The conversion writes by path: one through the folder held open, so that it
+    // writes where the other writers would, links or not.
+    FileFailure failure;
+    const auto folder = HeldFolder::Open({path.folder, path.relative.parent_path()}, &failure);
+    if (!folder) {
+        why = failure.reason;
+        return false;
+    }
+    const std::string name = path.relative.filename().string() + ".fla";
+    std::string dir = folder->PathOf("");
+    dir.pop_back();   // the conversion puts its own "/" before the name
+    quiet_conversion conversion(job);
+    if (ConvertSwfToFla(&document, dir.c_str(), name.c_str(), tuning, &conversion))
+        return true;
+    why = conversion.get_error().empty() ? "the movie cannot be converted" : conversion.get_error();
+    return false;
+}
+
+} // namespace vexa::extractor
