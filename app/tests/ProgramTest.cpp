@@ -232,10 +232,11 @@ TEST(Program, WithoutATerminalProgressLinesGoWithTheLog)
     TempDir dir;
     UseFolders(dir / "config");
     NotTheFirstRun(dir / "config");
-    const std::string sample = testing_support::CorpusPath("ruffle-avm1/click_block/test.swf").string();
+    // A movie with ActionScript 3 code, which the extraction warns about.
+    const std::string sample = testing_support::CorpusPath("swf-tags/DefineSound.swf").string();
     const auto run = Quenby(dir / "config", {"extract", sample, "--all", "-o", (dir / "out").string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(Has(run.err, "warning: Shapes: ")) << run.err;
+    EXPECT_TRUE(Has(run.err, "warning: ActionScript 3 is not extracted")) << run.err;
     EXPECT_FALSE(Has(run.err, "progress")) << run.err;
     const auto done = run.out.find("progress: 100%\n");
     EXPECT_NE(done, std::string::npos) << run.out;
