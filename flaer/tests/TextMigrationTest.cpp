@@ -812,7 +812,10 @@ TEST(Fonts, GlyphSymbolsAreMadeOncePerFont)
         EXPECT_EQ(d.messages.Texts("warning"), std::vector<std::string>{"Font 8 doesn't have glyph table."});
         EXPECT_EQ(Document::FolderOf(*d.Symbol("Glyph 2")), folders ? "Type/Font 7" : "");
         EXPECT_EQ(Document::FolderOf(*d.Symbol("Bad glyph")), folders ? "Type/Font 8" : "");
-        EXPECT_EQ(d.Symbol("Bad glyph")->m_Timeline.GetLayers().GetSize(), 1u);
+        const Fla::CPicLayerList& placeholder = d.Symbol("Bad glyph")->m_Timeline.GetLayers();
+        ASSERT_EQ(placeholder.GetSize(), 1u);
+        EXPECT_EQ(placeholder[0]->m_Name, "Layer 1");
+        EXPECT_EQ(placeholder[0]->GetFrameCount(), 1u);
         // Outlines of DefineFont3 are drawn at twenty times the size of DefineFont2's.
         EXPECT_DOUBLE_EQ(d.Symbol("Glyph 1")->m_Timeline.GetLayers()[0]->GetFrame(0)->m_Matrix.m_ScaleX, 0.05);
     }

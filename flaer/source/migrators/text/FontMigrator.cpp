@@ -99,8 +99,11 @@ void CFontMigrator::MakeGlyphs(CFont& font, const CGlyphShapeTableItem* glyphs)
     if (count <= 0) {
         conversion.GetInterface()->SendWarning(kNoGlyphTable, static_cast<long>(font.m_FontId));
         Fla::CSymbol* placeholder = makeSymbol(kBadGlyphName);
-        // An empty layer, as every timeline of the authoring tool has one.
-        placeholder->m_Timeline.GetFirstLayer();
+        // One empty layer with one blank frame, as an author's empty symbol has; the
+        // layer's constructed name is only a pattern and must not reach the document.
+        Fla::CPicLayer* layer = placeholder->m_Timeline.GetFirstLayer();
+        layer->m_Name = conversion.GetTuning().visibleLayer.GetLayerName() + " 1";
+        layer->GetFirstFrame();
         font.m_Glyphs.assign(1, placeholder);
         font.m_NoOutlines = true;
         return;
