@@ -14,28 +14,13 @@ prints one line per tag of the main timeline and of every sprite, in order:
 Lines of tags inside a sprite start with "  ". Exits 1 with a message when the movie
 cannot be read.
 """
+import os
 import sys
 
 import yaswfp.swfparser as swfparser
 
-# The definition tags by name; those yaswfp does not decode carry their id in the
-# first two bytes of the body, like every definition.
-DEFINITIONS = {
-    "DefineShape", "DefineShape2", "DefineShape3", "DefineShape4", "DefineMorphShape",
-    "DefineMorphShape2", "DefineBits", "DefineBitsJPEG2", "DefineBitsJPEG3",
-    "DefineBitsLossless", "DefineBitsLossless2", "DefineButton", "DefineButton2",
-    "DefineSprite", "DefineSound", "DefineFont", "DefineFont2", "DefineFont3",
-    "DefineText", "DefineText2", "DefineEditText", "DefineVideoStream",
-}
-ID_FIELDS = ("CharacterID", "CharacterId", "ShapeId", "ButtonId", "FontID", "FontId")
-
-
-def defined_id(tag):
-    for field in ID_FIELDS:
-        if hasattr(tag, field):
-            return getattr(tag, field)
-    payload = getattr(tag, "raw_payload", b"")
-    return payload[0] | payload[1] << 8 if len(payload) >= 2 else None
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testing"))
+from swf_definitions import DEFINITIONS, defined_id  # noqa: E402
 
 
 def placed_id(tag):

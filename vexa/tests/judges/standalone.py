@@ -13,30 +13,18 @@ it could not decode) or the first problem. A movie is good when
   defined by a tag before the one that places it, and none is defined twice.
 """
 import io
+import os
 import sys
 import zlib
 
 import yaswfp.swfparser as swfparser
 
-DEFINITIONS = {
-    "DefineShape", "DefineShape2", "DefineShape3", "DefineShape4", "DefineMorphShape",
-    "DefineMorphShape2", "DefineBits", "DefineBitsJPEG2", "DefineBitsJPEG3",
-    "DefineBitsLossless", "DefineBitsLossless2", "DefineButton", "DefineButton2",
-    "DefineSprite", "DefineSound", "DefineFont", "DefineFont2", "DefineFont3",
-    "DefineText", "DefineText2", "DefineEditText", "DefineVideoStream",
-}
-ID_FIELDS = ("CharacterID", "CharacterId", "ShapeId", "ButtonId", "FontID", "FontId", "SpriteID")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testing"))
+from swf_definitions import DEFINITIONS, defined_id  # noqa: E402
 
 
 def u16(payload, at=0):
     return payload[at] | payload[at + 1] << 8
-
-
-def defined_id(tag):
-    for field in ID_FIELDS:
-        if hasattr(tag, field):
-            return getattr(tag, field)
-    return u16(tag.raw_payload)
 
 
 def placed_ids(tag):
@@ -69,6 +57,8 @@ def walk(tags, defined, counts):
             walk(tag.ControlTags, defined, counts)
         if tag.name in DEFINITIONS:
             ident = defined_id(tag)
+            if ident is None:
+                raise ValueError("%s holds no character id" % tag.name)
             if ident in defined:
                 raise ValueError("%s defines %d again" % (tag.name, ident))
             defined.add(ident)
