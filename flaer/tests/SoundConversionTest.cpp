@@ -150,7 +150,8 @@ TEST(SoundConversion, SoundsOfOtherFormatsAreLeftOutAndSaidOnce)
     } cases[] = {
         {6, "Sound #4 is left out: its Nellymoser sound has no form in a document."},
         {11, "Sound #4 is left out: its Speex sound has no form in a document."},
-        {9, "Sound #4 is left out: its sound format 9 has no form in a document."},
+        {9, "Sound #4 is left out: its unknown format 9 sound has no form in a document."},
+        {7, "Sound #4 is left out: its G.711 A-law sound has no form in a document."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);

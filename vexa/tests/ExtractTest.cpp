@@ -233,3 +233,62 @@ TEST(Extraction, OutputFolderIsMadeWithItsParents)
     ASSERT_TRUE(Extract(movie({edit_text(1, "x"), show_frame()}), Codes({{resource_kind::texts, 2}}), folder, log));
     EXPECT_EQ(FilesBelow(folder), (std::vector<std::string>{"Texts/Dynamic text 1.txt"}));
 }
+
+// What a format cannot show is refused with its reason, or written with a warning when
+// the file still holds it; a movie none of whose objects was written failed, and a kind
+// folder left empty is removed.
+TEST(Extraction, ObjectsAFormatCannotShowAreSaidSo)
+{
+    const Bytes nelly = ramp(64);
+    struct Case {
+        const char* what;
+        std::vector<TagRecord> tags;
+        vexa::extractor::format_codes codes;
+        bool extracted;
+        std::vector<std::string> files;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"a G.711 sound as a document",
+         {define_sound(1, {7, 1, true, false}, 0, nelly), show_frame()},
+         Codes({{resource_kind::sounds, 1}}),
+         false,
+         {},
+         {"Sounds/Sound 1 was not written: the sound is G.711 A-law, which an FLA document cannot hold.",
+          "1 of 1 resources were not written.", "None of the movie's objects could be written."}},
+        {"a Nellymoser sound as a document",
+         {define_sound(1, {6, 1, true, false}, 0, nelly), show_frame()},
+         Codes({{resource_kind::sounds, 1}}),
+         false,
+         {},
+         {"Sounds/Sound 1 was not written: the sound is Nellymoser, which an FLA document cannot hold.",
+          "1 of 1 resources were not written.", "None of the movie's objects could be written."}},
+        {"a G.711 sound beside a shape",
+         {shape3(2), define_sound(1, {7, 1, true, false}, 0, nelly), show_frame()},
+         Codes({{resource_kind::sounds, 2}, {resource_kind::shapes, 0}}),
+         true,
+         {"Shapes/Shape 2.swf"},
+         {"Sounds/Sound 1 was not written: the sound is G.711 A-law, which has no file kind.",
+          "1 of 2 resources were not written."}},
+        {"a device font as a movie",
+         {font2(1, "Arial", {}), show_frame()},
+         Codes({{resource_kind::fonts, 0}}),
+         true,
+         {"Fonts/Font 1.swf"},
+         {"Fonts/Font 1: the font has no glyphs to show."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto out = dir / "out";
+        RecordingInterface log;
+        EXPECT_EQ(Extract(movie(c.tags), c.codes, out, log), c.extracted);
+        EXPECT_EQ(log.warnings, c.warnings);
+        if (c.files.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(out)) << "the output folder the job made stays";
+        } else {
+            EXPECT_EQ(FilesBelow(out), c.files);
+        }
+        EXPECT_FALSE(std::filesystem::exists(out / "Sounds"));
+    }
+}

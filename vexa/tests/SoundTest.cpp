@@ -133,7 +133,7 @@ TEST(SoundFiles, Mp3FramesComeOutWithoutTheirPrefixes)
 }
 
 // Nellymoser data is stored as it is; formats without a file kind write nothing and
-// say so, and so does a sound with nothing to write.
+// say so by name, and so does a sound with nothing to write.
 TEST(SoundFiles, StoredFormatsAndSoundsThatWriteNothing)
 {
     struct Case {
@@ -147,7 +147,9 @@ TEST(SoundFiles, StoredFormatsAndSoundsThatWriteNothing)
         {4, nelly, "Sounds/Sound 1.dat", nullptr},
         {5, nelly, "Sounds/Sound 1.dat", nullptr},
         {6, nelly, "Sounds/Sound 1.nel", nullptr},
-        {11, nelly, nullptr, "sound format 11 has no file kind"},
+        {11, nelly, nullptr, "the sound is Speex, which has no file kind"},
+        {7, nelly, nullptr, "the sound is G.711 A-law, which has no file kind"},
+        {8, nelly, nullptr, "the sound is G.711 mu-law, which has no file kind"},
         {6, {}, nullptr, "the sound holds no data"},
         {1, {0x40, 0x01}, nullptr, "the ADPCM data holds no samples"},
         {2, {0, 0, 1, 2, 3, 4, 5}, nullptr, "the MP3 data holds no whole frame"},
@@ -157,14 +159,17 @@ TEST(SoundFiles, StoredFormatsAndSoundsThatWriteNothing)
         SCOPED_TRACE(c.kind);
         TempDir dir;
         RecordingInterface log;
-        ASSERT_TRUE(Extract(movie({define_sound(1, {c.kind, 1, true, false}, 0, c.data), show_frame()}), kSoundsOnly,
-                            dir.Path(), log));
+        // The sound is the movie's only object: without it the movie was not extracted.
+        EXPECT_EQ(Extract(movie({define_sound(1, {c.kind, 1, true, false}, 0, c.data), show_frame()}), kSoundsOnly,
+                          dir.Path(), log),
+                  c.file != nullptr);
         if (c.file) {
             EXPECT_EQ(FilesBelow(dir.Path()), std::vector<std::string>{c.file});
             EXPECT_EQ(ReadBytes(dir / c.file), c.data);
             EXPECT_TRUE(log.warnings.empty());
         } else {
             EXPECT_EQ(FilesBelow(dir.Path()), std::vector<std::string>{});
+            EXPECT_FALSE(std::filesystem::exists(dir / "Sounds")) << "an empty kind folder stays";
             ASSERT_FALSE(log.warnings.empty());
             EXPECT_EQ(log.warnings.front(), std::string("Sounds/Sound 1 was not written: ") + c.warning + ".");
         }

@@ -280,16 +280,18 @@ TEST(VideoFiles, TagAndFileLayout)
 }
 
 // A stream without frames (one a script fills from a file) writes nothing and says
-// so, in every format.
+// so, in every format, its own movie and document among them.
 TEST(VideoFiles, AStreamWithoutFramesWritesNothing)
 {
-    for (int code : {2, 3, 4}) {
+    for (int code : {0, 1, 2, 3, 4}) {
         SCOPED_TRACE(code);
         TempDir dir;
         RecordingInterface log;
-        ASSERT_TRUE(Extract(movie({define_video(1, 0, 128, 96, 2), show_frame()}),
-                            Codes({{resource_kind::video, code}}), dir.Path(), log));
+        // The video is the movie's only object: the movie was not extracted.
+        EXPECT_FALSE(Extract(movie({define_video(1, 0, 128, 96, 2), show_frame()}),
+                             Codes({{resource_kind::video, code}}), dir.Path(), log));
         EXPECT_TRUE(FilesBelow(dir.Path()).empty());
+        EXPECT_FALSE(std::filesystem::exists(dir / "Videos"));
         ASSERT_FALSE(log.warnings.empty());
         EXPECT_EQ(log.warnings.front(), "Videos/Video 1 was not written: the video has no frames.");
     }

@@ -4,6 +4,24 @@
 #include "core/ModelSupport.h"
 
 
+std::string SoundFormatName(unsigned format)
+{
+    switch (format) {
+    case 0: return "uncompressed";
+    case 1: return "ADPCM";
+    case 2: return "MP3";
+    case 3: return "uncompressed little-endian";
+    case 4: case 5: case 6: return "Nellymoser";
+    case 7: return "G.711 A-law";
+    case 8: return "G.711 mu-law";
+    case 10: return "AAC";
+    case 11: return "Speex";
+    case 14: return "MP3 at 8 kHz";
+    case 15: return "device-specific";
+    default: return "unknown format " + std::to_string(format);
+    }
+}
+
 bool CSoundParametersItem::ReadSWF(CSWFStream* s)
 {
     m_Format = static_cast<std::uint8_t>(s->GetU(4));

@@ -4,6 +4,10 @@
 #include "core/ObjectList.h"
 
 #include <cstdint>
+#include <string>
+
+// A sound format of the movie by its name ("G.711 A-law"), for the reasons a user reads.
+std::string SoundFormatName(unsigned format);
 
 // Format, rate, size and type of a sound, and its sample count: 32 bits in
 // DefineSound, 16 bits (with the MP3 latency seek) in a stream head.

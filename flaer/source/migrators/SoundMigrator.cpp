@@ -29,11 +29,7 @@ std::uint32_t RateOf(const CSoundParametersItem& format)
 // Why a format has no form in a document.
 std::string Unsupported(std::uint8_t format)
 {
-    switch (format) {
-    case 4: case 5: case 6: return "its Nellymoser sound has no form in a document";
-    case 11: return "its Speex sound has no form in a document";
-    default: return "its sound format " + std::to_string(format) + " has no form in a document";
-    }
+    return "its " + SoundFormatName(format) + " sound has no form in a document";
 }
 
 struct SoundNames {
@@ -99,6 +95,11 @@ std::span<const std::uint8_t> BytesOf(const CSoundDataItem* item)
 }
 
 } // namespace
+
+bool DocumentHoldsSoundFormat(std::uint8_t format)
+{
+    return format == kRawNative || format == kRawLittleEndian || format == kAdpcm || format == kMp3;
+}
 
 SoundBlocks BlocksOf(const std::vector<const CSoundDataItem*>& items)
 {

@@ -25,6 +25,10 @@ namespace Tavro {
 
 class CConversion;
 
+// Whether a document holds sounds of this movie sound format (uncompressed, ADPCM and
+// MP3); others are left out of a conversion.
+bool DocumentHoldsSoundFormat(std::uint8_t format);
+
 // The sample bytes of a sound: one block for an event sound, one per SoundStreamBlock
 // for a stream sound.
 using SoundBlocks = std::vector<std::span<const std::uint8_t>>;

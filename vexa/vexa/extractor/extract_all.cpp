@@ -23,7 +23,9 @@
 #include "tree/video.h"
 
 #include "base/Interface.h"
+#include "flaer/migrators/SoundMigrator.h"
 #include "flaer/options/Tuning.h"
+#include "LowCore/media/Sounds.h"
 #include "movie/SWF.h"
 #include "core/SWFMessageSinks.h"
 #include "display/Sprites.h"
@@ -212,6 +214,18 @@ void extractor::report(bool written, const std::string& why)
     m_interface.SendWarning("%s was not written: %s.", m_current.c_str(), why.c_str());
 }
 
+void extractor::refuse(const std::string& why)
+{
+    m_task->step();
+    report(false, why);
+}
+
+void extractor::remove_empty_folders() const
+{
+    if (m_output)
+        m_output->remove_empty_folders();
+}
+
 void extractor::on_default(tree::resource& node, tree::resource_kind kind)
 {
     on_default(node, m_formats[tree::index_of(kind)], common(kind, node));
@@ -246,7 +260,13 @@ void extractor::visit(tree::image& node)
     report(written, why);
 }
 
-void extractor::visit(tree::font& node) { on_default(node, tree::resource_kind::fonts); }
+void extractor::visit(tree::font& node)
+{
+    on_default(node, tree::resource_kind::fonts);
+    // A device font leaves its drawing to the player's fonts: its movie shows nothing.
+    if (node.get_glyphs_count() == 0)
+        m_interface.SendWarning("%s: the font has no glyphs to show.", m_current.c_str());
+}
 
 void extractor::visit(tree::shape& node) { on_default(node, tree::resource_kind::shapes); }
 
@@ -295,6 +315,10 @@ void extractor::visit(tree::video& node)
 {
     const OutputPath path = common(tree::resource_kind::video, node);
     const format code = m_formats[tree::index_of(tree::resource_kind::video)];
+    // A stream whose frames the movie never shows (one a script fills from a file, say)
+    // has no picture for any format.
+    if (node.get_frames().empty())
+        return refuse("the video has no frames");
     if (code < 2 || code > 4)
         return on_default(node, code, path);
     const double rate = node.get_swf().get_header().m_FrameRate.ToDouble();
@@ -319,6 +343,10 @@ void extractor::on_sound(tree::sound& sound)
 {
     const OutputPath path = common(tree::resource_kind::sounds, sound.cast_to_resource());
     const format code = m_formats[tree::index_of(tree::resource_kind::sounds)];
+    const CSoundParametersItem* parameters = sound.get_parameters();
+    // The conversion would leave such a sound out of the document, which then holds nothing.
+    if (code == 1 && parameters && !Tavro::DocumentHoldsSoundFormat(parameters->m_Format))
+        return refuse("the sound is " + SoundFormatName(parameters->m_Format) + ", which an FLA document cannot hold");
     if (code != 2)
         return on_default(sound.cast_to_resource(), code, path);
     std::string why;
@@ -356,7 +384,7 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
         if (!document->ReadSWF(stream)) {
             const std::string why = IsLzmaMovie(stream->GetData(), stream->GetSize()) ? std::string(kLzmaNotSupported)
                                                                                        : DescribeReadFailure(sink);
-            sink_to.SendWarning("The movie cannot be read: %s.", why.c_str());
+            sink_to.SendWarning("%s%s.", kMovieCannotBeRead, why.c_str());
             return false;
         }
         sink.start_gathering(*document);
@@ -388,6 +416,7 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
         share_handler writing(handler, gather_share, 65536);
         progress::progress root(writing);
         std::size_t failures = 0, write_failures = 0;
+        bool nothing_written = false;
         {
             extractor walker(formats, sink_to);
             try {
@@ -396,16 +425,19 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
                 handler.mute();
                 throw;
             }
+            walker.remove_empty_folders();
             failures = walker.get_failures();
             write_failures = walker.get_write_failures();
-            if (walker.get_partly_written() > 0)
-                write_failures = 0;
+            nothing_written = !list.empty() && failures == list.size() && walker.get_partly_written() == 0;
         }
         if (failures > 0)
             sink_to.SendWarning("%zu of %zu resources were not written.", failures, list.size());
-        // Not one object written, and the system refused some: the movie was not extracted.
-        if (write_failures > 0 && failures == list.size()) {
-            sink_to.SendCriticalError("No object could be written into %s.", output_folder.c_str());
+        // Not one object written: the movie was not extracted.
+        if (nothing_written) {
+            if (write_failures > 0)
+                sink_to.SendCriticalError("No object could be written into %s.", output_folder.c_str());
+            else
+                sink_to.SendCriticalError("None of the movie's objects could be written.");
             return false;
         }
         return true;

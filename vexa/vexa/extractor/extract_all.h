@@ -76,6 +76,9 @@ public:
     std::size_t get_write_failures() const { return m_write_failures; }
     // Those that wrote some of their files (scripts).
     std::size_t get_partly_written() const { return m_partly_written; }
+    // Removes the folders the walk made and left empty: a kind none of whose objects
+    // could be written leaves no folder behind.
+    void remove_empty_folders() const;
 
 private:
     using tree::visitor::visit;
@@ -102,6 +105,8 @@ private:
     OutputPath common(tree::resource_kind kind, tree::resource& node);
     // A writer's answer: a warning with the reason when it wrote nothing.
     void report(bool written, const std::string& why);
+    // A resource refused before any writer ran: its step, and the warning.
+    void refuse(const std::string& why);
 
     format_codes m_formats;
     // The options of the FLA exports: the defaults.

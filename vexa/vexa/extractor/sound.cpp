@@ -212,7 +212,7 @@ bool extract_sound(tree::sound& sound, progress::progress& parent, std::vector<s
     }
     const sound_kind& kind = kinds[format->m_Format & 15];
     if (!kind.writer) {
-        why = "sound format " + std::to_string(format->m_Format) + " has no file kind";
+        why = "the sound is " + SoundFormatName(format->m_Format) + ", which has no file kind";
         return false;
     }
     extension = kind.extension;

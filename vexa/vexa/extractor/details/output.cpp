@@ -3,6 +3,7 @@
 #include "base/FileNames.h"
 
 #include <cstring>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace vexa::extractor::details {
@@ -11,6 +12,12 @@ std::string refusal_reason(const FileFailure& failure)
 {
     const std::string system = std::strerror(failure.code);
     return failure.reason.ends_with(": " + system) ? system : failure.reason;
+}
+
+output::output(std::filesystem::path root) : m_root(std::move(root))
+{
+    std::error_code ignored;
+    m_root_existed = std::filesystem::exists(std::filesystem::symlink_status(m_root, ignored));
 }
 
 std::string output::unique_stem(const std::string& folder, const std::string& stem)
@@ -31,9 +38,24 @@ void output::make_folder(const std::string& folder) const
     std::filesystem::create_directories(m_root, failed);
     if (failed)
         throw output_error("Cannot create folder \"" + path.Full().string() + "\": " + failed.message() + ".");
+    // The levels this job makes, outermost first, for remove_empty_folders.
+    std::vector<std::string> missing;
+    for (std::filesystem::path level = folder; !level.empty(); level = level.parent_path())
+        if (!std::filesystem::exists(std::filesystem::symlink_status(m_root / level, failed)))
+            missing.insert(missing.begin(), level.string());
     FileFailure refused;
     if (!MakeFolders(path, &refused))
         throw output_error("Cannot create folder \"" + path.Full().string() + "\": " + refusal_reason(refused) + ".");
+    m_made.insert(m_made.end(), missing.begin(), missing.end());
+}
+
+void output::remove_empty_folders() const
+{
+    // rmdir removes only an empty folder and never follows a link; the deepest first.
+    for (auto made = m_made.rbegin(); made != m_made.rend(); ++made)
+        ::rmdir((m_root / *made).c_str());
+    if (!m_root_existed)
+        ::rmdir(m_root.c_str());
 }
 
 OutputPath output::full(const std::string& relative) const

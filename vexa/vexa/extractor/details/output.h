@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vexa::extractor::details {
 
@@ -32,7 +33,7 @@ public:
     // within the file system's 255 bytes of a name.
     static constexpr std::size_t max_stem = 200;
 
-    explicit output(std::filesystem::path root) : m_root(std::move(root)) {}
+    explicit output(std::filesystem::path root);
 
     const std::filesystem::path& get_root() const { return m_root; }
     // A stem not yet given out in `folder` (a relative path made of names this
@@ -43,9 +44,14 @@ public:
     void make_folder(const std::string& folder) const;
     // A relative path below the output folder; throws when it would leave it.
     OutputPath full(const std::string& relative) const;
+    // Removes the folders make_folder made that are still empty, and the output folder
+    // when this job made it and left it empty.
+    void remove_empty_folders() const;
 
 private:
     std::filesystem::path m_root;
+    bool m_root_existed = false;
+    mutable std::vector<std::string> m_made;
     std::map<std::string, std::set<std::string>> m_given;
 };
 
