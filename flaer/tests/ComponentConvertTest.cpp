@@ -214,6 +214,35 @@ TEST(ComponentConversion, ClipActionsThatAreMoreThanParametersStayAScript)
     }
 }
 
+// A compiled clip's instance holds parameters only: a placement whose clip events do
+// more loses that script, and the log says so once for the placement.
+TEST(ComponentConversion, AKnownComponentsPlacementSaysItsScriptIsLeftOut)
+{
+    const Store store(true);
+    const std::string dropped = "Component Button (sprite #3): the clip-event script of its placement is left out; "
+                                "only its parameters are kept.";
+    struct Case {
+        const char* what;
+        std::string pcode;
+        std::uint32_t events;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"parameters alone", kParameters, kConstruct, {}},
+        {"a call among the assignments", kParameters + "\npush 1; trace", kConstruct, {dropped}},
+        {"a construct handler that also runs on load", kParameters, kConstruct | kLoad, {dropped}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const Converted c(ComponentMovie(test.pcode, test.events));
+        ASSERT_EQ(c.fla->m_SwfPages.GetSize(), 1u);
+        const auto* instance = dynamic_cast<const Fla::CPicSwf*>(c.Frame(0).m_Placements[0]);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_NE(Parameter(instance->m_Parameters, "label"), nullptr);
+        EXPECT_EQ(c.messages.Texts("warning"), test.warnings);
+    }
+}
+
 TEST(ComponentConversion, APackageThatCannotFillAPageLeavesNoPage)
 {
     const Store store(true);

@@ -183,9 +183,20 @@ void CSpriteProcessor::PlaceKnownComponent(Fla::CSwfPage* page)
     auto instance = std::make_unique<Fla::CPicSwf>();
     instance->SetSwf(page);
     DistillPlaceObjectForObject(instance.get(), placement);
-    if (placement->m_ClipActions)
-        Component::DecodeParams(instance->m_Parameters, placement->m_ClipActions.get(), conversion.GetSwfVersion(),
+    if (placement->m_ClipActions) {
+        const CClipActionsItem* actions = placement->m_ClipActions.get();
+        Component::DecodeParams(instance->m_Parameters, actions, conversion.GetSwfVersion(),
                                 conversion.GetDocument()->GetIdentifiers());
+        // A compiled clip's instance carries parameters, never a script: whatever else
+        // its clip events did is lost, and the user is told.
+        if (!Component::HoldsOnlyParameters(actions, conversion.GetSwfVersion()))
+            conversion.GetInterface()->SendWarning(
+                "Component %s (sprite #%u)%s%s%s: the clip-event script of its placement is left out; only its "
+                "parameters are kept.",
+                m_Sprite.m_ExportName.c_str(), static_cast<unsigned>(m_Sprite.GetID()),
+                placement->m_Name.empty() ? "" : " placed as \"", placement->m_Name.c_str(),
+                placement->m_Name.empty() ? "" : "\"");
+    }
     frame->m_Placements.Add(std::move(instance));
 }
 
