@@ -51,6 +51,15 @@ std::string Stored(const TempDir& home, const std::string& keys)
     return r.out;
 }
 
+// The packages of testing/swc_packages.py in `folder`.
+bool MakePackages(const fs::path& folder)
+{
+    const auto made = RunCommand(
+        {SystemPython(), (testing_support::SourceDir() / "testing/swc_packages.py").string(), folder.string()});
+    EXPECT_EQ(made.status, 0) << made.err;
+    return made.status == 0;
+}
+
 std::string Movie()
 {
     return testing_support::CorpusPath("ruffle-avm1/click_block/test.swf").string();
@@ -131,9 +140,7 @@ TEST(ApplicationProgram, ComponentPackagesAreAddedListedAndCollected)
 {
     TempDir home;
     const auto packages = home / "packages";
-    const auto made = RunCommand(
-        {SystemPython(), (testing_support::SourceDir() / "testing/swc_packages.py").string(), packages.string()});
-    ASSERT_EQ(made.status, 0) << made.err;
+    ASSERT_TRUE(MakePackages(packages));
 
     const auto added = Quenby(home, {"components", "add", (packages / "button.swc").string(),
                                   (packages / "traversal.swc").string(), (packages / "deep").string()});
@@ -162,6 +169,31 @@ TEST(ApplicationProgram, ComponentPackagesAreAddedListedAndCollected)
                             "mx.controls.Nested  Updated\n", "mx.core.Hidden      New\n"})
         EXPECT_TRUE(Has(filled.out, row)) << row << "\n" << filled.out;
     EXPECT_FALSE(fs::exists(home / "escaped.cm"));
+}
+
+// Adding a folder names each package in it that was not taken, as adding the files one
+// by one does, and fails; files of other kinds in the folder are passed over quietly.
+TEST(ApplicationProgram, AFoldersPackagesNotTakenAreNamedWithTheirReasons)
+{
+    TempDir home;
+    const auto packages = home / "packages";
+    ASSERT_TRUE(MakePackages(packages));
+    const auto folder = home / "folder";
+    fs::create_directories(folder / "sub");
+    fs::copy_file(packages / "button.swc", folder / "button.swc");
+    fs::copy_file(packages / "text.swc", folder / "sub/text.swc");
+    fs::copy_file(packages / "encrypted.swc", folder / "encrypted.swc");
+    testing_support::WriteBytes(folder / "readme.txt", {0x6e, 0x6f, 0x0a});
+
+    const auto added = Quenby(home, {"components", "add", folder.string()});
+    EXPECT_EQ(added.status, 1) << added.err;
+    EXPECT_TRUE(Has(added.err, (folder / "sub/text.swc").string() + " was not added: it is not a ZIP archive\n"))
+        << added.err;
+    EXPECT_TRUE(Has(added.err, (folder / "encrypted.swc").string() + " was not added: its catalog.xml is encrypted\n"))
+        << added.err;
+    EXPECT_FALSE(Has(added.err, "readme.txt")) << added.err;
+    EXPECT_TRUE(Has(added.out, "mx.controls.Button  New\n")) << added.out;
+    EXPECT_TRUE(fs::exists(Store(home) / "mx.controls.Button.cm"));
 }
 
 TEST(ApplicationProgram, ADamagedSettingsFileIsMovedAsideAndTheDefaultsUsed)

@@ -50,7 +50,7 @@ std::set<std::string> ComponentsController::addPaths(const std::vector<std::stri
     for (const std::string& path : paths) {
         std::error_code ec;
         if (std::filesystem::is_directory(path, ec)) {
-            added.merge(swc::db::copy_to_db_recursive(path));
+            added.merge(swc::db::copy_to_db_recursive(path, refused));
             continue;
         }
         std::string why;

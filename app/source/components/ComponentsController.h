@@ -45,7 +45,8 @@ public:
     // The add button: the chosen packages go into the store.
     void addAction();
     // Adds packages (and, for a folder, every package below it) and shows them; a file
-    // that is not taken is answered with the reason in `refused` (path, reason).
+    // given, or a package found in a folder, that is not taken is answered with the
+    // reason in `refused` (path, reason).
     std::set<std::string> addPaths(const std::vector<std::string>& paths,
                                    std::vector<std::pair<std::string, std::string>>* refused = nullptr);
     // The collect button: every package of the authoring tool's component folders.

@@ -57,9 +57,13 @@ class CopyEveryFile : public enumerate_files_callback {
 public:
     void on_file(const std::string& folder, const std::string& name) override
     {
-        const std::string taken = copy_to_db(folder + name);
+        std::string why;
+        const std::string taken = copy_to_db(folder + name, why);
         if (!taken.empty())
             names.insert(taken);
+        // A folder holds other files too: only the packages not taken are named.
+        else if (refused != nullptr && ext::has_ext(name, ext::swc_ext))
+            refused->emplace_back(folder + name, why);
     }
     void on_directory(const std::string& folder, const std::string& name) override
     {
@@ -70,6 +74,7 @@ public:
         --depth;
     }
     std::set<std::string> names;
+    std::vector<std::pair<std::string, std::string>>* refused = nullptr;
     int depth = 0;
 };
 
@@ -153,11 +158,13 @@ std::string copy_to_db(const std::string& path, std::string& why)
     return name;
 }
 
-std::set<std::string> copy_to_db_recursive(const std::string& folder)
+std::set<std::string> copy_to_db_recursive(const std::string& folder,
+                                           std::vector<std::pair<std::string, std::string>>* refused)
 {
     if (path_to_db::get().empty())
         return {};
     CopyEveryFile walk;
+    walk.refused = refused;
     enumerate_files(folder, walk);
     walk.names.erase(std::string());
     return walk.names;

@@ -2,6 +2,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The component store: one folder holding a copy of each component package (an SWC
 // file, a ZIP archive whose catalog.xml names the component class), stored under its
@@ -32,8 +34,10 @@ std::string copy_to_db(const std::string& path);
 std::string copy_to_db(const std::string& path, std::string& why);
 
 // copy_to_db for every file below `folder`, at any depth up to the walk's limit;
-// answers the class names taken.
-std::set<std::string> copy_to_db_recursive(const std::string& folder);
+// answers the class names taken. `refused`, when given, gets each file named ".swc"
+// that was not taken, with the reason.
+std::set<std::string> copy_to_db_recursive(const std::string& folder,
+                                           std::vector<std::pair<std::string, std::string>>* refused = nullptr);
 
 // The class names the store holds.
 std::set<std::string> get_db();
