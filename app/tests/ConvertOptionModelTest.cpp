@@ -272,6 +272,26 @@ TEST(ConvertOptionModel, OptionFilesTravelBothWaysThroughPlistlib)
     std::ofstream(s.dir / "bad.tvo") << "<plist><array/></plist>";
     std::string error;
     EXPECT_FALSE(model.loadOptionsFile(s.dir / "bad.tvo", warnings, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error, "it is not an option file: it holds no option dictionary");
     EXPECT_EQ(*model.options().Find("extraKey"), Value("kept"));
+    // The reason is the user's to read: what the file is, and where its text goes wrong,
+    // never the XML parser's own words.
+    const struct {
+        const char* text;   // null: no such file
+        const char* error;
+    } cases[] = {
+        {"just some notes", "it is not an option file: its XML is not well-formed at line 1"},
+        {"<plist>\n<dict>\n<key>a</key>\n</plist>\n", "it is not an option file: its XML is not well-formed at line 4"},
+        {nullptr, "cannot read the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const auto file = s.dir / "case.tvo";
+        std::filesystem::remove(file);
+        if (c.text)
+            std::ofstream(file) << c.text;
+        error.clear();
+        EXPECT_FALSE(model.loadOptionsFile(file, warnings, &error));
+        EXPECT_EQ(error, c.error);
+    }
 }

@@ -159,10 +159,10 @@ TEST(ExtractJob, EachFailureHasItsCodeNameAndAlert)
          "Cannot read the file " + (dir / "player.exe").string() +
              ". It is not a SWF movie or a projector that carries one.",
          ""},
-        {(dir / "garbage.swf").string(), vexa::extractor::extract_all, -4,
-         "Error exporting resources from " + (dir / "garbage.swf").string() + ".",
-         // Not a movie at all: nothing for the developers.
-         "Could not extract the objects of " + (dir / "garbage.swf").string() + ".", ""},
+        // Not a movie at all: the reason a conversion gives, and nothing for the developers.
+        {(dir / "garbage.swf").string(), vexa::extractor::extract_all, -3,
+         "Bad SWF file " + (dir / "garbage.swf").string() + ". It does not comply with Macromedia specifications.",
+         "The file " + (dir / "garbage.swf").string() + " is not a valid SWF movie.", ""},
         {Movie("swf-tags/DefineShape3.swf"),
          [](CSWFStream*, const vexa::extractor::format_codes&, CInterface*,
             const std::string& folder) -> bool { throw std::runtime_error(folder); },

@@ -2,6 +2,7 @@
 // and the exit status a user running the program over a folder of movies relies on.
 #include "jobs/MovieSurvey.h"
 
+#include "TagBuilder.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -210,12 +211,99 @@ TEST(JobOutcome, FailuresSayWhyAndSuccessLinesSayWhatHappened)
             EXPECT_TRUE(last.starts_with(c.lastLine)) << c.name << "\n" << said;
         }
     }
-    // A movie the reader fails on, although it starts as one, may be the program's fault.
+    // A movie damaged or cut, though it starts as one, is the movie's fault: both jobs give
+    // the reader's reason in words and the same failure, and ask for nothing to be sent.
     const std::string damaged = (dir / "damaged.swf").string();
     testing_support::WriteBytes(damaged, {'F', 'W', 'S', 5, 16, 0, 0, 0, 'x', 'y', 'z', 'w', 'v', 'u', 't', 's'});
-    const auto run = RunCommand({"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                 "XDG_DATA_HOME=" + (dir / "data").string(), "XDG_STATE_HOME=" + (dir / "state").string(),
-                                 std::string(QUENBY_BINARY_DIR) + "/app/quenby", "convert", "--yes", damaged});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(sendLine), std::string::npos) << run.err;
+    const std::string inflated = (dir / "inflated.swf").string();
+    testing_support::WriteBytes(inflated, {'C', 'W', 'S', 6, 40, 0, 0, 0, 0x78, 0x9c, 1, 2, 3, 4, 5, 6, 7, 8});
+    for (const std::string& movie : {damaged, inflated}) {
+        std::string reasons[2];
+        int n = 0;
+        for (const char* command : {"convert", "extract"}) {
+            SCOPED_TRACE(movie + " " + command);
+            const auto run = RunCommand({"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                         "XDG_DATA_HOME=" + (dir / "data").string(),
+                                         "XDG_STATE_HOME=" + (dir / "state").string(),
+                                         std::string(QUENBY_BINARY_DIR) + "/app/quenby", command, "--yes", "-o",
+                                         (dir / "damaged_out").string() + "/", movie});
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err.find(sendLine), std::string::npos) << run.err;
+            EXPECT_TRUE(LastLine(run.err).ends_with("error: The file " + movie + " is not a valid SWF movie."))
+                << run.err;
+            const auto at = run.err.find("warning: The movie cannot be read: ");
+            ASSERT_NE(at, std::string::npos) << run.err;
+            reasons[n] = run.err.substr(at, run.err.find('\n', at) - at);
+            // Words first: a code alone tells a user nothing.
+            EXPECT_FALSE(reasons[n].starts_with("warning: The movie cannot be read: (")) << reasons[n];
+            ++n;
+        }
+        EXPECT_EQ(reasons[0], reasons[1]);
+    }
+}
+
+// What one extraction does with objects its formats cannot show, and where it writes:
+// the exit status, the reason, the closing line and the files left afterwards.
+TEST(JobOutcome, ExtractionsSayWhatTheyCouldNotWriteAndWhereTheyWrote)
+{
+    using namespace movie_builder;
+    TempDir dir;
+    const auto write = [&](const std::string& name, const std::vector<TagRecord>& tags) {
+        testing_support::WriteBytes(dir / name, movie(tags));
+        return (dir / name).string();
+    };
+    const std::string g711 = write("g711.swf", {define_sound(1, {7, 1, true, false}, 0, ramp(64)), show_frame()});
+    const std::string video = write("video.swf", {define_video(1, 0, 128, 96, 2), show_frame()});
+    const std::string font = write("font.swf", {font2(1, "Arial", {}), show_frame()});
+    const std::string shape = write("shape.swf", {shape3(1), show_frame()});
+    const auto out = dir / "out";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string said;                  // in standard error
+        std::string lastLine;              // of standard output, for a job done
+        std::vector<std::string> present;  // below `out`
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {"a G.711 sound alone", {"--sounds", "wav", "-o", (out / "a").string(), g711}, 1,
+         "Sounds/Sound 1 was not written: the sound is G.711 A-law, which has no file kind.", "", {}, {"a"}},
+        {"a G.711 sound as a document", {"--sounds", "fla", "-o", (out / "b").string(), g711}, 1,
+         "Sounds/Sound 1 was not written: the sound is G.711 A-law, which an FLA document cannot hold.", "", {},
+         {"b"}},
+        {"a video without frames as a movie", {"--video", "swf", "-o", (out / "c").string(), video}, 1,
+         "Videos/Video 1 was not written: the video has no frames.", "", {}, {"c"}},
+        {"a device font", {"--fonts", "swf", "-o", (out / "d").string(), font}, 0,
+         "warning: Fonts/Font 1: the font has no glyphs to show.",
+         "Output folder: " + (out / "d").string() + " (1 warning)", {"d/Fonts/Font 1.swf"}, {}},
+        // A path ending in '/' holds the movie's folder, as it holds convert's document.
+        {"a folder to hold the movie's", {"--shapes", "swf", "-o", (out / "e").string() + "/", shape}, 0, "",
+         "Output folder: " + (out / "e/shape").string(), {"e/shape/Shapes/Shape 1.swf"}, {"e/Shapes"}},
+        {"the movie's own folder", {"--shapes", "swf", "-o", (out / "f").string(), shape}, 0, "",
+         "Output folder: " + (out / "f").string(), {"f/Shapes/Shape 1.swf"}, {"f/shape"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                         "XDG_DATA_HOME=" + (dir / "data").string(),
+                                         "XDG_STATE_HOME=" + (dir / "state").string(),
+                                         std::string(QUENBY_BINARY_DIR) + "/app/quenby", "extract"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const auto run = RunCommand(argv);
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("please send"), std::string::npos) << run.err;
+        const std::string last = LastLine(run.out);
+        if (c.status == 0) {
+            EXPECT_EQ(last, c.lastLine) << run.out;
+        } else {
+            EXPECT_FALSE(last.starts_with("Output folder: ")) << run.out;
+            EXPECT_TRUE(LastLine(run.err).starts_with("error: ")) << run.err;
+        }
+        for (const std::string& p : c.present)
+            EXPECT_TRUE(std::filesystem::exists(out / p)) << p;
+        for (const std::string& p : c.absent)
+            EXPECT_FALSE(std::filesystem::exists(out / p)) << p;
+    }
 }

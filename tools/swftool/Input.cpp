@@ -24,6 +24,6 @@ bool LoadInputMovie(const char* path, CSWF& swf, CCollectingSink& sink, bool sho
     }
     if (showReports)
         PrintReports(sink);
-    std::fprintf(stderr, "swftool: %s is not a readable SWF movie\n", path);
+    std::fprintf(stderr, "swftool: %s is not a readable SWF movie: %s\n", path, DescribeReadFailure(sink).c_str());
     return false;
 }

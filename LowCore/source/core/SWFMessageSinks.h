@@ -33,6 +33,9 @@ private:
     std::vector<SWFReport> m_Reports;
 };
 
+// What a diagnostics code means, in words.
+const char* CodeInWords(int code);
+
 // Why a movie could not be read, in words, from the reports of the reading: the
 // gravest one, with its code.
 std::string DescribeReadFailure(const CCollectingSink& sink);

@@ -122,6 +122,8 @@ enum class LoadResult {
 // such a movie cannot be read.
 bool IsLzmaMovie(const std::uint8_t* data, std::size_t size);
 inline constexpr const char* kLzmaNotSupported = "LZMA-compressed movies are not supported";
+// How every job starts the warning that a movie did not read, before the reason.
+inline constexpr const char* kMovieCannotBeRead = "The movie cannot be read: ";
 
 // Loads a whole movie into `swf` with `sink` (null for none) as the document's
 // receiver, which also hears the stream's reports: the SWF file at `path`, or `size`

@@ -203,7 +203,7 @@ TEST(SWFDocumentHostile, ABodyThatInflatesBeyondTheCapIsRefused)
     EXPECT_EQ(read.sink.Count(kBadCompressed), 1) << read.Reports();
     // Refused for its size, which the reason names, not for damage.
     EXPECT_EQ(DescribeReadFailure(read.sink),
-              "its compressed body is too large: it inflates to more than 256 MiB, the most allowed (0x8003)");
+              "its compressed body is too large: it inflates to more than 256 MiB, the most allowed (code 0x8003)");
 }
 
 namespace {
@@ -293,7 +293,11 @@ TEST(SWFDocument, LoadMovieTellsAFileItCannotReadFromBytesThatAreNoMovie)
     CCollectingSink sink;
     CSWF gif(nullptr, kAnyStyle);
     EXPECT_EQ(LoadMovie(gif, notAMovie.data(), notAMovie.size(), &sink), LoadResult::NotAMovie);
-    EXPECT_EQ(sink.Count(kBadSignature), 1) << CCollectingSink::Describe(sink.Reports().front());
+    ASSERT_EQ(sink.Count(kBadSignature), 1) << CCollectingSink::Describe(sink.Reports().front());
+    // A user reads the words first; the numbers follow for a report.
+    const std::string said = CCollectingSink::Describe(sink.Reports().front());
+    EXPECT_EQ(said.rfind("the file does not start with a SWF signature", 0), 0u) << said;
+    EXPECT_NE(said.find("(code 0x8006, level "), std::string::npos) << said;
 
     CSWF empty(nullptr, kAnyStyle);
     EXPECT_EQ(LoadMovie(empty, nullptr, 0, nullptr), LoadResult::NotAMovie);

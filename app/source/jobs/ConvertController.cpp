@@ -134,15 +134,11 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
              FormatText(Localized("errBadDataMessage"), sizeArgs));
     // A known format this version does not read: nothing for the developers to look at.
     if (loaded == LoadResult::LzmaCompressed)
-        fail(kBadData, FormatText(std::string("Bad SWF file %@. ") + kLzmaNotSupported + ".", pathArg),
-             "OtherError", FormatText(Localized("errLzmaSwfFileMessage"), pathArg));
-    // A file that does not even start as a movie is the user's mistake; a movie that
-    // does not read may be the reader's.
+        failLzma(m_Input);
+    // The reader says what is wrong with the movie: the movie's fault, not the program's.
     if (loaded != LoadResult::Loaded) {
-        messages.SendWarning("The movie cannot be read: %s.", DescribeReadFailure(reading).c_str());
-        fail(kBadData, FormatText("Bad SWF file %@. It does not comply with Macromedia specifications.", pathArg),
-             StartsAsReadableMovie(*data) ? "ConvertionError" : "OtherError",
-             FormatText(Localized("errBadSwfFileMessage"), pathArg));
+        messages.SendWarning("%s%s.", kMovieCannotBeRead, DescribeReadFailure(reading).c_str());
+        failUnreadable(m_Input);
     }
 
     MovieSurvey survey = SurveyMovie(*data);

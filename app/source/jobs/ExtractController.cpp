@@ -4,6 +4,7 @@
 #include "appbase/InputLoader.h"
 
 #include "core/SWFStream.h"
+#include "movie/SWF.h"
 
 #include <filesystem>
 
@@ -175,11 +176,18 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
         // Every engine failure, the cancel signal among them, fails the extraction.
         extracted = false;
     }
+    if (extracted)
+        return;
+    // A movie that did not read fails as it does in a conversion, for the same reason.
+    if (IsLzmaMovie(data->data(), data->size()))
+        failLzma(m_Input);
+    if (loggedLineStarting(kMovieCannotBeRead))
+        failUnreadable(m_Input);
     // A failure the extraction has already explained (a folder or files it could not
     // write), or a file that is no movie it reads, is the user's to mend.
-    if (!extracted)
-        fail(kEngineFailed, FormatText("Error exporting resources from %@.", pathArg),
-             reasonLogged() || !StartsAsReadableMovie(*data) ? "OtherError" : "ExtractingError", FormatText(Localized("errErrorExportingMessage"), pathArg));
+    fail(kEngineFailed, FormatText("Error exporting resources from %@.", pathArg),
+         reasonLogged() || !StartsAsReadableMovie(*data) ? "OtherError" : "ExtractingError",
+         FormatText(Localized("errErrorExportingMessage"), pathArg));
 }
 
 std::string ExtractController::alertMessageFor(const std::string& name) const

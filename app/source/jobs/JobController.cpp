@@ -1,6 +1,7 @@
 #include "jobs/JobController.h"
 
 #include "base/StopException.h"
+#include "movie/SWF.h"
 
 #include <algorithm>
 
@@ -137,6 +138,26 @@ bool JobController::reasonLogged() const
     return std::any_of(lines.begin(), lines.end(), [](const StyledLine& l) {
         return l.kind == LogKind::Error || l.kind == LogKind::CriticalError;
     });
+}
+
+bool JobController::loggedLineStarting(const std::string& prefix) const
+{
+    const auto lines = m_Log.Plain();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); });
+}
+
+void JobController::failUnreadable(const std::string& movie)
+{
+    const std::vector<platform::FormatArg> pathArg{movie};
+    fail(kBadData, platform::FormatText("Bad SWF file %@. It does not comply with Macromedia specifications.", pathArg),
+         "OtherError", platform::FormatText(Localized("errBadSwfFileMessage"), pathArg));
+}
+
+void JobController::failLzma(const std::string& movie)
+{
+    const std::vector<platform::FormatArg> pathArg{movie};
+    fail(kBadData, platform::FormatText(std::string("Bad SWF file %@. ") + kLzmaNotSupported + ".", pathArg),
+         "OtherError", platform::FormatText(Localized("errLzmaSwfFileMessage"), pathArg));
 }
 
 void JobController::handleFailure(const JobFailure& failure, platform::WorkerThread& worker)

@@ -111,6 +111,12 @@ protected:
     // Whether the job has logged an error of its own, so that the reason of a failure
     // is already told and the failure is not one to send to the developers.
     bool reasonLogged() const;
+    // Whether a line of the job's log starts with `prefix`.
+    bool loggedLineStarting(const std::string& prefix) const;
+    // The failures of a movie that did not read, every job's alike: the reader has said
+    // why, and the movie is at fault, not the program.
+    [[noreturn]] void failUnreadable(const std::string& movie);
+    [[noreturn]] void failLzma(const std::string& movie);
 
     std::string Localized(const std::string& key) const { return m_Services.bundle.LocalizedString(key); }
     void setActionTitle(const char* title, const char* tooltip);

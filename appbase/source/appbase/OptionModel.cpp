@@ -321,10 +321,14 @@ bool OptionModel::saveOptionsFile(const std::filesystem::path& path, std::string
 
 std::optional<Dictionary> OptionModel::readOptionsFile(const std::filesystem::path& path, std::string* error)
 {
-    auto value = platform::plist::ReadFile(path, error);
+    bool wasRead = false;
+    std::string why;
+    auto value = platform::plist::ReadFile(path, &why, &wasRead);
     if (!value || value->AsDictionary() == nullptr) {
-        if (value && error)
-            *error = "the file does not hold an option dictionary";
+        if (error)
+            *error = !wasRead ? why
+                     : value  ? "it is not an option file: it holds no option dictionary"
+                              : "it is not an option file: " + why;
         return std::nullopt;
     }
     return std::move(*value->AsDictionary());

@@ -312,7 +312,7 @@ std::optional<Value> Parse(const std::string& xml, std::string* error)
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
         if (error)
-            *error = doc.ErrorStr();
+            *error = "its XML is not well-formed at line " + std::to_string(doc.ErrorLineNum());
         return std::nullopt;
     }
     const tinyxml2::XMLElement* root = doc.RootElement();
@@ -330,8 +330,10 @@ std::optional<Value> Parse(const std::string& xml, std::string* error)
     return value;
 }
 
-std::optional<Value> ReadFile(const std::filesystem::path& path, std::string* error)
+std::optional<Value> ReadFile(const std::filesystem::path& path, std::string* error, bool* wasRead)
 {
+    if (wasRead)
+        *wasRead = false;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || !std::filesystem::is_regular_file(path, ec)) {
@@ -352,6 +354,8 @@ std::optional<Value> ReadFile(const std::filesystem::path& path, std::string* er
             *error = "cannot read the file";
         return std::nullopt;
     }
+    if (wasRead)
+        *wasRead = true;
     return Parse(text.str(), error);
 }
 

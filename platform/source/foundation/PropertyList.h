@@ -109,7 +109,10 @@ inline constexpr int kMaxDepth = 64;
 // Parses the XML form; nothing (and the reason in `error`, when given) for text that
 // is not a well-formed property list.
 std::optional<Value> Parse(const std::string& xml, std::string* error = nullptr);
-std::optional<Value> ReadFile(const std::filesystem::path& path, std::string* error = nullptr);
+// `wasRead`, when given, tells a file whose text was read (and then did not parse, when
+// nothing is answered) from one that could not be read at all.
+std::optional<Value> ReadFile(const std::filesystem::path& path, std::string* error = nullptr,
+                              bool* wasRead = nullptr);
 
 // The XML form of a value; nothing when a string holds characters XML cannot carry
 // (control characters other than tab, line feed and carriage return).
