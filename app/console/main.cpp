@@ -36,9 +36,18 @@ const char* const kUsage =
     "       quenby components list|add PATH...|fill|folders\n"
     "       quenby log save FILE\n"
     "       quenby COMMAND --help\n"
+    "       quenby --version\n"
     "\n"
     "MOVIE is a SWF file or a projector (a Mac application or a Windows program) that\n"
     "carries one. With no command, and a display to show it on, the window opens.\n";
+
+const char* const kGuiHelp =
+    "usage: quenby gui [TOOLKIT OPTIONS]\n"
+    "\n"
+    "Opens the window: the Convert, Extract and About panels, the menus, and the\n"
+    "Components window. It needs a display: DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM\n"
+    "set (plain 'quenby' opens it too where there is one). Options after 'gui' go to the\n"
+    "window toolkit. Every job of the window also runs from the console (quenby --help).\n";
 
 const char* const kConvertHelp =
     "usage: quenby convert MOVIE... [options]\n"
@@ -67,8 +76,9 @@ const char* const kExtractHelp =
     "Buttons, Sprites, Frames, Scripts.\n"
     "Without -o the folder is the movie's path without its extension.\n"
     "\n"
-    "  -o, --output FOLDER  the folder (for several movies, each gets a folder in it\n"
-    "                       named after the movie, numbered \" (2)\"... when names repeat)\n"
+    "  -o, --output FOLDER  the movie's folder; a path ending in '/', or several movies:\n"
+    "                       the folder each movie gets a folder in, named after the movie\n"
+    "                       (numbered \" (2)\"... when names repeat)\n"
     "  --KIND FORMAT        extract this kind in this format; KIND and its FORMATs:\n"
     "      images   png (PNG, or JPEG for JPEG bitmaps), swf, fla\n"
     "      texts    txt, html, rtf, swf, fla\n"
@@ -549,8 +559,12 @@ int Extract(int argc0, char** argv0)
         controller,
         [&](const std::string& input) {
             std::string folder = app::ProposeOutputs(input).outputFolder;
+            // As with convert: a path ending in '/' holds the movies' folders; a plain
+            // path is the one movie's folder.
             if (!output.empty())
-                folder = inputs.size() > 1 ? (fs::path(output) / fs::path(folder).filename()).string() : output;
+                folder = inputs.size() > 1 || output.back() == '/'
+                             ? (fs::path(output) / fs::path(folder).filename()).string()
+                             : output;
             return DistinctInRun(folders, folder, false);
         },
         [&](const std::string& note) {
@@ -696,6 +710,16 @@ int main(int argc, char** argv)
     if (!window && (argc < 2 || IsHelp(argv[1]))) {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? kExitUsage : 0;
+    }
+    if (!window && IsVersion(argv[1])) {
+        // The build the saved logs name.
+        std::printf("quenby %s\n",
+                    platform::Bundle(ConsoleApplication::ResourceFolder()).InfoString("CFBundleVersion").c_str());
+        return 0;
+    }
+    if (!window && std::strcmp(argv[1], "gui") == 0 && argc > 2 && IsHelp(argv[2])) {
+        std::fputs(kGuiHelp, stdout);
+        return 0;
     }
     // In place of a minimum system version: what the program needs, looked for.
     if (const auto missing = platform::MissingRequirements(); !missing.empty()) {

@@ -30,13 +30,21 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitQuit = 130;
 
+const char* const kGuiHelp =
+    "usage: tavro gui [MOVIE]\n"
+    "\n"
+    "Opens the converter's window, with MOVIE as its input when given: the start button,\n"
+    "the movie and document fields, the log and the options table. It needs a display:\n"
+    "DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM set (plain 'tavro' opens it too where\n"
+    "there is one). Every conversion also runs from the console (tavro --help).\n";
+
 const char* const kUsage =
     "usage: tavro [gui [MOVIE]]\n"
     "       tavro MOVIE [-o OUTPUT.fla] [--options FILE.tvo] [--set KEY=VALUE]... [--yes|--no]\n"
     "                   [--log FILE] [--no-open]\n"
     "       tavro options show|save FILE.tvo|load FILE.tvo|set KEY=VALUE...|reset\n"
     "       tavro settings show|set KEY=VALUE...\n"
-    "       tavro --help\n"
+    "       tavro --help | --version\n"
     "\n"
     "Rebuilds one movie (a SWF file, or a projector that carries one) as an editable FLA\n"
     "document of authoring version 6, 7 or 8. Without -o the document goes beside the\n"
@@ -354,6 +362,14 @@ int main(int argc, char** argv)
     }
     if (!window && app::IsHelp(argv[1])) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!window && app::IsVersion(argv[1])) {
+        std::printf("tavro %s\n", TAVRO_BUILD_VERSION);
+        return 0;
+    }
+    if (!window && std::strcmp(argv[1], "gui") == 0 && argc > 2 && app::IsHelp(argv[2])) {
+        std::fputs(kGuiHelp, stdout);
         return 0;
     }
     // In place of a minimum system version: what the program needs, looked for.

@@ -24,6 +24,7 @@ int Usage()
     std::fputs("usage: swftool roundtrip IN OUT   read IN and write it back as OUT\n"
                "       swftool dump IN            print the object tree of IN\n"
                "       swftool actions IN         list the frame scripts of IN as p-code\n"
+               "       swftool --version          the build version\n"
 #ifdef QUENBY_SWFTOOL_DECOMPILE
                "       swftool decompile [--classes DIR] IN...\n"
                "                                  print every script of each IN as ActionScript;\n"
@@ -75,6 +76,10 @@ int Dump(const char* in)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("swftool %s\n", SWFTOOL_BUILD_VERSION);
+        return 0;
+    }
     if (argc == 4 && std::strcmp(argv[1], "roundtrip") == 0)
         return RoundTrip(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)

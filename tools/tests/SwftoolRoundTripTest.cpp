@@ -37,3 +37,21 @@ TEST(SwftoolRoundTrip, FixedPointFieldsKeepEveryBit)
     EXPECT_EQ(HexBytes(TagBody(written, SwfTag::PlaceObject3)), HexBytes(kPlacement));
     EXPECT_EQ(HexBytes(written), HexBytes(movie));
 }
+
+// The tool names its build as the suite's other programs do; a broken movie gets the
+// reader's reason in words, the code only after them.
+TEST(SwftoolProgram, SaysItsVersionAndWhyAMovieDoesNotRead)
+{
+    const CommandResult version = RunCommand({Swftool().string(), "--version"});
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, "swftool 0.1\n");
+
+    TempDir dir;
+    WriteBytes(dir / "cut.swf", {'C', 'W', 'S', 6, 40, 0, 0, 0, 0x78, 0x9c, 1, 2, 3, 4});
+    const CommandResult cut = RunCommand({Swftool().string(), "dump", (dir / "cut.swf").string()});
+    EXPECT_EQ(cut.status, 1);
+    ASSERT_NE(cut.err.find("(code 0x8"), std::string::npos) << cut.err;
+    for (std::size_t at = cut.err.find("0x8"); at != std::string::npos; at = cut.err.find("0x8", at + 1))
+        EXPECT_EQ(cut.err.compare(at - 6, 6, "(code "), 0) << "a code not after its words:\n" << cut.err;
+    EXPECT_NE(cut.err.find("is not a readable SWF movie"), std::string::npos) << cut.err;
+}

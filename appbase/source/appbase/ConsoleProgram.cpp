@@ -58,6 +58,11 @@ bool IsHelp(const char* argument)
     return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
 }
 
+bool IsVersion(const char* argument)
+{
+    return std::strcmp(argument, "--version") == 0;
+}
+
 std::string ShownValue(const platform::plist::Value* v)
 {
     if (v == nullptr)

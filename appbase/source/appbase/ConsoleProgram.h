@@ -41,6 +41,7 @@ struct ConsoleProgram {
 
 // "--help" or "-h".
 bool IsHelp(const char* argument);
+bool IsVersion(const char* argument);
 
 void PrintWarnings(const std::vector<std::string>& warnings);
 
