@@ -98,6 +98,11 @@ void ConsoleApplication::runComponentsWindow(app::ComponentsController& componen
         m_ComponentsCommand(components);
 }
 
+void ConsoleApplication::note(const std::string& line)
+{
+    std::fprintf(stderr, "note: %s\n", line.c_str());
+}
+
 void ConsoleApplication::systemLog(const std::string& line)
 {
     platform::WriteSystemLog(line);

@@ -65,6 +65,7 @@ public:
     // app::ApplicationView
     void runComponentsWindow(app::ComponentsController& components) override;
     void systemLog(const std::string& line) override;
+    void note(const std::string& line) override;
 
     // Starts the application and shows the Convert or the Extract panel; null when the
     // application is not to go on.

@@ -38,7 +38,8 @@ struct SlowEngine {
             std::ofstream(folder / (stem + "_as") / "A.as") << "class A {}";
             std::ofstream(folder / (stem + ".flp")) << "<project/>";
             started = true;
-            for (int i = 0; i < 1000 && !release; ++i) {
+            // Works until the test releases it, within a bound no busy machine reaches.
+            for (int i = 0; i < 60000 && !release; ++i) {
                 iface->SendMessage("Working...");
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
@@ -61,39 +62,51 @@ void StartConversion(Application& a, SlowEngine& engine, const fs::path& output)
 
 } // namespace
 
-TEST(Application, FirstLaunchShowsTheConvertPanelShrunkAndOffersToFillTheStore)
+// With no folder of the authoring tool there is nothing to collect: the first launch
+// asks nothing, says so in a note and goes on with an empty store.
+TEST(Application, FirstLaunchShowsTheConvertPanelShrunkAndNotesThatNothingIsToCollect)
 {
     Application a;
-    QuenbyController& app = a.Launched(0);
+    QuenbyController& app = a.Launched(1);
     EXPECT_TRUE(a.launched);
     ASSERT_NE(app.panel(), nullptr);
     EXPECT_EQ(app.panel()->controllerID(), kConvertPanel);
     EXPECT_TRUE(app.panel()->isShrinked());
     EXPECT_EQ(a.view.centred, 1);
     EXPECT_EQ(a.view.shown, std::vector<int>{kConvertPanel});
-    ASSERT_EQ(a.services.alerts.requests.size(), 1u);
-    const auto& offer = a.services.alerts.requests[0];
-    EXPECT_EQ(offer.title, "Collect the components?");
-    EXPECT_EQ(offer.buttons, (std::vector<std::string>{"Collect", "Quit"}));
-    // Nothing of the authoring tool is on this machine, and the offer says so.
-    EXPECT_NE(offer.message.find("No component folder of the Flash authoring tool was found"), std::string::npos)
-        << offer.message;
+    EXPECT_TRUE(a.services.alerts.requests.empty());
+    ASSERT_EQ(a.view.notes.size(), 1u);
+    EXPECT_EQ(a.view.notes[0].rfind("No component folder of the Flash authoring tool was found", 0), 0u)
+        << a.view.notes[0];
     EXPECT_TRUE(fs::is_directory(a.StoreFolder()));
     EXPECT_EQ(app.componentStore(), a.StoreFolder());
     EXPECT_EQ(swc::db::path_to_db::get(), a.StoreFolder().string() + "/");
     EXPECT_TRUE(swc::db::get_db().empty());
 
-    // The next start finds the store and offers nothing.
+    // The next start finds the store and says nothing.
     app.applicationWillTerminate();
-    a.services.alerts.requests.clear();
+    a.view.notes.clear();
     a.Launched();
     EXPECT_TRUE(a.services.alerts.requests.empty());
+    EXPECT_TRUE(a.view.notes.empty());
 }
 
-TEST(Application, DecliningTheOfferRemovesOnlyTheNewEmptyFolderAndQuits)
+// Where the authoring tool's folder is found, the first launch offers to collect, and
+// the offer takes yes and no as its own answers.
+TEST(Application, FirstLaunchOffersToFillTheStoreAndDecliningRemovesOnlyTheNewEmptyFolderAndQuits)
 {
     Application a;
+    const fs::path mx2004 = a.services.dir / "MX 2004 Components";
+    fs::create_directories(mx2004);
+    a.services.defaults.Set(keys::kFlashMX2004ComponentsFolder, Value(mx2004.string()));
     a.Launched(1);
+    ASSERT_EQ(a.services.alerts.requests.size(), 1u);
+    const auto& offer = a.services.alerts.requests[0];
+    EXPECT_EQ(offer.title, "Collect the components?");
+    EXPECT_EQ(offer.buttons, (std::vector<std::string>{"Collect", "Quit"}));
+    EXPECT_EQ(offer.yesButton, 0);
+    EXPECT_EQ(offer.noButton, 1);
+    EXPECT_TRUE(a.view.notes.empty());
     EXPECT_FALSE(a.launched);
     EXPECT_FALSE(fs::exists(a.StoreFolder()));
     EXPECT_TRUE(fs::is_directory(a.StoreFolder().parent_path()));
@@ -104,6 +117,8 @@ TEST(Application, DecliningTheOfferRemovesOnlyTheNewEmptyFolderAndQuits)
 
     // A folder that is no longer empty when the answer comes is left alone.
     Application b;
+    fs::create_directories(b.services.dir / "MX 2004 Components");
+    b.services.defaults.Set(keys::kFlashMX2004ComponentsFolder, Value((b.services.dir / "MX 2004 Components").string()));
     b.services.alerts.onRun = [&](const platform::AlertRequest&) {
         std::ofstream(b.StoreFolder() / "mine.txt") << "kept";
     };

@@ -45,6 +45,7 @@ public:
             onComponents(components);
     }
     void systemLog(const std::string& line) override { logged.push_back(line); }
+    void note(const std::string& line) override { notes.push_back(line); }
 
     std::optional<std::string> frame;
     int centred = 0;
@@ -57,6 +58,7 @@ public:
     app::ComponentsView componentsWindow;
     std::function<void(app::ComponentsController&)> onComponents;
     std::vector<std::string> logged;
+    std::vector<std::string> notes;
 
 private:
     std::optional<std::string> Chosen(const std::string& start)

@@ -59,6 +59,11 @@ void ApplicationView::systemLog(const std::string& line)
     platform::WriteSystemLog(line);
 }
 
+void ApplicationView::note(const std::string& line)
+{
+    platform::WriteSystemLog(line);
+}
+
 QuenbyController::QuenbyController(const AppServices& services, ApplicationView& view, PanelFactory factory)
     : m_Services(services), m_View(view), m_Factory(std::move(factory))
 {
@@ -118,17 +123,21 @@ bool QuenbyController::applicationDidFinishLaunching()
     bool isNew = false;
     setUpComponentStore(isNew);
     bool fill = false;
-    if (isNew) {
+    std::error_code ec;
+    const auto mx2004 = getFlashFolder(7), flash8 = getFlashFolder(8);
+    const bool toolFound = (mx2004 && fs::is_directory(*mx2004, ec)) || (flash8 && fs::is_directory(*flash8, ec));
+    // With nothing to collect there is nothing to ask: the store starts empty.
+    if (isNew && !toolFound)
+        m_View.note(m_Services.bundle.LocalizedString("alertFirstRunNoFolders"));
+    if (isNew && toolFound) {
         const auto& bundle = m_Services.bundle;
         platform::AlertRequest offer;
         offer.style = platform::AlertRequest::Style::Informational;
         offer.title = bundle.LocalizedString("alertFirstRunTitle");
         offer.message = bundle.LocalizedString("alertFirstRunText");
-        std::error_code ec;
-        const auto mx2004 = getFlashFolder(7), flash8 = getFlashFolder(8);
-        if (!(mx2004 && fs::is_directory(*mx2004, ec)) && !(flash8 && fs::is_directory(*flash8, ec)))
-            offer.message += " " + bundle.LocalizedString("alertFirstRunNoFolders");
         offer.buttons = {bundle.LocalizedString("alertFirstRunButton1"), bundle.LocalizedString("alertFirstRunButton2")};
+        offer.yesButton = 0;
+        offer.noButton = 1;
         if (m_Services.alerts.Run(offer) == 0) {
             fill = true;
         } else {

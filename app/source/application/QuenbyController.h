@@ -86,6 +86,8 @@ public:
     virtual void noteRecentDocument(const std::string& /*path*/) {}
     // A line for the system log.
     virtual void systemLog(const std::string& line);
+    // A note the user reads in passing: nothing waits for it.
+    virtual void note(const std::string& line);
 
 private:
     ComponentsView m_NoComponentsWindow;

@@ -43,6 +43,8 @@ int ConsoleAlerts::AskOnTerminal(const AlertRequest& request)
         prompt += (i ? "/" : "") + b;
     }
     prompt += "] ";
+    if (request.yesButton >= 0 && request.noButton >= 0)
+        prompt += "(y/n) ";
     for (;;) {
         std::fputs(prompt.c_str(), m_Out);
         std::fflush(m_Out);
@@ -65,12 +67,17 @@ int ConsoleAlerts::AskOnTerminal(const AlertRequest& request)
         }
         if (line.empty())
             return 0;
+        const int first = std::tolower(static_cast<unsigned char>(line[0]));
         for (std::size_t i = 0; i < request.buttons.size(); ++i) {
             const std::string& b = request.buttons[i];
-            if (!b.empty() && std::tolower(static_cast<unsigned char>(line[0])) ==
-                                  std::tolower(static_cast<unsigned char>(b[0])))
+            if (!b.empty() && first == std::tolower(static_cast<unsigned char>(b[0])))
                 return static_cast<int>(i);
         }
+        // y and n answer every question that has a yes and a no, whatever its buttons say.
+        if (first == 'y' && request.yesButton >= 0)
+            return request.yesButton;
+        if (first == 'n' && request.noButton >= 0)
+            return request.noButton;
     }
 }
 

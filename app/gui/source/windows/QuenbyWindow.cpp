@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -244,6 +245,17 @@ void QuenbyWindow::setWindowFrame(const std::string& frame)
                 return;
             }
     centerWindow();
+}
+
+void QuenbyWindow::note(const std::string& line)
+{
+    app::ApplicationView::note(line);
+    // Shown beside the window once it is up, and nothing waits for it to be read.
+    auto* box = new QMessageBox(QMessageBox::Information, windowTitle(), QString::fromStdString(line),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    QTimer::singleShot(0, box, [box] { box->show(); });
 }
 
 void QuenbyWindow::centerWindow()
