@@ -232,9 +232,12 @@ TEST(OutputSafety, ASecondCtrlCLeavesNoHalfWrittenFile)
     ASSERT_TRUE(WaitFor([&] { return !TemporaryFilesBelow(scene.work).empty(); }, 20))
         << "the document was saved before the test could look";
     conversion.run->Signal(SIGINT);
-    // Two signals of a kind pending at once are one: the second comes once the first is taken.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    conversion.run->Signal(SIGINT);
+    // Two signals of a kind pending at once are one: more follow until the program has
+    // taken one of them as the second, however busy the machine.
+    EXPECT_TRUE(WaitFor([&] {
+        conversion.run->Signal(SIGINT);
+        return Has(Text(conversion.err), "stopped at once");
+    })) << Text(conversion.err);
     EXPECT_EQ(conversion.run->Wait(), 130) << Text(conversion.err);
     EXPECT_TRUE(Has(Text(conversion.err), "stopped at once; no half-written file is left")) << Text(conversion.err);
     EXPECT_TRUE(TemporaryFilesBelow(scene.dir.Path()).empty());

@@ -2,6 +2,7 @@
 #include "foundation/PropertyList.h"
 
 #include "TestSupport.h"
+#include "WindowRun.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,11 @@ TEST(Program, UsageAndRefusals)
         {{}, 2, "", "usage:"},
         {{"frobnicate"}, 2, "", "unknown command"},
         {{"gui"}, 1, "", "no display to open the window on"},
+        // Help and the version need no display, nor the application.
+        {{"gui", "--help"}, 0, "usage: quenby gui", ""},
+        {{"--version"}, 0, "quenby 0.1\n", ""},
+        {{"convert", "--options", (dir / "notes.txt").string(), (dir / "broken.swf").string()}, 2, "",
+         "notes.txt: it is not an option file: its XML is not well-formed at line 1\n"},
         {{"convert", "--help"}, 0, "Exit status", ""},
         {{"convert"}, 2, "", "no movie given"},
         {{"convert", "--bogus", "x.swf"}, 2, "", "unknown option --bogus"},
@@ -113,20 +119,24 @@ TEST(Program, UsageAndRefusals)
 }
 
 // With a display and no command the program opens its window and stays with it
-// (here on the offscreen display, until it is stopped) instead of printing its usage.
+// (here on the offscreen display, until it is told to quit) instead of printing its
+// usage. On a first run with no authoring tool about, nothing is asked: the window
+// makes its empty component store and goes on.
 TEST(Program, WithADisplayAndNoCommandTheWindowOpens)
 {
     TempDir dir;
     UseFolders(dir / "config");
-    NotTheFirstRun(dir / "config");
+    setenv("HOME", dir.Path().c_str(), 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const auto run = RunCommand({"timeout", "3", kQuenby});
+    const auto run = testing_support::RunWindowUntil({kQuenby}, dir / "data/Orvanta Software/Quenby/Components");
     unsetenv("QT_QPA_PLATFORM");
-    EXPECT_EQ(run.status, 124) << "still running when stopped\n" << run.out << run.err;
-    EXPECT_FALSE(Has(run.err, "usage:")) << run.err;
-    EXPECT_FALSE(Has(run.err, "quenby:")) << run.err;
+    const std::string said = run.result.out + run.result.err;
+    EXPECT_TRUE(run.eventSeen) << "the window made its component store\n" << said;
+    EXPECT_TRUE(run.runningAtEvent) << "still running, with its window\n" << said;
+    EXPECT_FALSE(Has(said, "usage:")) << said;
+    EXPECT_FALSE(Has(said, "quenby:")) << said;
 }
 
 // The program copied away from its build folder still shows its texts and options:
@@ -349,7 +359,8 @@ TEST(Program, NoBarStaysOnTheTerminalAfterAJob)
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [&](const std::string& l) { return l.starts_with("FLA document: " + (dir / "doc.fla").string()); }))
         << pane;
-    EXPECT_TRUE(Has(pane, "error: Could not extract the objects of " + lzma + ".")) << pane;
+    EXPECT_TRUE(Has(pane, "error: The file " + lzma + " is LZMA-compressed: LZMA-compressed movies are not supported."))
+        << pane;
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(lines.back().starts_with("Output folder: " + (dir / "out/test").string())) << pane;
 }

@@ -4,6 +4,7 @@
 
 #include "CompoundFileJudge.h"
 #include "TestSupport.h"
+#include "WindowRun.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,8 @@ TEST(TavroProgram, UsageAndRefusals)
         {{"--help"}, 0, "tavro MOVIE [-o OUTPUT.fla]", ""},
         {{}, 2, "", "usage: tavro"},
         {{"gui"}, 1, "", "no display to open the window on"},
+        {{"gui", "--help"}, 0, "usage: tavro gui [MOVIE]", ""},
+        {{"--version"}, 0, "tavro 0.1\n", ""},
         {{"gui", kMovie, kMovie}, 2, "", "one movie at most"},
         {{"--bogus", kMovie}, 2, "", "unknown option --bogus"},
         {{kMovie, kMovie}, 2, "", "one movie at a time"},
@@ -100,14 +103,16 @@ TEST(TavroProgram, WithADisplayAndNoArgumentsTheWindowOpens)
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The window stays up until it is closed: here, until `timeout` ends it.
-    const auto run = RunCommand({"timeout", "3", kTavro});
+    // The window stays up until it is closed: here, until it is told to quit once it
+    // has made its component store, however long a busy machine takes for that.
+    const auto store = dir / "data/Orvanta Software/Tavro Converter/Components";
+    const auto run = testing_support::RunWindowUntil({kTavro}, store);
     unsetenv("QT_QPA_PLATFORM");
     unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(run.status, 124) << run.err;
-    EXPECT_FALSE(Has(run.err, "usage:")) << run.err;
-    EXPECT_TRUE(fs::is_directory(dir / "data/Orvanta Software/Tavro Converter/Components"))
-        << "the window made its component store";
+    EXPECT_TRUE(run.eventSeen) << "the window made its component store\n" << run.result.err;
+    EXPECT_TRUE(run.runningAtEvent) << "still running, with its window\n" << run.result.err;
+    EXPECT_FALSE(Has(run.result.err, "usage:")) << run.result.err;
+    EXPECT_TRUE(fs::is_directory(store));
 }
 
 TEST(TavroProgram, ConvertsTheCorpusIntoDocumentsThatOpenStrictly)

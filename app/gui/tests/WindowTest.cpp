@@ -84,7 +84,8 @@ struct SlowEngine {
             const std::string stem = std::string(name).substr(0, std::string(name).size() - 4);
             std::ofstream(folder / (stem + ".flp")) << "<project/>";
             started = true;
-            for (int i = 0; i < 2000 && !release; ++i) {
+            // Works until the test releases it, within a bound no busy machine reaches.
+            for (int i = 0; i < 120000 && !release; ++i) {
                 iface->SetPercentDone(static_cast<char>(std::min(90, i)));
                 iface->SendMessage("Working %d...", i);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
