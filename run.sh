@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the quenby program (nothing else), and runs it with the
-# given arguments from the folder it was started in: paths are the user's.
+# Installs what is missing, builds the programs (quenby, tavro, swftool, quenby_samples and
+# the bundles' launcher; not the tests), and runs quenby with the given arguments from the
+# folder it was started in: paths are the user's.
 # With no arguments it converts the small movies of samples/ into out/.
 set -uo pipefail
 here=$(pwd)
@@ -8,7 +9,7 @@ root=$(cd "$(dirname "$0")" && pwd) || exit 1
 cd "$root" || exit 1
 QUENBY_BUILD_DIR=build
 QUENBY_CMAKE_ARGS=()
-QUENBY_BUILD_TARGETS=(quenby)
+QUENBY_BUILD_TARGETS=(quenby tavro swftool quenby_samples launcher)
 # shellcheck source=scripts/setup.sh
 . scripts/setup.sh
 quenby_install >&2 || exit 1
