@@ -10,7 +10,8 @@ function(quenby_library name)
 endfunction()
 
 # quenby_tests(NAME SOURCES... [DEPS libs...] [LABELS labels...])
-#   One GoogleTest program per folder, each test registered with CTest.
+#   One GoogleTest program per folder, each test registered with CTest. Tests of a suite
+#   whose name ends in "Long" are labelled "long": ./test.sh runs them with --long.
 function(quenby_tests name)
   if(NOT BUILD_TESTING)
     return()
@@ -26,10 +27,18 @@ function(quenby_tests name)
   if(Q_LABELS)
     set(labels ${Q_LABELS})
   endif()
+  # A test suite named ...Long (a whole-corpus sweep whose sample stays in the default
+  # suite) carries the label "long" whatever its program's label.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    TEST_FILTER "-*Long.*"
     PROPERTIES LABELS "${labels}" TIMEOUT 1200)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    TEST_FILTER "*Long.*"
+    PROPERTIES LABELS long TIMEOUT 3600)
 endfunction()
 
 # quenby_fuzzer(NAME_fuzz SOURCES... [DEPS libs...] [SEEDS sources...])

@@ -69,15 +69,16 @@ std::string Normalised(const std::string& judged)
     return out;
 }
 
-// The independent parser sees the same movie in what we wrote. Movies in which it
-// cannot read every object of the original are left out: it cannot judge them.
-TEST(Corpus, IndependentParserAgreesAfterARoundTrip)
+// The independent parser sees the same movie in what we wrote, for every `step`th
+// movie of the corpus. Movies in which it cannot read every object of the original are
+// left out: it cannot judge them.
+void ExpectTheIndependentParserAgrees(std::size_t step, int atLeast)
 {
     ASSERT_TRUE(RequireTool("swfparser", "python3-yaswfp"));
     TempDir dir;
     int compared = 0, unjudged = 0;
     const auto movies = CorpusMovies();
-    for (size_t i = 0; i < movies.size(); i += 3) {
+    for (size_t i = 0; i < movies.size(); i += step) {
         const Bytes movie = ReadBytes(movies[i]);
         if (IsLzma(movie))
             continue;
@@ -96,9 +97,14 @@ TEST(Corpus, IndependentParserAgreesAfterARoundTrip)
         EXPECT_EQ(Normalised(before.out), Normalised(after.out)) << movies[i];
         ++compared;
     }
-    EXPECT_GT(compared, 100);
+    EXPECT_GE(compared, atLeast);
     std::printf("%d movies compared with the independent parser, %d it cannot read whole\n", compared, unjudged);
 }
+
+// A sample of the corpus, every kind of folder in it; the long suite takes a third.
+TEST(Corpus, IndependentParserAgreesAfterARoundTrip) { ExpectTheIndependentParserAgrees(23, 10); }
+
+TEST(CorpusLong, IndependentParserAgreesAfterARoundTripOnEveryThirdMovie) { ExpectTheIndependentParserAgrees(3, 100); }
 
 // A movie made by an independent encoder whose header claims 0 frames over 5
 // ShowFrame tags: the frame count is repaired and the movie still decodes the same.
