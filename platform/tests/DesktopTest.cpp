@@ -8,8 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <pty.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using platform::AlertRequest;
 using platform::ConsoleAlerts;
@@ -65,6 +68,31 @@ TEST(ConsoleAlerts, AnswersGivenAheadOrTheDefaultWithoutATerminal)
     std::fclose(out);
 }
 
+// On a terminal a question takes the first letter of an answer, and y or n for the
+// answers that mean yes and no, whatever they say; another letter asks again.
+TEST(ConsoleAlerts, OnATerminalFirstLettersAndYesOrNoAnswer)
+{
+    AlertRequest offer = Question();
+    offer.buttons = {"Collect", "Quit"};
+    const struct {
+        const char* typed;
+        int expected;
+    } cases[] = {{"c\n", 0}, {"Quit\n", 1}, {"y\n", 0}, {"n\n", 1}, {"x\nn\n", 1}, {"\n", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        int terminal = -1, user = -1;
+        ASSERT_EQ(openpty(&user, &terminal, nullptr, nullptr, nullptr), 0);
+        const std::string typed = c.typed;
+        ASSERT_EQ(write(user, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+        std::FILE* out = std::tmpfile();
+        EXPECT_EQ(ConsoleAlerts(out, terminal, ConsoleAlerts::Answer::Ask).Run(offer), c.expected);
+        EXPECT_NE(Captured(out).find("[Collect/quit] (y/n) "), std::string::npos) << Captured(out);
+        std::fclose(out);
+        close(terminal);
+        close(user);
+    }
+}
+
 // The file name reaches the opener as one argument, whatever characters it holds.
 TEST(Desktop, OpensThroughAnArgumentVector)
 {
@@ -85,9 +113,16 @@ TEST(Desktop, OpensThroughAnArgumentVector)
     setenv("DISPLAY", ":99", 1);
     EXPECT_TRUE(platform::HasDesktop());
     setenv("PATH", savedPath.c_str(), 1);
-    for (int i = 0; i < 200 && !std::filesystem::exists(record); ++i)
+    // The opener runs on its own: its record is whole once its one line has ended, which
+    // a busy machine may take a while to reach.
+    const auto whole = [&] {
+        std::ifstream in(record, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return !text.empty() && text.back() == '\n';
+    };
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!whole() && std::chrono::steady_clock::now() < bound)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(record);
     std::string line;
     std::vector<std::string> args;
