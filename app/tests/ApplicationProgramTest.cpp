@@ -80,9 +80,10 @@ TEST(ApplicationProgram, TheFirstRunOffersTheStoreAndTheNextRunSeesWhatItStored)
     const auto out = home / "out";
     const auto first = Quenby(home, {"extract", "--texts", "txt", "-o", out.string(), Movie()});
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_TRUE(Has(first.err, "note: Collect the components?")) << first.err;
-    EXPECT_TRUE(Has(first.err, "No component folder of the Flash authoring tool was found")) << first.err;
-    EXPECT_TRUE(Has(first.err, "answered: Collect")) << first.err;
+    // Nothing of the authoring tool here: one note, no question, and the job runs.
+    EXPECT_TRUE(Has(first.err, "note: No component folder of the Flash authoring tool was found")) << first.err;
+    EXPECT_FALSE(Has(first.err, "Collect the components?")) << first.err;
+    EXPECT_FALSE(Has(first.err, "answered: ")) << first.err;
     EXPECT_TRUE(fs::is_directory(Store(home)));
     EXPECT_EQ(Stored(home, "MainWindowID MainWindowIsShrinked InputFile OutputFolder"),
               "2 True '" + Movie() + "' '" + out.string() + "'\n");
@@ -108,6 +109,23 @@ TEST(ApplicationProgram, TheFirstRunOffersTheStoreAndTheNextRunSeesWhatItStored)
     const auto converted = Quenby(home, {"convert", "-o", (home / "x.fla").string(), Movie()});
     ASSERT_EQ(converted.status, 0) << converted.err;
     EXPECT_EQ(Stored(home, "MainWindowID OutputFile"), "1 '" + (home / "x.fla").string() + "'\n");
+}
+
+// Where the authoring tool's components are, the first run asks before it collects
+// them (without a terminal the offer is accepted) and stores what it found.
+TEST(ApplicationProgram, TheFirstRunWithTheAuthoringToolFoundOffersToCollect)
+{
+    TempDir home;
+    const auto tool = home / "home/Library/Application Support/Macromedia/Flash MX 2004/en/Configuration/Components";
+    ASSERT_TRUE(MakePackages(home / "packages"));
+    fs::create_directories(tool);
+    fs::copy_file(home / "packages/button.swc", tool / "Button.swc");
+    const auto first = Quenby(home, {"components", "list"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(Has(first.err, "note: Collect the components?")) << first.err;
+    EXPECT_TRUE(Has(first.err, "answered: Collect")) << first.err;
+    EXPECT_FALSE(Has(first.err, "No component folder")) << first.err;
+    EXPECT_TRUE(fs::exists(Store(home) / "mx.controls.Button.cm"));
 }
 
 TEST(ApplicationProgram, NothingToSaveBeforeTheFirstJob)

@@ -109,7 +109,7 @@ TEST(CorpusExtraction, SoundsAndVideoOfEveryMovie)
         RecordingInterface log;
         if (!Extract(testing_support::ReadBytes(path), Codes({{resource_kind::sounds, 2}, {resource_kind::video, 4}}),
                      out, log))
-            continue;   // the LZMA movies, as the test above shows
+            continue;   // the LZMA movies, and movies whose only streams show no frames
         for (const std::string& w : log.warnings)
             if (w.find("the video has no frames") == std::string::npos && w.find("resources were not written") == std::string::npos)
                 ADD_FAILURE() << w;

@@ -255,6 +255,7 @@ void QuenbyWindow::note(const std::string& line)
                                 QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
     QTimer::singleShot(0, box, [box] { box->show(); });
 }
 
