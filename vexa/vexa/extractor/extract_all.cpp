@@ -206,8 +206,10 @@ OutputPath extractor::common(tree::resource_kind kind, tree::resource& node)
 
 void extractor::report(bool written, const std::string& why)
 {
-    if (written)
+    if (written) {
+        ++m_written;
         return;
+    }
     ++m_failures;
     if (details::is_write_failure(why))
         ++m_write_failures;
@@ -219,6 +221,8 @@ void extractor::refuse(const std::string& why)
     m_task->step();
     report(false, why);
 }
+
+std::size_t extractor::get_written() const { return m_written + (m_scripts ? m_scripts->get_written() : 0); }
 
 void extractor::remove_empty_folders() const
 {
@@ -428,7 +432,7 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
             walker.remove_empty_folders();
             failures = walker.get_failures();
             write_failures = walker.get_write_failures();
-            nothing_written = !list.empty() && failures == list.size() && walker.get_partly_written() == 0;
+            nothing_written = failures > 0 && walker.get_written() == 0;
         }
         if (failures > 0)
             sink_to.SendWarning("%zu of %zu resources were not written.", failures, list.size());

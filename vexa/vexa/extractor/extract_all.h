@@ -76,6 +76,8 @@ public:
     std::size_t get_write_failures() const { return m_write_failures; }
     // Those that wrote some of their files (scripts).
     std::size_t get_partly_written() const { return m_partly_written; }
+    // The files written, sprites' frames and scripts among them.
+    std::size_t get_written() const;
     // Removes the folders the walk made and left empty: a kind none of whose objects
     // could be written leaves no folder behind.
     void remove_empty_folders() const;
@@ -120,6 +122,7 @@ private:
     std::size_t m_failures = 0;
     std::size_t m_write_failures = 0;
     std::size_t m_partly_written = 0;
+    std::size_t m_written = 0;
 };
 
 } // namespace vexa::extractor
