@@ -20,6 +20,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitCancelled = 130;
 
 using app::IsHelp;
+using app::IsVersion;
 
 class ConsoleApplication;
 // Starts the application; when it is not to go on (the first-run offer declined), says

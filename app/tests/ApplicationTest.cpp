@@ -106,6 +106,7 @@ TEST(Application, FirstLaunchOffersToFillTheStoreAndDecliningRemovesOnlyTheNewEm
     EXPECT_EQ(offer.buttons, (std::vector<std::string>{"Collect", "Quit"}));
     EXPECT_EQ(offer.yesButton, 0);
     EXPECT_EQ(offer.noButton, 1);
+    EXPECT_FALSE(offer.answeredAhead);
     EXPECT_TRUE(a.view.notes.empty());
     EXPECT_FALSE(a.launched);
     EXPECT_FALSE(fs::exists(a.StoreFolder()));

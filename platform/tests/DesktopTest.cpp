@@ -65,6 +65,9 @@ TEST(ConsoleAlerts, AnswersGivenAheadOrTheDefaultWithoutATerminal)
     reset.yesButton = 1;
     reset.noButton = 0;
     EXPECT_EQ(ConsoleAlerts(out, -1, ConsoleAlerts::Answer::Yes).Run(reset), 1);
+    // A question of the application's own is not the job's to answer ahead.
+    reset.answeredAhead = false;
+    EXPECT_EQ(ConsoleAlerts(out, -1, ConsoleAlerts::Answer::Yes).Run(reset), 0);
     std::fclose(out);
 }
 

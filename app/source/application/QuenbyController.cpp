@@ -138,6 +138,8 @@ bool QuenbyController::applicationDidFinishLaunching()
         offer.buttons = {bundle.LocalizedString("alertFirstRunButton1"), bundle.LocalizedString("alertFirstRunButton2")};
         offer.yesButton = 0;
         offer.noButton = 1;
+        // The offer is the application's: a job's --no is no answer to it.
+        offer.answeredAhead = false;
         if (m_Services.alerts.Run(offer) == 0) {
             fill = true;
         } else {

@@ -21,9 +21,9 @@ int ConsoleAlerts::Run(const AlertRequest& request)
         return 0;
     }
     int choice = 0;
-    if (m_Ahead == Answer::Yes && request.yesButton >= 0)
+    if (request.answeredAhead && m_Ahead == Answer::Yes && request.yesButton >= 0)
         choice = request.yesButton;
-    else if (m_Ahead == Answer::No && request.noButton >= 0)
+    else if (request.answeredAhead && m_Ahead == Answer::No && request.noButton >= 0)
         choice = request.noButton;
     else if (m_Ahead == Answer::Ask && m_Input >= 0 && isatty(m_Input))
         return AskOnTerminal(request);

@@ -16,9 +16,13 @@ struct AlertRequest {
     std::string title;
     std::string message;
     std::vector<std::string> buttons;
-    // Which buttons say yes and no, for answers given ahead (-1: none says so).
+    // Which buttons say yes and no, for answers given ahead and for y and n typed on a
+    // terminal (-1: none says so).
     int yesButton = -1;
     int noButton = -1;
+    // Whether answers given ahead (a job's --yes and --no) answer it; a question of the
+    // application's own, not the job's, is asked or takes its default.
+    bool answeredAhead = true;
 };
 
 // Shows alerts; called on the main thread only.
