@@ -217,7 +217,16 @@ TEST(JobOutcome, FailuresSayWhyAndSuccessLinesSayWhatHappened)
     testing_support::WriteBytes(damaged, {'F', 'W', 'S', 5, 16, 0, 0, 0, 'x', 'y', 'z', 'w', 'v', 'u', 't', 's'});
     const std::string inflated = (dir / "inflated.swf").string();
     testing_support::WriteBytes(inflated, {'C', 'W', 'S', 6, 40, 0, 0, 0, 0x78, 0x9c, 1, 2, 3, 4, 5, 6, 7, 8});
-    for (const std::string& movie : {damaged, inflated}) {
+    // A body that would inflate past the most a movie may be: refused, for the movie's sake.
+    const std::string bomb = (dir / "bomb.swf").string();
+    const auto made = RunCommand({testing_support::SystemPython(), "-c",
+                                  "import sys,zlib\n"
+                                  "c=zlib.compressobj(9)\n"
+                                  "body=b''.join(c.compress(bytes(1<<20)) for _ in range(260))+c.flush()\n"
+                                  "open(sys.argv[1],'wb').write(b'CWS\\x06\\xff\\xff\\xff\\x7f'+body)\n",
+                                  bomb});
+    ASSERT_EQ(made.status, 0) << made.err;
+    for (const std::string& movie : {damaged, inflated, bomb}) {
         std::string reasons[2];
         int n = 0;
         for (const char* command : {"convert", "extract"}) {

@@ -395,6 +395,8 @@ TEST(OutputSafety, AFullDiskFailsTheJobOnce)
             ++named;
         EXPECT_EQ(named, c.named) << r.err;
         EXPECT_TRUE(Has(r.err, c.failed)) << r.err;
+        // A full disk is no fault of the program's: nothing to send to the developers.
+        EXPECT_FALSE(Has(r.err, "please send")) << r.err;
         // What `find` listed after "status=": the files still being written.
         EXPECT_EQ(r.out.substr(r.out.find("status=") + 9), "") << r.out;
     }
