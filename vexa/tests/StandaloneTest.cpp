@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <set>
 
 using namespace movie_builder;
@@ -76,6 +78,12 @@ TEST(StandaloneMovies, EveryKindOfCorpusMoviesAsMovieAndAsDocument)
         "swf-tags/DefineBitsLossless.swf",                   "swf-tags/DefineSound.swf",
         "swf-tags/SoundStreamHead2.swf",                     "swf-tags/DefineButton-MX.swf",
     };
+    // What these movies hold that no movie of its own can show, said alike in both formats.
+    const std::map<std::string, std::vector<std::string>> said = {
+        {"ruffle-avm1/click_block/test.swf", {"Fonts/Font 9: the font has no glyphs to show."}},
+        {"ruffle-avm1/clone_sprite_types/test.swf",
+         {"Videos/Video 8 was not written: the video has no frames.", "1 of 8 resources were not written."}},
+    };
     TempDir dir;
     for (std::size_t i = 0; i < std::size(movies); ++i) {
         SCOPED_TRACE(movies[i]);
@@ -84,8 +92,10 @@ TEST(StandaloneMovies, EveryKindOfCorpusMoviesAsMovieAndAsDocument)
         RecordingInterface swfLog, flaLog;
         ASSERT_TRUE(Extract(bytes, AllIn(0), dir / "swf" / id, swfLog));
         ASSERT_TRUE(Extract(bytes, AllIn(1), dir / "fla" / id, flaLog));
-        EXPECT_EQ(swfLog.warnings, std::vector<std::string>{});
-        EXPECT_EQ(flaLog.warnings, std::vector<std::string>{});
+        const auto warnings = said.find(movies[i]);
+        const std::vector<std::string> expected = warnings == said.end() ? std::vector<std::string>{} : warnings->second;
+        EXPECT_EQ(swfLog.warnings, expected);
+        EXPECT_EQ(flaLog.warnings, expected);
         EXPECT_EQ(Stems(dir / "swf" / id), Stems(dir / "fla" / id));
     }
     const auto passed = JudgeExtraction(dir / "swf");
@@ -321,9 +331,11 @@ TEST(StandaloneMovies, ADocumentThatCannotBeSavedIsReported)
     TempDir dir;
     std::filesystem::create_directories(dir / "Shapes/Shape 1.fla");
     RecordingInterface log;
-    ASSERT_TRUE(Extract(movie({shape3(1), show_frame()}), Codes({{resource_kind::shapes, 1}}), dir.Path(), log));
-    ASSERT_EQ(log.warnings.size(), 2u);
+    // The shape is the movie's only object: without it the movie was not extracted.
+    EXPECT_FALSE(Extract(movie({shape3(1), show_frame()}), Codes({{resource_kind::shapes, 1}}), dir.Path(), log));
+    ASSERT_EQ(log.warnings.size(), 3u);
     EXPECT_EQ(log.warnings[0], "Shapes/Shape 1 was not written: Cannot create \"Shape 1.fla\" file.");
+    EXPECT_EQ(log.warnings[2], "None of the movie's objects could be written.");
     EXPECT_EQ(FilesBelow(dir.Path()), std::vector<std::string>{});
 }
 
