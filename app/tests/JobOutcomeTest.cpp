@@ -276,7 +276,7 @@ TEST(JobOutcome, ExtractionsSayWhatTheyCouldNotWriteAndWhereTheyWrote)
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {"a G.711 sound alone", {"--sounds", "wav", "-o", (out / "a").string(), g711}, 1,
+        {"a G.711 sound alone", {"--sounds", "wav", "-o", (out / "a").string() + "/", g711}, 1,
          "Sounds/Sound 1 was not written: the sound is G.711 A-law, which has no file kind.", "", {}, {"a"}},
         {"a G.711 sound as a document", {"--sounds", "fla", "-o", (out / "b").string(), g711}, 1,
          "Sounds/Sound 1 was not written: the sound is G.711 A-law, which an FLA document cannot hold.", "", {},

@@ -280,12 +280,12 @@ TEST(Extraction, ObjectsAFormatCannotShowAreSaidSo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        const auto out = dir / "out";
+        const auto out = dir / "out/movie";
         RecordingInterface log;
         EXPECT_EQ(Extract(movie(c.tags), c.codes, out, log), c.extracted);
         EXPECT_EQ(log.warnings, c.warnings);
         if (c.files.empty()) {
-            EXPECT_FALSE(std::filesystem::exists(out)) << "the output folder the job made stays";
+            EXPECT_FALSE(std::filesystem::exists(dir / "out")) << "a folder the job made stays";
         } else {
             EXPECT_EQ(FilesBelow(out), c.files);
         }

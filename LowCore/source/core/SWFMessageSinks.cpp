@@ -81,7 +81,7 @@ std::string DescribeReadFailure(const CCollectingSink& sink)
             worst = &r;
     if (!worst)
         return "it is not a SWF movie";
-    std::string why = "its header or tags are damaged";
+    std::string why = std::string("its header or tags are damaged: ") + CodeInWords(worst->code);
     switch (worst->code) {
     case kBadSignature: why = "it is not a SWF movie, or one compressed in a way this version does not read"; break;
     case kBadCompressed:

@@ -17,7 +17,14 @@ std::string refusal_reason(const FileFailure& failure)
 output::output(std::filesystem::path root) : m_root(std::move(root))
 {
     std::error_code ignored;
-    m_root_existed = std::filesystem::exists(std::filesystem::symlink_status(m_root, ignored));
+    for (std::filesystem::path level = m_root.lexically_normal(); !level.empty() && level != level.root_path();
+         level = level.parent_path()) {
+        if (level.filename().empty())
+            continue;
+        if (std::filesystem::exists(std::filesystem::symlink_status(level, ignored)))
+            break;
+        m_root_missing.push_back(level);
+    }
 }
 
 std::string output::unique_stem(const std::string& folder, const std::string& stem)
@@ -54,8 +61,9 @@ void output::remove_empty_folders() const
     // rmdir removes only an empty folder and never follows a link; the deepest first.
     for (auto made = m_made.rbegin(); made != m_made.rend(); ++made)
         ::rmdir((m_root / *made).c_str());
-    if (!m_root_existed)
-        ::rmdir(m_root.c_str());
+    for (const std::filesystem::path& level : m_root_missing)
+        if (::rmdir(level.c_str()) != 0)
+            break;
 }
 
 OutputPath output::full(const std::string& relative) const

@@ -45,12 +45,13 @@ public:
     // A relative path below the output folder; throws when it would leave it.
     OutputPath full(const std::string& relative) const;
     // Removes the folders make_folder made that are still empty, and the output folder
-    // when this job made it and left it empty.
+    // with the parents this job made for it, as far as they are left empty.
     void remove_empty_folders() const;
 
 private:
     std::filesystem::path m_root;
-    bool m_root_existed = false;
+    // The output folder and its parents that the job is to make, the deepest first.
+    std::vector<std::filesystem::path> m_root_missing;
     mutable std::vector<std::string> m_made;
     std::map<std::string, std::set<std::string>> m_given;
 };
