@@ -281,7 +281,8 @@ TEST(ConvertOptionModel, OptionFilesTravelBothWaysThroughPlistlib)
         const char* error;
     } cases[] = {
         {"just some notes", "it is not an option file: its XML is not well-formed at line 1"},
-        {"<plist>\n<dict>\n<key>a</key>\n</plist>\n", "it is not an option file: its XML is not well-formed at line 4"},
+        {"<plist>\n<dict>\n<key>a</key>\n<integer>1</integer\n</dict>\n</plist>\n",
+         "it is not an option file: its XML is not well-formed at line 4"},
         {nullptr, "cannot read the file"},
     };
     for (const auto& c : cases) {
