@@ -42,6 +42,15 @@ std::uint64_t BytesBelow(const std::filesystem::path& folder)
     return total;
 }
 
+// Extracts `movie` into `out`, emptied first.
+bool ExtractAfresh(const Bytes& movie, const vexa::extractor::format_codes& codes, const std::filesystem::path& out)
+{
+    CSWFStream stream;
+    stream.WriteBuf(movie.data(), static_cast<unsigned long>(movie.size()));
+    std::filesystem::remove_all(out);
+    return vexa::extractor::extract_all(&stream, codes, &CNullInterface::Instance(), out.string());
+}
+
 // Extracts images and texts of `movie`; answers the bytes written.
 std::uint64_t ExtractOnce(const Bytes& movie, const std::filesystem::path& out)
 {
@@ -49,10 +58,7 @@ std::uint64_t ExtractOnce(const Bytes& movie, const std::filesystem::path& out)
     codes.fill(vexa::extractor::skip);
     codes[vexa::tree::index_of(resource_kind::images)] = 2;
     codes[vexa::tree::index_of(resource_kind::texts)] = 2;
-    CSWFStream stream;
-    stream.WriteBuf(movie.data(), static_cast<unsigned long>(movie.size()));
-    std::filesystem::remove_all(out);
-    if (!vexa::extractor::extract_all(&stream, codes, &CNullInterface::Instance(), out.string()))
+    if (!ExtractAfresh(movie, codes, out))
         return 0;
     return std::filesystem::exists(out) ? BytesBelow(out) : 0;
 }
@@ -230,10 +236,7 @@ static void BM_FrameCount(benchmark::State& state)
     codes[vexa::tree::index_of(resource_kind::scripts)] = 1;
     const auto out = Scratch() / "frames";
     for (auto _ : state) {
-        CSWFStream stream;
-        stream.WriteBuf(movieBytes.data(), static_cast<unsigned long>(movieBytes.size()));
-        std::filesystem::remove_all(out);
-        if (!vexa::extractor::extract_all(&stream, codes, &CNullInterface::Instance(), out.string()))
+        if (!ExtractAfresh(movieBytes, codes, out))
             state.SkipWithError("the extraction failed");
     }
     state.SetComplexityN(frames);
@@ -262,6 +265,62 @@ static void BM_EveryFrameApplied(benchmark::State& state)
     state.counters["frames"] = frames;
 }
 BENCHMARK(BM_EveryFrameApplied)->Apply(FrameSeries);
+
+namespace {
+
+// Eight shapes, each moved in every one of `frames` frames, as `quenby_samples
+// --large` makes them.
+Bytes EightMovingShapesMovie(std::uint16_t frames)
+{
+    std::vector<TagRecord> tags;
+    for (std::uint16_t id = 1; id <= 8; ++id)
+        tags.push_back(shape3(id));
+    for (std::uint16_t depth = 1; depth <= 8; ++depth)
+        tags.push_back(place2(depth, depth));
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        for (std::uint16_t depth = 1; depth <= 8; ++depth)
+            tags.push_back(place2(depth));
+        tags.push_back(show_frame());
+    }
+    return movie(tags);
+}
+
+} // namespace
+
+// Every kind of ever longer movies in the formats of `quenby extract --all`, each
+// frame as a movie of its own: the frames'
+// movies place each depth once, so time and bytes written grow with the frames.
+static void BM_EveryKindOfLongMovies(benchmark::State& state)
+{
+    const auto frames = static_cast<std::uint16_t>(state.range(0));
+    const Bytes movieBytes = EightMovingShapesMovie(frames);
+    vexa::extractor::format_codes codes;
+    codes.fill(0);
+    codes[vexa::tree::index_of(resource_kind::images)] = 2;
+    codes[vexa::tree::index_of(resource_kind::texts)] = 2;
+    codes[vexa::tree::index_of(resource_kind::sounds)] = 2;
+    codes[vexa::tree::index_of(resource_kind::video)] = 4;
+    codes[vexa::tree::index_of(resource_kind::scripts)] = 0;
+    const auto out = Scratch() / "every-kind";
+    std::uint64_t output = 0;
+    for (auto _ : state) {
+        if (!ExtractAfresh(movieBytes, codes, out))
+            state.SkipWithError("the extraction failed");
+        state.PauseTiming();
+        output = BytesBelow(out);
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(frames);
+    state.counters["frames"] = frames;
+    state.counters["output_MB"] = static_cast<double>(output) / 1e6;
+}
+BENCHMARK(BM_EveryKindOfLongMovies)
+    ->Arg(2500)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(65535)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -175,3 +175,41 @@ TEST(ImageExport, JpegDataThatCannotBeUsedIsReported)
               "Images/Image 3 was not written: the alpha data is damaged or shorter than the picture.");
     EXPECT_EQ(log.warnings[3], "3 of 4 resources were not written.");
 }
+
+// 15-bit channels widen by repeating their top bits (16 becomes 132, 31 full
+// intensity), and the extraction's PNG, read by PIL, and the conversion's document,
+// read by fla_media.py, hold the same colours.
+TEST(ImageExport, FifteenBitColoursWidenAsTheConversionWidensThem)
+{
+    // Red 0, 1, 16, 30, 31; green 31 less; blue half of red.
+    const unsigned channels[] = {0, 1, 16, 30, 31};
+    const std::string joined = "00ff00ff 08f700ff 847b42ff f7087bff ff007bff";
+    Bytes raw;
+    for (const unsigned c : channels) {
+        const unsigned v = c << 10 | (31 - c) << 5 | c / 2;
+        raw.push_back(static_cast<std::uint8_t>(v >> 8));
+        raw.push_back(static_cast<std::uint8_t>(v));
+    }
+    raw.resize(12, 0);   // five pixels of two bytes, padded to 32 bits
+
+    TempDir dir;
+    const Bytes bytes = movie({lossless(1, 1, 4, 5, 1, raw), show_frame()});
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir / "png", log));
+    ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 1}}), dir / "fla", log));
+    EXPECT_EQ(log.warnings, std::vector<std::string>{});
+
+    const auto read = testing_support::RunCommand(
+        {testing_support::SystemPython(), "-c",
+         "import sys\nfrom PIL import Image\nimage = Image.open(sys.argv[1]).convert('RGBA')\n"
+         "print(' '.join('%02x%02x%02x%02x' % image.getpixel((x, 0)) for x in range(image.width)))",
+         (dir / "png/Images/Image 1.png").string()});
+    ASSERT_EQ(read.status, 0) << read.err << " (python3-pil must be installed)";
+    EXPECT_EQ(read.out, joined + "\n");
+
+    const auto stored = testing_support::RunCommand({testing_support::SystemPython(),
+                                                     (testing_support::SourceDir() / "testing" / "fla_media.py").string(),
+                                                     "--pixels", (dir / "fla/Images/Image 1.fla").string()});
+    ASSERT_EQ(stored.status, 0) << stored.err;
+    EXPECT_NE(stored.out.find("\t5x1\t" + joined), std::string::npos) << stored.out;
+}

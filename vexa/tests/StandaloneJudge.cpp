@@ -10,18 +10,20 @@
 
 using testing_support::RunCommand;
 
-std::map<std::string, std::string> JudgeStandalone(const std::vector<std::filesystem::path>& movies)
+namespace {
+
+// Runs a judge of judges/ over `args`; its verdicts by the path each line names, with
+// `expected` answered as not judged until the judge names it.
+std::map<std::string, std::string> RunVerdicts(const std::string& judge, const std::vector<std::string>& args,
+                                               const std::vector<std::string>& expected)
 {
-    std::map<std::string, std::string> verdicts;
-    if (movies.empty())
-        return verdicts;
-    const auto script = testing_support::SourceDir() / "vexa" / "tests" / "judges" / "standalone.py";
+    const auto script = testing_support::SourceDir() / "vexa" / "tests" / "judges" / judge;
     std::vector<std::string> argv = {testing_support::SystemPython(), script.string()};
-    for (const auto& movie : movies)
-        argv.push_back(movie.string());
+    argv.insert(argv.end(), args.begin(), args.end());
     const auto run = RunCommand(argv);
-    for (const auto& movie : movies)
-        verdicts[movie.string()] = "standalone.py did not answer (python3-yaswfp must be installed): " + run.err;
+    std::map<std::string, std::string> verdicts;
+    for (const auto& path : expected)
+        verdicts[path] = judge + " did not answer (python3-yaswfp must be installed): " + run.err;
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) {
         const auto tab = line.find('\t');
@@ -29,6 +31,24 @@ std::map<std::string, std::string> JudgeStandalone(const std::vector<std::filesy
             verdicts[line.substr(0, tab)] = line.substr(tab + 1);
     }
     return verdicts;
+}
+
+} // namespace
+
+std::map<std::string, std::string> JudgeStandalone(const std::vector<std::filesystem::path>& movies)
+{
+    if (movies.empty())
+        return {};
+    std::vector<std::string> paths;
+    for (const auto& movie : movies)
+        paths.push_back(movie.string());
+    return RunVerdicts("standalone.py", paths, paths);
+}
+
+std::map<std::string, std::string> JudgeFrames(const std::filesystem::path& original,
+                                               const std::filesystem::path& folder)
+{
+    return RunVerdicts("frames.py", {original.string(), folder.string()}, {original.string()});
 }
 
 long long VerdictField(const std::string& verdict, const std::string& key)

@@ -10,6 +10,12 @@
 // missing parser fails the current test.
 std::map<std::string, std::string> JudgeStandalone(const std::vector<std::filesystem::path>& movies);
 
+// What judges/frames.py says of the frame movies in `folder` made of `original`: per
+// frame movie "ok depths=N" or the first difference from the original's frame, and
+// for the original itself "frames=N" or why it was not judged.
+std::map<std::string, std::string> JudgeFrames(const std::filesystem::path& original,
+                                               const std::filesystem::path& folder);
+
 // The number after `key=` in a verdict, -1 when it has none.
 long long VerdictField(const std::string& verdict, const std::string& key);
 

@@ -154,8 +154,8 @@ const CTextTag* FindText(const CSWF& swf)
 
 // A font's movie shows its glyphs in a grid of rows that each start at their own
 // offset. The offsets are signed 16-bit numbers: past 992 glyphs the rows of 1024
-// twips would run over them, so the cells get smaller. The glyphs are light on a dark
-// background, and dark on a light one or on none.
+// twips would run over them, so the cells get smaller. The glyphs are light on a
+// background darker than half brightness, and dark on a lighter one or on none.
 TEST(StandaloneMovies, FontsLayTheirGlyphsInAGridThatFits)
 {
     struct Case {
@@ -169,6 +169,12 @@ TEST(StandaloneMovies, FontsLayTheirGlyphsInAGridThatFits)
         {10, -1, 4, 3, 1024, 0},         {10, 0x000000, 4, 3, 1024, 0xFFFFFF}, {10, 0x202020, 4, 3, 1024, 0xFFFFFF},
         {10, 0xFFFFFF, 4, 3, 1024, 0},   {1, -1, 1, 1, 1024, 0},               {992, -1, 32, 31, 1024, 0},
         {993, -1, 32, 32, 1023, 0},      {4000, 0x000000, 64, 63, 520, 0xFFFFFF},
+        // Dark by their brightness, whatever red, green and blue add up to.
+        {10, 0x31497D, 4, 3, 1024, 0xFFFFFF}, {10, 0x0000FF, 4, 3, 1024, 0xFFFFFF},
+        {10, 0x7F7F7F, 4, 3, 1024, 0xFFFFFF}, {10, 0x008000, 4, 3, 1024, 0xFFFFFF},
+        {10, 0x808080, 4, 3, 1024, 0},        {10, 0x00C000, 4, 3, 1024, 0xFFFFFF},
+        {10, 0x00FF00, 4, 3, 1024, 0},
+        {10, 0xFFFF00, 4, 3, 1024, 0},        {10, 0xC04000, 4, 3, 1024, 0xFFFFFF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.glyphs) + " glyphs, background " + std::to_string(c.background));
@@ -251,24 +257,142 @@ TEST(StandaloneMovies, SpritesInsideThemselvesEndAndDeepNestingIsRefused)
     EXPECT_FALSE(std::filesystem::exists(out / "Sprites/Sprite 65.swf"));
 }
 
-// A frame writes every place tag that built what it shows: where a later tag put a
-// new character at a depth, the character the first tag placed is defined too. The
-// sounds it starts are defined and started.
-TEST(StandaloneMovies, FramesDefineEveryCharacterTheirPlaceTagsName)
+namespace {
+
+// A PlaceObject of `id` at `depth` moved by (x, y) twips, whose colour transform
+// without alpha halves red and adds 16 to blue.
+TagRecord PlaceTinted(std::uint16_t id, std::uint16_t depth, std::int32_t x, std::int32_t y)
 {
-    const Written out(movie({shape3(1), shape3(2), define_sound(3), place2(1, 1), show_frame(), place2(1, 2),
-                             start_sound(3), show_frame()}),
-                      resource_kind::frames);
+    return {SwfTag::PlaceObject, BitWriter()
+                                     .u16(id)
+                                     .u16(depth)
+                                     .bits(0, 1)   // no scale
+                                     .bits(0, 1)   // no rotation
+                                     .bits(12, 5)
+                                     .bits(static_cast<std::uint32_t>(x) & 0xFFF, 12)
+                                     .bits(static_cast<std::uint32_t>(y) & 0xFFF, 12)
+                                     .bits(1, 1)   // additions
+                                     .bits(1, 1)   // multipliers
+                                     .bits(10, 4)
+                                     .bits(128, 10)
+                                     .bits(256, 10)
+                                     .bits(256, 10)
+                                     .bits(0, 10)
+                                     .bits(0, 10)
+                                     .bits(16, 10)
+                                     .done()};
+}
+
+// A PlaceObject2 that places (or, `move`, moves) `depth` at (x, y) twips, with a new
+// character when `id` is not 0, and a ratio, name and clip depth when given.
+TagRecord Place2(bool move, std::uint16_t depth, std::int32_t x, std::int32_t y, std::uint16_t id = 0, int ratio = -1,
+               const std::string& name = {}, int clipDepth = -1)
+{
+    BitWriter w;
+    w.bits(0, 1)
+        .bits(clipDepth >= 0, 1)
+        .bits(!name.empty(), 1)
+        .bits(ratio >= 0, 1)
+        .bits(0, 1)
+        .bits(1, 1)
+        .bits(id != 0, 1)
+        .bits(move, 1)
+        .u16(depth);
+    if (id != 0)
+        w.u16(id);
+    w.bits(0, 1).bits(0, 1).bits(14, 5).bits(static_cast<std::uint32_t>(x) & 0x3FFF, 14).bits(
+        static_cast<std::uint32_t>(y) & 0x3FFF, 14);
+    if (ratio >= 0)
+        w.u16(static_cast<std::uint16_t>(ratio));
+    if (!name.empty())
+        w.str(name);
+    if (clipDepth >= 0)
+        w.u16(static_cast<std::uint16_t>(clipDepth));
+    return {SwfTag::PlaceObject2, w.done()};
+}
+
+} // namespace
+
+// A frame's movie places each depth once, with the state the frame shows: the
+// character a later tag put there (only it is defined), the matrix, the colour
+// transform of a PlaceObject (its alpha kept), ratio, name, clip depth and blend
+// mode, however many tags built them. python3-yaswfp and a display list of its own
+// compare every frame with the original's.
+TEST(StandaloneMovies, FramesPlaceEachDepthOnceAsTheFrameShowsIt)
+{
+    std::vector<TagRecord> tags = {shape3(1), shape3(2), shape3(3), define_sound(4), PlaceTinted(1, 1, 100, -40),
+                                   Place2(false, 2, 0, 0, 2, 7, "clip", 5), show_frame(),
+                                   // The depth a PlaceObject placed moves; the other takes a new character.
+                                   Place2(true, 1, 200, 300), Place2(true, 2, -8, 9, 3), start_sound(4), place3_blend(2, 3), show_frame(),
+                                   remove2(1), PlaceTinted(1, 5, -1, 1), show_frame()};
+    for (int frame = 0; frame < 5; ++frame) {
+        for (int step = 0; step < 8; ++step)
+            tags.push_back(Place2(true, 2, frame * 100 + step, -step, 0, frame * 8 + step));
+        tags.push_back(show_frame());
+    }
+    const Bytes original = movie(tags);
+    const Written out(original, resource_kind::frames);
     ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.log.warnings, std::vector<std::string>{});
+    testing_support::WriteBytes(out / "original.swf", original);
+    const auto verdicts = JudgeFrames(out / "original.swf", out / "Frames");
+    EXPECT_EQ(verdicts.at((out / "original.swf").string()), "frames=8");
+    ASSERT_EQ(verdicts.size(), 9u);
+    for (const auto& [file, verdict] : verdicts)
+        if (file != (out / "original.swf").string())
+            EXPECT_EQ(verdict.rfind("ok depths=", 0), 0u) << file << ": " << verdict;
+    EXPECT_EQ(verdicts.at((out / "Frames/Frame 7.swf").string()), "ok depths=2");
+
     const auto file = out / "Frames/Frame 1.swf";
     const std::string verdict = JudgeStandalone({file}).at(file.string());
     EXPECT_EQ(verdict.rfind("ok ", 0), 0u) << verdict;
     EXPECT_EQ(VerdictField(verdict, "places"), 2);
     EXPECT_EQ(VerdictField(verdict, "defines"), 3);
-    EXPECT_EQ(TagCodes(*ReadFile(file).swf),
+    const ReadMovie read = ReadFile(file);
+    EXPECT_EQ(TagCodes(*read.swf),
               (std::vector<std::uint16_t>{SwfTag::DefineShape3, SwfTag::DefineShape3, SwfTag::DefineSound,
-                                          SwfTag::PlaceObject2, SwfTag::PlaceObject2, SwfTag::StartSound,
+                                          SwfTag::PlaceObject2, SwfTag::PlaceObject3, SwfTag::StartSound,
                                           SwfTag::ShowFrame}));
+    const auto* blended = dynamic_cast<const CPlaceObject3Tag*>(read.swf->m_Tags->GetTag(4));
+    ASSERT_NE(blended, nullptr);
+    EXPECT_TRUE(blended->m_HasBlendMode);
+    EXPECT_EQ(blended->m_BlendMode, 3u);
+    EXPECT_EQ(TagCodes(*ReadFile(out / "Frames/Frame 2.swf").swf),
+              (std::vector<std::uint16_t>{SwfTag::DefineShape3, SwfTag::DefineShape3, SwfTag::PlaceObject3,
+                                          SwfTag::PlaceObject, SwfTag::ShowFrame}));
+}
+
+// Real movies, those of ActionScript 3 among them: every frame's movie places each
+// depth once and shows what the original shows in that frame.
+TEST(StandaloneMovies, CorpusFramesShowWhatTheOriginalShows)
+{
+    const char* const movies[] = {
+        "ruffle-avm1/click_block/test.swf",       "ruffle-avm1/clone_sprite_types/test.swf",
+        "ruffle-avm1/focus_mouse/test.swf",       "swf-tags/DefineMorphShape-MX.swf",
+        "swf-tags/DefineButton-MX.swf",           "swf-tags/DefineText2-MX.swf",
+        "swf-tags/DefineBitsLossless.swf",        "swf-tags/DefineShape4.swf",
+        "swf-tags/DefineFont4.swf",               "swf-tags/PlaceObject4.swf",
+        "swf-tags/DefineScalingGrid.swf",         "swf-tags/DefineMorphShape2.swf",
+    };
+    std::size_t judged = 0, frames = 0;
+    for (const char* name : movies) {
+        SCOPED_TRACE(name);
+        const Written out(ReadBytes(CorpusPath(name)), resource_kind::frames);
+        ASSERT_TRUE(out.ok);
+        const auto verdicts = JudgeFrames(CorpusPath(name), out / "Frames");
+        const std::string& whole = verdicts.at(CorpusPath(name).string());
+        if (whole.rfind("frames=", 0) != 0)
+            continue;
+        ++judged;
+        EXPECT_EQ(VerdictField(" " + whole, "frames") + 1, static_cast<long long>(verdicts.size())) << whole;
+        for (const auto& [file, verdict] : verdicts)
+            if (file != CorpusPath(name).string()) {
+                EXPECT_EQ(verdict.rfind("ok depths=", 0), 0u) << file << ": " << verdict;
+                ++frames;
+            }
+    }
+    EXPECT_GE(judged, 10u);
+    EXPECT_GE(frames, 50u);
 }
 
 // A shape's movie opens with the movie's attributes and background, and shows the
@@ -288,6 +412,50 @@ TEST(StandaloneMovies, ShapesKeepTheMoviesAttributesAndFitTheStage)
     EXPECT_EQ(stage.m_Xmax, shape->m_ShapeBounds->m_Xmax);
     EXPECT_EQ(stage.m_Ymin, shape->m_ShapeBounds->m_Ymin);
     EXPECT_EQ(stage.m_Ymax, shape->m_ShapeBounds->m_Ymax);
+}
+
+// A movie marked ActionScript 3 shows what PlaceObject tags place only through its
+// code, which no one-resource movie holds: the movies keep the attributes without
+// the mark, whether the tag read cleanly or is kept as it came (a reserved bit set).
+TEST(StandaloneMovies, AttributesLoseTheActionScript3MarkOnly)
+{
+    for (const std::uint8_t flags : {0x08, 0x19, 0x11, 0x88}) {
+        SCOPED_TRACE(static_cast<int>(flags));
+        const Written out(movie({{SwfTag::FileAttributes, {flags, 0, 0, 0}}, shape3(1), place(1, 1), show_frame()}),
+                          resource_kind::shapes);
+        ASSERT_TRUE(out.ok);
+        const auto file = out / "Shapes/Shape 1.swf";
+        const std::string verdict = JudgeStandalone({file}).at(file.string());
+        EXPECT_EQ(verdict.rfind("ok ", 0), 0u) << verdict;
+        const Bytes written = ReadBytes(file);
+        ASSERT_EQ(written[0], 'F');
+        // The first tag after the 8-byte header, a 5-byte frame rectangle (widths of
+        // 15 bits at most) and the rate and count.
+        const std::size_t first = 8 + (5 + 4 * (written[8] >> 3) + 7) / 8 + 4;
+        ASSERT_GT(written.size(), first + 6);
+        EXPECT_EQ(written[first] | written[first + 1] << 8, SwfTag::FileAttributes << 6 | 4);
+        EXPECT_EQ(written[first + 2], flags & ~0x08);
+    }
+}
+
+// Every kind of the movies of ActionScript 3 compilers written as movies of their
+// own: python3-yaswfp finds none marked ActionScript 3 (none holds code).
+TEST(StandaloneMovies, ActionScript3MoviesGiveMoviesThatShowTheirResources)
+{
+    const char* const movies[] = {
+        "swf-tags/DefineBitsLossless.swf", "swf-tags/DefineBitsJpeg3.swf", "swf-tags/DefineFont4.swf",
+        "swf-tags/SymbolClass.swf",        "swf-tags/DefineSound.swf",     "swf-tags/PlaceObject4.swf",
+        "swf-tags/DefineBitsLossless2.swf", "ruffle-avm1/define_font_glyph_table_overlap/test.swf",
+    };
+    TempDir dir;
+    for (std::size_t i = 0; i < std::size(movies); ++i) {
+        SCOPED_TRACE(movies[i]);
+        RecordingInterface log;
+        ASSERT_TRUE(Extract(ReadBytes(CorpusPath(movies[i])), AllIn(0), dir / std::to_string(i), log));
+    }
+    const auto passed = JudgeExtraction(dir.Path());
+    for (const char* group : {"Images", "Shapes", "Fonts", "Frames"})
+        EXPECT_GE(passed.count(group) ? passed.at(group) : 0, 2u) << group;
 }
 
 // A bitmap is shown by a rectangle of its size filled with it, with the id after the

@@ -10,7 +10,9 @@ it could not decode) or the first problem. A movie is good when
 - the tags read up to an End tag that closes the file exactly;
 - the header's frame count is the number of ShowFrame tags;
 - every character placed (by a PlaceObject tag, a sprite or a button record) is
-  defined by a tag before the one that places it, and none is defined twice.
+  defined by a tag before the one that places it, and none is defined twice;
+- it is marked ActionScript 3 (in its FileAttributes) only when it holds ActionScript 3
+  code (a DoABC tag): a player shows nothing of what a movie so marked places.
 """
 import io
 import os
@@ -93,6 +95,9 @@ def judge(path):
     shows = sum(1 for tag in parser.tags if tag.name == "ShowFrame")
     if parser.header.FrameCount != shows:
         raise ValueError("frame count %d, %d ShowFrame tags" % (parser.header.FrameCount, shows))
+    marked = any(tag.name == "FileAttributes" and tag.ActionScript3 for tag in parser.tags)
+    if marked and not any(tag.name in ("DoABC", "UnspecifiedObject(tag=72)") for tag in parser.tags):
+        raise ValueError("it is marked ActionScript 3 without ActionScript 3 code")
     counts = {"places": 0, "defines": 0, "unread": 0}
     walk(parser.tags, set(), counts)
     width, height = stage(body)

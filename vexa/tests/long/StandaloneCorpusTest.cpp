@@ -13,6 +13,8 @@ using vexa::tree::resource_kind;
 // document, judged as the quick test judges a few movies. Only the LZMA movies, which
 // the model refuses, may fail to read; a movie whose own tags the parser cannot read
 // (one made to hold a damaged place tag) excuses the same complaint of its resources.
+// Every frame's movie shows what the movie shows in that frame, where the parser
+// reads the movie's place tags.
 TEST(StandaloneCorpus, EveryResourceOfEveryMovie)
 {
     std::map<std::string, std::size_t> totals;
@@ -46,6 +48,13 @@ TEST(StandaloneCorpus, EveryResourceOfEveryMovie)
             excused.clear();
         for (const auto& [group, count] : JudgeExtraction(dir / "0", excused))
             totals[group] += count;
+        if (std::filesystem::exists(dir / "0" / "Frames"))
+            for (const auto& [file, verdict] : JudgeFrames(path, dir / "0" / "Frames")) {
+                if (file == path.string())
+                    totals[verdict.rfind("frames=", 0) == 0 ? "timelines judged" : "timelines unread"] += 1;
+                else
+                    EXPECT_EQ(verdict.rfind("ok depths=", 0), 0u) << file << ": " << verdict;
+            }
         totals["fla"] += JudgeExtraction(dir / "1").at("fla");
         ++index;
     }

@@ -11,6 +11,7 @@
 #include "base/Interface.h"
 #include "core/SWFStream.h"
 #include "core/TagTable.h"
+#include "display/ControlTags.h"
 #include "display/DisplayList.h"
 #include "flaer/convert/Convert.h"
 #include "LowCore/media/Bitmaps.h"
@@ -71,6 +72,30 @@ private:
     std::string m_error;
 };
 
+// A movie marked ActionScript 3 shows what its PlaceObject tags place only through
+// its code, and no writer here copies a DoABC tag: the copy loses the mark, so that a
+// player shows the resource.
+bool store_attributes(const CTag& attributes, CSWFStream& out)
+{
+    constexpr std::uint32_t actionscript3 = 0x4;
+    // The mark's bit in the first byte of a body kept as it was read.
+    constexpr char actionscript3_bit = 0x08;
+    SWFObjectPtr made;
+    attributes.MakeCopy(nullptr, 255, made);
+    auto* copy = dynamic_cast<CTag*>(made.get());
+    if (!copy)
+        return false;
+    if (const std::string* body = copy->GetOriginalBody()) {
+        std::string unmarked = *body;
+        if (!unmarked.empty())
+            unmarked[0] = static_cast<char>(unmarked[0] & ~actionscript3_bit);
+        copy->KeepOriginalBody(unmarked.data(), unmarked.size());
+    } else if (auto* typed = dynamic_cast<CFileAttributesTag*>(copy)) {
+        typed->m_Reserved2 &= ~actionscript3;
+    }
+    return details::swf::store_tag(*copy, out);
+}
+
 } // namespace
 
 bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& out, bool fit_stage,
@@ -85,13 +110,10 @@ bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& o
     // The count is known once the frames are written.
     const unsigned long count_at = out.GetPosition();
     ok = out.WriteU16(0) && ok;
-    // A movie's attributes open it; the resource's movie keeps them.
-    const CTagsItem& tags = *tree.get_document().m_Tags;
-    for (int i = 0; i < tags.GetSize(); ++i)
-        if (tags.GetTag(i)->m_TagCode == SwfTag::FileAttributes) {
-            ok = details::swf::store_tag(*tags.GetTag(i), out) && ok;
-            break;
-        }
+    // A movie's attributes open it; the resource's movie keeps them, but for the
+    // ActionScript 3 mark.
+    if (const CTag* attributes = tree.get_file_attributes())
+        ok = store_attributes(*attributes, out) && ok;
     if (CTag* background = tree.get_background())
         ok = details::swf::store_tag(*background, out) && ok;
     if (CTag* tables = tree.get_jpeg_tables())

@@ -95,6 +95,10 @@ void swf::add_tag(CTag* tag)
         if (auto* tables = dynamic_cast<CJPEGTablesTag*>(tag))
             m_jpeg_tables = tables;
         break;
+    case SwfTag::FileAttributes:
+        if (!m_file_attributes)
+            m_file_attributes = tag;
+        break;
     case SwfTag::SetBackgroundColor:
         if (auto* background = dynamic_cast<CSetBackGroundColorTag*>(tag))
             m_background = background;

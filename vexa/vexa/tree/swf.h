@@ -13,6 +13,7 @@ class CSWF;
 class CHeaderItem;
 class CJPEGTablesTag;
 class CSetBackGroundColorTag;
+class CTag;
 
 namespace progress {
 class progress;
@@ -80,6 +81,9 @@ public:
     // The movie's last SetBackgroundColor and JPEGTables tags, or null.
     CSetBackGroundColorTag* get_background() const { return m_background; }
     CJPEGTablesTag* get_jpeg_tables() const { return m_jpeg_tables; }
+    // The movie's first FileAttributes tag, or null: every one-resource movie opens
+    // with it, so it is found once, not once a resource.
+    CTag* get_file_attributes() const { return m_file_attributes; }
     timeline& get_main_timeline() const { return *m_main; }
 
     // Counts one more placement; false once the movie has placed more than it may.
@@ -110,6 +114,7 @@ private:
     std::unique_ptr<as::action_pool> m_actions;
     CSetBackGroundColorTag* m_background = nullptr;
     CJPEGTablesTag* m_jpeg_tables = nullptr;
+    CTag* m_file_attributes = nullptr;
     std::uint64_t m_placements = 0;
     std::unique_ptr<timeline> m_main;
 };

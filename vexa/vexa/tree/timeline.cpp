@@ -215,6 +215,7 @@ void placeobject::apply(CTag* tag)
         m_state.clip_depth = none;
         m_state.kind = 0;
         m_state.flags &= static_cast<std::uint8_t>(~(cache_as_bitmap | has_blend_mode | has_filters));
+        m_state.place3 = nullptr;
         return;
     }
     auto* place2 = dynamic_cast<CPlaceObject2Tag*>(tag);
@@ -233,6 +234,7 @@ void placeobject::apply(CTag* tag)
     m_state.kind = 1;
     if (auto* place3 = dynamic_cast<CPlaceObject3Tag*>(tag)) {
         m_state.kind = 2;
+        m_state.place3 = place3;
         m_state.flags &= static_cast<std::uint8_t>(~(cache_as_bitmap | has_blend_mode | has_filters));
         if (place3->m_HasCacheAsBitmap)
             m_state.flags |= cache_as_bitmap;

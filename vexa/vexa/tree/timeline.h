@@ -15,6 +15,8 @@ class CTagsItem;
 class CMatrixItem;
 class CCXFormItem;
 class CSoundInfoItem;
+class CPlaceObject2Tag;
+class CPlaceObject3Tag;
 
 namespace vexa::tree {
 
@@ -66,6 +68,11 @@ public:
     std::uint8_t get_flags() const { return m_state.flags; }
     // 0 PlaceObject, 1 PlaceObject2, 2 PlaceObject3.
     std::uint8_t get_kind() const { return m_state.kind; }
+    // The last PlaceObject3 applied since the last PlaceObject, or null: its bitmap
+    // caching, blend mode, filters and visibility are the placement's.
+    const CPlaceObject3Tag* get_place3() const { return m_state.place3; }
+    // The last place tag with clip actions, or null.
+    const CPlaceObject2Tag* get_clip_actions() const { return last ? last->clipActions : nullptr; }
 
 private:
     // Applies the tags after the earlier place object's, from its state (decompiled).
@@ -82,6 +89,7 @@ private:
         std::uint32_t blend_mode = 0;
         std::uint8_t flags = 0;
         std::uint8_t kind = 0;
+        const CPlaceObject3Tag* place3 = nullptr;
     };
 
     std::shared_ptr<placeobject> m_earlier;

@@ -100,6 +100,65 @@ void builder::move_to_ratio(std::uint16_t depth, std::uint16_t ratio)
     emit(tag, SwfTag::PlaceObject2);
 }
 
+void builder::place_as_shown(std::uint32_t depth, std::uint32_t id, tree::placeobject& shown)
+{
+    shown.decompile();
+    CSWF* document = &m_tree.get_document();
+    if (shown.get_kind() == 0) {
+        CPlaceObjectTag tag(document, 255);
+        tag.m_CharacterID = static_cast<std::uint16_t>(id);
+        tag.m_Depth = static_cast<std::uint16_t>(depth);
+        if (const CMatrixItem* matrix = shown.get_matrix())
+            tag.m_Matrix = matrix->Copy<CMatrixItem>(document, 255);
+        tag.SetColorTransform(shown.get_color_transform());
+        emit(tag, SwfTag::PlaceObject);
+        return;
+    }
+    const CPlaceObject3Tag* place3 = shown.get_place3();
+    std::unique_ptr<CPlaceObject2Tag> tag = place3 ? std::make_unique<CPlaceObject3Tag>(document, 255)
+                                                   : std::make_unique<CPlaceObject2Tag>(document, 255);
+    tag->m_HasCharacter = 1;
+    tag->m_CharacterID = static_cast<std::uint16_t>(id);
+    tag->m_Depth = static_cast<std::uint16_t>(depth);
+    tag->SetMatrix(shown.get_matrix());
+    tag->SetColorTransform(shown.get_color_transform());
+    if (tag->m_ColorTransform && !tag->m_ColorTransform->m_HasAlpha) {
+        // A PlaceObject's transform has no alpha terms: the alpha stays as it is.
+        CCXFormItem& cxform = *tag->m_ColorTransform;
+        cxform.m_AlphaMultTerm = cxform.GetHasMultTerms() ? 256 : 1;
+        cxform.m_AlphaAddTerm = 0;
+        cxform.m_HasAlpha = true;
+    }
+    if (shown.get_ratio() != tree::placeobject::none) {
+        tag->m_HasRatio = 1;
+        tag->m_Ratio = static_cast<std::uint16_t>(shown.get_ratio());
+    }
+    if (!shown.get_name().empty()) {
+        tag->SetHasName(true);
+        tag->m_Name->SetStr(shown.get_name());
+    }
+    if (shown.get_clip_depth() != tree::placeobject::none) {
+        tag->m_HasClipDepth = 1;
+        tag->m_ClipDepth = static_cast<std::uint16_t>(shown.get_clip_depth());
+    }
+    if (const CPlaceObject2Tag* events = shown.get_clip_actions())
+        tag->SetClipActions(events->m_ClipActions.get());
+    if (place3) {
+        auto& extras = static_cast<CPlaceObject3Tag&>(*tag);
+        extras.m_HasCacheAsBitmap = place3->m_HasCacheAsBitmap;
+        extras.m_BitmapCache = place3->m_BitmapCache;
+        extras.m_HasBlendMode = place3->m_HasBlendMode;
+        extras.m_BlendMode = place3->m_BlendMode;
+        extras.SetFilterList(place3->m_FilterList.get());
+        extras.m_HasVisible = place3->m_HasVisible;
+        extras.m_Visible = place3->m_Visible;
+        extras.SetBackgroundColor(place3->m_BackgroundColor.get());
+        emit(*tag, SwfTag::PlaceObject3);
+        return;
+    }
+    emit(*tag, SwfTag::PlaceObject2);
+}
+
 int builder::background() const
 {
     const CSetBackGroundColorTag* tag = m_tree.get_background();
@@ -188,9 +247,10 @@ void builder::visit(tree::video& node)
 
 void builder::visit(tree::frame& node)
 {
+    // Each depth once, as the frame shows it: its record of place tags would make
+    // every frame's movie as long as the timeline before it.
     for (const auto& placement : node.get_placements())
-        for (CTag* tag : placement.get_placeobject()->get_tags())
-            store(*tag);
+        place_as_shown(placement.depth, placement.get_placeable()->get_id(), *placement.get_placeobject());
     if (const tree::as::frame_action* action = node.get_action())
         for (const auto& script : action->get_scripts())
             store(script->get_tag());
@@ -250,9 +310,9 @@ void builder::visit(tree::font& node)
     text.m_TextBounds->m_Xmax = static_cast<std::int32_t>(grid.columns * grid.cell);
     text.m_TextBounds->m_Ymax = static_cast<std::int32_t>(grid.rows * grid.cell);
     // Light glyphs on a dark background; dark ones on a light background, and on
-    // none, where players show white.
+    // none, where players show white. Dark is what looks dark: a luma below half.
     const int rgb = background();
-    const bool dark = rgb >= 0 && (rgb & 0xFF) + ((rgb >> 8) & 0xFF) + ((rgb >> 16) & 0xFF) < 128;
+    const bool dark = rgb >= 0 && 299 * ((rgb >> 16) & 0xFF) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF) < 127500;
 
     CTextRecordsItem& records = *text.m_TextRecords;
     std::uint32_t next = 0;

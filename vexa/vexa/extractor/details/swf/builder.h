@@ -9,6 +9,10 @@ class CRectItem;
 class CSWFStream;
 class CTag;
 
+namespace vexa::tree {
+class placeobject;
+}
+
 namespace vexa::extractor::details::swf {
 
 // Writes the display tags that show one resource in its own movie: the resource is
@@ -48,6 +52,8 @@ private:
     void show_frame();
     void place(std::uint32_t id, std::int32_t x, std::int32_t y);
     void move_to_ratio(std::uint16_t depth, std::uint16_t ratio);
+    // One place tag that shows the character `id` at `depth` as `shown` leaves it.
+    void place_as_shown(std::uint32_t depth, std::uint32_t id, tree::placeobject& shown);
     // The background's red, green and blue, or -1 when the movie sets none.
     int background() const;
 

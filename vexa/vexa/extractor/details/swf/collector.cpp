@@ -131,14 +131,10 @@ void collector::collect_placed(std::uint32_t id)
 
 void collector::visit(tree::frame& node)
 {
-    // Every character the frame's place tags name, not only the one each depth shows
-    // at the end: a tag that places a new character at a depth comes after the one
-    // that placed the old character there, and both are written.
-    for (const auto& placement : node.get_placements()) {
-        for (CTag* tag : placement.get_placeobject()->get_tags())
-            collect_placed(*tag);
+    // The character each depth shows: the frame's movie places each depth once, as
+    // the frame shows it.
+    for (const auto& placement : node.get_placements())
         (*this)(*placement.get_placeable());
-    }
     for (const auto& [sound, info] : node.get_started_sounds())
         (*this)(*sound);
 }
