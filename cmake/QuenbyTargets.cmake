@@ -62,3 +62,17 @@ function(quenby_fuzzer name)
     set_target_properties(${seeder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-tools)
   endif()
 endfunction()
+
+# quenby_program_file(TARGET)
+#   A program or module that the programs keep for themselves and find beside their own
+#   folder (platform::ProgramFile): lib/quenby/ of the build tree, and of the installation.
+function(quenby_program_file target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/quenby)
+    install(TARGETS ${target} RUNTIME DESTINATION lib/quenby)
+  else()
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/quenby PREFIX "")
+    install(TARGETS ${target} LIBRARY DESTINATION lib/quenby)
+  endif()
+endfunction()

@@ -10,7 +10,7 @@
 #include "jobs/ConvertController.h"
 #include "jobs/ExtractController.h"
 #include "appbase/InputLoader.h"
-#include "program/RunGui.h"
+#include "appbase/WindowProgram.h"
 
 #include <algorithm>
 #include <atomic>
@@ -700,7 +700,7 @@ int Gui(int argc, char** argv)
                              "every job runs from the console (quenby --help)\n");
         return kExitFailed;
     }
-    return gui::RunGui(argc, argv, ConsoleApplication::ResourceFolder());
+    return app::StartWindowProgram("quenby", "quenby_window", {ConsoleApplication::ResourceFolder().string()}, argc, argv);
 }
 
 } // namespace

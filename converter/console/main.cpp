@@ -2,12 +2,12 @@
 // through the same controllers that its window will use.
 #include "ConsoleWindow.h"
 #include "appbase/ConsoleProgram.h"
+#include "appbase/WindowProgram.h"
 #include "classes/NamedFormats.h"
 #include "controllers/GlobalSettings.h"
 #include "controllers/MainWindowDelegate.h"
 #include "datasources/OptionsTableDataSource.h"
 #include "foundation/SystemInfo.h"
-#include "launch/RunTavroGui.h"
 
 #include "convert/Convert.h"
 
@@ -344,10 +344,11 @@ int Gui(int argc, char** argv, const std::string& movie)
         return kExitFailed;
     }
     std::error_code ec;
-    return tavro::RunTavroGui(argc, argv,
-                              platform::Bundle::LocateResources("Tavro", {TavroEmbeddedResources,
-                                                                          TavroEmbeddedResourceCount}),
-                              TAVRO_BUILD_VERSION, movie.empty() ? movie : fs::absolute(movie, ec).string());
+    const fs::path resources =
+        platform::Bundle::LocateResources("Tavro", {TavroEmbeddedResources, TavroEmbeddedResourceCount});
+    return app::StartWindowProgram("tavro", "tavro_window",
+                                   {resources.string(), movie.empty() ? movie : fs::absolute(movie, ec).string()},
+                                   argc, argv);
 }
 
 } // namespace

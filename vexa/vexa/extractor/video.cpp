@@ -10,7 +10,7 @@
 #include "LowCore/media/Video.h"
 #include "movie/SWF.h"
 
-#include "FfmpegRetort.h"
+#include "RecoderModule.h"
 #include "RetortUrl.h"
 
 #include <cmath>
@@ -135,11 +135,11 @@ bool extract_video(tree::video& video, progress::progress& parent, const OutputP
     }
     const std::string input = FileUrlFromPath(flv.path());
     const std::string output = FileUrlFromPath(folder->PathOf(path.relative.filename().string() + extension));
-    if (output.empty() || !recodeFlv__ffmpeg_retort(input.c_str(), output.c_str(), format)) {
+    if (output.empty()) {
         why = "the video cannot be recoded";
         return false;
     }
-    return true;
+    return RecodeFlvWithModule(input.c_str(), output.c_str(), format, why);
 }
 
 } // namespace vexa::extractor
