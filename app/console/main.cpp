@@ -605,12 +605,8 @@ void ShowOptions(const app::ConvertOptionModel& model, const platform::Bundle& b
                 continue;
             const std::string& k = *key.AsString();
             const std::string shown = app::ShownOption(model, bundle, k);
-            // An option no conversion reads yet is offered, but says so.
-            const auto* def = model.definition(k);
-            const Value* notRead = def ? def->Find("notRead") : nullptr;
-            const bool unread = notRead && notRead->NumberValue().value_or(0) != 0;
-            std::printf("  %-30s %s%s%s\n    %s\n", k.c_str(), shown.c_str(), model.isDisabled(k) ? "  [disabled]" : "",
-                        unread ? "  [not read by the conversion yet]" : "", bundle.LocalizedString(k).c_str());
+            std::printf("  %-30s %s%s\n    %s\n", k.c_str(), shown.c_str(), model.isDisabled(k) ? "  [disabled]" : "",
+                        bundle.LocalizedString(k).c_str());
         }
     }
     if (model.patchCount() > 0)

@@ -69,7 +69,7 @@ TEST(ConvertOptionModel, ConfigureTuningCopiesEveryKeyAsTheTableSays)
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(t.motion.allowedDeviation, Tavro::CMotionTuning::DEFAULT_DEVIATION);
     EXPECT_EQ(t.motion.lengthFactor, Tavro::CMotionTuning::DEFAULT_LENGTH_FACTOR);
-    EXPECT_EQ(t.text.staticTextBoxExpansion, 100);
+    EXPECT_EQ(t.text.staticTextBoxExpansion, 20);
     EXPECT_EQ(t.clipLayer.clipLayerName, "Mask layer");
     EXPECT_EQ(t.script.initLayerNameForScript, "#initclip");
     EXPECT_TRUE(t.script.createFolderForScript);

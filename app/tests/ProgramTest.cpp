@@ -281,8 +281,9 @@ TEST(Program, OptionsAreStoredSavedAndLoaded)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "tabSize                        2  [disabled]")) << r.out;
     EXPECT_TRUE(Has(r.out, "rulerUnits                     5 (Pixels)\n")) << r.out;
-    // Options that no conversion reads are offered with a word of warning.
-    EXPECT_TRUE(Has(r.out, "clipLayerName                  \"Masks\"  [not read by the conversion yet]\n")) << r.out;
+    // Every option offered is one the conversion reads: none comes with a warning.
+    EXPECT_TRUE(Has(r.out, "clipLayerName                  \"Masks\"\n")) << r.out;
+    EXPECT_FALSE(Has(r.out, "[not read")) << r.out;
     EXPECT_TRUE(Has(r.out, "motionEnabled                  yes\n")) << r.out;
     // The stored settings are one property list of the program.
     const auto stored = platform::plist::ReadFile(config / "quenby/Quenby.plist");

@@ -2,6 +2,7 @@
 
 #include "RasterImage.h"
 #include "document/Fla.h"
+#include "fla/media/JpegMediaBitsData.h"
 #include "timeline/Folder.h"
 #include "imaging/Png.h"
 
@@ -192,6 +193,37 @@ TEST(BitmapConversion, JpegsWithoutTablesOrAlphaStayJpeg)
     const auto stored = flaer_testing::StoredBitmaps(conversion->Document());
     EXPECT_EQ(stored.at("Image 1").size, "8x8");
     EXPECT_EQ(stored.at("Image 1").pixels, stored.at("Image 2").pixels);
+}
+
+// The converter's build keeps a JPEG's APP0 segments where the movie has them; the
+// main program's puts them first. Both keep every byte of the picture.
+TEST(BitmapConversion, JpegsTakeTheFormOfTheEnginesBuild)
+{
+    const Bytes whole = Jpeg(8, 8, 3, 3);
+    // cjpeg writes SOI, APP0, then the tables: the APP0 segment moves behind the first table.
+    ASSERT_EQ(Bytes(whole.begin(), whole.begin() + 4), (Bytes{0xFF, 0xD8, 0xFF, 0xE0}));
+    const std::size_t app0End = 4 + (std::size_t{whole[4]} << 8 | whole[5]);
+    ASSERT_EQ(whole[app0End + 1], 0xDB);
+    const std::size_t dqtEnd = app0End + 2 + (std::size_t{whole[app0End + 2]} << 8 | whole[app0End + 3]);
+    Bytes late(whole.begin(), whole.begin() + 2);
+    late.insert(late.end(), whole.begin() + static_cast<std::ptrdiff_t>(app0End),
+                whole.begin() + static_cast<std::ptrdiff_t>(dqtEnd));
+    late.insert(late.end(), whole.begin() + 2, whole.begin() + static_cast<std::ptrdiff_t>(app0End));
+    late.insert(late.end(), whole.begin() + static_cast<std::ptrdiff_t>(dqtEnd), whole.end());
+    const Bytes movieBytes = movie({jpeg2(1, late), define_bits(2, late), show_frame()});
+    for (const EngineProfile profile : {EngineProfile::Main, EngineProfile::Converter}) {
+        SCOPED_TRACE(profile == EngineProfile::Main ? "main" : "converter");
+        Tavro::Tuning tuning;
+        tuning.profile = profile;
+        const auto fla = flaer_testing::ConvertInMemory(movieBytes, tuning);
+        ASSERT_TRUE(fla);
+        ASSERT_EQ(fla->m_Bits.GetSize(), 2u);
+        for (const auto& item : fla->m_Bits) {
+            const auto* payload = dynamic_cast<const Fla::CJpegMediaBitsData*>(item->m_Resource.m_Object);
+            ASSERT_TRUE(payload) << item->m_Name;
+            EXPECT_EQ(payload->GetJpeg(), profile == EngineProfile::Main ? whole : late) << item->m_Name;
+        }
+    }
 }
 
 // DefineBits data too short to hold its own markers, with and without the movie's

@@ -66,6 +66,8 @@ TEST(CorpusConvertTest, EveryMovieConvertsIntoADocumentTheReadersOpen)
             if (line.kind != "warning") {
                 EXPECT_TRUE(line.kind == "message" && EngineTexts().count(line.format)) << line.kind << ": " << line.text;
             }
+            // A reason joined into a sentence brings no full stop of its own.
+            EXPECT_EQ(line.text.find(".."), line.text.find("...")) << line.kind << ": " << line.text;
         }
         // Progress stays within 0-100; the engine's own count, when the movie gave it
         // frames to build, ends at 100 before the save, and the end of the save says 100.
@@ -91,6 +93,10 @@ TEST(CorpusConvertTest, EveryMovieConvertsIntoADocumentTheReadersOpen)
     // Every timeline reads record by record, by layouts written apart from our writer.
     for (const std::string& unread : flaer_testing::UnreadTimelines(documents))
         ADD_FAILURE() << unread << " (" << sources[unread.substr(0, unread.find('\t'))] << ")";
+    // Every layer of every timeline has a name, the patterns of names filled in.
+    for (const std::string& layer : flaer_testing::BadlyNamedLayers(documents))
+        ADD_FAILURE() << "a layer without a proper name: " << layer << " ("
+                      << sources[layer.substr(0, layer.find('\t'))] << ")";
 }
 
 // Damaged movies (bytes of real ones changed at random, uncompressed so that the
@@ -200,9 +206,12 @@ const char* const kEarlyReturn =
 const char* const kBranches =
     "the decompiler keeps the branches of an if in the order the movie jumps to them, so the test is inverted";
 const char* const kGlyphSymbols =
-    "the document has no record of an embedded font: every glyph of a font that a text uses becomes a graphic symbol "
-    "in the library (a placeholder symbol for a font without outlines), where the tool keeps the font out of the "
-    "library";
+    "the document has no record of an embedded font: every glyph of a font that a text drawn as glyphs uses becomes "
+    "a graphic symbol in the library (a placeholder symbol for a font without outlines), where the tool keeps the "
+    "font out of the library";
+const char* const kStaticTextGlyphs =
+    "static texts are drawn as rows of instances of their glyphs' symbols (the option staticTextMode, 1 by default), "
+    "where the tool keeps a static text field";
 const char* const kOtherSource =
     "the tool's document is not the source of this movie: its script differs and its library holds no shape";
 const char* const kOtherPublish =
@@ -265,9 +274,6 @@ const std::vector<Explained> kExplained = {
     {"swf-tags/DefineButtonCxformSound-MX.fla", "media.names", kMediaNames},
     {"swf-tags/DefineButtonCxformSound-MX.fla", "sounds.symbols", kOnceLoops},
     {"swf-tags/DefineButtonCxformSound-MX.fla", "symbols", kFlattened},
-    {"swf-tags/DefineEditText-MX.fla", "layers.symbols", kGlyphSymbols},
-    {"swf-tags/DefineEditText-MX.fla", "library.kinds", kGlyphSymbols},
-    {"swf-tags/DefineEditText-MX.fla", "symbols", kGlyphSymbols},
     {"swf-tags/DefineFont-MX.fla", "edges", kGlyphSymbols},
     {"swf-tags/DefineFont-MX.fla", "elements.symbols", kGlyphSymbols},
     {"swf-tags/DefineFont-MX.fla", "fillsides", kGlyphSymbols},
@@ -276,6 +282,10 @@ const std::vector<Explained> kExplained = {
     {"swf-tags/DefineFont-MX.fla", "library.kinds", kGlyphSymbols},
     {"swf-tags/DefineFont-MX.fla", "shapes", kGlyphSymbols},
     {"swf-tags/DefineFont-MX.fla", "symbols", kGlyphSymbols},
+    {"swf-tags/DefineFont-MX.fla", "coloureffects", kStaticTextGlyphs},
+    {"swf-tags/DefineFont-MX.fla", "elements.page.0", kStaticTextGlyphs},
+    {"swf-tags/DefineFont-MX.fla", "matrices.page.0", kStaticTextGlyphs},
+    {"swf-tags/DefineFont-MX.fla", "texts", kStaticTextGlyphs},
     {"swf-tags/DefineMorphShape-MX.fla", "edges", kMorphDrawings},
     {"swf-tags/DefineMorphShape-MX.fla", "edges", kUnusedSymbols},
     {"swf-tags/DefineMorphShape-MX.fla", "elements.page.0", kMorphDrawings},
@@ -296,6 +306,10 @@ const std::vector<Explained> kExplained = {
     {"swf-tags/DefineText2-MX.fla", "library.kinds", kGlyphSymbols},
     {"swf-tags/DefineText2-MX.fla", "shapes", kGlyphSymbols},
     {"swf-tags/DefineText2-MX.fla", "symbols", kGlyphSymbols},
+    {"swf-tags/DefineText2-MX.fla", "coloureffects", kStaticTextGlyphs},
+    {"swf-tags/DefineText2-MX.fla", "elements.page.0", kStaticTextGlyphs},
+    {"swf-tags/DefineText2-MX.fla", "matrices.page.0", kStaticTextGlyphs},
+    {"swf-tags/DefineText2-MX.fla", "texts", kStaticTextGlyphs},
     {"ruffle-avm1/bitand/test.fla", "layerkinds.page.0", kScriptLayers},
     {"ruffle-avm1/bitand/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/bitand/test.fla", "script.page.0.0", kCompiled},
@@ -313,77 +327,29 @@ const std::vector<Explained> kExplained = {
     {"ruffle-avm1/custom_clip_methods/test.fla", "layers.symbols", kScriptLayers},
     {"ruffle-avm1/custom_clip_methods/test.fla", "matrices.page.0", kScriptKeyframes},
     {"ruffle-avm1/custom_clip_methods/test.fla", "shapes", kScriptKeyframes},
-    {"ruffle-avm1/edittext_antialiastype/test.fla", "edges", kGlyphSymbols},
-    {"ruffle-avm1/edittext_antialiastype/test.fla", "elements.symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_antialiastype/test.fla", "fillsides", kGlyphSymbols},
     {"ruffle-avm1/edittext_antialiastype/test.fla", "keyframes.page.0", kDepthLayers},
-    {"ruffle-avm1/edittext_antialiastype/test.fla", "keyframes.symbols", kGlyphSymbols},
     {"ruffle-avm1/edittext_antialiastype/test.fla", "layerkinds.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_antialiastype/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_antialiastype/test.fla", "layers.page.0", kDepthLayers},
-    {"ruffle-avm1/edittext_antialiastype/test.fla", "layers.symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_antialiastype/test.fla", "library.kinds", kGlyphSymbols},
     {"ruffle-avm1/edittext_antialiastype/test.fla", "script.page.0.0", kCompiled},
-    {"ruffle-avm1/edittext_antialiastype/test.fla", "shapes", kGlyphSymbols},
-    {"ruffle-avm1/edittext_antialiastype/test.fla", "symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_default_format/test.fla", "edges", kGlyphSymbols},
-    {"ruffle-avm1/edittext_default_format/test.fla", "elements.symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_default_format/test.fla", "fillsides", kGlyphSymbols},
-    {"ruffle-avm1/edittext_default_format/test.fla", "keyframes.symbols", kGlyphSymbols},
     {"ruffle-avm1/edittext_default_format/test.fla", "layerkinds.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_default_format/test.fla", "layers.page.0", kScriptLayers},
-    {"ruffle-avm1/edittext_default_format/test.fla", "layers.symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_default_format/test.fla", "library.kinds", kGlyphSymbols},
     {"ruffle-avm1/edittext_default_format/test.fla", "script.page.0.0", kCompiled},
-    {"ruffle-avm1/edittext_default_format/test.fla", "shapes", kGlyphSymbols},
-    {"ruffle-avm1/edittext_default_format/test.fla", "symbols", kGlyphSymbols},
     {"ruffle-avm1/edittext_hscroll/test.fla", "layerkinds.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_hscroll/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_hscroll/test.fla", "player", kNoPublishSettings},
-    {"ruffle-avm1/edittext_html_entity/test.fla", "edges", kGlyphSymbols},
-    {"ruffle-avm1/edittext_html_entity/test.fla", "elements.symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_html_entity/test.fla", "fillsides", kGlyphSymbols},
-    {"ruffle-avm1/edittext_html_entity/test.fla", "keyframes.symbols", kGlyphSymbols},
     {"ruffle-avm1/edittext_html_entity/test.fla", "layerkinds.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_html_entity/test.fla", "layers.page.0", kScriptLayers},
-    {"ruffle-avm1/edittext_html_entity/test.fla", "layers.symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_html_entity/test.fla", "library.kinds", kGlyphSymbols},
     {"ruffle-avm1/edittext_html_entity/test.fla", "script.page.0.0", kCompiled},
-    {"ruffle-avm1/edittext_html_entity/test.fla", "shapes", kGlyphSymbols},
-    {"ruffle-avm1/edittext_html_entity/test.fla", "symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_leading/test.fla", "edges", kGlyphSymbols},
-    {"ruffle-avm1/edittext_leading/test.fla", "elements.symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_leading/test.fla", "fillsides", kGlyphSymbols},
-    {"ruffle-avm1/edittext_leading/test.fla", "keyframes.symbols", kGlyphSymbols},
     {"ruffle-avm1/edittext_leading/test.fla", "layerkinds.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_leading/test.fla", "layers.page.0", kScriptLayers},
-    {"ruffle-avm1/edittext_leading/test.fla", "layers.symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_leading/test.fla", "library.kinds", kGlyphSymbols},
     {"ruffle-avm1/edittext_leading/test.fla", "script.page.0.0", kCompiled},
-    {"ruffle-avm1/edittext_leading/test.fla", "shapes", kGlyphSymbols},
-    {"ruffle-avm1/edittext_leading/test.fla", "symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_margins/test.fla", "edges", kGlyphSymbols},
-    {"ruffle-avm1/edittext_margins/test.fla", "elements.symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_margins/test.fla", "fillsides", kGlyphSymbols},
-    {"ruffle-avm1/edittext_margins/test.fla", "keyframes.symbols", kGlyphSymbols},
     {"ruffle-avm1/edittext_margins/test.fla", "layerkinds.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_margins/test.fla", "layers.page.0", kScriptLayers},
-    {"ruffle-avm1/edittext_margins/test.fla", "layers.symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_margins/test.fla", "library.kinds", kGlyphSymbols},
     {"ruffle-avm1/edittext_margins/test.fla", "script.page.0.0", kCompiled},
-    {"ruffle-avm1/edittext_margins/test.fla", "shapes", kGlyphSymbols},
-    {"ruffle-avm1/edittext_margins/test.fla", "symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_underline/test.fla", "edges", kGlyphSymbols},
-    {"ruffle-avm1/edittext_underline/test.fla", "elements.symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_underline/test.fla", "fillsides", kGlyphSymbols},
-    {"ruffle-avm1/edittext_underline/test.fla", "keyframes.symbols", kGlyphSymbols},
     {"ruffle-avm1/edittext_underline/test.fla", "layerkinds.page.0", kScriptLayers},
     {"ruffle-avm1/edittext_underline/test.fla", "layers.page.0", kScriptLayers},
-    {"ruffle-avm1/edittext_underline/test.fla", "layers.symbols", kGlyphSymbols},
-    {"ruffle-avm1/edittext_underline/test.fla", "library.kinds", kGlyphSymbols},
     {"ruffle-avm1/edittext_underline/test.fla", "script.page.0.0", kCompiled},
-    {"ruffle-avm1/edittext_underline/test.fla", "shapes", kGlyphSymbols},
-    {"ruffle-avm1/edittext_underline/test.fla", "symbols", kGlyphSymbols},
     {"ruffle-avm1/equals_swf4/test.fla", "layerkinds.page.0", kScriptLayers},
     {"ruffle-avm1/equals_swf4/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/equals_swf4/test.fla", "script.page.0.0", kCompiled},
@@ -462,6 +428,8 @@ const std::vector<Explained> kExplained = {
     {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "shapes", kShapeSymbol},
     {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "symbols", kShapeSymbol},
     {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "symbols", kGlyphSymbols},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "coloureffects", kStaticTextGlyphs},
+    {"ruffle-avm1/movieclip_get_instance_at_depth/test.fla", "texts", kStaticTextGlyphs},
     {"ruffle-avm1/movieclip_invalid_get_bounds_2/test.fla", "layerkinds.page.0", kScriptLayers},
     {"ruffle-avm1/movieclip_invalid_get_bounds_2/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/movieclip_invalid_get_bounds_2/test.fla", "script.page.0.0", kCompiled},
@@ -483,10 +451,7 @@ const std::vector<Explained> kExplained = {
     {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "layerkinds.page.0", kScriptLayers},
     {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "layers.page.0", kDepthLayers},
-    {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "layers.symbols", kGlyphSymbols},
-    {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "library.kinds", kGlyphSymbols},
     {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "player", kOtherPublish},
-    {"ruffle-avm1/textfield_cache_as_bitmap/test.fla", "symbols", kGlyphSymbols},
     {"ruffle-avm1/typeof_globals/test.fla", "layerkinds.page.0", kScriptLayers},
     {"ruffle-avm1/typeof_globals/test.fla", "layers.page.0", kScriptLayers},
     {"ruffle-avm1/typeof_globals/test.fla", "script.page.0.0", kCompiled},
@@ -589,14 +554,10 @@ bool IsScript(const std::string& key)
 }
 
 // The options the program converts with when the user changed none (appbase's option
-// table), with the version chosen by the conversion. The tool's documents hold static
-// texts as text fields: the comparison asks for text fields wherever the fonts carry
-// their character codes.
+// table), with the version chosen by the conversion.
 Tavro::Tuning PairTuning()
 {
     Tavro::Tuning tuning;
-    tuning.text.staticTextMode = 2;
-    tuning.text.staticTextBoxExpansion = 100;
     tuning.clipLayer.joinClipLayers = true;
     tuning.clipLayer.clipLayerName = "Mask layer";
     tuning.script.createFolderForScript = true;

@@ -176,27 +176,47 @@ TEST(ScriptAndLabelDetectors, ANameWithItsTypeCostsTheFrameNoScript)
                                        "by that name with set()."});
 }
 
+// A clip depth masks the layers up to and including it; the clip's own layer, left
+// with nothing to show, goes. Mask layers are named by the options after the depth
+// they mask, and joined into one where the options ask and their frames agree.
 TEST(ClipLayerDetector, AClipDepthMasksTheLayersUpToAndIncludingIt)
 {
     MovieBuilder movie;
     Add(movie, Square(5).Record());
     movie.Mask(1, 5, 4).Place(2, 5).Place(3, 5).Place(4, 5).Place(5, 5).Show(2);
-    const Converted c(movie);
-    const Fla::CPicLayerList& layers = c.Layers();
-    std::vector<std::string> top;
-    for (std::size_t i = 0; i < layers.GetSize(); ++i)
-        top.push_back(layers[i]->m_Name);
-    EXPECT_EQ(top, (std::vector<std::string>{"Layer 1", "", "Layer 5"}))
-        << "the clip's own layer stays (now empty); one mask; depth 5 unmasked";
-    const Fla::CPicLayer& mask = *layers[1];
-    EXPECT_EQ(mask.GetLayerType(), 4u);
-    EXPECT_TRUE(mask.m_Flags & Fla::CPicLayer::Flag2);
-    const Fla::CPicLayerList& masked = mask.GetChildren();
-    ASSERT_EQ(masked.GetSize(), 3u) << "depths 2 and 3, and 4 itself";
-    EXPECT_EQ(masked[2]->m_Name, "Layer 4");
-    EXPECT_EQ(masked[0]->m_Parent, &mask);
-    EXPECT_EQ(mask.GetFrame(0)->m_Shape.m_Edges.size(), 4u) << "the clip shape draws the mask";
-    EXPECT_TRUE(layers[0]->GetFrame(0)->m_Shape.m_Edges.empty());
+    const struct {
+        bool join;
+        std::vector<std::string> top;                   // the page's layers
+        std::vector<std::vector<std::string>> masked;   // the children of each mask layer
+    } cases[] = {
+        {true, {"Masks 2", "Layer 5"}, {{"Layer 2", "Layer 3", "Layer 4"}}},
+        {false, {"Masks 2", "Masks 3", "Masks 4", "Layer 5"}, {{"Layer 2"}, {"Layer 3"}, {"Layer 4"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.join ? "joined" : "not joined");
+        Tavro::Tuning tuning;
+        tuning.clipLayer.joinClipLayers = c.join;
+        tuning.clipLayer.clipLayerName = "Masks";
+        const Converted converted(movie, tuning);
+        const Fla::CPicLayerList& layers = converted.Layers();
+        std::vector<std::string> top;
+        std::vector<std::vector<std::string>> masked;
+        for (std::size_t i = 0; i < layers.GetSize(); ++i) {
+            const Fla::CPicLayer& layer = *layers[i];
+            top.push_back(layer.m_Name);
+            if (layer.GetLayerType() != 4u)
+                continue;
+            EXPECT_TRUE(layer.m_Flags & Fla::CPicLayer::Flag2);
+            EXPECT_EQ(layer.GetFrame(0)->m_Shape.m_Edges.size(), 4u) << "the clip shape draws the mask";
+            masked.emplace_back();
+            for (std::size_t k = 0; k < layer.GetChildren().GetSize(); ++k) {
+                masked.back().push_back(layer.GetChildren()[k]->m_Name);
+                EXPECT_EQ(layer.GetChildren()[k]->m_Parent, &layer);
+            }
+        }
+        EXPECT_EQ(top, c.top);
+        EXPECT_EQ(masked, c.masked);
+    }
 }
 
 namespace {

@@ -599,22 +599,49 @@ std::map<std::string, std::string> ReadFacts(const std::filesystem::path& fla, s
     return facts;
 }
 
-std::vector<std::string> UnreadTimelines(const std::vector<std::filesystem::path>& documents)
+namespace {
+
+// The lines a reader printed about the documents; a reader that failed without a
+// line is a line itself.
+std::vector<std::string> ReaderLines(std::vector<std::string> command, const std::vector<std::filesystem::path>& documents)
 {
-    std::vector<std::string> command = {testing_support::SystemPython(),
-                                        (testing_support::SourceDir() / "testing" / "fla_records.py").string()};
     for (const auto& document : documents)
         command.push_back(document.string());
     const auto result = testing_support::RunCommand(command);
-    std::vector<std::string> unread;
+    std::vector<std::string> found;
     std::istringstream lines(result.out);
     std::string line;
     while (std::getline(lines, line))
-        unread.push_back(line);
-    if (result.status != 0 && unread.empty())
-        unread.push_back("fla_records.py failed (python3-olefile must be installed for " +
-                         testing_support::SystemPython() + "): " + result.err);
-    return unread;
+        found.push_back(line);
+    if (result.status != 0 && found.empty())
+        found.push_back("fla_records.py failed (python3-olefile must be installed for " +
+                        testing_support::SystemPython() + "): " + result.err);
+    return found;
+}
+
+} // namespace
+
+std::vector<std::string> UnreadTimelines(const std::vector<std::filesystem::path>& documents)
+{
+    return ReaderLines({testing_support::SystemPython(),
+                        (testing_support::SourceDir() / "testing" / "fla_records.py").string()},
+                       documents);
+}
+
+std::vector<std::string> BadlyNamedLayers(const std::vector<std::filesystem::path>& documents)
+{
+    static const char* const script = "import sys\n"
+                                      "sys.path.insert(0, sys.argv[1])\n"
+                                      "import fla_records\n"
+                                      "for path in sys.argv[2:]:\n"
+                                      "    d = fla_records.read_document(path)\n"
+                                      "    for stream, timeline in sorted({**d.pages, **d.symbols}.items()):\n"
+                                      "        for layer in fla_records.layers_of(timeline):\n"
+                                      "            if not layer['name'] or '%' in layer['name']:\n"
+                                      "                print('%s\\t%s\\t%r' % (path, stream, layer['name']))\n";
+    return ReaderLines({testing_support::SystemPython(), "-c", script,
+                        (testing_support::SourceDir() / "testing").string()},
+                       documents);
 }
 
 } // namespace flaer_testing

@@ -180,4 +180,9 @@ std::map<std::string, std::string> ReadFacts(const std::filesystem::path& fla, s
 // "path<TAB>stream<TAB>reason" lines, none when every timeline reads whole.
 std::vector<std::string> UnreadTimelines(const std::vector<std::filesystem::path>& documents);
 
+// The layers of the documents, in every timeline, whose names are empty or hold a "%"
+// (a name pattern left unfilled), as fla_records.py reads them:
+// "path<TAB>stream<TAB>name" lines.
+std::vector<std::string> BadlyNamedLayers(const std::vector<std::filesystem::path>& documents);
+
 } // namespace flaer_testing

@@ -703,7 +703,8 @@ TEST(StaticText, ModesChooseTextFieldsOrGlyphs)
         std::sort(texts.begin(), texts.end());
         EXPECT_EQ(texts, c.fields);
         EXPECT_EQ(d.Placed<Fla::CPicSymbol>(d.Main()).size(), c.glyphs);
-        EXPECT_TRUE(std::none_of(d.SymbolNames().begin(), d.SymbolNames().end(),
+        const std::vector<std::string> symbols = d.SymbolNames();
+        EXPECT_TRUE(std::none_of(symbols.begin(), symbols.end(),
                                  [](const std::string& name) { return name.rfind("Text ", 0) == 0; }))
             << "untransformed texts go straight onto the timeline, and the library pass leaves them there";
     }
@@ -818,6 +819,44 @@ TEST(Fonts, GlyphSymbolsAreMadeOncePerFont)
         EXPECT_EQ(placeholder[0]->GetFrameCount(), 1u);
         // Outlines of DefineFont3 are drawn at twenty times the size of DefineFont2's.
         EXPECT_DOUBLE_EQ(d.Symbol("Glyph 1")->m_Timeline.GetLayers()[0]->GetFrame(0)->m_Matrix.m_ScaleX, 0.05);
+    }
+}
+
+// Fields name their font and keep their characters, and so do static texts in text
+// form: only a text drawn as shapes needs glyph symbols, and only of its own fonts. A
+// font without outlines that no text draws needs no placeholder and no warning.
+TEST(Fonts, OnlyTextsDrawnAsShapesMakeGlyphSymbols)
+{
+    Edit verdana;
+    verdana.text = "abc";
+    verdana.font = 3;
+    Edit outlineless;
+    outlineless.text = "b";
+    outlineless.font = 8;
+    const auto movie = Movie({Font2(3, "Verdana", kAbc), Font1(8, 0), Font2(7, "Arial", kAbc), EditText(1, verdana),
+                              EditText(2, outlineless), Text(5, {{.font = 7, .height = 240, .glyphs = {{0, 9}, {2, 9}}}}),
+                              Place(1, 1, 1.0, 0, 0), Place(2, 2, 1.0, 0, 0), Place(3, 5, 1.0, 0, 0)})
+                           .Show();
+    const struct {
+        std::uint8_t staticTextMode;
+        std::vector<std::string> symbols;
+    } cases[] = {
+        {0, {}},
+        {1, {"Glyph 0", "Glyph 1", "Glyph 2"}},
+        {2, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("staticTextMode " + std::to_string(c.staticTextMode));
+        Tavro::Tuning tuning;
+        tuning.text.staticTextMode = c.staticTextMode;
+        const Document d(movie, tuning);
+        EXPECT_EQ(d.SymbolNames(), c.symbols);
+        for (const std::string& glyph : c.symbols)
+            EXPECT_EQ(Document::FolderOf(*d.Symbol(glyph)), "Fonts/Font 7") << glyph;
+        EXPECT_EQ(d.messages.Texts("warning"), std::vector<std::string>{}) << d.messages.All();
+        const auto fields = d.Fields();
+        ASSERT_GE(fields.size(), 2u);
+        EXPECT_EQ(Runs(*fields[0]), std::vector<std::string>{"abc|Verdana/240/0.0.0.255/a0/p0,0,0,0"});
     }
 }
 

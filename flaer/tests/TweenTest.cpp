@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using flaer_testing::Converted;
 using flaer_testing::CRecordingInterface;
@@ -252,7 +253,7 @@ TEST(MorphLayerDetector, AMorphShownForTenFramesIsAShapeTweenWithItsEndKeyframe)
     MovieBuilder movie;
     Add(movie, Growing().Record()).Place(1, 1).Show();
     for (int f = 1; f < 10; ++f)
-        movie.Ratio(1, static_cast<std::uint16_t>(f * 6553)).Show();
+        movie.Ratio(1, static_cast<std::uint16_t>(f * 65535 / 9)).Show();
     for (const auto& [algorithm, keyframes] :
          std::vector<std::pair<int, Frames>>{{2, {"10:2", "1:0"}}, {1, {"10:2", "1:0"}}, {0, {"9:2", "1:0"}}}) {
         SCOPED_TRACE("algorithm " + std::to_string(algorithm));
@@ -276,21 +277,33 @@ TEST(MorphLayerDetector, AMorphShownForTenFramesIsAShapeTweenWithItsEndKeyframe)
     }
 }
 
+// The frames of a tween over a whole morph: ratios that step evenly from its start to
+// its end, as the tool publishes a shape tween.
+MovieBuilder& Tween(MovieBuilder& movie, std::uint16_t depth, std::uint16_t id, int frames, std::int32_t x = 0)
+{
+    movie.Place(depth, id, x).Show();
+    for (int f = 1; f < frames; ++f)
+        movie.Ratio(depth, static_cast<std::uint16_t>(f * 65535 / (frames - 1))).Show();
+    return movie;
+}
+
 // Morph 1 for frames 0-4, nothing for 5-6, morph 2 for 7-9: with algorithm 2 the
 // frames after a morph go to a new layer until an empty frame brings them back, with 1
 // they stay there, with 0 everything stays on one layer; every morph becomes a tween,
-// the last one of a layer too.
+// the last one of a layer too. The layers the split adds are named after the depth
+// they came from, and one left with nothing to show goes.
 TEST(MorphLayerDetector, EachAlgorithmGivesEveryMorphATween)
 {
     MovieBuilder movie;
     Add(movie, Growing(1).Record());
     Add(movie, Growing(2).Record());
-    movie.Place(1, 1).Show(5).Remove(1).Show(2).Place(1, 2).Show(3);
+    Tween(movie, 1, 1, 5).Remove(1).Show(2);
+    Tween(movie, 1, 2, 3);
     const struct {
         std::uint8_t algorithm;
         std::vector<Frames> layers;   // the layers of the page, in order
     } cases[] = {
-        {2, {{"5:2", "1:0", "1:0", "3:2", "1:0"}, {"7:0"}}},
+        {2, {{"5:2", "1:0", "1:0", "3:2", "1:0"}}},   // the layer the split left empty goes
         {1, {{"5:2", "1:0", "4:0"}, {"7:0", "3:2", "1:0"}}},
         {0, {{"4:2", "1:0", "2:0", "2:2", "1:0"}}},
     };
@@ -298,16 +311,133 @@ TEST(MorphLayerDetector, EachAlgorithmGivesEveryMorphATween)
         SCOPED_TRACE("algorithm " + std::to_string(c.algorithm));
         const Converted converted(movie, Algorithm(c.algorithm));
         std::vector<Frames> layers;
-        for (std::size_t l = 0; l < converted.Layers().GetSize(); ++l)
+        for (std::size_t l = 0; l < converted.Layers().GetSize(); ++l) {
             layers.push_back(Keyframes(*converted.Layers()[l]));
+            EXPECT_EQ(converted.Layers()[l]->m_Name, "Layer 1");
+        }
         EXPECT_EQ(layers, c.layers);
+        EXPECT_TRUE(converted.messages.Texts("warning").empty()) << converted.messages.All();
+    }
+}
+
+namespace {
+
+// What frame `n` of a layer shows of the growing square: its side and the red of its
+// fill, read from the keyframe's drawing, or inside a shape tween between the drawings
+// of the keyframe and of the next one, as the tween plays them.
+std::optional<std::pair<double, double>> ShownAt(const Fla::CPicLayer& layer, int n)
+{
+    int start = 0;
+    for (std::size_t k = 0; k < layer.GetFrameCount(); ++k) {
+        const Fla::CPicFrame& frame = *layer.GetFrame(k);
+        if (n >= start + frame.m_Duration) {
+            start += frame.m_Duration;
+            continue;
+        }
+        const auto seen = [](const Fla::CPicFrame& f) -> std::optional<std::pair<double, double>> {
+            const auto drawings = Drawings(f);
+            if (drawings.size() != 1 || drawings[0]->m_Edges.empty() || drawings[0]->m_FillStyles.empty())
+                return std::nullopt;
+            return std::pair{double(drawings[0]->m_Edges[0].m_AnchorDx), double(drawings[0]->m_FillStyles[0].m_Color.m_Red)};
+        };
+        const auto here = seen(frame);
+        if (!here || frame.GetTweenType() != Fla::ShapeTween || n == start)
+            return here;
+        const auto next = k + 1 < layer.GetFrameCount() ? seen(*layer.GetFrame(k + 1)) : std::nullopt;
+        if (!next)
+            return std::nullopt;
+        const double s = double(n - start) / frame.m_Duration;
+        return std::pair{here->first + (next->first - here->first) * s, here->second + (next->second - here->second) * s};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// A morph shown at ratios that do not step from its start to its end evenly shows, in
+// every frame of the document, the shape the movie shows there: the morph interpolated
+// at that frame's ratio. Each ratio is a keyframe, and where the ratios step evenly a
+// shape tween joins two keyframes. The log says so once per morph.
+TEST(MorphLayerDetector, FramesShowTheMorphAtTheRatiosTheMovieShows)
+{
+    const struct {
+        std::vector<std::uint16_t> ratios;   // one per frame
+        Frames keyframes;
+    } cases[] = {
+        {{0, 0, 30000, 65535, 65535}, {"2:0", "1:0", "2:0"}},
+        {{0, 10000, 20000, 40000, 60000, 65535}, {"2:2", "2:2", "1:0", "1:0"}},
+        {{30000, 30000, 30000, 30000}, {"4:0"}},
+        {{65535, 32768, 0}, {"2:2", "1:0"}},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (std::uint16_t r : c.ratios)
+            shown += std::to_string(r) + " ";
+        SCOPED_TRACE("ratios " + shown);
+        MovieBuilder movie;
+        Add(movie, Growing().Record()).Place(1, 1);
+        for (std::uint16_t r : c.ratios)
+            movie.Ratio(1, r).Show();
+        for (const std::uint8_t algorithm : {0, 2}) {
+            SCOPED_TRACE("algorithm " + std::to_string(algorithm));
+            const Converted converted(movie, Algorithm(algorithm));
+            ASSERT_EQ(converted.Layers().GetSize(), 1u) << "the keyframes of one morph stay on its layer";
+            const Fla::CPicLayer& layer = converted.Layer("Layer 1");
+            EXPECT_EQ(Keyframes(layer), c.keyframes);
+            for (std::size_t n = 0; n < c.ratios.size(); ++n) {
+                const double share = c.ratios[n] / 65535.0;
+                const auto seen = ShownAt(layer, static_cast<int>(n));
+                ASSERT_TRUE(seen) << "frame " << n;
+                EXPECT_NEAR(seen->first, 100 + 100 * share, 1.0) << "the side of the square at frame " << n;
+                EXPECT_NEAR(seen->second, 10 + 190 * share, 1.0) << "the red of its fill at frame " << n;
+            }
+            EXPECT_EQ(converted.messages.Texts("warning"),
+                      std::vector<std::string>{"Morph #1 is shown at ratios that do not step evenly from its start to "
+                                               "its end: each ratio it shows is a keyframe of its own, with shape "
+                                               "tweens only where the ratios step evenly."});
+            EXPECT_TRUE(converted.SymbolNames().empty());
+        }
+    }
+}
+
+// createFolderForMorph puts the layers that show morphs, those the split added too,
+// into a folder layer of the options' name, where they were; other layers stay.
+TEST(MorphLayerDetector, MorphLayersGoIntoAFolderWhenAsked)
+{
+    MovieBuilder movie;
+    Add(movie, Growing(1).Record()).Shape(2);
+    movie.Place(1, 1).Place(2, 2).Show().Ratio(1, 32767).Show().Ratio(1, 65535).Show().Remove(1).Show();
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "folder" : "no folder");
+        Tavro::Tuning tuning;
+        tuning.morph.createFolderForMorph = folder;
+        tuning.morph.folderNameForMorph = "Tweens";
+        const Converted converted(movie, tuning);
+        std::vector<std::string> top;
+        std::vector<std::string> inside;
+        for (std::size_t l = 0; l < converted.Layers().GetSize(); ++l) {
+            const Fla::CPicLayer& layer = *converted.Layers()[l];
+            top.push_back(layer.m_Name);
+            for (std::size_t c = 0; c < layer.GetChildren().GetSize(); ++c)
+                inside.push_back(layer.GetChildren()[c]->m_Name);
+            if (layer.GetLayerType() == Fla::kFolderLayer)
+                EXPECT_EQ(layer.GetFrameCount(), 0u);
+        }
+        if (folder) {
+            EXPECT_EQ(top, (std::vector<std::string>{"Tweens", "Layer 2"}));
+            EXPECT_EQ(inside, (std::vector<std::string>{"Layer 1"}));
+            EXPECT_EQ(Keyframes(*converted.Layers()[0]->GetChildren()[0]), (Frames{"3:2", "1:0"}));
+        } else {
+            EXPECT_EQ(top, (std::vector<std::string>{"Layer 1", "Layer 2"}));
+            EXPECT_TRUE(inside.empty());
+        }
     }
 }
 
 TEST(MorphDetector, MorphsThatCannotBeDrawnIntoFramesBecomeSymbols)
 {
     MovieBuilder moved;
-    Add(moved, Growing().Record()).Place(1, 1, 300).Show(4);
+    Tween(Add(moved, Growing().Record()), 1, 1, 4, 300);
     const Converted c(moved);
     EXPECT_EQ(c.SymbolNames(), std::vector<std::string>{"Morph 1"});
     const Fla::CPicLayer& layer = c.Layer("Layer 1");

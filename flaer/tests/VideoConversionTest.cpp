@@ -79,7 +79,8 @@ TEST(VideoConversion, AnFfmpegMovieGivesItsPicturesAndSoundBack)
 
 // Screen video laid out as the file format lays it out in VideoFrame tags, made from
 // the packets of an FLV that ffmpeg wrote: the stored video decodes to ffmpeg's
-// pictures and marks the same key frames as ffmpeg's own FLV.
+// pictures and marks the same key frames as ffmpeg's own FLV; its ten frames at the
+// movie's ten a second last one second.
 TEST(VideoConversion, ScreenVideoGivesItsPicturesBack)
 {
     TempDir dir;
@@ -92,6 +93,8 @@ TEST(VideoConversion, ScreenVideoGivesItsPicturesBack)
     auto conversion = ConvertMovie(movie_at(10 * 256, tags));
     EXPECT_TRUE(conversion->Warnings().empty()) << conversion->messages.All();
     EXPECT_EQ(ReadFacts(conversion->Document()).at("media.sizes"), "160x120");
+    const std::string items = flaer_testing::RunJudge(SourceDir() / "testing/fla_media.py", {conversion->Document().string()});
+    EXPECT_NE(items.find("[Video 1] codec=3 duration=1 size=160x120"), std::string::npos) << items;
     const auto flv = flaer_testing::ExportMedia(conversion->Document(), "Video 1", dir / "video.flv");
     EXPECT_EQ(media_judge::PictureHashes(flv), media_judge::PictureHashes(reference));
     EXPECT_EQ(FrameTypes(FlvTags(ReadBytes(flv))), FrameTypes(packets));

@@ -1,6 +1,7 @@
 #include "FlvVideo.h"
 
 #include "ByteOrder.h"
+#include "FlvWriter.h"
 
 namespace Media {
 
@@ -8,7 +9,6 @@ namespace {
 
 constexpr long kHeadSize = 9;
 constexpr long kTagHeaderSize = 11;
-constexpr double kFramesPerSecond = 12.0;
 
 struct Size {
     std::int32_t width;
@@ -149,6 +149,11 @@ bool CFlvVideo::CalculateDimention(int codecId, const std::uint8_t* payload, std
     return true;
 }
 
+void CFlvVideo::SetFrameRate(double movieRate)
+{
+    m_Duration = m_VideoTags / FlvFrameRate(movieRate);
+}
+
 bool CFlvVideo::LoadFromStream(CStream* stream)
 {
     Reset();
@@ -157,7 +162,7 @@ bool CFlvVideo::LoadFromStream(CStream* stream)
     for (;;) {
         std::unique_ptr<CFlvFrame> owned = ReadFrame(stream);
         if (!owned) {
-            m_Duration = m_VideoTags / kFramesPerSecond;
+            SetFrameRate(kDefaultFlvFrameRate);
             return true;
         }
         CFlvFrame* frame = owned.get();

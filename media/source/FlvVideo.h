@@ -13,7 +13,8 @@ namespace Media {
 
 // An FLV file in memory: its tags in file order, the payloads of all tags back to back
 // in one buffer, the picture size from the first video tag that tells it, the first
-// audio tag and a duration of one second per twelve video tags.
+// audio tag and a duration of one second per twelve video tags, or per the frame rate
+// that the movie the video came from gives.
 class CFlvVideo : public CVideo {
 public:
     CFlvVideo() = default;
@@ -33,6 +34,9 @@ public:
     const std::vector<std::unique_ptr<CFlvFrame>>& GetFrames() const { return m_Frames; }
     const CFlvAudioFrame& GetFirstAudioFrame() const { return m_FirstAudioFrame; }
     double GetDuration() const { return m_Duration; }
+    // The video tags are frames of a movie of this rate (0 or not a number: the
+    // default rate); the duration follows.
+    void SetFrameRate(double movieRate);
     // The codec of the first video tag; 0 when there is none.
     std::int32_t GetCodecId() const { return m_CodecId; }
 

@@ -36,7 +36,7 @@ const std::vector<OptionKey>& ConvertOptionKeys()
         B("textToLibrary", false),
         B("tryAnsi", false),
         I("staticTextMode", 1),
-        I("staticTextBoxExpansion", 100),
+        I("staticTextBoxExpansion", 20),
         B("shapeToLibrary", false),
         B("morphToLibrary", false),
         I("morphAlgorithm", 2),

@@ -39,6 +39,7 @@ void CConversion::End()
     m_StreamSoundPool.Clear();
     m_ComponentPagePool.Clear();
     m_DrawnIntoFrames.clear();
+    m_MorphsAtRatios.clear();
     m_FolderPool.SetDocument(nullptr);
     m_Document.reset();
     m_Classes.reset();

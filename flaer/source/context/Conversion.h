@@ -87,6 +87,8 @@ public:
     // Shapes and morphs drawn straight into a frame, by character id: the library pass
     // leaves them out, since the document holds them already.
     std::set<std::uint16_t> m_DrawnIntoFrames;
+    // Morphs the log has said are shown at their own ratios, by character id.
+    std::set<std::uint16_t> m_MorphsAtRatios;
 
 protected:
     // A fresh document for `model`, and empty pools.

@@ -15,6 +15,7 @@ bool CFrameMigrator::Migrate(RavuRiza::CLibItem* item, RavuRiza::CPlaceObject* p
     m_Item = nullptr;
     m_PlaceObject = nullptr;
     m_Frame = nullptr;
+    m_MorphRatio = -1;
     return result;
 }
 

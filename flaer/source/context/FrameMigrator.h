@@ -5,6 +5,7 @@
 #include "timeline/PicFrame.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 class CDefineMorphShapeTag;
@@ -33,6 +34,9 @@ public:
     RavuRiza::CLibItem* m_Item = nullptr;
     RavuRiza::CPlaceObject* m_PlaceObject = nullptr;
     Fla::CPicFrame* m_Frame = nullptr;
+    // The ratio a morph's keyframe is drawn at; -1 for the two ends of a tween made
+    // over the whole morph.
+    std::int32_t m_MorphRatio = -1;
 
     // The first keyframe of a shape tween, waiting for its end keyframe: the next frame
     // of the same layer. It lives here, with the layer being built, so that nothing of
@@ -41,6 +45,9 @@ public:
         const CDefineMorphShapeTag* tag = nullptr;
         Fla::CPicFrame* frame = nullptr;
         RavuRiza::CPlaceObject* placement = nullptr;
+        std::uint16_t ratio = 0;
+        // The keyframe holds its drawing already: it also ended the tween before it.
+        bool drawn = false;
     };
     PendingMorph m_PendingMorph;
 };

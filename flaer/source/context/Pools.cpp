@@ -65,6 +65,11 @@ Fla::CSymbol* CFont::GetGlyph(std::size_t index) const
     return index < m_Glyphs.size() ? m_Glyphs[index] : m_FallbackGlyph;
 }
 
+bool CFont::HasOutlines() const
+{
+    return m_Outlines && m_Outlines->GetSize() > 0;
+}
+
 CFont* CFontPool::AddFont(std::uint16_t id)
 {
     auto& font = m_Fonts[id];

@@ -11,6 +11,7 @@
 class CDefineFont2Tag;
 class CFontCodeTableItem;
 class CFontInfoTag;
+class CGlyphShapeTableItem;
 
 namespace Fla {
 class CFla;
@@ -41,8 +42,8 @@ private:
     std::map<Key, Value> m_Map;
 };
 
-// A font as the texts of the movie use it: its glyphs as symbols, its character codes,
-// name and style.
+// A font as the texts of the movie use it: its character codes, name and style, and its
+// glyphs as symbols once a text drawn as shapes needs them.
 class CFont {
 public:
     explicit CFont(std::uint16_t id) : m_FontId(id) {}
@@ -57,7 +58,10 @@ public:
     char32_t GetCharacter(std::size_t index) const;
     // The symbol of glyph `index`; the fallback glyph beyond the list.
     Fla::CSymbol* GetGlyph(std::size_t index) const;
+    bool HasOutlines() const;
 
+    // The movie's outlines, which the movie's document owns; null when the font has none.
+    const CGlyphShapeTableItem* m_Outlines = nullptr;
     std::vector<Fla::CSymbol*> m_Glyphs;
     std::vector<wchar_t> m_Codes;
     std::string m_Name = "_sans";   // UTF-8
@@ -66,6 +70,9 @@ public:
     Model::FontEncoding m_Encoding = Model::FontEncoding::Ansi;
     // The glyph list holds only the placeholder of a font without outlines.
     bool m_NoOutlines = false;
+    // DefineFont3 outlines are drawn twenty times finer.
+    bool m_FineOutlines = false;
+    bool m_GlyphsMade = false;
     bool m_HasCodes = false;
     bool m_Bold = false;
     bool m_Italic = false;

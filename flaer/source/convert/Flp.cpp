@@ -1,6 +1,7 @@
 #include "convert/Flp.h"
 
 #include "AS2Definition.h"
+#include "log/Reason.h"
 #include "support/ASStringStream.h"
 #include "base/AtomicFile.h"
 #include "base/FileNames.h"
@@ -184,7 +185,7 @@ void Flp::RemoveLeftovers(const std::string& dir, const std::string& flaName, co
         if (RemoveRegularFile(file, &failure) || failure.code == ENOENT)
             return;
         m_Messages->SendWarning("Cannot remove \"%s\", left from an earlier conversion: %s.", file.Full().c_str(),
-                                failure.reason.c_str());
+                                Reason(failure.reason).c_str());
     };
     for (const std::string& relative : listed) {
         if (m_Written.count(relative))
@@ -215,11 +216,11 @@ void Flp::SayWhy(const FileFailure& failure, bool classesFollow)
 {
     // A link met below the output folder is worth its own line: it is why nothing was made.
     if (failure.code == ELOOP)
-        m_Messages->SendWarning("%s.", failure.reason.c_str());
+        m_Messages->SendWarning("%s.", Reason(failure.reason).c_str());
     // A full disk is said once; the class files after it would only fail the same way.
     if ((failure.code == ENOSPC || failure.code == EDQUOT) && !m_DiskFull) {
         m_DiskFull = true;
-        m_Messages->SendWarning("The disk is full: %s%s.", failure.reason.c_str(),
+        m_Messages->SendWarning("The disk is full: %s%s.", Reason(failure.reason).c_str(),
                                 classesFollow ? "; the class files that follow are not written" : "");
     }
 }

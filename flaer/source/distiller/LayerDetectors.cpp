@@ -1,6 +1,7 @@
 #include "distiller/LayerDetectors.h"
 
 #include "model/Scene.h"
+#include "distiller/Distiller.h"
 #include "distiller/TimeLine.h"
 
 #include <vector>
@@ -17,6 +18,20 @@ void CEmptyFrameKiller::operator()(CLayer& layer) const
             i += 2;
         else
             layer.DeleteFrame(i + 1);
+    }
+}
+
+void DropEmptyLayers(CLayer& parent)
+{
+    for (std::size_t c = parent.GetChildCount(); c-- > 0;) {
+        const CLayer& child = parent.GetChild(c);
+        if (child.m_LayerType != kNormalLayerType || child.GetChildCount() > 0)
+            continue;
+        bool shows = false;
+        for (std::size_t f = 0; f < child.GetFrameCount() && !shows; ++f)
+            shows = child.GetFrame(f).m_Content != nullptr;
+        if (!shows)
+            parent.DeleteChild(c);
     }
 }
 
@@ -67,6 +82,7 @@ bool SameFrames(const CLayer& a, const CLayer& b)
 
 void CClipLayerDetector::operator()(CTimeLine& timeline)
 {
+    const CClipLayerTuning& options = timeline.GetDistiller()->GetTuning().clipLayer;
     CLayer& group = timeline.GetGroup(CTimeLine::kVisibleGroup);
     const std::size_t count = group.GetChildCount();
     std::vector<std::unique_ptr<CLayer>> masks(count);
@@ -85,6 +101,9 @@ void CClipLayerDetector::operator()(CTimeLine& timeline)
                 if (!masks[b]) {
                     masks[b] = std::make_unique<CLayer>(group.GetDistiller());
                     masks[b]->m_LayerType = kMaskLayerType;
+                    // Named after the depth it masks, as the layers of placed objects are.
+                    masks[b]->m_Name = options.clipLayerName;
+                    masks[b]->m_Numbered = true;
                     masks[b]->m_Number = group.GetChild(b).m_Number;
                 }
                 masks[b]->AddFrame(clip->Clone());
@@ -97,6 +116,9 @@ void CClipLayerDetector::operator()(CTimeLine& timeline)
         masks[b]->AppendChild(group.ExtractChild(b));
         group.SetChild(b, std::move(masks[b]));
     }
+    DropEmptyLayers(group);
+    if (!options.joinClipLayers)
+        return;
     std::size_t i = 0;
     while (i + 1 < group.GetChildCount()) {
         CLayer& mask = group.GetChild(i);

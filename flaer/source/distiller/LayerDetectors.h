@@ -15,6 +15,10 @@ public:
     void operator()(CLayer& layer) const;
 };
 
+// Deletes the normal layers among the parent's children that show nothing in any
+// frame and hold no layers: what a detector took their frames away from.
+void DropEmptyLayers(CLayer& parent);
+
 // Applies the killer to the layer it is given.
 class CEmptyFrameDetector : public CDetector<CLayer> {
 public:
@@ -35,7 +39,9 @@ public:
 
 // Builds mask layers in the group of placed objects: an object placed with a clip
 // depth masks every later layer up to and including that depth. Masked layers become
-// the children of their mask layer; neighbouring masks of equal frames are joined.
+// the children of their mask layer, named clipLayerName and the depth they mask; with
+// joinClipLayers neighbouring masks of equal frames are joined. A layer whose only
+// frames were clips goes.
 class CClipLayerDetector : public CDetector<CTimeLine> {
 public:
     void operator()(CTimeLine& timeline) override;

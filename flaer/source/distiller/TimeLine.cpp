@@ -38,6 +38,8 @@ std::unique_ptr<CFrame> CFrame::Clone() const
     auto copy = std::make_unique<CFrame>(m_Distiller, m_StartFrame, m_EndFrame);
     copy->m_Content = m_Content;
     copy->m_TweenType = m_TweenType;
+    copy->m_MorphRatio = m_MorphRatio;
+    copy->m_MorphRunGoesOn = m_MorphRunGoesOn;
     return copy;
 }
 
@@ -45,12 +47,14 @@ void CFrame::Clear()
 {
     m_Content = nullptr;
     m_TweenType = Fla::NoTween;
+    m_MorphRatio = -1;
+    m_MorphRunGoesOn = false;
 }
 
 bool CFrame::operator==(const CFrame& other) const
 {
     return m_Content == other.m_Content && m_StartFrame == other.m_StartFrame && m_EndFrame == other.m_EndFrame &&
-           m_TweenType == other.m_TweenType;
+           m_TweenType == other.m_TweenType && m_MorphRatio == other.m_MorphRatio;
 }
 
 void CLayer::Append(FramePtr frame)
@@ -90,8 +94,10 @@ bool CLayer::Build(Fla::CPicLayer* picLayer)
         Fla::CPicFrame* picFrame = picLayer->AddFrame();
         picFrame->SetTween(frame->m_TweenType, frame->m_TweenType == Fla::MotionTween ? 3 : 0);
         picFrame->m_Duration = static_cast<std::uint16_t>(frame->GetLength());
-        if (frame->m_Content)
+        if (frame->m_Content) {
+            migrator.m_MorphRatio = frame->m_MorphRatio;
             migrator.Migrate(frame->m_Content->m_Item, frame->m_Content->m_PlaceObject.get(), picFrame);
+        }
         m_Distiller->GetProgress().FrameBuilt();
     }
     return true;
@@ -184,6 +190,14 @@ void CLayer::DeleteFrames(std::size_t index, std::size_t count)
     m_Frames[index - 1]->m_EndFrame = m_Frames[index + count - 1]->m_EndFrame;
     const auto first = m_Frames.begin() + static_cast<std::ptrdiff_t>(index);
     m_Frames.erase(first, first + static_cast<std::ptrdiff_t>(count));
+}
+
+void CLayer::ReplaceFrames(std::size_t index, std::size_t count, std::vector<FramePtr> frames)
+{
+    const auto first = m_Frames.begin() + static_cast<std::ptrdiff_t>(index);
+    m_Frames.erase(first, first + static_cast<std::ptrdiff_t>(count));
+    m_Frames.insert(m_Frames.begin() + static_cast<std::ptrdiff_t>(index), std::make_move_iterator(frames.begin()),
+                    std::make_move_iterator(frames.end()));
 }
 
 void CLayer::HoldKeyframes()

@@ -49,6 +49,11 @@ public:
     std::uint16_t m_StartFrame = 0;
     std::uint16_t m_EndFrame = 0;
     Fla::TweenType m_TweenType = Fla::NoTween;
+    // A morph's keyframe drawn at this ratio; -1 for the keyframes of a tween made over
+    // the whole morph, whose start and end shapes are drawn.
+    std::int32_t m_MorphRatio = -1;
+    // The next frame shows the same morph at other ratios and stays on this layer.
+    bool m_MorphRunGoesOn = false;
 };
 
 class CLayer {
@@ -78,6 +83,8 @@ public:
     void DeleteFrame(std::size_t index);
     // Merges the `count` frames from `index` (at least 1) into the frame before them.
     void DeleteFrames(std::size_t index, std::size_t count);
+    // Puts `frames`, which cover the same span, in place of the `count` frames from `index`.
+    void ReplaceFrames(std::size_t index, std::size_t count, std::vector<FramePtr> frames);
     // Every keyframe holds until the next one: the empty frames after it merge into it.
     // An empty start stays, as the timeline shows nothing there.
     void HoldKeyframes();

@@ -59,12 +59,13 @@ std::unique_ptr<imaging::Bitmap> CreateBitmapWithAlpha(CBitsLossLessItem* item, 
     return MakeBitmap(item, true, notes);
 }
 
-std::unique_ptr<imaging::Bitmap> CreateBitmapWithAlpha(CDefineBitsJPEG3Tag* tag, BitmapNotes& notes)
+std::unique_ptr<imaging::Bitmap> CreateBitmapWithAlpha(CDefineBitsJPEG3Tag* tag, BitmapNotes& notes,
+                                                       EngineProfile profile)
 {
     imaging::Exif exif;
     std::string why;
     std::unique_ptr<imaging::Bitmap> bitmap =
-        tag->m_JPEGData ? GetJpeg(CanonizeJpeg(tag->m_JPEGData.get()), exif, &why) : nullptr;
+        tag->m_JPEGData ? GetJpeg(CanonizeJpeg(tag->m_JPEGData.get(), profile), exif, &why) : nullptr;
     if (!bitmap) {
         notes.why = "its JPEG data does not decode" + (why.empty() ? std::string() : " (" + why + ")");
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LowCore/media/Bitmaps.h"
+#include "base/EngineProfile.h"
 
 #include "imaging/Bitmap.h"
 
@@ -29,7 +30,8 @@ std::unique_ptr<imaging::Bitmap> CreateBitmap(CBitsLossLessItem* item, BitmapNot
 std::unique_ptr<imaging::Bitmap> CreateBitmapWithAlpha(CBitsLossLessItem* item, BitmapNotes& notes);
 // DefineBitsJPEG3: the JPEG picture with its inflated alpha data as the alpha of each
 // pixel. Alpha data that is missing or inflates to nothing is said in `notes`: the
-// player shows such a picture opaque.
-std::unique_ptr<imaging::Bitmap> CreateBitmapWithAlpha(CDefineBitsJPEG3Tag* tag, BitmapNotes& notes);
+// player shows such a picture opaque. The JPEG is read in the form `profile` gives it.
+std::unique_ptr<imaging::Bitmap> CreateBitmapWithAlpha(CDefineBitsJPEG3Tag* tag, BitmapNotes& notes,
+                                                       EngineProfile profile);
 
 } // namespace Tavro

@@ -2,6 +2,7 @@
 
 #include "migrators/BitmapCanonize.h"
 #include "context/Conversion.h"
+#include "log/Reason.h"
 #include "model/RavuRizaSwf.h"
 
 #include "base/Interface.h"
@@ -41,12 +42,15 @@ public:
     }
 
 private:
+    // The JPEG form of the build the conversion behaves as (where APP0 segments go).
+    EngineProfile Profile() const { return m_Conversion.GetTuning().profile; }
+
     // A DefineBits image holds only its scan; the movie's JPEGTables hold the tables
     // (without them the image's own bytes are all there is).
     Fla::CMediaData<Fla::CMediaBits>* DistillJpegData(CDefineBitsTag* tag)
     {
         auto* tables = dynamic_cast<CJPEGTablesTag*>(m_Conversion.GetModel()->m_JpegTables);
-        return Jpeg(CanonizeJpeg(tables ? tables->m_JPEGData.get() : nullptr, tag->m_JPEGData.get()));
+        return Jpeg(CanonizeJpeg(tables ? tables->m_JPEGData.get() : nullptr, tag->m_JPEGData.get(), Profile()));
     }
 
     // From version 8 on the data may be a PNG or GIF file instead of a JPEG.
@@ -59,7 +63,7 @@ private:
         switch (GetEmbeddedImageFormat(data)) {
         case EmbeddedImageFormat::Png: return Png(data);
         case EmbeddedImageFormat::Gif: m_Notes.why = "a GIF picture has no form in a document"; return nullptr;
-        default: return Jpeg(CanonizeJpeg(data));
+        default: return Jpeg(CanonizeJpeg(data, Profile()));
         }
     }
 
@@ -70,7 +74,7 @@ private:
         CJPEGDataItem* data = tag->m_JPEGData.get();
         if (!data || GetEmbeddedImageFormat(data) != EmbeddedImageFormat::Jpeg)
             return DistillJpeg(data);
-        auto bitmap = CreateBitmapWithAlpha(tag, m_Notes);
+        auto bitmap = CreateBitmapWithAlpha(tag, m_Notes, Profile());
         if (bitmap && m_Notes.alphaless) {
             m_Notes = BitmapNotes();
             return DistillJpeg(data);
@@ -126,11 +130,11 @@ private:
 void Report(CInterface& messages, unsigned long id, const BitmapNotes& notes, bool made)
 {
     if (!made) {
-        messages.SendWarning("Bitmap #%lu is left out: %s.", id, notes.why.c_str());
+        messages.SendWarning("Bitmap #%lu is left out: %s.", id, Reason(notes.why).c_str());
         return;
     }
     if (!notes.why.empty())
-        messages.SendWarning("Bitmap #%lu is kept as it is stored: %s.", id, notes.why.c_str());
+        messages.SendWarning("Bitmap #%lu is kept as it is stored: %s.", id, Reason(notes.why).c_str());
     if (notes.repairs.missingPixels > 0)
         messages.SendWarning("Bitmap #%lu: its data ends early; %llu pixels are transparent black.", id,
                              static_cast<unsigned long long>(notes.repairs.missingPixels));

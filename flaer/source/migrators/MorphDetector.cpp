@@ -21,10 +21,12 @@ namespace {
 // The length of the tween in a symbol made from a morph placed nowhere.
 constexpr std::uint16_t kLibraryTweenLength = 0x7FFF;
 
+// A keyframe of a tween, or a keyframe that shows the morph at one ratio.
 bool MayDrawIntoFrame(const CFrameMigrator& migrator)
 {
     const RavuRiza::CPlaceObject* placement = migrator.m_PlaceObject;
-    return migrator.CanInsertToFrame() && migrator.m_Frame->GetTweenType() == Fla::ShapeTween &&
+    return migrator.CanInsertToFrame() &&
+           (migrator.m_Frame->GetTweenType() == Fla::ShapeTween || migrator.m_MorphRatio >= 0) &&
            !migrator.m_Conversion->GetTuning().morph.morphToLibrary && placement &&
            (!placement->m_ColorTransform || placement->m_ColorTransform->IsIdentity()) && !HasInstanceEffects(*placement) &&
            placement->m_Name.empty() && (!placement->m_Matrix || placement->m_Matrix->IsEmpty());
@@ -37,7 +39,7 @@ Fla::CSymbol* MakeMorphSymbol(CFrameMigrator& migrator, const CDefineMorphShapeT
     const CMorphTuning& options = conversion.GetTuning().morph;
     Fla::CSymbol* symbol = MakeSymbol(conversion, *migrator.m_Item, "Morph ", Fla::CDocumentPage::MovieClip,
                                       options.createFolderForMorphInLib, options.GetLibFolder());
-    Fla::CPicLayer* layer = symbol->m_Timeline.GetLayers().Add();
+    Fla::CPicLayer* layer = FirstLayerOf(conversion, *symbol);
     Fla::CPicFrame* start = layer->AddFrame();
     start->m_Duration = duration;
     start->SetTween(Fla::ShapeTween, 0);
@@ -59,17 +61,32 @@ void CMorphDetector::operator()(CFrameMigrator& migrator)
     Fla::CSymbol* symbol = conversion.m_SymbolPool.Find(id);
     if (!symbol) {
         if (migrator.m_Frame && MayDrawIntoFrame(migrator)) {
+            Fla::CPicFrame* frame = migrator.m_Frame;
+            const bool atRatio = migrator.m_MorphRatio >= 0;
+            const auto ratio = static_cast<std::uint16_t>(migrator.m_MorphRatio);
+            // A keyframe at one ratio starts a tween only where the timeline made it one.
+            const bool startsTween = frame->GetTweenType() == Fla::ShapeTween;
             if (pending.tag == tag) {
-                CMorphMigrator::Migrate(&conversion, tag, {pending.frame, migrator.m_Frame},
-                                        {pending.placement, migrator.m_PlaceObject});
+                CMorphMigrator::Migrate(&conversion, tag, {pending.drawn ? nullptr : pending.frame, frame},
+                                        {pending.placement, migrator.m_PlaceObject},
+                                        {pending.ratio, atRatio ? ratio : CMorphMigrator::kEndRatio});
                 pending = {};
+                conversion.m_DrawnIntoFrames.insert(id);
+                if (atRatio && startsTween) {
+                    pending = {tag, frame, migrator.m_PlaceObject, ratio, true};
+                    return;
+                }
                 // The end keyframe closes the tween and starts none, as in the
                 // authoring tool's own documents.
-                migrator.m_Frame->SetTween(Fla::NoTween, 0);
-                conversion.m_DrawnIntoFrames.insert(id);
+                frame->SetTween(Fla::NoTween, 0);
+            } else if (startsTween) {
+                pending = {tag, frame, migrator.m_PlaceObject, atRatio ? ratio : CMorphMigrator::kStartRatio, false};
+                frame->SetTween(Fla::ShapeTween, 0);
             } else {
-                pending = {tag, migrator.m_Frame, migrator.m_PlaceObject};
-                migrator.m_Frame->SetTween(Fla::ShapeTween, 0);
+                pending = {};
+                CMorphMigrator::Migrate(&conversion, tag, {frame, nullptr}, {migrator.m_PlaceObject, nullptr},
+                                        {ratio, ratio});
+                conversion.m_DrawnIntoFrames.insert(id);
             }
             return;
         }

@@ -13,6 +13,7 @@
 #include "timeline/PicFrame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Tavro {
@@ -69,21 +70,85 @@ void DistillMorphGradient(Fla::CFillStyle& start, Fla::CFillStyle& end, const CM
     }
 }
 
-} // namespace
-
-CMorphMigrator::CMorphMigrator(CConversion* conversion, Places places) : m_Conversion(conversion)
+// The value `ratio` of the way from `a` to `b`: exactly `a` at the start ratio and
+// exactly `b` at the end ratio, as the player interpolates a morph.
+double Share(std::uint16_t ratio)
 {
-    if (places.first && places.first->m_Matrix) {
-        m_OriginX = places.first->m_Matrix->m_TranslateX;
-        m_OriginY = places.first->m_Matrix->m_TranslateY;
-    }
-    m_PenX.fill(m_OriginX);
-    m_PenY.fill(m_OriginY);
+    return ratio / double{CMorphMigrator::kEndRatio};
 }
 
-void CMorphMigrator::Migrate(CConversion* conversion, const CDefineMorphShapeTag* tag, Frames frames, Places places)
+std::int64_t Mix(std::int64_t a, std::int64_t b, std::uint16_t ratio)
 {
-    CMorphMigrator migrator(conversion, places);
+    return a + std::llround(static_cast<double>(b - a) * Share(ratio));
+}
+
+double Mix(double a, double b, std::uint16_t ratio)
+{
+    return a + (b - a) * Share(ratio);
+}
+
+std::uint8_t MixByte(std::uint8_t a, std::uint8_t b, std::uint16_t ratio)
+{
+    return static_cast<std::uint8_t>(Mix(std::int64_t{a}, std::int64_t{b}, ratio));
+}
+
+Fla::CColor Mix(const Fla::CColor& a, const Fla::CColor& b, std::uint16_t ratio)
+{
+    return {MixByte(a.m_Red, b.m_Red, ratio), MixByte(a.m_Green, b.m_Green, ratio), MixByte(a.m_Blue, b.m_Blue, ratio),
+            MixByte(a.m_Alpha, b.m_Alpha, ratio)};
+}
+
+Fla::CFillStyle Mix(const Fla::CFillStyle& a, const Fla::CFillStyle& b, std::uint16_t ratio)
+{
+    if (ratio == CMorphMigrator::kStartRatio)
+        return a;
+    if (ratio == CMorphMigrator::kEndRatio)
+        return b;
+    Fla::CFillStyle mixed = a;
+    mixed.m_Color = Mix(a.m_Color, b.m_Color, ratio);
+    mixed.m_Matrix.m_ScaleX = Mix(a.m_Matrix.m_ScaleX, b.m_Matrix.m_ScaleX, ratio);
+    mixed.m_Matrix.m_ScaleY = Mix(a.m_Matrix.m_ScaleY, b.m_Matrix.m_ScaleY, ratio);
+    mixed.m_Matrix.m_RotateSkew0 = Mix(a.m_Matrix.m_RotateSkew0, b.m_Matrix.m_RotateSkew0, ratio);
+    mixed.m_Matrix.m_RotateSkew1 = Mix(a.m_Matrix.m_RotateSkew1, b.m_Matrix.m_RotateSkew1, ratio);
+    mixed.m_Matrix.m_TranslateX = Clamp32(Mix(std::int64_t{a.m_Matrix.m_TranslateX}, b.m_Matrix.m_TranslateX, ratio));
+    mixed.m_Matrix.m_TranslateY = Clamp32(Mix(std::int64_t{a.m_Matrix.m_TranslateY}, b.m_Matrix.m_TranslateY, ratio));
+    for (std::size_t i = 0; i < mixed.m_Gradient.size() && i < b.m_Gradient.size(); ++i) {
+        mixed.m_Gradient[i].m_Ratio = MixByte(a.m_Gradient[i].m_Ratio, b.m_Gradient[i].m_Ratio, ratio);
+        mixed.m_Gradient[i].m_Color = Mix(a.m_Gradient[i].m_Color, b.m_Gradient[i].m_Color, ratio);
+    }
+    mixed.m_FocalPoint = Mix(a.m_FocalPoint, b.m_FocalPoint, ratio);
+    return mixed;
+}
+
+Fla::CLineStyle Mix(const Fla::CLineStyle& a, const Fla::CLineStyle& b, std::uint16_t ratio)
+{
+    if (ratio == CMorphMigrator::kStartRatio)
+        return a;
+    if (ratio == CMorphMigrator::kEndRatio)
+        return b;
+    Fla::CLineStyle mixed = a;
+    mixed.m_Color = Mix(a.m_Color, b.m_Color, ratio);
+    mixed.m_Width = static_cast<std::uint16_t>(Mix(std::int64_t{a.m_Width}, std::int64_t{b.m_Width}, ratio));
+    mixed.m_Fill = Mix(a.m_Fill, b.m_Fill, ratio);
+    return mixed;
+}
+
+} // namespace
+
+CMorphMigrator::CMorphMigrator(CConversion* conversion, Places places, Ratios ratios)
+    : m_Conversion(conversion), m_Ratio{ratios.first, ratios.second}
+{
+    if (places.first && places.first->m_Matrix) {
+        m_Origin.x = places.first->m_Matrix->m_TranslateX;
+        m_Origin.y = places.first->m_Matrix->m_TranslateY;
+    }
+    m_Source.fill(m_Origin);
+}
+
+void CMorphMigrator::Migrate(CConversion* conversion, const CDefineMorphShapeTag* tag, Frames frames, Places places,
+                             Ratios ratios)
+{
+    CMorphMigrator migrator(conversion, places, ratios);
     migrator.MigrateImpl(tag, frames);
 }
 
@@ -118,11 +183,10 @@ void CMorphMigrator::MigrateImpl(const CDefineMorphShapeTag* tag, Frames frames)
         if (IsZeroStraightEdge(first) && IsZeroStraightEdge(last))
             continue;
         if (m_StylesChanged)
-            m_Shape = {};
-        if (!m_Shape[0])
+            m_ShapesMade = false;
+        if (!m_ShapesMade)
             CreateNewShapes(tag, frames);
-        Edge(first, 0);
-        Edge(last, 1);
+        Edge(first, last);
         m_StylesChanged = false;
     }
 }
@@ -150,65 +214,84 @@ void CMorphMigrator::ApplyStyleChange(const CSWFItem* record, int side)
     }
     if (change->m_StateMoveTo) {
         // Moves are from the outline's origin, which the placement's translation shifts.
-        const std::int64_t x = m_OriginX + change->m_MoveDeltaX;
-        const std::int64_t y = m_OriginY + change->m_MoveDeltaY;
-        m_MovePending[side] = true;
-        m_MoveX[side] += x - m_PenX[side];
-        m_MoveY[side] += y - m_PenY[side];
-        m_PenX[side] = x;
-        m_PenY[side] = y;
+        m_Source[side].x = m_Origin.x + change->m_MoveDeltaX;
+        m_Source[side].y = m_Origin.y + change->m_MoveDeltaY;
     }
 }
 
-void CMorphMigrator::Edge(const CSWFItem* record, int side)
+void CMorphMigrator::Edge(const CSWFItem* first, const CSWFItem* last)
 {
-    Fla::CEdge edge;
-    if (const auto* line = As<CStraightedEdgeRecordItem>(record, ID_CStraightedEdgeRecordItem)) {
-        edge.m_AnchorDx = line->m_DeltaX;
-        edge.m_AnchorDy = line->m_DeltaY;
-        m_PenX[side] += line->m_DeltaX;
-        m_PenY[side] += line->m_DeltaY;
-    } else if (const auto* curve = As<CCurvedEdgeRecordItem>(record, ID_CCurvedEdgeRecordItem)) {
-        edge.m_ControlDx = curve->m_ControlDeltaX;
-        edge.m_ControlDy = curve->m_ControlDeltaY;
-        edge.m_AnchorDx = curve->m_AnchorDeltaX;
-        edge.m_AnchorDy = curve->m_AnchorDeltaY;
-        m_PenX[side] += std::int64_t{curve->m_ControlDeltaX} + curve->m_AnchorDeltaX;
-        m_PenY[side] += std::int64_t{curve->m_ControlDeltaY} + curve->m_AnchorDeltaY;
-    } else {
-        return;
+    // Where each outline's edge bends and ends; a straight edge bends at its middle,
+    // where the player takes it for a curve when the other outline has one.
+    std::array<Point, 2> control{};
+    std::array<Point, 2> anchor{};
+    std::array<bool, 2> curved{};
+    const std::array<const CSWFItem*, 2> records = {first, last};
+    for (int side = 0; side < 2; ++side) {
+        const Point pen = m_Source[side];
+        if (const auto* line = As<CStraightedEdgeRecordItem>(records[side], ID_CStraightedEdgeRecordItem)) {
+            anchor[side] = {pen.x + line->m_DeltaX, pen.y + line->m_DeltaY};
+            control[side] = {pen.x + line->m_DeltaX / 2, pen.y + line->m_DeltaY / 2};
+        } else if (const auto* curve = As<CCurvedEdgeRecordItem>(records[side], ID_CCurvedEdgeRecordItem)) {
+            control[side] = {pen.x + curve->m_ControlDeltaX, pen.y + curve->m_ControlDeltaY};
+            anchor[side] = {control[side].x + curve->m_AnchorDeltaX, control[side].y + curve->m_AnchorDeltaY};
+            curved[side] = true;
+        } else {
+            return;
+        }
     }
-    if (m_MovePending[side]) {
-        edge.m_MoveX = Clamp32(m_MoveX[side]);
-        edge.m_MoveY = Clamp32(m_MoveY[side]);
-        m_MoveX[side] = 0;
-        m_MoveY[side] = 0;
+    for (int k = 0; k < 2; ++k) {
+        if (!m_Shape[k])
+            continue;
+        const std::uint16_t ratio = m_Ratio[k];
+        const auto mix = [ratio](const std::array<Point, 2>& points) {
+            return Point{Mix(points[0].x, points[1].x, ratio), Mix(points[0].y, points[1].y, ratio)};
+        };
+        Fla::CEdge edge;
+        const Point start = mix(m_Source);
+        edge.m_MoveX = Clamp32(start.x - m_Drawn[k].x);
+        edge.m_MoveY = Clamp32(start.y - m_Drawn[k].y);
+        const Point end = mix(anchor);
+        const bool curve = ratio == kStartRatio ? curved[0] : ratio == kEndRatio ? curved[1] : curved[0] || curved[1];
+        if (curve) {
+            const Point bend = mix(control);
+            edge.m_ControlDx = Clamp32(bend.x - start.x);
+            edge.m_ControlDy = Clamp32(bend.y - start.y);
+            edge.m_AnchorDx = Clamp32(end.x - bend.x);
+            edge.m_AnchorDy = Clamp32(end.y - bend.y);
+        } else {
+            edge.m_AnchorDx = Clamp32(end.x - start.x);
+            edge.m_AnchorDy = Clamp32(end.y - start.y);
+        }
+        if (m_StylesChanged) {
+            edge.m_Flags |= Fla::CEdge::StylesApply;
+            edge.m_LineStyle = m_LineStyle;
+            edge.m_FillStyle0 = m_KeepSides ? m_FillStyle0 : m_FillStyle1;
+            edge.m_FillStyle1 = m_KeepSides ? m_FillStyle1 : m_FillStyle0;
+        }
+        m_Shape[k]->m_Edges.push_back(edge);
+        m_Drawn[k] = end;
     }
-    if (m_StylesChanged) {
-        edge.m_Flags |= Fla::CEdge::StylesApply;
-        edge.m_LineStyle = m_LineStyle;
-        edge.m_FillStyle0 = m_KeepSides ? m_FillStyle0 : m_FillStyle1;
-        edge.m_FillStyle1 = m_KeepSides ? m_FillStyle1 : m_FillStyle0;
-    }
-    m_Shape[side]->m_Edges.push_back(edge);
+    m_Source = anchor;
 }
 
 void CMorphMigrator::CreateNewShapes(const CDefineMorphShapeTag* tag, Frames frames)
 {
     const std::array<Fla::CPicFrame*, 2> targets = {frames.first, frames.second};
     for (int side = 0; side < 2; ++side) {
+        m_Shape[side] = nullptr;
+        if (!targets[side])
+            continue;
         auto object = std::make_unique<Fla::CPicShape>();
         m_Shape[side] = &object->m_Shape;
         targets[side]->m_Placements.Add(std::move(object));
+        // A new drawing's first move is from its own origin.
+        m_Drawn[side] = {};
     }
+    m_ShapesMade = true;
     DistillLineStyles(tag);
     DistillFillStyles(tag);
     m_StylesChanged = true;
-    for (int side = 0; side < 2; ++side) {
-        m_MovePending[side] = true;
-        m_MoveX[side] = m_PenX[side];
-        m_MoveY[side] = m_PenY[side];
-    }
 }
 
 std::pair<Fla::CFillStyle, Fla::CFillStyle> CMorphMigrator::DistillFillStyle(const CMorphFillStyleItem* item)
@@ -275,8 +358,9 @@ void CMorphMigrator::DistillLineStyles(const CDefineMorphShapeTag* tag)
         const auto* item = dynamic_cast<const CMorphLineStyleItem*>(lines->GetItem(i));
         if (!item) {
             // Keeps the indexes of the lines after it.
-            m_Shape[0]->m_LineStyles.emplace_back();
-            m_Shape[1]->m_LineStyles.emplace_back();
+            for (Fla::CShape* shape : m_Shape)
+                if (shape)
+                    shape->m_LineStyles.emplace_back();
             continue;
         }
         const auto* second = m_LineStyles2 ? As<CMorphLineStyle2Item>(item, ID_CMorphLineStyle2Item) : nullptr;
@@ -293,13 +377,15 @@ void CMorphMigrator::DistillLineStyles(const CDefineMorphShapeTag* tag)
                 line.m_Fill = fill.first;
             }
         }
-        m_Shape[0]->m_LineStyles.push_back(line);
-        line.m_Width = item->m_EndWidth;
+        Fla::CLineStyle endLine = line;
+        endLine.m_Width = item->m_EndWidth;
         if (item->m_EndColor)
-            DistillColor(&line.m_Color, item->m_EndColor.get());
+            DistillColor(&endLine.m_Color, item->m_EndColor.get());
         if (hasFill)
-            line.m_Fill = fill.second;
-        m_Shape[1]->m_LineStyles.push_back(line);
+            endLine.m_Fill = fill.second;
+        for (int side = 0; side < 2; ++side)
+            if (m_Shape[side])
+                m_Shape[side]->m_LineStyles.push_back(Mix(line, endLine, m_Ratio[side]));
     }
 }
 
@@ -308,9 +394,10 @@ void CMorphMigrator::DistillFillStyles(const CDefineMorphShapeTag* tag)
     const CMorphFillStylesItem* fills = tag->m_MorphFillStyles.get();
     for (int i = 0; fills && i < fills->GetSize(); ++i) {
         const auto* item = As<CMorphFillStyleItem>(fills->GetItem(i), ID_CMorphFillStyleItem);
-        auto [start, end] = item ? DistillFillStyle(item) : std::pair{Fla::CFillStyle(), Fla::CFillStyle()};
-        m_Shape[0]->m_FillStyles.push_back(std::move(start));
-        m_Shape[1]->m_FillStyles.push_back(std::move(end));
+        const auto [start, end] = item ? DistillFillStyle(item) : std::pair{Fla::CFillStyle(), Fla::CFillStyle()};
+        for (int side = 0; side < 2; ++side)
+            if (m_Shape[side])
+                m_Shape[side]->m_FillStyles.push_back(Mix(start, end, m_Ratio[side]));
     }
 }
 

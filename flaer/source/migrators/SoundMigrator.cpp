@@ -2,6 +2,7 @@
 
 #include "migrators/Records.h"
 #include "context/Conversion.h"
+#include "log/Reason.h"
 #include "model/RavuRizaSwf.h"
 
 #include "base/Interface.h"
@@ -163,7 +164,7 @@ Fla::CMediaSound* CSoundMigrator::Migrate(const CDefineSoundTag* tag)
                           std::to_string(id), why);
     }
     if (!media && !why.empty())
-        conversion.GetInterface()->SendWarning("Sound #%u is left out: %s.", static_cast<unsigned>(id), why.c_str());
+        conversion.GetInterface()->SendWarning("Sound #%u is left out: %s.", static_cast<unsigned>(id), Reason(why).c_str());
     if (media)
         DistillAsset(media->m_Entry, conversion.GetModel() ? conversion.GetModel()->m_Library->FindByID(id) : nullptr);
     conversion.m_SoundPool.Add(id, media);
@@ -185,7 +186,7 @@ Fla::CMediaSound* CStreamSoundMigrator::Migrate(const std::vector<const CSoundDa
     Fla::CMediaSound* media = MakeSound(conversion, *format, BlocksOf(blocks), Media::CMp3Sound::kStreamBlockPrefix,
                                         {"Wav stream sound", "Adpcm stream sound", "Mp3 stream sound "}, "", why);
     if (!media && !why.empty())
-        conversion.GetInterface()->SendWarning("A stream sound is left out: %s.", why.c_str());
+        conversion.GetInterface()->SendWarning("A stream sound is left out: %s.", Reason(why).c_str());
     return media;
 }
 

@@ -24,4 +24,11 @@ Fla::CSymbol* MakeSymbol(CConversion& conversion, const RavuRiza::CLibItem& item
     return symbol;
 }
 
+Fla::CPicLayer* FirstLayerOf(const CConversion& conversion, Fla::CSymbol& symbol)
+{
+    Fla::CPicLayer* layer = symbol.m_Timeline.GetFirstLayer();
+    layer->m_Name = conversion.GetTuning().visibleLayer.GetLayerName() + " 1";
+    return layer;
+}
+
 } // namespace Tavro

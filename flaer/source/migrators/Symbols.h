@@ -5,6 +5,7 @@
 #include <string>
 
 namespace Fla {
+class CPicLayer;
 class CSymbol;
 }
 
@@ -22,5 +23,9 @@ class CConversion;
 // while it is being filled finds it instead of making it again.
 Fla::CSymbol* MakeSymbol(CConversion& conversion, const RavuRiza::CLibItem& item, const std::string& word,
                          Fla::CDocumentPage::SymbolType type, bool inFolder, const std::string& folder);
+
+// The symbol's first layer, made where missing and named as an author's first layer
+// is ("Layer 1"): the document's own default name is only a pattern.
+Fla::CPicLayer* FirstLayerOf(const CConversion& conversion, Fla::CSymbol& symbol);
 
 } // namespace Tavro

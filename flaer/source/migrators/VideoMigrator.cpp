@@ -2,6 +2,7 @@
 
 #include "migrators/Records.h"
 #include "context/Conversion.h"
+#include "log/Reason.h"
 #include "model/RavuRizaSwf.h"
 
 #include "base/Interface.h"
@@ -62,6 +63,8 @@ std::unique_ptr<Media::CFlvVideo> DistillFlv(const RavuRiza::CVideoStreamLibItem
         why = "its frames do not read as FLV video";
         return nullptr;
     }
+    // The item's duration keeps time with the timestamps written above.
+    video->SetFrameRate(frameRate);
     return video;
 }
 
@@ -88,7 +91,7 @@ Fla::CMediaVideoStream* CVideoMigrator::Migrate(RavuRiza::CVideoStreamLibItem* i
         media->m_Name = "Video " + std::to_string(id);
         DistillAsset(media->m_Entry, item);
     } else {
-        conversion.GetInterface()->SendWarning("Video #%u is left out: %s.", static_cast<unsigned>(id), why.c_str());
+        conversion.GetInterface()->SendWarning("Video #%u is left out: %s.", static_cast<unsigned>(id), Reason(why).c_str());
     }
     conversion.m_VideoPool.Add(id, media);
     return media;

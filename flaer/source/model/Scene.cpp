@@ -71,6 +71,10 @@ void CPlaceObject::CorrectState(const CPlaceObject& previous)
     TakeMissing(m_ClipActions, previous.m_ClipActions);
     if (m_ClipDepth == 0)
         m_ClipDepth = previous.m_ClipDepth;
+    if (!m_HasRatio) {
+        m_Ratio = previous.m_Ratio;
+        m_HasRatio = previous.m_HasRatio;
+    }
     if (m_Name.empty())
         m_Name = previous.m_Name;
     TakeMissing(m_ColorTransform, previous.m_ColorTransform);
@@ -195,7 +199,11 @@ void CScene::MergePlacements(CFrameSlice& slice, std::uint16_t n)
             entry.frame->m_PlaceObject->CorrectState(*last->m_PlaceObject);
             if (!entry.frame->m_Item)
                 entry.frame->m_Item = last->m_Item;
-            if (entry.frame->m_Item == last->m_Item && entry.frame->m_PlaceObject->IsEqualTo(*last->m_PlaceObject)) {
+            // A morph shown at another ratio shows another shape.
+            const bool sameRatio = !entry.frame->m_Item || entry.frame->m_Item->GetType() != kMorphItem ||
+                                   entry.frame->m_PlaceObject->m_Ratio == last->m_PlaceObject->m_Ratio;
+            if (entry.frame->m_Item == last->m_Item && sameRatio &&
+                entry.frame->m_PlaceObject->IsEqualTo(*last->m_PlaceObject)) {
                 last->m_EndFrame = n;
                 entry.frame.reset();
                 continue;
@@ -305,8 +313,10 @@ void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
     CPlaceObject& state = *frame->m_PlaceObject;
     if (tag->m_HasClipDepth)
         state.m_ClipDepth = tag->m_ClipDepth;
-    if (tag->m_HasRatio)
+    if (tag->m_HasRatio) {
         state.m_Ratio = tag->m_Ratio;
+        state.m_HasRatio = true;
+    }
     if (tag->m_ClipActions)
         CPlaceObject::CopyMember(tag->m_ClipActions.get(), state.m_ClipActions);
     if (tag->m_ColorTransform)

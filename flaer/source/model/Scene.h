@@ -53,7 +53,8 @@ public:
     void SetName(const C0TrmStringItem* name);
 
     // Equal states leave the object as it is. States with clip actions are never equal
-    // (their scripts run on placement); the ratio is not compared.
+    // (their scripts run on placement); the ratio is not compared (it matters to
+    // morphs only, and the scene compares it for them).
     bool IsEqualTo(const CPlaceObject& other) const;
     // Takes from `previous` every member this state lacks.
     void CorrectState(const CPlaceObject& previous);
@@ -65,6 +66,7 @@ public:
     std::unique_ptr<CSoundInfoItem> m_SoundInfo;
     std::unique_ptr<CFilterListItem> m_Filters;
     std::uint16_t m_Ratio = 0;
+    bool m_HasRatio = false;         // a move without a ratio keeps the one shown
     std::uint16_t m_ClipDepth = 0;   // 0: not a mask
     std::uint32_t m_BlendMode = 0;
 };

@@ -5,6 +5,7 @@
 #include "core/TagTable.h"
 #include "document/Fla.h"
 #include "migrators/ShapeMigrator.h"
+#include "migrators/Symbols.h"
 #include "model/Library.h"
 #include "model/RavuRizaSwf.h"
 #include "text/FontInfo.h"
@@ -55,7 +56,7 @@ CFont* CFontMigrator::MakeFont(const RavuRiza::CFontLibItem* item)
 
 void CFontMigrator::DistillFont(CFont& font, const CDefineFontTag& tag)
 {
-    MakeGlyphs(font, tag.m_GlyphShapeTable.get());
+    font.m_Outlines = tag.m_GlyphShapeTable.get();
 }
 
 void CFontMigrator::DistillFont2(CFont& font, const CDefineFont2Tag& tag)
@@ -63,13 +64,13 @@ void CFontMigrator::DistillFont2(CFont& font, const CDefineFont2Tag& tag)
     font.AdsorbInfo(&tag);
     if (tag.m_CodeTable)
         font.AdsorbCodeTable(tag.m_CodeTable.get());
-    MakeGlyphs(font, tag.m_GlyphShapeTable.get());
+    font.m_Outlines = tag.m_GlyphShapeTable.get();
 }
 
 void CFontMigrator::DistillFont3(CFont& font, const CDefineFont2Tag& tag)
 {
     DistillFont2(font, tag);
-    ScaleGlyphs(font);
+    font.m_FineOutlines = true;
 }
 
 void CFontMigrator::DistillFontInfo(CFont& font, const CFontInfoTag& tag)
@@ -80,8 +81,12 @@ void CFontMigrator::DistillFontInfo(CFont& font, const CFontInfoTag& tag)
         font.AdsorbCodeTable(info->m_CodeTable.get());
 }
 
-void CFontMigrator::MakeGlyphs(CFont& font, const CGlyphShapeTableItem* glyphs)
+void CFontMigrator::MakeGlyphs(CFont& font)
 {
+    if (font.m_GlyphsMade)
+        return;
+    font.m_GlyphsMade = true;
+    const CGlyphShapeTableItem* glyphs = font.m_Outlines;
     CConversion& conversion = *m_Conversion;
     const CFontTuning& options = conversion.GetTuning().font;
     Fla::CFolder* folder = nullptr;
@@ -99,11 +104,8 @@ void CFontMigrator::MakeGlyphs(CFont& font, const CGlyphShapeTableItem* glyphs)
     if (count <= 0) {
         conversion.GetInterface()->SendWarning(kNoGlyphTable, static_cast<long>(font.m_FontId));
         Fla::CSymbol* placeholder = makeSymbol(kBadGlyphName);
-        // One empty layer with one blank frame, as an author's empty symbol has; the
-        // layer's constructed name is only a pattern and must not reach the document.
-        Fla::CPicLayer* layer = placeholder->m_Timeline.GetFirstLayer();
-        layer->m_Name = conversion.GetTuning().visibleLayer.GetLayerName() + " 1";
-        layer->GetFirstFrame();
+        // One empty layer with one blank frame, as an author's empty symbol has.
+        FirstLayerOf(conversion, *placeholder)->GetFirstFrame();
         font.m_Glyphs.assign(1, placeholder);
         font.m_NoOutlines = true;
         return;
@@ -118,6 +120,8 @@ void CFontMigrator::MakeGlyphs(CFont& font, const CGlyphShapeTableItem* glyphs)
         CShapeMigrator::MigrateToSymbol(&conversion, symbol, outline);
         font.m_Glyphs[static_cast<std::size_t>(i)] = symbol;
     }
+    if (font.m_FineOutlines)
+        ScaleGlyphs(font);
 }
 
 void CFontMigrator::ScaleGlyphs(CFont& font)
@@ -136,6 +140,14 @@ void CFontMigrator::ScaleGlyphs(CFont& font)
             frame->m_Matrix.m_ScaleY = kFont3Scale;
         }
     }
+}
+
+const CFont* GetFontWithGlyphs(CConversion* conversion, std::uint16_t id)
+{
+    CFont* font = GetFont(conversion, id);
+    if (font)
+        CFontMigrator(conversion).MakeGlyphs(*font);
+    return font;
 }
 
 CFont* GetFont(CConversion* conversion, std::uint16_t id)

@@ -45,7 +45,7 @@ bool AsText(CConversion* conversion, const CTextTag& tag)
         if (!font)
             return;
         everyFontHasCodes = everyFontHasCodes && !font->m_Codes.empty();
-        someFontLacksOutlines = someFontLacksOutlines || font->m_NoOutlines || font->m_Glyphs.empty();
+        someFontLacksOutlines = someFontLacksOutlines || !font->HasOutlines();
     });
     switch (mode) {
     case kModeText: return true;
@@ -88,9 +88,9 @@ void PlaceSymbol(const CFrameMigrator& migrator, Fla::CSymbol* symbol)
     migrator.m_Frame->m_Placements.Add(std::move(instance));
 }
 
-Fla::CPicFrame* FirstFrameOf(Fla::CSymbol* symbol)
+Fla::CPicFrame* FirstFrameOf(const CConversion& conversion, Fla::CSymbol* symbol)
 {
-    return symbol->m_Timeline.GetFirstLayer()->GetFirstFrame();
+    return FirstLayerOf(conversion, *symbol)->GetFirstFrame();
 }
 
 bool CanGoStraight(const CFrameMigrator& migrator, const CTextTag& tag)
@@ -131,7 +131,7 @@ bool CStaticTextMigrator::Migrate(CFrameMigrator& migrator, const CTextTag& tag)
         Fla::CSymbol* symbol = MakeSymbol(conversion, item, "Text ", Fla::CDocumentPage::MovieClip,
                                           options.createFolderForTextInLib, options.GetLibFolder());
         PlaceSymbol(migrator, symbol);
-        target = FirstFrameOf(symbol);
+        target = FirstFrameOf(conversion, symbol);
     }
 
     if (const CMatrixItem* matrix = tag.m_TextMatrix.get()) {
@@ -147,7 +147,7 @@ bool CStaticTextMigrator::Migrate(CFrameMigrator& migrator, const CTextTag& tag)
             instance->m_Matrix.m_TranslateX = ClampTwips(x + matrix->m_TranslateX);
             instance->m_Matrix.m_TranslateY = ClampTwips(y + matrix->m_TranslateY);
             target->m_Placements.Add(std::move(instance));
-            target = FirstFrameOf(inner);
+            target = FirstFrameOf(conversion, inner);
             x = y = 0;
         }
     }
@@ -244,7 +244,7 @@ void CStaticTextToShapeMigrator::Migrate(Fla::CPicFrame* frame, const CTextTag& 
     Model::ForEachTextRun(tag, [&](const Model::TextRun& run) {
         const CTextRecordType1Item& style = run.style;
         if (style.m_StyleFlagsHasFont) {
-            font = GetFont(m_Conversion, style.m_FontId);
+            font = GetFontWithGlyphs(m_Conversion, style.m_FontId);
             height = style.m_TextHeight;
         }
         if (style.m_StyleFlagsHasXOffset)
