@@ -78,6 +78,27 @@ const Row kLoops[] = {
         M: push "j"; getVariable; not; if N; push "j"; getVariable; trace; jump M; N:
         push 0; trace; jump L; E:)",
      "while (i)\n{\nwhile (j)\n{\ntrace(j);\n}\ntrace(0);\n}", {}},
+    // The for loop of a function whose exit jumps to the end of the body, with and
+    // without code after it, at the end of the body and at the end of a branch there.
+    {R"(defineFunction2 f() regs=2 { push 0; storeRegister 1; pop
+        L: push r:1, "arguments"; getVariable; push "length"; getMember; less2; not; if E
+        push "arguments"; getVariable; push r:1; getMember; trace; push r:1, 1; add2; storeRegister 1; pop; jump L; E: })",
+     "function f()\n{\nvar __reg1 = 0;\nwhile (__reg1 < arguments.length)\n{\ntrace(arguments[__reg1]);\n"
+     "__reg1 = __reg1 + 1;\n}\n}", {}},
+    {R"(defineFunction2 f() regs=2 { push 0; storeRegister 1; pop
+        L: push r:1, "arguments"; getVariable; push "length"; getMember; less2; not; if E
+        push "arguments"; getVariable; push r:1; getMember; trace; push r:1, 1; add2; storeRegister 1; pop; jump L
+        E: push "done"; trace })",
+     "function f()\n{\nvar __reg1 = 0;\nwhile (__reg1 < arguments.length)\n{\ntrace(arguments[__reg1]);\n"
+     "__reg1 = __reg1 + 1;\n}\ntrace(\"done\");\n}", {}},
+    {R"(defineFunction f() { push "c"; getVariable; not; if E
+        L: push "i"; getVariable; push 3; less2; not; if E; push "i", "i"; getVariable; increment; setVariable; jump L
+        E: })",
+     "function f()\n{\nif (c)\n{\nwhile (i < 3)\n{\n++i;\n}\n}\n}", {}},
+    // Code after the loop that the exit skips: the exit stays a return.
+    {R"(defineFunction f() { L: push "i"; getVariable; push 3; less2; not; if E; push "i"; getVariable; trace
+        push "i", "i"; getVariable; increment; setVariable; jump L; push "never"; trace; E: })",
+     "function f()\n{\nfor (;;)\n{\nif (i >= 3)\n{\nreturn;\n}\ntrace(i);\n++i;\n}\ntrace(\"never\");\n}", {}},
 };
 
 const Row kBlocks[] = {
