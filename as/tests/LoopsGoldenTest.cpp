@@ -184,3 +184,30 @@ TEST(LoopsGolden, DeeplyNestedLoopsPrintInFull)
     }
     ExpectLayout(pcode, layout);
 }
+
+// The structures that used to give up a whole script where the rest could print: a
+// loop after an enumeration that is no for-in, counts of arguments, array elements
+// and interfaces computed when the script runs (as junk branches that join with
+// different counts leave them). Each prints with what it could not say warned.
+TEST(LoopsGolden, StructuresThatGaveUpTheWholeScriptPrintTheRest)
+{
+    const std::string computed =
+        "A call or literal takes a count of values computed when it runs: the text takes none of them.";
+    const std::string names = "An enumeration outside a for-in loop pushes the names of its object, which no "
+                              "expression gives: the text marks where they are read.";
+    const Row rows[] = {
+        {R"(push 1; trace; push "o"; getVariable; enumerate2; L: push "c"; getVariable; not; if E; push 3; trace;
+            jump L; E: pop; push 2; trace)",
+         "trace(1);\nwhile (c)\n{\ntrace(3);\n}\nundefined /* the names of o, pushed by an enumeration */;\n"
+         "trace(2);",
+         {"Incorrect for-in loop", names}},
+        {R"(push 1; trace; push "x", "c"; getVariable; if M; push 1; jump N; M: push 2; N: push "f"; callFunction;
+            trace; push 2; trace)",
+         "trace(1);\ntrace(f());\ntrace(2);", {computed}},
+        {R"(push 1; trace; push "n"; getVariable; initArray; trace; push "n"; getVariable; initObject; trace; push 2;
+            trace)",
+         "trace(1);\ntrace([]);\ntrace({});\ntrace(2);", {computed, computed}},
+    };
+    for (const Row& row : rows)
+        ExpectLayout(row.pcode, row.layout, row.warnings);
+}
