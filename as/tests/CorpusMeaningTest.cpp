@@ -254,6 +254,31 @@ TEST(CorpusMeaning, ScriptsOfTheMendedFormsTraceWhatThePlayerTraces)
          {"before", "ran"}},
         // A throw takes the stack back to what it held when the try block began.
         {8, R"(push "outer"; try "e" { push "inner"; push "x"; throw } catch { trace })", {"outer"}},
+        // Parameters and locals under names no identifier can write, read by name, by
+        // arguments and by register, from the function and from one inside it.
+        {8, R"(defineFunction f("", ">&", "function", "this", "://", "+&", "+&") {
+                   push ">&"; getVariable; trace; push "function", 3; setVariable; push "function"; getVariable; trace
+                   push "arguments"; getVariable; push 4; getMember; trace; push "+&"; getVariable; trace
+                   push "-", 5; defineLocal; defineFunction k() { push "-"; getVariable; push ">&"; getVariable; add2;
+                   trace }; push 0, "k"; callFunction; pop }
+               push "g", "f", "e", "d", "c", "b", "a", 7, "f"; callFunction; pop; push "-"; getVariable; trace)",
+         {"b", "3", "e", "g", "5b", "undefined"}},
+        {7, R"(defineFunction2 g(r1:"+&", "case", r2:"case") regs=3 { push r:1; trace; push "case"; getVariable; trace
+                   push r:2; trace }
+               push "z", "y", "x", 3, "g"; callFunction; pop)",
+         {"x", "y", "z"}},
+        // A for loop whose exit jumps to the end of the function, with code after it
+        // and without.
+        {8, R"(defineFunction2 f() regs=2 { push 0; storeRegister 1; pop
+                   L: push r:1, "arguments"; getVariable; push "length"; getMember; less2; not; if E
+                   push "arguments"; getVariable; push r:1; getMember; trace; push r:1, 1; add2; storeRegister 1; pop
+                   jump L; E: }
+               defineFunction2 g() regs=2 { push 0; storeRegister 1; pop
+                   M: push r:1, "arguments"; getVariable; push "length"; getMember; less2; not; if N
+                   push "arguments"; getVariable; push r:1; getMember; trace; push r:1, 1; add2; storeRegister 1; pop
+                   jump M; N: push "end"; trace }
+               push "b", "a", 2, "f"; callFunction; pop; push "c", 1, "g"; callFunction; pop)",
+         {"a", "b", "c", "end"}},
     };
     std::vector<MeaningMovie> movies;
     for (const auto& c : kCases) {

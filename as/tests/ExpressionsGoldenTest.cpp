@@ -269,9 +269,20 @@ TEST(ExpressionsGolden, ShortCircuitOperatorsKeepTheirGrouping)
 
 TEST(ExpressionsGolden, CountsThatAreNotLiteralsOrExceedTheStack)
 {
-    const auto computed = Decompile(R"(push "n"; getVariable; push "f"; callFunction; pop)");
-    EXPECT_FALSE(computed.ok);
-    EXPECT_EQ(computed.warnings, std::vector<std::string>{"ActionScript was not decoded."});
+    // A count known only when the script runs takes no values: the script prints on,
+    // the values pushed for the call left where they were (with an effect, they stay
+    // statements).
+    const std::string computedCount =
+        "A call or literal takes a count of values computed when it runs: the text takes none of them.";
+    const auto computed = Decompile(R"(push "n"; getVariable; push "f"; callFunction; pop; push 1; trace)");
+    EXPECT_TRUE(computed.ok);
+    EXPECT_EQ(Statements(computed.text), (std::vector<std::string>{"f()", "trace(1)"}));
+    EXPECT_EQ(computed.warnings, std::vector<std::string>{computedCount});
+    const auto effects = Decompile(R"(push 0, "g"; callFunction; push 0, "n"; callFunction; push "o"; getVariable;
+                                      push "m"; newMethod; trace; push 2; trace)");
+    EXPECT_TRUE(effects.ok);
+    EXPECT_EQ(Statements(effects.text), (std::vector<std::string>{"g()", "n()", "trace(new o.m())", "trace(2)"}));
+    EXPECT_EQ(effects.warnings, std::vector<std::string>{computedCount});
 
     const auto huge = Decompile(R"(push "x", 1, 2000000000, "f"; callFunction; setVariable)");
     EXPECT_TRUE(huge.ok);

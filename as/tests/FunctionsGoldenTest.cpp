@@ -56,11 +56,11 @@ const Row kRows[] = {
     // parameter that would lose its value, or whose name cannot stand, is named
     // after its register.
     {R"(defineFunction2 f(r1:a, r2:a) regs=3 { push r:1, r:2; add2; return })",
-     "function f(__reg1, a)\n{\nreturn __reg1 + a;\n}", {kRenamed}},
+     "function f(__reg1 /* \"a\" */, a)\n{\nreturn __reg1 + a;\n}", {kRenamed}},
     {R"(defineFunction2 f(r1:a, a) regs=2 { push r:1, "a"; getVariable; add2; return })",
-     "function f(__reg1, a)\n{\nreturn __reg1 + a;\n}", {kRenamed}},
+     "function f(__reg1 /* \"a\" */, a)\n{\nreturn __reg1 + a;\n}", {kRenamed}},
     {R"(defineFunction2 f(r1:"my arg", r2:"this") regs=3 { push r:1, r:2; add2; return })",
-     "function f(__reg1, __reg2)\n{\nreturn __reg1 + __reg2;\n}", {kRenamed}},
+     "function f(__reg1 /* \"my arg\" */, __reg2 /* \"this\" */)\n{\nreturn __reg1 + __reg2;\n}", {kRenamed}},
     // A store into the register of a preloaded this makes it an ordinary register.
     {R"(defineFunction2 f() regs=2 preloadThis { push r:1; trace; push 5; storeRegister 1; pop; push r:1; trace })",
      "function f()\n{\ntrace(this);\nvar __reg1 = 5;\ntrace(__reg1);\n}"},
@@ -212,4 +212,52 @@ TEST(FunctionsGolden, ABodyRunningPastTheScriptEndsWithIt)
     EXPECT_EQ(as_test::Layout(past.text), "trace(1);\nfunction f()\n{\ntrace(2);\n}");
     EXPECT_EQ(past.warnings,
               std::vector<std::string>{"A branch target lies outside its script; the end of the script is used instead."});
+}
+
+// Parameters and locals under names no identifier can write (empty, keywords,
+// operator characters, this, a path, one name twice) get names the text makes, with
+// their own in a comment; the reads and writes by name that reach them take the new
+// name, those that do not (a path, this, an empty name) stay as they were. The texts
+// parse as ECMAScript.
+TEST(FunctionsGolden, ParametersAndLocalsUnderNamesNoIdentifierWrites)
+{
+    const std::string parameters = "A parameter is named with a text no identifier can write: the text names it __p "
+                                   "and its place, with its own name in a comment.";
+    const std::string local = "A local variable is declared under a name no identifier can write: the text names it "
+                              "__local and a number, with its own name in a comment.";
+    const Row rows[] = {
+        {R"(defineFunction f("", ">&", "function", "this", "http://a*/", split, "1$") {
+            push ">&"; getVariable; trace; push "function", 3; setVariable; push "function"; getVariable; trace
+            push "this"; getVariable; trace; push "http://a*/"; getVariable; trace; push ""; getVariable; trace
+            push "split"; getVariable; push "1$"; getVariable; add2; trace })",
+         "function f(__p0 /* \"\" */, __p1 /* \">&\" */, __p2 /* \"function\" */, __p3 /* \"this\" */, "
+         "__p4 /* \"http://a* /\" */, split, __p6 /* \"1$\" */)\n{\ntrace(__p1);\n__p2 = 3;\ntrace(__p2);\ntrace(this);\n"
+         "trace(eval(\"http://a*/\"));\ntrace(eval(\"\"));\ntrace(split + __p6);\n}",
+         {parameters}},
+        // Of two parameters of one name, reads reach the later; a name the text makes
+        // is not one a parameter has already.
+        {R"(defineFunction f("+&", "__p0", "+&") { push "+&", "+&"; getVariable; increment; setVariable;
+            push "+&"; getVariable; return })",
+         "function f(__p0_ /* \"+&\" */, __p0, __p2 /* \"+&\" */)\n{\n++__p2;\nreturn __p2;\n}", {parameters}},
+        // A parameter of the newer action outside the registers is read by name; one in
+        // a register by its register.
+        {R"(defineFunction2 g(r1:"+&", "case", r2:x) regs=3 { push r:1; trace; push "case"; getVariable; trace
+            push "+&"; getVariable; trace })",
+         "function g(__reg1 /* \"+&\" */, __p1 /* \"case\" */, x)\n{\ntrace(__reg1);\ntrace(__p1);\n"
+         "trace(eval(\"+&\"));\n}",
+         {kRenamed, parameters}},
+        // A local: reads after the declaration reach it, also from a function inside.
+        {R"(defineFunction h() { push "-"; getVariable; trace; push "-", 5; defineLocal; push "-"; getVariable; trace
+            defineFunction k() { push "-"; getVariable; trace }; push 0, "k"; callFunction; pop }
+            push "-"; getVariable; trace)",
+         "function h()\n{\ntrace(eval(\"-\"));\nvar __local0 /* \"-\" */ = 5;\ntrace(__local0);\n"
+         "function k()\n{\ntrace(__local0);\n}\nk();\n}\ntrace(eval(\"-\"));",
+         {local}},
+    };
+    std::vector<std::string> texts;
+    for (const Row& row : rows) {
+        ExpectLayout(row.pcode, row.layout, row.warnings);
+        texts.push_back(Decompile(row.pcode).text);
+    }
+    as_test::ExpectAcornReads(texts);
 }

@@ -78,6 +78,27 @@ const Row kLoops[] = {
         M: push "j"; getVariable; not; if N; push "j"; getVariable; trace; jump M; N:
         push 0; trace; jump L; E:)",
      "while (i)\n{\nwhile (j)\n{\ntrace(j);\n}\ntrace(0);\n}", {}},
+    // The for loop of a function whose exit jumps to the end of the body, with and
+    // without code after it, at the end of the body and at the end of a branch there.
+    {R"(defineFunction2 f() regs=2 { push 0; storeRegister 1; pop
+        L: push r:1, "arguments"; getVariable; push "length"; getMember; less2; not; if E
+        push "arguments"; getVariable; push r:1; getMember; trace; push r:1, 1; add2; storeRegister 1; pop; jump L; E: })",
+     "function f()\n{\nvar __reg1 = 0;\nwhile (__reg1 < arguments.length)\n{\ntrace(arguments[__reg1]);\n"
+     "__reg1 = __reg1 + 1;\n}\n}", {}},
+    {R"(defineFunction2 f() regs=2 { push 0; storeRegister 1; pop
+        L: push r:1, "arguments"; getVariable; push "length"; getMember; less2; not; if E
+        push "arguments"; getVariable; push r:1; getMember; trace; push r:1, 1; add2; storeRegister 1; pop; jump L
+        E: push "done"; trace })",
+     "function f()\n{\nvar __reg1 = 0;\nwhile (__reg1 < arguments.length)\n{\ntrace(arguments[__reg1]);\n"
+     "__reg1 = __reg1 + 1;\n}\ntrace(\"done\");\n}", {}},
+    {R"(defineFunction f() { push "c"; getVariable; not; if E
+        L: push "i"; getVariable; push 3; less2; not; if E; push "i", "i"; getVariable; increment; setVariable; jump L
+        E: })",
+     "function f()\n{\nif (c)\n{\nwhile (i < 3)\n{\n++i;\n}\n}\n}", {}},
+    // Code after the loop that the exit skips: the exit stays a return.
+    {R"(defineFunction f() { L: push "i"; getVariable; push 3; less2; not; if E; push "i"; getVariable; trace
+        push "i", "i"; getVariable; increment; setVariable; jump L; push "never"; trace; E: })",
+     "function f()\n{\nfor (;;)\n{\nif (i >= 3)\n{\nreturn;\n}\ntrace(i);\n++i;\n}\ntrace(\"never\");\n}", {}},
 };
 
 const Row kBlocks[] = {
@@ -162,4 +183,31 @@ TEST(LoopsGolden, DeeplyNestedLoopsPrintInFull)
         layout += i > 0 ? "}\n" : "}";
     }
     ExpectLayout(pcode, layout);
+}
+
+// The structures that used to give up a whole script where the rest could print: a
+// loop after an enumeration that is no for-in, counts of arguments, array elements
+// and interfaces computed when the script runs (as junk branches that join with
+// different counts leave them). Each prints with what it could not say warned.
+TEST(LoopsGolden, StructuresThatGaveUpTheWholeScriptPrintTheRest)
+{
+    const std::string computed =
+        "A call or literal takes a count of values computed when it runs: the text takes none of them.";
+    const std::string names = "An enumeration outside a for-in loop pushes the names of its object, which no "
+                              "expression gives: the text marks where they are read.";
+    const Row rows[] = {
+        {R"(push 1; trace; push "o"; getVariable; enumerate2; L: push "c"; getVariable; not; if E; push 3; trace;
+            jump L; E: pop; push 2; trace)",
+         "trace(1);\nwhile (c)\n{\ntrace(3);\n}\nundefined /* the names of o, pushed by an enumeration */;\n"
+         "trace(2);",
+         {"Incorrect for-in loop", names}},
+        {R"(push 1; trace; push "x", "c"; getVariable; if M; push 1; jump N; M: push 2; N: push "f"; callFunction;
+            trace; push 2; trace)",
+         "trace(1);\ntrace(f());\ntrace(2);", {computed}},
+        {R"(push 1; trace; push "n"; getVariable; initArray; trace; push "n"; getVariable; initObject; trace; push 2;
+            trace)",
+         "trace(1);\ntrace([]);\ntrace({});\ntrace(2);", {computed, computed}},
+    };
+    for (const Row& row : rows)
+        ExpectLayout(row.pcode, row.layout, row.warnings);
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ public:
     std::string DecodeText(const std::string& bytes) const;
     // Sends a warning; `text` is a fixed message, never a format with arguments.
     void Warn(const char* text) const;
+    // The name the text gives the variable a read or write of `name` reaches, when that
+    // is a parameter or local of the functions being parsed that the text renamed;
+    // "" otherwise.
+    std::string RenamedVariable(const std::string& name) const;
+    // Makes reads and writes of `name` reach `renamed` up to the end of the function.
+    void RenameVariable(const std::string& name, const std::string& renamed);
 
     ActionFactory m_Factory;
     std::vector<std::string> m_ConstantPool;
@@ -40,6 +47,10 @@ public:
     std::size_t m_ParserDepth = 0;
     // Function bodies being parsed inside one another: 0 on the timeline.
     std::size_t m_FunctionDepth = 0;
+    // What RenameVariable recorded, by the name as the player compares it (without
+    // case in movies of version 6 and older). A function nested in another reaches
+    // the outer one's variables by name too, so it starts from the outer one's.
+    std::map<std::string, std::string> m_RenamedVariables;
     // The class rebuilding reads what the class actions declare: what their plain text
     // cannot say is no concern there.
     bool m_ReadingClasses = false;

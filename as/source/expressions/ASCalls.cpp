@@ -2,6 +2,7 @@
 
 #include "expressions/ASConstant.h"
 #include "engine/ASContext.h"
+#include "expressions/ASExpressionConvertor.h"
 #include "names/ASEval.h"
 #include "names/ASMembers.h"
 #include "engine/ASParser.h"
@@ -35,12 +36,22 @@ bool HoldsCall(const Action* node)
 
 } // namespace
 
+void StackCall::DropComputedCount(Parser& parser, Action* count)
+{
+    parser.m_Context.Warn("A call or literal takes a count of values computed when it runs: the text takes none of "
+                          "them.");
+    if (MayHaveEffect(count))
+        parser.AddStatement(count);
+}
+
 std::vector<Action*> StackCall::GetStackArgs(Parser& parser, std::size_t factor)
 {
     Stack& stack = parser.GetStack();
     Action* count = stack.pop();
-    if (!count->Is(Constant::instanceOfRegistrator))
-        throw Exception("Functions with calculable arguments number are not supported.");
+    if (!count->Is(Constant::instanceOfRegistrator)) {
+        DropComputedCount(parser, count);
+        return {};
+    }
     const long long wanted = static_cast<long long>(static_cast<Constant*>(count)->ToInt()) * static_cast<long long>(factor);
     std::size_t n = wanted > 0 ? static_cast<std::size_t>(wanted) : 0;
     if (n > stack.size()) {

@@ -15,9 +15,14 @@ class StackCall : public Action {
     AS_NODE_CLASS(StackCall, Action)
 public:
     // Pops the count and count * factor values, the first popped first. A count that
-    // is not a literal throws; a negative count takes nothing, and a count beyond
-    // what the stack holds is capped there after the warning "Stack underflow.".
+    // is not a literal takes nothing (DropComputedCount); a negative count takes nothing, and a count beyond what the
+    // stack holds is capped there after the warning "Stack underflow.".
     static std::vector<Action*> GetStackArgs(Parser& parser, std::size_t factor);
+    // No text takes a number of values known only when the script runs: such a count
+    // takes none, so that the rest of the script still prints, the values staying
+    // where they were pushed. Warns, and keeps the count as a statement when it may
+    // have an effect.
+    static void DropComputedCount(Parser& parser, Action* count);
     // For the array and object literals: when the count on the stack is one the player
     // refuses (a number below 0, past the 32-bit range, or more values than the stack
     // holds), pops it, pushes undefined, as the player does, and warns; false for any

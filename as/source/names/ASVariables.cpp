@@ -197,6 +197,7 @@ void DefineLocalBase::OnParse(Parser& parser)
     // A copy: the name constant may stand elsewhere as a string.
     Action* name = GetChild(0);
     m_Unnamed = false;
+    m_RecordName.clear();
     if (name != nullptr && name->Is(Constant::instanceOfRegistrator) &&
         IsPlainIdentifier(static_cast<Constant*>(name)->ToString())) {
         auto* bare = static_cast<Constant*>(parser.Factory().Clone(name));
@@ -212,6 +213,23 @@ void DefineLocalBase::OnParse(Parser& parser)
                                   "by that name with set().");
             Action* value = GetChild(1) != nullptr ? GetChild(1) : Constant::FromUndefined(parser.Factory());
             parser.AddStatement(MakeSetCall(parser.Factory(), name != nullptr ? name : value, value));
+            return;
+        }
+        const auto* text = static_cast<const Constant*>(name);
+        if (text->IsString() && NamesOneVariable(text->Text())) {
+            // Reads of the name reach the local: it gets a name of the text's own,
+            // which the reads and writes after it take too.
+            Context& context = parser.m_Context;
+            context.Warn("A local variable is declared under a name no identifier can write: the text names it "
+                         "__local and a number, with its own name in a comment.");
+            std::string renamed = context.RenamedVariable(text->Text());
+            if (renamed.empty()) {
+                renamed = "__local" + std::to_string(context.m_LocalCounter++);
+                context.RenameVariable(text->Text(), renamed);
+            }
+            m_RecordName = text->Text();
+            SetChild(0, RenamedVariable(parser, name));
+            parser.AddStatement(this);
             return;
         }
         parser.m_Context.Warn("A local variable is declared under a name no identifier can write, which no "
@@ -234,6 +252,8 @@ void DefineLocalBase::OnWrite(StringStream& out) const
     out << "var ";
     if (const Action* name = GetChild(0))
         name->Write(out);
+    if (!m_RecordName.empty())
+        out << NameComment(m_RecordName);
     if (const Action* value = GetChild(1)) {
         out << " = ";
         WriteListItem(out, value);
@@ -263,8 +283,24 @@ void ActionDefineLocal2::OnParse(Parser& parser)
     DefineLocalBase::OnParse(parser);
 }
 
+Action* RenamedVariable(Parser& parser, Action* name)
+{
+    if (name == nullptr || !name->Is(Constant::instanceOfRegistrator) || !static_cast<Constant*>(name)->IsString())
+        return name;
+    const std::string renamed = parser.m_Context.RenamedVariable(static_cast<Constant*>(name)->Text());
+    if (renamed.empty())
+        return name;
+    Constant* bare = Constant::FromString(parser.Factory(), renamed);
+    bare->m_Quoted = false;
+    return bare;
+}
+
 void ActionGetVariable::OnParse(Parser& parser)
 {
+    if (!parser.GetStack().empty()) {
+        Action*& name = parser.GetStack().m_Items.back();
+        name = RenamedVariable(parser, name);
+    }
     Eval::EvaluateStackTop(parser);
     const Action* read = parser.GetStack().m_Items.back();
     const Action* name = read->GetChild(0);
@@ -277,7 +313,7 @@ void ActionSetVariable::OnParse(Parser& parser)
 {
     Stack& stack = parser.GetStack();
     Action* value = stack.pop();
-    Action* name = stack.pop();
+    Action* name = RenamedVariable(parser, stack.pop());
     const Constant* assignable = AsAssignableConstant(name);
     if (assignable != nullptr && assignable->IsScopeFreeIdentifierText()) {
         Assigment::Make(name, value, parser, true);

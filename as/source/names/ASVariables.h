@@ -3,6 +3,7 @@
 #include "engine/ASOperatorBases.h"
 
 #include <cstdint>
+#include <string>
 
 namespace AS {
 
@@ -78,7 +79,14 @@ public:
 
 private:
     bool m_Unnamed = false;
+    // The declared name when the text renamed it (a local of a function whose name no
+    // identifier can write but reads reach), for a comment.
+    std::string m_RecordName;
 };
+
+// The name the text gives the variable `name` reaches when the function renamed it
+// (Context::RenamedVariable), as a bare name; `name` itself otherwise.
+Action* RenamedVariable(Parser& parser, Action* name);
 
 class DefineLocal : public DefineLocalBase {
     AS_NODE_CLASS(DefineLocal, DefineLocalBase)

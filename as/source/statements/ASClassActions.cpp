@@ -81,9 +81,11 @@ void ActionImplements::OnParse(Parser& parser)
     ResizeChildren(1);
     SetChild(0, stack.pop());
     Action* count = stack.pop();
-    if (!count->Is(Constant::instanceOfRegistrator) || static_cast<Constant*>(count)->ToInt() <= 0)
-        throw Exception("Calculable length interface lists are not supported.");
-    std::size_t n = static_cast<std::size_t>(static_cast<Constant*>(count)->ToInt());
+    std::size_t n = 0;
+    if (!count->Is(Constant::instanceOfRegistrator))
+        StackCall::DropComputedCount(parser, count);
+    else if (static_cast<Constant*>(count)->ToInt() > 0)
+        n = static_cast<std::size_t>(static_cast<Constant*>(count)->ToInt());
     if (n > stack.size()) {
         parser.m_Context.Warn("Stack underflow.");
         n = stack.size();

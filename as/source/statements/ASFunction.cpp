@@ -7,6 +7,7 @@
 #include "names/ASEval.h"
 #include "expressions/ASExpressionConvertor.h"
 #include "statements/ASJump.h"
+#include "statements/ASLoop.h"
 #include "engine/ASParser.h"
 #include "engine/ASRecord.h"
 #include "names/ASRegister.h"
@@ -17,6 +18,7 @@
 #include "actions/OperandActions.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace AS {
@@ -77,6 +79,24 @@ bool TrimsToNothing(const Block* block)
 
 void TrimTail(ActionFactory& factory, Block* block);
 
+// The compiled while whose exit jumps to the end of the body reads as an endless loop
+// that first leaves the function under a condition. Where the loop ends the body
+// anyway, leaving the loop is leaving the function: it is that while.
+Action* TrimLoop(ActionFactory& factory, ForLoop* loop)
+{
+    auto* body = static_cast<Block*>(loop->GetChild(3));
+    if (loop->GetChild(0) != nullptr || loop->GetChild(1) != nullptr || loop->GetChild(2) != nullptr ||
+        body == nullptr || body->ChildCount() == 0 || !IsReturnFromJump(CheckIfStatement(body->GetChild(0), CHECK_RETURN)))
+        return loop;
+    Action* condition =
+        ExpressionConvertor(factory).Invert(static_cast<IfThenElse*>(body->GetChild(0))->GetCondition());
+    std::vector<Action*> statements = body->CopyChildren();
+    statements.erase(statements.begin());
+    Block* block = factory.Make<Block>();
+    ReplaceStatements(block, statements);
+    return WhileLoop::Make(factory, condition, block);
+}
+
 // Trims an else-if chain as the ifs it stands for, each in the else-block of the
 // one before: the blocks from the first link on, the last link with the final
 // else-block unless both would be left empty, then each if tidied from the last.
@@ -116,6 +136,10 @@ void TrimTail(ActionFactory& factory, Block* block)
         if (IsReturnFromJump(last)) {
             statements.pop_back();
             continue;
+        }
+        if (last != nullptr && last->Is(ForLoop::instanceOfRegistrator)) {
+            statements.back() = TrimLoop(factory, static_cast<ForLoop*>(last));
+            break;
         }
         if (last != nullptr && last->Is(IfThenElse::instanceOfRegistrator)) {
             auto* branch = static_cast<IfThenElse*>(last);
@@ -183,6 +207,7 @@ void ActionDefineFunction::InitWith(const CAction* record)
         for (int i = 0; i < function->m_Params->GetSize(); ++i)
             m_Args.push_back(static_cast<const CStringMainItem*>(function->m_Params->GetItem(i))->GetStr());
     }
+    m_RecordArgs = m_Args;
     m_BodyEnd = function->m_BodyEndIndex;
     m_BodyEndValid = function->m_BodyEndValid;
 }
@@ -200,6 +225,7 @@ void ActionDefineFunction2::InitWith(const CAction* record)
         registers[static_cast<std::size_t>(i)] = param->m_Register;
         SetArg(static_cast<std::size_t>(i), Text(param->m_TrmString.get()));
     }
+    m_RecordArgs = m_Args;
 
     std::vector<std::string> names(1);
     const std::pair<bool, const char*> preloads[] = {
@@ -352,19 +378,29 @@ FunctionDefinition* FunctionParser::DoParse()
     FunctionDefinition* definition = FunctionDefinition::Create(factory);
     FunctionHeader header;
     header.m_Name = m_Context.DecodeText(m_Function->m_Name);
-    for (const std::string& arg : m_Function->m_Args)
-        header.m_Args.push_back(m_Context.DecodeText(arg));
-    definition->SetHeader(header);
 
     Parser parser(m_Context, Parser::OWN_STACK, &pool);
     parser.m_KeepsLeftovers = true;
     Block* body = nullptr;
     {
+        // The names renamed in the function stay with it.
         struct FunctionNesting {
-            explicit FunctionNesting(Context& context) : depth(context.m_FunctionDepth) { ++depth; }
-            ~FunctionNesting() { --depth; }
+            explicit FunctionNesting(Context& context)
+                : depth(context.m_FunctionDepth), renamed(context.m_RenamedVariables), outer(renamed)
+            {
+                ++depth;
+            }
+            ~FunctionNesting()
+            {
+                --depth;
+                renamed = std::move(outer);
+            }
             std::size_t& depth;
+            std::map<std::string, std::string>& renamed;
+            std::map<std::string, std::string> outer;
         } nesting(m_Context);
+        header.m_Args = NameParameters();
+        definition->SetHeader(header);
         body = parser.Parse(&m_Source);
     }
     RestoreUnfoldedStores(body, pool);
@@ -377,6 +413,44 @@ FunctionDefinition* FunctionParser::DoParse()
     }
     definition->SetBody(body);
     return definition;
+}
+
+// A parameter whose name no identifier can write is named __p and its place, with its
+// own name in a comment, as is one in a register named after the register. Reads and
+// writes of the name by the body reach the parameter that is not in a register (the
+// later of two of one name), so they take its new name.
+std::vector<std::string> FunctionParser::NameParameters()
+{
+    const std::vector<std::string>& args = m_Function->m_Args;
+    std::vector<std::string> names;
+    std::set<std::string> taken;
+    for (const std::string& arg : args)
+        taken.insert(m_Context.DecodeText(arg));
+    bool renamed = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = m_Context.DecodeText(args[i]);
+        const std::string own =
+            i < m_Function->m_RecordArgs.size() ? m_Context.DecodeText(m_Function->m_RecordArgs[i]) : name;
+        if (name != own) {
+            names.push_back(name + NameComment(own));
+            continue;
+        }
+        if (IsPlainIdentifier(name)) {
+            names.push_back(name);
+            continue;
+        }
+        name = "__p" + std::to_string(i);
+        while (!taken.insert(name).second)
+            name += '_';
+        if (NamesOneVariable(own))
+            m_Context.RenameVariable(own, name);
+        names.push_back(name + NameComment(own));
+        renamed = true;
+    }
+    if (renamed)
+        m_Context.Warn("A parameter is named with a text no identifier can write: the text names it __p and its "
+                       "place, with its own name in a comment.");
+    return names;
 }
 
 // The leading register values of the pushes at the start of the body: whole pushes

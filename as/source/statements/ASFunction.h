@@ -43,6 +43,8 @@ public:
 
     std::string m_Name;
     std::vector<std::string> m_Args;
+    // The parameter names as the record has them, where m_Args may hold a register's.
+    std::vector<std::string> m_RecordArgs;
     // Indexed by register number; empty for the older function action.
     std::vector<std::string> m_RegisterNames;
     std::int64_t m_BodyEnd = 0;
@@ -143,6 +145,9 @@ private:
     void MakeRegisterPool(RegisterPool& pool);
     void BindRegisters(RegisterPool& pool);
     void NormalizeReturns(Block* body) const;
+    // The parameter names the header prints, each one that the text renames with its
+    // own in a comment.
+    std::vector<std::string> NameParameters();
 
     Context& m_Context;
     SourceList m_Source;

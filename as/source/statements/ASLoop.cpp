@@ -171,8 +171,16 @@ void Enumerate::OnParse(Parser& parser)
         return;
     }
     const std::size_t end = next + static_cast<std::size_t>(offset) + 1;
-    parser.AddStatement(LoopParser(parser.m_Context).ParseForInLoop(this, parser, next, end));
-    parser.m_Next = end;
+    // A loop of another shape after the enumeration is a loop of its own, which reads
+    // the names as any code outside a for-in does.
+    const std::vector<Action*> stack = parser.GetStack().m_Items;
+    if (Action* loop = LoopParser(parser.m_Context).ParseForInLoop(this, parser, next, end)) {
+        parser.AddStatement(loop);
+        parser.m_Next = end;
+        return;
+    }
+    parser.GetStack().m_Items = stack;
+    KeepNames(parser);
 }
 
 void Enumerate::KeepNames(Parser& parser)
@@ -349,10 +357,8 @@ Action* LoopParser::ParseForInLoop(Action* enumerate, Parser& parser, std::size_
     std::vector<Action*> body = ParseBody(parser);
     FixLoop(body);
     Action* loop = FixForInLoop(body);
-    if (loop == nullptr) {
+    if (loop == nullptr)
         m_Context.Warn("Incorrect for-in loop");
-        throw Exception("Incorrect for-in loop");
-    }
     return loop;
 }
 

@@ -106,8 +106,8 @@ public:
     // null for the loop that only empties the stack of what an enumeration left on
     // it, which says nothing in source.
     Action* Parse(Parser& parser, std::size_t first, std::size_t end);
-    // The for-in loop over what `enumerate` pushes; a body of another shape fails
-    // the script.
+    // The for-in loop over what `enumerate` pushes; null, with a warning, for a body
+    // of another shape.
     Action* ParseForInLoop(Action* enumerate, Parser& parser, std::size_t first, std::size_t end);
 
 private:

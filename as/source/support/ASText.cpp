@@ -213,6 +213,19 @@ bool IsSelfName(std::string_view text)
     return text == "this" || text == "super" || text == "_global";
 }
 
+bool NamesOneVariable(std::string_view text)
+{
+    return !text.empty() && text.find_first_of("./:") == std::string_view::npos && !IsSelfName(text);
+}
+
+std::string NameComment(std::string_view name)
+{
+    std::string quoted = '"' + Escaper::GetInstance().EscapeString(name) + '"';
+    for (std::size_t at = quoted.find("*/"); at != std::string::npos; at = quoted.find("*/", at))
+        quoted.insert(at + 1, " ");
+    return " /* " + quoted + " */";
+}
+
 bool IsAssignableName(std::string_view text)
 {
     return IsCorrectIdentifier(text) && !IsSelfName(text);

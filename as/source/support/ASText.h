@@ -38,6 +38,14 @@ bool IsAssignableName(std::string_view text);
 bool IsScopeFreePath(std::string_view text);
 // "this", "super" and "_global": identifiers that name no variable.
 bool IsSelfName(std::string_view text);
+// Whether a read of `text` by name looks for one variable along the scope chain, so
+// that it reaches a parameter or local of that name: the name is not empty (an empty
+// path), holds no path separator (dot, slash, colon) and is not one the player
+// resolves itself (IsSelfName).
+bool NamesOneVariable(std::string_view text);
+// " /* "name" */": a name the text had to replace, as a quoted literal in a comment
+// that the name cannot end.
+std::string NameComment(std::string_view name);
 // Whether `name` is one of this, super, arguments, _parent, _root, _global.
 bool IsFunctionBuiltInArg(std::string_view name);
 
