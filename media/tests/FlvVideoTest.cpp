@@ -110,6 +110,11 @@ TEST(FlvVideo, AgreesWithFfprobeOnFfmpegFiles)
         EXPECT_EQ(audioTags, audioPackets);
         EXPECT_EQ(otherTags, 1u);   // the metadata tag
         EXPECT_DOUBLE_EQ(video.GetDuration(), double(videoTags) / 12.0);
+        // Frames of a movie keep its time; a rate that is none keeps the default.
+        video.SetFrameRate(25.0);
+        EXPECT_DOUBLE_EQ(video.GetDuration(), double(videoTags) / 25.0);
+        video.SetFrameRate(0.0);
+        EXPECT_DOUBLE_EQ(video.GetDuration(), double(videoTags) / 12.0);
         EXPECT_EQ(video.GetCodecId(), c.codecId);
 
         for (const auto& stream : probe.streams) {
