@@ -246,6 +246,9 @@ TEST(FunctionsGolden, ParametersAndLocalsUnderNamesNoIdentifierWrites)
          "function g(__reg1 /* \"+&\" */, __p1 /* \"case\" */, x)\n{\ntrace(__reg1);\ntrace(__p1);\n"
          "trace(eval(\"+&\"));\n}",
          {kRenamed, parameters}},
+        // Compilers leave parameters in registers without names: nothing to say.
+        {R"(defineFunction2 f(r1:"", r2:"") regs=3 { push r:1, r:2; add2; return })",
+         "function f(__reg1, __reg2)\n{\nreturn __reg1 + __reg2;\n}", {kRenamed}},
         // A local: reads after the declaration reach it, also from a function inside.
         {R"(defineFunction h() { push "-"; getVariable; trace; push "-", 5; defineLocal; push "-"; getVariable; trace
             defineFunction k() { push "-"; getVariable; trace }; push 0, "k"; callFunction; pop }

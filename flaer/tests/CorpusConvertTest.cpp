@@ -200,7 +200,8 @@ const char* const kCompiled =
     "registers (__reg2)";
 const char* const kLoops =
     "a for loop comes back as the while loop it compiles into (its start before it, its step at the end of its body, "
-    "x += 1 as x = x + 1), and a loop that leaves its function as for (;;) with a return";
+    "x += 1 as x = x + 1), and a loop that leaves its function before the function's last statement as for (;;) "
+    "with a return";
 const char* const kEarlyReturn =
     "an if that closes its function comes back as the jump the movie holds: a return when the test fails";
 const char* const kBranches =

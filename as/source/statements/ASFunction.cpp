@@ -416,7 +416,8 @@ FunctionDefinition* FunctionParser::DoParse()
 }
 
 // A parameter whose name no identifier can write is named __p and its place, with its
-// own name in a comment, as is one in a register named after the register. Reads and
+// own name in a comment, as is one in a register named after the register (unless its
+// name is empty). Reads and
 // writes of the name by the body reach the parameter that is not in a register (the
 // later of two of one name), so they take its new name.
 std::vector<std::string> FunctionParser::NameParameters()
@@ -432,7 +433,8 @@ std::vector<std::string> FunctionParser::NameParameters()
         const std::string own =
             i < m_Function->m_RecordArgs.size() ? m_Context.DecodeText(m_Function->m_RecordArgs[i]) : name;
         if (name != own) {
-            names.push_back(name + NameComment(own));
+            // Compilers leave the name of a parameter in a register empty: it has none.
+            names.push_back(own.empty() ? name : name + NameComment(own));
             continue;
         }
         if (IsPlainIdentifier(name)) {
