@@ -23,6 +23,7 @@ using testing_support::ScriptedAlerts;
 class RecordingView : public app::PanelView {
 public:
     void setActionTitle(const std::string& title, const std::string&) override { titles.push_back(title); }
+    void setActionEnabled(bool enabled) override { actionEnabled.push_back(enabled); }
     void setProgressValue(double value) override { progress.push_back(value); }
     void requestAttention(bool critical) override { attention.push_back(critical); }
     void terminate() override { terminated = true; }
@@ -31,6 +32,7 @@ public:
         paths.emplace_back(input, output);
     }
     std::vector<std::string> titles;
+    std::vector<bool> actionEnabled;
     std::vector<std::pair<app::PathField, app::PathField>> paths;
     std::vector<double> progress;
     std::vector<bool> attention;

@@ -252,7 +252,7 @@ TEST(Application, QuittingStoresTheWindowStateForTheNextRun)
     EXPECT_FALSE(b.controller->panel()->isShrinked());
 }
 
-TEST(Application, QuittingDuringAJobAsksThenStopsTheJobAndRemovesWhatItWrote)
+TEST(Application, QuittingDuringAJobAsksThenStopsTheJobAndKeepsWhatItWroteWhole)
 {
     SlowEngine engine;
     Application a(engine.Engine());
@@ -278,14 +278,16 @@ TEST(Application, QuittingDuringAJobAsksThenStopsTheJobAndRemovesWhatItWrote)
         EXPECT_EQ(question.title, "A job is still running.");
         EXPECT_EQ(question.buttons, (std::vector<std::string>{"No", "Yes"}));
     }
-    EXPECT_FALSE(fs::exists(out / "movie_conv_as/A.as"));
-    EXPECT_FALSE(fs::exists(out / "movie_conv.flp"));
+    // What the job wrote whole stays; it had not begun the document.
+    EXPECT_TRUE(fs::exists(out / "movie_conv_as/A.as"));
+    EXPECT_TRUE(fs::exists(out / "movie_conv.flp"));
     EXPECT_FALSE(fs::exists(out / "movie_conv.fla"));
     EXPECT_TRUE(fs::exists(out / "movie_conv_as/Old.as"));
-    EXPECT_EQ(std::set<fs::path>(app.removedOnQuit().begin(), app.removedOnQuit().end()),
-              (std::set<fs::path>{out / "movie_conv_as/A.as", out / "movie_conv.flp"}));
+    EXPECT_TRUE(app.removedOnQuit().empty());
     const auto plain = app.panel()->logData();
-    EXPECT_EQ(plain.back(), "SWF to FLA conversion cancelled by user.");
+    ASSERT_GE(plain.size(), 2u);
+    EXPECT_EQ(plain[plain.size() - 2], "SWF to FLA conversion cancelled by user.");
+    EXPECT_EQ(plain.back(), "Quitting: 2 files written whole are kept.");
     app.applicationWillTerminate();
 }
 
@@ -301,9 +303,10 @@ TEST(Application, QuittingWithoutAskingOrAfterTheJobEnded)
         a.services.alerts.requests.clear();
         EXPECT_TRUE(app.applicationShouldTerminate(false));
         EXPECT_TRUE(a.services.alerts.requests.empty());
-        // The job made the class folder: it goes too, the output folder stays.
-        EXPECT_FALSE(fs::exists(out / "movie_conv_as"));
-        EXPECT_TRUE(fs::is_empty(out));
+        // The class folder the job made holds a whole file: both stay.
+        EXPECT_TRUE(fs::exists(out / "movie_conv_as/A.as"));
+        EXPECT_TRUE(fs::exists(out / "movie_conv.flp"));
+        EXPECT_FALSE(fs::exists(out / "movie_conv.fla"));
     }
     {
         SlowEngine engine;
@@ -337,7 +340,7 @@ TEST(Application, MenuItemsFollowThePanelTheJobAndTheWindow)
         {"convert busy", "NNYNYNNNYYYYNNYN", "Cancel Conversion", MenuKey::None, MenuKey::RightArrow},
         {"convert miniaturised", "NYYYYYYYYYNNNNNN", "Convert", MenuKey::None, MenuKey::RightArrow},
         {"extract", "YYYYYNNNYYNYYNYN", "Extract", MenuKey::LeftArrow, MenuKey::None},
-        {"about", "YYYYYNNNYYNYYYNN", "", MenuKey::RightArrow, MenuKey::LeftArrow},
+        {"about", "YYYYYNNNYNNYYYNN", "", MenuKey::RightArrow, MenuKey::LeftArrow},
     };
     for (const auto& c : cases) {
         SlowEngine engine;

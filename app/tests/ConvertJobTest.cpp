@@ -148,10 +148,23 @@ TEST(ConvertJob, CancelStopsAtTheNextLogLine)
         }
         return true;
     });
+    std::vector<double> progressAtCancel;
     job.Run(CorpusMovie(), [&] {
         job.services.main.RunUntil([&] { return started.load(); });
         job.controller.mainAction(); // the same button cancels
+        progressAtCancel = job.view.progress;
+        // At once, before the job has seen it: the button says the job is stopping and
+        // takes no second press; the menu item waits too.
+        EXPECT_TRUE(job.controller.isStopping());
+        EXPECT_EQ(job.view.titles.back(), "Stopping...");
+        EXPECT_EQ(job.controller.menuStartTitle(), "menuStopping");
+        job.controller.mainAction();
     });
+    // The bar stays where it was when the cancel came.
+    EXPECT_EQ(job.view.progress, progressAtCancel);
+    EXPECT_EQ(job.view.titles, (std::vector<std::string>{"Cancel", "Stopping...", "Done"}));
+    EXPECT_EQ(job.view.actionEnabled, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(job.controller.isStopping());
     EXPECT_TRUE(job.controller.wasCancelled());
     EXPECT_EQ(job.controller.logData().back(), "SWF to FLA conversion cancelled by user.");
     EXPECT_EQ(job.Shown().back(), "SWF to FLA conversion cancelled by user.");

@@ -60,3 +60,36 @@ TEST(OutputSnapshot, ALocationMadeByTheJobGoesWhole)
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(fs::exists(dir.Path()));
 }
+
+// After a stopped job only the unfinished goes: a temporary file it left and a folder it
+// made that holds nothing. Its whole files are kept and counted, a file's own name that
+// merely starts with a dot among them; what was there before is untouched.
+TEST(OutputSnapshot, RemovingTheUnfinishedKeepsTheWholeFiles)
+{
+    TempDir dir;
+    const fs::path out = dir / "out";
+    fs::create_directories(out / "Images");
+    std::ofstream(out / "Images/.old.Ab12Cd") << "there before, with a temporary's form";
+    const auto snapshot = app::OutputSnapshot::Take({out});
+
+    fs::create_directories(out / "Sounds");
+    fs::create_directories(out / "Texts");
+    std::ofstream(out / "Images/Image 1.png") << "whole";
+    std::ofstream(out / "Images/.hidden") << "whole, a name of its own";
+    std::ofstream(out / "Texts/Text 1.txt") << "whole";
+    std::ofstream(out / "Images/.Image 2.png.x9Y8z7") << "half";
+    std::ofstream(out / "Texts/.Text 2.txt.QQQQQQ") << "half";
+
+    const auto whole = snapshot.FilesMadeSince();
+    EXPECT_EQ(std::set<fs::path>(whole.begin(), whole.end()),
+              (std::set<fs::path>{out / "Images/Image 1.png", out / "Images/.hidden", out / "Texts/Text 1.txt"}));
+    const auto removed = snapshot.RemoveUnfinishedMadeSince();
+    EXPECT_EQ(std::set<fs::path>(removed.begin(), removed.end()),
+              (std::set<fs::path>{out / "Images/.Image 2.png.x9Y8z7", out / "Texts/.Text 2.txt.QQQQQQ",
+                                  out / "Sounds"}));
+    for (const char* kept : {"Images/Image 1.png", "Images/.hidden", "Texts/Text 1.txt", "Images/.old.Ab12Cd"})
+        EXPECT_TRUE(fs::exists(out / kept)) << kept;
+    // A second look finds nothing more to remove and the same whole files.
+    EXPECT_TRUE(snapshot.RemoveUnfinishedMadeSince().empty());
+    EXPECT_EQ(snapshot.FilesMadeSince().size(), 3u);
+}

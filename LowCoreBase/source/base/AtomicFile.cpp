@@ -120,6 +120,19 @@ std::string TemporaryName(const std::string& target)
     return name;
 }
 
+} // namespace
+
+bool IsTemporaryName(const std::string& name)
+{
+    if (name.size() < kTemporaryExtra + 1 || name.front() != '.' || name[name.size() - 7] != '.')
+        return false;
+    return std::all_of(name.end() - 6, name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+namespace {
+
 // Makes a new file exclusively under a temporary name for `target` in `folder` (a
 // folder descriptor, or AT_FDCWD with `prefix` the folder's path and a slash) and
 // lists it as alive, both under the lock so that no exit can come between.

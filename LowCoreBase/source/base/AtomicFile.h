@@ -93,6 +93,10 @@ private:
     std::FILE* m_File = nullptr;
 };
 
+// Whether a folder entry's name has the form of a temporary file's name (a leading
+// dot, then the target's name, a dot and six letters or digits).
+bool IsTemporaryName(const std::string& name);
+
 // Writes a whole file this way; false (and no file under the target) on any failure.
 bool WriteFileAtomically(const OutputPath& target, const void* data, std::size_t size,
                          FileFailure* failure = nullptr);

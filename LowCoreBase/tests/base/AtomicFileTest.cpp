@@ -211,3 +211,20 @@ TEST(TemporaryFiles, EndingAtOnceRemovesTheFilesStillBeingWritten)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 1);
     EXPECT_EQ(Text(dir / "done.fla"), "complete");
 }
+
+// The names the writers give their files while they are written are told from other
+// names, long targets' cut names among them.
+TEST(TemporaryFiles, TheirNamesAreToldApart)
+{
+    TempDir dir;
+    for (const std::string& target : {std::string("Image 1.png"), std::string("a"), std::string(255, 'l')}) {
+        const auto file = TemporaryFile::Create({dir.Path(), target});
+        ASSERT_NE(file, nullptr) << target.size();
+        const auto made = TemporaryFilesBelow(dir.Path());
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_TRUE(IsTemporaryName(fs::path(made[0]).filename().string())) << made[0];
+    }
+    for (const char* other : {"Image 1.png", ".hidden", ".a.b", ".x.12345", ".x.1234567", "x.abcdef", ".x.ab-def",
+                              "..abcdef", ""})
+        EXPECT_FALSE(IsTemporaryName(other)) << other;
+}

@@ -211,6 +211,31 @@ TEST(ImageButton, ThePressedTitleMovesDownByOne)
 
 // The bar is the value's share of the width, drawn only when wider than its two caps;
 // the range bounds move the value with them.
+// A button keeps its key whatever title it is given (a title's text would bring its own
+// mnemonic in place of the key): the key clicks it, twice, after every change of title.
+TEST(ImageButton, ItsKeyOutlivesEveryChangeOfTitle)
+{
+    QWidget window;
+    DSImageButton button(&window);
+    button.setGeometry(0, 0, 80, 30);
+    const QKeySequence key(Qt::CTRL | Qt::ALT | Qt::Key_Return);
+    button.setShortcut(key);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int clicks = 0;
+    QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicks; });
+    for (const char* title : {"Start", "Cancel", "&Done", "Start"}) {
+        button.setAttributedTitle({title, QFont(), Qt::white});
+        EXPECT_EQ(button.shortcut(), key) << title;
+        for (int press = 0; press < 2; ++press) {
+            const int before = clicks;
+            QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == before + 1; }, 5000)) << title << " press " << press;
+        }
+    }
+}
+
 TEST(ImageProgress, TheBarIsTheValuesShareOfTheWidth)
 {
     DSImageProgress bar;

@@ -2,11 +2,16 @@
 //   quenby_screenshots FOLDER [MOVIE]
 // The program runs with settings and data of its own in a temporary folder, opens MOVIE
 // (samples/shapes.swf of the source tree by default), converts and extracts it into that
-// folder, and writes one PNG per state into FOLDER. Run it on a display (scripts/
-// screenshots.sh starts a virtual one); what is grabbed is what the screen shows.
+// folder, and writes one PNG per state into FOLDER: each panel at rest, running,
+// stopping after a cancel, and done. Run it on a display (scripts/screenshots.sh starts
+// a virtual one); what is grabbed is what the screen shows.
 #include "program/GuiProgram.h"
 #include "windows/ConvertWindow.h"
 #include "windows/ExtractWindow.h"
+
+#include "base/Interface.h"
+#include "convert/Convert.h"
+#include "extractor/extract_all.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -15,10 +20,12 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -53,6 +60,20 @@ private:
         return path;
     }
 };
+
+// Before the engines' own work, a job reports progress for a second, logging a line
+// now and then, so that a running job and one stopping after a cancel stay on the
+// screen long enough to be pictured. A cancel is seen at the next line, as with the
+// engines themselves.
+void Pace(CInterface* iface)
+{
+    for (int i = 0; i < 40; ++i) {
+        iface->SetPercentDone(static_cast<char>(i));
+        if (i % 10 == 0)
+            iface->SendMessage("Reading the movie...");
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+}
 
 class Camera {
 public:
@@ -127,6 +148,15 @@ int main(int argc, char** argv)
     setup.choosers = &answers;
     setup.openDocument = [](const std::string&) { return true; };
     setup.openUrl = [](const QString&) { return true; };
+    setup.convert = [](CSWF* swf, const char* dir, const char* name, const Tavro::Tuning& tuning, CInterface* iface) {
+        Pace(iface);
+        return ConvertSwfToFla(swf, dir, name, tuning, iface);
+    };
+    setup.extract = [](CSWFStream* stream, const vexa::extractor::format_codes& formats, CInterface* iface,
+                       const std::string& output) {
+        Pace(iface);
+        return vexa::extractor::extract_all(stream, formats, iface, output);
+    };
     int status = 0;
     {
         gui::GuiProgram program(setup);
@@ -154,8 +184,20 @@ int main(int argc, char** argv)
         camera.take("convert-patches-menu");
         program.window().patchesMenu()->hide();
 
-        app.startProcessAction();
-        camera.waitFor([&] { return !app.panel()->inProgress(); });
+        // Running, stopping at once after the cancel, cancelled; then run to its end.
+        const auto runningStoppingDone = [&](const std::string& panel) {
+            app.startProcessAction();
+            camera.waitFor([&] { return dynamic_cast<app::JobController&>(*app.panel()).progress() >= 15; });
+            camera.take(panel + "-running", 0);
+            app.startProcessAction();
+            camera.take(panel + "-stopping", 0);
+            camera.waitFor([&] { return !app.panel()->inProgress(); });
+            camera.take(panel + "-cancelled");
+            app.startProcessAction(); // back to the settings
+            app.startProcessAction();
+            camera.waitFor([&] { return !app.panel()->inProgress(); });
+        };
+        runningStoppingDone("convert");
         camera.take("convert-log");
         app.startProcessAction(); // back to the settings
 
@@ -165,8 +207,7 @@ int main(int argc, char** argv)
         app.requestPanel(app::kExtractPanel);
         camera.take("extract-settings");
 
-        app.startProcessAction();
-        camera.waitFor([&] { return !app.panel()->inProgress(); });
+        runningStoppingDone("extract");
         camera.take("extract-log");
         app.startProcessAction();
 

@@ -262,10 +262,14 @@ MenuItemState QuenbyController::validateMenuItem(int tag) const
     case kMenuSaveOptions:
     case kMenuLoadOptions:
     case kMenuDefaultOptions: state.enabled = id == kConvertPanel && !busy; break;
-    case kMenuStart:
-        state.enabled = true;
-        state.title = m_Services.bundle.LocalizedString(panel.menuStartTitle());
+    case kMenuStart: {
+        // A panel without a job (About) has no start command to offer; a job that is
+        // stopping takes no second cancel.
+        const std::string title = panel.menuStartTitle();
+        state.enabled = !title.empty() && !panel.isStopping();
+        state.title = title.empty() ? std::string() : m_Services.bundle.LocalizedString(title);
         break;
+    }
     case kMenuSaveLog: state.enabled = panel.canSaveLog(); break;
     case kMenuMinimize: state.enabled = !miniaturized; break;
     case kMenuShowConvert:

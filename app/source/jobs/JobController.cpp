@@ -1,6 +1,8 @@
 #include "jobs/JobController.h"
+#include "jobs/NamedFormats.h"
 
 #include "base/StopException.h"
+#include "foundation/StringTable.h"
 #include "movie/SWF.h"
 
 #include <algorithm>
@@ -23,6 +25,8 @@ JobController::~JobController()
 
 std::string JobController::menuStartTitle() const
 {
+    if (isStopping())
+        return "menuStopping";
     if (m_InProgress)
         return m_Texts.menuCancel;
     return currentContentViewID() == 1 ? m_Texts.menuDone : m_Texts.menuStart;
@@ -58,8 +62,14 @@ void JobController::showAlert(const std::string& title, const std::string& messa
 void JobController::mainAction()
 {
     if (m_InProgress) {
-        if (m_Worker)
+        // The job stops at its next step, which may be a while away: the button says so
+        // at once, and takes no second press meanwhile.
+        if (m_Worker && !m_Stopping) {
             m_Worker->Cancel();
+            m_Stopping = true;
+            m_View.setActionTitle(Localized("btnStopping"), Localized("btnStoppingTooltip"));
+            m_View.setActionEnabled(false);
+        }
         return;
     }
     if (currentContentViewID() == 1) {
@@ -83,9 +93,13 @@ void JobController::start()
     m_LastCancelled = false;
     m_CancelledWhenComplete = false;
     m_StepsDone = false;
+    m_Stopping = false;
     m_Outputs = OutputSnapshot::Take(outputLocations());
     m_InProgress = true;
     showContentView2();
+    // Here rather than from the job's thread, so that a cancel pressed at once is not
+    // followed by this title arriving late.
+    m_View.setActionTitle(Localized(m_Texts.btnCancel), Localized(m_Texts.btnCancelTooltip));
     m_Worker = std::make_unique<platform::WorkerThread>(m_Services.main);
     m_Worker->Start([this](platform::WorkerThread& w) { body(w); },
                     [this](platform::WorkerThread& w) { finished(w); });
@@ -101,7 +115,6 @@ void JobController::fail(int code, const std::string& plainLine, const std::stri
 
 void JobController::body(platform::WorkerThread& worker)
 {
-    setActionTitle(m_Texts.btnCancel, m_Texts.btnCancelTooltip);
     m_Log.Clear();
     CMessageInterface messages(m_Services);
     messages.SetDelegate(this);
@@ -191,8 +204,10 @@ void JobController::finished(platform::WorkerThread& worker)
         m_View.setProgressValue(100);
     }
     m_InProgress = false;
+    m_Stopping = false;
     jobFinished(complete && !cancelled);
     setActionTitle(m_Texts.btnDone, m_Texts.btnDoneTooltip);
+    m_View.setActionEnabled(true);
     // Released last: this completion runs from the worker's own hand-off.
     m_Worker.reset();
 }
@@ -203,9 +218,14 @@ std::vector<std::filesystem::path> JobController::stopForQuit()
         return {};
     m_Worker->Cancel();
     m_Services.main.RunUntil([this] { return !jobActive(); });
-    if (m_StepsDone)
-        return {};
-    return m_Outputs.RemoveMadeSince();
+    // The writers discard a file they had not finished when the job stops; a temporary
+    // file still left is half-written and goes, and so does a folder left empty.
+    std::vector<std::filesystem::path> removed = m_Outputs.RemoveUnfinishedMadeSince();
+    const long long kept = static_cast<long long>(m_Outputs.FilesMadeSince().size());
+    m_Log.Append(platform::FormatText(NamedFormats().at("txtQuitKept"), {kept}),
+                 platform::FormatText(Localized("txtQuitKept"), {kept}), LogKind::Message);
+    m_View.reloadLog();
+    return removed;
 }
 
 void JobController::setProgress(int percent)
@@ -213,6 +233,9 @@ void JobController::setProgress(int percent)
     // The bar only ever moves forward during a job. An engine may count its work done
     // before the saving that can still fail: the full bar is the completion's to show.
     percent = std::min(percent, 99);
+    // Once stopping, the bar stays where the job was when the cancel came.
+    if (m_Stopping)
+        return;
     if (percent > m_Progress) {
         m_Progress = percent;
         m_View.setProgressValue(m_Progress);

@@ -78,10 +78,12 @@ public:
     // True from the start of a job until its completion has run (main thread).
     bool jobActive() const { return m_Worker != nullptr; }
 
-    // The application quits while the job runs: the job is cancelled and waited for, and
-    // unless it had already written everything, what it wrote is removed. Answers the
-    // paths removed. Main thread.
+    // The application quits while the job runs: the job is cancelled and waited for, as
+    // a cancel from the button would. The files it wrote whole are kept, and the log
+    // says how many; only what it left half-written is removed. Answers the paths
+    // removed. Main thread.
     std::vector<std::filesystem::path> stopForQuit() override;
+    bool isStopping() const override { return m_InProgress && m_Stopping; }
 
     // MessageDelegate, on the main thread.
     void setProgress(int percent) override;
@@ -138,6 +140,9 @@ private:
     std::atomic<bool> m_InProgress{false};
     // Set by the worker once the job's steps have all run.
     std::atomic<bool> m_StepsDone{false};
+    // Set by a cancel on the main thread until the job's completion: the button says the
+    // job is stopping and the bar stays where it was.
+    bool m_Stopping = false;
     bool m_LastCancelled = false;
     bool m_CancelledWhenComplete = false;
     double m_Progress = 0;

@@ -13,6 +13,7 @@ const std::map<std::string, std::string>& NamedFormats()
         {"errErrorExportingMessage", "Could not extract the objects of %@."},
         {"txtVersion", "Version %@"},
         {"txtBuild", "Build %@"},
+        {"txtQuitKept", "Quitting: %d files written whole are kept."},
     };
     return formats;
 }

@@ -52,15 +52,15 @@ OutputSnapshot OutputSnapshot::Take(const std::vector<fs::path>& locations)
     return snapshot;
 }
 
-std::vector<fs::path> OutputSnapshot::RemoveMadeSince() const
+std::vector<OutputSnapshot::Change> OutputSnapshot::ChangesSince() const
 {
-    std::vector<fs::path> removed;
+    std::vector<Change> changes;
     if (!m_Complete)
-        return removed;
+        return changes;
     Entries now;
     for (const fs::path& location : m_Locations)
         if (!Walk(location, now))
-            return removed;
+            return changes;
     // Deepest first, so that a folder is looked at once what was in it has gone.
     std::vector<std::pair<fs::path, Identity>> entries(now.begin(), now.end());
     std::sort(entries.begin(), entries.end(),
@@ -70,19 +70,50 @@ std::vector<fs::path> OutputSnapshot::RemoveMadeSince() const
         struct stat st {};
         if (!Status(path, st))
             continue;
-        // Removed by a walk from the location's folder that follows no link, should a
-        // folder on the way have been swapped for one since it was looked at.
-        const OutputPath entry = Below(path);
+        // A folder that was there stays, whatever is in it now.
         if (S_ISDIR(st.st_mode)) {
-            // A folder that was there stays, whatever is in it now.
-            if (before == m_Entries.end() && RemoveEmptyFolder(entry))
-                removed.push_back(path);
+            if (before == m_Entries.end())
+                changes.push_back({path, true});
         } else if (before == m_Entries.end() || !(before->second == identity)) {
-            if (RemoveEntry(entry))
-                removed.push_back(path);
+            changes.push_back({path, false});
         }
     }
+    return changes;
+}
+
+std::vector<fs::path> OutputSnapshot::RemoveChanges(const std::function<bool(const Change&)>& pick) const
+{
+    std::vector<fs::path> removed;
+    for (const Change& change : ChangesSince()) {
+        if (!pick(change))
+            continue;
+        // Removed by a walk from the location's folder that follows no link, should a
+        // folder on the way have been swapped for one since it was looked at.
+        const OutputPath entry = Below(change.path);
+        if (change.folder ? RemoveEmptyFolder(entry) : RemoveEntry(entry))
+            removed.push_back(change.path);
+    }
     return removed;
+}
+
+std::vector<fs::path> OutputSnapshot::RemoveMadeSince() const
+{
+    return RemoveChanges([](const Change&) { return true; });
+}
+
+std::vector<fs::path> OutputSnapshot::RemoveUnfinishedMadeSince() const
+{
+    return RemoveChanges(
+        [](const Change& change) { return change.folder || IsTemporaryName(change.path.filename().string()); });
+}
+
+std::vector<fs::path> OutputSnapshot::FilesMadeSince() const
+{
+    std::vector<fs::path> files;
+    for (const Change& change : ChangesSince())
+        if (!change.folder && !IsTemporaryName(change.path.filename().string()))
+            files.push_back(change.path);
+    return files;
 }
 
 OutputPath OutputSnapshot::Below(const fs::path& path) const

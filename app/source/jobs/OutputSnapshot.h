@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -25,10 +26,27 @@ public:
     // snapshot was taken or has been replaced since, and every folder that was made since
     // and is left empty. No link is followed on the way to them. Answers the paths removed.
     std::vector<std::filesystem::path> RemoveMadeSince() const;
+    // Removes only what a stopped job left unfinished: temporary files made since (the
+    // writers' half-written files, which they give their real names only once whole),
+    // and folders made since that are left empty. Answers the paths removed.
+    std::vector<std::filesystem::path> RemoveUnfinishedMadeSince() const;
+    // The files (and links) at or below the locations made or replaced since, temporary
+    // files left out.
+    std::vector<std::filesystem::path> FilesMadeSince() const;
 
     bool complete() const { return m_Complete; }
 
 private:
+    // What is at or below the locations now and was not there, or has been replaced:
+    // deepest first, folders marked. Empty when either walk reached the limit.
+    struct Change {
+        std::filesystem::path path;
+        bool folder;
+    };
+    std::vector<Change> ChangesSince() const;
+    // Removes changes that `pick` chooses, by a walk that follows no link.
+    std::vector<std::filesystem::path> RemoveChanges(const std::function<bool(const Change&)>& pick) const;
+
     struct Identity {
         std::uint64_t device = 0;
         std::uint64_t inode = 0;

@@ -38,6 +38,8 @@ class PanelView {
 public:
     virtual ~PanelView() = default;
     virtual void setActionTitle(const std::string& /*title*/, const std::string& /*tooltip*/) {}
+    // Whether the action button takes presses now (not while a cancelled job stops).
+    virtual void setActionEnabled(bool /*enabled*/) {}
     virtual void setProgressValue(double /*value*/) {}
     virtual void reloadLog() {}
     // 0: the settings, 1: the log.
@@ -87,12 +89,15 @@ public:
     virtual void updateFiles() {}
     virtual void mainAction() {}
     virtual bool inProgress() const { return false; }
+    // A job was cancelled and has not stopped yet: the start command waits for it.
+    virtual bool isStopping() const { return false; }
     virtual bool canSaveLog() const { return false; }
     virtual std::vector<std::string> logData() const { return {}; }
     // The string-table key of the start command's title.
     virtual std::string menuStartTitle() const { return {}; }
-    // The application quits while the panel's job runs: the job is stopped, waited for
-    // and what it wrote only in part is removed (the paths answered).
+    // The application quits while the panel's job runs: the job is stopped and waited
+    // for; what it wrote whole is kept, what it left half-written is removed (the paths
+    // answered).
     virtual std::vector<std::filesystem::path> stopForQuit() { return {}; }
 
     int controllerID() const { return m_ControllerID; }

@@ -254,6 +254,35 @@ TEST(TavroWindow, TheExpertPartFoldsAwayAndComesBackToTheSameHeight)
     EXPECT_FALSE(t.program->settings().flag("expertView"));
 }
 
+// The background picture reaches the window's bottom edge, unfolded and folded, and
+// again after folding twice: its bottom rows are the picture's, not the bare window.
+TEST(TavroWindow, TheBackgroundReachesTheBottomEdge)
+{
+    Session t;
+    t.Window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window()));
+    QWidget& background = *t.Window().centralWidget();
+    const QColor bare = t.Window().palette().color(QPalette::Window);
+    QAction* fold = t.Window().menuItem(converter::kMenuExpertView);
+    const auto looked = [&](const char* state) {
+        const QImage picture = background.grab().toImage();
+        const int bottom = picture.height() - 1;
+        // The left margin, below every box: nothing but the background is drawn there.
+        const QColor edge = picture.pixelColor(3, bottom), above = picture.pixelColor(3, bottom - 30);
+        EXPECT_NE(edge, bare) << state;
+        EXPECT_NEAR(edge.red(), above.red(), 12) << state << ": the picture's gradient runs on to the edge";
+        EXPECT_NEAR(edge.green(), above.green(), 12) << state;
+        EXPECT_NEAR(edge.blue(), above.blue(), 12) << state;
+    };
+    looked("unfolded");
+    for (int press = 0; press < 2; ++press) {
+        fold->trigger();
+        looked(press == 0 ? "folded" : "folded again");
+        fold->trigger();
+        looked("unfolded again");
+    }
+}
+
 TEST(TavroWindow, DroppedMoviesAreOpenedAndOtherFilesIgnored)
 {
     Session t;

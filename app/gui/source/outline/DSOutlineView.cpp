@@ -123,6 +123,16 @@ void DSOutlineView::keyPressEvent(QKeyEvent* event)
     // Keys an editor let through are not commands for the outline.
     if (state() == QAbstractItemView::EditingState)
         return QTreeView::keyPressEvent(event);
+    // Chords with Ctrl or Alt on the keys the outline acts on belong to the window (the
+    // panel's buttons and the menus): they neither edit nor fold anything here.
+    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const bool ownKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                        event->key() == Qt::Key_Space || event->key() == Qt::Key_Left ||
+                        event->key() == Qt::Key_Right || event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    if (ownKey && (event->modifiers() & chord)) {
+        event->ignore();
+        return;
+    }
     const QModelIndex current = currentIndex().siblingAtColumn(OptionsItemModel::kNameColumn);
     const bool category = m_Model != nullptr && m_Model->isCategory(current);
     switch (event->key()) {

@@ -25,7 +25,11 @@ void DSImageButton::setImage(const QPixmap& image)
 void DSImageButton::setAttributedTitle(const AttributedTitle& title)
 {
     m_Titles[kOff] = title;
+    // Setting the text gives the button the text's mnemonic as its key, in place of the
+    // key it was given: a title that changes must not take the button's key away.
+    const QKeySequence key = shortcut();
     setText(title.text);
+    setShortcut(key);
 }
 
 void DSImageButton::setMixed(bool mixed)

@@ -99,9 +99,19 @@ void JobPanelWindow::showContentView(int id)
 
 void JobPanelWindow::setActionTitle(const std::string& title, const std::string& tooltip)
 {
-    m_Action->setAttributedTitle({QString::fromStdString(title), Font(13, true), m_Texts.actionTitle});
+    const QString text = QString::fromStdString(title);
+    m_Action->setAttributedTitle({text, Font(13, true), m_Texts.actionTitle});
+    QColor faded = m_Texts.actionTitle;
+    faded.setAlpha(140);
+    m_Action->setAttributedDisabledTitle({text, Font(13, true), faded});
     m_Action->setToolTip(QString::fromStdString(tooltip));
     m_Action->update();
+    m_Context.host.panelChanged();
+}
+
+void JobPanelWindow::setActionEnabled(bool enabled)
+{
+    m_Action->setEnabled(enabled);
     m_Context.host.panelChanged();
 }
 

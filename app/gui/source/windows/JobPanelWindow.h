@@ -42,6 +42,7 @@ public:
     // app::PanelView
     void showContentView(int id) override;
     void setActionTitle(const std::string& title, const std::string& tooltip) override;
+    void setActionEnabled(bool enabled) override;
     void setProgressValue(double value) override;
     void reloadLog() override;
     void showPaths(const app::PathField& input, const app::PathField& output) override;

@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 
@@ -63,16 +64,51 @@ PanelWindow::PanelWindow(GuiContext& context, std::string panel)
             updateSlidingView(p);
     });
     m_Slide.setFinished([this] { slideEnded(); });
+    makeKeys();
 }
 
 PanelWindow::~PanelWindow() = default;
 
-void PanelWindow::grabKeys()
+QKeySequence PanelWindow::KeyOf(PanelKey key)
 {
-    m_Left->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left));
-    m_Right->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right));
-    m_Action->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return));
-    m_Shrink->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | (m_Shrunk ? Qt::Key_Down : Qt::Key_Up)));
+    switch (key) {
+    case PanelKey::Left: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left);
+    case PanelKey::Right: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right);
+    case PanelKey::Up: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up);
+    case PanelKey::Down: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down);
+    case PanelKey::Return: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return);
+    }
+    return {};
+}
+
+void PanelWindow::makeKeys()
+{
+    // Shortcuts of the panel rather than of its buttons: a button's key goes with a
+    // change of its title, and the key of a disabled or hidden button would fall
+    // through to the focused control. Only the shown panel's keys are live, so each key
+    // has one owner at any moment.
+    for (const PanelKey key : {PanelKey::Left, PanelKey::Right, PanelKey::Up, PanelKey::Down, PanelKey::Return}) {
+        auto* shortcut = new QShortcut(KeyOf(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
+        QObject::connect(shortcut, &QShortcut::activated, this, [this, key] { keyPressed(key); });
+    }
+}
+
+void PanelWindow::keyPressed(PanelKey key)
+{
+    DSImageButton* button = nullptr;
+    switch (key) {
+    case PanelKey::Left: button = m_Left; break;
+    case PanelKey::Right: button = m_Right; break;
+    case PanelKey::Return: button = m_Action; break;
+    // Up folds the settings away, Down brings them back.
+    case PanelKey::Up: button = m_Shrunk ? nullptr : m_Shrink; break;
+    case PanelKey::Down: button = m_Shrunk ? m_Shrink : nullptr; break;
+    }
+    // The button shows itself pressed for a moment before it acts, as a click would.
+    if (button != nullptr && button->isVisibleTo(this) && button->isEnabled())
+        button->animateClick();
 }
 
 QFont PanelWindow::Font(int pixelSize, bool bold)
@@ -138,7 +174,6 @@ void PanelWindow::slideWindow(bool shrunk, bool animate, std::function<void()> f
 {
     m_Shrunk = shrunk;
     m_Shrink->setChecked(shrunk);
-    grabKeys();
     // The slide shows a picture of the content; the content itself is taken away.
     const int content = m_Shown < 0 ? 0 : m_Shown;
     m_SlidePicture = m_Content[content]->grab();

@@ -6,6 +6,7 @@
 #include "widgets/FrameAnimation.h"
 #include "windows/WindowHost.h"
 
+#include <QKeySequence>
 #include <QWidget>
 
 #include <functional>
@@ -43,10 +44,12 @@ public:
     // Orders the keyboard loop for what is shown now and puts the focus at its start.
     virtual void updateKeyLoop() {}
 
-    // Gives the buttons their keys; called once the panel sits in the window that
-    // receives the keys, since keys taken while the panel was a window of its own stay
-    // with that window.
-    void grabKeys();
+    // The panel's keys, Ctrl+Alt with the arrows and Return, belong to the panel as long
+    // as it is shown, whatever its buttons' titles and states: a key whose button rests
+    // (disabled, hidden, or the shrink key of the other state) does nothing, and never
+    // reaches the control that has the focus.
+    enum class PanelKey { Left, Right, Up, Down, Return };
+    static QKeySequence KeyOf(PanelKey key);
 
     bool isSliding() const { return m_Slide.isRunning(); }
     // The content shown: 0 the settings, 1 the log, -1 none yet.
@@ -95,6 +98,8 @@ protected:
 private:
     // The files of a drag that the application would open now.
     std::vector<std::string> droppableFiles(const QMimeData* data) const;
+    void makeKeys();
+    void keyPressed(PanelKey key);
     void updateSlidingView(double progress);
     void slideEnded();
     void showCurrentContent();

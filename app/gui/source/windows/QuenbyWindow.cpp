@@ -20,12 +20,12 @@ namespace {
 
 QKeySequence KeyOf(app::MenuKey key)
 {
-    const auto chord = [](Qt::Key k) { return QKeySequence(Qt::CTRL | Qt::ALT | k); };
+    using Key = PanelWindow::PanelKey;
     switch (key) {
-    case app::MenuKey::LeftArrow: return chord(Qt::Key_Left);
-    case app::MenuKey::RightArrow: return chord(Qt::Key_Right);
-    case app::MenuKey::UpArrow: return chord(Qt::Key_Up);
-    case app::MenuKey::DownArrow: return chord(Qt::Key_Down);
+    case app::MenuKey::LeftArrow: return PanelWindow::KeyOf(Key::Left);
+    case app::MenuKey::RightArrow: return PanelWindow::KeyOf(Key::Right);
+    case app::MenuKey::UpArrow: return PanelWindow::KeyOf(Key::Up);
+    case app::MenuKey::DownArrow: return PanelWindow::KeyOf(Key::Down);
     case app::MenuKey::None: break;
     }
     return {};
@@ -44,8 +44,8 @@ QKeySequence FixedKeyOf(int tag)
     }
 }
 
-// The commands whose keys belong to the panel's buttons: the menus show them, the
-// buttons take them.
+// The commands whose keys belong to the shown panel: the menus show them, the panel
+// takes them.
 bool KeyIsThePanels(int tag)
 {
     return tag == app::kMenuStart || tag == app::kMenuShowConvert || tag == app::kMenuShowExtract ||
@@ -98,7 +98,7 @@ void QuenbyWindow::buildMenus()
         if (KeyIsThePanels(entry.tag)) {
             item->setShortcutContext(Qt::WidgetShortcut);
             if (entry.tag == app::kMenuStart)
-                item->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return));
+                item->setShortcut(PanelWindow::KeyOf(PanelWindow::PanelKey::Return));
         }
         m_Items[entry.tag] = item;
     }
@@ -117,6 +117,8 @@ void QuenbyWindow::validateMenus()
         item->setEnabled(state.enabled);
         if (state.title)
             item->setText(QString::fromStdString(*state.title));
+        // An item without a title (the start command of a panel with no job) is not shown.
+        item->setVisible(!item->text().isEmpty());
         if (state.key)
             item->setShortcut(KeyOf(*state.key));
         if (state.checked) {
@@ -188,7 +190,6 @@ void QuenbyWindow::install(PanelWindow& panel)
         m_Shown->hide();
     }
     panel.setParent(m_Host);
-    panel.grabKeys();
     m_HostLayout->addWidget(&panel);
     panel.show();
     m_Shown = &panel;

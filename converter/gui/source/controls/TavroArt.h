@@ -13,6 +13,6 @@ const gui::Artwork::OwnDrawers& TavroDrawers();
 // The sizes the pictures are drawn at.
 inline constexpr int kLogoSize = 96;
 inline constexpr int kBackgroundWidth = 600;
-inline constexpr int kBackgroundHeight = 560;
+inline constexpr int kBackgroundHeight = 580;
 
 } // namespace tavro

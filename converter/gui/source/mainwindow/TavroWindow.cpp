@@ -2,6 +2,7 @@
 
 #include "controls/NSImageButton.h"
 #include "controls/OptionsTableModel.h"
+#include "controls/TavroArt.h"
 #include "mainwindow/DropImageView.h"
 #include "outline/DSOutlineView.h"
 #include "sheets/AboutWindow.h"
@@ -47,13 +48,20 @@ QPoint DraggedOrigin(QPoint mouse, QPoint grip, int screenTop)
     return origin;
 }
 
+// The drawn picture needs no scaling.
+static_assert(kBackgroundWidth == TavroWindow::kWidth &&
+              kBackgroundHeight == TavroWindow::kSimpleHeight + TavroWindow::kExpertHeight);
+
 TavroWindow::TavroWindow(WindowContext context) : m_Context(std::move(context))
 {
     setWindowTitle(text("AppName"));
     setWindowIcon(QIcon(m_Context.art.pixmap("TAVRO")));
+    // The picture covers the whole unfolded window, down to its bottom edge, whatever
+    // size a picture in the resource folder has.
+    const QImage background = m_Context.art.image("background").scaled(
+        kWidth, kSimpleHeight + kExpertHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_BgImage = new DropImageView(
-        m_Context.art.image("background"), [this](const std::string& path) { return m_Delegate && m_Delegate->openFile(path); },
-        this);
+        background, [this](const std::string& path) { return m_Delegate && m_Delegate->openFile(path); }, this);
     m_BgImage->setFixedSize(kWidth, kSimpleHeight + kExpertHeight);
     setCentralWidget(m_BgImage);
     // The window is as large as what it shows: folding the expert part shrinks it.
