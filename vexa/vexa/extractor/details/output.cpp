@@ -1,7 +1,9 @@
 #include "extractor/details/output.h"
 
 #include "base/FileNames.h"
+#include "base/Interface.h"
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -23,17 +25,39 @@ std::string output::unique_stem(const std::string& folder, const std::string& st
     return candidate;
 }
 
-void output::make_folder(const std::string& folder) const
+void folder_error::report(CInterface& interface) const
+{
+    if (m_first)
+        interface.SendWarning("%s Nothing is written into it; the extraction goes on.", what());
+}
+
+void output::make_folder(const std::string& folder)
 {
     const OutputPath path = full(folder);
+    for (const auto& [refused, why] : m_refused)
+        if (folder == refused || folder.starts_with(refused + "/"))
+            throw folder_error(why, false);
     // The output folder is the user's: made as named, following its links.
     std::error_code failed;
     std::filesystem::create_directories(m_root, failed);
-    if (failed)
+    if (failed) {
+        // The system's "File exists" would leave the user looking at a name that is
+        // not there: a link that leads nowhere says so.
+        std::error_code ec;
+        if (std::filesystem::is_symlink(m_root, ec) && !std::filesystem::exists(m_root, ec))
+            throw output_error("Cannot create folder \"" + m_root.string() + "\": it is a symbolic link to \"" +
+                               std::filesystem::read_symlink(m_root, ec).string() + "\", which does not exist.");
         throw output_error("Cannot create folder \"" + path.Full().string() + "\": " + failed.message() + ".");
+    }
     FileFailure refused;
-    if (!MakeFolders(path, &refused))
-        throw output_error("Cannot create folder \"" + path.Full().string() + "\": " + refusal_reason(refused) + ".");
+    if (!MakeFolders(path, &refused)) {
+        // Every later folder and file would fail alike.
+        if (refused.code == ENOSPC || refused.code == EDQUOT)
+            throw output_error("The disk is full: " + refused.reason + ".");
+        const std::string why = "Cannot create folder \"" + path.Full().string() + "\": " + refusal_reason(refused) + ".";
+        m_refused.emplace(folder, why);
+        throw folder_error(why, true);
+    }
 }
 
 OutputPath output::full(const std::string& relative) const
