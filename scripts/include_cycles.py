@@ -62,7 +62,7 @@ ROOMS = {
     "converter/gui": (("converter/gui/source",), "converter/gui/source", ("converter", "app/gui")),
     "converter/console": (("converter/console",), "converter/console", ("converter/gui",)),
     "launcher": (("launcher/source",), "launcher/source", ("platform",)),
-    "tools": (("tools/swftool",), "tools/swftool", ("flaer", "as2")),
+    "tools": (("tools/swftool",), "tools/swftool", ("appbase", "as2")),
 }
 HEADER_ROOMS = ("as",)
 # The rooms whose source folder the build also offers under the room's name (the root
