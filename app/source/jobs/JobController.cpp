@@ -182,7 +182,9 @@ std::vector<std::filesystem::path> JobController::stopForQuit()
         return {};
     m_Worker->Cancel();
     m_Services.main.RunUntil([this] { return !jobActive(); });
-    if (m_StepsDone)
+    // Files are written whole under a temporary name: the one being written when the
+    // job stopped is gone already.
+    if (m_StepsDone || keepsFinishedFiles())
         return {};
     return m_Outputs.RemoveMadeSince();
 }

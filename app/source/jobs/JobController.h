@@ -79,8 +79,8 @@ public:
     bool jobActive() const { return m_Worker != nullptr; }
 
     // The application quits while the job runs: the job is cancelled and waited for, and
-    // unless it had already written everything, what it wrote is removed. Answers the
-    // paths removed. Main thread.
+    // unless it had already written everything or its outputs stand each on their own,
+    // what it wrote is removed. Answers the paths removed. Main thread.
     std::vector<std::filesystem::path> stopForQuit() override;
 
     // MessageDelegate, on the main thread.
@@ -104,6 +104,10 @@ protected:
     virtual const char* outputKey() const = 0;
     // Where the prepared job writes (files and folders, what is below them included).
     virtual std::vector<std::filesystem::path> outputLocations() const = 0;
+    // Whether each file the job finished is of use without the rest (the objects of an
+    // extraction), so that a quit keeps them as a cancel does; a job whose outputs make
+    // one whole (a document and its class files) has them removed.
+    virtual bool keepsFinishedFiles() const { return false; }
 
     // Sets the result code, logs the plain line and throws the named failure.
     [[noreturn]] void fail(int code, const std::string& plainLine, const std::string& name, const std::string& reason);
