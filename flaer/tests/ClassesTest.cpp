@@ -177,8 +177,6 @@ TEST(ClassesTest, AChosenVersionIsRaisedForClassesOnlyWhenTheUserAgrees)
 
 namespace {
 
-// The user may go on with the class files when the document could not be saved, but
-// the conversion is still a failure, and nothing is left under the document's name.
 // Converting a movie without classes over the document of one with classes leaves
 // no project or class files of the old one behind.
 TEST(ClassesTest, ADocumentWithoutClassesReplacesTheProjectOfOneWithClasses)
