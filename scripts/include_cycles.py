@@ -64,7 +64,7 @@ ROOMS = {
     "converter/console": (("converter/console",), "converter/console", ("converter",)),
     "converter/window": (("converter/window",), "converter/window", ("converter/gui",)),
     "launcher": (("launcher/source",), "launcher/source", ("platform",)),
-    "tools": (("tools/swftool",), "tools/swftool", ("flaer", "as2")),
+    "tools": (("tools/swftool",), "tools/swftool", ("appbase", "as2")),
 }
 HEADER_ROOMS = ("as",)
 # The rooms whose source folder the build also offers under the room's name (the root

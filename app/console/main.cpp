@@ -104,7 +104,8 @@ const char* const kExtractHelp =
     "be written are warnings on standard error, and the extraction goes on; a movie of\n"
     "which no object could be written failed. Progress goes to the terminal (or,\n"
     "without one, \"progress: N%\" lines among the log). Ctrl-C cancels at the next\n"
-    "object; what was written stays, nothing half-written.\n"
+    "object, and SIGTERM or SIGHUP quit there; what was written stays, nothing\n"
+    "half-written.\n"
     "Exit status: 0 all movies extracted (warnings or not), 1 a movie failed, 2 a usage\n"
     "error, 130 cancelled.\n";
 

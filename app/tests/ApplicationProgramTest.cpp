@@ -242,15 +242,27 @@ TEST(ApplicationProgram, ASystemWithoutAHomeForTheSettingsIsRefused)
     EXPECT_EQ(RunCommand({"env", "-u", "HOME", kQuenby, "--help"}).status, 0);
 }
 
+namespace {
+
+// large.swf of 60,000 frames in `home`, long enough to work on that a signal finds the
+// job running; the settings' folder is made too.
+bool MakeLargeMovie(const TempDir& home)
+{
+    const auto made = RunCommand({std::string(QUENBY_BINARY_DIR) + "/app/quenby_samples", "--large", "60000",
+                                  home.Path().string()});
+    EXPECT_EQ(made.status, 0) << made.err;
+    fs::create_directories(Store(home));
+    return made.status == 0;
+}
+
+} // namespace
+
 // SIGTERM during a conversion quits the application: the job is stopped and waited for,
 // what it wrote in part is removed, and the state is stored as on any quit.
 TEST(ApplicationProgram, TerminatingDuringAJobQuitsCleanly)
 {
     TempDir home;
-    const auto made = RunCommand({std::string(QUENBY_BINARY_DIR) + "/app/quenby_samples", "--large", "60000",
-                                  home.Path().string()});
-    ASSERT_EQ(made.status, 0) << made.err;
-    fs::create_directories(Store(home));
+    ASSERT_TRUE(MakeLargeMovie(home));
     fs::create_directories(home / "out");
     const std::string script =
         "HOME=\"$1/home\" XDG_CONFIG_HOME=\"$1/config\" XDG_DATA_HOME=\"$1/data\" XDG_STATE_HOME=\"$1/state\" "
@@ -264,4 +276,44 @@ TEST(ApplicationProgram, TerminatingDuringAJobQuitsCleanly)
     EXPECT_TRUE(Has(log, "SWF to FLA conversion cancelled by user.")) << log;
     EXPECT_TRUE(fs::is_empty(home / "out")) << log;
     EXPECT_TRUE(fs::exists(home / "config/quenby/Quenby.plist"));
+}
+
+// SIGTERM or SIGHUP during an extraction quit as Ctrl-C cancels: every object file
+// finished stays, whole, and only the one being written goes.
+TEST(ApplicationProgram, TerminatingDuringAnExtractionKeepsTheFinishedFiles)
+{
+    TempDir home;
+    ASSERT_TRUE(MakeLargeMovie(home));
+    for (const auto& [signal, status] : {std::pair{"TERM", 143}, std::pair{"HUP", 129}}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(home / "out");
+        // Waits for the twentieth object written, then sends the signal.
+        const std::string script =
+            std::string("HOME=\"$1/home\" XDG_CONFIG_HOME=\"$1/config\" XDG_DATA_HOME=\"$1/data\" ") +
+            "XDG_STATE_HOME=\"$1/state\" \"$0\" extract \"$1/large.swf\" --frames swf -o \"$1/out\" >\"$1/log\" 2>&1 & "
+            "pid=$!\n"
+            "i=0; while [ \"$(grep -c 'Extracting Frames/' \"$1/log\")\" -lt 20 ] && [ $i -lt 1200 ]; do sleep 0.1; "
+            "i=$((i+1)); done\n"
+            "kill -" + signal + " $pid; wait $pid; echo \"exit=$?\"\n";
+        const auto r = RunCommand({"/bin/sh", "-c", script, kQuenby, home.Path().string()});
+        const auto logBytes = testing_support::ReadBytes(home / "log");
+        const std::string log(logBytes.begin(), logBytes.end());
+        EXPECT_EQ(r.out, "exit=" + std::to_string(status) + "\n") << log;
+        EXPECT_FALSE(Has(log, "removed the partial output")) << log;
+        std::size_t kept = 0;
+        for (const auto& entry : fs::directory_iterator(home / "out/Frames")) {
+            // Whole: a movie, which uncompressed states the file's own length.
+            const auto bytes = testing_support::ReadBytes(entry.path());
+            ASSERT_GE(bytes.size(), 8u) << entry.path();
+            const std::string signature(bytes.begin(), bytes.begin() + 3);
+            EXPECT_TRUE(signature == "FWS" || signature == "CWS") << entry.path();
+            if (signature == "FWS")
+                EXPECT_EQ(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | static_cast<std::size_t>(bytes[7]) << 24,
+                          bytes.size())
+                    << entry.path();
+            ++kept;
+        }
+        EXPECT_GE(kept, 20u) << log;
+        EXPECT_TRUE(testing_support::TemporaryFilesBelow(home / "out").empty()) << log;
+    }
 }

@@ -252,7 +252,7 @@ TEST(Application, QuittingStoresTheWindowStateForTheNextRun)
     EXPECT_FALSE(b.controller->panel()->isShrinked());
 }
 
-TEST(Application, QuittingDuringAJobAsksThenStopsTheJobAndKeepsWhatItWroteWhole)
+TEST(Application, QuittingDuringAJobAsksThenStopsTheJobAndRemovesWhatItWrote)
 {
     SlowEngine engine;
     Application a(engine.Engine());
@@ -278,16 +278,16 @@ TEST(Application, QuittingDuringAJobAsksThenStopsTheJobAndKeepsWhatItWroteWhole)
         EXPECT_EQ(question.title, "A job is still running.");
         EXPECT_EQ(question.buttons, (std::vector<std::string>{"No", "Yes"}));
     }
-    // What the job wrote whole stays; it had not begun the document.
-    EXPECT_TRUE(fs::exists(out / "movie_conv_as/A.as"));
-    EXPECT_TRUE(fs::exists(out / "movie_conv.flp"));
+    // A conversion stopped before its document: what it wrote is of no use and goes;
+    // what was there before the job stays.
+    EXPECT_FALSE(fs::exists(out / "movie_conv_as/A.as"));
+    EXPECT_FALSE(fs::exists(out / "movie_conv.flp"));
     EXPECT_FALSE(fs::exists(out / "movie_conv.fla"));
     EXPECT_TRUE(fs::exists(out / "movie_conv_as/Old.as"));
-    EXPECT_TRUE(app.removedOnQuit().empty());
+    EXPECT_EQ(std::set<fs::path>(app.removedOnQuit().begin(), app.removedOnQuit().end()),
+              (std::set<fs::path>{out / "movie_conv_as/A.as", out / "movie_conv.flp"}));
     const auto plain = app.panel()->logData();
-    ASSERT_GE(plain.size(), 2u);
-    EXPECT_EQ(plain[plain.size() - 2], "SWF to FLA conversion cancelled by user.");
-    EXPECT_EQ(plain.back(), "Quitting: 2 files written whole are kept.");
+    EXPECT_EQ(plain.back(), "SWF to FLA conversion cancelled by user.");
     app.applicationWillTerminate();
 }
 
@@ -303,10 +303,9 @@ TEST(Application, QuittingWithoutAskingOrAfterTheJobEnded)
         a.services.alerts.requests.clear();
         EXPECT_TRUE(app.applicationShouldTerminate(false));
         EXPECT_TRUE(a.services.alerts.requests.empty());
-        // The class folder the job made holds a whole file: both stay.
-        EXPECT_TRUE(fs::exists(out / "movie_conv_as/A.as"));
-        EXPECT_TRUE(fs::exists(out / "movie_conv.flp"));
-        EXPECT_FALSE(fs::exists(out / "movie_conv.fla"));
+        // The job made the class folder: it goes too, the output folder stays.
+        EXPECT_FALSE(fs::exists(out / "movie_conv_as"));
+        EXPECT_TRUE(fs::is_empty(out));
     }
     {
         SlowEngine engine;

@@ -178,9 +178,10 @@ TEST(JobOutcome, FailuresSayWhyAndSuccessLinesSayWhatHappened)
                          "error: Cannot create folder \"" + (sealed / "sub").string() + "\": Operation not permitted.",
                          ""});
         const std::string texts = CorpusPath("ruffle-avm1/click_block/test.swf").string();
+        // The group is left out with a warning; with no other group the movie failed.
         cases.push_back({"group folder refused", {"extract", "--texts", "txt", "-o", sealed.string(), texts}, 1,
-                         "error: Cannot create folder \"" + (sealed / "Texts").string()
-                             + "\": Operation not permitted.",
+                         "warning: Cannot create folder \"" + (sealed / "Texts").string()
+                             + "\": Operation not permitted. Nothing is written into it; the extraction goes on.",
                          ""});
         cases.push_back({"every file refused", {"extract", "--images", "png", "-o", sealed.string(), images}, 1,
                          "Images/Image 1 was not written: the file cannot be written: Operation not permitted.", ""});

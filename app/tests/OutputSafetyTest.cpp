@@ -110,15 +110,24 @@ TEST(OutputSafety, ConversionFollowsNoLinkOutOfTheClassFolder)
     EXPECT_EQ(Text(scene.victim / "thesis.txt"), "years of work");
     EXPECT_TRUE(fs::is_symlink(scene.work / "movie_conv_as/Gone.as"));
 
-    // A class folder that is itself a link gets no class files: the project fails.
+    // A class folder that is itself a link gets no class files. Going on keeps the
+    // document without them; stopping fails the job and leaves nothing it wrote.
     fs::remove_all(scene.work / "movie_conv_as");
     fs::create_directory_symlink("../victim", scene.work / "movie_conv_as");
-    r = scene.Quenby({"convert", movie, "--yes"});
-    EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_TRUE(Has(r.err, "movie_conv_as\" is a symbolic link, which is not followed")) << r.err;
-    EXPECT_TRUE(Has(r.err, "An error has occured while saving FLP or AS file(s).")) << r.err;
-    EXPECT_EQ(scene.Outside(), before);
-    EXPECT_TRUE(TemporaryFilesBelow(scene.dir.Path()).empty());
+    for (const char* answer : {"--yes", "--no"}) {
+        SCOPED_TRACE(answer);
+        const bool goOn = std::string(answer) == "--yes";
+        r = scene.Quenby({"convert", movie, answer});
+        EXPECT_EQ(r.status, goOn ? 0 : 1) << r.out << r.err;
+        EXPECT_TRUE(Has(r.err, "movie_conv_as\" is a symbolic link, which is not followed")) << r.err;
+        EXPECT_TRUE(Has(r.err, "An error has occured while saving FLP or AS file(s).")) << r.err;
+        EXPECT_EQ(Has(r.err, "warning: The document was saved without \"" + (scene.work / "movie_conv_as/Base.as").string()),
+                  goOn)
+            << r.err;
+        EXPECT_EQ(fs::exists(scene.work / "movie_conv.fla"), goOn);
+        EXPECT_EQ(scene.Outside(), before);
+        EXPECT_TRUE(TemporaryFilesBelow(scene.dir.Path()).empty());
+    }
 }
 
 // The kinds' folders of an extraction that are links are not followed either, by any
@@ -371,11 +380,15 @@ TEST(OutputSafety, AFullDiskFailsTheJobOnce)
         const char* command;
         const char* notWritten;
         std::size_t named;
-        const char* failed;
+        const char* last;
+        int status;
     } cases[] = {
-        {"\"$2\" extract \"$3\" --scripts as -o \"$1/out\"", "was not written", 0, "Could not extract the objects of"},
-        // The document fits; of its class files only the first is tried, then the project.
-        {"\"$2\" convert \"$3\" --yes -o \"$1/movie.fla\"", "Cannot create", 2, "Could not make an FLA document"},
+        {"\"$2\" extract \"$3\" --scripts as -o \"$1/out\"", "was not written", 0, "Could not extract the objects of",
+         1},
+        // The document fits; of its class files only the first is tried, then the
+        // project. Stopping there removes the document too; going on keeps it.
+        {"\"$2\" convert \"$3\" --no -o \"$1/movie.fla\"", "Cannot create", 2, "Could not make an FLA document", 1},
+        {"\"$2\" convert \"$3\" --yes -o \"$1/movie.fla\"", "Cannot create", 2, "The document was saved without \"", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -383,10 +396,11 @@ TEST(OutputSafety, AFullDiskFailsTheJobOnce)
         const auto r = RunCommand({"unshare", "-rm", "sh", "-c",
                                    "mount -t tmpfs -o size=12k tmpfs \"$1\" || exit 99\n" + std::string(c.command) +
                                        "; echo \"status=$?\"\n"
-                                       "find \"$1\" -name '.*.??????'\n",
+                                       "find \"$1\" -name '.*.??????'\n"
+                                       "find \"$1\" -name movie.fla\n",
                                    "sh", (scene.dir / "disk").string(), kQuenby, movie});
         ASSERT_NE(r.status, 99) << "a tmpfs could not be mounted in a user namespace: " << r.err;
-        EXPECT_TRUE(Has(r.out, "status=1\n")) << r.out << r.err;
+        EXPECT_TRUE(Has(r.out, "status=" + std::to_string(c.status) + "\n")) << r.out << r.err;
         const auto full = r.err.find("The disk is full: ");
         EXPECT_NE(full, std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("The disk is full: ", full + 1), std::string::npos) << r.err;
@@ -394,10 +408,14 @@ TEST(OutputSafety, AFullDiskFailsTheJobOnce)
         for (auto at = r.err.find(c.notWritten); at != std::string::npos; at = r.err.find(c.notWritten, at + 1))
             ++named;
         EXPECT_EQ(named, c.named) << r.err;
-        EXPECT_TRUE(Has(r.err, c.failed)) << r.err;
+        EXPECT_TRUE(Has(r.err, c.last)) << r.err;
         // A full disk is no fault of the program's: nothing to send to the developers.
         EXPECT_FALSE(Has(r.err, "please send")) << r.err;
-        // What `find` listed after "status=": the files still being written.
-        EXPECT_EQ(r.out.substr(r.out.find("status=") + 9), "") << r.out;
+        // What `find` listed after "status=": the files still being written, and the
+        // document of a job that ended well.
+        EXPECT_EQ(r.out.substr(r.out.find("status=") + 9),
+                  c.status == 0 ? (scene.dir / "disk/movie.fla").string() + "
+" : "")
+            << r.out;
     }
 }

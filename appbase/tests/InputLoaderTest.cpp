@@ -125,3 +125,28 @@ TEST(InputLoader, AcceptanceAndOutputNaming)
     EXPECT_EQ(ProposeOutputs("/Movies/Intro").outputFile, "/Movies/Intro_conv.fla");
     EXPECT_EQ(ProposeOutputs("/Movies/Intro").outputFolder, "/Movies/Intro");
 }
+
+// A movie whose name fills a folder entry gets outputs that fit one, cut at a
+// character, with room for a number; shorter names keep every byte.
+TEST(InputLoader, ALongMovieNameGivesOutputsThatFitAFolderEntry)
+{
+    struct Case {
+        std::string stem;
+        std::string document;   // the document's name without "_conv.fla"
+        std::string folder;
+    } cases[] = {
+        {std::string(247, 'x'), std::string(240, 'x'), std::string(247, 'x')},
+        {std::string(251, 'x'), std::string(240, 'x'), std::string(249, 'x')},
+        {std::string(240, 'x'), std::string(240, 'x'), std::string(240, 'x')},
+        // Two-byte characters: the cut never splits one.
+        {"\xC3\xA9" + std::string(239, 'x'), "\xC3\xA9" + std::string(238, 'x'), "\xC3\xA9" + std::string(239, 'x')},
+        {std::string(239, 'x') + "\xC3\xA9\xC3\xA9", std::string(239, 'x'), std::string(239, 'x') + "\xC3\xA9\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem.size());
+        const ProposedOutputs outputs = ProposeOutputs("/Movies/" + c.stem + ".swf");
+        EXPECT_EQ(outputs.outputFile, "/Movies/" + c.document + "_conv.fla");
+        EXPECT_EQ(outputs.outputFolder, "/Movies/" + c.folder);
+        EXPECT_LE(std::filesystem::path(outputs.outputFile).filename().string().size() + 6, 255u);
+    }
+}

@@ -111,7 +111,9 @@ TEST(ConverterMessages, AnErrorAsksWhetherToGoOn)
     EXPECT_EQ(window.Lines(), (std::vector<std::string>{"Font #1 not found", "Font #2 not found"}));
 }
 
-TEST(ConverterMessages, ProgressIsShownAsSent)
+// Shown as sent, short of the full bar: the engine's 100 comes before the saving,
+// which may still fail.
+TEST(ConverterMessages, ProgressIsShownAsSentShortOfTheFullBar)
 {
     TavroServices s;
     const auto services = s.Services();
@@ -122,5 +124,5 @@ TEST(ConverterMessages, ProgressIsShownAsSent)
     for (const char percent : {0, 37, 100, -3})
         messages.SetPercentDone(percent);
     s.main.RunUntil([&] { return window.progress.size() == 4; });
-    EXPECT_EQ(window.progress, (std::vector<double>{0, 37, 100, -3}));
+    EXPECT_EQ(window.progress, (std::vector<double>{0, 37, 99, -3}));
 }

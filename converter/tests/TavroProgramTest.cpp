@@ -270,3 +270,31 @@ TEST(TavroProgram, ColourOptionsNeverChangeTheDocument)
     unsetenv("SOURCE_DATE_EPOCH");
     EXPECT_EQ(testing_support::ReadBytes(dir / "a.fla"), testing_support::ReadBytes(dir / "b.fla"));
 }
+
+// A document that cannot be saved fails the run in both programs: nothing is asked
+// (going on could not save it), the bar never shows full, and nothing is left behind.
+TEST(TavroProgram, ADocumentThatCannotBeSavedFailsWithoutAQuestion)
+{
+    TempDir dir;
+    const std::string classes = testing_support::CorpusPath("ruffle-avm1/as2_super_and_this_v6/test.swf").string();
+    for (const std::string& program : {kTavro, kQuenby}) {
+        for (const std::string& movie : {kMovie, classes}) {
+            SCOPED_TRACE(program + " " + movie);
+            const fs::path out = dir / "out";
+            fs::remove_all(out);
+            fs::create_directories(out);
+            // One byte longer than a folder entry may be.
+            const std::string name = std::string(252, 'n') + ".fla";
+            std::vector<std::string> args = {movie, "-o", (out / name).string()};
+            if (program == kQuenby)
+                args.insert(args.begin(), "convert");
+            const auto r = Program(dir.Path(), program, args);
+            EXPECT_EQ(r.status, 1) << r.out << r.err;
+            EXPECT_TRUE(Has(r.err, "Cannot create \"" + name + "\" file.")) << r.err;
+            EXPECT_TRUE(Has(r.err, "File name too long")) << r.err;
+            EXPECT_FALSE(Has(r.out + r.err, "Do you want to continue")) << r.out << r.err;
+            EXPECT_FALSE(Has(r.out, "progress: 100%")) << r.out;
+            EXPECT_TRUE(fs::is_empty(out));
+        }
+    }
+}

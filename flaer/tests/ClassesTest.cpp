@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using flaer_testing::CRecordingInterface;
 using flaer_testing::MovieBuilder;
 using testing_support::TempDir;
@@ -175,8 +177,6 @@ TEST(ClassesTest, AChosenVersionIsRaisedForClassesOnlyWhenTheUserAgrees)
 
 namespace {
 
-// The user may go on with the class files when the document could not be saved, but
-// the conversion is still a failure, and nothing is left under the document's name.
 // Converting a movie without classes over the document of one with classes leaves
 // no project or class files of the old one behind.
 TEST(ClassesTest, ADocumentWithoutClassesReplacesTheProjectOfOneWithClasses)
@@ -195,36 +195,70 @@ TEST(ClassesTest, ADocumentWithoutClassesReplacesTheProjectOfOneWithClasses)
     EXPECT_TRUE(messages.Texts("warning").empty()) << messages.All();
 }
 
-TEST(ClassesTest, ADocumentThatWasNotSavedFailsTheConversionEvenWhenTheUserGoesOn)
+TEST(ClassesTest, ADocumentThatWasNotSavedFailsTheConversionWithoutAQuestion)
+{
+    const auto movie = ClassMovie().Read();
+    TempDir dir;
+    std::filesystem::create_directory(dir / "movie.fla");   // in the way of the document
+    CRecordingInterface messages;
+    EXPECT_FALSE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", Tavro::Tuning(), &messages));
+    // Going on could not give the document: nothing is asked.
+    EXPECT_TRUE(messages.Texts("error").empty()) << messages.All();
+    EXPECT_EQ(messages.Texts("critical"), std::vector<std::string>{"Cannot create \"movie.fla\" file."});
+    // The headline first, then why.
+    const auto error = std::find_if(messages.m_Lines.begin(), messages.m_Lines.end(),
+                                    [](const auto& line) { return line.kind == "critical"; });
+    ASSERT_NE(error, messages.m_Lines.end());
+    ASSERT_NE(error + 1, messages.m_Lines.end()) << messages.All();
+    EXPECT_EQ((error + 1)->kind, "warning");
+    EXPECT_EQ((error + 1)->text, "The file \"" + (dir / "movie.fla").string() + "\" could not be written: Is a directory.");
+    const auto said = messages.Texts("message");
+    EXPECT_EQ(std::count(said.begin(), said.end(), "File conversion finished."), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "movie.fla"));
+    // Neither the project nor a class file, nor a temporary file of the document.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"movie.fla"});
+}
+
+// The document is saved but its class files are not: the answer to "An error has
+// occured while saving FLP or AS file(s)." is the job's. Going on ends it well with
+// the document and a warning naming what was not written; stopping fails it and
+// removes everything the conversion wrote.
+TEST(ClassesTest, TheAnswerToAFailedClassFileDecidesTheJob)
 {
     const auto movie = ClassMovie().Read();
     for (const int answer : {0, 1}) {
         SCOPED_TRACE(answer);
         TempDir dir;
-        std::filesystem::create_directory(dir / "movie.fla");   // in the way of the document
+        // A file where the package folder "com" goes: the class cannot be written.
+        std::filesystem::create_directory(dir / "movie_as");
+        std::ofstream(dir / "movie_as/com") << "in the way";
         CRecordingInterface messages;
         messages.m_ErrorAnswer = answer;
-        EXPECT_FALSE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", Tavro::Tuning(), &messages));
-        EXPECT_EQ(messages.Texts("error"), std::vector<std::string>{"Cannot create \"movie.fla\" file."});
-        // The headline first, then why.
-        const auto error = std::find_if(messages.m_Lines.begin(), messages.m_Lines.end(),
-                                        [](const auto& line) { return line.kind == "error"; });
-        ASSERT_NE(error, messages.m_Lines.end());
-        ASSERT_NE(error + 1, messages.m_Lines.end()) << messages.All();
-        EXPECT_EQ((error + 1)->kind, "warning");
-        EXPECT_EQ((error + 1)->text, "The file \"" + (dir / "movie.fla").string() + "\" could not be written: Is a directory.");
+        EXPECT_EQ(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", Tavro::Tuning(), &messages),
+                  answer == 1)
+            << messages.All();
+        EXPECT_EQ(messages.Texts("error"), std::vector<std::string>{"An error has occured while saving FLP or AS file(s)."});
         const auto said = messages.Texts("message");
-        EXPECT_EQ(std::count(said.begin(), said.end(), "File conversion finished."), 0);
-        EXPECT_TRUE(std::filesystem::is_empty(dir / "movie.fla"));
-        EXPECT_EQ(std::filesystem::exists(dir / "movie_as/com/site/Menu.as"), answer == 1);
-        // No temporary file of the document stays behind.
+        EXPECT_EQ(std::count(said.begin(), said.end(), "File conversion finished."), answer);
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-            names.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
+            names.push_back(std::filesystem::relative(entry.path(), dir.Path()).string());
         std::sort(names.begin(), names.end());
-        const std::vector<std::string> expected =
-            answer == 1 ? std::vector<std::string>{"movie.fla", "movie.flp", "movie_as"} : std::vector<std::string>{"movie.fla"};
-        EXPECT_EQ(names, expected);
+        const auto warnings = messages.Texts("warning");
+        if (answer == 1) {
+            EXPECT_EQ(names, (std::vector<std::string>{"movie.fla", "movie.flp", "movie_as", "movie_as/Derived.as",
+                                                       "movie_as/IShape.as", "movie_as/com"}));
+            ASSERT_FALSE(warnings.empty());
+            EXPECT_EQ(warnings.back(),
+                      "The document was saved without \"" + (dir / "movie_as/com/site/Menu.as").string() + "\".");
+        } else {
+            // What was there before stays; what the conversion wrote, the classes
+            // outside the package among it, is gone.
+            EXPECT_EQ(names, (std::vector<std::string>{"movie_as", "movie_as/com"}));
+        }
     }
 }
 

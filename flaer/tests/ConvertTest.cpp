@@ -219,13 +219,16 @@ TEST(ConvertTest, FailuresAreReportedAndLeaveNoDocument)
         EXPECT_TRUE(messages.Texts("message").empty());
         EXPECT_TRUE(Files(dir.Path()).empty());
     }
+    // A document that cannot be saved ends the job: nothing is asked, since going on
+    // could not make it a success.
     for (const int answer : {0, 1}) {
         TempDir dir;
         CRecordingInterface messages;
         messages.m_ErrorAnswer = answer;
         const fs::path missing = dir / "missing";
         EXPECT_FALSE(ConvertSwfToFla(movie->swf.get(), missing.c_str(), "movie.fla", Tavro::Tuning(), &messages));
-        EXPECT_EQ(messages.Texts("error"), std::vector<std::string>{"Cannot create \"movie.fla\" file."});
+        EXPECT_TRUE(messages.Texts("error").empty()) << messages.All();
+        EXPECT_EQ(messages.Texts("critical"), std::vector<std::string>{"Cannot create \"movie.fla\" file."});
         const auto said = messages.Texts("message");
         EXPECT_EQ(std::count(said.begin(), said.end(), "File conversion finished."), 0);
         EXPECT_TRUE(Files(dir.Path()).empty());

@@ -184,6 +184,19 @@ TEST(Launcher, NamesTheApplicationInTheRefusal)
     }
 }
 
+// A shell's "VAR=" clears a setting: the launcher starts the program as without it.
+TEST(Launcher, AnEmptySystemSettingCountsAsUnset)
+{
+    TempDir dir;
+    const fs::path contents = MakeBundle(dir.Path(), Info("Tool", "10.4"));
+    const fs::path exe = InstallLauncher(contents, "Tool");
+    setenv("PRINT_ARGS_STATUS", "7", 1);
+    const auto run = RunWithSystem("", {exe.string(), "movie.swf"});
+    unsetenv("PRINT_ARGS_STATUS");
+    EXPECT_EQ(run.status, 7) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
 TEST(Launcher, StartsTheRealExecutableWithEveryArgument)
 {
     TempDir dir;
@@ -218,7 +231,6 @@ TEST(Launcher, RefusesOnAnOlderSystem)
          {"Tavro requires Mac OS X 10.3.9 or later", "Please use Software Update to upgrade to Mac OS X 10.3.9",
           "answered: Open Software Update", "Software Update is not available on this system"}},
         {"10.2.8", {"Tavro requires Mac OS X 10.3.9 or later", "Please install Mac OS X 10.3.9 or later."}},
-        {"", {"Tavro requires Mac OS X 10.3.9 or later", "Please install Mac OS X 10.3.9 or later."}},
     };
     for (const Case& c : cases) {
         const auto run = RunWithSystem(c.system, {exe.string(), "movie.swf"});

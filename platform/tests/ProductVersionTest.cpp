@@ -33,12 +33,13 @@ TEST(ProductVersion, TheSettingComesFirst)
 {
     setenv("QUENBY_SYSTEM_VERSION", "10.2.8", 1);
     EXPECT_EQ(platform::ProductVersion(), "10.2.8");
-    setenv("QUENBY_SYSTEM_VERSION", "", 1);
-    EXPECT_EQ(platform::ProductVersion(), "");
-    unsetenv("QUENBY_SYSTEM_VERSION");
     std::error_code ec;
     const std::string expected = std::filesystem::exists(platform::kSystemVersionFile, ec)
                                      ? platform::ReadProductVersion(platform::kSystemVersionFile)
                                      : platform::kPlatformSystemVersion;
+    // Set but empty is no setting at all.
+    setenv("QUENBY_SYSTEM_VERSION", "", 1);
+    EXPECT_EQ(platform::ProductVersion(), expected);
+    unsetenv("QUENBY_SYSTEM_VERSION");
     EXPECT_EQ(platform::ProductVersion(), expected);
 }

@@ -1,6 +1,9 @@
 #include "Input.h"
 
+#include "appbase/InputLoader.h"
+
 #include <cstdio>
+#include <filesystem>
 
 void PrintReports(const CCollectingSink& sink)
 {
@@ -10,7 +13,24 @@ void PrintReports(const CCollectingSink& sink)
 
 bool LoadInputMovie(const char* path, CSWF& swf, CCollectingSink& sink, bool showReports)
 {
-    switch (LoadMovie(swf, path, &sink)) {
+    // Read as the programs read their movies: a named pipe or a device is never
+    // opened, and a file far larger than its movie is read only as far as the movie's
+    // header says it goes.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        std::fprintf(stderr, "swftool: cannot read %s: %s\n", path,
+                     std::filesystem::exists(path, ec) ? "not a regular file" : "no such file");
+        return false;
+    }
+    std::string note;
+    const auto data = app::dataWithContentsOfSWF(path, &note);
+    if (!note.empty())
+        std::fprintf(stderr, "swftool: %s: %s\n", path, note.c_str());
+    if (!data) {
+        std::fprintf(stderr, "swftool: cannot read %s\n", path);
+        return false;
+    }
+    switch (LoadMovie(swf, data->data(), data->size(), &sink)) {
     case LoadResult::Loaded:
         return true;
     case LoadResult::Unreadable:

@@ -199,18 +199,27 @@ TEST(Extraction, AFolderThatCannotBeMadeIsNamedWithItsReason)
         std::filesystem::path folder;
         ~Unseal() { testing_support::RunCommand({"chattr", "-i", folder.string()}); }
     } unseal{sealed};
+    std::filesystem::create_symlink("nowhere", dir.Path() / "dangling");
     struct Case {
         std::filesystem::path output;
-        std::string warning; // the one warning: the folder, then the system's reason
+        std::string warning; // the folder, then the system's reason
+        bool group;          // the group's folder, not the output folder itself
     } cases[] = {
         // A parent of the output folder is a file.
         {dir.Path() / "file/sub",
-         "Cannot create folder \"" + (dir.Path() / "file/sub/Images").string() + "\": Not a directory."},
+         "Cannot create folder \"" + (dir.Path() / "file/sub/Images").string() + "\": Not a directory.", false},
+        // The output folder is a link that leads nowhere.
+        {dir.Path() / "dangling",
+         "Cannot create folder \"" + (dir.Path() / "dangling").string() +
+             "\": it is a symbolic link to \"nowhere\", which does not exist.",
+         false},
         // The group's folder is taken by a file.
-        {dir.Path(), "Cannot create folder \"" + (dir.Path() / "Images").string() + "\": \""
-                         + (dir.Path() / "Images").string() + "\" is not a folder."},
+        {dir.Path(),
+         "Cannot create folder \"" + (dir.Path() / "Images").string() + "\": \"" + (dir.Path() / "Images").string() +
+             "\" is not a folder.",
+         true},
         // The output folder refuses the group's folder: the reason is said once.
-        {sealed, "Cannot create folder \"" + (sealed / "Images").string() + "\": Operation not permitted."},
+        {sealed, "Cannot create folder \"" + (sealed / "Images").string() + "\": Operation not permitted.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output.string());
@@ -220,8 +229,52 @@ TEST(Extraction, AFolderThatCannotBeMadeIsNamedWithItsReason)
         }
         RecordingInterface log;
         EXPECT_FALSE(Extract(bytes, Codes({{resource_kind::images, 2}}), c.output, log));
-        EXPECT_EQ(log.warnings, std::vector<std::string>{c.warning});
-        EXPECT_EQ(std::count(log.percents.begin(), log.percents.end(), 100), 0);
+        // The output folder itself ends the job at once; a group's folder leaves that
+        // group out, and with no other group nothing at all was written.
+        const std::vector<std::string> expected =
+            c.group ? std::vector<std::string>{c.warning + " Nothing is written into it; the extraction goes on.",
+                                               "1 of 1 resources were not written.",
+                                               "No object could be written into " + c.output.string() + "."}
+                    : std::vector<std::string>{c.warning};
+        EXPECT_EQ(log.warnings, expected);
+        if (!c.group)
+            EXPECT_EQ(std::count(log.percents.begin(), log.percents.end(), 100), 0);
+    }
+}
+
+// One group's folder refused (a link planted in its place) leaves that group out,
+// said once with the reason, and every other group is still written; nothing goes
+// through the link.
+TEST(Extraction, AGroupWhoseFolderIsRefusedIsLeftOutAndTheOthersAreWritten)
+{
+    const Bytes bytes = movie({lossless(1, 1, 5, 2, 2, kPixels), lossless(1, 2, 5, 2, 2, kPixels), shape3(3),
+                               define_sprite(4, {show_frame()}), edit_text(9, "nine"), show_frame()});
+    const auto codes = Codes({{resource_kind::images, 2},
+                              {resource_kind::shapes, 0},
+                              {resource_kind::sprites, 0},
+                              {resource_kind::texts, 2}});
+    const std::vector<std::string> all = {"Images/Image 1.png", "Images/Image 2.png", "Shapes/Shape 3.swf",
+                                          "Sprites/Sprite 4.swf", "Texts/Dynamic text 9.txt"};
+    struct Case {
+        std::string folder;
+        std::size_t notWritten;
+    } cases[] = {{"Images", 2}, {"Shapes", 1}, {"Sprites", 1}, {"Texts", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TempDir dir, elsewhere;
+        std::filesystem::create_directory_symlink(elsewhere.Path(), dir / c.folder);
+        RecordingInterface log;
+        EXPECT_TRUE(Extract(bytes, codes, dir.Path(), log));
+        std::vector<std::string> expected;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(expected),
+                     [&](const std::string& file) { return !file.starts_with(c.folder + "/"); });
+        EXPECT_EQ(FilesBelow(dir.Path()), expected);
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
+        ASSERT_EQ(log.warnings.size(), 2u) << testing::PrintToString(log.warnings);
+        const std::string refused = "Cannot create folder \"" + (dir / c.folder).string() + "\": ";
+        EXPECT_TRUE(log.warnings[0].starts_with(refused)) << log.warnings[0];
+        EXPECT_TRUE(log.warnings[0].ends_with(". Nothing is written into it; the extraction goes on.")) << log.warnings[0];
+        EXPECT_EQ(log.warnings[1], std::to_string(c.notWritten) + " of 5 resources were not written.");
     }
 }
 

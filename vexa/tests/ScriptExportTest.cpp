@@ -194,6 +194,28 @@ TEST(ScriptExport, ClassesGoUnderTheirPackageFolders)
     }
 }
 
+// A link planted at the classes' folder leaves the classes out, said once, and the
+// scripts are still written.
+TEST(ScriptExport, ARefusedClassesFolderLeavesOnlyTheClassesOut)
+{
+    const Bytes bytes = movie({
+        define_sprite(1, {show_frame()}), define_sprite(2, {show_frame()}),
+        export_assets({{1, "__Packages.com.site.Menu"}, {2, "__Packages.com.Top"}}),
+        do_init(1, ClassScript({"com", "site", "Menu"}, "")), do_init(2, ClassScript({"com", "Top"}, "")), show_frame(),
+    });
+    TempDir dir, elsewhere;
+    std::filesystem::create_directories(dir / "Scripts");
+    std::filesystem::create_directory_symlink(elsewhere.Path(), dir / "Scripts/Classes");
+    RecordingInterface log;
+    EXPECT_EQ(Export(bytes, 0, dir.Path(), log),
+              (std::vector<std::string>{"Scripts/Sprite 1.as", "Scripts/Sprite 1/InitClip.as", "Scripts/Sprite 2.as",
+                                        "Scripts/Sprite 2/InitClip.as"}));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
+    ASSERT_EQ(log.warnings.size(), 1u) << testing::PrintToString(log.warnings);
+    EXPECT_TRUE(log.warnings[0].starts_with("Cannot create folder \"" + (dir / "Scripts/Classes").string() + "\": "))
+        << log.warnings[0];
+}
+
 // A clip that stays three frames with one handler gives that handler one file.
 TEST(ScriptExport, AClipsHandlerIsWrittenOnceHoweverLongTheClipStays)
 {

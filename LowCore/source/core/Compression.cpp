@@ -75,7 +75,17 @@ int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t src
         if (out.size == out.capacity) {
             const std::uint64_t produced = out.size - base;
             if (produced >= cap) {
-                status = kInflateOverCap;
+                // Full to the cap: over it only when the stream has more than its end.
+                std::uint8_t probe = 0;
+                z.next_out = &probe;
+                z.avail_out = 1;
+                status = inflate(&z, Z_NO_FLUSH);
+                if (z.avail_out == 1 && status == Z_STREAM_END)
+                    status = Z_OK;
+                else if (z.avail_out == 1 && status == Z_BUF_ERROR && z.avail_in == 0 && inLeft == 0)
+                    status = Z_DATA_ERROR;
+                else
+                    status = kInflateOverCap;
                 break;
             }
             const std::uint64_t grow = std::min<std::uint64_t>(cap - produced, std::max<std::uint64_t>(produced, 4096));
@@ -105,7 +115,12 @@ int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t src
     return status;
 }
 
-bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial, std::string* refusal)
+std::string OverCapReason(std::uint64_t cap)
+{
+    return "it inflates to more than " + std::to_string(cap >> 20) + " MiB, the most allowed";
+}
+
+bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial, std::string* refusal, bool* cut)
 {
     if (s == nullptr || n < 0 || s->IsView())
         return false;
@@ -120,15 +135,24 @@ bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial
     const std::uint8_t* data = s->GetData();
     if (!out.Append(data, position))
         return false;
-    const int status = my_uncompress(out, data + position, count, expected, Limits::kMaxInflated);
-    if (status == kInflateOverCap) {
+    if (cut) {
+        *cut = false;
+        // A length stated above the cap is refused before a byte is inflated.
+        if (expected > Limits::kMaxInflated) {
+            if (refusal)
+                *refusal = OverCapReason(Limits::kMaxInflated);
+            return false;
+        }
+    }
+    const int status = my_uncompress(out, data + position, count, expected, cut ? expected : Limits::kMaxInflated);
+    if (status == kInflateOverCap && cut) {
+        *cut = true;
+    } else if (status == kInflateOverCap) {
         // Not damage: data this large is refused, and the caller can say so.
         if (refusal)
-            *refusal = "it inflates to more than " + std::to_string(Limits::kMaxInflated >> 20) +
-                       " MiB, the most allowed";
+            *refusal = OverCapReason(Limits::kMaxInflated);
         return false;
-    }
-    if (status != Z_OK) {
+    } else if (status != Z_OK) {
         if (out.size == position || status == Z_MEM_ERROR || !allowPartial)
             return false;
         if (s->m_Sink)

@@ -11,8 +11,11 @@ class CSWFStream;
 // false, when only a clean inflation counts. The stream's position is left where the
 // inflated bytes start. Data that would inflate past the cap fails, with the reason in
 // `refusal` when given.
+// With `cut` given, `expected` is the length the data states for itself: a length
+// above the cap fails before anything is inflated, and inflating stops at that
+// length, `cut` telling whether more would have followed.
 bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial = true,
-                std::string* refusal = nullptr);
+                std::string* refusal = nullptr, bool* cut = nullptr);
 // Deflates in place, zlib level 9, the `n` bytes at the position.
 bool Compress(CSWFStream* s, long n);
 

@@ -57,12 +57,15 @@ bool CHeaderItem::ReadSWF(CSWFStream* s)
     SetVersion(version);
     if (!s->ReadU32(&m_FileLength))
         return false;
-    // The header's length is only a hint for the inflated size, and may be anything.
+    // The header's length is the movie's own claim, and may be anything: a compressed
+    // body is inflated no further than it, and one that claims more than may be
+    // inflated is refused before it costs anything.
     const unsigned long expected = m_FileLength > 8 ? m_FileLength - 8 : 0;
     const long rest = s->GetDataRest();
     if (m_Compressed) {
         std::string refusal;
-        if (!DeCompress(s, rest, expected, true, &refusal)) {
+        bool cut = false;
+        if (!DeCompress(s, rest, expected, true, &refusal, &cut)) {
             m_Compressed = false;
             // A body refused for its size says so; other failures are damage.
             if (refusal.empty())
@@ -71,11 +74,18 @@ bool CHeaderItem::ReadSWF(CSWFStream* s)
                 Report(kBadCompressed, 0, 3, "%s", refusal.c_str());
             return false;
         }
+        if (cut)
+            Report(kBadFileLength, static_cast<int>(m_FileLength), 3,
+                   "the body inflates to more than the header's length; the rest is left out");
     } else if (s->GetSize() != m_FileLength) {
         const unsigned long start = s->GetPosition();
-        if (DeCompress(s, rest, expected, false)) {
+        bool cut = false;
+        if (DeCompress(s, rest, expected, false, nullptr, &cut)) {
             m_Compressed = true;
             Report(kFoundCompressed, 0, 3);
+            if (cut)
+                Report(kBadFileLength, static_cast<int>(m_FileLength), 3,
+                       "the body inflates to more than the header's length; the rest is left out");
         } else {
             s->SetPosition(start);
         }

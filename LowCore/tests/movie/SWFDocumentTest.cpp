@@ -196,14 +196,50 @@ TEST(SWFDocumentHostile, ABodyThatInflatesBeyondTheCapIsRefused)
     }
     packed.resize(z.total_out);
     deflateEnd(&z);
-    Bytes movie = {'C', 'W', 'S', 6, 0xFF, 0xFF, 0xFF, 0x7F};
-    movie.insert(movie.end(), packed.begin(), packed.end());
-    ReadMovie read(movie);
-    EXPECT_FALSE(read.ok);
-    EXPECT_EQ(read.sink.Count(kBadCompressed), 1) << read.Reports();
-    // Refused for its size, which the reason names, not for damage.
-    EXPECT_EQ(DescribeReadFailure(read.sink),
-              "its compressed body is too large: it inflates to more than 256 MiB, the most allowed (code 0x8003)");
+    const auto withLength = [&](std::uint32_t length) {
+        Bytes movie = {'C', 'W', 'S', 6};
+        for (int shift = 0; shift < 32; shift += 8)
+            movie.push_back(static_cast<std::uint8_t>(length >> shift));
+        movie.insert(movie.end(), packed.begin(), packed.end());
+        return movie;
+    };
+    // The header's length above the cap: refused before anything is inflated, for
+    // its size, which the reason names, not for damage.
+    {
+        ReadMovie read(withLength(0x7FFFFFFF));
+        EXPECT_FALSE(read.ok);
+        EXPECT_EQ(read.sink.Count(kBadCompressed), 1) << read.Reports();
+        EXPECT_EQ(DescribeReadFailure(read.sink),
+                  "its compressed body is too large: it inflates to more than 256 MiB, the most allowed (code 0x8003)");
+    }
+    // A length within the cap: the body is inflated that far and no further, and the
+    // length is reported as not matching what follows.
+    for (const std::uint32_t length : {1000u, 1u << 20}) {
+        SCOPED_TRACE(length);
+        CSWFStream stream;
+        const Bytes movie = withLength(length);
+        stream.WriteBuf(movie.data(), static_cast<unsigned long>(movie.size()));
+        stream.SetPosition(8);
+        bool cut = false;
+        ASSERT_TRUE(DeCompress(&stream, static_cast<long>(movie.size() - 8), length - 8, true, nullptr, &cut));
+        EXPECT_TRUE(cut);
+        EXPECT_EQ(stream.GetSize(), length);
+        ReadMovie read(movie);
+        EXPECT_EQ(read.sink.Count(kBadFileLength), 1) << read.Reports();
+        EXPECT_EQ(read.sink.Count(kBadCompressed), 0) << read.Reports();
+    }
+    // A body that ends right at its stated length is whole, not cut.
+    {
+        const Bytes plain = {'F', 'W', 'S', 6, 17, 0, 0, 0, 0x00, 0x00, 0x0C, 0x01, 0x00, 0x40, 0x00, 0x00, 0x00};
+        const Bytes movie = Compressed(plain);
+        CSWFStream stream;
+        stream.WriteBuf(movie.data(), static_cast<unsigned long>(movie.size()));
+        stream.SetPosition(8);
+        bool cut = true;
+        ASSERT_TRUE(DeCompress(&stream, static_cast<long>(movie.size() - 8), 9, true, nullptr, &cut));
+        EXPECT_FALSE(cut);
+        EXPECT_EQ(stream.GetSize(), 17u);
+    }
 }
 
 namespace {
@@ -248,7 +284,9 @@ TEST(SWFDocument, AReadStopsAtTheNextItemOnceTheJobIsCancelled)
 }
 
 // The header's length is the movie's own claim: a tiny crafted file that claims 4 GiB
-// makes the inflater set aside no more than its data can fill, compressed or not.
+// makes the inflater set aside no more than its data can fill, compressed or not. A
+// compressed movie that claims more than may be inflated is refused; a plain one is
+// read as far as it goes.
 TEST(SWFDocumentHostile, TheHeaderLengthSetsAsideNoMoreThanTheDataCanFill)
 {
     Bytes plain = {'F', 'W', 'S', 6, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x0C, 0x01, 0x00, 0x40, 0x00, 0x00, 0x00};
@@ -257,8 +295,8 @@ TEST(SWFDocumentHostile, TheHeaderLengthSetsAsideNoMoreThanTheDataCanFill)
     for (const Bytes& movie : {packed, plain}) {
         SCOPED_TRACE(movie[0] == 'C' ? "compressed" : "plain with a wrong length");
         ReadMovie read(movie);
-        EXPECT_TRUE(read.ok) << read.Reports();
-        EXPECT_EQ(read.sink.Count(kBadFileLength), 1) << read.Reports();
+        EXPECT_EQ(read.ok, movie[0] != 'C') << read.Reports();
+        EXPECT_EQ(read.sink.Count(movie[0] == 'C' ? kBadCompressed : kBadFileLength), 1) << read.Reports();
         InflateBuffer out;
         const int status = my_uncompress(out, movie.data() + 8, movie.size() - 8, 0xFFFFFFF7u, Limits::kMaxInflated);
         EXPECT_EQ(status == Z_OK, movie[0] == 'C');

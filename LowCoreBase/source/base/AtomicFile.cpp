@@ -1,5 +1,7 @@
 #include "base/AtomicFile.h"
 
+#include "base/FileNames.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -101,9 +103,6 @@ LiveTemporaries& Live()
 // letters or digits.
 std::string TemporaryName(const std::string& target)
 {
-    std::size_t keep = std::min(target.size(), kMaxName - kTemporaryExtra);
-    while (keep > 0 && keep < target.size() && (static_cast<unsigned char>(target[keep]) & 0xC0) == 0x80)
-        --keep;
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char random[6] = {};
     if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
@@ -114,7 +113,7 @@ std::string TemporaryName(const std::string& target)
         for (std::size_t i = 0; i < sizeof random; ++i)
             random[i] = static_cast<unsigned char>(seed >> (i * 5));
     }
-    std::string name = "." + target.substr(0, keep) + ".";
+    std::string name = "." + CutAtCharacter(target, kMaxName - kTemporaryExtra) + ".";
     for (unsigned char r : random)
         name += kLetters[r % (sizeof kLetters - 1)];
     return name;

@@ -2,20 +2,24 @@
 
 #include "base/Str.h"
 
+#include <algorithm>
+
+std::string CutAtCharacter(const std::string& name, std::size_t maxBytes)
+{
+    std::size_t keep = std::min(name.size(), maxBytes);
+    // Back up over continuation bytes to the start of the character cut in two.
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.substr(0, keep);
+}
+
 std::string SanitizeFileName(const std::string& name, std::size_t maxBytes)
 {
     std::wstring text = Str::ConvertUtf8ToUnicode(name);
     for (wchar_t& c : text)
         if (c == L'/' || c < 0x20 || (c >= 0x7F && c <= 0x9F))
             c = L'_';
-    std::string out = Str::ConvertUnicodeToUtf8(text);
-    if (out.size() > maxBytes) {
-        std::size_t cut = maxBytes;
-        // Back up over continuation bytes to the start of the character cut in two.
-        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
-            --cut;
-        out.resize(cut);
-    }
+    const std::string out = CutAtCharacter(Str::ConvertUnicodeToUtf8(text), maxBytes);
     if (out.empty() || out == ".")
         return "_";
     if (out == "..")

@@ -11,6 +11,10 @@
 // boundary). Replaced characters become '_'.
 std::string SanitizeFileName(const std::string& name, std::size_t maxBytes = 255);
 
+// The longest start of `name` of at most `maxBytes` bytes that does not end within a
+// UTF-8 character.
+std::string CutAtCharacter(const std::string& name, std::size_t maxBytes);
+
 // Whether `path` lies inside `folder` (strictly below it), judged on both paths
 // normalised as text; relative paths are taken from the same place.
 bool IsInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& path);

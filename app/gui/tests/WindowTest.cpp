@@ -354,8 +354,8 @@ TEST(Window, ProgressAndLogLinesArriveWhileTheJobRuns)
 }
 
 // Closing the window during a job asks first; "No" keeps the window and the job, "Yes"
-// stops the job, waits for it and keeps what it wrote whole.
-TEST(Window, ClosingDuringAJobAsksCancelsWaitsAndKeepsWholeFiles)
+// stops the job, waits for it and removes what the unfinished conversion wrote.
+TEST(Window, ClosingDuringAJobAsksCancelsWaitsAndCleansUp)
 {
     SlowEngine engine;
     GuiFixture f(false, engine.Engine());
@@ -376,9 +376,9 @@ TEST(Window, ClosingDuringAJobAsksCancelsWaitsAndKeepsWholeFiles)
     EXPECT_TRUE(f.Window().close());
     EXPECT_FALSE(f.Window().isVisible());
     EXPECT_EQ(f.App().panel(), nullptr) << "the panel stored its state and was closed";
-    EXPECT_TRUE(fs::exists(f.dir / "shapes_conv.flp")) << "a whole file is kept";
+    EXPECT_FALSE(fs::exists(f.dir / "shapes_conv.flp")) << "partial output removed";
     EXPECT_FALSE(fs::exists(f.dir / "shapes_conv.fla"));
-    EXPECT_TRUE(f.App().removedOnQuit().empty());
+    EXPECT_EQ(f.App().removedOnQuit().size(), 1u);
     platform::UserDefaults stored(f.dir / "config/Quenby.plist");
     EXPECT_TRUE(stored.Get("MainWindowFrame").has_value());
     EXPECT_EQ(stored.Get("MainWindowID")->NumberValue(), std::optional<double>(app::kConvertPanel));

@@ -71,6 +71,7 @@ protected:
     void jobFinished(bool succeeded) override;
     const char* outputKey() const override { return "OutputFolder"; }
     std::vector<std::filesystem::path> outputLocations() const override { return {m_Output}; }
+    bool keepsFinishedFiles() const override { return true; }
 
 private:
     ExtractEngine m_Engine;

@@ -218,8 +218,12 @@ std::vector<std::filesystem::path> JobController::stopForQuit()
         return {};
     m_Worker->Cancel();
     m_Services.main.RunUntil([this] { return !jobActive(); });
-    // The writers discard a file they had not finished when the job stops; a temporary
-    // file still left is half-written and goes, and so does a folder left empty.
+    // A conversion stopped short has no document: what it wrote is of no use without it
+    // and goes. An extraction's files each stand on their own: the writers discard the
+    // file they had not finished, a temporary file still left goes with any folder left
+    // empty, and the whole files are kept.
+    if (!m_StepsDone && !keepsFinishedFiles())
+        return m_Outputs.RemoveMadeSince();
     std::vector<std::filesystem::path> removed = m_Outputs.RemoveUnfinishedMadeSince();
     const long long kept = static_cast<long long>(m_Outputs.FilesMadeSince().size());
     m_Log.Append(platform::FormatText(NamedFormats().at("txtQuitKept"), {kept}),

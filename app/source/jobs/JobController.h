@@ -79,9 +79,9 @@ public:
     bool jobActive() const { return m_Worker != nullptr; }
 
     // The application quits while the job runs: the job is cancelled and waited for, as
-    // a cancel from the button would. The files it wrote whole are kept, and the log
-    // says how many; only what it left half-written is removed. Answers the paths
-    // removed. Main thread.
+    // a cancel from the button would. An extraction keeps the files it wrote whole, and
+    // the log says how many; only what it left half-written is removed. A conversion
+    // that had not finished removes what it wrote. Answers the paths removed. Main thread.
     std::vector<std::filesystem::path> stopForQuit() override;
     bool isStopping() const override { return m_InProgress && m_Stopping; }
 
@@ -106,6 +106,10 @@ protected:
     virtual const char* outputKey() const = 0;
     // Where the prepared job writes (files and folders, what is below them included).
     virtual std::vector<std::filesystem::path> outputLocations() const = 0;
+    // Whether each file the job finished is of use without the rest (the objects of an
+    // extraction), so that a quit keeps them as a cancel does; a job whose outputs make
+    // one whole (a document and its class files) has them removed.
+    virtual bool keepsFinishedFiles() const { return false; }
 
     // Sets the result code, logs the plain line and throws the named failure.
     [[noreturn]] void fail(int code, const std::string& plainLine, const std::string& name, const std::string& reason);

@@ -1,10 +1,13 @@
 #include "appbase/InputLoader.h"
 
+#include "base/FileNames.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace app {
 
@@ -182,9 +185,17 @@ bool isCorrectFile(const std::string& path)
 
 ProposedOutputs ProposeOutputs(const std::string& input)
 {
-    std::filesystem::path stem = input;
-    stem.replace_extension();
-    return {stem.string() + "_conv.fla", stem.string()};
+    // A folder entry holds at most 255 bytes: a long movie name is cut (at a character)
+    // so that the document, its project, its class folder and the extraction folder
+    // fit, with room for the number a second output of one name gets (" (2)").
+    constexpr std::size_t kMaxName = 255, kNumberRoom = 6;
+    constexpr std::string_view kDocumentSuffix = "_conv.fla";
+    const std::filesystem::path movie = input;
+    const std::string stem = movie.stem().string();
+    const std::filesystem::path folder = movie.parent_path();
+    const std::string document = CutAtCharacter(stem, kMaxName - kNumberRoom - kDocumentSuffix.size());
+    const std::string extraction = CutAtCharacter(stem, kMaxName - kNumberRoom);
+    return {(folder / (document + std::string(kDocumentSuffix))).string(), (folder / extraction).string()};
 }
 
 } // namespace app

@@ -1,5 +1,7 @@
 #include "classes/MessageInterface.h"
 
+#include <algorithm>
+
 namespace converter {
 
 CMessageInterface::CMessageInterface(const app::AppServices& services) : m_Services(services) {}
@@ -32,7 +34,9 @@ void CMessageInterface::SetPercentDone(char percent)
     if (m_Progress == nullptr)
         return;
     ProgressIndicator* progress = m_Progress;
-    const double value = static_cast<signed char>(percent);
+    // The engine counts its work done before the saving, which can still fail: the
+    // full bar is the run's own to show once it has succeeded.
+    const double value = std::min(static_cast<int>(static_cast<signed char>(percent)), 99);
     m_Services.main.Perform([progress, value] { progress->setNumberValue(value); }, false);
 }
 

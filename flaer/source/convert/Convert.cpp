@@ -1,6 +1,7 @@
 #include "convert/Convert.h"
 
 #include "AS2Definition.h"
+#include "base/AtomicFile.h"
 #include "base/Interface.h"
 #include "movie/SWF.h"
 #include "convert/Flp.h"
@@ -82,31 +83,39 @@ bool ConvertAndSave(CSWF* swf, const std::string& dir, const std::string& name, 
     iface->SendMessage(LogStrings::strSaveFla, name.c_str());
     // What the project of the document being replaced listed, before it is rewritten.
     const std::vector<std::string> listed = Flp::ListedClassFiles(dir, name);
-    // A document that was not saved fails the conversion even when the user chooses
-    // to go on with the project and class files.
     const std::string failure = SaveDocument(*fla, dir + "/" + name, version);
-    bool complete = failure.empty();
     fla.reset();
-    if (!complete) {
-        const int answer = iface->SendError(LogStrings::strCantSaveFile, name.c_str());
+    if (!failure.empty()) {
+        // Without its document the job has failed whatever the user answers, and a
+        // failed job leaves nothing: the project and class files are not written, so
+        // there is nothing to ask.
+        iface->SendCriticalError(LogStrings::strCantSaveFile, name.c_str());
         iface->SendWarning("%s", failure.c_str());
-        if (answer == 0)
-            return false;
+        return false;
     }
     Flp project(tuning.script.scriptTuning, iface);
     if (classes && !project.Save(*classes, dir, name)) {
-        complete = false;
-        iface->SendError(LogStrings::strCantSaveFlp);
+        // The document is written: going on keeps it without the files named, stopping
+        // removes all that this conversion wrote.
+        if (iface->SendError(LogStrings::strCantSaveFlp) == 0) {
+            project.RemoveWritten();
+            RemoveRegularFile(OutputPath{dir, name});
+            return false;
+        }
+        std::string files;
+        for (const std::string& path : project.NotWritten())
+            files += (files.empty() ? "" : ", ") + ("\"" + path + "\"");
+        if (project.NotTried() > 0)
+            files += (files.empty() ? "" : ", and ") + std::to_string(project.NotTried()) + " more class file"
+                     + (project.NotTried() == 1 ? "" : "s");
+        iface->SendWarning("The document was saved without %s.", files.c_str());
     }
     // Class files of the replaced document that this one no longer has would stay in
     // its class path, and its project would describe classes that are gone.
-    if (complete)
-        project.RemoveLeftovers(dir, name, listed);
-    if (complete) {
-        iface->SetPercentDone(100);
-        iface->SendMessage(LogStrings::strEndProcessing);
-    }
-    return complete;
+    project.RemoveLeftovers(dir, name, listed);
+    iface->SetPercentDone(100);
+    iface->SendMessage(LogStrings::strEndProcessing);
+    return true;
 }
 
 bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::string& classPath,

@@ -81,16 +81,25 @@ bool Flp::Save(const AS2::OopInfo& classes, const std::string& dir, const std::s
     m_Dir = dir;
     m_BaseName = BaseName(flaName);
     m_Written.clear();
+    m_NotWritten.clear();
+    m_NotTried = 0;
+    m_ProjectWritten = false;
     m_Saved = true;
+    std::error_code ec;
+    m_FolderMade = !std::filesystem::exists(std::filesystem::symlink_status(dir + "/" + m_BaseName + "_as", ec));
 
     std::string project = "<flash_project name=\"" + EscapeAttribute(m_BaseName) + "\" version=\"1\">\n";
     project += "\t<project_file path=\"./" + EscapeAttribute(m_BaseName) +
                ".fla\" filetype=\"fla\" profile=\"\" def_file=\"true\" />\n";
     m_DiskFull = false;
-    for (std::size_t i = 0; i < classes.GetSize() && !m_DiskFull; ++i) {
+    for (std::size_t i = 0; i < classes.GetSize(); ++i) {
         const AS2::Definition* definition = classes.Get(i);
         if (!definition)
             continue;
+        if (m_DiskFull) {
+            ++m_NotTried;
+            continue;
+        }
         const std::string relative = SaveAS2(definition);
         if (relative.empty())
             m_Success = false;
@@ -103,7 +112,10 @@ bool Flp::Save(const AS2::OopInfo& classes, const std::string& dir, const std::s
     if (!WriteFileAtomically(Below(m_Dir, m_BaseName + ".flp"), project.data(), project.size(), &failure)) {
         m_Messages->SendWarning(LogStrings::strCantSaveFile, path.c_str());
         SayWhy(failure, false);
+        m_NotWritten.push_back(path);
         m_Success = false;
+    } else {
+        m_ProjectWritten = true;
     }
     return m_Success;
 }
@@ -111,15 +123,18 @@ bool Flp::Save(const AS2::OopInfo& classes, const std::string& dir, const std::s
 std::string Flp::SaveAS2(const AS2::Definition* definition)
 {
     const std::string classFolder = "/" + m_BaseName + "_as";
-    std::string relative = classFolder;
-    if (!HireLocalPath(relative))
-        return {};
     const std::string& name = definition->m_Name;
+    // The folders of the class's packages, from the class folder down.
+    std::vector<std::string> folders = {classFolder};
     std::size_t start = 0;
-    for (std::size_t dot; (dot = name.find('.', start)) != std::string::npos; start = dot + 1) {
-        relative += "/" + SanitizeFileName(name.substr(start, dot - start));
-        if (!HireLocalPath(relative))
+    for (std::size_t dot; (dot = name.find('.', start)) != std::string::npos; start = dot + 1)
+        folders.push_back(folders.back() + "/" + SanitizeFileName(name.substr(start, dot - start)));
+    std::string relative = folders.back();
+    for (const std::string& folder : folders) {
+        if (!HireLocalPath(folder)) {
+            m_NotWritten.push_back(m_Dir + relative + "/" + SanitizeFileName(name.substr(start)) + ".as");
             return {};
+        }
     }
     relative += "/" + UniqueFileName(relative, name.substr(start));
     const std::string path = m_Dir + relative;
@@ -130,6 +145,7 @@ std::string Flp::SaveAS2(const AS2::Definition* definition)
     if (!WriteFileAtomically(Below(m_Dir, relative), source.data(), source.size(), &failure)) {
         m_Messages->SendWarning(LogStrings::strCantSaveFile, path.c_str());
         SayWhy(failure, true);
+        m_NotWritten.push_back(path);
         return {};
     }
     m_Written.insert(relative);
@@ -199,6 +215,24 @@ void Flp::RemoveLeftovers(const std::string& dir, const std::string& flaName, co
     }
     if (!m_Saved)
         remove(Below(dir, BaseName(flaName) + ".flp"));
+}
+
+void Flp::RemoveWritten()
+{
+    for (const std::string& relative : m_Written) {
+        const OutputPath file = Below(m_Dir, relative);
+        if (!RemoveRegularFile(file))
+            continue;
+        for (auto folder = file.relative.parent_path(); !folder.empty(); folder = folder.parent_path())
+            if (!RemoveEmptyFolder({m_Dir, folder}))
+                break;
+    }
+    m_Written.clear();
+    if (m_FolderMade)
+        RemoveEmptyFolder(Below(m_Dir, m_BaseName + "_as"));
+    if (m_ProjectWritten)
+        RemoveRegularFile(Below(m_Dir, m_BaseName + ".flp"));
+    m_ProjectWritten = false;
 }
 
 bool Flp::HireLocalPath(const std::string& relative)

@@ -46,6 +46,14 @@ public:
     // left alone; what cannot be removed is a warning.
     void RemoveLeftovers(const std::string& dir, const std::string& flaName, const std::vector<std::string>& listed);
 
+    // After a Save that failed: the files it could not write, by their full paths,
+    // and how many class files it did not try once the disk was full.
+    const std::vector<std::string>& NotWritten() const { return m_NotWritten; }
+    std::size_t NotTried() const { return m_NotTried; }
+    // Removes what the last Save wrote (the class files, the folders they leave
+    // empty, the project file), for a job that ends without its document.
+    void RemoveWritten();
+
 private:
     // Says why a file or folder was not made, when the reason is worth a line of its own.
     void SayWhy(const FileFailure& failure, bool classesFollow);
@@ -58,6 +66,10 @@ private:
     std::string m_BaseName;
     std::set<std::string> m_Written;   // relative paths of the class files of this save
     bool m_Saved = false;               // a project file was written by this object
+    bool m_ProjectWritten = false;      // the last Save wrote its project file
+    bool m_FolderMade = false;          // the class folder was not there before the last Save
+    std::vector<std::string> m_NotWritten;
+    std::size_t m_NotTried = 0;
     bool m_Success = true;
     bool m_DiskFull = false;            // said once; no class file is tried after it
 };

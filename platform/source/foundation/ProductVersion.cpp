@@ -16,7 +16,8 @@ std::string ReadProductVersion(const std::filesystem::path& file)
 
 std::string ProductVersion()
 {
-    if (const char* setting = std::getenv("QUENBY_SYSTEM_VERSION"))
+    // Set but empty is how a shell clears a variable: it counts as unset.
+    if (const char* setting = std::getenv("QUENBY_SYSTEM_VERSION"); setting && *setting)
         return setting;
     std::error_code ec;
     if (std::filesystem::exists(kSystemVersionFile, ec))

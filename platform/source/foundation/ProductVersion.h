@@ -17,7 +17,7 @@ inline constexpr const char* kPlatformSystemVersion = "10.4.11";
 // The product version of the running system as dotted text, in the numbering that
 // application bundles declare their minimum system in (SystemInfo.h tells the kernel's
 // name and release instead): $QUENBY_SYSTEM_VERSION when it is
-// set (even empty, which reads as unknown); else "ProductVersion" of the system version
+// set and not empty; else "ProductVersion" of the system version
 // file when there is one (empty when that file cannot be read or lacks the key); else
 // kPlatformSystemVersion.
 std::string ProductVersion();

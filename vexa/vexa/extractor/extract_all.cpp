@@ -187,8 +187,17 @@ void extractor::extract(const std::filesystem::path& folder, const std::vector<t
     m_folder_made.fill(false);
     m_scripts = std::make_unique<as_extractor>(list.front()->get_swf().get_actions(), *m_output,
                                                m_formats[tree::index_of(tree::resource_kind::scripts)], m_interface);
-    for (tree::resource* node : list)
-        node->accept_visitor(*this);
+    for (tree::resource* node : list) {
+        try {
+            node->accept_visitor(*this);
+        } catch (const details::folder_error& refused) {
+            // The group's folder: the resource is one of those not written.
+            refused.report(m_interface);
+            ++m_failures;
+            ++m_write_failures;
+            m_task->step();
+        }
+    }
     m_scripts->write_classes(list.front()->get_swf());
 }
 
@@ -280,19 +289,22 @@ void extractor::visit(tree::button& node) { on_default(node, tree::resource_kind
 
 void extractor::visit(tree::sprite& node)
 {
-    const format frames = m_formats[tree::index_of(tree::resource_kind::frames)];
-    const auto& list = node.get_frames();
-    if (frames != skip && !list.empty()) {
-        m_task->set_total(m_task->get_total() + static_cast<std::uint32_t>(list.size()));
-        m_task->notify_impl(m_task->get_position(), m_task->get_total());
-    }
     const OutputPath path = common(tree::resource_kind::sprites, node);
     // The sprite's frames go into a folder of the sprite's name beside its file.
     const std::string folder = m_current;
     on_default(node, m_formats[tree::index_of(tree::resource_kind::sprites)], path);
+    const format frames = m_formats[tree::index_of(tree::resource_kind::frames)];
+    const auto& list = node.get_frames();
     if (frames == skip || list.empty())
         return;
-    m_output->make_folder(folder);
+    try {
+        m_output->make_folder(folder);
+    } catch (const details::folder_error& refused) {
+        refused.report(m_interface);
+        return;
+    }
+    m_task->set_total(m_task->get_total() + static_cast<std::uint32_t>(list.size()));
+    m_task->notify_impl(m_task->get_position(), m_task->get_total());
     for (const auto& f : list) {
         m_current = folder + "/" + m_output->unique_stem(folder, tree::namer().get_name(*f));
         send_extracting(m_interface, m_current);

@@ -131,7 +131,15 @@ as_extractor::entry& as_extractor::get_path_impl(tree::as::action& node)
 
 void as_extractor::visit(tree::as::action& node)
 {
-    const entry& e = get_path_impl(node);
+    const entry* found = nullptr;
+    try {
+        found = &get_path_impl(node);
+    } catch (const details::folder_error& refused) {
+        refused.report(m_interface);
+        ++m_failures;
+        return;
+    }
+    const entry& e = *found;
     if (e.path.empty())
         return;
     send_extracting(m_interface, e.path);
@@ -191,6 +199,14 @@ void as_extractor::write_classes(tree::swf& movie)
         return;
     const std::string& group = m_paths[&movie.get_actions()].path;
     const std::string root = group + "/" + m_output.unique_stem(group, "Classes");
+    // Made first, so that a refusal is told once for every class below it.
+    try {
+        m_output.make_folder(root);
+    } catch (const details::folder_error& refused) {
+        refused.report(m_interface);
+        m_failures += classes.GetSize();
+        return;
+    }
     // Each package's folder, by its dotted name, so that the classes of one package
     // share it and packages whose names sanitise alike do not.
     std::map<std::string, std::string> packages;
@@ -214,7 +230,13 @@ void as_extractor::write_classes(tree::swf& movie)
         // What the class is rebuilt from holds the whole script: say where it is.
         const std::wstring text = L"// Rebuilt from the init-clip script of " + m_action_namer.get_wide_name(*sources[id])
                                   + L"\n" + vexa::details::utf8_to_wide(source.str() + "\n");
-        m_output.make_folder(folder);
+        try {
+            m_output.make_folder(folder);
+        } catch (const details::folder_error& refused) {
+            refused.report(m_interface);
+            ++m_failures;
+            continue;
+        }
         write(relative, [&](const OutputPath& path) { return details::write_text(text, path + ".as"); });
     }
 }

@@ -1,7 +1,9 @@
 #include "extractor/details/output.h"
 
 #include "base/FileNames.h"
+#include "base/Interface.h"
 
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 #include <stdexcept>
@@ -37,22 +39,44 @@ std::string output::unique_stem(const std::string& folder, const std::string& st
     return candidate;
 }
 
-void output::make_folder(const std::string& folder) const
+void folder_error::report(CInterface& interface) const
+{
+    if (m_first)
+        interface.SendWarning("%s Nothing is written into it; the extraction goes on.", what());
+}
+
+void output::make_folder(const std::string& folder)
 {
     const OutputPath path = full(folder);
+    for (const auto& [refused, why] : m_refused)
+        if (folder == refused || folder.starts_with(refused + "/"))
+            throw folder_error(why, false);
     // The output folder is the user's: made as named, following its links.
     std::error_code failed;
     std::filesystem::create_directories(m_root, failed);
-    if (failed)
+    if (failed) {
+        // The system's "File exists" would leave the user looking at a name that is
+        // not there: a link that leads nowhere says so.
+        std::error_code ec;
+        if (std::filesystem::is_symlink(m_root, ec) && !std::filesystem::exists(m_root, ec))
+            throw output_error("Cannot create folder \"" + m_root.string() + "\": it is a symbolic link to \"" +
+                               std::filesystem::read_symlink(m_root, ec).string() + "\", which does not exist.");
         throw output_error("Cannot create folder \"" + path.Full().string() + "\": " + failed.message() + ".");
+    }
     // The levels this job makes, outermost first, for remove_empty_folders.
     std::vector<std::string> missing;
     for (std::filesystem::path level = folder; !level.empty(); level = level.parent_path())
         if (!std::filesystem::exists(std::filesystem::symlink_status(m_root / level, failed)))
             missing.insert(missing.begin(), level.string());
     FileFailure refused;
-    if (!MakeFolders(path, &refused))
-        throw output_error("Cannot create folder \"" + path.Full().string() + "\": " + refusal_reason(refused) + ".");
+    if (!MakeFolders(path, &refused)) {
+        // Every later folder and file would fail alike.
+        if (refused.code == ENOSPC || refused.code == EDQUOT)
+            throw output_error("The disk is full: " + refused.reason + ".");
+        const std::string why = "Cannot create folder \"" + path.Full().string() + "\": " + refusal_reason(refused) + ".";
+        m_refused.emplace(folder, why);
+        throw folder_error(why, true);
+    }
     m_made.insert(m_made.end(), missing.begin(), missing.end());
 }
 
@@ -64,6 +88,7 @@ void output::remove_empty_folders() const
     for (const std::filesystem::path& level : m_root_missing)
         if (::rmdir(level.c_str()) != 0)
             break;
+}
 }
 
 OutputPath output::full(const std::string& relative) const

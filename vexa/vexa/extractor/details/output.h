@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class CInterface;
+
 namespace vexa::extractor::details {
 
 // The output cannot go on: a folder that cannot be made, or a full disk. what() says
@@ -16,6 +18,19 @@ namespace vexa::extractor::details {
 class output_error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A folder below the output folder that the file system refused (a link planted in
+// its place, no permission): the objects meant for it are not written, and the job
+// goes on with the others.
+class folder_error : public output_error {
+public:
+    folder_error(const std::string& what, bool first) : output_error(what), m_first(first) {}
+    // Warns of the refusal, once for the folder and everything below it.
+    void report(CInterface& interface) const;
+
+private:
+    bool m_first;
 };
 
 // Why the file system refused a file or folder, for a message that names it already:
@@ -40,8 +55,10 @@ public:
     // object gave out).
     std::string unique_stem(const std::string& folder, const std::string& stem);
     // Makes `folder` below the output folder, with every missing level (and the
-    // output folder itself); throws output_error when the file system refuses.
-    void make_folder(const std::string& folder) const;
+    // output folder itself). Throws output_error when the output folder cannot be
+    // made, folder_error when a folder below it is refused (at once for a folder
+    // below one refused before).
+    void make_folder(const std::string& folder);
     // A relative path below the output folder; throws when it would leave it.
     OutputPath full(const std::string& relative) const;
     // Removes the folders make_folder made that are still empty, and the output folder
@@ -54,6 +71,8 @@ private:
     std::vector<std::filesystem::path> m_root_missing;
     mutable std::vector<std::string> m_made;
     std::map<std::string, std::set<std::string>> m_given;
+    // The folders refused, with why.
+    std::map<std::string, std::string> m_refused;
 };
 
 } // namespace vexa::extractor::details
