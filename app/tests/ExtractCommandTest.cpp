@@ -1,21 +1,26 @@
+#include "MediaJudge.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 using testing_support::RunCommand;
 using testing_support::TempDir;
 
 namespace {
 
-// `quenby extract` as a user runs it, with settings of its own.
-testing_support::CommandResult Quenby(const TempDir& home, std::vector<std::string> args)
+// `quenby extract` as a user runs it, with settings of its own; `environment` adds
+// variables of its own ("NAME=VALUE").
+testing_support::CommandResult Quenby(const TempDir& home, std::vector<std::string> args,
+                                      const std::vector<std::string>& environment = {})
 {
     std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (home / "config").string(),
                                      "XDG_DATA_HOME=" + (home / "data").string(),
-                                     "XDG_STATE_HOME=" + (home / "state").string(),
-                                     std::string(QUENBY_BINARY_DIR) + "/app/quenby", "extract"};
+                                     "XDG_STATE_HOME=" + (home / "state").string()};
+    argv.insert(argv.end(), environment.begin(), environment.end());
+    argv.insert(argv.end(), {std::string(QUENBY_BINARY_DIR) + "/app/quenby", "extract"});
     argv.insert(argv.end(), args.begin(), args.end());
     return RunCommand(argv);
 }
@@ -136,5 +141,40 @@ TEST(ExtractCommand, ScriptsInEachOfTheirFormats)
             EXPECT_NE(text.find(Utf16(part)), std::string::npos) << c.format << ": " << part;
         for (const char* part : c.lacks)
             EXPECT_EQ(text.find(Utf16(part)), std::string::npos) << c.format << ": " << part;
+    }
+}
+
+// A video is recoded by a module that the program loads, and FFmpeg with it, only for
+// that: an extraction that recodes nothing never loads FFmpeg (the dynamic loader's
+// own report says which libraries it loaded), and the recoded files are what ffprobe
+// reads as the format asked for.
+TEST(ExtractCommand, FfmpegIsLoadedOnlyToRecodeAVideo)
+{
+    TempDir home;
+    const std::string movie = testing_support::CorpusPath("swf-tags/DefineVideoStream.swf").string();
+    const struct {
+        const char* format;
+        const char* file;
+        const char* codec;
+        bool recoded;
+    } cases[] = {
+        {"flv", "Video 1.flv", "flv1", false},
+        {"avi", "Video 1.avi", "rawvideo", true},
+        {"mpeg", "Video 1.mpg", "mpeg1video", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const auto out = home / c.format;
+        const auto run = Quenby(home, {"--video", c.format, "-o", out.string(), movie}, {"LD_DEBUG=files"});
+        // The loader's report fills standard error: only the program's own lines are shown.
+        std::string said;
+        std::istringstream lines(run.err);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("file=") == std::string::npos && line.find(":\t") == std::string::npos)
+                said += line + "\n";
+        EXPECT_EQ(run.status, 0) << said;
+        EXPECT_EQ(said.find("was not written"), std::string::npos) << said;
+        EXPECT_EQ(run.err.find("file=libavcodec") != std::string::npos, c.recoded) << "whether FFmpeg was loaded";
+        EXPECT_EQ(media_judge::ProbeField(out / "Videos" / c.file, "v", "codec_name"), c.codec);
     }
 }

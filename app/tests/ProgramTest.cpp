@@ -158,6 +158,34 @@ TEST(Program, ACopiedProgramFindsItsResources)
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / "data/quenby/Resources/Localizable.strings"));
 }
 
+// A program copied away from its own files (lib/quenby beside its folder: the window
+// program and the video recoder) says what it cannot do, and does the rest.
+TEST(Program, ACopiedProgramWithoutItsOwnFilesSaysWhatItLacks)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::copy_file(kQuenby, dir / "bin/quenby");
+    UseFolders(dir / "config");
+    NotTheFirstRun(dir / "config");
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const auto window = RunCommand({(dir / "bin/quenby").string()});
+    unsetenv("QT_QPA_PLATFORM");
+    EXPECT_EQ(window.status, 1);
+    EXPECT_TRUE(Has(window.err, "quenby: cannot open the window: " + (dir / "lib/quenby/quenby_window").string() +
+                                    " cannot be started: No such file or directory"))
+        << window.err;
+
+    const std::string movie = testing_support::CorpusPath("swf-tags/DefineVideoStream.swf").string();
+    const auto avi = RunCommand({(dir / "bin/quenby").string(), "extract", movie, "--video", "avi", "-o",
+                                 (dir / "avi").string()});
+    EXPECT_TRUE(Has(avi.err, "Videos/Video 1 was not written: the video recoder cannot be loaded")) << avi.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "avi/Videos/Video 1.avi"));
+    const auto flv = RunCommand({(dir / "bin/quenby").string(), "extract", movie, "--video", "flv", "-o",
+                                 (dir / "flv").string()});
+    EXPECT_EQ(flv.status, 0) << flv.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "flv/Videos/Video 1.flv"));
+}
+
 // Movies of one name from several folders, converted into one folder, each keep their
 // own document instead of the last overwriting the others.
 TEST(Program, MoviesOfOneNameDoNotOverwriteEachOther)

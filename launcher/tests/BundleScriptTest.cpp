@@ -18,14 +18,22 @@ bool Has(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// The bundles of the build tree, assembled into `dir`/bundles; false (the test failed
+// with the script's words) when the script could not.
+bool MakeBundles(const TempDir& dir)
+{
+    const std::string script = (testing_support::SourceDir() / "scripts/make_bundles.sh").string();
+    const auto made = RunCommand({script, QUENBY_BINARY_DIR, (dir / "bundles").string()});
+    EXPECT_EQ(made.status, 0) << made.err;
+    return made.status == 0;
+}
+
 } // namespace
 
 TEST(Bundles, TheLauncherStartsEachProgramFromItsBundle)
 {
     TempDir dir;
-    const std::string script = (testing_support::SourceDir() / "scripts/make_bundles.sh").string();
-    const auto made = RunCommand({script, QUENBY_BINARY_DIR, (dir / "bundles").string()});
-    ASSERT_EQ(made.status, 0) << made.err;
+    ASSERT_TRUE(MakeBundles(dir));
     const fs::path quenby = dir / "bundles/Quenby.app/Contents";
     const fs::path tavro = dir / "bundles/Tavro.app/Contents";
 
@@ -68,4 +76,46 @@ TEST(Bundles, TheLauncherStartsEachProgramFromItsBundle)
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(Has(run.err, "Quenby requires Mac OS X 10.4 or later")) << run.err;
     unsetenv("QUENBY_SYSTEM_VERSION");
+}
+
+// The console programs of the bundles need neither the toolkit nor FFmpeg: the windows
+// are programs of their own and the video recoder a module, which the bundles carry in
+// Contents/lib/quenby and the programs find there (readelf, a judge of its own, lists
+// what each file needs).
+TEST(Bundles, OnlyTheWindowProgramsAndTheRecoderNeedTheToolkitAndFfmpeg)
+{
+    TempDir dir;
+    ASSERT_TRUE(MakeBundles(dir));
+    const fs::path quenby = dir / "bundles/Quenby.app/Contents";
+    const fs::path tavro = dir / "bundles/Tavro.app/Contents";
+    const struct {
+        fs::path file;
+        bool toolkit;
+        bool ffmpeg;
+    } files[] = {
+        {quenby / "MacOS/quenby.real", false, false},
+        {quenby / "lib/quenby/quenby_window", true, false},
+        {quenby / "lib/quenby/quenby_recoder.so", false, true},
+        {tavro / "MacOS/tavro.real", false, false},
+        {tavro / "lib/quenby/tavro_window", true, false},
+    };
+    for (const auto& f : files) {
+        const auto needed = RunCommand({"readelf", "--dynamic", f.file.string()});
+        ASSERT_EQ(needed.status, 0) << f.file << ": " << needed.err;
+        EXPECT_EQ(Has(needed.out, "[libQt6Widgets.so"), f.toolkit) << f.file;
+        EXPECT_EQ(Has(needed.out, "[libavcodec.so"), f.ffmpeg) << f.file;
+    }
+
+    // The bundle's quenby recodes a video with the module of its bundle.
+    setenv("HOME", dir.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("QUENBY_SYSTEM_VERSION", "10.4.11", 1);
+    const std::string movie = testing_support::CorpusPath("swf-tags/DefineVideoStream.swf").string();
+    const auto run = RunCommand({(quenby / "MacOS/quenby").string(), "extract", movie, "--video", "avi", "-o",
+                                 (dir / "out").string()});
+    unsetenv("QUENBY_SYSTEM_VERSION");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(Has(run.err, "was not written")) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(dir / "out/Videos/Video 1.avi"));
 }
