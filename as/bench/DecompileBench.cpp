@@ -66,6 +66,9 @@ void MeasureScript(benchmark::State& state, int n, const CActionsItem* actions)
         state.SkipWithError("the script does not decompile");
         return;
     }
+    // The first decompilations of a long script fault in pages the block pool has
+    // not handed out before; a size measured in one iteration would time that alone.
+    Decompile(actions, 8);
     for (auto _ : state)
         benchmark::DoNotOptimize(Decompile(actions, 8));
     state.SetComplexityN(n);
