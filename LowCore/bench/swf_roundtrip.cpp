@@ -1,6 +1,6 @@
 // Reading and writing the corpus held in memory. Reports MB/s of uncompressed movie
 // data; the compressed case is set beside zlib's own inflate of the same bytes.
-#include "Allocator.h"
+#include "BenchmarkMain.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
 
@@ -110,10 +110,5 @@ BENCHMARK(ReadAndWriteUncompressed)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadLargeMovie)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
-    // As the programs do.
-    platform::TuneAllocator();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testing_support::RunBenchmarksAsThePrograms(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include "movie/SWF.h"
 #include "SwfTestSupport.h"
 #include "TestSupport.h"
+#include "BenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +67,9 @@ void MeasureScript(benchmark::State& state, int n, const CActionsItem* actions)
         state.SkipWithError("the script does not decompile");
         return;
     }
+    // The first decompilations of a long script fault in pages the block pool has
+    // not handed out before; a size measured in one iteration would time that alone.
+    Decompile(actions, 8);
     for (auto _ : state)
         benchmark::DoNotOptimize(Decompile(actions, 8));
     state.SetComplexityN(n);
@@ -106,7 +110,7 @@ void BM_ScriptLength(benchmark::State& state)
     }
     MeasureScript(state, n, pcode);
 }
-BENCHMARK(BM_ScriptLength)->RangeMultiplier(2)->Range(512, 16384)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptLength)->RangeMultiplier(2)->Range(512, 32768)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 // A script of `n` groups, each a function whose body holds an if-else nested three
 // deep with a conditional expression and an && in its conditions, called from an
@@ -280,4 +284,7 @@ BENCHMARK(BM_ConditionalChain)->RangeMultiplier(2)->Range(100, 800)->Complexity(
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return testing_support::RunBenchmarksAsThePrograms(argc, argv);
+}

@@ -15,6 +15,7 @@
 #include "base/StopException.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <stdexcept>
 #include <string>
@@ -139,6 +140,8 @@ TEST(Pipeline, TooDeeplyNestedExpressionsEndTheScriptWithTheErrorComment)
     const auto deep = Decompile(as_test::TooDeeplyNestedScript());
     EXPECT_FALSE(deep.ok);
     EXPECT_EQ(deep.text, kError);
+    // The cap that refused the script is named before the usual warning.
+    EXPECT_EQ(deep.warnings, (std::vector<std::string>{"The script is nested too deeply to be decompiled.", kNotDecoded}));
 
     const auto shallow = Decompile(R"(push "x", 1, 1, 1; add2; add2; setVariable)");
     EXPECT_EQ(Statements(shallow.text), std::vector<std::string>{"x = 1 + (1 + 1)"});
@@ -158,6 +161,106 @@ public:
 };
 
 } // namespace
+
+namespace {
+
+std::string NestedFunctions(int depth)
+{
+    std::string pcode;
+    for (int i = 0; i < depth; ++i)
+        pcode += "\ndefineFunction2 f" + std::to_string(i) + "() regs=1 {";
+    pcode += "\npush 1; trace";
+    for (int i = 0; i < depth; ++i)
+        pcode += " }";
+    return pcode;
+}
+
+std::string NestedIfs(int depth)
+{
+    std::string pcode = R"(constantPool "c")";
+    for (int i = 0; i < depth; ++i)
+        pcode += "\npush c:0; getVariable; not; if E" + std::to_string(i);
+    for (int i = depth - 1; i >= 0; --i)
+        pcode += "\npush " + std::to_string(i) + "; trace; E" + std::to_string(i) + ":";
+    return pcode;
+}
+
+std::string NestedLoops(int depth)
+{
+    std::string pcode = R"(constantPool "c")";
+    for (int i = 0; i < depth; ++i)
+        pcode += "\nW" + std::to_string(i) + ": push c:0; getVariable; not; if X" + std::to_string(i);
+    pcode += "\npush 1; trace";
+    for (int i = depth - 1; i >= 0; --i)
+        pcode += "\njump W" + std::to_string(i) + "; X" + std::to_string(i) + ":";
+    return pcode;
+}
+
+struct SmallStackRun {
+    const CActionsItem* actions;
+    as_test::Decompiled result;
+};
+
+// Decompiles on a thread of `stackBytes` of stack: running out of it kills the test
+// program, where the cap must refuse the script instead.
+as_test::Decompiled DecompileOnSmallStack(const CActionsItem* actions, std::size_t stackBytes)
+{
+    SmallStackRun run{actions, {}};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stackBytes);
+    pthread_t thread;
+    const int started = pthread_create(
+        &thread, &attributes,
+        [](void* data) -> void* {
+            auto* job = static_cast<SmallStackRun*>(data);
+            job->result = Decompile(job->actions);
+            return nullptr;
+        },
+        &run);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(started, 0);
+    if (started == 0)
+        pthread_join(thread, nullptr);
+    return run.result;
+}
+
+} // namespace
+
+// A parser nested in another takes stack, some kinds of nesting several KB a level:
+// a script nested deeper than half a megabyte of stack allows is refused with the
+// reason, on a thread with that little stack, and shallower ones still decompile.
+TEST(Pipeline, NestingTooDeepForASmallStackIsRefusedWithItsReason)
+{
+    constexpr std::size_t kSmallStack = 512 * 1024;
+    const struct {
+        const char* what;
+        std::string pcode;
+        bool decompiles;
+    } cases[] = {
+        {"functions 8 deep", NestedFunctions(8), true},
+        {"ifs 20 deep", NestedIfs(20), true},
+        {"loops 20 deep", NestedLoops(20), true},
+        {"functions 200 deep", NestedFunctions(200), false},
+        {"functions 2000 deep", NestedFunctions(2000), false},
+        {"ifs 250 deep", NestedIfs(250), false},
+        {"loops 300 deep", NestedLoops(300), false},
+    };
+    for (const auto& c : cases) {
+        // Assembled here: the assembler's own recursion is not under test.
+        const auto actions = testing_support::AssembleActions(c.pcode);
+        const auto result = DecompileOnSmallStack(actions.get(), kSmallStack);
+        EXPECT_EQ(result.ok, c.decompiles) << c.what;
+        if (c.decompiles) {
+            EXPECT_NE(result.text.find("trace("), std::string::npos) << c.what;
+        } else {
+            EXPECT_EQ(result.text, kError) << c.what;
+            EXPECT_EQ(result.warnings,
+                      (std::vector<std::string>{"The script is nested too deeply to be decompiled.", kNotDecoded}))
+                << c.what;
+        }
+    }
+}
 
 TEST(Pipeline, AFailureWhileWritingDropsThePartialTextForTheComment)
 {

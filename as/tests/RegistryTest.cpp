@@ -176,9 +176,12 @@ TEST(NodeFactory, EqualityComparesClassesAndChildren)
     EXPECT_FALSE(TestForEquality(add, nullptr));
 }
 
-TEST(NodeFactory, EndsARunawayScriptAtTheNodeBudget)
+TEST(NodeFactory, EndsARunawayScriptAtTheMemoryCap)
 {
     Fixture f;
+    // The real cap is a gigabyte; the same accounting under a small one.
+    constexpr std::size_t kCap = 4 * 1024 * 1024;
+    f.factory.LimitMemory(kCap);
     std::size_t made = 0;
     EXPECT_THROW(
         {
@@ -187,8 +190,10 @@ TEST(NodeFactory, EndsARunawayScriptAtTheNodeBudget)
                 ++made;
             }
         },
-        Exception);
-    EXPECT_EQ(made, Limits::kMaxNodesPerScript);
+        LimitException);
+    // The nodes filled the cap but for the last block they did not fill.
+    EXPECT_LE(made * sizeof(Constant), kCap);
+    EXPECT_GT(made * sizeof(Constant), kCap - 64 * 1024);
     // Shared nodes cost nothing.
     EXPECT_NO_THROW(f.factory.Fabricate(ActionPlay::instanceOfRegistrator));
 }

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "convert/Convert.h"
 #include "document/Fla.h"
+#include "BenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -165,7 +166,7 @@ void GrowingStillLayers(benchmark::State& state)
         state.SkipWithError("the movie did not convert");
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(GrowingStillLayers)->RangeMultiplier(2)->Range(1000, 8000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(GrowingStillLayers)->RangeMultiplier(2)->Range(1000, 8000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // Converts one movie over and over; the time of each step per conversion.
 void Growth(benchmark::State& state, const std::vector<std::uint8_t>& movie)
@@ -283,4 +284,9 @@ BENCHMARK(GrowingEdges)->RangeMultiplier(2)->Range(2000, 32000)->MinTime(2)->Uni
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Otherwise, once a movie's objects outgrow the allocator's trim threshold, every
+    // conversion hands its heap back to the system and faults it in again.
+    return testing_support::RunBenchmarksAsThePrograms(argc, argv);
+}

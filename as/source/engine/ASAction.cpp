@@ -83,7 +83,7 @@ void Action::Write(StringStream& out) const
 void Action::RaiseHeightAbove(const Action* child)
 {
     if (child->m_Height >= Limits::kMaxNesting)
-        throw Exception("The script is nested too deeply to be decompiled.");
+        throw LimitException("The script is nested too deeply to be decompiled.");
     m_Height = static_cast<std::uint16_t>(child->m_Height + 1);
 }
 
@@ -121,9 +121,9 @@ void Action::RecomputeHeight()
         weight += child->m_Weight;
     }
     if (height > Limits::kMaxNesting)
-        throw Exception("The script is nested too deeply to be decompiled.");
-    if (weight > Limits::kMaxNodesPerScript)
-        throw Exception("The script is too large to be decompiled.");
+        throw LimitException("The script is nested too deeply to be decompiled.");
+    if (weight > Limits::kMaxPrintedNodes)
+        throw LimitException("The script is too large to be decompiled.");
     if (height != m_Height)
         m_Height = static_cast<std::uint16_t>(height);
     if (weight != m_Weight)

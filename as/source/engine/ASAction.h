@@ -31,6 +31,13 @@ private:
     std::string m_Message;
 };
 
+// A cap was reached: the script is refused, and its message goes out as a warning so
+// that the user learns which cap.
+class LimitException : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // The ids a node class answers to: its own and those of all its bases.
 static_assert(kRegistrySize % 64 == 0);
 struct Lineage {

@@ -45,6 +45,8 @@ public:
     std::int32_t m_SwfVersion;
     // Parsers running inside one another.
     std::size_t m_ParserDepth = 0;
+    // Where the stack stood when the outermost parser started.
+    std::uintptr_t m_ParserStackBase = 0;
     // Function bodies being parsed inside one another: 0 on the timeline.
     std::size_t m_FunctionDepth = 0;
     // What RenameVariable recorded, by the name as the player compares it (without

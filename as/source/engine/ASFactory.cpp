@@ -27,16 +27,10 @@ void ActionFactory::CreatorsStorage::Register(const ActionClassDescriptor& descr
     m_Descriptors[static_cast<std::size_t>(code)] = descriptor;
 }
 
-void ActionFactory::CheckBudget() const
-{
-    if (m_Nodes.size() >= Limits::kMaxNodesPerScript)
-        throw Exception("The script is too large to be decompiled.");
-}
-
 void ActionFactory::ReserveFor(std::size_t records)
 {
     // A script makes about two nodes per record; the cap bounds what a crafted count asks.
-    m_Nodes.reserve(std::min<std::size_t>(2 * records, Limits::kMaxNodesPerScript));
+    m_Nodes.reserve(std::min<std::size_t>(2 * records, Limits::kMaxScriptMemory / sizeof(Action)));
 }
 
 Action* ActionFactory::FabricateOther(ActionCode code)
@@ -51,7 +45,6 @@ Action* ActionFactory::FabricateOther(ActionCode code)
     }
     if (descriptor->kind == CreationKind::Shared)
         return descriptor->creator(*this);
-    CheckBudget();
     return Adopt(descriptor->creator(*this), code);
 }
 
@@ -72,13 +65,12 @@ Action* ActionFactory::CloneTree(const Action* node, std::size_t depth)
     if (node == nullptr)
         return nullptr;
     if (depth > Limits::kMaxNesting)
-        throw Exception("The script is nested too deeply to be decompiled.");
+        throw LimitException("The script is nested too deeply to be decompiled.");
     const ActionClassDescriptor& descriptor = m_Storage.Get(node->m_Code);
     if (descriptor.cloner == nullptr)
         return nullptr;
     if (descriptor.kind == CreationKind::Shared)
         return descriptor.cloner(*this, node);
-    CheckBudget();
     Action* copy = Adopt(descriptor.cloner(*this, node), node->m_Code);
     for (std::size_t i = 0; i < node->ChildCount(); ++i)
         copy->SetChild(i, CloneTree(node->m_Children[i], depth + 1));

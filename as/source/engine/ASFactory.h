@@ -88,9 +88,9 @@ public:
     // class gives the Nop after a warning.
     Action* Fabricate(ActionCode code)
     {
-        // The common case inline: a class with a node per request, within the budget.
+        // The common case inline: a class with a node per request.
         const ActionClassDescriptor& descriptor = m_Storage.Get(code);
-        if (descriptor.kind == CreationKind::PerNode && m_Nodes.size() < Limits::kMaxNodesPerScript) [[likely]]
+        if (descriptor.kind == CreationKind::PerNode) [[likely]]
             return Adopt(descriptor.creator(*this), code);
         return FabricateOther(code);
     }
@@ -118,6 +118,8 @@ public:
     std::size_t NodeCount() const { return m_Live; }
     // Makes room in the node list for a script of `records` action records.
     void ReserveFor(std::size_t records);
+    // Lowers the cap on the memory of this decompilation's nodes.
+    void LimitMemory(std::size_t bytes) { m_Arena.LimitMemory(bytes); }
 
 private:
     template <class X, class... Args>
@@ -133,6 +135,7 @@ private:
     Action* Place(Args&&... args)
     {
 #ifdef QUENBY_SANITIZE
+        m_Arena.Charge(sizeof(X));
         Action* node = new X(std::forward<Args>(args)...);
 #else
         Action* node = ::new (m_Arena.Allocate(sizeof(X), alignof(X))) X(std::forward<Args>(args)...);
@@ -193,7 +196,6 @@ private:
     }
     Action* FabricateOther(ActionCode code);
     Action* CloneTree(const Action* node, std::size_t depth);
-    void CheckBudget() const;
 
     Context& m_Context;
     // Looked up once: every node made goes through it.

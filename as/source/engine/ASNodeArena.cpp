@@ -1,5 +1,7 @@
 #include "engine/ASNodeArena.h"
 
+#include "engine/ASAction.h"
+
 
 namespace AS {
 namespace {
@@ -14,13 +16,22 @@ std::pmr::memory_resource& BlockPool()
 
 } // namespace
 
+void NodeArena::Charge(std::size_t bytes)
+{
+    if (bytes > m_Cap || m_Taken > m_Cap - bytes)
+        throw LimitException("The script is too large to be decompiled.");
+    m_Taken += bytes;
+}
+
 void* NodeArena::AllocateElsewhere(std::size_t bytes, std::size_t alignment)
 {
     if (bytes > kBlockSize / 4 || alignment > kGrain) {
+        Charge(bytes);
         m_Large.push_back({nullptr, bytes, alignment});
         m_Large.back().p = BlockPool().allocate(bytes, alignment);
         return m_Large.back().p;
     }
+    Charge(kBlockSize);
     m_Blocks.push_back(nullptr);
     m_Blocks.back() = BlockPool().allocate(kBlockSize, kGrain);
     m_Next = static_cast<std::byte*>(m_Blocks.back());
@@ -42,6 +53,7 @@ void NodeArena::Release()
     m_Large.clear();
     m_Next = nullptr;
     m_Left = 0;
+    m_Taken = 0;
 }
 
 } // namespace AS

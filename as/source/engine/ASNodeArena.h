@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ASLimits.h"
+
 #include <cstddef>
 #include <memory_resource>
 #include <vector>
@@ -33,6 +35,11 @@ public:
     }
     // Gives back everything allocated so far.
     void Release();
+    // Counts `bytes` against the cap without allocating them, for memory taken
+    // elsewhere on the arena's behalf; over the cap it throws.
+    void Charge(std::size_t bytes);
+    // Lowers the cap on what the arena takes (the script memory cap by default).
+    void LimitMemory(std::size_t bytes) { m_Cap = bytes; }
 
     static constexpr std::size_t kBlockSize = 32 * 1024;
 
@@ -56,6 +63,8 @@ private:
     std::vector<Large> m_Large;
     std::byte* m_Next = nullptr;
     std::size_t m_Left = 0;
+    std::size_t m_Taken = 0;
+    std::size_t m_Cap = Limits::kMaxScriptMemory;
 };
 
 } // namespace AS

@@ -13,8 +13,15 @@ namespace AS {
 
 ParserNesting::ParserNesting(Context& context) : m_Context(context)
 {
-    if (m_Context.m_ParserDepth >= Limits::kMaxNesting)
-        throw Exception("The script is nested too deeply to be decompiled.");
+    // The frames between two nested parsers differ in size with what nests, so the
+    // stack they took is measured rather than guessed from the depth.
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    if (m_Context.m_ParserDepth == 0)
+        m_Context.m_ParserStackBase = here;
+    const bool deepStack =
+        m_Context.m_ParserStackBase > here && m_Context.m_ParserStackBase - here > Limits::kMaxParserStack;
+    if (m_Context.m_ParserDepth >= Limits::kMaxNesting || deepStack)
+        throw LimitException("The script is nested too deeply to be decompiled.");
     ++m_Context.m_ParserDepth;
 }
 

@@ -13,6 +13,7 @@
 #include "base/StopException.h"
 
 #include <optional>
+#include <string>
 
 namespace AS {
 
@@ -83,7 +84,8 @@ struct OutputMark {
     bool statementBegun;
 };
 
-void WriteFailure(const Context& context, StringStream& out, const OutputMark& mark)
+// `reason` names the cap that refused the script, empty for other failures.
+void WriteFailure(const Context& context, StringStream& out, const OutputMark& mark, const std::string& reason = {})
 {
     out.Truncate(mark.size);
     out.SetLevel(mark.level);
@@ -93,6 +95,8 @@ void WriteFailure(const Context& context, StringStream& out, const OutputMark& m
     out.Indent();
     out << kErrorComment;
     out.NewLine();
+    if (!reason.empty())
+        context.Warn(reason.c_str());
     context.Warn("ActionScript was not decoded.");
 }
 
@@ -110,6 +114,7 @@ SourceList MakeActions(Context& context, const CActionsItem* actions)
 bool Parse(SourceList& list, StringStream& out)
 {
     const OutputMark mark(out);
+    std::string reason;
     try {
         Parser parser(list.GetContext(), Parser::OWN_STACK, Parser::OWN_REGISTER_POOL);
         parser.m_KeepsLeftovers = true;
@@ -120,9 +125,11 @@ bool Parse(SourceList& list, StringStream& out)
         return true;
     } catch (const stop_exception&) {
         throw;
+    } catch (const LimitException& limit) {
+        reason = limit.what();
     } catch (const std::exception&) {
     }
-    WriteFailure(list.GetContext(), out, mark);
+    WriteFailure(list.GetContext(), out, mark, reason);
     return false;
 }
 
@@ -135,6 +142,9 @@ bool MakeActionsAndParse(const CActionsItem* actions, StringStream& out, const T
         list.emplace(BuildSourceList(context, actions));
     } catch (const stop_exception&) {
         throw;
+    } catch (const LimitException& limit) {
+        WriteFailure(context, out, OutputMark(out), limit.what());
+        return false;
     } catch (const std::exception&) {
         WriteFailure(context, out, OutputMark(out));
         return false;

@@ -153,7 +153,7 @@ void TellTargetProcessor::DetectImpl()
 void TellTargetProcessor::Open(Action* target)
 {
     if (m_Open.size() >= Limits::kMaxNesting)
-        throw Exception("The script is nested too deeply to be decompiled.");
+        throw LimitException("The script is nested too deeply to be decompiled.");
     TellTarget* node = m_Factory.Make<TellTarget>();
     node->SetChild(0, target);
     Current().push_back(node);

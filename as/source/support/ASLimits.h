@@ -5,10 +5,19 @@
 // Caps that end a runaway or crafted script with the error comment instead of
 // exhausting the machine.
 namespace AS::Limits {
-// Nodes one decompilation may allocate (shared nodes do not count).
-constexpr std::size_t kMaxNodesPerScript = 1000000;
+// Memory the nodes of one decompilation, and the lists they keep, may take (shared
+// nodes do not count). A statement of a plain script takes about 1.3 KB, so scripts
+// of several hundred thousand statements stay under it.
+constexpr std::size_t kMaxScriptMemory = std::size_t{1} << 30;
+// Nodes a tree prints, subtrees shared by both values of a conditional counted at
+// every place: sharing can double the text at every step without any memory made.
+constexpr std::size_t kMaxPrintedNodes = kMaxScriptMemory / 64;
 // Height of a node tree and nesting of parsers inside one another.
 constexpr std::size_t kMaxNesting = 256;
+// Stack that parsers nested inside one another may take. A nested function's parser
+// takes some 3 KB, so this refuses a script before a thread with a small stack (512
+// KB) runs out, whatever the nesting is made of.
+constexpr std::size_t kMaxParserStack = 256 * 1024;
 // Indent levels written in front of a line. Text nested deeper goes on at this
 // level: every level would otherwise add to every line inside it, so the text of a
 // deeply nested script would grow with the square of its depth.

@@ -10,7 +10,7 @@ namespace AS {
 StringStream::NestingGuard::NestingGuard(StringStream& out) : m_Out(out)
 {
     if (m_Out.m_Depth >= Limits::kMaxNesting)
-        throw Exception("The script is nested too deeply to be written.");
+        throw LimitException("The script is nested too deeply to be written.");
     ++m_Out.m_Depth;
 }
 
