@@ -89,7 +89,6 @@ void output::remove_empty_folders() const
         if (::rmdir(level.c_str()) != 0)
             break;
 }
-}
 
 OutputPath output::full(const std::string& relative) const
 {
