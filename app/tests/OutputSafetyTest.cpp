@@ -414,8 +414,7 @@ TEST(OutputSafety, AFullDiskFailsTheJobOnce)
         // What `find` listed after "status=": the files still being written, and the
         // document of a job that ended well.
         EXPECT_EQ(r.out.substr(r.out.find("status=") + 9),
-                  c.status == 0 ? (scene.dir / "disk/movie.fla").string() + "
-" : "")
+                  c.status == 0 ? (scene.dir / "disk/movie.fla").string() + "\n" : "")
             << r.out;
     }
 }
