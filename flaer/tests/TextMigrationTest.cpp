@@ -703,7 +703,8 @@ TEST(StaticText, ModesChooseTextFieldsOrGlyphs)
         std::sort(texts.begin(), texts.end());
         EXPECT_EQ(texts, c.fields);
         EXPECT_EQ(d.Placed<Fla::CPicSymbol>(d.Main()).size(), c.glyphs);
-        EXPECT_TRUE(std::none_of(d.SymbolNames().begin(), d.SymbolNames().end(),
+        const std::vector<std::string> symbols = d.SymbolNames();
+        EXPECT_TRUE(std::none_of(symbols.begin(), symbols.end(),
                                  [](const std::string& name) { return name.rfind("Text ", 0) == 0; }))
             << "untransformed texts go straight onto the timeline, and the library pass leaves them there";
     }
