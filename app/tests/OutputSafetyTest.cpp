@@ -350,7 +350,8 @@ TEST(OutputSafety, OversizedMoviesAreRefusedOrCutWithAReason)
     EXPECT_TRUE(TemporaryFilesBelow(scene.dir.Path()).empty());
 }
 
-// Bitmaps without pixels are not written, and the warning says why.
+// Bitmaps without pixels are not written, and the warning says why; a movie holding
+// nothing else was not extracted.
 TEST(OutputSafety, ABitmapWithoutPixelsSaysWhyItIsNotWritten)
 {
     Scene scene;
@@ -359,7 +360,8 @@ TEST(OutputSafety, ABitmapWithoutPixelsSaysWhyItIsNotWritten)
     testing_support::WriteBytes(scene.work / "empty.swf", empty);
     const auto r = scene.Quenby({"extract", (scene.work / "empty.swf").string(), "--images", "png", "-o",
                                  (scene.work / "out").string()});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Has(r.err, "error: None of the movie's objects could be written.\n")) << r.err;
     EXPECT_TRUE(Has(r.err, "Images/Image 1 was not written: the bitmap has no pixels: its width or height is 0.\n"))
         << r.err;
     EXPECT_TRUE(Has(r.err, "Images/Image 2 was not written: the bitmap has no pixels: its width or height is 0.\n"))

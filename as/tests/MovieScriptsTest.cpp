@@ -110,6 +110,6 @@ TEST(MovieScripts, SwftoolDecompilesSeveralMoviesInOneCall)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "//// " + a + "\n" + one.out + "\n//// " + broken + "\n\n//// " + b +
                               "\n// frame 1\ntrace(1);\n");
-    EXPECT_EQ(result.err, "swftool: " + broken + " is not a readable SWF movie\n");
+    EXPECT_EQ(result.err, "swftool: " + broken + " is not a readable SWF movie: it is not a SWF movie\n");
 }
 

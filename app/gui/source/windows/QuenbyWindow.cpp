@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -246,18 +245,6 @@ void QuenbyWindow::setWindowFrame(const std::string& frame)
                 return;
             }
     centerWindow();
-}
-
-void QuenbyWindow::note(const std::string& line)
-{
-    app::ApplicationView::note(line);
-    // Shown beside the window once it is up, and nothing waits for it to be read.
-    auto* box = new QMessageBox(QMessageBox::Information, windowTitle(), QString::fromStdString(line),
-                                QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->setAttribute(Qt::WA_ShowWithoutActivating);
-    QTimer::singleShot(0, box, [box] { box->show(); });
 }
 
 void QuenbyWindow::centerWindow()

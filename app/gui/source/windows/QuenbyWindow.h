@@ -44,7 +44,6 @@ public:
     std::optional<std::string> chooseOptionsFile(bool forSaving) override;
     app::ComponentsView& componentsView() override;
     void runComponentsWindow(app::ComponentsController& components) override;
-    void note(const std::string& line) override;
 
     // WindowHost
     app::QuenbyController& application() override { return *m_Application; }
