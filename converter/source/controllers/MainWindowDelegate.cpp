@@ -313,7 +313,9 @@ void MainWindowDelegate::handleFailure(const RunFailure& failure)
                 view.scrollRowToVisible(last);
             },
             false);
-        message = Localized("SendMailMessage");
+        // A damaged movie is no fault of the program's: nothing to send the developers.
+        if (m_ResultCode.load() != kBadData)
+            message = Localized("SendMailMessage");
         if (failure.name == "InternalError")
             message += Localized("QuitAppMessage");
     }
