@@ -37,6 +37,14 @@ TEST(StringTable, StopsAtTextThatIsNotATableKeepingWhatCameBefore)
     EXPECT_EQ(table.Lookup("c"), "c");
     ASSERT_FALSE(table.Problems().empty());
     EXPECT_NE(table.Problems().back().reason.find("line 2"), std::string::npos);
+
+    // A quoted text that never closes, or ends inside an escape, is not an entry.
+    for (const char* unclosed : {"\"b\" = \"2 ab", "\"b\" = \"2 \\\"", "\"b\" = \"2 \\"}) {
+        StringTable cut;
+        EXPECT_FALSE(cut.LoadText(std::string("\"a\" = \"1\";\n") + unclosed)) << unclosed;
+        EXPECT_EQ(cut.Lookup("a"), "1");
+        EXPECT_EQ(cut.Lookup("b"), "b") << unclosed;
+    }
 }
 
 // A translation whose conversions differ from its key's would read arguments that

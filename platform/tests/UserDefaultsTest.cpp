@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using platform::UserDefaults;
 using namespace platform::plist;
@@ -47,6 +49,44 @@ TEST(UserDefaults, StoredValuesSurviveRegisteredOnesAreNotWritten)
     EXPECT_FALSE(again.Get("MainWindowID"));
     again.Remove("InputFile");
     EXPECT_EQ(again.GetString("InputFile"), "");
+}
+
+// Each step of a job synchronizes: values this object wrote already are not written
+// again, while its first write always lays the file out afresh.
+TEST(UserDefaults, OnlyChangesAreWrittenAgain)
+{
+    TempDir dir;
+    const auto file = dir / "app/App.plist";
+    const auto text = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto canonical = [](const Dictionary& d) { return *Serialize(Value(d)); };
+    Dictionary a1;
+    a1.Set("A", Value(1));
+    {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "<plist version=\"1.0\"><dict> <key>A</key> <integer>1</integer> </dict></plist>";
+    }
+    UserDefaults defaults(file);
+    ASSERT_TRUE(defaults.Synchronize());
+    EXPECT_EQ(text(), canonical(a1));
+
+    Dictionary other;
+    other.Set("B", Value(2));
+    ASSERT_TRUE(WriteFile(file, Value(other)));
+    defaults.Set("A", Value(1));
+    EXPECT_TRUE(defaults.Synchronize());
+    EXPECT_EQ(text(), canonical(other)) << "unchanged values were written again";
+
+    defaults.Set("A", Value(3));
+    ASSERT_TRUE(defaults.Synchronize());
+    Dictionary a3;
+    a3.Set("A", Value(3));
+    EXPECT_EQ(text(), canonical(a3));
+    defaults.Remove("A");
+    ASSERT_TRUE(defaults.Synchronize());
+    EXPECT_EQ(text(), canonical(Dictionary{}));
 }
 
 // A damaged file is kept beside the settings (never overwritten by the next write) and

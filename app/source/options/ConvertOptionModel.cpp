@@ -21,10 +21,13 @@ void ConvertOptionModel::initOptions()
     m_Category = category && category->NumberValue() ? static_cast<int>(*category->NumberValue()) : 0;
     if (m_Category < 0 || m_Category > static_cast<int>(categories().size()))
         m_Category = 0;
-    m_Patches.clear();
-    if (const auto path = m_Bundle.PathForResource("patch", "plist"))
-        if (auto list = platform::plist::ReadFile(*path); list && list->AsArray())
-            m_Patches = std::move(*list->AsArray());
+    // The patch list is a file of the program's own, read at the first reset only.
+    if (!m_PatchesRead) {
+        m_PatchesRead = true;
+        if (const auto path = m_Bundle.PathForResource("patch", "plist"))
+            if (auto list = platform::plist::ReadFile(*path); list && list->AsArray())
+                m_Patches = std::move(*list->AsArray());
+    }
     m_PatchStates.assign(m_Patches.size(), true);
     updatePatches();
 }

@@ -50,6 +50,7 @@ protected:
 private:
     int m_Category = 0;
     platform::plist::Array m_Patches;
+    bool m_PatchesRead = false;
     std::vector<bool> m_PatchStates;
 };
 

@@ -107,6 +107,9 @@ const Dictionary* OptionModel::definition(const std::string& key) const
 
 void OptionModel::loadLists()
 {
+    if (m_ListsLoaded)
+        return;
+    m_ListsLoaded = true;
     m_Parameters = *ReadList(m_Bundle, "Parameters", Value(Dictionary{})).AsDictionary();
     m_Categories = *ReadList(m_Bundle, "Categories", Value(Array{})).AsArray();
 }

@@ -38,7 +38,8 @@ public:
     OptionModel(const OptionModel&) = delete;
     OptionModel& operator=(const OptionModel&) = delete;
 
-    // Reads the definitions and categories from the resource folder.
+    // Reads the definitions and categories from the resource folder, once: they are the
+    // program's own files, and the options are reset (and the lists asked for) again later.
     void loadLists();
     // Replaces the options by the stored ones, checked and completed.
     void loadStoredOptions();
@@ -117,6 +118,7 @@ private:
     std::string m_DefaultsKey;
     platform::plist::Array m_Categories;
     platform::plist::Dictionary m_Parameters;
+    bool m_ListsLoaded = false;
     std::set<std::string> m_Disabled;
 };
 

@@ -226,13 +226,16 @@ private:
         value.clear();
         ++m_At;
         while (m_At < m_Text.size()) {
-            const char c = m_Text[m_At++];
-            if (c == '"')
+            // The text up to the next quote or escape is taken whole.
+            std::size_t special = m_At;
+            while (special < m_Text.size() && m_Text[special] != '"' && m_Text[special] != '\\')
+                ++special;
+            value.append(m_Text, m_At, special - m_At);
+            m_At = special;
+            if (m_At >= m_Text.size())
+                break;
+            if (m_Text[m_At++] == '"')
                 return true;
-            if (c != '\\') {
-                value += c;
-                continue;
-            }
             if (m_At >= m_Text.size())
                 return false;
             const char e = m_Text[m_At++];
@@ -319,11 +322,15 @@ void StringTable::Add(const std::string& key, const std::string& value)
 {
     const auto ref = m_References.find(key);
     const std::string& reference = ref != m_References.end() ? ref->second : key;
-    const auto want = FormatArguments(reference);
-    const auto have = FormatArguments(value);
-    if (!have || (want && *want != *have) || (!want && !have->empty())) {
-        m_Problems.push_back({key, "its text \"" + value + "\" does not take the arguments of \"" + reference + "\""});
-        return;
+    // Most texts have no conversions at all, and then they agree.
+    if (reference.find('%') != std::string::npos || value.find('%') != std::string::npos) {
+        const auto want = FormatArguments(reference);
+        const auto have = FormatArguments(value);
+        if (!have || (want && *want != *have) || (!want && !have->empty())) {
+            m_Problems.push_back(
+                {key, "its text \"" + value + "\" does not take the arguments of \"" + reference + "\""});
+            return;
+        }
     }
     m_Entries[key] = value;
 }

@@ -101,9 +101,16 @@ bool UserDefaults::Synchronize()
     }
     if (m_File.empty())
         return false;
+    // A job synchronizes at each step; most steps change nothing that is stored.
+    const std::lock_guard lock(m_WriteMutex);
+    if (m_Written == copy)
+        return true;
     std::error_code ec;
     std::filesystem::create_directories(m_File.parent_path(), ec);
-    return plist::WriteFile(m_File, plist::Value(std::move(copy)));
+    if (!plist::WriteFile(m_File, plist::Value(copy)))
+        return false;
+    m_Written = std::move(copy);
+    return true;
 }
 
 } // namespace platform

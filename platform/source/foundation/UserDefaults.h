@@ -32,7 +32,8 @@ public:
     void Set(const std::string& key, plist::Value value);
     void Remove(const std::string& key);
 
-    // Writes the stored values to the file; false when that failed.
+    // Writes the stored values to the file; false when that failed. Values that this
+    // object wrote last time already are not written again.
     bool Synchronize();
 
     const std::filesystem::path& File() const { return m_File; }
@@ -46,6 +47,9 @@ private:
     mutable std::mutex m_Mutex;
     plist::Dictionary m_Values;
     plist::Dictionary m_Registered;
+    // The values of the last successful write; nothing before the first.
+    std::optional<plist::Dictionary> m_Written;
+    std::mutex m_WriteMutex;
     std::string m_LoadError;
     std::filesystem::path m_MovedAside;
 };
