@@ -36,8 +36,18 @@ TEST(StandaloneCorpus, EveryResourceOfEveryMovie)
                 read = false;
                 break;
             }
+            // What a movie lacks is said, never a failure of the writer: ActionScript 3
+            // left out, a device font with no glyphs, a video stream without frames
+            // (the one kind of resource that is then not written).
+            std::size_t frameless = 0;
             for (const std::string& w : log.warnings)
-                if (w.find("ActionScript 3") == std::string::npos)
+                if (w.find("the video has no frames") != std::string::npos)
+                    ++frameless;
+            for (const std::string& w : log.warnings)
+                if (w.find("ActionScript 3") == std::string::npos &&
+                    w.find("the font has no glyphs to show") == std::string::npos &&
+                    w.find("the video has no frames") == std::string::npos &&
+                    w.rfind(std::to_string(frameless) + " of ", 0) != 0)
                     ADD_FAILURE() << w;
         }
         if (!read)
