@@ -196,16 +196,10 @@ std::string NestedLoops(int depth)
     return pcode;
 }
 
-struct SmallStackRun {
-    const CActionsItem* actions;
-    as_test::Decompiled result;
-};
-
-// Decompiles on a thread of `stackBytes` of stack: running out of it kills the test
-// program, where the cap must refuse the script instead.
-as_test::Decompiled DecompileOnSmallStack(const CActionsItem* actions, std::size_t stackBytes)
+// Runs `job` on a thread of `stackBytes` of stack and waits for it.
+template <typename Job>
+void OnThreadWithStack(std::size_t stackBytes, Job job)
 {
-    SmallStackRun run{actions, {}};
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, stackBytes);
@@ -213,16 +207,23 @@ as_test::Decompiled DecompileOnSmallStack(const CActionsItem* actions, std::size
     const int started = pthread_create(
         &thread, &attributes,
         [](void* data) -> void* {
-            auto* job = static_cast<SmallStackRun*>(data);
-            job->result = Decompile(job->actions);
+            (*static_cast<Job*>(data))();
             return nullptr;
         },
-        &run);
+        &job);
     pthread_attr_destroy(&attributes);
     EXPECT_EQ(started, 0);
     if (started == 0)
         pthread_join(thread, nullptr);
-    return run.result;
+}
+
+// Decompiles on a thread of `stackBytes` of stack: running out of it kills the test
+// program, where the cap must refuse the script instead.
+as_test::Decompiled DecompileOnSmallStack(const CActionsItem* actions, std::size_t stackBytes)
+{
+    as_test::Decompiled result;
+    OnThreadWithStack(stackBytes, [&] { result = Decompile(actions); });
+    return result;
 }
 
 } // namespace
@@ -247,8 +248,11 @@ TEST(Pipeline, NestingTooDeepForASmallStackIsRefusedWithItsReason)
         {"loops 300 deep", NestedLoops(300), false},
     };
     for (const auto& c : cases) {
-        // Assembled here: the assembler's own recursion is not under test.
-        const auto actions = testing_support::AssembleActions(c.pcode);
+        // The test's assembler recurses once a level, and instrumented builds take far
+        // more stack a frame: it runs on a stack no depth here reaches.
+        decltype(testing_support::AssembleActions(c.pcode)) actions;
+        OnThreadWithStack(std::size_t{256} << 20, [&] { actions = testing_support::AssembleActions(c.pcode); });
+        ASSERT_TRUE(actions) << c.what;
         const auto result = DecompileOnSmallStack(actions.get(), kSmallStack);
         EXPECT_EQ(result.ok, c.decompiles) << c.what;
         if (c.decompiles) {
