@@ -94,7 +94,7 @@ TEST(ConvertJob, EachFailureHasItsCodeNameAndAlert)
              ". It is not a SWF movie or a projector that carries one.",
          ""},
         {(dir / "garbage.swf").string(), true, -3,
-         "Bad SWF file " + (dir / "garbage.swf").string() + ". It does not comply with Macromedia specifications.",
+         "Bad SWF file " + (dir / "garbage.swf").string() + ". It does not follow the SWF file format.",
          "The file " + (dir / "garbage.swf").string() + " is not a valid SWF movie.",
          // Not a movie at all: nothing for the developers.
          ""},

@@ -161,7 +161,7 @@ TEST(ExtractJob, EachFailureHasItsCodeNameAndAlert)
          ""},
         // Not a movie at all: the reason a conversion gives, and nothing for the developers.
         {(dir / "garbage.swf").string(), vexa::extractor::extract_all, -3,
-         "Bad SWF file " + (dir / "garbage.swf").string() + ". It does not comply with Macromedia specifications.",
+         "Bad SWF file " + (dir / "garbage.swf").string() + ". It does not follow the SWF file format.",
          "The file " + (dir / "garbage.swf").string() + " is not a valid SWF movie.", ""},
         {Movie("swf-tags/DefineShape3.swf"),
          [](CSWFStream*, const vexa::extractor::format_codes&, CInterface*,

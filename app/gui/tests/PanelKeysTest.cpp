@@ -43,7 +43,9 @@ struct SteppingEngine {
         return [this](CSWF*, const char* dir, const char* name, const Tavro::Tuning&, CInterface* iface) {
             ++runs;
             started = true;
-            for (int i = 0; i < 4000 && !release; ++i) {
+            // Bounded where no busy machine reaches: every test ends it by a cancel or
+            // by releasing it.
+            for (int i = 0; i < 300000 && !release; ++i) {
                 iface->SetPercentDone(static_cast<char>(std::min(90, i / 4)));
                 if (i % quietSteps == 0)
                     iface->SendMessage("Working %d...", i);

@@ -162,7 +162,7 @@ bool JobController::loggedLineStarting(const std::string& prefix) const
 void JobController::failUnreadable(const std::string& movie)
 {
     const std::vector<platform::FormatArg> pathArg{movie};
-    fail(kBadData, platform::FormatText("Bad SWF file %@. It does not comply with Macromedia specifications.", pathArg),
+    fail(kBadData, platform::FormatText("Bad SWF file %@. It does not follow the SWF file format.", pathArg),
          "OtherError", platform::FormatText(Localized("errBadSwfFileMessage"), pathArg));
 }
 
