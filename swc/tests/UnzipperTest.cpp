@@ -6,6 +6,10 @@
 
 #include "PackageFixtures.h"
 
+#include <exception>
+#include <set>
+#include <utility>
+
 using testing_support::RunCommand;
 
 namespace {
@@ -30,6 +34,18 @@ Outcome Open(const std::vector<char>& bytes, const std::string& entry)
         return Outcome::Failed;
     } catch (const swc::error::unzipper&) {
         return Outcome::Other;
+    }
+}
+
+// What a caller that knows only the standard exceptions learns of a refusal.
+std::string Reason(const std::vector<char>& bytes, const std::string& entry)
+{
+    try {
+        const swc::unzipper archive(bytes);
+        archive.get_file(entry);
+        return {};
+    } catch (const std::exception& refused) {
+        return refused.what();
     }
 }
 
@@ -88,6 +104,31 @@ TEST(Unzipper, HostileArchivesEndInTheirOwnError)
     std::vector<char> huge(swc::kMaxPackageBytes + 1, 0);
     std::copy(button.begin(), button.end(), huge.begin());
     EXPECT_EQ(Open(huge, "catalog.xml"), Outcome::Other);
+}
+
+// Every refusal is a standard exception, and each kind says its own reason, so that a
+// caller outside the package reader can still name what went wrong.
+TEST(Unzipper, RefusalsAreStandardExceptionsWithReasonsOfTheirOwn)
+{
+    const auto button = swc::read_file(PackagePath("button.swc"));
+    std::vector<char> huge(swc::kMaxPackageBytes + 1, 0);
+    std::copy(button.begin(), button.end(), huge.begin());
+    const std::vector<std::pair<std::vector<char>, std::string>> refused = {
+        {swc::read_file(PackagePath("text.swc")), "catalog.xml"},
+        {swc::read_file(PackagePath("no_catalog.swc")), "catalog.xml"},
+        {button, std::string(260, 'a')},
+        {swc::read_file(PackagePath("encrypted.swc")), "catalog.xml"},
+        {swc::read_file(PackagePath("bomb.swc")), "catalog.xml"},
+        {huge, "catalog.xml"},
+    };
+    std::set<std::string> reasons;
+    for (const auto& [bytes, entry] : refused) {
+        const std::string reason = Reason(bytes, entry);
+        EXPECT_FALSE(reason.empty()) << entry.substr(0, 20);
+        reasons.insert(reason);
+    }
+    EXPECT_EQ(reasons.size(), refused.size());
+    EXPECT_EQ(Reason(button, "catalog.xml"), "");
 }
 
 // The crafted fixtures are what they claim, as unzip sees them: the bomb inflates past the

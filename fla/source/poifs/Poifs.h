@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,12 @@ bool SeekAndWrite(CStream* target, std::uint64_t offset, const void* data, std::
 // that failed once stays failed.
 class Poifs {
 public:
-    class WriteException {};
+    // A sector could not be written or the file would outgrow its format; thrown inside
+    // the writer only, which turns it into a false answer.
+    class WriteException : public std::runtime_error {
+    public:
+        WriteException() : std::runtime_error("The compound file cannot be written.") {}
+    };
 
     explicit Poifs(CStream* target = nullptr);
     ~Poifs();
