@@ -6,6 +6,7 @@
 #include "core/SWFStream.h"
 #include "movie/SWF.h"
 
+#include <exception>
 #include <filesystem>
 
 namespace app {
@@ -172,7 +173,7 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
     bool extracted = false;
     try {
         extracted = m_Engine && m_Engine(&stream, codes, &messages, m_Output);
-    } catch (...) {
+    } catch (const std::exception&) {
         // Every engine failure, the cancel signal among them, fails the extraction.
         extracted = false;
     }

@@ -1,5 +1,6 @@
 #include "appbase/ConvertStep.h"
 
+#include <exception>
 #include <filesystem>
 
 namespace app {
@@ -12,7 +13,7 @@ bool RunConvertEngine(const ConvertEngine& engine, CSWF* movie, const std::strin
     const std::string name = path.filename().string();
     try {
         return engine && engine(movie, folder.c_str(), name.c_str(), tuning, iface);
-    } catch (...) {
+    } catch (const std::exception&) {
         // Every engine failure fails the conversion.
         return false;
     }

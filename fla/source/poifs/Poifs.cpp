@@ -56,6 +56,7 @@ Poifs::Poifs(CStream* target)
 
 Poifs::~Poifs()
 {
+    // Nothing may leave a destructor, whatever it is: it would end the process.
     try {
         Close();
     } catch (...) {

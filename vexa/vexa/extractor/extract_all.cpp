@@ -23,6 +23,7 @@
 #include "tree/video.h"
 
 #include "base/Interface.h"
+#include "base/StopException.h"
 #include "flaer/migrators/SoundMigrator.h"
 #include "flaer/options/Tuning.h"
 #include "LowCore/media/Sounds.h"
@@ -460,11 +461,11 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
     } catch (const details::output_error& failure) {
         try {
             sink_to.SendCriticalError("%s", failure.what());
-        } catch (...) {
+        } catch (const stop_exception&) {
             // A job cancelled meanwhile: the cancel is what it reports.
         }
         return false;
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }
