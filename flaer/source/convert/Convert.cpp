@@ -47,22 +47,26 @@ std::uint8_t PlayerVersion(std::int32_t destSwfVersion, Fla::CStream::Version ve
 }
 
 // Writes the document under a temporary name that takes the real one when complete;
-// why it could not be written, or nothing when it was.
-std::string SaveDocument(Fla::CFla& fla, const std::string& path, Fla::CStream::Version version)
+// false with the reason in `why` when it could not be written.
+bool SaveDocument(Fla::CFla& fla, const std::string& path, Fla::CStream::Version version, std::string& why)
 {
     CFileStream file;
-    if (!file.Open(path, CFileStream::modeWrite))
-        return "The file \"" + path + "\" could not be created: " + file.GetErrorText() + ".";
-    if (!fla.Save(&file, version)) {
-        std::string reason = fla.GetSaveError().empty() ? "The document could not be written." : fla.GetSaveError();
-        if (file.HasFailed())
-            reason += " (" + file.GetErrorText() + ")";
-        file.Discard();
-        return reason;
+    if (!file.Open(path, CFileStream::modeWrite)) {
+        why = "The file \"" + path + "\" could not be created: " + file.GetErrorText() + ".";
+        return false;
     }
-    if (!file.Close())
-        return "The file \"" + path + "\" could not be written: " + file.GetErrorText() + ".";
-    return {};
+    if (!fla.Save(&file, version)) {
+        why = fla.GetSaveError().empty() ? "The document could not be written." : fla.GetSaveError();
+        if (file.HasFailed())
+            why += " (" + file.GetErrorText() + ")";
+        file.Discard();
+        return false;
+    }
+    if (!file.Close()) {
+        why = "The file \"" + path + "\" could not be written: " + file.GetErrorText() + ".";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -83,9 +87,10 @@ bool ConvertAndSave(CSWF* swf, const std::string& dir, const std::string& name, 
     iface->SendMessage(LogStrings::strSaveFla, name.c_str());
     // What the project of the document being replaced listed, before it is rewritten.
     const std::vector<std::string> listed = Flp::ListedClassFiles(dir, name);
-    const std::string failure = SaveDocument(*fla, dir + "/" + name, version);
+    std::string failure;
+    const bool saved = SaveDocument(*fla, dir + "/" + name, version, failure);
     fla.reset();
-    if (!failure.empty()) {
+    if (!saved) {
         // Without its document the job has failed whatever the user answers, and a
         // failed job leaves nothing: the project and class files are not written, so
         // there is nothing to ask.
