@@ -26,7 +26,7 @@ std::size_t Group(resource_kind kind)
 }
 
 struct Job {
-    explicit Job(ExtractEngine engine = vexa::extractor::extract_all)
+    explicit Job(ExtractEngine engine = ExtractWithDocuments)
         : controller(appServices, view, std::move(engine))
     {
         controller.initOptions();
@@ -154,13 +154,13 @@ TEST(ExtractJob, EachFailureHasItsCodeNameAndAlert)
         std::string reason;
         std::string alertMessage;
     } cases[] = {
-        {(dir / "player.exe").string(), vexa::extractor::extract_all, -2,
+        {(dir / "player.exe").string(), ExtractWithDocuments, -2,
          "Can't read file " + (dir / "player.exe").string() + ".",
          "Cannot read the file " + (dir / "player.exe").string() +
              ". It is not a SWF movie or a projector that carries one.",
          ""},
         // Not a movie at all: the reason a conversion gives, and nothing for the developers.
-        {(dir / "garbage.swf").string(), vexa::extractor::extract_all, -3,
+        {(dir / "garbage.swf").string(), ExtractWithDocuments, -3,
          "Bad SWF file " + (dir / "garbage.swf").string() + ". It does not follow the SWF file format.",
          "The file " + (dir / "garbage.swf").string() + " is not a valid SWF movie.", ""},
         {Movie("swf-tags/DefineShape3.swf"),

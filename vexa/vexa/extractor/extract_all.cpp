@@ -23,8 +23,6 @@
 #include "tree/video.h"
 
 #include "base/Interface.h"
-#include "flaer/migrators/SoundMigrator.h"
-#include "flaer/options/Tuning.h"
 #include "LowCore/media/Sounds.h"
 #include "movie/SWF.h"
 #include "core/SWFMessageSinks.h"
@@ -170,8 +168,8 @@ void send_extracting(CInterface& interface, const std::string& relative)
     interface.SendMessage("Extracting %s...", relative.c_str());
 }
 
-extractor::extractor(const format_codes& formats, CInterface& interface)
-    : m_formats(formats), m_tuning(std::make_unique<Tavro::Tuning>()), m_interface(interface)
+extractor::extractor(const format_codes& formats, const document_maker& documents, CInterface& interface)
+    : m_formats(formats), m_documents(documents), m_interface(interface)
 {
 }
 
@@ -257,7 +255,7 @@ void extractor::on_default(tree::resource& node, format code, const OutputPath& 
             progress::progress& task;
             ~step_after() { task.step(); }
         } step{*m_task};
-        written = extract_fla(node, *m_tuning, path, m_interface, why);
+        written = extract_fla(node, m_documents, path, m_interface, why);
     }
     report(written, why);
 }
@@ -360,8 +358,8 @@ void extractor::on_sound(tree::sound& sound)
     const OutputPath path = common(tree::resource_kind::sounds, sound.cast_to_resource());
     const format code = m_formats[tree::index_of(tree::resource_kind::sounds)];
     const CSoundParametersItem* parameters = sound.get_parameters();
-    // The conversion would leave such a sound out of the document, which then holds nothing.
-    if (code == 1 && parameters && !Tavro::DocumentHoldsSoundFormat(parameters->m_Format))
+    // The document would leave such a sound out, and then hold nothing.
+    if (code == 1 && parameters && m_documents.holds_sound && !m_documents.holds_sound(parameters->m_Format))
         return refuse("the sound is " + SoundFormatName(parameters->m_Format) + ", which an FLA document cannot hold");
     if (code != 2)
         return on_default(sound.cast_to_resource(), code, path);
@@ -385,7 +383,7 @@ void extractor::visit(tree::as::action& node)
 }
 
 bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* interface,
-                 const std::string& output_folder)
+                 const std::string& output_folder, const document_maker& documents)
 {
     CInterface& sink_to = interface ? *interface : CNullInterface::Instance();
     try {
@@ -434,7 +432,7 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
         std::size_t failures = 0, write_failures = 0;
         bool nothing_written = false;
         {
-            extractor walker(formats, sink_to);
+            extractor walker(formats, documents, sink_to);
             try {
                 walker.extract(output_folder, list, root);
             } catch (...) {

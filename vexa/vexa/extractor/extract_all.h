@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/AtomicFile.h"
+#include "extractor/documents.h"
 #include "tree/kinds.h"
 #include "tree/visitor.h"
 
@@ -14,10 +15,6 @@
 
 class CInterface;
 class CSWFStream;
-
-namespace Tavro {
-class Tuning;
-}
 
 namespace progress {
 class progress;
@@ -44,11 +41,11 @@ using format_codes = std::array<format, tree::resource_kind_count>;
 // Reads the movie in `stream`, builds its resource tree and writes every resource of
 // each chosen group into the group's folder under `output_folder`, telling
 // `interface` about each one ("Extracting %s...") and about what could not be
-// written. False when the movie cannot be read or the job stopped on an exception
-// (a cancel among them); a resource that could not be written is a warning, and the
-// job goes on.
+// written; `documents` makes the FLA documents. False when the movie cannot be read
+// or the job stopped on an exception (a cancel among them); a resource that could not
+// be written is a warning, and the job goes on.
 bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* interface,
-                 const std::string& output_folder);
+                 const std::string& output_folder, const document_maker& documents);
 
 // Appends the resources of one group: its pool in pool order (the sounds group
 // lists its event sounds and then its streaming sounds).
@@ -64,7 +61,7 @@ const char* missing_format(tree::resource_kind kind, format code);
 // and hands it to the writer of its group's format.
 class extractor : private tree::visitor {
 public:
-    extractor(const format_codes& formats, CInterface& interface);
+    extractor(const format_codes& formats, const document_maker& documents, CInterface& interface);
     ~extractor() override;
 
     // Writes every resource of `list`, counting one step of `root` for each.
@@ -111,8 +108,7 @@ private:
     void refuse(const std::string& why);
 
     format_codes m_formats;
-    // The options of the FLA exports: the defaults.
-    std::unique_ptr<Tavro::Tuning> m_tuning;
+    const document_maker& m_documents;
     std::array<bool, tree::resource_kind_count> m_folder_made{};
     CInterface& m_interface;
     std::unique_ptr<progress::progress> m_task;
