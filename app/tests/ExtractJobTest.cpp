@@ -1,5 +1,7 @@
 #include "jobs/ExtractController.h"
 
+#include "extractor/script.h"
+
 #include "AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +86,37 @@ TEST(ExtractJob, FormatCodesFromTheStoredOptions)
     expected[vexa::tree::index_of(resource_kind::scripts)] = 1;
     expected[vexa::tree::index_of(resource_kind::fonts)] = 0;
     EXPECT_EQ(codes, expected);
+}
+
+// A format's place in its group's pop-up is the code the settings store and the
+// extraction reads as that group's format.
+TEST(ExtractJob, EachFormatOfThePanelIsItsGroupsCode)
+{
+    using namespace vexa::extractor;
+    const struct {
+        resource_kind kind;
+        const char* key;
+        format code;
+    } cases[] = {
+        {resource_kind::shapes, "fmtSwf", static_cast<format>(movie_format::swf)},
+        {resource_kind::sprites, "fmtFla", static_cast<format>(movie_format::fla)},
+        {resource_kind::images, "fmtImage", static_cast<format>(image_format::picture)},
+        {resource_kind::sounds, "fmtFla", static_cast<format>(sound_format::fla)},
+        {resource_kind::sounds, "fmtSound", static_cast<format>(sound_format::recording)},
+        {resource_kind::video, "fmtAviNC", static_cast<format>(video_format::avi)},
+        {resource_kind::video, "fmtAviWOS", static_cast<format>(video_format::mpeg1)},
+        {resource_kind::video, "fmtFlv", static_cast<format>(video_format::flv)},
+        {resource_kind::texts, "fmtTxt", static_cast<format>(text_format::txt)},
+        {resource_kind::texts, "fmtHtml", static_cast<format>(text_format::html)},
+        {resource_kind::texts, "fmtRtf", static_cast<format>(text_format::rtf)},
+        {resource_kind::scripts, "fmtAS", script_actionscript},
+        {resource_kind::scripts, "fmtPiHex", script_pcode_hex},
+    };
+    for (const auto& c : cases) {
+        const auto& formats = ExportGroups().at(Group(c.kind)).formats;
+        ASSERT_LT(static_cast<std::size_t>(c.code), formats.size()) << c.key;
+        EXPECT_STREQ(formats[static_cast<std::size_t>(c.code)], c.key) << static_cast<int>(c.kind);
+    }
 }
 
 TEST(ExtractJob, ChoicesAreStoredAndLoaded)

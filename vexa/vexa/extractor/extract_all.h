@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "extractor/documents.h"
+#include "extractor/formats.h"
 #include "tree/kinds.h"
 #include "tree/visitor.h"
 
@@ -31,12 +32,6 @@ namespace details {
 class output;
 }
 class as_extractor;
-
-// The export code of one group: -1 leaves the group out, 0 writes stand-alone SWF
-// movies, 1 FLA documents, 2 to 4 the group's own file kinds.
-using format = std::int32_t;
-constexpr format skip = -1;
-using format_codes = std::array<format, tree::resource_kind_count>;
 
 // Reads the movie in `stream`, builds its resource tree and writes every resource of
 // each chosen group into the group's folder under `output_folder`, telling
@@ -93,7 +88,8 @@ private:
     void visit(tree::streaming_sound& node) override;
     void visit(tree::frame& node) override;
     void on_sound(tree::sound& sound);
-    // The group's movie of one resource (code 0) or its FLA document (any other code).
+    // The group's movie of one resource (movie_format::swf) or its FLA document (any
+    // other code).
     void on_default(tree::resource& node, tree::resource_kind kind);
     void on_default(tree::resource& node, format code, const OutputPath& path);
     // A top-level node of the script tree: its file and everything below it.
