@@ -98,17 +98,17 @@ TEST(ExtractJob, EachFormatOfThePanelIsItsGroupsCode)
         const char* key;
         format code;
     } cases[] = {
-        {resource_kind::shapes, "fmtSwf", static_cast<format>(movie_format::swf)},
-        {resource_kind::sprites, "fmtFla", static_cast<format>(movie_format::fla)},
-        {resource_kind::images, "fmtImage", static_cast<format>(image_format::picture)},
-        {resource_kind::sounds, "fmtFla", static_cast<format>(sound_format::fla)},
-        {resource_kind::sounds, "fmtSound", static_cast<format>(sound_format::recording)},
-        {resource_kind::video, "fmtAviNC", static_cast<format>(video_format::avi)},
-        {resource_kind::video, "fmtAviWOS", static_cast<format>(video_format::mpeg1)},
-        {resource_kind::video, "fmtFlv", static_cast<format>(video_format::flv)},
-        {resource_kind::texts, "fmtTxt", static_cast<format>(text_format::txt)},
-        {resource_kind::texts, "fmtHtml", static_cast<format>(text_format::html)},
-        {resource_kind::texts, "fmtRtf", static_cast<format>(text_format::rtf)},
+        {resource_kind::shapes, "fmtSwf", code_of(movie_format::swf)},
+        {resource_kind::sprites, "fmtFla", code_of(movie_format::fla)},
+        {resource_kind::images, "fmtImage", code_of(image_format::picture)},
+        {resource_kind::sounds, "fmtFla", code_of(sound_format::fla)},
+        {resource_kind::sounds, "fmtSound", code_of(sound_format::recording)},
+        {resource_kind::video, "fmtAviNC", code_of(video_format::avi)},
+        {resource_kind::video, "fmtAviWOS", code_of(video_format::mpeg1)},
+        {resource_kind::video, "fmtFlv", code_of(video_format::flv)},
+        {resource_kind::texts, "fmtTxt", code_of(text_format::txt)},
+        {resource_kind::texts, "fmtHtml", code_of(text_format::html)},
+        {resource_kind::texts, "fmtRtf", code_of(text_format::rtf)},
         {resource_kind::scripts, "fmtAS", script_actionscript},
         {resource_kind::scripts, "fmtPiHex", script_pcode_hex},
     };

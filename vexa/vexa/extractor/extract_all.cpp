@@ -318,7 +318,7 @@ void extractor::visit(tree::text& node)
     const OutputPath path = common(tree::resource_kind::texts, node);
     const auto chosen = format_as<text_format>(m_formats[tree::index_of(tree::resource_kind::texts)]);
     if (chosen != text_format::txt && chosen != text_format::html && chosen != text_format::rtf)
-        return on_default(node, static_cast<format>(chosen), path);
+        return on_default(node, code_of(chosen), path);
     std::string why;
     const bool written = extract_text(node, *m_task, path, chosen, why);
     report(written, why);
@@ -333,7 +333,7 @@ void extractor::visit(tree::video& node)
     if (node.get_frames().empty())
         return refuse("the video has no frames");
     if (chosen != video_format::avi && chosen != video_format::mpeg1 && chosen != video_format::flv)
-        return on_default(node, static_cast<format>(chosen), path);
+        return on_default(node, code_of(chosen), path);
     const double rate = node.get_swf().get_header().m_FrameRate.ToDouble();
     if (!(rate > 0) && !node.get_frames().empty())
         m_interface.SendWarning("%s: the movie's frame rate is 0; the video is timed at %g frames per second.",

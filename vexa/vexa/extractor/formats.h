@@ -49,11 +49,16 @@ enum class text_format : format {
     rtf = 4,
 };
 
-// A group's code read as the group's enum.
+// A group's code read as the group's enum, and a format of a group's enum as its code.
 template <class Format>
 constexpr Format format_as(format code)
 {
     return static_cast<Format>(code);
+}
+template <class Format>
+constexpr format code_of(Format chosen)
+{
+    return static_cast<format>(chosen);
 }
 
 } // namespace vexa::extractor
