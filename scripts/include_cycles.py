@@ -8,7 +8,8 @@ same include lines are checked:
 - files: no header reaches itself through other headers (the whole tree);
 - rooms: a room includes only the rooms below it in ROOMS (the rooms it names and
   theirs, and so on down); its tests, benchmarks and fuzzers may also include
-  `testing`, `platform` and what lies below them;
+  `testing`, `platform` and what lies below them, and the rooms TEST_WIRING names
+  for it;
 - folders: the family folders of every room (LowCore/source/core, fla/source/timeline,
   vexa/vexa/tree, ...) include one another in one direction only;
 - rules: every family folder has a README.md with a line "May include: ..." and
@@ -52,7 +53,7 @@ ROOMS = {
     "pi_code": (("pi_code/source",), "pi_code/source", ("LowCore",)),
     "testing": (("testing/source",), "testing/source", ("LowCore", "platform")),
     "flaer": (("flaer/source",), "flaer/source", ("fla", "as2", "swc", "LowCore", "platform")),
-    "vexa": (("vexa/vexa",), "vexa/vexa", ("flaer", "media", "pi_code", "as2", "LowCore", "platform")),
+    "vexa": (("vexa/vexa",), "vexa/vexa", ("media", "pi_code", "as2", "LowCore", "platform")),
     "swc": (("swc/source",), "swc/source", ("fla",)),
     "appbase": (("appbase/source",), "appbase/source", ("flaer",)),
     "app": (("app/source",), "app/source", ("appbase", "vexa", "swc")),
@@ -74,6 +75,9 @@ NAMED_ROOMS = ("LowCore", "fla", "flaer", "app")
 # the platform's stand-ins below them.
 TEST_FOLDERS = ("tests", "bench", "fuzz")
 TEST_ROOMS = ("testing", "platform")
+# The rooms a room's test folders may also include, because its library takes them in
+# from the programs: the extraction's tests have the conversion make the documents.
+TEST_WIRING = {"vexa": ("flaer",)}
 HEADER_EXT = (".h", ".hpp", ".inc")
 UNIT_LIBRARIES = ("LowCore/source",)
 
@@ -269,7 +273,7 @@ def check_rooms(files, includes):
             continue
         allowed = below(room) | {room}
         if is_test_file(path):
-            for helper in TEST_ROOMS:
+            for helper in TEST_ROOMS + TEST_WIRING.get(room, ()):
                 allowed |= below(helper) | {helper}
         for target in sorted(includes[path]):
             other = room_of(target)

@@ -9,6 +9,7 @@
 #include "foundation/SystemInfo.h"
 #include "jobs/ConvertController.h"
 #include "jobs/ExtractController.h"
+#include "extractor/script.h"
 #include "appbase/InputLoader.h"
 #include "appbase/WindowProgram.h"
 
@@ -425,18 +426,32 @@ struct GroupNames {
 const std::vector<GroupNames>& ExtractGroupNames()
 {
     using vexa::tree::resource_kind;
+    using namespace vexa::extractor;
+    using image = image_format;
+    using text = text_format;
+    using sound = sound_format;
+    using video = video_format;
+    using movie = movie_format;
+    const std::vector<std::pair<const char*, int>> movies = {{"swf", code_of(movie::swf)}, {"fla", code_of(movie::fla)}};
     static const std::vector<GroupNames> names = {
-        {resource_kind::images, "images", {{"png", 2}, {"swf", 0}, {"fla", 1}}},
-        {resource_kind::texts, "texts", {{"txt", 2}, {"html", 3}, {"rtf", 4}, {"swf", 0}, {"fla", 1}}},
-        {resource_kind::sounds, "sounds", {{"wav", 2}, {"swf", 0}, {"fla", 1}}},
-        {resource_kind::video, "video", {{"flv", 4}, {"avi", 2}, {"mpeg", 3}, {"swf", 0}, {"fla", 1}}},
-        {resource_kind::scripts, "scripts", {{"as", 0}, {"pcode", 1}, {"hex", 2}, {"pcodehex", 3}}},
-        {resource_kind::shapes, "shapes", {{"swf", 0}, {"fla", 1}}},
-        {resource_kind::morphs, "morphs", {{"swf", 0}, {"fla", 1}}},
-        {resource_kind::fonts, "fonts", {{"swf", 0}, {"fla", 1}}},
-        {resource_kind::buttons, "buttons", {{"swf", 0}, {"fla", 1}}},
-        {resource_kind::sprites, "sprites", {{"swf", 0}, {"fla", 1}}},
-        {resource_kind::frames, "frames", {{"swf", 0}, {"fla", 1}}},
+        {resource_kind::images, "images",
+         {{"png", code_of(image::picture)}, {"swf", code_of(image::swf)}, {"fla", code_of(image::fla)}}},
+        {resource_kind::texts, "texts",
+         {{"txt", code_of(text::txt)}, {"html", code_of(text::html)}, {"rtf", code_of(text::rtf)},
+          {"swf", code_of(text::swf)}, {"fla", code_of(text::fla)}}},
+        {resource_kind::sounds, "sounds",
+         {{"wav", code_of(sound::recording)}, {"swf", code_of(sound::swf)}, {"fla", code_of(sound::fla)}}},
+        {resource_kind::video, "video",
+         {{"flv", code_of(video::flv)}, {"avi", code_of(video::avi)}, {"mpeg", code_of(video::mpeg1)},
+          {"swf", code_of(video::swf)}, {"fla", code_of(video::fla)}}},
+        {resource_kind::scripts, "scripts",
+         {{"as", script_actionscript}, {"pcode", script_pcode}, {"hex", script_hex}, {"pcodehex", script_pcode_hex}}},
+        {resource_kind::shapes, "shapes", movies},
+        {resource_kind::morphs, "morphs", movies},
+        {resource_kind::fonts, "fonts", movies},
+        {resource_kind::buttons, "buttons", movies},
+        {resource_kind::sprites, "sprites", movies},
+        {resource_kind::frames, "frames", movies},
     };
     return names;
 }

@@ -1,5 +1,7 @@
 #include "jobs/ExtractController.h"
 
+#include "extractor/script.h"
+
 #include "AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +28,7 @@ std::size_t Group(resource_kind kind)
 }
 
 struct Job {
-    explicit Job(ExtractEngine engine = vexa::extractor::extract_all)
+    explicit Job(ExtractEngine engine = ExtractWithDocuments)
         : controller(appServices, view, std::move(engine))
     {
         controller.initOptions();
@@ -84,6 +86,37 @@ TEST(ExtractJob, FormatCodesFromTheStoredOptions)
     expected[vexa::tree::index_of(resource_kind::scripts)] = 1;
     expected[vexa::tree::index_of(resource_kind::fonts)] = 0;
     EXPECT_EQ(codes, expected);
+}
+
+// A format's place in its group's pop-up is the code the settings store and the
+// extraction reads as that group's format.
+TEST(ExtractJob, EachFormatOfThePanelIsItsGroupsCode)
+{
+    using namespace vexa::extractor;
+    const struct {
+        resource_kind kind;
+        const char* key;
+        format code;
+    } cases[] = {
+        {resource_kind::shapes, "fmtSwf", code_of(movie_format::swf)},
+        {resource_kind::sprites, "fmtFla", code_of(movie_format::fla)},
+        {resource_kind::images, "fmtImage", code_of(image_format::picture)},
+        {resource_kind::sounds, "fmtFla", code_of(sound_format::fla)},
+        {resource_kind::sounds, "fmtSound", code_of(sound_format::recording)},
+        {resource_kind::video, "fmtAviNC", code_of(video_format::avi)},
+        {resource_kind::video, "fmtAviWOS", code_of(video_format::mpeg1)},
+        {resource_kind::video, "fmtFlv", code_of(video_format::flv)},
+        {resource_kind::texts, "fmtTxt", code_of(text_format::txt)},
+        {resource_kind::texts, "fmtHtml", code_of(text_format::html)},
+        {resource_kind::texts, "fmtRtf", code_of(text_format::rtf)},
+        {resource_kind::scripts, "fmtAS", script_actionscript},
+        {resource_kind::scripts, "fmtPiHex", script_pcode_hex},
+    };
+    for (const auto& c : cases) {
+        const auto& formats = ExportGroups().at(Group(c.kind)).formats;
+        ASSERT_LT(static_cast<std::size_t>(c.code), formats.size()) << c.key;
+        EXPECT_STREQ(formats[static_cast<std::size_t>(c.code)], c.key) << static_cast<int>(c.kind);
+    }
 }
 
 TEST(ExtractJob, ChoicesAreStoredAndLoaded)
@@ -154,13 +187,13 @@ TEST(ExtractJob, EachFailureHasItsCodeNameAndAlert)
         std::string reason;
         std::string alertMessage;
     } cases[] = {
-        {(dir / "player.exe").string(), vexa::extractor::extract_all, -2,
+        {(dir / "player.exe").string(), ExtractWithDocuments, -2,
          "Can't read file " + (dir / "player.exe").string() + ".",
          "Cannot read the file " + (dir / "player.exe").string() +
              ". It is not a SWF movie or a projector that carries one.",
          ""},
         // Not a movie at all: the reason a conversion gives, and nothing for the developers.
-        {(dir / "garbage.swf").string(), vexa::extractor::extract_all, -3,
+        {(dir / "garbage.swf").string(), ExtractWithDocuments, -3,
          "Bad SWF file " + (dir / "garbage.swf").string() + ". It does not follow the SWF file format.",
          "The file " + (dir / "garbage.swf").string() + " is not a valid SWF movie.", ""},
         {Movie("swf-tags/DefineShape3.swf"),

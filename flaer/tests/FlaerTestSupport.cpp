@@ -544,13 +544,11 @@ testing_support::TagRecord Placement(const std::function<void(CPlaceObject2Tag&)
     return {static_cast<std::uint16_t>(third ? 70 : 26), Bytes(body.GetData(), body.GetData() + body.GetSize())};
 }
 
-Converted::Converted(const MovieBuilder& builder, const Tavro::Tuning& tuning, const Tavro::CHandOffs* handOffs)
+Converted::Converted(const MovieBuilder& builder, const Tavro::Tuning& tuning)
     : movie(builder.Read())
 {
     model.Load(movie->swf.get());
     Tavro::CDistiller distiller(tuning, &messages);
-    if (handOffs)
-        distiller.m_HandOffs = *handOffs;
     EXPECT_TRUE(distiller.Distill(&model, fla, classes)) << messages.All();
 }
 

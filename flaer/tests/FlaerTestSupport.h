@@ -2,7 +2,6 @@
 
 #include "AS2Definition.h"
 #include "base/Interface.h"
-#include "context/HandOffs.h"
 #include "display/DisplayList.h"
 #include "document/Fla.h"
 #include "model/RavuRizaSwf.h"
@@ -156,8 +155,7 @@ private:
 // `fill` has set its fields.
 testing_support::TagRecord Placement(const std::function<void(CPlaceObject2Tag&)>& fill, bool third = false);
 
-// A movie converted into a document kept in memory, with the migrators of `handOffs`
-// in place of the driver's own when given.
+// A movie converted into a document kept in memory.
 struct Converted {
     CRecordingInterface messages;
     std::unique_ptr<testing_support::ReadMovie> movie;
@@ -165,8 +163,7 @@ struct Converted {
     std::unique_ptr<Fla::CFla> fla;
     std::unique_ptr<AS2::OopInfo> classes;
 
-    explicit Converted(const MovieBuilder& builder, const Tavro::Tuning& tuning = Tavro::Tuning(),
-                       const Tavro::CHandOffs* handOffs = nullptr);
+    explicit Converted(const MovieBuilder& builder, const Tavro::Tuning& tuning = Tavro::Tuning());
 
     const Fla::CPicLayerList& Layers() const;
     const Fla::CPicLayer& Layer(const std::string& name) const;

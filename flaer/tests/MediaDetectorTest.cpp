@@ -7,6 +7,7 @@
 #include "distiller/MotionDetector.h"
 #include "distiller/StreamSoundLayerDetector.h"
 #include "fla/media/Media.h"
+#include "fla/media/WavMediaSoundData.h"
 #include "LowCore/media/Sounds.h"
 #include "migrators/MediaDetectors.h"
 #include "migrators/MorphDetector.h"
@@ -14,6 +15,7 @@
 #include "model/Library.h"
 #include "placement/PicShape.h"
 #include "timeline/PicFrame.h"
+#include "TagBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,61 +27,21 @@ using flaer_testing::MovieBuilder;
 using testing_support::Bytes;
 
 // The detectors of sounds, video and bitmaps decide where their items go and
-// hand them to the migrators of their kinds. Those migrators stand in here as
-// recorders: what they are given, and a media item of the document for what they make.
+// hand them to the migrators of their kinds, which make the document's media items.
 namespace {
 
-struct Recorded {
-    std::vector<Bytes> blocks;
-    int format = -1;
-    std::vector<std::uint32_t> images;
-    int sounds = 0;
-    int videos = 0;
-};
-Recorded g_Recorded;
-
-Fla::CMediaSound* NewSound(Tavro::CConversion& conversion)
+// The samples of a sound the conversion made as WAV, or nothing.
+Bytes Pcm(const Fla::CMediaSound* sound)
 {
-    Fla::CSoundFactory& sounds = conversion.GetDocument()->m_Sounds;
-    return sounds.Adopt(sounds.Fabricate(Fla::MediaEncodingWav));
+    const auto* wav = sound ? dynamic_cast<const Fla::CWavMediaSoundData*>(sound->m_Resource.m_Object) : nullptr;
+    return wav ? wav->GetPcm() : Bytes{};
 }
 
-Fla::CMediaSound* StreamSound(Tavro::CConversion& conversion, const std::vector<const CSoundDataItem*>& blocks,
-                              const CSoundParametersItem* format)
+template <class Factory>
+std::ptrdiff_t Count(const Factory& made)
 {
-    for (const CSoundDataItem* block : blocks) {
-        CSWFStream* data = block->m_Data->GetData();
-        g_Recorded.blocks.emplace_back(data->GetData(), data->GetData() + data->GetSize());
-    }
-    g_Recorded.format = format ? format->m_Format : -1;
-    return NewSound(conversion);
+    return std::distance(made.begin(), made.end());
 }
-
-Fla::CMediaSound* EventSound(Tavro::CConversion& conversion, const CTag&)
-{
-    ++g_Recorded.sounds;
-    return NewSound(conversion);
-}
-
-Fla::CMediaBits* Image(Tavro::CConversion& conversion, std::uint32_t id)
-{
-    g_Recorded.images.push_back(id);
-    Fla::CBitsFactory& bits = conversion.GetDocument()->m_Bits;
-    return bits.Adopt(bits.Fabricate(Fla::MediaBitsPng));
-}
-
-Fla::CMediaVideoStream* Video(Tavro::CConversion& conversion, RavuRiza::CVideoStreamLibItem& stream)
-{
-    ++g_Recorded.videos;
-    Fla::CVideoFactory& videos = conversion.GetDocument()->m_Videos;
-    Fla::CMediaVideoStream* video = videos.Adopt(videos.Fabricate(Fla::VideoFormatFlv));
-    conversion.m_VideoPool.Add(static_cast<std::uint16_t>(stream.GetID()), video);
-    return video;
-}
-
-const Tavro::CHandOffs kRecorders = {&Image, &EventSound, &StreamSound, &Video};
-// No migrator for any kind.
-const Tavro::CHandOffs kNoMigrators;
 
 // SoundStreamHead2 of uncompressed little-endian 16-bit mono sound at 44 kHz.
 const Bytes kStreamHead = {0x0E, 0x3E, 0x10, 0x00};
@@ -120,10 +82,7 @@ std::vector<std::string> LayerNames(const Converted& c)
 // as a stream.
 TEST(StreamSoundLayerDetector, TheBlocksBecomeOneStreamOnTheSoundLayer)
 {
-    g_Recorded = {};
-    const Converted c(StreamOverFrames(1, {{1, 2}, {3}, {4, 5, 6}}), Tavro::Tuning(), &kRecorders);
-    EXPECT_EQ(g_Recorded.blocks, (std::vector<Bytes>{{1, 2}, {3}, {4, 5, 6}}));
-    EXPECT_EQ(g_Recorded.format, 3);
+    const Converted c(StreamOverFrames(1, {{1, 2}, {3, 4}, {5, 6, 7, 8}}));
     EXPECT_EQ(LayerNames(c), std::vector<std::string>{"Sounds Layer"});
     const Fla::CPicLayer& layer = *c.Layers()[0];
     ASSERT_EQ(layer.GetFrameCount(), 2u);
@@ -133,6 +92,10 @@ TEST(StreamSoundLayerDetector, TheBlocksBecomeOneStreamOnTheSoundLayer)
     EXPECT_EQ(stream.m_Duration, 3);
     ASSERT_NE(stream.m_Sound, nullptr);
     EXPECT_EQ(stream.m_Sound, &**c.fla->m_Sounds.begin());
+    EXPECT_EQ(Pcm(stream.m_Sound), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(stream.m_Sound->m_SampleCount, 4u);
+    EXPECT_EQ(stream.m_Sound->m_BitsPerSample, 16);
+    EXPECT_EQ(stream.m_Sound->m_SampleRate, 44100);
     EXPECT_EQ(stream.m_SoundInfo.m_Flags, 3) << "stream sync, no loops";
     EXPECT_EQ(stream.m_SoundInfo.m_LoopCount, 1);
     EXPECT_TRUE(c.messages.Texts("warning").empty()) << c.messages.All();
@@ -142,39 +105,30 @@ TEST(StreamSoundLayerDetector, TheBlocksBecomeOneStreamOnTheSoundLayer)
 // one detector serves both.
 TEST(StreamSoundLayerDetector, EachTimelineGathersItsOwnBlocks)
 {
-    g_Recorded = {};
     MovieBuilder movie;
-    movie.Sprite(5, {{45, kStreamHead}, {1, {}}, {19, {9}}, {1, {}}});
+    movie.Sprite(5, {{45, kStreamHead}, {1, {}}, {19, {9, 10}}, {1, {}}});
     movie.Place(1, 5).Tag(45, kStreamHead).Show();
-    movie.Tag(19, {1, 2}).Show().Tag(19, {3}).Show();
-    const Converted c(movie, Tavro::Tuning(), &kRecorders);
-    std::vector<Bytes> blocks = g_Recorded.blocks;
-    std::sort(blocks.begin(), blocks.end());
-    EXPECT_EQ(blocks, (std::vector<Bytes>{{1, 2}, {3}, {9}}));
-    EXPECT_EQ(std::distance(c.fla->m_Sounds.begin(), c.fla->m_Sounds.end()), 2);
+    movie.Tag(19, {1, 2}).Show().Tag(19, {3, 4}).Show();
+    const Converted c(movie);
+    std::vector<Bytes> streams;
+    for (const auto& sound : c.fla->m_Sounds)
+        streams.push_back(Pcm(&*sound));
+    std::sort(streams.begin(), streams.end());
+    EXPECT_EQ(streams, (std::vector<Bytes>{{1, 2, 3, 4}, {9, 10}}));
 }
 
 TEST(StreamSoundLayerDetector, AStreamThatCannotBeMadeLeavesWhatItSays)
 {
     // A head without blocks: no stream layer at all, not even an empty one; only the
     // blank layer that keeps the length of a timeline that shows nothing.
-    g_Recorded = {};
-    const Converted headOnly(StreamOverFrames(0, {}), Tavro::Tuning(), &kRecorders);
+    const Converted headOnly(StreamOverFrames(0, {}));
     EXPECT_EQ(LayerNames(headOnly), std::vector<std::string>{"Layer 1"});
-    EXPECT_TRUE(g_Recorded.blocks.empty());
-
-    // Without a stream-sound migrator the layer keeps its keyframe and the log says
-    // what the document leaves out.
-    const Converted unconverted(StreamOverFrames(0, {{1}, {2}}), Tavro::Tuning(), &kNoMigrators);
-    ASSERT_NE(FindLayer(unconverted, "Sounds Layer"), nullptr);
-    EXPECT_EQ(FindLayer(unconverted, "Sounds Layer")->GetFrame(0)->m_Sound, nullptr);
-    EXPECT_EQ(unconverted.messages.Texts("warning"),
-              std::vector<std::string>{"Stream sounds are not converted yet; the document leaves them out."});
+    EXPECT_EQ(Count(headOnly.fla->m_Sounds), 0);
 
     // Stream sounds switched off: the sound is made but goes on no frame.
     Tavro::Tuning off;
     off.sound.streamSoundsEnabled = false;
-    const Converted quiet(StreamOverFrames(0, {{1}, {2}}), off, &kRecorders);
+    const Converted quiet(StreamOverFrames(0, {{1, 2}, {3, 4}}), off);
     ASSERT_NE(FindLayer(quiet, "Sounds Layer"), nullptr);
     EXPECT_EQ(FindLayer(quiet, "Sounds Layer")->GetFrame(0)->m_Sound, nullptr);
 }
@@ -186,26 +140,29 @@ TEST(MediaDetectors, SoundsVideosAndBitmapsGoToTheirMigrators)
     movie.Tag(14, {3, 0, 0x30, 2, 0, 0, 0, 0x80, 0x80});
     movie.Tag(15, {3, 0, 0x04, 5, 0}).Show();
     movie.Tag(15, {3, 0, 0x00}).Show();
-    // DefineVideoStream 4, placed moved and named.
-    movie.Tag(60, {4, 0, 1, 0, 16, 0, 16, 0, 0, 2});
-    movie.Place(2, 4, 300, "clip").Show();
+    // DefineVideoStream 4 of one Sorenson H.263 picture, placed moved and named.
+    const auto stream = movie_builder::define_video(4, 1, 128, 96, 2);
+    const auto picture = movie_builder::video_frame(4, 0, movie_builder::h263(0));
+    movie.Tag(stream.code, stream.body);
+    movie.Place(2, 4, 300, "clip").Tag(picture.code, picture.body).Show();
     // DefineBitsLossless 5 (never placed), exported.
     movie.Tag(20, {5, 0, 5, 1, 0, 1, 0, 0x78, 0x9C, 0x63, 0x60, 0x60, 0x60, 0x00, 0x00, 0x00, 0x04, 0x00, 0x01});
     movie.Export(5, "picture");
 
-    g_Recorded = {};
-    const Converted c(movie, Tavro::Tuning(), &kRecorders);
-    EXPECT_EQ(g_Recorded.sounds, 3) << "two frames, then the library pass";
+    const Converted c(movie);
+    EXPECT_EQ(Count(c.fla->m_Sounds), 1) << "made once, then found in its pool";
     const Fla::CPicLayer* sounds = FindLayer(c, "Sounds Layer");
     ASSERT_NE(sounds, nullptr);
     ASSERT_EQ(sounds->GetFrameCount(), 3u);
     EXPECT_EQ(sounds->GetFrame(2)->m_Sound, nullptr);
-    EXPECT_NE(sounds->GetFrame(0)->m_Sound, nullptr);
+    ASSERT_NE(sounds->GetFrame(0)->m_Sound, nullptr);
+    EXPECT_EQ(sounds->GetFrame(0)->m_Sound, sounds->GetFrame(1)->m_Sound);
+    EXPECT_EQ(sounds->GetFrame(0)->m_Sound->m_SampleCount, 2u);
     EXPECT_EQ(sounds->GetFrame(0)->m_SoundInfo.m_Flags, Fla::CSoundInfo::kLoops);
     EXPECT_EQ(sounds->GetFrame(0)->m_SoundInfo.m_LoopCount, 5);
     EXPECT_EQ(sounds->GetFrame(1)->m_SoundInfo.m_LoopCount, 1);
 
-    EXPECT_EQ(g_Recorded.videos, 1) << "made once, then found in its pool";
+    EXPECT_EQ(Count(c.fla->m_Videos), 1);
     const Fla::CPicFrame& videoFrame = *c.Layer("Layer 2").GetFrame(1);
     ASSERT_EQ(videoFrame.m_Placements.GetSize(), 1u);
     const auto* video = dynamic_cast<const Fla::CPicVideoStream*>(videoFrame.m_Placements[0]);
@@ -214,7 +171,6 @@ TEST(MediaDetectors, SoundsVideosAndBitmapsGoToTheirMigrators)
     EXPECT_EQ(video->m_Peg.m_X, 300);
     EXPECT_EQ(video->m_InstanceName, "clip");
 
-    EXPECT_EQ(g_Recorded.images, std::vector<std::uint32_t>{5});
     ASSERT_EQ(c.fla->m_Bits.GetSize(), 1u);
     EXPECT_EQ((*c.fla->m_Bits.begin())->m_Entry.m_Linkage, "picture");
 
@@ -224,10 +180,9 @@ TEST(MediaDetectors, SoundsVideosAndBitmapsGoToTheirMigrators)
     Tavro::Tuning off;
     off.sound.soundsEnabled = false;
     off.video.videoEnabled = false;
-    g_Recorded = {};
-    const Converted none(movie, off, &kRecorders);
-    EXPECT_EQ(g_Recorded.sounds, 0);
-    EXPECT_EQ(g_Recorded.videos, 0);
+    const Converted none(movie, off);
+    EXPECT_EQ(Count(none.fla->m_Sounds), 0);
+    EXPECT_EQ(Count(none.fla->m_Videos), 0);
     EXPECT_EQ(none.Layer("Layer 2").GetFrame(1)->m_Placements.GetSize(), 0u);
 }
 

@@ -42,13 +42,13 @@ std::uint64_t BytesBelow(const std::filesystem::path& folder)
     return total;
 }
 
-// Extracts `movie` into `out`, emptied first.
+// Extracts `movie` into `out`, emptied first; no group is written as documents.
 bool ExtractAfresh(const Bytes& movie, const vexa::extractor::format_codes& codes, const std::filesystem::path& out)
 {
     CSWFStream stream;
     stream.WriteBuf(movie.data(), static_cast<unsigned long>(movie.size()));
     std::filesystem::remove_all(out);
-    return vexa::extractor::extract_all(&stream, codes, &CNullInterface::Instance(), out.string());
+    return vexa::extractor::extract_all(&stream, codes, &CNullInterface::Instance(), out.string(), {});
 }
 
 // Extracts images and texts of `movie`; answers the bytes written.

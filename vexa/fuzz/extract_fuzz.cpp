@@ -10,7 +10,9 @@
 #include "extractor/script.h"
 
 #include "base/Interface.h"
+#include "convert/Convert.h"
 #include "core/SWFStream.h"
+#include "migrators/SoundMigrator.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -36,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CSWFStream stream;
     stream.WriteBuf(data, static_cast<unsigned long>(size));
     const std::filesystem::path out = testing_support::FuzzScratchFolder("extract-fuzz") / "out";
-    vexa::extractor::extract_all(&stream, codes, &CNullInterface::Instance(), out.string());
+    const vexa::extractor::document_maker documents{Tavro::ConvertWithDefaults, Tavro::DocumentHoldsSoundFormat};
+    vexa::extractor::extract_all(&stream, codes, &CNullInterface::Instance(), out.string(), documents);
     for (const auto& entry : std::filesystem::directory_iterator(testing_support::FuzzScratchFolder("extract-fuzz")))
         if (entry.path() != out)
             std::abort();   // written beside the output folder

@@ -5,6 +5,8 @@
 #include "base/Interface.h"
 #include "core/SWFStream.h"
 #include "base/StopException.h"
+#include "convert/Convert.h"
+#include "migrators/SoundMigrator.h"
 
 #include <cstdarg>
 #include <filesystem>
@@ -82,13 +84,20 @@ inline vexa::extractor::format_codes Codes(std::initializer_list<std::pair<vexa:
     return codes;
 }
 
+// The documents made as the programs make them: by the conversion.
+inline vexa::extractor::document_maker ConvertedDocuments()
+{
+    return {Tavro::ConvertWithDefaults, Tavro::DocumentHoldsSoundFormat};
+}
+
 // Runs a whole extraction of the movie's bytes into `folder`.
 inline bool Extract(const std::vector<std::uint8_t>& movie, const vexa::extractor::format_codes& codes,
-                    const std::filesystem::path& folder, RecordingInterface& log)
+                    const std::filesystem::path& folder, RecordingInterface& log,
+                    const vexa::extractor::document_maker& documents = ConvertedDocuments())
 {
     CSWFStream stream;
     stream.WriteBuf(movie.data(), static_cast<unsigned long>(movie.size()));
-    return vexa::extractor::extract_all(&stream, codes, &log, folder.string());
+    return vexa::extractor::extract_all(&stream, codes, &log, folder.string(), documents);
 }
 
 // The files below a folder, as paths relative to it, sorted.

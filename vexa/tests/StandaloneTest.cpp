@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 #include <set>
@@ -505,6 +507,83 @@ TEST(StandaloneMovies, ADocumentThatCannotBeSavedIsReported)
     EXPECT_EQ(log.warnings[0], "Shapes/Shape 1 was not written: Cannot create \"Shape 1.fla\" file.");
     EXPECT_EQ(log.warnings[2], "None of the movie's objects could be written.");
     EXPECT_EQ(FilesBelow(dir.Path()), std::vector<std::string>{});
+}
+
+// The program makes each document of the movie the extraction would write as the
+// resource's SWF file, in the group's folder under the resource's name; what it says
+// of a failure is the reason, and a cancel it meets stops the job.
+TEST(StandaloneMovies, TheProgramMakesTheDocumentOfTheResourcesMovie)
+{
+    const auto shape = movie({shape3(1), show_frame()});
+    TempDir dir;
+    RecordingInterface swfLog;
+    ASSERT_TRUE(Extract(shape, Codes({{resource_kind::shapes, 0}}), dir / "swf", swfLog));
+    const std::vector<std::uint16_t> written = TagCodes(*ReadFile(dir / "swf/Shapes/Shape 1.swf").swf);
+
+    struct Handed {
+        bool in_group_folder;
+        std::string name;
+        std::vector<std::uint16_t> tags;
+    };
+    struct Case {
+        const char* what;
+        std::function<bool(CInterface&)> answer;   // null: the program makes no documents
+        bool extracted;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"made", [](CInterface&) { return true; }, true, ""},
+        {"refused with its reason",
+         [](CInterface& reporter) {
+             reporter.SendMessage("Working...");
+             reporter.SendError("The disk is full.");
+             reporter.SendError("Something else.");
+             return false;
+         },
+         false, "Shapes/Shape 1 was not written: The disk is full."},
+        {"refused without a reason", [](CInterface&) { return false; }, false,
+         "Shapes/Shape 1 was not written: the movie cannot be converted."},
+        {"not made here", nullptr, false, "Shapes/Shape 1 was not written: this program makes no documents."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir out;
+        std::vector<Handed> handed;
+        vexa::extractor::document_maker documents;
+        if (c.answer)
+            documents.make = [&](CSWF& movie, const std::string& folder, const std::string& name,
+                                 CInterface& reporter) {
+                // The folder is named as the extraction holds it open.
+                std::error_code ec;
+                handed.push_back({std::filesystem::equivalent(folder, out / "Shapes", ec), name, TagCodes(movie)});
+                return c.answer(reporter);
+            };
+        RecordingInterface log;
+        EXPECT_EQ(Extract(shape, Codes({{resource_kind::shapes, 1}}), out.Path(), log, documents), c.extracted);
+        EXPECT_EQ(log.warnings.empty() ? "" : log.warnings[0], c.warning);
+        EXPECT_TRUE(std::find(log.messages.begin(), log.messages.end(), "Working...") == log.messages.end())
+            << "the making reports to no one";
+        if (!c.answer)
+            continue;
+        ASSERT_EQ(handed.size(), 1u);
+        EXPECT_TRUE(handed[0].in_group_folder);
+        EXPECT_EQ(handed[0].name, "Shape 1.fla");
+        EXPECT_EQ(handed[0].tags, written);
+    }
+
+    // The job's cancel, met while the document is made, ends the extraction.
+    TempDir out;
+    RecordingInterface log;
+    vexa::extractor::document_maker documents;
+    bool reached = false;
+    documents.make = [&](CSWF&, const std::string&, const std::string&, CInterface& reporter) {
+        log.stopAtPoll = log.polls + 1;
+        reporter.SendWarning("Still working.");
+        reached = true;
+        return true;
+    };
+    EXPECT_FALSE(Extract(shape, Codes({{resource_kind::shapes, 1}}), out.Path(), log, documents));
+    EXPECT_FALSE(reached) << "the making went on after the cancel";
 }
 
 // A button's movie keeps the colour transform and the sounds that the movie adds to

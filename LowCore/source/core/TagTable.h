@@ -85,6 +85,26 @@ enum class CharacterRole : std::uint8_t {
     Uses,     // places, removes, starts or adds to a character defined by another tag
 };
 
+// The kind of object a tag makes, or adds to when another tag makes it: the library
+// of a conversion and the resource tree of an extraction gather tags by it.
+enum class TagFamily : std::uint8_t {
+    // Neither gathers it as part of an object: frames, placements, started sounds,
+    // the movie's settings, shared JPEG tables, hints for drawing, ActionScript 3.
+    Other,
+    Shape,
+    Morph,
+    Bitmap,
+    Font,     // glyph outlines, and the names, codes and zones added to them
+    Text,     // static and edit texts
+    Sound,    // event sounds
+    Stream,   // a timeline's streamed sound, head and blocks
+    Video,    // a video stream and its frames
+    Button,   // buttons, and the sounds and colour transforms added to them
+    Sprite,
+    Script,   // ActionScript 1 and 2: frame and initialisation actions
+    Label,    // frame labels
+};
+
 // One tag code of the model.
 struct TagInfo {
     SwfTag::Code code;
@@ -94,9 +114,12 @@ struct TagInfo {
     CharacterRole character;
     std::uint8_t firstVersion;   // the movie version that introduced it
     bool inSprite;               // a sprite's own tag list keeps its class
+    TagFamily family;
 };
 
 // Every code of the model, in ascending order.
 std::span<const TagInfo> GetTagTable();
 // The entry of a code, or null for a code the model reads as raw bytes.
 const TagInfo* FindTagInfo(std::uint16_t code);
+// The family of a code; Other for a code the model reads as raw bytes.
+TagFamily FamilyOf(std::uint16_t code);

@@ -43,7 +43,32 @@ Bytes BodyOf(CTag& tag)
 
 struct CharacterCensus {
     int checked = 0;
+    int added = 0;
     std::vector<std::string> wrong;
+    // The family of each character the movie has defined so far.
+    std::map<std::uint32_t, TagFamily> defined;
+
+    // A tag that adds to an object (a font's names, a button's sounds, a video's
+    // frames) names one of its own family; initialisation actions name their sprite.
+    void CheckFamily(CTag& tag, const TagInfo& info, const std::string& where)
+    {
+        const std::uint32_t id = tag.GetCharacterId();
+        if (id == CTag::kNoCharacter)
+            return;
+        if (info.character == CharacterRole::Defines) {
+            defined[id] = info.family;
+            return;
+        }
+        if (info.family == TagFamily::Other || info.family == TagFamily::Script)
+            return;
+        const auto found = defined.find(id);
+        if (found == defined.end())
+            return;
+        ++added;
+        if (found->second != info.family)
+            wrong.push_back(where + ": " + info.name + " adds to character " + std::to_string(id) +
+                            " of another family");
+    }
 
     void Walk(CTagsItem& list, const std::string& where)
     {
@@ -54,6 +79,7 @@ struct CharacterCensus {
                 continue;
             if (tag.GetClassID() != info->classId)
                 wrong.push_back(where + ": tag " + info->name + " read as class " + tag.GetClassName());
+            CheckFamily(tag, *info, where);
             if (auto* sprite = dynamic_cast<CDefineSpriteTag*>(&tag))
                 Walk(*sprite->m_Tags, where + " sprite");
             // Every tag with a character but the two later place tags starts with its id.
@@ -108,19 +134,43 @@ TEST(TagTable, CodesOutsideTheTableAreRaw)
     EXPECT_EQ(swf.m_Tags->GetTagClass(SwfTag::DefineFont3), ID_CDefineFont2Tag);
 }
 
-// In the corpus every tag is read into the class of its entry, and the character id
-// a tag answers is the one its body stores first.
-TEST(TagTable, CorpusTagsAnswerTheirClassAndCharacter)
+// Every tag that defines a character makes an object of some family, and a family's
+// objects are made only by tags that define one.
+TEST(TagTable, DefinitionsMakeTheObjectsOfTheFamilies)
+{
+    std::map<TagFamily, int> makers;
+    for (const TagInfo& info : GetTagTable()) {
+        if (info.character == CharacterRole::Defines) {
+            EXPECT_NE(info.family, TagFamily::Other) << info.name << " defines a character of no family";
+            ++makers[info.family];
+        }
+        EXPECT_EQ(FamilyOf(info.code), info.family) << info.name;
+    }
+    for (const TagFamily family : {TagFamily::Shape, TagFamily::Morph, TagFamily::Bitmap, TagFamily::Font,
+                                   TagFamily::Text, TagFamily::Sound, TagFamily::Video, TagFamily::Button,
+                                   TagFamily::Sprite})
+        EXPECT_GT(makers[family], 0) << "no tag makes family " << static_cast<int>(family);
+    for (const TagFamily family : {TagFamily::Stream, TagFamily::Script, TagFamily::Label})
+        EXPECT_EQ(makers[family], 0) << "family " << static_cast<int>(family) << " has no character";
+    EXPECT_EQ(FamilyOf(16), TagFamily::Other);
+}
+
+// In the corpus every tag is read into the class of its entry, the character id a
+// tag answers is the one its body stores first, and a tag adding to a character adds
+// to one of its family.
+TEST(TagTable, CorpusTagsAnswerTheirClassCharacterAndFamily)
 {
     const auto movies = CorpusMovies();
     ASSERT_GT(movies.size(), 500u) << "the corpus is missing: " << CorpusDir();
     CharacterCensus census;
     for (const auto& path : movies) {
         ReadMovie read(ReadBytes(path));
+        census.defined.clear();
         if (read.ok)
             census.Walk(*read.swf->m_Tags, path.lexically_relative(CorpusDir()).string());
     }
     EXPECT_GT(census.checked, 500);
+    EXPECT_GT(census.added, 40) << "the corpus adds to few characters";
     for (const std::string& line : census.wrong)
         ADD_FAILURE() << line;
 }

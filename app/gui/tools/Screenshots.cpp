@@ -155,7 +155,7 @@ int main(int argc, char** argv)
     setup.extract = [](CSWFStream* stream, const vexa::extractor::format_codes& formats, CInterface* iface,
                        const std::string& output) {
         Pace(iface);
-        return vexa::extractor::extract_all(stream, formats, iface, output);
+        return app::ExtractWithDocuments(stream, formats, iface, output);
     };
     int status = 0;
     {

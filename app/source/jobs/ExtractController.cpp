@@ -3,7 +3,9 @@
 
 #include "appbase/InputLoader.h"
 
+#include "convert/Convert.h"
 #include "core/SWFStream.h"
+#include "migrators/SoundMigrator.h"
 #include "movie/SWF.h"
 
 #include <exception>
@@ -58,6 +60,13 @@ const std::array<ExportGroup, vexa::tree::resource_kind_count>& ExportGroups()
          {"fmtAS", "fmtPi", "fmtHex", "fmtPiHex"}},
     }};
     return groups;
+}
+
+bool ExtractWithDocuments(CSWFStream* stream, const vexa::extractor::format_codes& formats, CInterface* iface,
+                          const std::string& folder)
+{
+    const vexa::extractor::document_maker documents{Tavro::ConvertWithDefaults, Tavro::DocumentHoldsSoundFormat};
+    return vexa::extractor::extract_all(stream, formats, iface, folder, documents);
 }
 
 ExtractController::ExtractController(const AppServices& services, PanelView& view, ExtractEngine engine)

@@ -33,13 +33,17 @@ const std::array<ExportGroup, vexa::tree::resource_kind_count>& ExportGroups();
 using ExtractEngine = std::function<bool(CSWFStream* stream, const vexa::extractor::format_codes& formats,
                                          CInterface* iface, const std::string& folder)>;
 
+// The program's extraction: the conversion makes its documents.
+bool ExtractWithDocuments(CSWFStream* stream, const vexa::extractor::format_codes& formats, CInterface* iface,
+                          const std::string& folder);
+
 // The Extract panel without its window: the eleven choices and the job that writes the
 // chosen kinds of objects of the stored input ("InputFile") into the stored output
 // folder ("OutputFolder").
 class ExtractController : public JobController {
 public:
     ExtractController(const AppServices& services, PanelView& view,
-                      ExtractEngine engine = vexa::extractor::extract_all);
+                      ExtractEngine engine = ExtractWithDocuments);
 
     // The choice of one group, by its place in ExportGroups().
     struct Choice {

@@ -45,13 +45,6 @@ void CConversion::End()
     m_Classes.reset();
 }
 
-Fla::CMediaBits* CConversion::MigrateImage(std::uint32_t id)
-{
-    if (m_HandOffs.image)
-        return m_HandOffs.image(*this, id);
-    return id <= 0xFFFF ? m_BitmapPool.Find(static_cast<std::uint16_t>(id)) : nullptr;
-}
-
 void CConversion::NoteUnconverted(RavuRiza::LibItemType kind)
 {
     const char* what = nullptr;

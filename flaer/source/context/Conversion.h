@@ -1,6 +1,5 @@
 #pragma once
 
-#include "context/HandOffs.h"
 #include "context/Pools.h"
 #include "context/VersionEnquirer.h"
 #include "model/Library.h"
@@ -67,12 +66,6 @@ public:
     // Says once per kind that items of this kind are not converted, so a document
     // that lacks them never passes for a complete one.
     void NoteUnconverted(RavuRiza::LibItemType kind);
-    // The bitmap of a character id through the image hand-off; without one, what the
-    // bitmap pool holds.
-    Fla::CMediaBits* MigrateImage(std::uint32_t id);
-
-    // The migrators of media and texts, set by the driver.
-    CHandOffs m_HandOffs;
 
     CFontPool m_FontPool;
     CPool<std::uint16_t, Fla::CSymbol*> m_SymbolPool;

@@ -172,6 +172,12 @@ bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::stri
     return true;
 }
 
+bool ConvertWithDefaults(CSWF& swf, const std::string& dir, const std::string& name, CInterface& iface)
+{
+    static const Tuning defaults;
+    return ConvertAndSave(&swf, dir, name, defaults, &iface);
+}
+
 } // namespace Tavro
 
 bool ConvertSwfToFla(CSWF* swf, const char* dir, const char* name, const Tavro::Tuning& tuning, CInterface* iface)

@@ -26,6 +26,9 @@ bool ConvertSwfToFla(CSWF* swf, const char* dir, const char* name, const Tavro::
 namespace Tavro {
 
 bool ConvertAndSave(CSWF* swf, const std::string& dir, const std::string& name, const Tuning& tuning, CInterface* iface);
+// The same with the default tuning: how a program has the extraction's one-object
+// movies made into documents.
+bool ConvertWithDefaults(CSWF& swf, const std::string& dir, const std::string& name, CInterface& iface);
 
 // Builds the document in memory: on success `fla` holds it, `classes` the rebuilt
 // classes (or nothing), and `version` the version to save it in.

@@ -60,7 +60,6 @@ CDistiller::CDistiller(const Tuning& tuning, CInterface* messages)
       m_Progress(messages)
 {
     m_Tuning.script.scriptTuning.profile = tuning.profile;
-    FillHandOffs(m_HandOffs);
 }
 
 CDistiller::~CDistiller() = default;

@@ -1,11 +1,7 @@
 #include "distiller/Registries.h"
 
 #include "migrators/ButtonDetector.h"
-#include "migrators/ImageMigrator.h"
-#include "migrators/SoundMigrator.h"
-#include "migrators/VideoMigrator.h"
 #include "context/FrameMigrator.h"
-#include "context/HandOffs.h"
 #include "distiller/LayerDetectors.h"
 #include "distiller/MorphLayerDetector.h"
 #include "distiller/MotionDetector.h"
@@ -53,16 +49,6 @@ void FillRegistry(CLibItemDetectorRegistry& registry)
     CActionDetector::m_bRegistered = registry.RegisterDetectorCreator(RavuRiza::kActionItem, &CActionDetector::Create);
     CFrameLabelDetector::m_bRegistered =
         registry.RegisterDetectorCreator(RavuRiza::kLabelItem, &CFrameLabelDetector::Create);
-}
-
-// A kind whose migrator joins here is converted; until then its detector names it in
-// the log as left out.
-void FillHandOffs(CHandOffs& handOffs)
-{
-    handOffs.image = &CImageMigrator::HandOff;
-    handOffs.sound = &CSoundMigrator::HandOff;
-    handOffs.streamSound = &CStreamSoundMigrator::HandOff;
-    handOffs.video = &CVideoMigrator::HandOff;
 }
 
 } // namespace Tavro

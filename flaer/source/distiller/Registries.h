@@ -6,7 +6,6 @@
 namespace Tavro {
 
 class CFrameMigrator;
-struct CHandOffs;
 class CLayer;
 class CLibItemDetectorApplier;
 class CTimeLine;
@@ -37,7 +36,5 @@ using CLibItemDetectorRegistry = CDetectorApplierFactory<RavuRiza::LibItemType, 
 void FillRegistry(CTimeLineDetectorRegistry& registry);
 void FillRegistry(CLayerDetectorRegistry& registry);
 void FillRegistry(CLibItemDetectorRegistry& registry);
-// The migrators of media and texts that the detectors hand their items to.
-void FillHandOffs(CHandOffs& handOffs);
 
 } // namespace Tavro

@@ -3,6 +3,7 @@
 #include "core/TagTable.h"
 #include "distiller/Distiller.h"
 #include "distiller/TimeLine.h"
+#include "migrators/SoundMigrator.h"
 #include "LowCore/media/Sounds.h"
 #include "model/Library.h"
 #include "model/Scene.h"
@@ -68,13 +69,9 @@ void CStreamSoundLayerDetector::operator()(CTimeLine& timeline)
     layer->AddFrame(std::move(frame));
     group.SetChild(0, std::move(layer));
 
-    if (!distiller.m_HandOffs.streamSound) {
-        distiller.NoteUnconverted(RavuRiza::kStreamSoundItem);
-        return;
-    }
     const CSoundParametersItem* format = headTag->m_SoundParameters.get();
     auto* item = dynamic_cast<RavuRiza::CStreamSoundLibItem*>(head->m_Content->m_Item);
-    if (Fla::CMediaSound* sound = item ? distiller.m_HandOffs.streamSound(distiller, data, format) : nullptr)
+    if (Fla::CMediaSound* sound = item ? CStreamSoundMigrator(&distiller).Migrate(data, format, nullptr) : nullptr)
         distiller.m_StreamSoundPool.Add(item, sound);
 }
 

@@ -172,9 +172,4 @@ Fla::CMediaBits* CImageMigrator::Migrate(unsigned long id)
     return media;
 }
 
-Fla::CMediaBits* CImageMigrator::HandOff(CConversion& conversion, std::uint32_t id)
-{
-    return CImageMigrator(&conversion).Migrate(id);
-}
-
 } // namespace Tavro

@@ -21,8 +21,6 @@ public:
     // The item of the bitmap `id`; null when the movie has no bitmap of that id or it
     // cannot be converted, which is said once per bitmap.
     Fla::CMediaBits* Migrate(unsigned long id);
-    // The same, as the conversion's hand-off of images.
-    static Fla::CMediaBits* HandOff(CConversion& conversion, std::uint32_t id);
 
 private:
     CConversion* m_Conversion;

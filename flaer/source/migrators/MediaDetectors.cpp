@@ -4,7 +4,11 @@
 #include "context/FrameMigrator.h"
 #include "core/TagTable.h"
 #include "fla/media/Media.h"
+#include "LowCore/media/Sounds.h"
+#include "migrators/ImageMigrator.h"
 #include "migrators/Records.h"
+#include "migrators/SoundMigrator.h"
+#include "migrators/VideoMigrator.h"
 #include "model/Library.h"
 #include "model/Scene.h"
 #include "movie/SWF.h"
@@ -30,11 +34,7 @@ void CImageDetector::operator()(CFrameMigrator& migrator)
     CConversion& conversion = *migrator.m_Conversion;
     if (!migrator.m_Item)
         return;
-    if (!conversion.m_HandOffs.image) {
-        conversion.NoteUnconverted(RavuRiza::kImageItem);
-        return;
-    }
-    if (Fla::CMediaBits* media = conversion.m_HandOffs.image(conversion, migrator.m_Item->GetID()))
+    if (Fla::CMediaBits* media = CImageMigrator(&conversion).Migrate(migrator.m_Item->GetID()))
         DistillAsset(media->m_Entry, migrator.m_Item);
 }
 
@@ -59,11 +59,7 @@ void CSoundDetector::operator()(CFrameMigrator& migrator)
     const CTag* tag = TagOf(migrator);
     if (!conversion.GetTuning().sound.soundsEnabled || !tag || tag->m_TagCode != SwfTag::DefineSound)
         return;
-    if (!conversion.m_HandOffs.sound) {
-        conversion.NoteUnconverted(RavuRiza::kSoundItem);
-        return;
-    }
-    Fla::CMediaSound* sound = conversion.m_HandOffs.sound(conversion, *tag);
+    Fla::CMediaSound* sound = CSoundMigrator(&conversion).Migrate(dynamic_cast<const CDefineSoundTag*>(tag));
     if (!sound || !migrator.m_Frame)
         return;
     migrator.m_Frame->m_Sound = sound;
@@ -79,13 +75,8 @@ void CVideoDetector::operator()(CFrameMigrator& migrator)
         return;
     const auto id = static_cast<std::uint16_t>(stream->GetID());
     Fla::CMediaVideoStream* video = conversion.m_VideoPool.Find(id);
-    if (!video) {
-        if (!conversion.m_HandOffs.video) {
-            conversion.NoteUnconverted(RavuRiza::kVideoStreamItem);
-            return;
-        }
-        video = conversion.m_HandOffs.video(conversion, *stream);
-    }
+    if (!video)
+        video = CVideoMigrator(&conversion).Migrate(stream);
     if (!video || !migrator.m_Frame)
         return;
     auto instance = std::make_unique<Fla::CPicVideoStream>();

@@ -5,8 +5,7 @@
 #include <memory>
 
 // The detectors of bitmaps, sounds and video. Each decides what its item
-// becomes and hands the item to the migrator of its kind (context/HandOffs.h); a kind
-// whose migrator is not there is named once in the log as not converted.
+// becomes and hands the item to the migrator of its kind.
 namespace Tavro {
 
 class CFrameMigrator;

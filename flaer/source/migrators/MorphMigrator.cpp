@@ -3,6 +3,7 @@
 #include "base/Interface.h"
 #include "context/Conversion.h"
 #include "log/LogStrings.h"
+#include "migrators/ImageMigrator.h"
 #include "migrators/Records.h"
 #include "migrators/ShapeMigrator.h"
 #include "model/Scene.h"
@@ -338,7 +339,7 @@ std::pair<Fla::CFillStyle, Fla::CFillStyle> CMorphMigrator::DistillFillStyle(con
     case Fla::kRepeatingBitmapFill:
     case Fla::kClippedBitmapFill:
         if (const auto* bitmap = dynamic_cast<const CMorphFillBitMapItem*>(payload)) {
-            start.m_Bitmap = end.m_Bitmap = m_Conversion->MigrateImage(bitmap->m_BitmapId);
+            start.m_Bitmap = end.m_Bitmap = CImageMigrator(m_Conversion).Migrate(bitmap->m_BitmapId);
             if (bitmap->m_StartBitmapMatrix)
                 DistillMatrix(&start.m_Matrix, bitmap->m_StartBitmapMatrix.get());
             if (bitmap->m_EndBitmapMatrix)

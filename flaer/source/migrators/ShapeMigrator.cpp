@@ -7,6 +7,7 @@
 #include "model/Scene.h"
 #include "movie/ValueItems.h"
 #include "placement/PicShape.h"
+#include "migrators/ImageMigrator.h"
 #include "migrators/Records.h"
 #include "shapes/LineStyles.h"
 #include "shapes/MorphStyles.h"
@@ -176,7 +177,7 @@ Fla::CFillStyle CShapeMigrator::DecodeFillStyle(const CFillStyleItem* item)
         if (const auto* bitmap = dynamic_cast<const CFillBitMapItem*>(payload)) {
             if (bitmap->m_BitmapMatrix)
                 DistillMatrix(&fill.m_Matrix, bitmap->m_BitmapMatrix.get());
-            fill.m_Bitmap = m_Conversion->MigrateImage(bitmap->m_BitmapId);
+            fill.m_Bitmap = CImageMigrator(m_Conversion).Migrate(bitmap->m_BitmapId);
         }
         return fill;
     default:

@@ -171,11 +171,6 @@ Fla::CMediaSound* CSoundMigrator::Migrate(const CDefineSoundTag* tag)
     return media;
 }
 
-Fla::CMediaSound* CSoundMigrator::HandOff(CConversion& conversion, const CTag& defineSound)
-{
-    return CSoundMigrator(&conversion).Migrate(dynamic_cast<const CDefineSoundTag*>(&defineSound));
-}
-
 Fla::CMediaSound* CStreamSoundMigrator::Migrate(const std::vector<const CSoundDataItem*>& blocks,
                                                 const CSoundParametersItem* format, const CPlayBackParametersItem*)
 {
@@ -188,12 +183,6 @@ Fla::CMediaSound* CStreamSoundMigrator::Migrate(const std::vector<const CSoundDa
     if (!media && !why.empty())
         conversion.GetInterface()->SendWarning("A stream sound is left out: %s.", Reason(why).c_str());
     return media;
-}
-
-Fla::CMediaSound* CStreamSoundMigrator::HandOff(CConversion& conversion, const std::vector<const CSoundDataItem*>& blocks,
-                                                const CSoundParametersItem* format)
-{
-    return CStreamSoundMigrator(&conversion).Migrate(blocks, format, nullptr);
 }
 
 } // namespace Tavro

@@ -53,8 +53,6 @@ public:
     explicit CSoundMigrator(CConversion* conversion) : m_Conversion(conversion) {}
 
     Fla::CMediaSound* Migrate(const CDefineSoundTag* tag);
-    // The same, as the conversion's hand-off of sounds.
-    static Fla::CMediaSound* HandOff(CConversion& conversion, const CTag& defineSound);
 
 private:
     CConversion* m_Conversion;
@@ -68,9 +66,6 @@ public:
 
     Fla::CMediaSound* Migrate(const std::vector<const CSoundDataItem*>& blocks, const CSoundParametersItem* format,
                               const CPlayBackParametersItem* playback);
-    // The same, as the conversion's hand-off of stream sounds.
-    static Fla::CMediaSound* HandOff(CConversion& conversion, const std::vector<const CSoundDataItem*>& blocks,
-                                     const CSoundParametersItem* format);
 
 private:
     CConversion* m_Conversion;

@@ -97,9 +97,4 @@ Fla::CMediaVideoStream* CVideoMigrator::Migrate(RavuRiza::CVideoStreamLibItem* i
     return media;
 }
 
-Fla::CMediaVideoStream* CVideoMigrator::HandOff(CConversion& conversion, RavuRiza::CVideoStreamLibItem& stream)
-{
-    return CVideoMigrator(&conversion).Migrate(&stream);
-}
-
 } // namespace Tavro

@@ -36,8 +36,6 @@ public:
     explicit CVideoMigrator(CConversion* conversion) : m_Conversion(conversion) {}
 
     Fla::CMediaVideoStream* Migrate(RavuRiza::CVideoStreamLibItem* item);
-    // The same, as the conversion's hand-off of video.
-    static Fla::CMediaVideoStream* HandOff(CConversion& conversion, RavuRiza::CVideoStreamLibItem& stream);
 
 private:
     CConversion* m_Conversion;

@@ -29,56 +29,48 @@ namespace {
 
 std::unique_ptr<CLibItem> MakeItem(std::uint16_t code, CLib* library)
 {
-    using namespace SwfTag;
-    switch (code) {
-    case DefineShape: case DefineShape2: case DefineShape3: case DefineShape4:
-        return std::make_unique<CShapeLibItem>(library);
-    case DefineMorphShape: case DefineMorphShape2: return std::make_unique<CMorphLibItem>(library);
-    case DefineSprite: return std::make_unique<CSpriteLibItem>(library);
-    case DefineText: case DefineText2: case DefineEditText: return std::make_unique<CTextLibItem>(library);
-    case DefineButton: case DefineButtonSound: case DefineButtonCxform: case DefineButton2:
-        return std::make_unique<CButtonLibItem>(library);
-    case DefineBits: case DefineBitsLossless: case DefineBitsJPEG2: case DefineBitsJPEG3: case DefineBitsLossless2:
-        return std::make_unique<CImageLibItem>(library);
-    case SoundStreamHead: case SoundStreamBlock: case SoundStreamHead2: return std::make_unique<CStreamSoundLibItem>(library);
-    case DefineSound: return std::make_unique<CSoundLibItem>(library);
-    case DefineVideoStream: case VideoFrame: return std::make_unique<CVideoStreamLibItem>(library);
-    case DoAction: return std::make_unique<CActionLibItem>(library);
-    case FrameLabel: return std::make_unique<CLabelLibItem>(library);
-    case DefineFont: case DefineFontInfo: case DefineFont2: case DefineFontInfo2: case DefineFontAlignZones: case DefineFont3:
-        return std::make_unique<CFontLibItem>(library);
-    default: return std::make_unique<CUnknownLibItem>(library);
+    switch (FamilyOf(code)) {
+    case TagFamily::Shape: return std::make_unique<CShapeLibItem>(library);
+    case TagFamily::Morph: return std::make_unique<CMorphLibItem>(library);
+    case TagFamily::Sprite: return std::make_unique<CSpriteLibItem>(library);
+    case TagFamily::Text: return std::make_unique<CTextLibItem>(library);
+    case TagFamily::Button: return std::make_unique<CButtonLibItem>(library);
+    case TagFamily::Bitmap: return std::make_unique<CImageLibItem>(library);
+    case TagFamily::Stream: return std::make_unique<CStreamSoundLibItem>(library);
+    case TagFamily::Sound: return std::make_unique<CSoundLibItem>(library);
+    case TagFamily::Video: return std::make_unique<CVideoStreamLibItem>(library);
+    case TagFamily::Font: return std::make_unique<CFontLibItem>(library);
+    case TagFamily::Label: return std::make_unique<CLabelLibItem>(library);
+    case TagFamily::Script:
+        // Initialisation actions join their sprite instead (CLib::AddInitActions).
+        if (code == SwfTag::DoAction)
+            return std::make_unique<CActionLibItem>(library);
+        break;
+    case TagFamily::Other: break;
     }
+    return std::make_unique<CUnknownLibItem>(library);
 }
 
 // The tags of a frame's slice besides the place and remove tags, which the timeline
 // walk hands over itself: scripts, labels and sounds.
 bool IsControlTag(std::uint16_t code)
 {
-    using namespace SwfTag;
-    switch (code) {
-    case DoAction: case StartSound: case SoundStreamHead: case SoundStreamBlock: case FrameLabel: case SoundStreamHead2:
-        return true;
-    default:
-        return false;
-    }
+    const TagFamily family = FamilyOf(code);
+    return family == TagFamily::Stream || family == TagFamily::Label || code == SwfTag::DoAction ||
+           code == SwfTag::StartSound;
 }
 
-// The tags the library takes on the main timeline.
+// The tags the library takes on the main timeline: those of the objects it holds.
 bool IsDefinitionTag(std::uint16_t code)
 {
-    using namespace SwfTag;
-    switch (code) {
-    case DefineShape: case DefineBits: case DefineButton: case DefineFont: case DefineText: case DefineFontInfo:
-    case DefineSound: case DefineButtonSound: case DefineBitsLossless: case DefineBitsJPEG2: case DefineShape2:
-    case DefineButtonCxform: case DefineShape3: case DefineText2: case DefineButton2: case DefineBitsJPEG3:
-    case DefineBitsLossless2: case DefineEditText: case DefineSprite: case DefineMorphShape: case DefineFont2:
-    case DefineVideoStream: case VideoFrame: case DefineFontInfo2: case DefineFontAlignZones: case DefineFont3:
-    case DefineShape4: case DefineMorphShape2:
+    switch (FamilyOf(code)) {
+    case TagFamily::Shape: case TagFamily::Morph: case TagFamily::Bitmap: case TagFamily::Font: case TagFamily::Text:
+    case TagFamily::Sound: case TagFamily::Video: case TagFamily::Button: case TagFamily::Sprite:
         return true;
-    default:
+    case TagFamily::Stream: case TagFamily::Script: case TagFamily::Label: case TagFamily::Other:
         return false;
     }
+    return false;
 }
 
 } // namespace

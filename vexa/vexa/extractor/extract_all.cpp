@@ -24,8 +24,6 @@
 
 #include "base/Interface.h"
 #include "base/StopException.h"
-#include "flaer/migrators/SoundMigrator.h"
-#include "flaer/options/Tuning.h"
 #include "LowCore/media/Sounds.h"
 #include "movie/SWF.h"
 #include "core/SWFMessageSinks.h"
@@ -171,8 +169,8 @@ void send_extracting(CInterface& interface, const std::string& relative)
     interface.SendMessage("Extracting %s...", relative.c_str());
 }
 
-extractor::extractor(const format_codes& formats, CInterface& interface)
-    : m_formats(formats), m_tuning(std::make_unique<Tavro::Tuning>()), m_interface(interface)
+extractor::extractor(const format_codes& formats, const document_maker& documents, CInterface& interface)
+    : m_formats(formats), m_documents(documents), m_interface(interface)
 {
 }
 
@@ -249,7 +247,7 @@ void extractor::on_default(tree::resource& node, format code, const OutputPath& 
 {
     std::string why;
     bool written = false;
-    if (code == 0) {
+    if (format_as<movie_format>(code) == movie_format::swf) {
         written = extract_swf(node, *m_task, path, true, why);
     } else {
         // The step is the resource's whether the conversion ends well, badly or in an
@@ -258,7 +256,7 @@ void extractor::on_default(tree::resource& node, format code, const OutputPath& 
             progress::progress& task;
             ~step_after() { task.step(); }
         } step{*m_task};
-        written = extract_fla(node, *m_tuning, path, m_interface, why);
+        written = extract_fla(node, m_documents, path, m_interface, why);
     }
     report(written, why);
 }
@@ -267,7 +265,7 @@ void extractor::visit(tree::image& node)
 {
     const OutputPath path = common(tree::resource_kind::images, node);
     const format code = m_formats[tree::index_of(tree::resource_kind::images)];
-    if (code != 2)
+    if (format_as<image_format>(code) != image_format::picture)
         return on_default(node, code, path);
     std::string why;
     const bool written = extract_image(node, *m_task, path, why);
@@ -319,36 +317,36 @@ void extractor::visit(tree::frame& node) { on_default(node, tree::resource_kind:
 void extractor::visit(tree::text& node)
 {
     const OutputPath path = common(tree::resource_kind::texts, node);
-    const format code = m_formats[tree::index_of(tree::resource_kind::texts)];
-    if (code < 2 || code > 4)
-        return on_default(node, code, path);
-    const text_format kind = code == 3 ? text_format::html : code == 4 ? text_format::rtf : text_format::txt;
+    const auto chosen = format_as<text_format>(m_formats[tree::index_of(tree::resource_kind::texts)]);
+    if (chosen != text_format::txt && chosen != text_format::html && chosen != text_format::rtf)
+        return on_default(node, code_of(chosen), path);
     std::string why;
-    const bool written = extract_text(node, *m_task, path, kind, why);
+    const bool written = extract_text(node, *m_task, path, chosen, why);
     report(written, why);
 }
 
 void extractor::visit(tree::video& node)
 {
     const OutputPath path = common(tree::resource_kind::video, node);
-    const format code = m_formats[tree::index_of(tree::resource_kind::video)];
+    const auto chosen = format_as<video_format>(m_formats[tree::index_of(tree::resource_kind::video)]);
     // A stream whose frames the movie never shows (one a script fills from a file, say)
     // has no picture for any format.
     if (node.get_frames().empty())
         return refuse("the video has no frames");
-    if (code < 2 || code > 4)
-        return on_default(node, code, path);
+    if (chosen != video_format::avi && chosen != video_format::mpeg1 && chosen != video_format::flv)
+        return on_default(node, code_of(chosen), path);
     const double rate = node.get_swf().get_header().m_FrameRate.ToDouble();
     if (!(rate > 0) && !node.get_frames().empty())
         m_interface.SendWarning("%s: the movie's frame rate is 0; the video is timed at %g frames per second.",
                                 m_current.c_str(), default_frame_rate);
     std::string why;
     bool written = false;
-    switch (code) {
-    case 2: written = extract_video(node, *m_task, path, "avi", ".avi", why); break;
-    case 3: written = extract_video(node, *m_task, path, "mpeg1video", ".mpg", why); break;
-    default: written = extract_flv(node, *m_task, path, why); break;
-    }
+    if (chosen == video_format::avi)
+        written = extract_video(node, *m_task, path, "avi", ".avi", why);
+    else if (chosen == video_format::mpeg1)
+        written = extract_video(node, *m_task, path, "mpeg1video", ".mpg", why);
+    else
+        written = extract_flv(node, *m_task, path, why);
     report(written, why);
 }
 
@@ -361,10 +359,11 @@ void extractor::on_sound(tree::sound& sound)
     const OutputPath path = common(tree::resource_kind::sounds, sound.cast_to_resource());
     const format code = m_formats[tree::index_of(tree::resource_kind::sounds)];
     const CSoundParametersItem* parameters = sound.get_parameters();
-    // The conversion would leave such a sound out of the document, which then holds nothing.
-    if (code == 1 && parameters && !Tavro::DocumentHoldsSoundFormat(parameters->m_Format))
+    // The document would leave such a sound out, and then hold nothing.
+    if (format_as<sound_format>(code) == sound_format::fla && parameters && m_documents.holds_sound &&
+        !m_documents.holds_sound(parameters->m_Format))
         return refuse("the sound is " + SoundFormatName(parameters->m_Format) + ", which an FLA document cannot hold");
-    if (code != 2)
+    if (format_as<sound_format>(code) != sound_format::recording)
         return on_default(sound.cast_to_resource(), code, path);
     std::string why;
     const bool written = extract_sound(sound, *m_task, path, why);
@@ -386,7 +385,7 @@ void extractor::visit(tree::as::action& node)
 }
 
 bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* interface,
-                 const std::string& output_folder)
+                 const std::string& output_folder, const document_maker& documents)
 {
     CInterface& sink_to = interface ? *interface : CNullInterface::Instance();
     try {
@@ -435,7 +434,7 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
         std::size_t failures = 0, write_failures = 0;
         bool nothing_written = false;
         {
-            extractor walker(formats, sink_to);
+            extractor walker(formats, documents, sink_to);
             try {
                 walker.extract(output_folder, list, root);
             } catch (...) {

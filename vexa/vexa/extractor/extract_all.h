@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/AtomicFile.h"
+#include "extractor/documents.h"
+#include "extractor/formats.h"
 #include "tree/kinds.h"
 #include "tree/visitor.h"
 
@@ -14,10 +16,6 @@
 
 class CInterface;
 class CSWFStream;
-
-namespace Tavro {
-class Tuning;
-}
 
 namespace progress {
 class progress;
@@ -35,20 +33,14 @@ class output;
 }
 class as_extractor;
 
-// The export code of one group: -1 leaves the group out, 0 writes stand-alone SWF
-// movies, 1 FLA documents, 2 to 4 the group's own file kinds.
-using format = std::int32_t;
-constexpr format skip = -1;
-using format_codes = std::array<format, tree::resource_kind_count>;
-
 // Reads the movie in `stream`, builds its resource tree and writes every resource of
 // each chosen group into the group's folder under `output_folder`, telling
 // `interface` about each one ("Extracting %s...") and about what could not be
-// written. False when the movie cannot be read or the job stopped on an exception
-// (a cancel among them); a resource that could not be written is a warning, and the
-// job goes on.
+// written; `documents` makes the FLA documents. False when the movie cannot be read
+// or the job stopped on an exception (a cancel among them); a resource that could not
+// be written is a warning, and the job goes on.
 bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* interface,
-                 const std::string& output_folder);
+                 const std::string& output_folder, const document_maker& documents);
 
 // Appends the resources of one group: its pool in pool order (the sounds group
 // lists its event sounds and then its streaming sounds).
@@ -64,7 +56,7 @@ const char* missing_format(tree::resource_kind kind, format code);
 // and hands it to the writer of its group's format.
 class extractor : private tree::visitor {
 public:
-    extractor(const format_codes& formats, CInterface& interface);
+    extractor(const format_codes& formats, const document_maker& documents, CInterface& interface);
     ~extractor() override;
 
     // Writes every resource of `list`, counting one step of `root` for each.
@@ -96,7 +88,8 @@ private:
     void visit(tree::streaming_sound& node) override;
     void visit(tree::frame& node) override;
     void on_sound(tree::sound& sound);
-    // The group's movie of one resource (code 0) or its FLA document (any other code).
+    // The group's movie of one resource (movie_format::swf) or its FLA document (any
+    // other code).
     void on_default(tree::resource& node, tree::resource_kind kind);
     void on_default(tree::resource& node, format code, const OutputPath& path);
     // A top-level node of the script tree: its file and everything below it.
@@ -111,8 +104,7 @@ private:
     void refuse(const std::string& why);
 
     format_codes m_formats;
-    // The options of the FLA exports: the defaults.
-    std::unique_ptr<Tavro::Tuning> m_tuning;
+    const document_maker& m_documents;
     std::array<bool, tree::resource_kind_count> m_folder_made{};
     CInterface& m_interface;
     std::unique_ptr<progress::progress> m_task;

@@ -1,5 +1,6 @@
 #include "extractor/standalone.h"
 
+#include "extractor/documents.h"
 #include "extractor/details/swf/builder.h"
 #include "extractor/details/swf/collector.h"
 #include "extractor/details/swf/header_generator.h"
@@ -13,7 +14,6 @@
 #include "core/TagTable.h"
 #include "display/ControlTags.h"
 #include "display/DisplayList.h"
-#include "flaer/convert/Convert.h"
 #include "LowCore/media/Bitmaps.h"
 #include "movie/SWF.h"
 
@@ -25,7 +25,7 @@ namespace vexa::extractor {
 
 namespace {
 
-// The conversion of a one-resource movie talks to no one, as a CNullInterface, but
+// The making of a one-resource document talks to no one, as a CNullInterface, but
 // keeps the first error it reports as the reason of a failure, and stops where the
 // job's own interface would stop for a cancel.
 class quiet_conversion : public CNullInterface {
@@ -173,9 +173,13 @@ bool extract_swf(tree::resource& node, progress::progress& parent, const OutputP
     return written;
 }
 
-bool extract_fla(tree::resource& node, const Tavro::Tuning& tuning, const OutputPath& path, CInterface& job,
+bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& path, CInterface& job,
                  std::string& why)
 {
+    if (!documents.make) {
+        why = "this program makes no documents";
+        return false;
+    }
     CSWFStream movie;
     {
         progress::null_handler_t quiet;
@@ -189,8 +193,8 @@ bool extract_fla(tree::resource& node, const Tavro::Tuning& tuning, const Output
         why = "its movie cannot be read back";
         return false;
     }
-    // The conversion writes by path: one through the folder held open, so that it
-    // writes where the other writers would, links or not.
+    // Documents are written by path: one through the folder held open, so that the
+    // document goes where the other writers would write, links or not.
     FileFailure failure;
     const auto folder = HeldFolder::Open({path.folder, path.relative.parent_path()}, &failure);
     if (!folder) {
@@ -199,9 +203,9 @@ bool extract_fla(tree::resource& node, const Tavro::Tuning& tuning, const Output
     }
     const std::string name = path.relative.filename().string() + ".fla";
     std::string dir = folder->PathOf("");
-    dir.pop_back();   // the conversion puts its own "/" before the name
+    dir.pop_back();   // the maker puts its own "/" before the name
     quiet_conversion conversion(job);
-    if (ConvertSwfToFla(&document, dir.c_str(), name.c_str(), tuning, &conversion))
+    if (documents.make(document, dir, name, conversion))
         return true;
     why = conversion.get_error().empty() ? "the movie cannot be converted" : conversion.get_error();
     return false;

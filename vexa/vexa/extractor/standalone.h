@@ -7,9 +7,6 @@
 class CInterface;
 class CSWFStream;
 
-namespace Tavro {
-class Tuning;
-}
 namespace progress {
 class progress;
 }
@@ -22,6 +19,8 @@ class resource;
 // that show it; or that movie converted into an FLA document.
 namespace vexa::extractor {
 
+struct document_maker;
+
 // Writes the whole movie into `out` (empty), as a subtask of four steps of `parent`.
 // With `fit_stage` the stage fits the resource (shapes, morphs, texts, bitmaps,
 // fonts); else it is the movie's. The frame count is the number of frames written.
@@ -30,11 +29,11 @@ bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& o
 // Builds the movie in memory and writes it to `path` with ".swf".
 bool extract_swf(tree::resource& node, progress::progress& parent, const OutputPath& path, bool fit_stage,
                  std::string& why);
-// Builds the movie, reads it back and converts it into the document `path` with
-// ".fla" (with its project and class files, when it has ActionScript 2 classes). The
-// conversion reports to no one; what it says of a failure becomes `why`. It may be
+// Builds the movie, reads it back and has `documents` make it the document `path`
+// with ".fla" (with its project and class files, when it has ActionScript 2 classes).
+// The making reports to no one; what it says of a failure becomes `why`. It may be
 // cancelled wherever `job` would cancel the extraction.
-bool extract_fla(tree::resource& node, const Tavro::Tuning& tuning, const OutputPath& path, CInterface& job,
+bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& path, CInterface& job,
                  std::string& why);
 
 } // namespace vexa::extractor

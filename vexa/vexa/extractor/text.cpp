@@ -38,6 +38,7 @@ bool extract_text(tree::text& text, progress::progress& parent, const OutputPath
     case text_format::txt: return export_as<details::text::to_txt>(text, task, path, ".txt", why);
     case text_format::html: return export_as<details::text::to_html>(text, task, path, ".html", why);
     case text_format::rtf: return export_as<details::text::to_rtf>(text, task, path, ".rtf", why);
+    case text_format::swf: case text_format::fla: break;
     }
     why = "the text format is not one of TXT, HTML and RTF";
     return false;

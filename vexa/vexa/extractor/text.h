@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/AtomicFile.h"
+#include "extractor/formats.h"
 
 #include <string>
 
@@ -13,10 +14,8 @@ class text;
 
 namespace vexa::extractor {
 
-enum class text_format { txt, html, rtf };
-
-// Writes a static or dynamic text to `path` plus ".txt", ".html" or ".rtf", as a
-// subtask of two steps of `parent`. Plain text and HTML are UTF-16 with a byte-order
+// Writes a static or dynamic text to `path` plus ".txt", ".html" or ".rtf" (one of
+// the text formats of its own), as a subtask of two steps of `parent`. Plain text and HTML are UTF-16 with a byte-order
 // mark; RTF is 7-bit text with Unicode escapes.
 bool extract_text(tree::text& text, progress::progress& parent, const OutputPath& path, text_format format,
                   std::string& why);

@@ -73,24 +73,63 @@ void swf::place_in(Pool& kind, T& node)
 
 void swf::add_tag(CTag* tag)
 {
+    const TagInfo* info = FindTagInfo(tag->m_TagCode);
+    if (!info)
+        return;
+    // A tag that makes no object of its own adds to one an earlier tag made.
+    const bool makes = info->character == CharacterRole::Defines;
+    switch (info->family) {
+    case TagFamily::Shape: place_in(m_shapes, adopt(std::make_unique<shape>(*this, tag))); break;
+    case TagFamily::Morph: place_in(m_morphs, adopt(std::make_unique<morph>(*this, tag))); break;
+    case TagFamily::Bitmap: m_images.add(&adopt(std::make_unique<image>(*this, tag))); break;
+    case TagFamily::Sound: place_in(m_event_sounds, adopt(std::make_unique<event_sound>(*this, tag))); break;
+    case TagFamily::Sprite: {
+        sprite& s = adopt(std::make_unique<sprite>(*this, tag));
+        // The frames are cut before the sprite joins the pools: a sprite that names
+        // its own id then finds an earlier definition or nothing, never itself, and
+        // every chain of sprites inside sprites ends.
+        s.make_frames();
+        place_in(m_sprites, s);
+        break;
+    }
+    case TagFamily::Text:
+        if (info->code == SwfTag::DefineEditText)
+            place_in(m_texts, adopt(std::make_unique<dynamic_text>(*this, tag)));
+        else
+            place_in(m_texts, adopt(std::make_unique<static_text>(*this, tag)));
+        break;
+    case TagFamily::Font:
+        if (makes)
+            m_fonts.add(&adopt(std::make_unique<font>(*this, tag)));
+        else if (auto* names = dynamic_cast<CFontInfoTag*>(tag))
+            font::add_info(*this, names);
+        break;
+    case TagFamily::Button:
+        if (makes)
+            place_in(m_buttons, adopt(std::make_unique<button>(*this, tag)));
+        else if (info->code == SwfTag::DefineButtonCxform)
+            button::add_cxform(*this, tag);
+        else if (auto* sound = dynamic_cast<CDefineButtonSoundTag*>(tag))
+            button::add_sound(*this, sound);
+        break;
+    case TagFamily::Video:
+        // Its frames are gathered from the timelines that show them.
+        if (makes)
+            place_in(m_videos, adopt(std::make_unique<video>(*this, tag)));
+        break;
+    case TagFamily::Script:
+        // Frame actions belong to the timelines; initialisation actions to their sprite.
+        if (auto* init = dynamic_cast<CDoInitActionsTag*>(tag))
+            sprite::add_initclip(*this, init);
+        break;
+    case TagFamily::Stream: case TagFamily::Label: break;
+    case TagFamily::Other: keep_setting(tag); break;
+    }
+}
+
+void swf::keep_setting(CTag* tag)
+{
     switch (tag->m_TagCode) {
-    case SwfTag::DefineShape:
-    case SwfTag::DefineShape2:
-    case SwfTag::DefineShape3:
-    case SwfTag::DefineShape4:
-        place_in(m_shapes, adopt(std::make_unique<shape>(*this, tag)));
-        break;
-    case SwfTag::DefineBits:
-    case SwfTag::DefineBitsLossless:
-    case SwfTag::DefineBitsJPEG2:
-    case SwfTag::DefineBitsJPEG3:
-    case SwfTag::DefineBitsLossless2:
-        m_images.add(&adopt(std::make_unique<image>(*this, tag)));
-        break;
-    case SwfTag::DefineButton:
-    case SwfTag::DefineButton2:
-        place_in(m_buttons, adopt(std::make_unique<button>(*this, tag)));
-        break;
     case SwfTag::JPEGTables:
         if (auto* tables = dynamic_cast<CJPEGTablesTag*>(tag))
             m_jpeg_tables = tables;
@@ -102,53 +141,6 @@ void swf::add_tag(CTag* tag)
     case SwfTag::SetBackgroundColor:
         if (auto* background = dynamic_cast<CSetBackGroundColorTag*>(tag))
             m_background = background;
-        break;
-    case SwfTag::DefineFont:
-    case SwfTag::DefineFont2:
-    case SwfTag::DefineFont3:
-        m_fonts.add(&adopt(std::make_unique<font>(*this, tag)));
-        break;
-    case SwfTag::DefineText:
-    case SwfTag::DefineText2:
-        place_in(m_texts, adopt(std::make_unique<static_text>(*this, tag)));
-        break;
-    case SwfTag::DefineFontInfo:
-    case SwfTag::DefineFontInfo2:
-        if (auto* info = dynamic_cast<CFontInfoTag*>(tag))
-            font::add_info(*this, info);
-        break;
-    case SwfTag::DefineSound:
-        place_in(m_event_sounds, adopt(std::make_unique<event_sound>(*this, tag)));
-        break;
-    case SwfTag::DefineButtonCxform:
-        button::add_cxform(*this, tag);
-        break;
-    case SwfTag::DefineButtonSound:
-        if (auto* sound = dynamic_cast<CDefineButtonSoundTag*>(tag))
-            button::add_sound(*this, sound);
-        break;
-    case SwfTag::DefineEditText:
-        place_in(m_texts, adopt(std::make_unique<dynamic_text>(*this, tag)));
-        break;
-    case SwfTag::DefineSprite: {
-        sprite& s = adopt(std::make_unique<sprite>(*this, tag));
-        // The frames are cut before the sprite joins the pools: a sprite that names
-        // its own id then finds an earlier definition or nothing, never itself, and
-        // every chain of sprites inside sprites ends.
-        s.make_frames();
-        place_in(m_sprites, s);
-        break;
-    }
-    case SwfTag::DefineMorphShape:
-    case SwfTag::DefineMorphShape2:
-        place_in(m_morphs, adopt(std::make_unique<morph>(*this, tag)));
-        break;
-    case SwfTag::DoInitAction:
-        if (auto* init = dynamic_cast<CDoInitActionsTag*>(tag))
-            sprite::add_initclip(*this, init);
-        break;
-    case SwfTag::DefineVideoStream:
-        place_in(m_videos, adopt(std::make_unique<video>(*this, tag)));
         break;
     default:
         break;

@@ -92,6 +92,8 @@ public:
 
 private:
     void add_tag(CTag* tag);
+    // The movie's background, attributes and shared JPEG tables.
+    void keep_setting(CTag* tag);
     template <class T>
     T& adopt(std::unique_ptr<T> node);
     // Lists a node that frames and buttons can place in its kind's pool too.

@@ -58,7 +58,7 @@ GuiProgram::GuiProgram(GuiSetup setup)
     if (!m_Setup.convert)
         m_Setup.convert = ConvertSwfToFla;
     if (!m_Setup.extract)
-        m_Setup.extract = vexa::extractor::extract_all;
+        m_Setup.extract = app::ExtractWithDocuments;
     auto openUrl = m_Setup.openUrl ? m_Setup.openUrl
                                    : [](const QString& url) { return QDesktopServices::openUrl(QUrl(url)); };
     m_Window = std::make_unique<QuenbyWindow>(m_Services, m_Art, m_Setup.choosers ? *m_Setup.choosers : m_OwnChoosers,
