@@ -17,8 +17,9 @@
 // which calls one method of `v` per field with the field's describer name and member
 // pointer. Four walkers of that list read, write, copy and describe the record, so a
 // field cannot be read and forgotten by the copy or the describer. A field the file
-// holds only under a condition (a version, a flag read before it) is listed under an
-// `if` on v.Get(...), which every walker answers from the values already read or held.
+// holds only under a condition is listed under an `if`: on v.Get(...) for a flag or
+// count read before it (every walker answers from the values already read or held),
+// on v.Record() for the record's item style or its movie's version.
 //
 // The fields:
 //   Field(name, m)          a whole-byte number: U8, U16, U32 (int32 as its bits),
@@ -43,13 +44,15 @@ unsigned char StyleFor(const R& record, int style)
     return style == kRecordStyle ? record.GetItemStyle() : static_cast<unsigned char>(style);
 }
 
-// Reads the fields in order; the first field that fails stops the walk, and the
-// record read cleanly when none failed and the stream never ran short.
+// Reads the fields in order; the first field that fails stops the reading, and the
+// record read cleanly when none failed and the stream never ran short. Member records
+// and lists exist after any read, even one that stopped before them.
 template <class R>
 class Reader {
 public:
     Reader(R& record, CSWFStream* s) : m_R(record), m_S(s) {}
 
+    const R& Record() const { return m_R; }
     template <class T, class C>
     const T& Get(T C::*m) const { return m_R.*m; }
 
@@ -114,12 +117,12 @@ public:
     template <class T, class C>
     void Child(const char*, std::unique_ptr<T> C::*m, int style)
     {
-        if (!m_Ok)
-            return;
         std::unique_ptr<T>& child = m_R.*m;
         const unsigned char childStyle = StyleFor(m_R, style);
         if (!child)
             child = std::make_unique<T>(m_R.GetParent(), childStyle);
+        if (!m_Ok)
+            return;
         child->SetItemStyle(childStyle);
         m_Ok = child->ReadSWF(m_S);
     }
@@ -129,16 +132,16 @@ public:
     void List(const char*, std::unique_ptr<CSWFItemsDefineCountable> C::*m, int itemClass, int style,
               unsigned long count)
     {
-        if (m_Ok)
-            m_Ok = Model::Clean(m_S);
-        if (!m_Ok)
-            return;
         std::unique_ptr<CSWFItemsDefineCountable>& list = m_R.*m;
         const unsigned char listStyle = StyleFor(m_R, style);
         if (!list)
             list = std::make_unique<CSWFItemsDefineCountable>(m_R.GetParent(), listStyle);
-        list->SetItemStyle(listStyle);
         list->m_DefaultClassID = itemClass;
+        if (m_Ok)
+            m_Ok = Model::Clean(m_S);
+        if (!m_Ok)
+            return;
+        list->SetItemStyle(listStyle);
         list->SetCount(count);
         m_Ok = list->ReadSWF(m_S) && !list->ItemReadFailed() && list->GetCount() == count;
     }
@@ -159,6 +162,7 @@ class Writer {
 public:
     Writer(const R& record, CSWFStream* s) : m_R(record), m_S(s) {}
 
+    const R& Record() const { return m_R; }
     template <class T, class C>
     const T& Get(T C::*m) const { return m_R.*m; }
 
@@ -280,6 +284,8 @@ class Copier : public ValueWalker<Copier<R>> {
 public:
     Copier(const R& from, R& to) : m_From(from), m_To(to) {}
 
+    // The source: the copy takes the fields the source holds.
+    const R& Record() const { return m_From; }
     template <class T, class C>
     const T& Get(T C::*m) const { return m_From.*m; }
 
@@ -315,6 +321,7 @@ class Describer : public ValueWalker<Describer<R>> {
 public:
     Describer(const R& record, CObjectDescriber& d) : m_R(record), m_D(d) {}
 
+    const R& Record() const { return m_R; }
     template <class T, class C>
     const T& Get(T C::*m) const { return m_R.*m; }
 

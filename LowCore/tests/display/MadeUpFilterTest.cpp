@@ -8,6 +8,7 @@
 #include "core/SWFMessageSinks.h"
 #include "display/Filters.h"
 #include "movie/NumberItems.h"
+#include "movie/SWF.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,8 @@ public:
         v.Reserved("reserved", &R::m_Reserved, 3);
         if (Model::IsSet(v.Get(&R::m_HasPhase)))
             v.Field("phase", &R::m_Phase);
-        v.Float16("speed", &R::m_Speed);
+        if (Model::SWFVersionOf(&v.Record()) >= 9)
+            v.Float16("speed", &R::m_Speed);
     }
 
     std::unique_ptr<CColorItem> m_Color;
@@ -71,6 +73,7 @@ const Bytes kRed = {0xFF, 0x00, 0x00, 0x80};
 
 struct RippleCase {
     const char* name;
+    std::uint8_t version;
     Bytes bytes;
     int reservedReports;
     std::function<void(const CRippleFilter&)> check;
@@ -82,7 +85,7 @@ struct RippleCase {
 TEST(MadeUpFilter, ReadWriteCopyAndDescribeComeFromItsFieldList)
 {
     const RippleCase cases[] = {
-        {"with a phase",
+        {"with a phase, from version 9 with a speed", 9,
          Concat({kRed, {0x00, 0x80, 0x01, 0x00}, {2, 10, 200}, {0xA8}, {0x80, 0x01}, {0x00, 0x3C}}), 0,
          [](const CRippleFilter& f) {
              EXPECT_EQ(f.m_Color->m_Alpha, 0x80);
@@ -95,21 +98,20 @@ TEST(MadeUpFilter, ReadWriteCopyAndDescribeComeFromItsFieldList)
              EXPECT_EQ(f.m_Phase.ToDouble(), 1.5);
              EXPECT_EQ(f.m_Speed, 1.0f);
          }},
-        {"without a phase, the phase is not in the body",
-         Concat({kRed, {0, 0, 0, 0}, {0}, {0x28}, {0x00, 0x3C}}), 0,
+        {"without a phase nor, before version 9, a speed", 8, Concat({kRed, {0, 0, 0, 0}, {0}, {0x28}}), 0,
          [](const CRippleFilter& f) {
              EXPECT_EQ(f.m_Ratios->GetSize(), 0);
              EXPECT_EQ(f.m_HasPhase, 0);
              EXPECT_EQ(f.m_Octaves, 5);
-             EXPECT_EQ(f.m_Speed, 1.0f);
+             EXPECT_EQ(f.m_Speed, 0.0f);
          }},
-        {"reserved bits are reported and kept", Concat({kRed, {0, 0, 0, 0}, {0}, {0x2B}, {0x00, 0x3C}}), 1,
+        {"reserved bits are reported and kept", 9, Concat({kRed, {0, 0, 0, 0}, {0}, {0x2B}, {0x00, 0x3C}}), 1,
          [](const CRippleFilter& f) { EXPECT_EQ(f.m_Reserved, 3); }},
     };
     for (const RippleCase& c : cases) {
         SCOPED_TRACE(c.name);
         CCollectingSink sink;
-        const auto doc = MakeDocument(8, &sink);
+        const auto doc = MakeDocument(c.version, &sink);
         const auto ripple = NewRipple(doc.get());
         ASSERT_TRUE(ripple);
         const auto read = ReadItemFrom(*ripple, c.bytes);
@@ -133,7 +135,7 @@ TEST(MadeUpFilter, ReadWriteCopyAndDescribeComeFromItsFieldList)
 
 TEST(MadeUpFilter, DescribeNamesEveryFieldUnderTheRegisteredName)
 {
-    const auto doc = MakeDocument(8);
+    const auto doc = MakeDocument(9);
     const auto ripple = NewRipple(doc.get());
     ASSERT_TRUE(ripple);
     ASSERT_TRUE(ReadItemFrom(*ripple, Concat({kRed, {0x00, 0x80, 0x01, 0x00}, {1, 7}, {0xA9}, {0x80, 0x01},
@@ -175,10 +177,17 @@ TEST(MadeUpFilter, TheRegistryKeepsTheModelsIdsAndTakesEachFreeIdOnce)
 TEST(MadeUpFilter, ShortBodiesAndInconsistentFieldsFail)
 {
     CCollectingSink sink;
-    const auto doc = MakeDocument(8, &sink);
+    const auto doc = MakeDocument(9, &sink);
     const auto ripple = NewRipple(doc.get());
     ASSERT_TRUE(ripple);
     EXPECT_FALSE(ReadItemFrom(*ripple, Concat({kRed, {0, 0, 0, 0}, {3, 1, 2}})).ok);
+
+    // A read that stops early still leaves every member in place.
+    const auto cut = NewRipple(doc.get());
+    EXPECT_FALSE(ReadItemFrom(*cut, {0xFF, 0x00}).ok);
+    EXPECT_NE(cut->m_Color, nullptr);
+    ASSERT_NE(cut->m_Ratios, nullptr);
+    EXPECT_EQ(cut->m_Ratios->m_DefaultClassID, ID_CUInt8);
 
     ASSERT_TRUE(ReadItemFrom(*ripple, Concat({kRed, {0, 0, 0, 0}, {1, 9}, {0x28}, {0x00, 0x3C}})).ok);
     ripple->m_Octaves = 16;
