@@ -42,7 +42,6 @@ SWFObjectPtr MakeStyled(CSWFObject* parent, unsigned char)
 
 } // namespace
 
-// The document decodes actions when made from its id.
 template <>
 SWFObjectPtr MakeClass<CSWF>(CSWFObject* parent, unsigned char style)
 {

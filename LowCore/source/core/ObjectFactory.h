@@ -42,3 +42,8 @@ SWFObjectPtr MakeClass(CSWFObject* parent, unsigned char style)
 {
     return std::make_unique<T>(parent, style);
 }
+
+// The document made from its id decodes actions (ClassRegistry.cpp).
+class CSWF;
+template <>
+SWFObjectPtr MakeClass<CSWF>(CSWFObject* parent, unsigned char style);
