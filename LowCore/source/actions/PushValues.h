@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/Actions.h"
+#include "core/RecordFields.h"
 #include "movie/StringItems.h"
 
 #include <cstdint>
@@ -67,89 +68,75 @@ public:
 };
 
 // A register's content; the string of the base stays empty.
-class CPOStoreRegister : public C0TrmStringItem {
+class CPOStoreRegister : public TFieldRecord<CPOStoreRegister, C0TrmStringItem> {
 public:
-    using C0TrmStringItem::C0TrmStringItem;
+    using TFieldRecord::TFieldRecord;
     int GetClassID() const override { return ID_CPOStoreRegister; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+    template <class V>
+    static void Fields(V& v) { v.Field("register", &CPOStoreRegister::m_Register); }
 
     std::uint8_t m_Register = 0;
 };
 
 // Any non-zero byte means true; the byte is kept as read.
-class CPOBoolean : public CPushObject {
+class CPOBoolean : public TFieldRecord<CPOBoolean, CPushObject> {
 public:
-    using CPushObject::CPushObject;
+    using TFieldRecord::TFieldRecord;
     int GetClassID() const override { return ID_CPOBoolean; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+    template <class V>
+    static void Fields(V& v) { v.Field("value", &CPOBoolean::m_Value); }
 
     std::uint8_t m_Value = 0;
 };
 
-class CPODouble : public CPushObject {
+class CPODouble : public TFieldRecord<CPODouble, CPushObject> {
 public:
-    using CPushObject::CPushObject;
+    using TFieldRecord::TFieldRecord;
     int GetClassID() const override { return ID_CPODouble; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+    template <class V>
+    static void Fields(V& v) { v.Field("value", &CPODouble::m_Value); }
 
     double m_Value = 0;
 };
 
-class CPOU32 : public CPushObject {
+class CPOU32 : public TFieldRecord<CPOU32, CPushObject> {
 public:
-    using CPushObject::CPushObject;
+    using TFieldRecord::TFieldRecord;
     int GetClassID() const override { return ID_CPOU32; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+    template <class V>
+    static void Fields(V& v) { v.Field("value", &CPOU32::m_Value); }
 
     std::int32_t m_Value = 0;
 };
 
 // An index into the constant pool, in one byte.
-class CPODictionaryU8 : public CPushObject {
+class CPODictionaryU8 : public TFieldRecord<CPODictionaryU8, CPushObject> {
 public:
-    using CPushObject::CPushObject;
+    using TFieldRecord::TFieldRecord;
     int GetClassID() const override { return ID_CPODictionaryU8; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+    template <class V>
+    static void Fields(V& v) { v.Field("index", &CPODictionaryU8::m_Index); }
 
     std::uint8_t m_Index = 0;
 };
 
 // An index into the constant pool, in two bytes.
-class CPODictionaryU16 : public CPushObject {
+class CPODictionaryU16 : public TFieldRecord<CPODictionaryU16, CPushObject> {
 public:
-    using CPushObject::CPushObject;
+    using TFieldRecord::TFieldRecord;
     int GetClassID() const override { return ID_CPODictionaryU16; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+    template <class V>
+    static void Fields(V& v) { v.Field("index", &CPODictionaryU16::m_Index); }
 
     std::uint16_t m_Index = 0;
 };
 
-class CPOFloat : public CPushObject {
+class CPOFloat : public TFieldRecord<CPOFloat, CPushObject> {
 public:
-    using CPushObject::CPushObject;
+    using TFieldRecord::TFieldRecord;
     int GetClassID() const override { return ID_CPOFloat; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+    template <class V>
+    static void Fields(V& v) { v.Field("value", &CPOFloat::m_Value); }
 
     float m_Value = 0;
 };

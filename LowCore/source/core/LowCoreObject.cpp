@@ -5,12 +5,6 @@
 
 #include <cstdarg>
 
-const char* CLowCoreObject::GetClassName() const
-{
-    const int id = GetClassID();
-    return (id >= 0 && id < ID_Count) ? ObjectsNames[id] : ObjectsNames[0];
-}
-
 void* CLowCoreObject::operator new(std::size_t size)
 {
     return SmallObject::Allocate(size);

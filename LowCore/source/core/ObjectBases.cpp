@@ -1,4 +1,5 @@
-// What the base classes of the model do with streams, the factory and the describer.
+// What the base classes of the model do with streams, the factory and the describer,
+// and the class names the registry holds.
 // It stands apart from LowCoreObject.cpp because the stream and the factory build on
 // the object root: the root itself needs neither.
 #include "core/LowCoreObject.h"
@@ -6,6 +7,11 @@
 #include "core/Describe.h"
 #include "core/ObjectFactory.h"
 #include "core/SWFStream.h"
+
+const char* CLowCoreObject::GetClassName() const
+{
+    return ClassName(GetClassID());
+}
 
 void CSWFObject::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {

@@ -1,62 +1,56 @@
 #include "core/ObjectFactory.h"
 
+#include <map>
+#include <mutex>
+
 namespace {
 
-const CreatorTable& Table()
+// Classes registered beyond the model's table; the model's own ids never reach it.
+struct Registered {
+    std::mutex lock;
+    std::map<int, ClassEntry> entries;
+};
+
+Registered& Extras()
 {
-    static const CreatorTable table = [] {
-        CreatorTable t;
-        RegisterCoreClasses(t);
-        RegisterActionClasses(t);
-        RegisterVectorClasses(t);
-        RegisterMediaClasses(t);
-        return t;
-    }();
-    return table;
+    static Registered registered;
+    return registered;
 }
 
-bool NeverCreated(int id)
+ClassEntry Lookup(int id)
 {
-    switch (id) {
-    case ID_Unknown: case ID_CLowCoreObject: case ID_CSWFStream: case ID_CNumber:
-    case ID_CFilter: case ID_CGradientFilter: case ID_Reserved323:
-        return true;
-    default:
-        return id < 0 || id >= ID_Count;
-    }
-}
-
-// Classes whose record variant is fixed by the class itself.
-int FixedStyle(int id)
-{
-    switch (id) {
-    case ID_CDefineShapeTag: return 1;
-    case ID_CDefineShape2Tag: return 2;
-    case ID_CDefineShape3Tag: return 3;
-    case ID_CDefineShape4Tag: return 4;
-    case ID_CDefineMorphShapeTag: return 3;
-    case ID_CDefineMorphShape2Tag: return 4;
-    case ID_CPlaceObject3Tag: return 4;
-    default: return -1;
-    }
+    if (id >= 0 && id < ID_Count)
+        return kModelClasses[id];
+    Registered& r = Extras();
+    const std::lock_guard<std::mutex> hold(r.lock);
+    const auto found = r.entries.find(id);
+    return found != r.entries.end() ? found->second : ClassEntry{nullptr, nullptr};
 }
 
 } // namespace
 
+const char* ClassName(int id)
+{
+    const char* name = Lookup(id).name;
+    return name != nullptr ? name : ObjectsNames[ID_Unknown];
+}
+
+bool RegisterClass(int id, const char* name, Creator create)
+{
+    if (id < kFirstFreeClassId || name == nullptr || create == nullptr)
+        return false;
+    Registered& r = Extras();
+    const std::lock_guard<std::mutex> hold(r.lock);
+    return r.entries.emplace(id, ClassEntry{name, create}).second;
+}
+
 ClassAvailability GetClassAvailability(int id)
 {
-    if (NeverCreated(id))
-        return ClassAvailability::NoClass;
-    return Table().creators[id] ? ClassAvailability::Available : ClassAvailability::NotYet;
+    return Lookup(id).create != nullptr ? ClassAvailability::Available : ClassAvailability::NoClass;
 }
 
 SWFObjectPtr NewInstance(int id, CSWFObject* parent, unsigned char style)
 {
-    if (NeverCreated(id))
-        return nullptr;
-    const Creator create = Table().creators[id];
-    if (create == nullptr)
-        return nullptr;
-    const int fixed = FixedStyle(id);
-    return create(parent, fixed >= 0 ? static_cast<unsigned char>(fixed) : style);
+    const Creator create = Lookup(id).create;
+    return create != nullptr ? create(parent, style) : nullptr;
 }

@@ -9,33 +9,41 @@ SWFObjectPtr NewInstance(int id, CSWFObject* parent, unsigned char style);
 
 enum class ClassAvailability {
     NoClass,     // the id names no creatable class
-    NotYet,      // the class exists in the model but is not built yet
     Available,
 };
 ClassAvailability GetClassAvailability(int id);
 
-// The creators, filled on first use by one registration function per family, so
-// that linking static libraries can never drop a family member.
 using Creator = SWFObjectPtr (*)(CSWFObject* parent, unsigned char style);
 
-struct CreatorTable {
-    Creator creators[ID_Count] = {};
-
-    template <class T>
-    void Add(int id)
-    {
-        creators[id] = [](CSWFObject* parent, unsigned char style) -> SWFObjectPtr {
-            return std::make_unique<T>(parent, style);
-        };
-    }
+// One class of the registry: its name and how to make it (null for ids nothing makes).
+struct ClassEntry {
+    const char* name;
+    Creator create;
 };
 
-// Document, header, lists, strings, dumps, numbers, rectangles, colours, matrices,
-// colour transforms, the raw and frame tags.
-void RegisterCoreClasses(CreatorTable& table);
-// Actions, push values, clip actions and button conditions.
-void RegisterActionClasses(CreatorTable& table);
-// Shapes, styles, morphs, fonts and texts.
-void RegisterVectorClasses(CreatorTable& table);
-// Bitmaps, sounds, video, buttons, sprites, display list, filters, control tags.
-void RegisterMediaClasses(CreatorTable& table);
+// The model's own classes by id, made from the class table (ClassTable.h) where every
+// class is visible, so that linking static libraries can never drop one.
+extern const ClassEntry kModelClasses[ID_Count];
+
+// The name of class `id`, the model's or a registered one; "Unknown Object" otherwise.
+const char* ClassName(int id);
+
+// The first id free for classes outside the model's table.
+constexpr int kFirstFreeClassId = ID_Count;
+
+// Adds a class outside the model's table (a record a test makes up) under `id`, from
+// kFirstFreeClassId on, with a name that lives as long as the program. False when
+// the id is the model's or taken already. Register before any reading begins.
+bool RegisterClass(int id, const char* name, Creator create);
+
+// The creator of a class made under the caller's item style.
+template <class T>
+SWFObjectPtr MakeClass(CSWFObject* parent, unsigned char style)
+{
+    return std::make_unique<T>(parent, style);
+}
+
+// The document made from its id decodes actions (ClassRegistry.cpp).
+class CSWF;
+template <>
+SWFObjectPtr MakeClass<CSWF>(CSWFObject* parent, unsigned char style);

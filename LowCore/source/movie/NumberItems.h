@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LowCoreObject.h"
+#include "core/RecordFields.h"
 
 #include <cstdint>
 
@@ -10,46 +11,42 @@ public:
     int GetClassID() const override { return ID_CNumber; }
 };
 
-class CUInt8 : public CNumber {
+class CUInt8 : public TFieldRecord<CUInt8, CNumber> {
 public:
-    using CNumber::CNumber;
+    using TFieldRecord::TFieldRecord;
     int GetClassID() const override { return ID_CUInt8; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+    template <class V>
+    static void Fields(V& v) { v.Field("value", &CUInt8::m_Value); }
+
     std::uint8_t m_Value = 0;
 };
 
-class CFloat16 : public CNumber {
+class CFloat16 : public TFieldRecord<CFloat16, CNumber> {
 public:
-    using CNumber::CNumber;
+    using TFieldRecord::TFieldRecord;
     int GetClassID() const override { return ID_CFloat16; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+    template <class V>
+    static void Fields(V& v) { v.Float16("value", &CFloat16::m_Value); }
+
     float m_Value = 0;
 };
 
-class CFloat : public CNumber {
+class CFloat : public TFieldRecord<CFloat, CNumber> {
 public:
-    using CNumber::CNumber;
+    using TFieldRecord::TFieldRecord;
     int GetClassID() const override { return ID_CFloat; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+    template <class V>
+    static void Fields(V& v) { v.Field("value", &CFloat::m_Value); }
+
     float m_Value = 0;
 };
 
-class CDouble : public CNumber {
+class CDouble : public TFieldRecord<CDouble, CNumber> {
 public:
-    using CNumber::CNumber;
+    using TFieldRecord::TFieldRecord;
     int GetClassID() const override { return ID_CDouble; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+    template <class V>
+    static void Fields(V& v) { v.Field("value", &CDouble::m_Value); }
+
     double m_Value = 0;
 };

@@ -41,47 +41,13 @@ SWFItemPtr ToFirstForm(const CSWFItem& record, CSWFObject* parent, unsigned char
 } // namespace
 
 CLineStyleItem::CLineStyleItem(CSWFObject* parent, unsigned char style)
-    : CSWFItem(parent, style), m_Color(std::make_unique<CColorItem>(parent, style))
+    : TFieldRecord(parent, style), m_Color(std::make_unique<CColorItem>(parent, style))
 {
 }
 
 void CLineStyleItem::SetColor(const CColorItem* color)
 {
     InstallCopy(m_Color, color, m_Parent, m_ItemStyle);
-}
-
-bool CLineStyleItem::ReadSWF(CSWFStream* s)
-{
-    if (!m_Color)
-        m_Color = std::make_unique<CColorItem>(m_Parent, m_ItemStyle);
-    m_Width = s->GetU16();
-    m_Color->SetItemStyle(m_ItemStyle);
-    return m_Color->ReadSWF(s) && Clean(s);
-}
-
-bool CLineStyleItem::WriteSWF(CSWFStream* s)
-{
-    if (!m_Color)
-        return false;
-    m_Color->SetItemStyle(m_ItemStyle);
-    return s->WriteU16(m_Width) && m_Color->WriteSWF(s);
-}
-
-void CLineStyleItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CSWFItem>(this, parent, style, out)) {
-        c->m_Width = m_Width;
-        if (m_Color)
-            c->CLineStyleItem::SetColor(m_Color.get());
-        else
-            c->m_Color.reset();
-    }
-}
-
-void CLineStyleItem::Describe(CObjectDescriber& d) const
-{
-    d.Field("width", static_cast<std::int64_t>(m_Width));
-    d.Child("color", m_Color.get());
 }
 
 void CLineStyle2Item::SetColor(const CColorItem* color)

@@ -2,21 +2,25 @@
 
 #include "shapes/FillStyles.h"
 #include "core/ObjectList.h"
+#include "core/RecordFields.h"
 #include "movie/ValueItems.h"
 
 #include <cstdint>
 #include <memory>
 
 // The SWF LINESTYLE: a width and a colour of the line style's item style.
-class CLineStyleItem : public CSWFItem {
+class CLineStyleItem : public TFieldRecord<CLineStyleItem, CSWFItem> {
 public:
     CLineStyleItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CLineStyleItem; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     virtual void SetColor(const CColorItem* color);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Field("width", &CLineStyleItem::m_Width);
+        v.Child("color", &CLineStyleItem::m_Color, RecordFields::kRecordStyle);
+    }
 
     std::uint16_t m_Width = 0;
     std::unique_ptr<CColorItem> m_Color;

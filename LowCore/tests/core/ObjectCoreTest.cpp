@@ -17,7 +17,7 @@ TEST(ObjectCore, ClassNamesComeFromTheIdTable)
     EXPECT_STREQ(ObjectsNames[ID_CUnKnownAction], "CUnknownAction");
     EXPECT_STREQ(ObjectsNames[ID_CScriptLimitsTag], "CScriptLimitsTag");
     EXPECT_STREQ(ObjectsNames[ID_CDoAbc2Tag], "CDoAbc2Tag");
-    EXPECT_STREQ(ObjectsNames[ID_CGradientFilter], "CGradientCFilter");
+    EXPECT_STREQ(ObjectsNames[ID_CGradientFilter], "CGradientFilter");
     const CSWFStream stream;
     EXPECT_STREQ(stream.GetClassName(), "CSWFStream");
 }

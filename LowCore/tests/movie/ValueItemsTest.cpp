@@ -67,6 +67,10 @@ const std::vector<ItemCase>& ItemCases()
         {"Pascal string", ID_CPascalStringItem, 255,
          [](CSWFItem& i) { static_cast<CStringMainItem&>(i).SetStr("xyz"); }, {0x03, 'x', 'y', 'z'}},
         {"float16", ID_CFloat16, 255, [](CSWFItem& i) { static_cast<CFloat16&>(i).m_Value = -2.0f; }, {0x00, 0xC0}},
+        {"byte", ID_CUInt8, 255, [](CSWFItem& i) { static_cast<CUInt8&>(i).m_Value = 200; }, {0xC8}},
+        {"float", ID_CFloat, 255, [](CSWFItem& i) { static_cast<CFloat&>(i).m_Value = 2.5f; }, {0x00, 0x00, 0x20, 0x40}},
+        {"double, high word first", ID_CDouble, 255, [](CSWFItem& i) { static_cast<CDouble&>(i).m_Value = -1.5; },
+         {0x00, 0x00, 0xF8, 0xBF, 0x00, 0x00, 0x00, 0x00}},
     };
     return cases;
 }
