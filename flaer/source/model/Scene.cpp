@@ -25,10 +25,7 @@ void CPlaceObject::CopyMember(const Item* item, std::unique_ptr<Item>& slot)
     slot = item ? item->template Copy<Item>(item->GetParent(), item->GetItemStyle()) : nullptr;
 }
 
-template void CPlaceObject::CopyMember(const CMatrixItem*, std::unique_ptr<CMatrixItem>&);
 template void CPlaceObject::CopyMember(const CClipActionsItem*, std::unique_ptr<CClipActionsItem>&);
-template void CPlaceObject::CopyMember(const CCXFormItem*, std::unique_ptr<CCXFormItem>&);
-template void CPlaceObject::CopyMember(const CSoundInfoItem*, std::unique_ptr<CSoundInfoItem>&);
 template void CPlaceObject::CopyMember(const CFilterListItem*, std::unique_ptr<CFilterListItem>&);
 
 void CPlaceObject::SetName(const C0TrmStringItem* name)
@@ -40,7 +37,7 @@ namespace {
 
 // Both absent, or both present and equal.
 template <class Item>
-bool SameMember(const std::unique_ptr<Item>& a, const std::unique_ptr<Item>& b)
+bool SameMember(const Item* a, const Item* b)
 {
     if (!a || !b)
         return !a && !b;
@@ -48,10 +45,23 @@ bool SameMember(const std::unique_ptr<Item>& a, const std::unique_ptr<Item>& b)
 }
 
 template <class Item>
+bool SameMember(const std::unique_ptr<Item>& a, const std::unique_ptr<Item>& b)
+{
+    return SameMember(a.get(), b.get());
+}
+
+template <class Item>
 void TakeMissing(std::unique_ptr<Item>& slot, const std::unique_ptr<Item>& previous)
 {
     if (!slot && previous)
         CPlaceObject::CopyMember(previous.get(), slot);
+}
+
+template <class Item>
+void TakeMissing(const Item*& slot, const Item* previous)
+{
+    if (!slot)
+        slot = previous;
 }
 
 } // namespace
@@ -299,8 +309,8 @@ void CFrameSlice::AddPlaceObject(CPlaceObjectTag* tag)
         frame->m_Item = item;
     CPlaceObject& state = *frame->m_PlaceObject;
     if (tag->m_ColorTransform)
-        CPlaceObject::CopyMember(tag->m_ColorTransform.get(), state.m_ColorTransform);
-    CPlaceObject::CopyMember(tag->m_Matrix.get(), state.m_Matrix);
+        state.m_ColorTransform = tag->m_ColorTransform.get();
+    state.m_Matrix = tag->m_Matrix.get();
 }
 
 void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
@@ -320,9 +330,9 @@ void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
     if (tag->m_ClipActions)
         CPlaceObject::CopyMember(tag->m_ClipActions.get(), state.m_ClipActions);
     if (tag->m_ColorTransform)
-        CPlaceObject::CopyMember(tag->m_ColorTransform.get(), state.m_ColorTransform);
+        state.m_ColorTransform = tag->m_ColorTransform.get();
     if (tag->m_Matrix)
-        CPlaceObject::CopyMember(tag->m_Matrix.get(), state.m_Matrix);
+        state.m_Matrix = tag->m_Matrix.get();
     if (tag->m_Name)
         state.SetName(tag->m_Name.get());
     if (auto* third = dynamic_cast<CPlaceObject3Tag*>(tag)) {
@@ -364,7 +374,7 @@ void CFrameSlice::AddEventSound(CStartSoundTag* tag)
     if (!sound)
         return;
     CFrame* frame = Append(kEventSoundLayers, static_cast<std::uint16_t>(m_Entries[kEventSoundLayers].size()), sound);
-    CPlaceObject::CopyMember(tag->m_SoundInfo.get(), frame->m_PlaceObject->m_SoundInfo);
+    frame->m_PlaceObject->m_SoundInfo = tag->m_SoundInfo.get();
 }
 
 void CFrameSlice::AddInvisibleTag(CTag* tag)

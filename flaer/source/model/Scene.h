@@ -38,7 +38,10 @@ enum LayerType : int {
 };
 constexpr std::size_t kLayerTypes = 5;
 
-// The placement state of an object. The SWF items it holds are its own deep copies.
+// The placement state of an object. Its matrix, colour transform and sound info are
+// the document's own items, shared with every later state that keeps them: a depth
+// moved in every frame of a long timeline then costs each frame no copy. Clip actions
+// and filters are the state's own deep copies (states holding them are never equal).
 class CPlaceObject : public CHCObject {
 public:
     CPlaceObject();
@@ -60,10 +63,10 @@ public:
     void CorrectState(const CPlaceObject& previous);
 
     std::string m_Name;
-    std::unique_ptr<CMatrixItem> m_Matrix;
+    const CMatrixItem* m_Matrix = nullptr;
     std::unique_ptr<CClipActionsItem> m_ClipActions;
-    std::unique_ptr<CCXFormItem> m_ColorTransform;
-    std::unique_ptr<CSoundInfoItem> m_SoundInfo;
+    const CCXFormItem* m_ColorTransform = nullptr;
+    const CSoundInfoItem* m_SoundInfo = nullptr;
     std::unique_ptr<CFilterListItem> m_Filters;
     std::uint16_t m_Ratio = 0;
     bool m_HasRatio = false;         // a move without a ratio keeps the one shown

@@ -68,7 +68,7 @@ void CDynamicTextMigrator::Migrate()
         return;
     if (const RavuRiza::CPlaceObject* placement = m_Migrator.m_PlaceObject) {
         if (placement->m_Matrix)
-            DistillMatrix(&field->m_Matrix, placement->m_Matrix.get());
+            DistillMatrix(&field->m_Matrix, placement->m_Matrix);
         if (!placement->m_Name.empty())
             field->m_InstanceName = placement->m_Name;
     }
