@@ -69,7 +69,7 @@ TEST(ModelTest, ChangesStartNewSpansThatKeepTheRestOfTheState)
     EXPECT_EQ(Spans(layer), (std::vector<Span>{{0, 1}, {2, 5}, {6, 7}}));
     const RavuRiza::CPlaceObject& moved = *layer.m_Frames[1]->m_PlaceObject;
     EXPECT_EQ(moved.m_Matrix->m_TranslateX, 40);
-    EXPECT_EQ(moved.m_Name, "clip");
+    EXPECT_EQ(moved.GetName(), "clip");
     EXPECT_EQ(layer.m_Frames[1]->m_Item, layer.m_Frames[0]->m_Item);
     EXPECT_TRUE(layer.m_Frames[2]->m_PlaceObject->IsEqualTo(moved));
 }

@@ -76,7 +76,9 @@ TEST(RecordConverters, ColourTransformsKeepWhatTheyLackUnchanged)
 TEST(RecordConverters, PlacementsOfObjectsAndSymbols)
 {
     RavuRiza::CPlaceObject placement;
-    placement.m_Name = "ball";
+    C0TrmStringItem name(nullptr, 255);
+    name.SetStr("ball");
+    placement.m_Name = &name;
     placement.m_BlendMode = 3;
     Fla::CPicSymbol bare;
     Tavro::DistillPlaceObjectForSymbol(&bare, &placement);

@@ -95,7 +95,7 @@ void CVideoDetector::operator()(CFrameMigrator& migrator)
             DistillMatrix(&instance->m_Matrix, placement->m_Matrix);
             instance->MoveTo(instance->m_Matrix.m_TranslateX, instance->m_Matrix.m_TranslateY);
         }
-        instance->m_InstanceName = placement->m_Name;
+        instance->m_InstanceName = placement->GetName();
     }
     migrator.m_Frame->m_Placements.Add(std::move(instance));
 }

@@ -68,7 +68,7 @@ void DistillPlaceObjectForObject(Fla::CPlaceObject* record, const RavuRiza::CPla
     if (placement->m_Matrix)
         DistillMatrix(&record->m_Matrix, placement->m_Matrix);
     record->MoveTo(record->m_Matrix.m_TranslateX, record->m_Matrix.m_TranslateY);
-    record->m_InstanceName = placement->m_Name;
+    record->m_InstanceName = placement->GetName();
 }
 
 void DistillPlaceObjectForSymbol(Fla::CPlaceSymbol* record, const RavuRiza::CPlaceObject* placement)

@@ -28,9 +28,9 @@ void CPlaceObject::CopyMember(const Item* item, std::unique_ptr<Item>& slot)
 template void CPlaceObject::CopyMember(const CClipActionsItem*, std::unique_ptr<CClipActionsItem>&);
 template void CPlaceObject::CopyMember(const CFilterListItem*, std::unique_ptr<CFilterListItem>&);
 
-void CPlaceObject::SetName(const C0TrmStringItem* name)
+std::string CPlaceObject::GetName() const
 {
-    m_Name = name ? name->GetStr() : std::string();
+    return m_Name ? m_Name->GetStr() : std::string();
 }
 
 namespace {
@@ -73,7 +73,7 @@ bool CPlaceObject::IsEqualTo(const CPlaceObject& other) const
     if (m_ClipDepth != other.m_ClipDepth || m_BlendMode != other.m_BlendMode)
         return false;
     return SameMember(m_ColorTransform, other.m_ColorTransform) && SameMember(m_Matrix, other.m_Matrix) &&
-           m_Name == other.m_Name && SameMember(m_SoundInfo, other.m_SoundInfo) && SameMember(m_Filters, other.m_Filters);
+           (m_Name == other.m_Name || GetName() == other.GetName()) && SameMember(m_SoundInfo, other.m_SoundInfo) && SameMember(m_Filters, other.m_Filters);
 }
 
 void CPlaceObject::CorrectState(const CPlaceObject& previous)
@@ -85,7 +85,7 @@ void CPlaceObject::CorrectState(const CPlaceObject& previous)
         m_Ratio = previous.m_Ratio;
         m_HasRatio = previous.m_HasRatio;
     }
-    if (m_Name.empty())
+    if (GetName().empty())
         m_Name = previous.m_Name;
     TakeMissing(m_ColorTransform, previous.m_ColorTransform);
     TakeMissing(m_Matrix, previous.m_Matrix);
@@ -334,7 +334,7 @@ void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
     if (tag->m_Matrix)
         state.m_Matrix = tag->m_Matrix.get();
     if (tag->m_Name)
-        state.SetName(tag->m_Name.get());
+        state.m_Name = tag->m_Name.get();
     if (auto* third = dynamic_cast<CPlaceObject3Tag*>(tag)) {
         if (third->m_FilterList)
             CPlaceObject::CopyMember(third->m_FilterList.get(), state.m_Filters);

@@ -38,8 +38,8 @@ enum LayerType : int {
 };
 constexpr std::size_t kLayerTypes = 5;
 
-// The placement state of an object. Its matrix, colour transform and sound info are
-// the document's own items, shared with every later state that keeps them: a depth
+// The placement state of an object. Its matrix, colour transform, name and sound info
+// are the document's own items, shared with every later state that keeps them: a depth
 // moved in every frame of a long timeline then costs each frame no copy. Clip actions
 // and filters are the state's own deep copies (states holding them are never equal).
 class CPlaceObject : public CHCObject {
@@ -53,7 +53,6 @@ public:
     // already holds that very item.
     template <class Item>
     static void CopyMember(const Item* item, std::unique_ptr<Item>& slot);
-    void SetName(const C0TrmStringItem* name);
 
     // Equal states leave the object as it is. States with clip actions are never equal
     // (their scripts run on placement); the ratio is not compared (it matters to
@@ -61,8 +60,10 @@ public:
     bool IsEqualTo(const CPlaceObject& other) const;
     // Takes from `previous` every member this state lacks.
     void CorrectState(const CPlaceObject& previous);
+    // The instance name, empty when there is none.
+    std::string GetName() const;
 
-    std::string m_Name;
+    const C0TrmStringItem* m_Name = nullptr;
     const CMatrixItem* m_Matrix = nullptr;
     std::unique_ptr<CClipActionsItem> m_ClipActions;
     const CCXFormItem* m_ColorTransform = nullptr;

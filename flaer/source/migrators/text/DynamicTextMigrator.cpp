@@ -69,8 +69,8 @@ void CDynamicTextMigrator::Migrate()
     if (const RavuRiza::CPlaceObject* placement = m_Migrator.m_PlaceObject) {
         if (placement->m_Matrix)
             DistillMatrix(&field->m_Matrix, placement->m_Matrix);
-        if (!placement->m_Name.empty())
-            field->m_InstanceName = placement->m_Name;
+        if (!placement->GetName().empty())
+            field->m_InstanceName = placement->GetName();
     }
     m_Migrator.m_Frame->m_Placements.Add(std::move(field));
 }
