@@ -8,6 +8,7 @@
 #include "tree/visitor.h"
 
 #include "actions/ActionTags.h"
+#include "core/SmallObjectPool.h"
 #include "core/TagTable.h"
 #include "actions/ClipActions.h"
 #include "display/DisplayList.h"
@@ -77,7 +78,7 @@ private:
                 return;
             slot& s = m_slots[depth];
             if (!s.place || s.last != entry.last) {
-                auto made = std::make_shared<placeobject>(entry);
+                auto made = std::allocate_shared<placeobject>(SmallObject::Allocator<placeobject>(), entry);
                 // Only a place object a frame holds is worth starting from.
                 if (s.node && continues(entry.last, s.last))
                     made->set_earlier(std::move(s.place));
@@ -205,12 +206,14 @@ void placeobject::apply_own()
         apply(*it);
 }
 
+std::string placeobject::get_name() const { return m_state.name ? m_state.name->GetStr() : std::string(); }
+
 void placeobject::apply(CTag* tag)
 {
     if (auto* place = dynamic_cast<CPlaceObjectTag*>(tag)) {
         m_state.matrix = place->m_Matrix.get();
         m_state.cxform = place->m_ColorTransform.get();
-        m_state.name.clear();
+        m_state.name = nullptr;
         m_state.ratio = none;
         m_state.clip_depth = none;
         m_state.kind = 0;
@@ -226,7 +229,7 @@ void placeobject::apply(CTag* tag)
     if (place2->m_ColorTransform)
         m_state.cxform = place2->m_ColorTransform.get();
     if (place2->m_Name)
-        m_state.name = place2->m_Name->GetStr();
+        m_state.name = place2->m_Name.get();
     if (place2->m_HasRatio)
         m_state.ratio = place2->m_Ratio;
     if (place2->m_HasClipDepth)

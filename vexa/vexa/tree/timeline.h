@@ -17,6 +17,7 @@ class CCXFormItem;
 class CSoundInfoItem;
 class CPlaceObject2Tag;
 class CPlaceObject3Tag;
+class C0TrmStringItem;
 
 namespace vexa::tree {
 
@@ -61,7 +62,8 @@ public:
 
     CMatrixItem* get_matrix() const { return m_state.matrix; }
     CCXFormItem* get_color_transform() const { return m_state.cxform; }
-    const std::string& get_name() const { return m_state.name; }
+    // Empty when no place tag named the instance.
+    std::string get_name() const;
     std::uint32_t get_ratio() const { return m_state.ratio; }
     std::uint32_t get_clip_depth() const { return m_state.clip_depth; }
     std::uint32_t get_blend_mode() const { return m_state.blend_mode; }
@@ -79,11 +81,12 @@ private:
     void apply_own();
     void apply(CTag* tag);
 
-    // What the tags applied so far leave.
+    // What the tags applied so far leave: the document's own items, never copies, as a
+    // long timeline holds a place object for every depth that changes in every frame.
     struct state {
         CMatrixItem* matrix = nullptr;
         CCXFormItem* cxform = nullptr;
-        std::string name;
+        const C0TrmStringItem* name = nullptr;
         std::uint32_t ratio = none;
         std::uint32_t clip_depth = none;
         std::uint32_t blend_mode = 0;
