@@ -57,7 +57,7 @@ bool CMotionFrameDetector::IsLinear(const double* values, std::size_t n, float l
 CMotionFrameDetector::Channels CMotionFrameDetector::Weave(const CFrame& frame)
 {
     Channels values = {0, 0, 0, 0, 1, 1, 0, 0, 0, 0, kUnitMultiplier, kUnitMultiplier, kUnitMultiplier, kUnitMultiplier};
-    const RavuRiza::CPlaceObject* placement = frame.m_Content ? frame.m_Content->m_PlaceObject.get() : nullptr;
+    const RavuRiza::CPlaceObject* placement = frame.m_Content ? &frame.m_Content->m_PlaceObject : nullptr;
     if (!placement)
         return values;
     if (const CMatrixItem* matrix = placement->m_Matrix) {

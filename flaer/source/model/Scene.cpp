@@ -125,7 +125,7 @@ bool CompareImpl(const CSoundInfoItem& a, const CSoundInfoItem& b)
            (!a.m_HasLoops || a.m_LoopCount == b.m_LoopCount);
 }
 
-CFrame::CFrame() : m_PlaceObject(std::make_unique<CPlaceObject>()) {}
+CFrame::CFrame() = default;
 
 namespace {
 
@@ -206,14 +206,14 @@ void CScene::MergePlacements(CFrameSlice& slice, std::uint16_t n)
             continue;
         placing.runsOn = true;
         if (ranOn && !entry.replaced) {
-            entry.frame->m_PlaceObject->CorrectState(*last->m_PlaceObject);
+            entry.frame->m_PlaceObject.CorrectState(last->m_PlaceObject);
             if (!entry.frame->m_Item)
                 entry.frame->m_Item = last->m_Item;
             // A morph shown at another ratio shows another shape.
             const bool sameRatio = !entry.frame->m_Item || entry.frame->m_Item->GetType() != kMorphItem ||
-                                   entry.frame->m_PlaceObject->m_Ratio == last->m_PlaceObject->m_Ratio;
+                                   entry.frame->m_PlaceObject.m_Ratio == last->m_PlaceObject.m_Ratio;
             if (entry.frame->m_Item == last->m_Item && sameRatio &&
-                entry.frame->m_PlaceObject->IsEqualTo(*last->m_PlaceObject)) {
+                entry.frame->m_PlaceObject.IsEqualTo(last->m_PlaceObject)) {
                 last->m_EndFrame = n;
                 entry.frame.reset();
                 continue;
@@ -307,7 +307,7 @@ void CFrameSlice::AddPlaceObject(CPlaceObjectTag* tag)
     CFrame* frame = AddFrameAtDepth(tag->m_Depth, kPlacementLayers);
     if (CLibItem* item = m_Library.FindByID(tag->m_CharacterID))
         frame->m_Item = item;
-    CPlaceObject& state = *frame->m_PlaceObject;
+    CPlaceObject& state = frame->m_PlaceObject;
     if (tag->m_ColorTransform)
         state.m_ColorTransform = tag->m_ColorTransform.get();
     state.m_Matrix = tag->m_Matrix.get();
@@ -320,7 +320,7 @@ void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
     if (tag->m_HasCharacter)
         if (CLibItem* item = m_Library.FindByID(tag->m_CharacterID))
             frame->m_Item = item;
-    CPlaceObject& state = *frame->m_PlaceObject;
+    CPlaceObject& state = frame->m_PlaceObject;
     if (tag->m_HasClipDepth)
         state.m_ClipDepth = tag->m_ClipDepth;
     if (tag->m_HasRatio) {
@@ -374,7 +374,7 @@ void CFrameSlice::AddEventSound(CStartSoundTag* tag)
     if (!sound)
         return;
     CFrame* frame = Append(kEventSoundLayers, static_cast<std::uint16_t>(m_Entries[kEventSoundLayers].size()), sound);
-    frame->m_PlaceObject->m_SoundInfo = tag->m_SoundInfo.get();
+    frame->m_PlaceObject.m_SoundInfo = tag->m_SoundInfo.get();
 }
 
 void CFrameSlice::AddInvisibleTag(CTag* tag)

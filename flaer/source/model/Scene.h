@@ -89,7 +89,7 @@ public:
     std::uint16_t m_StartFrame = 0;
     std::uint16_t m_EndFrame = 0;
     CLibItem* m_Item = nullptr;   // null for a frame that only holds state
-    std::unique_ptr<CPlaceObject> m_PlaceObject;
+    CPlaceObject m_PlaceObject;
 };
 
 class CLayer : public CHCObject {
