@@ -8,8 +8,9 @@
 # quenby convert, tavro, quenby extract --shapes swf and quenby extract --all on it under
 # /usr/bin/time, each with its own settings folders; one line a job gives the peak resident
 # set and the CPU time (user + system). --keep keeps every output in DIR/FRAMES/ (to compare
-# them between builds; the logs name the movie MOVIE); --limit makes the exit status 1 when
-# a job's peak exceeds MB megabytes. A job that fails makes the exit status 1 as well.
+# them between builds; the logs name the movie MOVIE and the job's folder OUT); --limit
+# makes the exit status 1 when a job's peak exceeds MB megabytes. A job that fails makes
+# the exit status 1 as well.
 set -uo pipefail
 
 usage() {
@@ -50,8 +51,8 @@ measure() {
   )
   local rc=$?
   local kb user sys
-  # The logs name the movie, whose folder differs from run to run.
-  sed -i "s#$movie#MOVIE#g" "$dir/$name.out" "$dir/$name.err"
+  # The logs name the movie and the output folder, which differ from run to run.
+  sed -i -e "s#$movie#MOVIE#g" -e "s#$dir#OUT#g" "$dir/$name.out" "$dir/$name.err"
   kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$dir/time.txt")
   user=$(sed -n 's/.*User time (seconds): //p' "$dir/time.txt")
   sys=$(sed -n 's/.*System time (seconds): //p' "$dir/time.txt")
