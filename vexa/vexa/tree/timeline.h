@@ -6,6 +6,7 @@
 #include "display/TimelineWalk.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,12 +49,11 @@ public:
     explicit placeobject(const details::placeinfo& info) : details::placeinfo(info) {}
     placeobject(const placeobject&) = delete;
     placeobject& operator=(const placeobject&) = delete;
-    ~placeobject();
 
     // The place object of the same depth in an earlier frame whose chain of place tags
     // this one's continues: applying the tags starts from its state, so a depth moved
     // in every frame of a long timeline costs each frame only its own tags.
-    void set_earlier(std::shared_ptr<placeobject> earlier) { m_earlier = std::move(earlier); }
+    void set_earlier(placeobject* earlier) { m_earlier = earlier; }
 
     // Applies the place tags once.
     void decompile();
@@ -95,7 +95,7 @@ private:
         const CPlaceObject3Tag* place3 = nullptr;
     };
 
-    std::shared_ptr<placeobject> m_earlier;
+    placeobject* m_earlier = nullptr;   // its timeline's, as this one is
     state m_state;
 };
 
@@ -130,6 +130,9 @@ private:
     CTagsItem* m_tags;
     // The walk that cut the frames; their place objects point into its chains.
     std::unique_ptr<CTimelineWalk> m_walk;
+    // The place objects the frames show, each made once and shared by the frames that
+    // show its depth unchanged; a deque keeps them where they are.
+    std::deque<placeobject> m_places;
     std::vector<std::unique_ptr<frame>> m_frames;
     pool_base m_frame_pool;
     std::unique_ptr<streaming_sound> m_streaming_sound;
@@ -142,10 +145,10 @@ public:
     struct placement {
         std::uint32_t depth;
         placeable* node;
-        std::shared_ptr<placeobject> place;
+        placeobject* place;   // the timeline's
 
         placeable* get_placeable() const { return node; }
-        placeobject* get_placeobject() const { return place.get(); }
+        placeobject* get_placeobject() const { return place; }
     };
 
     frame(timeline& owner, std::uint32_t number);
