@@ -67,11 +67,11 @@ TEST(ModelTest, ChangesStartNewSpansThatKeepTheRestOfTheState)
     ASSERT_EQ(m.Layers(RavuRiza::kPlacementLayers).size(), 1u);
     const RavuRiza::CLayer& layer = *m.Layers(RavuRiza::kPlacementLayers)[0];
     EXPECT_EQ(Spans(layer), (std::vector<Span>{{0, 1}, {2, 5}, {6, 7}}));
-    const RavuRiza::CPlaceObject& moved = *layer.m_Frames[1]->m_PlaceObject;
+    const RavuRiza::CPlaceObject& moved = layer.m_Frames[1]->m_PlaceObject;
     EXPECT_EQ(moved.m_Matrix->m_TranslateX, 40);
-    EXPECT_EQ(moved.m_Name, "clip");
+    EXPECT_EQ(moved.GetName(), "clip");
     EXPECT_EQ(layer.m_Frames[1]->m_Item, layer.m_Frames[0]->m_Item);
-    EXPECT_TRUE(layer.m_Frames[2]->m_PlaceObject->IsEqualTo(moved));
+    EXPECT_TRUE(layer.m_Frames[2]->m_PlaceObject.IsEqualTo(moved));
 }
 
 TEST(ModelTest, DepthsBecomeLayersInOrderAndRemovedObjectsEnd)
@@ -186,12 +186,12 @@ TEST(ModelTest, MasksFiltersAndBackground)
     EXPECT_EQ(m.model.m_BackgroundColor->m_Blue, 3);
     const auto& layers = m.Layers(RavuRiza::kPlacementLayers);
     ASSERT_EQ(layers.size(), 2u);
-    EXPECT_EQ(layers[0]->m_Frames[0]->m_PlaceObject->m_ClipDepth, 4);
-    EXPECT_NE(layers[1]->m_Frames[0]->m_PlaceObject->m_Filters, nullptr);
+    EXPECT_EQ(layers[0]->m_Frames[0]->m_PlaceObject.m_ClipDepth, 4);
+    EXPECT_NE(layers[1]->m_Frames[0]->m_PlaceObject.m_Filters, nullptr);
     // Filter lists compare by identity: a state with filters is never equal to a copy.
     RavuRiza::CPlaceObject other;
-    RavuRiza::CPlaceObject::CopyMember(layers[1]->m_Frames[0]->m_PlaceObject->m_Filters.get(), other.m_Filters);
-    EXPECT_FALSE(other.IsEqualTo(*layers[1]->m_Frames[0]->m_PlaceObject));
+    RavuRiza::CPlaceObject::CopyMember(layers[1]->m_Frames[0]->m_PlaceObject.m_Filters.get(), other.m_Filters);
+    EXPECT_FALSE(other.IsEqualTo(layers[1]->m_Frames[0]->m_PlaceObject));
 }
 
 TEST(ModelTest, TimelinesStopAt65535Frames)

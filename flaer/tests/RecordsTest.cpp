@@ -76,7 +76,9 @@ TEST(RecordConverters, ColourTransformsKeepWhatTheyLackUnchanged)
 TEST(RecordConverters, PlacementsOfObjectsAndSymbols)
 {
     RavuRiza::CPlaceObject placement;
-    placement.m_Name = "ball";
+    C0TrmStringItem name(nullptr, 255);
+    name.SetStr("ball");
+    placement.m_Name = &name;
     placement.m_BlendMode = 3;
     Fla::CPicSymbol bare;
     Tavro::DistillPlaceObjectForSymbol(&bare, &placement);
@@ -86,12 +88,14 @@ TEST(RecordConverters, PlacementsOfObjectsAndSymbols)
     EXPECT_EQ(bare.m_ColorEffect, 0);
     EXPECT_EQ(bare.m_BlendMode, 3);
 
-    placement.m_Matrix = std::make_unique<CMatrixItem>(nullptr, 255);
-    placement.m_Matrix->m_ScaleX = Fixed16::FromDouble(0.5);
-    placement.m_Matrix->m_RotateSkew1 = Fixed16::FromDouble(-0.25);
-    placement.m_Matrix->m_TranslateX = 200;
-    placement.m_Matrix->m_TranslateY = -60;
-    placement.m_ColorTransform = std::make_unique<CCXFormItem>(nullptr, 255);
+    CMatrixItem matrix(nullptr, 255);
+    matrix.m_ScaleX = Fixed16::FromDouble(0.5);
+    matrix.m_RotateSkew1 = Fixed16::FromDouble(-0.25);
+    matrix.m_TranslateX = 200;
+    matrix.m_TranslateY = -60;
+    placement.m_Matrix = &matrix;
+    CCXFormItem transform(nullptr, 255);
+    placement.m_ColorTransform = &transform;
     Fla::CPicSprite clip;
     Tavro::DistillPlaceObjectForSymbol(&clip, &placement);
     EXPECT_DOUBLE_EQ(clip.m_Matrix.m_ScaleX, 0.5);
@@ -102,13 +106,13 @@ TEST(RecordConverters, PlacementsOfObjectsAndSymbols)
     // carries one, and the authoring tool's documents show such instances without one.
     EXPECT_EQ(clip.m_ColorEffect, 0) << "a colour transform without terms";
     EXPECT_EQ(Terms(clip.m_ColorTransform), "256 256 256 256 | 0 0 0 0");
-    SetTerms(*placement.m_ColorTransform, true, false, true);
-    placement.m_ColorTransform->m_RedMultTerm = placement.m_ColorTransform->m_GreenMultTerm = 256;
-    placement.m_ColorTransform->m_BlueMultTerm = placement.m_ColorTransform->m_AlphaMultTerm = 256;
+    SetTerms(transform, true, false, true);
+    transform.m_RedMultTerm = transform.m_GreenMultTerm = 256;
+    transform.m_BlueMultTerm = transform.m_AlphaMultTerm = 256;
     Fla::CPicButton button;
     Tavro::DistillPlaceObjectForSymbol(&button, &placement);
     EXPECT_EQ(button.m_ColorEffect, 0) << "multipliers of 1 and no additions";
-    SetTerms(*placement.m_ColorTransform, true, true, false);
+    SetTerms(transform, true, true, false);
     Fla::CPicButton tinted;
     Tavro::DistillPlaceObjectForSymbol(&tinted, &placement);
     EXPECT_EQ(tinted.m_ColorEffect, Fla::CPlaceSymbol::kAdvancedColorEffect);

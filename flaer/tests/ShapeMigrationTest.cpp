@@ -67,8 +67,9 @@ TEST(ShapeMigration, RecordsBecomeEdgesWithMovesAndStyles)
         .Styles(-1, 1, 1).MoveTo(10, 20).Edge(100, 0).Edge(0, 0).Curve(10, 0, 0, 10)
         .MoveTo(500, 20).Edge(0, 50);
     RavuRiza::CPlaceObject placement;
-    placement.m_Matrix = std::make_unique<CMatrixItem>(nullptr, 255);
-    placement.m_Matrix->m_TranslateX = 300;
+    CMatrixItem matrix(nullptr, 255);
+    matrix.m_TranslateX = 300;
+    placement.m_Matrix = &matrix;
     Tavro::CShapeMigrator::MigrateToFrame(&c.distiller, &frame, &shape.Tag(), &placement);
 
     EXPECT_EQ(frame.m_Matrix.m_TranslateX, 300) << "the placement's matrix becomes the frame's";

@@ -557,10 +557,11 @@ TEST(MorphMigrator, OutlinesAreDrawnEdgeForEdge)
 
     // A placement's translation moves both drawings; its scale does not.
     RavuRiza::CPlaceObject placement;
-    placement.m_Matrix = std::make_unique<CMatrixItem>(nullptr, 2);
-    placement.m_Matrix->m_TranslateX = 100;
-    placement.m_Matrix->m_TranslateY = 200;
-    placement.m_Matrix->m_ScaleX = Fixed16::Whole(3);
+    CMatrixItem matrix(nullptr, 2);
+    matrix.m_TranslateX = 100;
+    matrix.m_TranslateY = 200;
+    matrix.m_ScaleX = Fixed16::Whole(3);
+    placement.m_Matrix = &matrix;
     MorphBuilder square;
     square.Solid(1, 2).Styles(0, -1, 1, -1).MoveTo(0, 10, 20).Square(0, 100).MoveTo(1, 30, 40).Square(1, 100);
     const Drawn moved(square, &placement);

@@ -59,17 +59,19 @@ public:
     // Stores the id unless it equals GetID(); m_HasCharacter is the caller's.
     void SetID(unsigned short id);
 
+    // The small fields come first, where they share the words the base leaves free: a
+    // long timeline holds a place tag for every depth of every frame.
     std::uint8_t m_HasCharacter = 0;
     std::uint8_t m_HasClipDepth = 0;
     std::uint8_t m_HasRatio = 0;
     std::uint8_t m_Move = 0;
     std::uint16_t m_Depth = 0;
     std::uint16_t m_CharacterID = 0;
+    std::uint16_t m_Ratio = 0;
+    std::uint16_t m_ClipDepth = 0;
     std::unique_ptr<CMatrixItem> m_Matrix;
     std::unique_ptr<CCXFormItem> m_ColorTransform;     // with alpha
-    std::uint16_t m_Ratio = 0;
     std::unique_ptr<C0TrmStringItem> m_Name;
-    std::uint16_t m_ClipDepth = 0;
     std::unique_ptr<CClipActionsItem> m_ClipActions;
 
 protected:

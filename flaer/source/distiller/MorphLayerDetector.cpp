@@ -46,12 +46,12 @@ bool GoOn(const CFrame& a, const CFrame& b)
 {
     return ShowsMorph(a) && ShowsMorph(b) && a.m_Content->m_Item == b.m_Content->m_Item &&
            static_cast<std::uint32_t>(a.m_EndFrame) + 1 == b.m_StartFrame &&
-           a.m_Content->m_PlaceObject->IsEqualTo(*b.m_Content->m_PlaceObject);
+           a.m_Content->m_PlaceObject.IsEqualTo(b.m_Content->m_PlaceObject);
 }
 
 std::uint16_t RatioOf(const CFrame& frame)
 {
-    return frame.m_Content->m_PlaceObject->m_Ratio;
+    return frame.m_Content->m_PlaceObject.m_Ratio;
 }
 
 // The last frame b (at least a + 2) up to which the ratios from frame a step evenly

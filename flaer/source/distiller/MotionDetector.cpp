@@ -57,10 +57,10 @@ bool CMotionFrameDetector::IsLinear(const double* values, std::size_t n, float l
 CMotionFrameDetector::Channels CMotionFrameDetector::Weave(const CFrame& frame)
 {
     Channels values = {0, 0, 0, 0, 1, 1, 0, 0, 0, 0, kUnitMultiplier, kUnitMultiplier, kUnitMultiplier, kUnitMultiplier};
-    const RavuRiza::CPlaceObject* placement = frame.m_Content ? frame.m_Content->m_PlaceObject.get() : nullptr;
+    const RavuRiza::CPlaceObject* placement = frame.m_Content ? &frame.m_Content->m_PlaceObject : nullptr;
     if (!placement)
         return values;
-    if (const CMatrixItem* matrix = placement->m_Matrix.get()) {
+    if (const CMatrixItem* matrix = placement->m_Matrix) {
         const double scaleX = matrix->m_ScaleX.ToDouble();
         const double scaleY = matrix->m_ScaleY.ToDouble();
         const double skew0 = matrix->m_RotateSkew0.ToDouble();
@@ -74,7 +74,7 @@ CMotionFrameDetector::Channels CMotionFrameDetector::Weave(const CFrame& frame)
         values[4] = AxisLength(scaleX, skew0, angleX);
         values[5] = AxisLength(scaleY, skew1, angleY);
     }
-    if (const CCXFormItem* cx = placement->m_ColorTransform.get()) {
+    if (const CCXFormItem* cx = placement->m_ColorTransform) {
         if (cx->GetHasAddTerms()) {
             values[6] = cx->m_RedAddTerm;
             values[7] = cx->m_GreenAddTerm;

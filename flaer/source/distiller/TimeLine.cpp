@@ -96,7 +96,7 @@ bool CLayer::Build(Fla::CPicLayer* picLayer)
         picFrame->m_Duration = static_cast<std::uint16_t>(frame->GetLength());
         if (frame->m_Content) {
             migrator.m_MorphRatio = frame->m_MorphRatio;
-            migrator.Migrate(frame->m_Content->m_Item, frame->m_Content->m_PlaceObject.get(), picFrame);
+            migrator.Migrate(frame->m_Content->m_Item, &frame->m_Content->m_PlaceObject, picFrame);
         }
         m_Distiller->GetProgress().FrameBuilt();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ModelObject.h"
 #include "timeline/PicFrame.h"
 
 #include <array>
@@ -28,8 +29,9 @@ namespace Tavro {
 class CDistiller;
 
 // A span of frames, both ends inclusive, showing a frame of the model or nothing.
-// Every frame counts into the distiller's progress while it exists.
-class CFrame {
+// Every frame counts into the distiller's progress while it exists. A layer of a long
+// timeline holds one for each of the model's frames, so they come from the model's pool.
+class CFrame : public RavuRiza::CHCObject {
 public:
     CFrame(CDistiller* distiller, RavuRiza::CFrame* content);
     CFrame(CDistiller* distiller, std::uint16_t start, std::uint16_t end);

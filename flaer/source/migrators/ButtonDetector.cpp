@@ -45,8 +45,8 @@ void BuildFrame(RavuRiza::CScene& scene, const RavuRiza::CLib& library, const CB
         return;
     RavuRiza::CFrame& frame = StateFrame(scene, record.m_PlaceDepth, RavuRiza::kPlacementLayers, state);
     frame.m_Item = item;
-    RavuRiza::CPlaceObject::CopyMember(record.m_Matrix.get(), frame.m_PlaceObject->m_Matrix);
-    RavuRiza::CPlaceObject::CopyMember(record.m_ColorTransform.get(), frame.m_PlaceObject->m_ColorTransform);
+    frame.m_PlaceObject.m_Matrix = record.m_Matrix.get();
+    frame.m_PlaceObject.m_ColorTransform = record.m_ColorTransform.get();
 }
 
 void BuildSoundFrame(RavuRiza::CScene& scene, const RavuRiza::CLib& library, std::uint16_t state, std::uint16_t sound,
@@ -57,7 +57,7 @@ void BuildSoundFrame(RavuRiza::CScene& scene, const RavuRiza::CLib& library, std
         return;
     RavuRiza::CFrame& frame = StateFrame(scene, 0, RavuRiza::kEventSoundLayers, state);
     frame.m_Item = item;
-    RavuRiza::CPlaceObject::CopyMember(info, frame.m_PlaceObject->m_SoundInfo);
+    frame.m_PlaceObject.m_SoundInfo = info;
 }
 
 // States in a row that show the same thing become one span, as the authoring tool keeps
@@ -69,7 +69,7 @@ void JoinEqualStates(RavuRiza::CLayer& layer)
     for (std::size_t i = 1; i < frames.size();) {
         RavuRiza::CFrame& before = *frames[i - 1];
         const RavuRiza::CFrame& frame = *frames[i];
-        if (before.m_Item != frame.m_Item || (frame.m_Item && !before.m_PlaceObject->IsEqualTo(*frame.m_PlaceObject))) {
+        if (before.m_Item != frame.m_Item || (frame.m_Item && !before.m_PlaceObject.IsEqualTo(frame.m_PlaceObject))) {
             ++i;
             continue;
         }

@@ -64,7 +64,7 @@ void CSoundDetector::operator()(CFrameMigrator& migrator)
         return;
     migrator.m_Frame->m_Sound = sound;
     if (migrator.m_PlaceObject && migrator.m_PlaceObject->m_SoundInfo)
-        DistillSoundInfo(&migrator.m_Frame->m_SoundInfo, migrator.m_PlaceObject->m_SoundInfo.get());
+        DistillSoundInfo(&migrator.m_Frame->m_SoundInfo, migrator.m_PlaceObject->m_SoundInfo);
 }
 
 void CVideoDetector::operator()(CFrameMigrator& migrator)
@@ -83,10 +83,10 @@ void CVideoDetector::operator()(CFrameMigrator& migrator)
     instance->m_Video = video;
     if (const RavuRiza::CPlaceObject* placement = migrator.m_PlaceObject) {
         if (placement->m_Matrix) {
-            DistillMatrix(&instance->m_Matrix, placement->m_Matrix.get());
+            DistillMatrix(&instance->m_Matrix, placement->m_Matrix);
             instance->MoveTo(instance->m_Matrix.m_TranslateX, instance->m_Matrix.m_TranslateY);
         }
-        instance->m_InstanceName = placement->m_Name;
+        instance->m_InstanceName = placement->GetName();
     }
     migrator.m_Frame->m_Placements.Add(std::move(instance));
 }

@@ -66,9 +66,9 @@ void DistillPlaceObjectForObject(Fla::CPlaceObject* record, const RavuRiza::CPla
     if (!placement)
         return;
     if (placement->m_Matrix)
-        DistillMatrix(&record->m_Matrix, placement->m_Matrix.get());
+        DistillMatrix(&record->m_Matrix, placement->m_Matrix);
     record->MoveTo(record->m_Matrix.m_TranslateX, record->m_Matrix.m_TranslateY);
-    record->m_InstanceName = placement->m_Name;
+    record->m_InstanceName = placement->GetName();
 }
 
 void DistillPlaceObjectForSymbol(Fla::CPlaceSymbol* record, const RavuRiza::CPlaceObject* placement)
@@ -77,7 +77,7 @@ void DistillPlaceObjectForSymbol(Fla::CPlaceSymbol* record, const RavuRiza::CPla
         return;
     DistillPlaceObjectForObject(record, placement);
     if (placement->m_ColorTransform) {
-        DistillCxForm(&record->m_ColorTransform, placement->m_ColorTransform.get());
+        DistillCxForm(&record->m_ColorTransform, placement->m_ColorTransform);
         // An identity transform (every button record carries one) is no colour effect.
         if (!placement->m_ColorTransform->IsIdentity())
             record->m_ColorEffect = Fla::CPlaceSymbol::kAdvancedColorEffect;

@@ -110,7 +110,7 @@ void CShapeMigrator::MigrateToFrame(CConversion* conversion, Fla::CPicFrame* fra
                                     const RavuRiza::CPlaceObject* placement)
 {
     if (placement && placement->m_Matrix)
-        DistillMatrix(&frame->m_Matrix, placement->m_Matrix.get());
+        DistillMatrix(&frame->m_Matrix, placement->m_Matrix);
     CShapeMigrator migrator(conversion, frame, nullptr, &CShapeMigrator::NewObjectShape);
     migrator.MigrateTag(tag);
 }

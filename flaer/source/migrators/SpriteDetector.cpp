@@ -189,13 +189,14 @@ void CSpriteProcessor::PlaceKnownComponent(Fla::CSwfPage* page)
                                 conversion.GetDocument()->GetIdentifiers());
         // A compiled clip's instance carries parameters, never a script: whatever else
         // its clip events did is lost, and the user is told.
-        if (!Component::HoldsOnlyParameters(actions, conversion.GetSwfVersion()))
+        if (!Component::HoldsOnlyParameters(actions, conversion.GetSwfVersion())) {
+            const std::string name = placement->GetName();
             conversion.GetInterface()->SendWarning(
                 "Component %s (sprite #%u)%s%s%s: the clip-event script of its placement is left out; only its "
                 "parameters are kept.",
                 m_Sprite.m_ExportName.c_str(), static_cast<unsigned>(m_Sprite.GetID()),
-                placement->m_Name.empty() ? "" : " placed as \"", placement->m_Name.c_str(),
-                placement->m_Name.empty() ? "" : "\"");
+                name.empty() ? "" : " placed as \"", name.c_str(), name.empty() ? "" : "\"");
+        }
     }
     frame->m_Placements.Add(std::move(instance));
 }

@@ -25,22 +25,19 @@ void CPlaceObject::CopyMember(const Item* item, std::unique_ptr<Item>& slot)
     slot = item ? item->template Copy<Item>(item->GetParent(), item->GetItemStyle()) : nullptr;
 }
 
-template void CPlaceObject::CopyMember(const CMatrixItem*, std::unique_ptr<CMatrixItem>&);
 template void CPlaceObject::CopyMember(const CClipActionsItem*, std::unique_ptr<CClipActionsItem>&);
-template void CPlaceObject::CopyMember(const CCXFormItem*, std::unique_ptr<CCXFormItem>&);
-template void CPlaceObject::CopyMember(const CSoundInfoItem*, std::unique_ptr<CSoundInfoItem>&);
 template void CPlaceObject::CopyMember(const CFilterListItem*, std::unique_ptr<CFilterListItem>&);
 
-void CPlaceObject::SetName(const C0TrmStringItem* name)
+std::string CPlaceObject::GetName() const
 {
-    m_Name = name ? name->GetStr() : std::string();
+    return m_Name ? m_Name->GetStr() : std::string();
 }
 
 namespace {
 
 // Both absent, or both present and equal.
 template <class Item>
-bool SameMember(const std::unique_ptr<Item>& a, const std::unique_ptr<Item>& b)
+bool SameMember(const Item* a, const Item* b)
 {
     if (!a || !b)
         return !a && !b;
@@ -48,10 +45,23 @@ bool SameMember(const std::unique_ptr<Item>& a, const std::unique_ptr<Item>& b)
 }
 
 template <class Item>
+bool SameMember(const std::unique_ptr<Item>& a, const std::unique_ptr<Item>& b)
+{
+    return SameMember(a.get(), b.get());
+}
+
+template <class Item>
 void TakeMissing(std::unique_ptr<Item>& slot, const std::unique_ptr<Item>& previous)
 {
     if (!slot && previous)
         CPlaceObject::CopyMember(previous.get(), slot);
+}
+
+template <class Item>
+void TakeMissing(const Item*& slot, const Item* previous)
+{
+    if (!slot)
+        slot = previous;
 }
 
 } // namespace
@@ -63,7 +73,7 @@ bool CPlaceObject::IsEqualTo(const CPlaceObject& other) const
     if (m_ClipDepth != other.m_ClipDepth || m_BlendMode != other.m_BlendMode)
         return false;
     return SameMember(m_ColorTransform, other.m_ColorTransform) && SameMember(m_Matrix, other.m_Matrix) &&
-           m_Name == other.m_Name && SameMember(m_SoundInfo, other.m_SoundInfo) && SameMember(m_Filters, other.m_Filters);
+           (m_Name == other.m_Name || GetName() == other.GetName()) && SameMember(m_SoundInfo, other.m_SoundInfo) && SameMember(m_Filters, other.m_Filters);
 }
 
 void CPlaceObject::CorrectState(const CPlaceObject& previous)
@@ -75,7 +85,7 @@ void CPlaceObject::CorrectState(const CPlaceObject& previous)
         m_Ratio = previous.m_Ratio;
         m_HasRatio = previous.m_HasRatio;
     }
-    if (m_Name.empty())
+    if (GetName().empty())
         m_Name = previous.m_Name;
     TakeMissing(m_ColorTransform, previous.m_ColorTransform);
     TakeMissing(m_Matrix, previous.m_Matrix);
@@ -115,7 +125,7 @@ bool CompareImpl(const CSoundInfoItem& a, const CSoundInfoItem& b)
            (!a.m_HasLoops || a.m_LoopCount == b.m_LoopCount);
 }
 
-CFrame::CFrame() : m_PlaceObject(std::make_unique<CPlaceObject>()) {}
+CFrame::CFrame() = default;
 
 namespace {
 
@@ -196,14 +206,14 @@ void CScene::MergePlacements(CFrameSlice& slice, std::uint16_t n)
             continue;
         placing.runsOn = true;
         if (ranOn && !entry.replaced) {
-            entry.frame->m_PlaceObject->CorrectState(*last->m_PlaceObject);
+            entry.frame->m_PlaceObject.CorrectState(last->m_PlaceObject);
             if (!entry.frame->m_Item)
                 entry.frame->m_Item = last->m_Item;
             // A morph shown at another ratio shows another shape.
             const bool sameRatio = !entry.frame->m_Item || entry.frame->m_Item->GetType() != kMorphItem ||
-                                   entry.frame->m_PlaceObject->m_Ratio == last->m_PlaceObject->m_Ratio;
+                                   entry.frame->m_PlaceObject.m_Ratio == last->m_PlaceObject.m_Ratio;
             if (entry.frame->m_Item == last->m_Item && sameRatio &&
-                entry.frame->m_PlaceObject->IsEqualTo(*last->m_PlaceObject)) {
+                entry.frame->m_PlaceObject.IsEqualTo(last->m_PlaceObject)) {
                 last->m_EndFrame = n;
                 entry.frame.reset();
                 continue;
@@ -297,10 +307,10 @@ void CFrameSlice::AddPlaceObject(CPlaceObjectTag* tag)
     CFrame* frame = AddFrameAtDepth(tag->m_Depth, kPlacementLayers);
     if (CLibItem* item = m_Library.FindByID(tag->m_CharacterID))
         frame->m_Item = item;
-    CPlaceObject& state = *frame->m_PlaceObject;
+    CPlaceObject& state = frame->m_PlaceObject;
     if (tag->m_ColorTransform)
-        CPlaceObject::CopyMember(tag->m_ColorTransform.get(), state.m_ColorTransform);
-    CPlaceObject::CopyMember(tag->m_Matrix.get(), state.m_Matrix);
+        state.m_ColorTransform = tag->m_ColorTransform.get();
+    state.m_Matrix = tag->m_Matrix.get();
 }
 
 void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
@@ -310,7 +320,7 @@ void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
     if (tag->m_HasCharacter)
         if (CLibItem* item = m_Library.FindByID(tag->m_CharacterID))
             frame->m_Item = item;
-    CPlaceObject& state = *frame->m_PlaceObject;
+    CPlaceObject& state = frame->m_PlaceObject;
     if (tag->m_HasClipDepth)
         state.m_ClipDepth = tag->m_ClipDepth;
     if (tag->m_HasRatio) {
@@ -320,11 +330,11 @@ void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
     if (tag->m_ClipActions)
         CPlaceObject::CopyMember(tag->m_ClipActions.get(), state.m_ClipActions);
     if (tag->m_ColorTransform)
-        CPlaceObject::CopyMember(tag->m_ColorTransform.get(), state.m_ColorTransform);
+        state.m_ColorTransform = tag->m_ColorTransform.get();
     if (tag->m_Matrix)
-        CPlaceObject::CopyMember(tag->m_Matrix.get(), state.m_Matrix);
+        state.m_Matrix = tag->m_Matrix.get();
     if (tag->m_Name)
-        state.SetName(tag->m_Name.get());
+        state.m_Name = tag->m_Name.get();
     if (auto* third = dynamic_cast<CPlaceObject3Tag*>(tag)) {
         if (third->m_FilterList)
             CPlaceObject::CopyMember(third->m_FilterList.get(), state.m_Filters);
@@ -364,7 +374,7 @@ void CFrameSlice::AddEventSound(CStartSoundTag* tag)
     if (!sound)
         return;
     CFrame* frame = Append(kEventSoundLayers, static_cast<std::uint16_t>(m_Entries[kEventSoundLayers].size()), sound);
-    CPlaceObject::CopyMember(tag->m_SoundInfo.get(), frame->m_PlaceObject->m_SoundInfo);
+    frame->m_PlaceObject.m_SoundInfo = tag->m_SoundInfo.get();
 }
 
 void CFrameSlice::AddInvisibleTag(CTag* tag)

@@ -38,7 +38,10 @@ enum LayerType : int {
 };
 constexpr std::size_t kLayerTypes = 5;
 
-// The placement state of an object. The SWF items it holds are its own deep copies.
+// The placement state of an object. Its matrix, colour transform, name and sound info
+// are the document's own items, shared with every later state that keeps them: a depth
+// moved in every frame of a long timeline then costs each frame no copy. Clip actions
+// and filters are the state's own deep copies (states holding them are never equal).
 class CPlaceObject : public CHCObject {
 public:
     CPlaceObject();
@@ -50,7 +53,6 @@ public:
     // already holds that very item.
     template <class Item>
     static void CopyMember(const Item* item, std::unique_ptr<Item>& slot);
-    void SetName(const C0TrmStringItem* name);
 
     // Equal states leave the object as it is. States with clip actions are never equal
     // (their scripts run on placement); the ratio is not compared (it matters to
@@ -58,12 +60,14 @@ public:
     bool IsEqualTo(const CPlaceObject& other) const;
     // Takes from `previous` every member this state lacks.
     void CorrectState(const CPlaceObject& previous);
+    // The instance name, empty when there is none.
+    std::string GetName() const;
 
-    std::string m_Name;
-    std::unique_ptr<CMatrixItem> m_Matrix;
+    const C0TrmStringItem* m_Name = nullptr;
+    const CMatrixItem* m_Matrix = nullptr;
     std::unique_ptr<CClipActionsItem> m_ClipActions;
-    std::unique_ptr<CCXFormItem> m_ColorTransform;
-    std::unique_ptr<CSoundInfoItem> m_SoundInfo;
+    const CCXFormItem* m_ColorTransform = nullptr;
+    const CSoundInfoItem* m_SoundInfo = nullptr;
     std::unique_ptr<CFilterListItem> m_Filters;
     std::uint16_t m_Ratio = 0;
     bool m_HasRatio = false;         // a move without a ratio keeps the one shown
@@ -85,7 +89,7 @@ public:
     std::uint16_t m_StartFrame = 0;
     std::uint16_t m_EndFrame = 0;
     CLibItem* m_Item = nullptr;   // null for a frame that only holds state
-    std::unique_ptr<CPlaceObject> m_PlaceObject;
+    CPlaceObject m_PlaceObject;
 };
 
 class CLayer : public CHCObject {

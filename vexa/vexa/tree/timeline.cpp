@@ -25,8 +25,8 @@ namespace details {
 // the place object of every depth shown, until its chain of place tags changes.
 class frame_slice : public CTimelineVisitor {
 public:
-    frame_slice(timeline& owner, std::vector<std::unique_ptr<frame>>& frames)
-        : m_owner(owner), m_frames(frames), m_sink(owner.get_swf().get_document().m_Sink)
+    frame_slice(timeline& owner, std::vector<std::unique_ptr<frame>>& frames, std::deque<placeobject>& places)
+        : m_owner(owner), m_frames(frames), m_places(places), m_sink(owner.get_swf().get_document().m_Sink)
     {
     }
 
@@ -61,7 +61,7 @@ private:
 
     struct slot {
         const CPlacementLink* last = nullptr;
-        std::shared_ptr<placeobject> place;
+        placeobject* place = nullptr;
         placeable* node = nullptr;
         // The place tag whose clip events are listed already.
         const CPlaceObject2Tag* events = nullptr;
@@ -77,13 +77,13 @@ private:
                 return;
             slot& s = m_slots[depth];
             if (!s.place || s.last != entry.last) {
-                auto made = std::make_shared<placeobject>(entry);
+                placeobject& made = m_places.emplace_back(entry);
                 // Only a place object a frame holds is worth starting from.
                 if (s.node && continues(entry.last, s.last))
-                    made->set_earlier(std::move(s.place));
+                    made.set_earlier(s.place);
                 s.node = entry.character == CTag::kNoCharacter ? nullptr : tree.get_placeables().find(entry.character);
                 s.last = entry.last;
-                s.place = std::move(made);
+                s.place = &made;
             }
             if (s.node) {
                 f.m_placements.push_back(frame::placement{depth, s.node, s.place});
@@ -157,23 +157,13 @@ private:
 
     timeline& m_owner;
     std::vector<std::unique_ptr<frame>>& m_frames;
+    std::deque<placeobject>& m_places;
     CSWFMessageSink* m_sink;
     std::map<std::uint32_t, slot> m_slots;
     std::vector<CTag*> m_others;
 };
 
 } // namespace details
-
-placeobject::~placeobject()
-{
-    // A long line of earlier place objects that nothing else holds goes one by one,
-    // not by a recursion as deep as the line.
-    std::shared_ptr<placeobject> next = std::move(m_earlier);
-    while (next && next.use_count() == 1) {
-        std::shared_ptr<placeobject> after = std::move(next->m_earlier);
-        next = std::move(after);
-    }
-}
 
 void placeobject::decompile()
 {
@@ -183,7 +173,7 @@ void placeobject::decompile()
     // depth may change in every one of many thousand frames.
     std::vector<placeobject*> pending = {this};
     while (pending.back()->m_earlier && !(pending.back()->m_earlier->m_state.flags & tags_applied))
-        pending.push_back(pending.back()->m_earlier.get());
+        pending.push_back(pending.back()->m_earlier);
     for (auto it = pending.rbegin(); it != pending.rend(); ++it)
         (*it)->apply_own();
 }
@@ -194,8 +184,8 @@ void placeobject::apply_own()
     if (m_earlier) {
         m_state = m_earlier->m_state;
         from = m_earlier->last;
-        // Its state is copied: it need not stay alive for this one.
-        m_earlier.reset();
+        // Its state is copied: this one needs it no more.
+        m_earlier = nullptr;
     }
     m_state.flags |= tags_applied;
     std::vector<CTag*> tags;
@@ -205,12 +195,14 @@ void placeobject::apply_own()
         apply(*it);
 }
 
+std::string placeobject::get_name() const { return m_state.name ? m_state.name->GetStr() : std::string(); }
+
 void placeobject::apply(CTag* tag)
 {
     if (auto* place = dynamic_cast<CPlaceObjectTag*>(tag)) {
         m_state.matrix = place->m_Matrix.get();
         m_state.cxform = place->m_ColorTransform.get();
-        m_state.name.clear();
+        m_state.name = nullptr;
         m_state.ratio = none;
         m_state.clip_depth = none;
         m_state.kind = 0;
@@ -226,7 +218,7 @@ void placeobject::apply(CTag* tag)
     if (place2->m_ColorTransform)
         m_state.cxform = place2->m_ColorTransform.get();
     if (place2->m_Name)
-        m_state.name = place2->m_Name->GetStr();
+        m_state.name = place2->m_Name.get();
     if (place2->m_HasRatio)
         m_state.ratio = place2->m_Ratio;
     if (place2->m_HasClipDepth)
@@ -254,7 +246,7 @@ void timeline::make_frames()
     if (!m_frames.empty() || !m_tags || m_tags->GetSize() == 0)
         return;
     m_walk = std::make_unique<CTimelineWalk>();
-    details::frame_slice slice(*this, m_frames);
+    details::frame_slice slice(*this, m_frames, m_places);
     m_walk->Walk(*m_tags, slice);
     for (const auto& f : m_frames)
         m_frame_pool.insert(m_frame_pool.size(), f.get());

@@ -6,6 +6,7 @@
 #include "display/TimelineWalk.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@ class CCXFormItem;
 class CSoundInfoItem;
 class CPlaceObject2Tag;
 class CPlaceObject3Tag;
+class C0TrmStringItem;
 
 namespace vexa::tree {
 
@@ -47,12 +49,11 @@ public:
     explicit placeobject(const details::placeinfo& info) : details::placeinfo(info) {}
     placeobject(const placeobject&) = delete;
     placeobject& operator=(const placeobject&) = delete;
-    ~placeobject();
 
     // The place object of the same depth in an earlier frame whose chain of place tags
     // this one's continues: applying the tags starts from its state, so a depth moved
     // in every frame of a long timeline costs each frame only its own tags.
-    void set_earlier(std::shared_ptr<placeobject> earlier) { m_earlier = std::move(earlier); }
+    void set_earlier(placeobject* earlier) { m_earlier = earlier; }
 
     // Applies the place tags once.
     void decompile();
@@ -61,7 +62,8 @@ public:
 
     CMatrixItem* get_matrix() const { return m_state.matrix; }
     CCXFormItem* get_color_transform() const { return m_state.cxform; }
-    const std::string& get_name() const { return m_state.name; }
+    // Empty when no place tag named the instance.
+    std::string get_name() const;
     std::uint32_t get_ratio() const { return m_state.ratio; }
     std::uint32_t get_clip_depth() const { return m_state.clip_depth; }
     std::uint32_t get_blend_mode() const { return m_state.blend_mode; }
@@ -79,11 +81,12 @@ private:
     void apply_own();
     void apply(CTag* tag);
 
-    // What the tags applied so far leave.
+    // What the tags applied so far leave: the document's own items, never copies, as a
+    // long timeline holds a place object for every depth that changes in every frame.
     struct state {
         CMatrixItem* matrix = nullptr;
         CCXFormItem* cxform = nullptr;
-        std::string name;
+        const C0TrmStringItem* name = nullptr;
         std::uint32_t ratio = none;
         std::uint32_t clip_depth = none;
         std::uint32_t blend_mode = 0;
@@ -92,7 +95,7 @@ private:
         const CPlaceObject3Tag* place3 = nullptr;
     };
 
-    std::shared_ptr<placeobject> m_earlier;
+    placeobject* m_earlier = nullptr;   // its timeline's, as this one is
     state m_state;
 };
 
@@ -127,6 +130,9 @@ private:
     CTagsItem* m_tags;
     // The walk that cut the frames; their place objects point into its chains.
     std::unique_ptr<CTimelineWalk> m_walk;
+    // The place objects the frames show, each made once and shared by the frames that
+    // show its depth unchanged; a deque keeps them where they are.
+    std::deque<placeobject> m_places;
     std::vector<std::unique_ptr<frame>> m_frames;
     pool_base m_frame_pool;
     std::unique_ptr<streaming_sound> m_streaming_sound;
@@ -139,10 +145,10 @@ public:
     struct placement {
         std::uint32_t depth;
         placeable* node;
-        std::shared_ptr<placeobject> place;
+        placeobject* place;   // the timeline's
 
         placeable* get_placeable() const { return node; }
-        placeobject* get_placeobject() const { return place.get(); }
+        placeobject* get_placeobject() const { return place; }
     };
 
     frame(timeline& owner, std::uint32_t number);

@@ -68,9 +68,9 @@ void CDynamicTextMigrator::Migrate()
         return;
     if (const RavuRiza::CPlaceObject* placement = m_Migrator.m_PlaceObject) {
         if (placement->m_Matrix)
-            DistillMatrix(&field->m_Matrix, placement->m_Matrix.get());
-        if (!placement->m_Name.empty())
-            field->m_InstanceName = placement->m_Name;
+            DistillMatrix(&field->m_Matrix, placement->m_Matrix);
+        if (!placement->GetName().empty())
+            field->m_InstanceName = placement->GetName();
     }
     m_Migrator.m_Frame->m_Placements.Add(std::move(field));
 }

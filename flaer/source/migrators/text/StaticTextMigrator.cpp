@@ -98,8 +98,8 @@ bool CanGoStraight(const CFrameMigrator& migrator, const CTextTag& tag)
     const RavuRiza::CPlaceObject* placement = migrator.m_PlaceObject;
     // A tweened or exported text needs its symbol.
     return !migrator.m_Conversion->GetTuning().text.textToLibrary && migrator.CanInsertToFrame() &&
-           IsTranslation(tag.m_TextMatrix.get()) && placement && IsTranslation(placement->m_Matrix.get()) &&
-           placement->m_Name.empty() && !placement->m_ClipActions && !placement->m_ColorTransform;
+           IsTranslation(tag.m_TextMatrix.get()) && placement && IsTranslation(placement->m_Matrix) &&
+           placement->GetName().empty() && !placement->m_ClipActions && !placement->m_ColorTransform;
 }
 
 } // namespace
@@ -123,7 +123,7 @@ bool CStaticTextMigrator::Migrate(CFrameMigrator& migrator, const CTextTag& tag)
     std::int64_t x = 0;
     std::int64_t y = 0;
     if (straight) {
-        if (const CMatrixItem* matrix = migrator.m_PlaceObject->m_Matrix.get()) {
+        if (const CMatrixItem* matrix = migrator.m_PlaceObject->m_Matrix) {
             x = matrix->m_TranslateX;
             y = matrix->m_TranslateY;
         }

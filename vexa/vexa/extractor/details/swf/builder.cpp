@@ -133,9 +133,9 @@ void builder::place_as_shown(std::uint32_t depth, std::uint32_t id, tree::placeo
         tag->m_HasRatio = 1;
         tag->m_Ratio = static_cast<std::uint16_t>(shown.get_ratio());
     }
-    if (!shown.get_name().empty()) {
+    if (const std::string name = shown.get_name(); !name.empty()) {
         tag->SetHasName(true);
-        tag->m_Name->SetStr(shown.get_name());
+        tag->m_Name->SetStr(name);
     }
     if (shown.get_clip_depth() != tree::placeobject::none) {
         tag->m_HasClipDepth = 1;
