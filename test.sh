@@ -38,7 +38,7 @@ status=$?
 # (QUENBY_FUZZ_SECONDS, 60 by default) from the corpus movies as seeds.
 echo "Fuzzing for ${QUENBY_FUZZ_SECONDS:-60} s per fuzzer"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUENBY_FUZZ=ON -DSANITIZE=ON -DQUENBY_BENCH=OFF \
-  -DBUILD_TESTING=OFF -DQUENBY_ONLY_FOLDERS="LowCoreBase;platform;LowCore;testing;as;as2;media;fla;flaer;swc;pi_code;vexa;appbase;app" >/dev/null || exit 1
+  -DBUILD_TESTING=OFF -DQUENBY_ONLY_FOLDERS="LowCoreBase;platform;LowCore;testing;as;as2;media;fla;flaer;swc;pi_code;vexa;appbase;gui;app" >/dev/null || exit 1
 cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" || exit 1
 for fuzzer in build-fuzz/fuzz/*; do
   [ -x "$fuzzer" ] || continue

@@ -22,7 +22,7 @@ foreach(file IN LISTS files)
 endforeach()
 file(WRITE "${OUTPUT}.new"
   "// Generated from the resource folder at build time; do not edit.\n"
-  "#include \"foundation/Bundle.h\"\n\n"
+  "#include \"platform/foundation/Bundle.h\"\n\n"
   "namespace {\n${arrays}} // namespace\n\n"
   "extern const platform::EmbeddedResource ${TABLE}EmbeddedResources[] = {\n${entries}};\n"
   "extern const std::size_t ${TABLE}EmbeddedResourceCount = ${index};\n")

@@ -1,9 +1,9 @@
 # quenby_library(NAME SOURCES... [DEPS libs...])
-#   One static library per subsystem folder; headers are included by folder-relative path.
+#   One static library per subsystem folder; headers are included by their path from the
+#   repository root, the one include folder of the project.
 function(quenby_library name)
   cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${Q_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/source)
   if(Q_DEPS)
     target_link_libraries(${name} PUBLIC ${Q_DEPS})
   endif()
@@ -75,4 +75,23 @@ function(quenby_program_file target)
     set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/quenby PREFIX "")
     install(TARGETS ${target} LIBRARY DESTINATION lib/quenby)
   endif()
+endfunction()
+
+# quenby_family_sources(VAR)
+#   The .cpp files of the current room: those at its top and those of its family folders,
+#   which are every folder beside its CMakeLists.txt but the tests, benchmarks, fuzzers,
+#   tools, programs, resources and the rooms nested in it (a folder with a CMakeLists.txt).
+set(QUENBY_NOT_FAMILIES tests bench fuzz tools console window Resources module data)
+function(quenby_family_sources var)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB entries RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(entry ${entries})
+    set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${entry})
+    if(IS_DIRECTORY ${folder} AND NOT entry IN_LIST QUENBY_NOT_FAMILIES
+       AND NOT EXISTS ${folder}/CMakeLists.txt)
+      file(GLOB_RECURSE family CONFIGURE_DEPENDS ${folder}/*.cpp)
+      list(APPEND sources ${family})
+    endif()
+  endforeach()
+  set(${var} ${sources} PARENT_SCOPE)
 endfunction()

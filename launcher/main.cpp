@@ -1,10 +1,10 @@
 // The bundle start-up stub: installed as a bundle's executable, it starts the bundle's
 // real executable ("NAME.real") with the same arguments once the running system is at
 // least the version the bundle declares, and refuses with an alert otherwise.
-#include "Launcher.h"
+#include "launcher/Launcher.h"
 
-#include "desktop/Alerts.h"
-#include "foundation/ProductVersion.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/foundation/ProductVersion.h"
 
 #include <cerrno>
 #include <cstdio>

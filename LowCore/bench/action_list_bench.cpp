@@ -1,7 +1,7 @@
 // Writing and reading long scripts: every branch distance is recomputed from its
 // target index on writing, and must cost constant time per action.
-#include "actions/Actions.h"
-#include "core/SWFStream.h"
+#include "LowCore/actions/Actions.h"
+#include "LowCore/core/SWFStream.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // output in one allocation, so it should stay within a small factor of the copy).
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/media/JpegCanon.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <benchmark/benchmark.h>
 

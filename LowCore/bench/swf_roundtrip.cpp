@@ -1,8 +1,8 @@
 // Reading and writing the corpus held in memory. Reports MB/s of uncompressed movie
 // data; the compressed case is set beside zlib's own inflate of the same bytes.
-#include "BenchmarkMain.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "testing/helpers/BenchmarkMain.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

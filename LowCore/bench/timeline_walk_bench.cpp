@@ -2,10 +2,10 @@
 // frame, with clip actions on its first placement. Each place tag is linked once and
 // each frame's display list is handed over as it stands, so the walk costs the same
 // per frame however long the object has been on the stage.
-#include "core/TagTable.h"
-#include "display/DisplayList.h"
-#include "display/TimelineWalk.h"
-#include "movie/SWF.h"
+#include "LowCore/core/TagTable.h"
+#include "LowCore/display/DisplayList.h"
+#include "LowCore/display/TimelineWalk.h"
+#include "LowCore/movie/SWF.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // quenby components: the Components window on a terminal.
-#include "Commands.h"
-#include "ConsoleApplication.h"
+#include "app/console/Commands.h"
+#include "app/console/ConsoleApplication.h"
 
-#include "application/DefaultsKeys.h"
-#include "components/ComponentsController.h"
+#include "app/application/DefaultsKeys.h"
+#include "appbase/components/ComponentsController.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,13 +1,13 @@
-#include "ConsoleApplication.h"
+#include "app/console/ConsoleApplication.h"
 
-#include "desktop/SystemLog.h"
-#include "foundation/FileManager.h"
-#include "jobs/ConvertController.h"
-#include "jobs/ExtractController.h"
-#include "jobs/NamedFormats.h"
-#include "panels/AboutController.h"
+#include "platform/desktop/SystemLog.h"
+#include "platform/foundation/FileManager.h"
+#include "app/jobs/ConvertController.h"
+#include "app/jobs/ExtractController.h"
+#include "app/jobs/NamedFormats.h"
+#include "app/panels/AboutController.h"
 
-#include "convert/Convert.h"
+#include "flaer/convert/Convert.h"
 
 #include <cstring>
 #include <unistd.h>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ConsoleView.h"
-#include "appbase/ConsoleProgram.h"
+#include "app/console/ConsoleView.h"
+#include "appbase/shared/ConsoleProgram.h"
 
-#include "application/QuenbyController.h"
-#include "desktop/Alerts.h"
-#include "foundation/Bundle.h"
-#include "foundation/UserDefaults.h"
-#include "appbase/AppServices.h"
-#include "threads/MainThread.h"
+#include "app/application/QuenbyController.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+#include "appbase/shared/AppServices.h"
+#include "platform/threads/MainThread.h"
 
 #include <functional>
 #include <memory>

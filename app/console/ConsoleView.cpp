@@ -1,4 +1,4 @@
-#include "ConsoleView.h"
+#include "app/console/ConsoleView.h"
 
 void ConsoleView::showContentView(int id)
 {

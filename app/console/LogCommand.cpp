@@ -1,9 +1,9 @@
 // quenby log: Save log for the last job, whichever run it was.
-#include "Commands.h"
-#include "ConsoleApplication.h"
+#include "app/console/Commands.h"
+#include "app/console/ConsoleApplication.h"
 
-#include "base/AtomicFile.h"
-#include "foundation/PropertyList.h"
+#include "LowCoreBase/base/AtomicFile.h"
+#include "platform/foundation/PropertyList.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,17 +1,17 @@
 // The front end of the suite: its commands drive the same controllers as the windows,
 // which it opens when no command is given.
-#include "Allocator.h"
-#include "base/AtomicFile.h"
-#include "Commands.h"
-#include "ConsoleApplication.h"
-#include "appbase/ConsoleProgram.h"
-#include "application/DefaultsKeys.h"
-#include "foundation/SystemInfo.h"
-#include "jobs/ConvertController.h"
-#include "jobs/ExtractController.h"
-#include "extractor/script.h"
-#include "appbase/InputLoader.h"
-#include "appbase/WindowProgram.h"
+#include "platform/Allocator.h"
+#include "LowCoreBase/base/AtomicFile.h"
+#include "app/console/Commands.h"
+#include "app/console/ConsoleApplication.h"
+#include "appbase/shared/ConsoleProgram.h"
+#include "app/application/DefaultsKeys.h"
+#include "platform/foundation/SystemInfo.h"
+#include "app/jobs/ConvertController.h"
+#include "app/jobs/ExtractController.h"
+#include "vexa/extractor/script.h"
+#include "appbase/shared/InputLoader.h"
+#include "appbase/shared/WindowProgram.h"
 
 #include <algorithm>
 #include <atomic>

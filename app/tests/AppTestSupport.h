@@ -1,15 +1,15 @@
 #pragma once
 
-#include "desktop/Alerts.h"
-#include "foundation/Bundle.h"
-#include "foundation/UserDefaults.h"
-#include "appbase/AppServices.h"
-#include "jobs/JobController.h"
-#include "jobs/NamedFormats.h"
-#include "threads/MainThread.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+#include "appbase/shared/AppServices.h"
+#include "app/jobs/JobController.h"
+#include "app/jobs/NamedFormats.h"
+#include "platform/threads/MainThread.h"
 
-#include "ScriptedAlerts.h"
-#include "TestSupport.h"
+#include "testing/helpers/ScriptedAlerts.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <deque>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The application's life as a user meets it on the console: the first-run offer, what one
 // run stores for the next, the component commands, Save log, a damaged settings file, the
 // system check and quitting during a job.
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

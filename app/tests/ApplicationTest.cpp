@@ -1,12 +1,12 @@
 // The application controller: start-up, the first-run offer, quitting (during a job too),
 // what is stored for the next run, the menus, panel switching and the file commands.
-#include "application/DefaultsKeys.h"
-#include "application/QuenbyController.h"
+#include "app/application/DefaultsKeys.h"
+#include "app/application/QuenbyController.h"
 
-#include "ApplicationTestSupport.h"
-#include "base/StopException.h"
+#include "app/tests/ApplicationTestSupport.h"
+#include "LowCoreBase/base/StopException.h"
 
-#include "swc/db.h"
+#include "swc/store/db.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "application/QuenbyController.h"
-#include "jobs/ConvertController.h"
-#include "jobs/ExtractController.h"
-#include "panels/AboutController.h"
+#include "app/application/QuenbyController.h"
+#include "app/jobs/ConvertController.h"
+#include "app/jobs/ExtractController.h"
+#include "app/panels/AboutController.h"
 
-#include "AppTestSupport.h"
-#include "ScopedEnv.h"
+#include "app/tests/AppTestSupport.h"
+#include "testing/helpers/ScopedEnv.h"
 
 #include <cstdlib>
 #include <memory>

@@ -1,10 +1,10 @@
 // The Components window without its window: the listing with its statuses, adding
 // packages and folders, collecting from the authoring tool's folders.
-#include "components/ComponentsController.h"
+#include "appbase/components/ComponentsController.h"
 
-#include "ApplicationTestSupport.h"
+#include "app/tests/ApplicationTestSupport.h"
 
-#include "swc/db.h"
+#include "swc/store/db.h"
 
 #include <gtest/gtest.h>
 

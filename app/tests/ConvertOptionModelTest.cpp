@@ -1,8 +1,8 @@
 #include "app/options/ConvertOptionModel.h"
-#include "appbase/OptionTable.h"
+#include "appbase/shared/OptionTable.h"
 #include "flaer/options/Tuning.h"
 
-#include "AppTestSupport.h"
+#include "app/tests/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "MediaJudge.h"
-#include "TestSupport.h"
+#include "testing/helpers/MediaJudge.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

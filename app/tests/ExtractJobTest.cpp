@@ -1,8 +1,8 @@
-#include "jobs/ExtractController.h"
+#include "app/jobs/ExtractController.h"
 
-#include "extractor/script.h"
+#include "vexa/extractor/script.h"
 
-#include "AppTestSupport.h"
+#include "app/tests/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // What a job says about a movie it could only partly use: the warning, the closing line
 // and the exit status a user running the program over a folder of movies relies on.
-#include "jobs/MovieSurvey.h"
+#include "app/jobs/MovieSurvey.h"
 
-#include "TagBuilder.h"
-#include "TestSupport.h"
+#include "testing/helpers/TagBuilder.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "jobs/MessageInterface.h"
+#include "app/jobs/MessageInterface.h"
 
-#include "AppTestSupport.h"
-#include "base/StopException.h"
+#include "app/tests/AppTestSupport.h"
+#include "LowCoreBase/base/StopException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The program against hostile output folders, crafted movies, full disks and Ctrl-C:
 // it changes nothing outside its output, leaves nothing half-written, and its exit
 // status and messages say what happened.
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

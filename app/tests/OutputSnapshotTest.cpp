@@ -1,8 +1,8 @@
 // What a job made or replaced at its output locations is told apart from what was there,
 // and removal never reaches outside the locations, through a link or otherwise.
-#include "jobs/OutputSnapshot.h"
+#include "app/jobs/OutputSnapshot.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

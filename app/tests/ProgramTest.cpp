@@ -1,8 +1,8 @@
 // The quenby program as a user runs it: commands, exit statuses, stored options.
-#include "foundation/PropertyList.h"
+#include "platform/foundation/PropertyList.h"
 
-#include "TestSupport.h"
-#include "WindowRun.h"
+#include "testing/helpers/TestSupport.h"
+#include "testing/helpers/WindowRun.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // that many frames in which eight shapes move every frame (large.swf), for tests
 // that need a conversion that takes a while.
 // Usage: quenby_samples [--large FRAMES] FOLDER
-#include "actions/ActionTable.h"
-#include "base/AtomicFile.h"
-#include "core/SWFStream.h"
-#include "core/TagTable.h"
+#include "LowCore/actions/ActionTable.h"
+#include "LowCoreBase/base/AtomicFile.h"
+#include "LowCore/core/SWFStream.h"
+#include "LowCore/core/TagTable.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,10 +3,10 @@
 // is read as the jobs read it. The input's size picks the file's name, so that each
 // kind of file sees every trailer. A refusal is fine; a memory error, a movie larger
 // than the cap or one that is not inside the file is a fault.
-#include "FuzzSupport.h"
-#include "SwfTestSupport.h"
+#include "testing/helpers/FuzzSupport.h"
+#include "testing/helpers/SwfTestSupport.h"
 
-#include "appbase/InputLoader.h"
+#include "appbase/shared/InputLoader.h"
 
 #include <algorithm>
 #include <array>

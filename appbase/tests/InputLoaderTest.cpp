@@ -1,6 +1,6 @@
-#include "appbase/InputLoader.h"
+#include "appbase/shared/InputLoader.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

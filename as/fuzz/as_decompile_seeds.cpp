@@ -1,6 +1,6 @@
 // Writes assembled scripts, one file each, as seeds of as_decompile_fuzz (an options
 // byte, then the action list) into the folder named on the command line.
-#include "PcodeAssembler.h"
+#include "testing/helpers/PcodeAssembler.h"
 
 #include <cstdio>
 #include <filesystem>

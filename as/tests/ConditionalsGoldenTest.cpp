@@ -1,17 +1,17 @@
 // Conditionals: if, if-else, else-if chains, conditional expressions, && and ||,
 // values that differ between the branches, and the if statement's layout.
-#include "statements/ASBlock.h"
-#include "statements/ASConditional.h"
-#include "expressions/ASConstant.h"
-#include "engine/ASContext.h"
-#include "names/ASEval.h"
-#include "statements/ASFunction.h"
-#include "statements/ASLoop.h"
-#include "entry/ASPipeline.h"
-#include "support/ASStringStream.h"
-#include "ASTestSupport.h"
-#include "ScriptSyntax.h"
-#include "TestSupport.h"
+#include "as/statements/ASBlock.h"
+#include "as/statements/ASConditional.h"
+#include "as/expressions/ASConstant.h"
+#include "as/engine/ASContext.h"
+#include "as/names/ASEval.h"
+#include "as/statements/ASFunction.h"
+#include "as/statements/ASLoop.h"
+#include "as/entry/ASPipeline.h"
+#include "as/support/ASStringStream.h"
+#include "as/tests/ASTestSupport.h"
+#include "testing/helpers/ScriptSyntax.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

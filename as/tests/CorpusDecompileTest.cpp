@@ -4,14 +4,14 @@
 // source. Every decoded script parses as ECMAScript 3 (acorn) once the
 // ActionScript-only heads are mapped. The report gives, per corpus folder, the
 // scripts ending in the error comment and the share that parses.
-#include "inspect/MovieScripts.h"
-#include "entry/ASPipeline.h"
-#include "support/ASStringStream.h"
-#include "ASTestSupport.h"
-#include "movie/SWF.h"
-#include "ScriptSyntax.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "LowCore/inspect/MovieScripts.h"
+#include "as/entry/ASPipeline.h"
+#include "as/support/ASStringStream.h"
+#include "as/tests/ASTestSupport.h"
+#include "LowCore/movie/SWF.h"
+#include "testing/helpers/ScriptSyntax.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The decompiler's entry points: handler heads, braces and event words around scripts.
-#include "entry/ASDistiller.h"
-#include "ASTestSupport.h"
+#include "as/entry/ASDistiller.h"
+#include "as/tests/ASTestSupport.h"
 
-#include "actions/ActionTags.h"
-#include "actions/ButtonConditions.h"
-#include "display/Buttons.h"
-#include "actions/ClipActions.h"
-#include "PcodeAssembler.h"
-#include "movie/SWF.h"
-#include "base/StopException.h"
+#include "LowCore/actions/ActionTags.h"
+#include "LowCore/actions/ButtonConditions.h"
+#include "LowCore/display/Buttons.h"
+#include "LowCore/actions/ClipActions.h"
+#include "testing/helpers/PcodeAssembler.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/StopException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Evaluation and calls, and the expression and statement nodes built on them:
 // operators, comparisons, literals, built-in functions and movie control.
-#include "expressions/ASArithmetic.h"
-#include "expressions/ASComparisons.h"
-#include "statements/ASConditional.h"
-#include "expressions/ASConstant.h"
-#include "engine/ASContext.h"
-#include "names/ASEval.h"
-#include "expressions/ASExpressionConvertor.h"
-#include "support/ASStringStream.h"
-#include "names/ASVariables.h"
-#include "ASTestSupport.h"
+#include "as/expressions/ASArithmetic.h"
+#include "as/expressions/ASComparisons.h"
+#include "as/statements/ASConditional.h"
+#include "as/expressions/ASConstant.h"
+#include "as/engine/ASContext.h"
+#include "as/names/ASEval.h"
+#include "as/expressions/ASExpressionConvertor.h"
+#include "as/support/ASStringStream.h"
+#include "as/names/ASVariables.h"
+#include "as/tests/ASTestSupport.h"
 
 #include <gtest/gtest.h>
 

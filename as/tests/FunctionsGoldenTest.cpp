@@ -1,8 +1,8 @@
 // Function definitions and return: headers, registers bound to parameters and
 // preloads, the old-style prologue and epilogue, jumps out of the body, return
 // normalisation, nested and anonymous functions.
-#include "statements/ASConditional.h"
-#include "ASTestSupport.h"
+#include "as/statements/ASConditional.h"
+#include "as/tests/ASTestSupport.h"
 
 #include <gtest/gtest.h>
 

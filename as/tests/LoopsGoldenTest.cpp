@@ -3,8 +3,8 @@
 // try/catch/finally and throw, each in p-code as the compilers write it, and the
 // malformed forms: blocks whose end falls inside an action, back edges that fit no
 // loop.
-#include "entry/ASPipeline.h"
-#include "ASTestSupport.h"
+#include "as/entry/ASPipeline.h"
+#include "as/tests/ASTestSupport.h"
 
 #include <gtest/gtest.h>
 

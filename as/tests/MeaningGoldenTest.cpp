@@ -4,7 +4,7 @@
 // class actions, try blocks, literal counts, enumerations, scene offsets, tellTarget,
 // registers on the timeline and declarations under names no identifier can write.
 // (Key codes without names are in the distiller's key table.)
-#include "ASTestSupport.h"
+#include "as/tests/ASTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Finding every script of a movie, and printing them with their handler heads with
 // swftool decompile.
-#include "inspect/MovieScripts.h"
-#include "PcodeAssembler.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "LowCore/inspect/MovieScripts.h"
+#include "testing/helpers/PcodeAssembler.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

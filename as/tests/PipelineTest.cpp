@@ -1,18 +1,18 @@
 // From action list to node list to statements to text: labels, hand-offs, failures,
 // cancellation and the caps.
-#include "statements/ASBlock.h"
-#include "expressions/ASConstant.h"
-#include "engine/ASContext.h"
-#include "names/ASEval.h"
-#include "statements/ASJump.h"
-#include "engine/ASParser.h"
-#include "entry/ASPipeline.h"
-#include "expressions/ASStackActions.h"
-#include "support/ASStringStream.h"
-#include "ASTestSupport.h"
-#include "PcodeAssembler.h"
-#include "movie/SWF.h"
-#include "base/StopException.h"
+#include "as/statements/ASBlock.h"
+#include "as/expressions/ASConstant.h"
+#include "as/engine/ASContext.h"
+#include "as/names/ASEval.h"
+#include "as/statements/ASJump.h"
+#include "as/engine/ASParser.h"
+#include "as/entry/ASPipeline.h"
+#include "as/expressions/ASStackActions.h"
+#include "as/support/ASStringStream.h"
+#include "as/tests/ASTestSupport.h"
+#include "testing/helpers/PcodeAssembler.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/StopException.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -1,12 +1,12 @@
 // Registers: temporaries, declarations, binding to built-in names and increments.
-#include "statements/ASBlock.h"
-#include "engine/ASContext.h"
-#include "engine/ASParser.h"
-#include "entry/ASPipeline.h"
-#include "names/ASRegister.h"
-#include "support/ASStringStream.h"
-#include "ASTestSupport.h"
-#include "PcodeAssembler.h"
+#include "as/statements/ASBlock.h"
+#include "as/engine/ASContext.h"
+#include "as/engine/ASParser.h"
+#include "as/entry/ASPipeline.h"
+#include "as/names/ASRegister.h"
+#include "as/support/ASStringStream.h"
+#include "as/tests/ASTestSupport.h"
+#include "testing/helpers/PcodeAssembler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The node registry and the per-decompilation factory.
-#include "expressions/ASArithmetic.h"
-#include "expressions/ASConstant.h"
-#include "engine/ASContext.h"
-#include "engine/ASNodeArena.h"
-#include "names/ASEval.h"
-#include "statements/ASJump.h"
-#include "support/ASLimits.h"
-#include "statements/ASMovieControl.h"
-#include "engine/ASOperatorBases.h"
-#include "ASTestSupport.h"
+#include "as/expressions/ASArithmetic.h"
+#include "as/expressions/ASConstant.h"
+#include "as/engine/ASContext.h"
+#include "as/engine/ASNodeArena.h"
+#include "as/names/ASEval.h"
+#include "as/statements/ASJump.h"
+#include "as/support/ASLimits.h"
+#include "as/statements/ASMovieControl.h"
+#include "as/engine/ASOperatorBases.h"
+#include "as/tests/ASTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The test helper that maps ActionScript-only heads to ECMAScript forms before acorn
 // judges a script.
-#include "ScriptSyntax.h"
-#include "TestSupport.h"
+#include "testing/helpers/ScriptSyntax.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

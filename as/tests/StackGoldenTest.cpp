@@ -1,8 +1,8 @@
 // Literals, the constant pool and the actions that move values on the stack.
-#include "expressions/ASConstant.h"
-#include "engine/ASContext.h"
-#include "support/ASStringStream.h"
-#include "ASTestSupport.h"
+#include "as/expressions/ASConstant.h"
+#include "as/engine/ASContext.h"
+#include "as/support/ASStringStream.h"
+#include "as/tests/ASTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Options, the indenting text sink, blocks and braces, literal escaping, names and
 // number literals.
-#include "expressions/ASArithmetic.h"
-#include "statements/ASBlock.h"
-#include "expressions/ASCalls.h"
-#include "expressions/ASConstant.h"
-#include "engine/ASContext.h"
-#include "names/ASEval.h"
-#include "support/ASStringStream.h"
-#include "ASTestSupport.h"
-#include "support/ASText.h"
-#include "engine/ASWriting.h"
+#include "as/expressions/ASArithmetic.h"
+#include "as/statements/ASBlock.h"
+#include "as/expressions/ASCalls.h"
+#include "as/expressions/ASConstant.h"
+#include "as/engine/ASContext.h"
+#include "as/names/ASEval.h"
+#include "as/support/ASStringStream.h"
+#include "as/tests/ASTestSupport.h"
+#include "as/support/ASText.h"
+#include "as/engine/ASWriting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Names, members, properties, declarations, deletion, increments and assignments
 // decompiled from assembled scripts.
-#include "ASTestSupport.h"
+#include "as/tests/ASTestSupport.h"
 
 #include <gtest/gtest.h>
 

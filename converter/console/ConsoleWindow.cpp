@@ -1,4 +1,4 @@
-#include "ConsoleWindow.h"
+#include "converter/console/ConsoleWindow.h"
 
 void ConsoleWindow::reloadData()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appbase/ConsoleLog.h"
-#include "controllers/MainWindowDelegate.h"
+#include "appbase/shared/ConsoleLog.h"
+#include "converter/controllers/MainWindowDelegate.h"
 
 #include <string>
 

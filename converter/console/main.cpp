@@ -1,15 +1,15 @@
 // The console front end of the converter: one movie in, one FLA document out, driven
 // through the same controllers that its window will use.
-#include "ConsoleWindow.h"
-#include "appbase/ConsoleProgram.h"
-#include "appbase/WindowProgram.h"
-#include "classes/NamedFormats.h"
-#include "controllers/GlobalSettings.h"
-#include "controllers/MainWindowDelegate.h"
-#include "datasources/OptionsTableDataSource.h"
-#include "foundation/SystemInfo.h"
+#include "converter/console/ConsoleWindow.h"
+#include "appbase/shared/ConsoleProgram.h"
+#include "appbase/shared/WindowProgram.h"
+#include "converter/classes/NamedFormats.h"
+#include "converter/controllers/GlobalSettings.h"
+#include "converter/controllers/MainWindowDelegate.h"
+#include "converter/datasources/OptionsTableDataSource.h"
+#include "platform/foundation/SystemInfo.h"
 
-#include "convert/Convert.h"
+#include "flaer/convert/Convert.h"
 
 #include <algorithm>
 #include <csignal>

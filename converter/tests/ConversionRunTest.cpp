@@ -1,12 +1,12 @@
 // The converter's conversion run: field checks, the worker, every failure with its
 // alert and log line, the log file, the button animation and the quit prompt.
-#include "controllers/MainWindowDelegate.h"
+#include "converter/controllers/MainWindowDelegate.h"
 
-#include "ConverterTestSupport.h"
+#include "converter/tests/ConverterTestSupport.h"
 
-#include "base/Str.h"
-#include "convert/Convert.h"
-#include "movie/SWF.h"
+#include "LowCoreBase/base/Str.h"
+#include "flaer/convert/Convert.h"
+#include "LowCore/movie/SWF.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "appbase/AppServices.h"
-#include "classes/NamedFormats.h"
-#include "controllers/MainWindowDelegate.h"
-#include "foundation/Bundle.h"
-#include "foundation/UserDefaults.h"
-#include "threads/MainThread.h"
+#include "appbase/shared/AppServices.h"
+#include "converter/classes/NamedFormats.h"
+#include "converter/controllers/MainWindowDelegate.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/threads/MainThread.h"
 
-#include "ScriptedAlerts.h"
-#include "TestSupport.h"
+#include "testing/helpers/ScriptedAlerts.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,26 +1,26 @@
 // The converter's build of the engines is the one set of engines with its profile: the
 // same movies run through both profiles differ exactly where the builds differ, and
 // nowhere else.
-#include "AS2Classes.h"
-#include "AS2Definition.h"
-#include "PcodeAssembler.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
-#include "actions/ActionTags.h"
-#include "actions/ButtonConditions.h"
-#include "actions/ClipActions.h"
-#include "base/Interface.h"
-#include "convert/Convert.h"
-#include "display/Buttons.h"
-#include "document/Fla.h"
-#include "entry/ASDistiller.h"
-#include "inspect/MovieScripts.h"
+#include "as2/classes/AS2Classes.h"
+#include "as2/classes/AS2Definition.h"
+#include "testing/helpers/PcodeAssembler.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
+#include "LowCore/actions/ActionTags.h"
+#include "LowCore/actions/ButtonConditions.h"
+#include "LowCore/actions/ClipActions.h"
+#include "LowCoreBase/base/Interface.h"
+#include "flaer/convert/Convert.h"
+#include "LowCore/display/Buttons.h"
+#include "fla/document/Fla.h"
+#include "as/entry/ASDistiller.h"
+#include "LowCore/inspect/MovieScripts.h"
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/media/JpegCanon.h"
-#include "movie/SWF.h"
-#include "migrators/ScriptMigration.h"
+#include "LowCore/movie/SWF.h"
+#include "flaer/migrators/ScriptMigration.h"
 
-#include "JpegHelpers.h"
+#include "media/codecs/JpegHelpers.h"
 
 #include <gtest/gtest.h>
 

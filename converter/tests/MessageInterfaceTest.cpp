@@ -1,7 +1,7 @@
 // The converter's engine callback: styled log lines, progress, errors and questions.
-#include "classes/MessageInterface.h"
+#include "converter/classes/MessageInterface.h"
 
-#include "ConverterTestSupport.h"
+#include "converter/tests/ConverterTestSupport.h"
 
 #include <gtest/gtest.h>
 

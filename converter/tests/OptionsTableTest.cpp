@@ -1,7 +1,7 @@
 // The converter's options table: its rows, cells, defaults, dependences and option files.
-#include "datasources/OptionsTableDataSource.h"
+#include "converter/datasources/OptionsTableDataSource.h"
 
-#include "ConverterTestSupport.h"
+#include "converter/tests/ConverterTestSupport.h"
 
 #include "flaer/options/Tuning.h"
 

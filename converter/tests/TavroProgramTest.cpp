@@ -1,10 +1,10 @@
 // The tavro program as a user runs it: usage, refusals, conversions of the corpus,
 // option files shared with quenby, and the log file.
-#include "foundation/PropertyList.h"
+#include "platform/foundation/PropertyList.h"
 
-#include "CompoundFileJudge.h"
-#include "TestSupport.h"
-#include "WindowRun.h"
+#include "testing/helpers/CompoundFileJudge.h"
+#include "testing/helpers/TestSupport.h"
+#include "testing/helpers/WindowRun.h"
 
 #include <gtest/gtest.h>
 

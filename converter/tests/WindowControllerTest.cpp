@@ -1,13 +1,13 @@
 // The main window's controller beyond the run: the component store at start-up, the
 // expert view, the menus, the category choice, the end of the program and the log file
 // emptied from the preferences.
-#include "controllers/MainWindowDelegate.h"
+#include "converter/controllers/MainWindowDelegate.h"
 
-#include "ConverterTestSupport.h"
-#include "ScopedEnv.h"
+#include "converter/tests/ConverterTestSupport.h"
+#include "testing/helpers/ScopedEnv.h"
 
-#include "convert/Convert.h"
-#include "swc/db.h"
+#include "flaer/convert/Convert.h"
+#include "swc/store/db.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // load the toolkit. tavro starts it in its own place (the same process) when the window
 // is to open, with the resource folder it found, the movie to take as input (may be
 // empty), and then its own name and the toolkit's arguments.
-#include "launch/RunTavroGui.h"
+#include "converter/gui/launch/RunTavroGui.h"
 
 #include <cstdio>
 

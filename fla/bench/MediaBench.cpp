@@ -1,9 +1,9 @@
-#include "SaveLoop.h"
-#include "document/Fla.h"
+#include "fla/bench/SaveLoop.h"
+#include "fla/document/Fla.h"
 #include "fla/media/PngMediaBitsData.h"
 
-#include "base/Stream.h"
-#include "imaging/Bitmap.h"
+#include "LowCoreBase/base/Stream.h"
+#include "platform/imaging/Bitmap.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>

@@ -1,9 +1,9 @@
-#include "RawPayload.h"
-#include "SaveLoop.h"
-#include "document/Fla.h"
-#include "timeline/PicFrame.h"
+#include "fla/tests/support/RawPayload.h"
+#include "fla/bench/SaveLoop.h"
+#include "fla/document/Fla.h"
+#include "fla/timeline/PicFrame.h"
 
-#include "base/Stream.h"
+#include "LowCoreBase/base/Stream.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

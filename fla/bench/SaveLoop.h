@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document/Fla.h"
+#include "fla/document/Fla.h"
 
-#include "base/Stream.h"
+#include "LowCoreBase/base/Stream.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

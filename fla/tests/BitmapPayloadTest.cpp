@@ -1,13 +1,13 @@
-#include "MediaLayout.h"
-#include "PythonJudges.h"
-#include "RecordBytes.h"
-#include "document/Fla.h"
+#include "fla/tests/support/MediaLayout.h"
+#include "fla/tests/support/PythonJudges.h"
+#include "fla/tests/support/RecordBytes.h"
+#include "fla/document/Fla.h"
 #include "fla/media/JpegMediaBitsData.h"
 #include "fla/media/PngMediaBitsData.h"
 
-#include "TestSupport.h"
-#include "imaging/Error.h"
-#include "imaging/Png.h"
+#include "testing/helpers/TestSupport.h"
+#include "platform/imaging/Error.h"
+#include "platform/imaging/Png.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "MediaLayout.h"
-#include "RecordBytes.h"
-#include "component/PicSwf.h"
-#include "component/SwfPage.h"
-#include "document/Fla.h"
-#include "timeline/FrameParts.h"
+#include "fla/tests/support/MediaLayout.h"
+#include "fla/tests/support/RecordBytes.h"
+#include "fla/component/PicSwf.h"
+#include "fla/component/SwfPage.h"
+#include "fla/document/Fla.h"
+#include "fla/timeline/FrameParts.h"
 
 #include <gtest/gtest.h>
 

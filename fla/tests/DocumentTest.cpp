@@ -1,12 +1,12 @@
-#include "DocumentSupport.h"
-#include "OleJudges.h"
-#include "RawPayload.h"
-#include "RecordBytes.h"
-#include "document/Fla.h"
-#include "timeline/PicFrame.h"
+#include "fla/tests/support/DocumentSupport.h"
+#include "fla/tests/support/OleJudges.h"
+#include "fla/tests/support/RawPayload.h"
+#include "fla/tests/support/RecordBytes.h"
+#include "fla/document/Fla.h"
+#include "fla/timeline/PicFrame.h"
 
-#include "base/Str.h"
-#include "TestSupport.h"
+#include "LowCoreBase/base/Str.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "RecordBytes.h"
-#include "drawing/ColorDef.h"
-#include "drawing/Filter.h"
-#include "drawing/Shape.h"
+#include "fla/tests/support/RecordBytes.h"
+#include "fla/drawing/ColorDef.h"
+#include "fla/drawing/Filter.h"
+#include "fla/drawing/Shape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Containers.h"
-#include "FlaStream.h"
+#include "fla/Containers.h"
+#include "fla/FlaStream.h"
 
-#include "base/Stream.h"
-#include "TestSupport.h"
+#include "LowCoreBase/base/Stream.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

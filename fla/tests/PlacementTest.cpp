@@ -1,11 +1,11 @@
-#include "PythonJudges.h"
-#include "RecordBytes.h"
-#include "TestSupport.h"
-#include "document/Fla.h"
-#include "placement/PicShape.h"
-#include "placement/PicText.h"
-#include "instance/PlaceSymbol.h"
-#include "timeline/PicFrame.h"
+#include "fla/tests/support/PythonJudges.h"
+#include "fla/tests/support/RecordBytes.h"
+#include "testing/helpers/TestSupport.h"
+#include "fla/document/Fla.h"
+#include "fla/placement/PicShape.h"
+#include "fla/placement/PicText.h"
+#include "fla/instance/PlaceSymbol.h"
+#include "fla/timeline/PicFrame.h"
 
 #include <gtest/gtest.h>
 

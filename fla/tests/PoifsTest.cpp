@@ -1,10 +1,10 @@
-#include "OleJudges.h"
-#include "poifs/Poifs.h"
-#include "poifs/StreamWriter.h"
+#include "fla/tests/support/OleJudges.h"
+#include "fla/poifs/Poifs.h"
+#include "fla/poifs/StreamWriter.h"
 
-#include "base/Str.h"
-#include "base/Stream.h"
-#include "TestSupport.h"
+#include "LowCoreBase/base/Str.h"
+#include "LowCoreBase/base/Stream.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

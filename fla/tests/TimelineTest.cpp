@@ -1,11 +1,11 @@
-#include "OleJudges.h"
-#include "RecordBytes.h"
-#include "common/IdentifierGenerator.h"
-#include "document/Page.h"
-#include "timeline/Folder.h"
-#include "timeline/PicFrame.h"
+#include "fla/tests/support/OleJudges.h"
+#include "fla/tests/support/RecordBytes.h"
+#include "fla/common/IdentifierGenerator.h"
+#include "fla/document/Page.h"
+#include "fla/timeline/Folder.h"
+#include "fla/timeline/PicFrame.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

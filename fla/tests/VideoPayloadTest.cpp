@@ -1,8 +1,8 @@
-#include "RecordBytes.h"
-#include "document/Fla.h"
+#include "fla/tests/support/RecordBytes.h"
+#include "fla/document/Fla.h"
 #include "fla/media/FlvMediaVideoStreamData.h"
 
-#include "FlvVideo.h"
+#include "media/codecs/FlvVideo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Conversion speed: the whole corpus in one process (movies per second, peak memory,
 // the shares of reading, decompiling, migrating and saving), and how time grows with
 // frames, placements, layers that run on untouched, shapes and edges.
-#include "AS2Definition.h"
-#include "base/Interface.h"
-#include "movie/SWF.h"
-#include "core/SWFMessageSinks.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
-#include "convert/Convert.h"
-#include "document/Fla.h"
-#include "BenchmarkMain.h"
+#include "as2/classes/AS2Definition.h"
+#include "LowCoreBase/base/Interface.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCore/core/SWFMessageSinks.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
+#include "flaer/convert/Convert.h"
+#include "fla/document/Fla.h"
+#include "testing/helpers/BenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

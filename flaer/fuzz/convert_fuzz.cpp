@@ -4,11 +4,11 @@
 // bounded time and without a memory error. The input's size picks the document
 // version asked for, so that every version's writer sees every kind of movie, and
 // whether the tag structure is repaired first.
-#include "FuzzSupport.h"
-#include "SwfTestSupport.h"
+#include "testing/helpers/FuzzSupport.h"
+#include "testing/helpers/SwfTestSupport.h"
 
-#include "base/Interface.h"
-#include "convert/Convert.h"
+#include "LowCoreBase/base/Interface.h"
+#include "flaer/convert/Convert.h"
 
 #include <cstdint>
 #include <filesystem>

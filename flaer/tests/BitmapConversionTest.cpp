@@ -1,10 +1,10 @@
-#include "MediaTestSupport.h"
+#include "flaer/tests/MediaTestSupport.h"
 
-#include "RasterImage.h"
-#include "document/Fla.h"
+#include "testing/helpers/RasterImage.h"
+#include "fla/document/Fla.h"
 #include "fla/media/JpegMediaBitsData.h"
-#include "timeline/Folder.h"
-#include "imaging/Png.h"
+#include "fla/timeline/Folder.h"
+#include "platform/imaging/Png.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "FlaerTestSupport.h"
+#include "flaer/tests/FlaerTestSupport.h"
 
-#include "AS2Classes.h"
-#include "AS2Distiller.h"
-#include "PcodeAssembler.h"
-#include "TestSupport.h"
-#include "actions/ActionTags.h"
-#include "convert/Convert.h"
-#include "document/Fla.h"
+#include "as2/classes/AS2Classes.h"
+#include "as2/classes/AS2Distiller.h"
+#include "testing/helpers/PcodeAssembler.h"
+#include "testing/helpers/TestSupport.h"
+#include "LowCore/actions/ActionTags.h"
+#include "flaer/convert/Convert.h"
+#include "fla/document/Fla.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,20 @@
 // Components in conversion: a sprite that registers a component class becomes a compiled
 // clip when the store holds its package, and a symbol whose instances carry their
 // parameters when it does not.
-#include "FlaerTestSupport.h"
+#include "flaer/tests/FlaerTestSupport.h"
 
-#include "AS2Definition.h"
-#include "PcodeAssembler.h"
-#include "TestSupport.h"
-#include "component/PicSwf.h"
-#include "component/SwfPage.h"
-#include "convert/Convert.h"
-#include "core/TagTable.h"
-#include "document/Fla.h"
-#include "instance/PlaceSymbol.h"
-#include "swc/db.h"
-#include "timeline/PicFrame.h"
-#include "timeline/PicLayer.h"
+#include "as2/classes/AS2Definition.h"
+#include "testing/helpers/PcodeAssembler.h"
+#include "testing/helpers/TestSupport.h"
+#include "fla/component/PicSwf.h"
+#include "fla/component/SwfPage.h"
+#include "flaer/convert/Convert.h"
+#include "LowCore/core/TagTable.h"
+#include "fla/document/Fla.h"
+#include "fla/instance/PlaceSymbol.h"
+#include "swc/store/db.h"
+#include "fla/timeline/PicFrame.h"
+#include "fla/timeline/PicLayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Components in a movie: the registration pattern of a component's init-clip script, and
 // the parameters a placement passes in its construct or initialize handler.
-#include "migrators/Component.h"
+#include "flaer/migrators/Component.h"
 
-#include "actions/ClipActions.h"
-#include "common/IdentifierGenerator.h"
-#include "component/SwfNode.h"
-#include "movie/SWF.h"
-#include "timeline/SwfParameter.h"
-#include "PcodeAssembler.h"
+#include "LowCore/actions/ClipActions.h"
+#include "fla/common/IdentifierGenerator.h"
+#include "fla/component/SwfNode.h"
+#include "LowCore/movie/SWF.h"
+#include "fla/timeline/SwfParameter.h"
+#include "testing/helpers/PcodeAssembler.h"
 
 #include <gtest/gtest.h>
 

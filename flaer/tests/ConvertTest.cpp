@@ -1,13 +1,13 @@
-#include "FlaerTestSupport.h"
+#include "flaer/tests/FlaerTestSupport.h"
 
-#include "AS2Definition.h"
-#include "support/ASStringStream.h"
-#include "TestSupport.h"
-#include "convert/Convert.h"
-#include "convert/Flp.h"
-#include "log/LogStrings.h"
-#include "context/VersionEnquirer.h"
-#include "document/Fla.h"
+#include "as2/classes/AS2Definition.h"
+#include "as/support/ASStringStream.h"
+#include "testing/helpers/TestSupport.h"
+#include "flaer/convert/Convert.h"
+#include "flaer/convert/Flp.h"
+#include "flaer/log/LogStrings.h"
+#include "flaer/context/VersionEnquirer.h"
+#include "fla/document/Fla.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "FlaerTestSupport.h"
+#include "flaer/tests/FlaerTestSupport.h"
 
-#include "CompoundFileJudge.h"
-#include "TestSupport.h"
-#include "convert/Convert.h"
-#include "log/LogStrings.h"
-#include "document/Fla.h"
-#include "AS2Definition.h"
+#include "testing/helpers/CompoundFileJudge.h"
+#include "testing/helpers/TestSupport.h"
+#include "flaer/convert/Convert.h"
+#include "flaer/log/LogStrings.h"
+#include "fla/document/Fla.h"
+#include "as2/classes/AS2Definition.h"
 
 #include <gtest/gtest.h>
 

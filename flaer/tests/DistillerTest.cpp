@@ -1,10 +1,10 @@
-#include "FlaerTestSupport.h"
+#include "flaer/tests/FlaerTestSupport.h"
 
-#include "AS2Definition.h"
-#include "distiller/Distiller.h"
-#include "document/Fla.h"
-#include "model/RavuRizaSwf.h"
-#include "timeline/Folder.h"
+#include "as2/classes/AS2Definition.h"
+#include "flaer/distiller/Distiller.h"
+#include "fla/document/Fla.h"
+#include "flaer/model/RavuRizaSwf.h"
+#include "fla/timeline/Folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "FlaerTestSupport.h"
+#include "flaer/tests/FlaerTestSupport.h"
 
-#include "TestSupport.h"
-#include "convert/Convert.h"
-#include "display/DisplayList.h"
-#include "movie/ValueItems.h"
+#include "testing/helpers/TestSupport.h"
+#include "flaer/convert/Convert.h"
+#include "LowCore/display/DisplayList.h"
+#include "LowCore/movie/ValueItems.h"
 
 #include <gtest/gtest.h>
 

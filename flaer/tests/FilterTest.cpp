@@ -1,8 +1,8 @@
-#include "FlaerTestSupport.h"
+#include "flaer/tests/FlaerTestSupport.h"
 
-#include "TestSupport.h"
-#include "convert/Convert.h"
-#include "instance/PlaceSymbol.h"
+#include "testing/helpers/TestSupport.h"
+#include "flaer/convert/Convert.h"
+#include "fla/instance/PlaceSymbol.h"
 
 #include <gtest/gtest.h>
 

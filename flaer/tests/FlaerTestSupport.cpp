@@ -1,9 +1,9 @@
-#include "FlaerTestSupport.h"
+#include "flaer/tests/FlaerTestSupport.h"
 
-#include "base/Str.h"
-#include "TestSupport.h"
-#include "core/SWFStream.h"
-#include "distiller/Distiller.h"
+#include "LowCoreBase/base/Str.h"
+#include "testing/helpers/TestSupport.h"
+#include "LowCore/core/SWFStream.h"
+#include "flaer/distiller/Distiller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "AS2Definition.h"
-#include "base/Interface.h"
-#include "display/DisplayList.h"
-#include "document/Fla.h"
-#include "model/RavuRizaSwf.h"
+#include "as2/classes/AS2Definition.h"
+#include "LowCoreBase/base/Interface.h"
+#include "LowCore/display/DisplayList.h"
+#include "fla/document/Fla.h"
+#include "flaer/model/RavuRizaSwf.h"
 #include "flaer/options/Tuning.h"
-#include "timeline/PicLayer.h"
-#include "shapes/MorphShapes.h"
-#include "shapes/Shapes.h"
-#include "SwfTestSupport.h"
+#include "fla/timeline/PicLayer.h"
+#include "LowCore/shapes/MorphShapes.h"
+#include "LowCore/shapes/Shapes.h"
+#include "testing/helpers/SwfTestSupport.h"
 
 #include <cstdint>
 #include <filesystem>

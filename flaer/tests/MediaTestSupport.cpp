@@ -1,9 +1,9 @@
-#include "MediaTestSupport.h"
+#include "flaer/tests/MediaTestSupport.h"
 
-#include "SwfTestSupport.h"
-#include "convert/Convert.h"
-#include "document/Fla.h"
-#include "AS2Definition.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "flaer/convert/Convert.h"
+#include "fla/document/Fla.h"
+#include "as2/classes/AS2Definition.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FlaerTestSupport.h"
+#include "flaer/tests/FlaerTestSupport.h"
 #include "flaer/options/Tuning.h"
-#include "TagBuilder.h"
-#include "TestSupport.h"
+#include "testing/helpers/TagBuilder.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <filesystem>
 #include <map>

@@ -1,7 +1,7 @@
-#include "FlaerTestSupport.h"
+#include "flaer/tests/FlaerTestSupport.h"
 
-#include "movie/ValueItems.h"
-#include "model/RavuRizaSwf.h"
+#include "LowCore/movie/ValueItems.h"
+#include "flaer/model/RavuRizaSwf.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // and reuse character ids, judged by the independent parser (python3-yaswfp) on the
 // repaired movie and by what the conversion of it holds.
 
-#include "FlaerTestSupport.h"
+#include "flaer/tests/FlaerTestSupport.h"
 
-#include "TestSupport.h"
-#include "convert/Convert.h"
-#include "core/TagTable.h"
-#include "log/LogStrings.h"
-#include "movie/SWF.h"
-#include "repair/Librarizer.h"
-#include "display/Buttons.h"
-#include "shapes/FillStyles.h"
+#include "testing/helpers/TestSupport.h"
+#include "flaer/convert/Convert.h"
+#include "LowCore/core/TagTable.h"
+#include "flaer/log/LogStrings.h"
+#include "LowCore/movie/SWF.h"
+#include "flaer/repair/Librarizer.h"
+#include "LowCore/display/Buttons.h"
+#include "LowCore/shapes/FillStyles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "FlaerTestSupport.h"
+#include "flaer/tests/FlaerTestSupport.h"
 
-#include "log/LogStrings.h"
-#include "context/VersionEnquirer.h"
-#include "distiller/Distiller.h"
-#include "document/Fla.h"
-#include "model/Scene.h"
-#include "movie/ValueItems.h"
-#include "placement/PicShape.h"
-#include "migrators/ShapeMigrator.h"
-#include "timeline/PicFrame.h"
+#include "flaer/log/LogStrings.h"
+#include "flaer/context/VersionEnquirer.h"
+#include "flaer/distiller/Distiller.h"
+#include "fla/document/Fla.h"
+#include "flaer/model/Scene.h"
+#include "LowCore/movie/ValueItems.h"
+#include "fla/placement/PicShape.h"
+#include "flaer/migrators/ShapeMigrator.h"
+#include "fla/timeline/PicFrame.h"
 
 #include <gtest/gtest.h>
 

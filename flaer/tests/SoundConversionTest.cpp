@@ -1,6 +1,6 @@
-#include "MediaTestSupport.h"
+#include "flaer/tests/MediaTestSupport.h"
 
-#include "MediaJudge.h"
+#include "testing/helpers/MediaJudge.h"
 
 #include <gtest/gtest.h>
 

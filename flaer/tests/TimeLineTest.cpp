@@ -1,12 +1,12 @@
-#include "FlaerTestSupport.h"
+#include "flaer/tests/FlaerTestSupport.h"
 
-#include "distiller/LayerDetectors.h"
-#include "distiller/Registries.h"
-#include "distiller/Distiller.h"
-#include "document/Fla.h"
-#include "model/RavuRizaSwf.h"
-#include "timeline/PicLayer.h"
-#include "distiller/TimeLine.h"
+#include "flaer/distiller/LayerDetectors.h"
+#include "flaer/distiller/Registries.h"
+#include "flaer/distiller/Distiller.h"
+#include "fla/document/Fla.h"
+#include "flaer/model/RavuRizaSwf.h"
+#include "fla/timeline/PicLayer.h"
+#include "flaer/distiller/TimeLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "flaer/options/Tuning.h"
 
-#include "base/Stream.h"
-#include "imaging/Png.h"
+#include "LowCoreBase/base/Stream.h"
+#include "platform/imaging/Png.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "FlaerTestSupport.h"
+#include "flaer/tests/FlaerTestSupport.h"
 
-#include "distiller/Distiller.h"
-#include "distiller/MorphLayerDetector.h"
-#include "distiller/MotionDetector.h"
-#include "distiller/TimeLine.h"
-#include "migrators/MorphMigrator.h"
-#include "instance/PlaceSymbol.h"
-#include "model/Library.h"
-#include "model/Scene.h"
-#include "placement/PicShape.h"
-#include "timeline/PicFrame.h"
+#include "flaer/distiller/Distiller.h"
+#include "flaer/distiller/MorphLayerDetector.h"
+#include "flaer/distiller/MotionDetector.h"
+#include "flaer/distiller/TimeLine.h"
+#include "flaer/migrators/MorphMigrator.h"
+#include "fla/instance/PlaceSymbol.h"
+#include "flaer/model/Library.h"
+#include "flaer/model/Scene.h"
+#include "fla/placement/PicShape.h"
+#include "fla/timeline/PicFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "MediaTestSupport.h"
+#include "flaer/tests/MediaTestSupport.h"
 
-#include "MediaJudge.h"
-#include "SwfTestSupport.h"
-#include "migrators/VideoMigrator.h"
-#include "model/RavuRizaSwf.h"
+#include "testing/helpers/MediaJudge.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "flaer/migrators/VideoMigrator.h"
+#include "flaer/model/RavuRizaSwf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The bundles scripts/make_bundles.sh assembles: the launcher stands as each program's
 // executable, and the program runs from its bundle with its resources.
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The launcher: version texts, the decision for a bundle on a system, and the program
 // itself standing as the executable of a bundle in a temporary folder.
-#include "Launcher.h"
+#include "launcher/Launcher.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

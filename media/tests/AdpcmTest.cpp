@@ -1,7 +1,7 @@
-#include "AdpcmDecoder.h"
-#include "FlvVideo.h"
+#include "media/codecs/AdpcmDecoder.h"
+#include "media/codecs/FlvVideo.h"
 
-#include "MediaFixtures.h"
+#include "media/tests/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "FlvVideo.h"
+#include "media/codecs/FlvVideo.h"
 
-#include "MediaFixtures.h"
+#include "media/tests/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 

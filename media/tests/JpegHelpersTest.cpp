@@ -1,7 +1,7 @@
-#include "JpegHelpers.h"
+#include "media/codecs/JpegHelpers.h"
 
-#include "MediaFixtures.h"
-#include "RasterImage.h"
+#include "media/tests/MediaFixtures.h"
+#include "testing/helpers/RasterImage.h"
 
 #include <gtest/gtest.h>
 

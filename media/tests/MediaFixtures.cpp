@@ -1,4 +1,4 @@
-#include "MediaFixtures.h"
+#include "media/tests/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <cstdint>
 #include <filesystem>

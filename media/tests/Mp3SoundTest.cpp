@@ -1,6 +1,6 @@
-#include "Mp3Sound.h"
+#include "media/codecs/Mp3Sound.h"
 
-#include "MediaFixtures.h"
+#include "media/tests/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 

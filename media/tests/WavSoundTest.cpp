@@ -1,6 +1,6 @@
-#include "WavSound.h"
+#include "media/codecs/WavSound.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

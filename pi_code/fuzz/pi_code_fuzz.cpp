@@ -2,15 +2,15 @@
 // time without a memory error. A movie ("FWS"/"CWS") has every script listed in each
 // look; any other input is one action list: a byte choosing the movie version and the
 // listing's flags, then the list's bytes.
-#include "pi_code/pi_code.h"
+#include "pi_code/listing/pi_code.h"
 
-#include "SwfTestSupport.h"
+#include "testing/helpers/SwfTestSupport.h"
 
-#include "actions/Actions.h"
-#include "core/SWFMessageSinks.h"
-#include "core/SWFStream.h"
-#include "inspect/MovieScripts.h"
-#include "movie/SWF.h"
+#include "LowCore/actions/Actions.h"
+#include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/core/SWFStream.h"
+#include "LowCore/inspect/MovieScripts.h"
+#include "LowCore/movie/SWF.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,16 +1,16 @@
 // Listings of the real-world scripts, translated into the test assembler's syntax,
 // assemble back to the scripts' own bytes wherever the listing says everything, and
 // to the same records wherever an action says everything in a script that does not.
-#include "pi_code/pi_code.h"
+#include "pi_code/listing/pi_code.h"
 
-#include "ItemBytes.h"
-#include "inspect/MovieScripts.h"
-#include "actions/OperandActions.h"
-#include "PcodeAssembler.h"
-#include "actions/PushValues.h"
-#include "base/Str.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "testing/helpers/ItemBytes.h"
+#include "LowCore/inspect/MovieScripts.h"
+#include "LowCore/actions/OperandActions.h"
+#include "testing/helpers/PcodeAssembler.h"
+#include "LowCore/actions/PushValues.h"
+#include "LowCoreBase/base/Str.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Listings of every script of the real-world movies, against the movies' own bytes.
-#include "pi_code/pi_code.h"
+#include "pi_code/listing/pi_code.h"
 
-#include "inspect/MovieScripts.h"
-#include "base/Str.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "LowCore/inspect/MovieScripts.h"
+#include "LowCoreBase/base/Str.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

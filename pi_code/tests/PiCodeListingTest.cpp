@@ -1,10 +1,10 @@
 // Listings of small scripts written with the test assembler, line by line.
-#include "pi_code/details/stream.h"
-#include "pi_code/pi_code.h"
+#include "pi_code/listing/details/stream.h"
+#include "pi_code/listing/pi_code.h"
 
-#include "ItemBytes.h"
-#include "PcodeAssembler.h"
-#include "base/Str.h"
+#include "testing/helpers/ItemBytes.h"
+#include "testing/helpers/PcodeAssembler.h"
+#include "LowCoreBase/base/Str.h"
 
 #include <gtest/gtest.h>
 

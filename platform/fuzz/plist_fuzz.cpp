@@ -1,7 +1,7 @@
 // Any bytes as an option file or the user defaults: a property list that parses writes
 // out, and what it writes parses again to the same text. A refusal is fine; a memory
 // error, a deep recursion or a list that does not read back is a fault.
-#include "foundation/PropertyList.h"
+#include "platform/foundation/PropertyList.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Writes seeds of plist_fuzz into the folder named on the command line: property lists
 // holding every kind of value, nested.
-#include "foundation/PropertyList.h"
+#include "platform/foundation/PropertyList.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "desktop/Alerts.h"
-#include "desktop/Desktop.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/desktop/Desktop.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "imaging/Exif.h"
-#include "imaging/Jpeg.h"
+#include "platform/imaging/Exif.h"
+#include "platform/imaging/Jpeg.h"
 
-#include "RasterImage.h"
-#include "TestSupport.h"
+#include "testing/helpers/RasterImage.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

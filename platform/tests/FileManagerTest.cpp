@@ -1,7 +1,7 @@
-#include "foundation/FileManager.h"
-#include "foundation/SystemInfo.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/SystemInfo.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

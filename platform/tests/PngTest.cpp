@@ -1,8 +1,8 @@
-#include "imaging/Error.h"
-#include "imaging/Png.h"
+#include "platform/imaging/Error.h"
+#include "platform/imaging/Png.h"
 
-#include "RasterImage.h"
-#include "TestSupport.h"
+#include "testing/helpers/RasterImage.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,7 +1,7 @@
-#include "foundation/PropertyList.h"
-#include "foundation/ProductVersion.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/ProductVersion.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

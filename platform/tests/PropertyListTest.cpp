@@ -1,6 +1,6 @@
-#include "foundation/PropertyList.h"
+#include "platform/foundation/PropertyList.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

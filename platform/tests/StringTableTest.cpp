@@ -1,7 +1,7 @@
-#include "foundation/Bundle.h"
-#include "foundation/StringTable.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/StringTable.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

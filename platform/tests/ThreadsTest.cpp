@@ -1,5 +1,5 @@
-#include "threads/MainThread.h"
-#include "threads/WorkerThread.h"
+#include "platform/threads/MainThread.h"
+#include "platform/threads/WorkerThread.h"
 
 #include <gtest/gtest.h>
 

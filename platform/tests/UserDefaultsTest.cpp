@@ -1,6 +1,6 @@
-#include "foundation/UserDefaults.h"
+#include "platform/foundation/UserDefaults.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

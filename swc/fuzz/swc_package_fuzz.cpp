@@ -1,10 +1,10 @@
 // Any bytes as a component package: opening it and filling a compiled-clip page from its
 // catalog either works or ends in one of the reader's errors.
-#include "swc/fill_swf_page.h"
-#include "swc/unzipper.h"
+#include "swc/store/fill_swf_page.h"
+#include "swc/store/unzipper.h"
 
-#include "component/SwfPage.h"
-#include "document/Fla.h"
+#include "fla/component/SwfPage.h"
+#include "fla/document/Fla.h"
 
 #include <cstddef>
 #include <cstdint>

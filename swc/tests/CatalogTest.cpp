@@ -1,12 +1,12 @@
 // Filling a compiled-clip page from a stored package's catalog: what each part of the
 // catalog becomes, and every way a package can fail to give a page.
-#include "swc/db.h"
-#include "swc/fill_swf_page.h"
+#include "swc/store/db.h"
+#include "swc/store/fill_swf_page.h"
 
-#include "component/SwfPage.h"
-#include "document/Fla.h"
+#include "fla/component/SwfPage.h"
+#include "fla/document/Fla.h"
 
-#include "PackageFixtures.h"
+#include "swc/tests/PackageFixtures.h"
 
 #include <set>
 

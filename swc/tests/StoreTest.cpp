@@ -1,10 +1,10 @@
 // The component store: which packages are taken and under which name, what it lists, and
 // that nothing a package says can make it write or read outside its folder.
-#include "swc/class_name.h"
-#include "swc/db.h"
-#include "swc/files.h"
+#include "swc/store/class_name.h"
+#include "swc/store/db.h"
+#include "swc/store/files.h"
 
-#include "PackageFixtures.h"
+#include "swc/tests/PackageFixtures.h"
 
 #include <set>
 #include <stdexcept>

@@ -1,10 +1,10 @@
 // Reading packages: entries inflate to what an independent reader (unzip) gets, and every
 // kind of hostile archive ends in its own error, never in a crash or an exhausted machine.
-#include "swc/files.h"
-#include "swc/limits.h"
-#include "swc/unzipper.h"
+#include "swc/store/files.h"
+#include "swc/store/limits.h"
+#include "swc/store/unzipper.h"
 
-#include "PackageFixtures.h"
+#include "swc/tests/PackageFixtures.h"
 
 #include <exception>
 #include <set>

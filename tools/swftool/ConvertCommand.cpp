@@ -1,11 +1,11 @@
-#include "ConvertCommand.h"
-#include "Input.h"
+#include "tools/swftool/ConvertCommand.h"
+#include "tools/swftool/Input.h"
 
-#include "base/Interface.h"
-#include "movie/SWF.h"
-#include "core/SWFMessageSinks.h"
-#include "core/SWFStream.h"
-#include "convert/Convert.h"
+#include "LowCoreBase/base/Interface.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/core/SWFStream.h"
+#include "flaer/convert/Convert.h"
 
 #include <cstdarg>
 #include <cstdio>

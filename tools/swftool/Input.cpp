@@ -1,6 +1,6 @@
-#include "Input.h"
+#include "tools/swftool/Input.h"
 
-#include "appbase/InputLoader.h"
+#include "appbase/shared/InputLoader.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SWFMessageSinks.h"
-#include "movie/SWF.h"
+#include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/movie/SWF.h"
 
 // Loads the movie a command was given into `swf`, reporting to `sink`. On failure it
 // says why on stderr (after the reports of a movie that did not read, when

@@ -1,16 +1,16 @@
 // Maintainer tool: reads movies with the object model and shows or rewrites them.
-#include "ActionsCommand.h"
+#include "tools/swftool/ActionsCommand.h"
 #ifdef QUENBY_SWFTOOL_CONVERT
-#include "ConvertCommand.h"
+#include "tools/swftool/ConvertCommand.h"
 #endif
-#include "core/Describe.h"
+#include "LowCore/core/Describe.h"
 #ifdef QUENBY_SWFTOOL_DECOMPILE
-#include "Decompile.h"
+#include "tools/swftool/Decompile.h"
 #endif
-#include "Input.h"
-#include "movie/SWF.h"
-#include "core/SWFMessageSinks.h"
-#include "core/SWFStream.h"
+#include "tools/swftool/Input.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/core/SWFStream.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,9 @@
 // swftool takes its input as the programs do: what is no regular file is refused
 // without being opened, and a small movie at the head of a huge file is read only as
 // far as its header says it goes.
-#include "core/TagTable.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "LowCore/core/TagTable.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // swftool roundtrip writes back what it read: fixed-point fields that need every bit
 // of their integers come out as they went in.
-#include "core/TagTable.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "LowCore/core/TagTable.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

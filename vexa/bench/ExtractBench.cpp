@@ -1,16 +1,16 @@
-#include "MovieBuilder.h"
-#include "ScriptMovies.h"
+#include "vexa/tests/MovieBuilder.h"
+#include "vexa/tests/ScriptMovies.h"
 
-#include "extractor/extract_all.h"
-#include "tree/swf.h"
-#include "tree/timeline.h"
+#include "vexa/extractor/extract_all.h"
+#include "vexa/tree/swf.h"
+#include "vexa/tree/timeline.h"
 
-#include "base/Interface.h"
-#include "core/SWFStream.h"
+#include "LowCoreBase/base/Interface.h"
+#include "LowCore/core/SWFStream.h"
 
-#include "imaging/Bitmap.h"
-#include "imaging/Jpeg.h"
-#include "imaging/Png.h"
+#include "platform/imaging/Bitmap.h"
+#include "platform/imaging/Jpeg.h"
+#include "platform/imaging/Png.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -4,15 +4,15 @@
 // file outside the folder is a fault. The input's size picks the text and script
 // formats, so that each writer sees every kind of movie. Video is written as FLV: the
 // recoded formats hand that FLV to FFmpeg, whose decoders are not ours to fuzz.
-#include "FuzzSupport.h"
+#include "testing/helpers/FuzzSupport.h"
 
-#include "extractor/extract_all.h"
-#include "extractor/script.h"
+#include "vexa/extractor/extract_all.h"
+#include "vexa/extractor/script.h"
 
-#include "base/Interface.h"
-#include "convert/Convert.h"
-#include "core/SWFStream.h"
-#include "migrators/SoundMigrator.h"
+#include "LowCoreBase/base/Interface.h"
+#include "flaer/convert/Convert.h"
+#include "LowCore/core/SWFStream.h"
+#include "flaer/migrators/SoundMigrator.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "ExtractSupport.h"
-#include "ImageJudge.h"
-#include "MediaJudge.h"
-#include "TextJudge.h"
+#include "vexa/tests/ExtractSupport.h"
+#include "vexa/tests/ImageJudge.h"
+#include "testing/helpers/MediaJudge.h"
+#include "vexa/tests/TextJudge.h"
 
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ExtractSupport.h"
+#include "vexa/tests/ExtractSupport.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "extractor/extract_all.h"
+#include "vexa/extractor/extract_all.h"
 
-#include "base/Interface.h"
-#include "core/SWFStream.h"
-#include "base/StopException.h"
-#include "convert/Convert.h"
-#include "migrators/SoundMigrator.h"
+#include "LowCoreBase/base/Interface.h"
+#include "LowCore/core/SWFStream.h"
+#include "LowCoreBase/base/StopException.h"
+#include "flaer/convert/Convert.h"
+#include "flaer/migrators/SoundMigrator.h"
 
 #include <cstdarg>
 #include <filesystem>

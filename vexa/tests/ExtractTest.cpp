@@ -1,5 +1,5 @@
-#include "ExtractSupport.h"
-#include "MovieBuilder.h"
+#include "vexa/tests/ExtractSupport.h"
+#include "vexa/tests/MovieBuilder.h"
 
 #include <gtest/gtest.h>
 

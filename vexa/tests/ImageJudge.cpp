@@ -1,7 +1,7 @@
-#include "ImageJudge.h"
+#include "vexa/tests/ImageJudge.h"
 
-#include "ExtractSupport.h"
-#include "TestSupport.h"
+#include "vexa/tests/ExtractSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "ExtractSupport.h"
-#include "ImageJudge.h"
-#include "MovieBuilder.h"
-#include "RasterImage.h"
+#include "vexa/tests/ExtractSupport.h"
+#include "vexa/tests/ImageJudge.h"
+#include "vexa/tests/MovieBuilder.h"
+#include "testing/helpers/RasterImage.h"
 
-#include "imaging/Bitmap.h"
-#include "imaging/Png.h"
+#include "platform/imaging/Bitmap.h"
+#include "platform/imaging/Png.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "JpegHelpers.h"
+#include "media/codecs/JpegHelpers.h"
 
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/media/JpegCanon.h"
-#include "RasterImage.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "testing/helpers/RasterImage.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "MovieBuilder.h"
+#include "vexa/tests/MovieBuilder.h"
 
-#include "progress/progress.h"
-#include "tree/swf.h"
+#include "vexa/progress/progress.h"
+#include "vexa/tree/swf.h"
 
 namespace movie_builder {
 

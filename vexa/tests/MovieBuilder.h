@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TagBuilder.h"
+#include "testing/helpers/TagBuilder.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "progress/progress.h"
+#include "vexa/progress/progress.h"
 
 #include <gtest/gtest.h>
 

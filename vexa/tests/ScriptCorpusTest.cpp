@@ -1,18 +1,18 @@
 // The Scripts group over the real-world movies: every script of every movie is found
 // and exports in all four formats.
-#include "ExtractSupport.h"
-#include "ScriptMovies.h"
-#include "ScriptSyntax.h"
+#include "vexa/tests/ExtractSupport.h"
+#include "vexa/tests/ScriptMovies.h"
+#include "testing/helpers/ScriptSyntax.h"
 
-#include "tree/as/action.h"
-#include "tree/as/visitor.h"
-#include "tree/swf.h"
+#include "vexa/tree/as/action.h"
+#include "vexa/tree/as/visitor.h"
+#include "vexa/tree/swf.h"
 
-#include "progress/progress.h"
+#include "vexa/progress/progress.h"
 
-#include "actions/Actions.h"
-#include "inspect/MovieScripts.h"
-#include "movie/SWF.h"
+#include "LowCore/actions/Actions.h"
+#include "LowCore/inspect/MovieScripts.h"
+#include "LowCore/movie/SWF.h"
 
 #include <gtest/gtest.h>
 

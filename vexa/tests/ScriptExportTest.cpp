@@ -1,9 +1,9 @@
 // The Scripts group: one file per script node with the printout of its subtree, a
 // folder per node with children, UTF-16LE text after its byte-order mark.
-#include "ExtractSupport.h"
-#include "ScriptMovies.h"
+#include "vexa/tests/ExtractSupport.h"
+#include "vexa/tests/ScriptMovies.h"
 
-#include "base/Str.h"
+#include "LowCoreBase/base/Str.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "ScriptMovies.h"
+#include "vexa/tests/ScriptMovies.h"
 
-#include "tree/as/action.h"
-#include "tree/as/visitor.h"
+#include "vexa/tree/as/action.h"
+#include "vexa/tree/as/visitor.h"
 
-#include "PcodeAssembler.h"
+#include "testing/helpers/PcodeAssembler.h"
 
-#include "base/Str.h"
+#include "LowCoreBase/base/Str.h"
 
 namespace script_movies {
 

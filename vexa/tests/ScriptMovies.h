@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MovieBuilder.h"
+#include "vexa/tests/MovieBuilder.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,11 +1,11 @@
 // The script tree of a movie: where each script sits, what it is named, its text.
-#include "ScriptMovies.h"
+#include "vexa/tests/ScriptMovies.h"
 
-#include "tree/as/action.h"
-#include "tree/as/visitor.h"
-#include "tree/swf.h"
+#include "vexa/tree/as/action.h"
+#include "vexa/tree/as/visitor.h"
+#include "vexa/tree/swf.h"
 
-#include "base/Str.h"
+#include "LowCoreBase/base/Str.h"
 
 #include <gtest/gtest.h>
 

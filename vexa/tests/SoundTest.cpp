@@ -1,6 +1,6 @@
-#include "ExtractSupport.h"
-#include "MediaJudge.h"
-#include "MovieBuilder.h"
+#include "vexa/tests/ExtractSupport.h"
+#include "testing/helpers/MediaJudge.h"
+#include "vexa/tests/MovieBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "StandaloneJudge.h"
+#include "vexa/tests/StandaloneJudge.h"
 
-#include "CompoundFileJudge.h"
-#include "TestSupport.h"
+#include "testing/helpers/CompoundFileJudge.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
-#include "ExtractSupport.h"
-#include "MediaJudge.h"
-#include "MovieBuilder.h"
-#include "StandaloneJudge.h"
+#include "vexa/tests/ExtractSupport.h"
+#include "testing/helpers/MediaJudge.h"
+#include "vexa/tests/MovieBuilder.h"
+#include "vexa/tests/StandaloneJudge.h"
 
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
-#include "core/TagTable.h"
-#include "display/DisplayList.h"
-#include "movie/SWF.h"
-#include "shapes/Shapes.h"
-#include "text/Texts.h"
+#include "LowCore/core/TagTable.h"
+#include "LowCore/display/DisplayList.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCore/shapes/Shapes.h"
+#include "LowCore/text/Texts.h"
 
 #include <gtest/gtest.h>
 

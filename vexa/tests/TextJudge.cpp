@@ -1,8 +1,8 @@
-#include "TextJudge.h"
+#include "vexa/tests/TextJudge.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
-#include "base/Str.h"
+#include "LowCoreBase/base/Str.h"
 
 #include <gtest/gtest.h>
 

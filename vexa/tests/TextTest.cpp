@@ -1,11 +1,11 @@
-#include "ExtractSupport.h"
-#include "MovieBuilder.h"
-#include "TextJudge.h"
+#include "vexa/tests/ExtractSupport.h"
+#include "vexa/tests/MovieBuilder.h"
+#include "vexa/tests/TextJudge.h"
 
-#include "extractor/details/text/converters.h"
-#include "extractor/details/text/html_text.h"
-#include "tree/swf.h"
-#include "tree/text.h"
+#include "vexa/extractor/details/text/converters.h"
+#include "vexa/extractor/details/text/html_text.h"
+#include "vexa/tree/swf.h"
+#include "vexa/tree/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
-#include "MovieBuilder.h"
+#include "vexa/tests/MovieBuilder.h"
 
-#include "tree/button.h"
-#include "tree/font.h"
-#include "tree/image.h"
-#include "tree/namer.h"
-#include "tree/shape.h"
-#include "tree/sound.h"
-#include "tree/sprite.h"
-#include "tree/swf.h"
-#include "tree/text.h"
-#include "tree/timeline.h"
+#include "vexa/tree/button.h"
+#include "vexa/tree/font.h"
+#include "vexa/tree/image.h"
+#include "vexa/tree/namer.h"
+#include "vexa/tree/shape.h"
+#include "vexa/tree/sound.h"
+#include "vexa/tree/sprite.h"
+#include "vexa/tree/swf.h"
+#include "vexa/tree/text.h"
+#include "vexa/tree/timeline.h"
 
-#include "progress/progress.h"
+#include "vexa/progress/progress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "actions/ActionTags.h"
-#include "core/Describe.h"
-#include "ItemBytes.h"
-#include "actions/OperandActions.h"
-#include "PcodeAssembler.h"
-#include "actions/PushValues.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "LowCore/actions/ActionTags.h"
+#include "LowCore/core/Describe.h"
+#include "testing/helpers/ItemBytes.h"
+#include "LowCore/actions/OperandActions.h"
+#include "testing/helpers/PcodeAssembler.h"
+#include "LowCore/actions/PushValues.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The action table against the independent parser's names.
-#include "actions/ActionTable.h"
-#include "actions/Actions.h"
-#include "TestSupport.h"
+#include "LowCore/actions/ActionTable.h"
+#include "LowCore/actions/Actions.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

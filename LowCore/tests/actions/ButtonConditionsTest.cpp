@@ -1,6 +1,6 @@
-#include "actions/ButtonConditions.h"
-#include "ItemBytes.h"
-#include "TestSupport.h"
+#include "LowCore/actions/ButtonConditions.h"
+#include "testing/helpers/ItemBytes.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "actions/ClipActions.h"
-#include "ItemBytes.h"
-#include "TestSupport.h"
+#include "LowCore/actions/ClipActions.h"
+#include "testing/helpers/ItemBytes.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ItemBytes.h"
-#include "actions/OperandActions.h"
-#include "TestSupport.h"
+#include "testing/helpers/ItemBytes.h"
+#include "LowCore/actions/OperandActions.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

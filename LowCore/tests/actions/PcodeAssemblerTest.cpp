@@ -1,6 +1,6 @@
-#include "ActionListingSupport.h"
-#include "PcodeAssembler.h"
-#include "TestSupport.h"
+#include "LowCore/tests/support/ActionListingSupport.h"
+#include "testing/helpers/PcodeAssembler.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

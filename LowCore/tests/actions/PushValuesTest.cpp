@@ -1,6 +1,6 @@
-#include "ItemBytes.h"
-#include "actions/PushValues.h"
-#include "TestSupport.h"
+#include "testing/helpers/ItemBytes.h"
+#include "LowCore/actions/PushValues.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

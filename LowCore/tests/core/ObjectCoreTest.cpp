@@ -1,9 +1,9 @@
-#include "core/ObjectFactory.h"
-#include "core/ModelSupport.h"
-#include "core/ObjectList.h"
-#include "movie/SWF.h"
-#include "core/SWFMessageSinks.h"
-#include "core/SWFStream.h"
+#include "LowCore/core/ObjectFactory.h"
+#include "LowCore/core/ModelSupport.h"
+#include "LowCore/core/ObjectList.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/core/SWFStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "movie/NumberItems.h"
-#include "core/ObjectList.h"
-#include "movie/SWF.h"
-#include "core/SWFMessageSinks.h"
-#include "core/SWFStream.h"
-#include "movie/StringItems.h"
+#include "LowCore/movie/NumberItems.h"
+#include "LowCore/core/ObjectList.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/core/SWFStream.h"
+#include "LowCore/movie/StringItems.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/SWFStream.h"
-#include "TestSupport.h"
+#include "LowCore/core/SWFStream.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

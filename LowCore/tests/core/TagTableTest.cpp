@@ -1,10 +1,10 @@
 // The tag table against the independent parser's names, and its character ids and
 // classes against what the corpus movies hold.
-#include "core/TagTable.h"
-#include "display/Sprites.h"
-#include "movie/SWF.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "LowCore/core/TagTable.h"
+#include "LowCore/display/Sprites.h"
+#include "LowCore/movie/SWF.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "actions/Actions.h"
-#include "actions/ButtonConditions.h"
-#include "display/Buttons.h"
-#include "display/Filters.h"
-#include "core/Limits.h"
-#include "MediaTestSupport.h"
+#include "LowCore/actions/Actions.h"
+#include "LowCore/actions/ButtonConditions.h"
+#include "LowCore/display/Buttons.h"
+#include "LowCore/display/Filters.h"
+#include "LowCore/core/Limits.h"
+#include "LowCore/tests/support/MediaTestSupport.h"
 #include "LowCore/media/Sounds.h"
-#include "display/Sprites.h"
+#include "LowCore/display/Sprites.h"
 
 #include <gtest/gtest.h>
 

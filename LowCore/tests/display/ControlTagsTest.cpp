@@ -1,5 +1,5 @@
-#include "display/ControlTags.h"
-#include "MediaTestSupport.h"
+#include "LowCore/display/ControlTags.h"
+#include "LowCore/tests/support/MediaTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "actions/ClipActions.h"
-#include "display/DisplayList.h"
-#include "display/Filters.h"
-#include "MediaTestSupport.h"
-#include "core/ObjectFactory.h"
+#include "LowCore/actions/ClipActions.h"
+#include "LowCore/display/DisplayList.h"
+#include "LowCore/display/Filters.h"
+#include "LowCore/tests/support/MediaTestSupport.h"
+#include "LowCore/core/ObjectFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "display/Filters.h"
-#include "MediaTestSupport.h"
-#include "movie/NumberItems.h"
+#include "LowCore/display/Filters.h"
+#include "LowCore/tests/support/MediaTestSupport.h"
+#include "LowCore/movie/NumberItems.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The PlaceObject3 tags of the real-world corpus read whole, agree with what the
 // independent parser (python3-yaswfp) reads from the same movies, and are written
 // back byte for byte.
-#include "actions/Actions.h"
-#include "actions/ClipActions.h"
-#include "display/DisplayList.h"
-#include "display/Sprites.h"
-#include "ParsedTree.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "LowCore/actions/Actions.h"
+#include "LowCore/actions/ClipActions.h"
+#include "LowCore/display/DisplayList.h"
+#include "LowCore/display/Sprites.h"
+#include "LowCore/tests/support/ParsedTree.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "actions/ClipActions.h"
-#include "core/TagTable.h"
-#include "display/DisplayList.h"
-#include "display/TimelineWalk.h"
-#include "movie/SWF.h"
+#include "LowCore/actions/ClipActions.h"
+#include "LowCore/core/TagTable.h"
+#include "LowCore/display/DisplayList.h"
+#include "LowCore/display/TimelineWalk.h"
+#include "LowCore/movie/SWF.h"
 
 #include <gtest/gtest.h>
 

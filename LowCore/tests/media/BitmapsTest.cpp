@@ -1,7 +1,7 @@
 #include "LowCore/media/Bitmaps.h"
-#include "MediaTestSupport.h"
-#include "core/ObjectFactory.h"
-#include "TestSupport.h"
+#include "LowCore/tests/support/MediaTestSupport.h"
+#include "LowCore/core/ObjectFactory.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

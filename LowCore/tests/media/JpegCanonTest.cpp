@@ -1,7 +1,7 @@
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/media/JpegCanon.h"
-#include "MediaTestSupport.h"
-#include "TestSupport.h"
+#include "LowCore/tests/support/MediaTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

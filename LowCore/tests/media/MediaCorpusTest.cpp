@@ -1,8 +1,8 @@
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/media/JpegCanon.h"
-#include "display/Sprites.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "LowCore/display/Sprites.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "MediaTestSupport.h"
+#include "LowCore/tests/support/MediaTestSupport.h"
 #include "LowCore/media/Sounds.h"
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 #include "LowCore/media/Video.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/Describe.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "LowCore/core/Describe.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

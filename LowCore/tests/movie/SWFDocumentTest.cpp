@@ -1,11 +1,11 @@
-#include "base/StopException.h"
-#include "core/Compression.h"
-#include "core/Describe.h"
-#include "core/Limits.h"
-#include "movie/SWF.h"
-#include "core/SWFMessageSinks.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "LowCoreBase/base/StopException.h"
+#include "LowCore/core/Compression.h"
+#include "LowCore/core/Describe.h"
+#include "LowCore/core/Limits.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCore/core/SWFMessageSinks.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

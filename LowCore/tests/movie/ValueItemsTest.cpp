@@ -1,11 +1,11 @@
-#include "core/Describe.h"
-#include "movie/DumpItems.h"
-#include "core/ObjectFactory.h"
-#include "movie/NumberItems.h"
-#include "movie/SWF.h"
-#include "core/SWFMessageSinks.h"
-#include "movie/StringItems.h"
-#include "movie/ValueItems.h"
+#include "LowCore/core/Describe.h"
+#include "LowCore/movie/DumpItems.h"
+#include "LowCore/core/ObjectFactory.h"
+#include "LowCore/movie/NumberItems.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/movie/StringItems.h"
+#include "LowCore/movie/ValueItems.h"
 
 #include <gtest/gtest.h>
 

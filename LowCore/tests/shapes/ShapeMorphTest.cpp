@@ -1,8 +1,8 @@
-#include "shapes/FillStyles.h"
-#include "shapes/MorphShapes.h"
-#include "core/ObjectFactory.h"
-#include "SwfTestSupport.h"
-#include "VectorTestSupport.h"
+#include "LowCore/shapes/FillStyles.h"
+#include "LowCore/shapes/MorphShapes.h"
+#include "LowCore/core/ObjectFactory.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "LowCore/tests/support/VectorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "shapes/ShapeRecords.h"
-#include "VectorTestSupport.h"
+#include "LowCore/shapes/ShapeRecords.h"
+#include "LowCore/tests/support/VectorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "shapes/FillStyles.h"
-#include "shapes/LineStyles.h"
-#include "shapes/Shapes.h"
-#include "SwfTestSupport.h"
-#include "VectorTestSupport.h"
+#include "LowCore/shapes/FillStyles.h"
+#include "LowCore/shapes/LineStyles.h"
+#include "LowCore/shapes/Shapes.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "LowCore/tests/support/VectorTestSupport.h"
 
 #include <gtest/gtest.h>
 

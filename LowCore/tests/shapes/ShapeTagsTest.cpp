@@ -1,7 +1,7 @@
-#include "core/ObjectFactory.h"
-#include "shapes/Shapes.h"
-#include "SwfTestSupport.h"
-#include "VectorTestSupport.h"
+#include "LowCore/core/ObjectFactory.h"
+#include "LowCore/shapes/Shapes.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "LowCore/tests/support/VectorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // The shape, morph, font and text tags of the real-world corpus: they read without
 // complaint, round-trip, and agree with what the independent parser (python3-yaswfp)
 // reads from the same movies.
-#include "core/Describe.h"
-#include "text/EditText.h"
-#include "text/FontAlignZones.h"
-#include "text/Fonts.h"
-#include "shapes/MorphShapes.h"
-#include "shapes/Shapes.h"
-#include "ParsedTree.h"
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
-#include "text/TextSettings.h"
-#include "text/Texts.h"
+#include "LowCore/core/Describe.h"
+#include "LowCore/text/EditText.h"
+#include "LowCore/text/FontAlignZones.h"
+#include "LowCore/text/Fonts.h"
+#include "LowCore/shapes/MorphShapes.h"
+#include "LowCore/shapes/Shapes.h"
+#include "LowCore/tests/support/ParsedTree.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
+#include "LowCore/text/TextSettings.h"
+#include "LowCore/text/Texts.h"
 
 #include <gtest/gtest.h>
 

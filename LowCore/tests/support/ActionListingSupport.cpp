@@ -1,9 +1,9 @@
-#include "ActionListingSupport.h"
+#include "LowCore/tests/support/ActionListingSupport.h"
 
-#include "actions/OperandActions.h"
-#include "actions/PushValues.h"
-#include "core/SWFStream.h"
-#include "base/Str.h"
+#include "LowCore/actions/OperandActions.h"
+#include "LowCore/actions/PushValues.h"
+#include "LowCore/core/SWFStream.h"
+#include "LowCoreBase/base/Str.h"
 
 #include <gtest/gtest.h>
 

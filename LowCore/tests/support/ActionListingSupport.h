@@ -4,9 +4,9 @@
 // scripts with those python3-yaswfp decodes (the form is the one printed by
 // tests/data/yaswfp_scripts.py).
 
-#include "actions/Actions.h"
-#include "actions/ButtonConditions.h"
-#include "TestSupport.h"
+#include "LowCore/actions/Actions.h"
+#include "LowCore/actions/ButtonConditions.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <map>
 #include <string>

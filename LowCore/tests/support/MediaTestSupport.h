@@ -3,10 +3,10 @@
 // Helpers for the tests of the bitmap, sound, video, button, sprite, display-list,
 // filter and control tags: one tag read from a small movie and written back.
 
-#include "movie/SWF.h"
-#include "core/SWFMessageSinks.h"
-#include "core/SWFStream.h"
-#include "SwfTestSupport.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/core/SWFStream.h"
+#include "testing/helpers/SwfTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ParsedTree.h"
+#include "LowCore/tests/support/ParsedTree.h"
 
 #include <gtest/gtest.h>
 

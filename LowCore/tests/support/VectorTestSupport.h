@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/Describe.h"
-#include "movie/SWF.h"
-#include "core/SWFMessageSinks.h"
-#include "core/SWFStream.h"
-#include "TestSupport.h"
+#include "LowCore/core/Describe.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/core/SWFStream.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

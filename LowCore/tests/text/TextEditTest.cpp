@@ -1,7 +1,7 @@
-#include "text/EditText.h"
-#include "SwfTestSupport.h"
-#include "text/TextSettings.h"
-#include "VectorTestSupport.h"
+#include "LowCore/text/EditText.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "LowCore/text/TextSettings.h"
+#include "LowCore/tests/support/VectorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "SwfTestSupport.h"
-#include "text/Texts.h"
-#include "VectorTestSupport.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "LowCore/text/Texts.h"
+#include "LowCore/tests/support/VectorTestSupport.h"
 
 #include <gtest/gtest.h>
 

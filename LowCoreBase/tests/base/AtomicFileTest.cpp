@@ -1,8 +1,8 @@
 // Files written below an output folder: whole or not at all, never through a link,
 // never left half-written.
-#include "base/AtomicFile.h"
-#include "base/Stream.h"
-#include "TestSupport.h"
+#include "LowCoreBase/base/AtomicFile.h"
+#include "LowCoreBase/base/Stream.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/FileNames.h"
+#include "LowCoreBase/base/FileNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "base/CancellableInterface.h"
-#include "base/StopException.h"
+#include "LowCoreBase/base/CancellableInterface.h"
+#include "LowCoreBase/base/StopException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "base/Str.h"
-#include "TestSupport.h"
+#include "LowCoreBase/base/Str.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

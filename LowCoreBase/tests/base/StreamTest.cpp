@@ -1,6 +1,6 @@
-#include "base/AtomicFile.h"
-#include "base/Stream.h"
-#include "TestSupport.h"
+#include "LowCoreBase/base/AtomicFile.h"
+#include "LowCoreBase/base/Stream.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The file dialogs of the window: where each opens, what it proposes and what it lets
 // the user choose. Answered by finding the dialog on the screen, as a user would.
-#include "program/DialogChoosers.h"
+#include "gui/program/DialogChoosers.h"
 
-#include "AppTestSupport.h"
+#include "app/tests/AppTestSupport.h"
 
 #include <QApplication>
 #include <QFileDialog>

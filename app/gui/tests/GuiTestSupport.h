@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ApplicationTestSupport.h"
-#include "program/GuiProgram.h"
-#include "windows/Choosers.h"
+#include "app/tests/ApplicationTestSupport.h"
+#include "app/gui/program/GuiProgram.h"
+#include "gui/windows/Choosers.h"
 
 #include <QEventLoop>
 #include <QTimer>

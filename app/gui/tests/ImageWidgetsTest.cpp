@@ -1,14 +1,14 @@
 // The widgets drawn from pictures: image buttons with their hit masks and states, the
 // three-part progress bar, links, and the pictures themselves. Judged by what they
 // draw (pixels) and by which clicks reach them.
-#include "art/Artwork.h"
-#include "art/Cursors.h"
-#include "foundation/Bundle.h"
-#include "widgets/DSHiperLink.h"
-#include "widgets/DSImageButton.h"
-#include "widgets/DSImageProgress.h"
+#include "gui/art/Artwork.h"
+#include "gui/art/Cursors.h"
+#include "platform/foundation/Bundle.h"
+#include "gui/widgets/DSHiperLink.h"
+#include "gui/widgets/DSImageButton.h"
+#include "gui/widgets/DSImageProgress.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

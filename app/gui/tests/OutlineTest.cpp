@@ -2,9 +2,9 @@
 // the resource lists is shown with its kind; changing a cell with the mouse or the
 // keyboard changes the option dictionary; disabled options do not change; categories
 // fold, filter and keep their state.
-#include "GuiTestSupport.h"
-#include "appbase/OptionTable.h"
-#include "windows/ConvertWindow.h"
+#include "app/gui/tests/GuiTestSupport.h"
+#include "appbase/shared/OptionTable.h"
+#include "app/gui/windows/ConvertWindow.h"
 
 #include <QComboBox>
 #include <QHeaderView>

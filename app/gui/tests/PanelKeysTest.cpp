@@ -2,13 +2,13 @@
 // the action button says, never reach the options outline and have one owner each; the
 // About panel's menus; a cancel that shows at once; a quit during an extraction that
 // keeps the files written whole.
-#include "GuiTestSupport.h"
-#include "windows/AboutWindow.h"
-#include "windows/ConvertWindow.h"
-#include "windows/ExtractWindow.h"
+#include "app/gui/tests/GuiTestSupport.h"
+#include "app/gui/windows/AboutWindow.h"
+#include "app/gui/windows/ConvertWindow.h"
+#include "app/gui/windows/ExtractWindow.h"
 
-#include "base/AtomicFile.h"
-#include "base/Interface.h"
+#include "LowCoreBase/base/AtomicFile.h"
+#include "LowCoreBase/base/Interface.h"
 
 #include <QKeyEvent>
 #include <QListWidget>

@@ -1,14 +1,14 @@
 // The window as a user drives it: turning between panels under the flip lock, folding
 // the settings away, dropping files, running a job from the Convert panel, the About
 // panel, the keyboard loop, and closing the window while a job runs.
-#include "GuiTestSupport.h"
-#include "CompoundFileJudge.h"
-#include "windows/AboutWindow.h"
-#include "windows/ComponentsWindow.h"
-#include "windows/ConvertWindow.h"
-#include "windows/ExtractWindow.h"
+#include "app/gui/tests/GuiTestSupport.h"
+#include "testing/helpers/CompoundFileJudge.h"
+#include "app/gui/windows/AboutWindow.h"
+#include "gui/windows/ComponentsWindow.h"
+#include "app/gui/windows/ConvertWindow.h"
+#include "app/gui/windows/ExtractWindow.h"
 
-#include "base/Interface.h"
+#include "LowCoreBase/base/Interface.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,13 +5,13 @@
 // folder, and writes one PNG per state into FOLDER: each panel at rest, running,
 // stopping after a cancel, and done. Run it on a display (scripts/screenshots.sh starts
 // a virtual one); what is grabbed is what the screen shows.
-#include "program/GuiProgram.h"
-#include "windows/ConvertWindow.h"
-#include "windows/ExtractWindow.h"
+#include "app/gui/program/GuiProgram.h"
+#include "app/gui/windows/ConvertWindow.h"
+#include "app/gui/windows/ExtractWindow.h"
 
-#include "base/Interface.h"
-#include "convert/Convert.h"
-#include "extractor/extract_all.h"
+#include "LowCoreBase/base/Interface.h"
+#include "flaer/convert/Convert.h"
+#include "vexa/extractor/extract_all.h"
 
 #include <QApplication>
 #include <QGuiApplication>

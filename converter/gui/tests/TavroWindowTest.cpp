@@ -1,25 +1,25 @@
 // tavro's window, driven as a user drives it: runs started from the window, options
 // changed in the table reaching the run, the folding expert part, dropped movies, the
 // menus, the preferences, About and Components sheets, and the start button's hover.
-#include "controls/NSImageButton.h"
-#include "controls/OptionsTableModel.h"
-#include "launch/TavroGui.h"
-#include "mainwindow/DropImageView.h"
-#include "outline/DSOutlineView.h"
-#include "outline/DSVarTableColumn.h"
-#include "sheets/AboutWindow.h"
-#include "sheets/ComponentsSheet.h"
-#include "sheets/PreferencesController.h"
-#include "widgets/DSHiperLink.h"
+#include "converter/gui/controls/NSImageButton.h"
+#include "converter/gui/controls/OptionsTableModel.h"
+#include "converter/gui/launch/TavroGui.h"
+#include "converter/gui/mainwindow/DropImageView.h"
+#include "gui/outline/DSOutlineView.h"
+#include "gui/outline/DSVarTableColumn.h"
+#include "converter/gui/sheets/AboutWindow.h"
+#include "converter/gui/sheets/ComponentsSheet.h"
+#include "converter/gui/sheets/PreferencesController.h"
+#include "gui/widgets/DSHiperLink.h"
 
-#include "ConverterTestSupport.h"
-#include "GuiTestSupport.h"
-#include "ScopedEnv.h"
+#include "converter/tests/ConverterTestSupport.h"
+#include "app/gui/tests/GuiTestSupport.h"
+#include "testing/helpers/ScopedEnv.h"
 
-#include "CompoundFileJudge.h"
-#include "convert/Convert.h"
+#include "testing/helpers/CompoundFileJudge.h"
+#include "flaer/convert/Convert.h"
 #include "flaer/options/Tuning.h"
-#include "swc/db.h"
+#include "swc/store/db.h"
 
 #include <QAction>
 #include <QCheckBox>

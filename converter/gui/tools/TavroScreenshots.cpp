@@ -6,13 +6,13 @@
 // with colour cells, the preferences, About and Components sheets (the packages of the
 // PACKAGES folder added). Run it on a display (scripts/screenshots.sh tavro starts a
 // virtual one); what is grabbed is what the screen shows.
-#include "controls/OptionsTableModel.h"
-#include "launch/TavroGui.h"
-#include "sheets/AboutWindow.h"
-#include "sheets/ComponentsSheet.h"
-#include "sheets/PreferencesController.h"
+#include "converter/gui/controls/OptionsTableModel.h"
+#include "converter/gui/launch/TavroGui.h"
+#include "converter/gui/sheets/AboutWindow.h"
+#include "converter/gui/sheets/ComponentsSheet.h"
+#include "converter/gui/sheets/PreferencesController.h"
 
-#include "convert/Convert.h"
+#include "flaer/convert/Convert.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "DocumentSupport.h"
+#include "fla/tests/support/DocumentSupport.h"
 
-#include "RecordBytes.h"
+#include "fla/tests/support/RecordBytes.h"
 
-#include "base/Str.h"
+#include "LowCoreBase/base/Str.h"
 
 #include <cstdarg>
 

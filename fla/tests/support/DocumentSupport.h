@@ -1,9 +1,9 @@
 #pragma once
 
-#include "OleJudges.h"
-#include "document/Fla.h"
+#include "fla/tests/support/OleJudges.h"
+#include "fla/document/Fla.h"
 
-#include "base/Interface.h"
+#include "LowCoreBase/base/Interface.h"
 
 #include <string>
 #include <vector>

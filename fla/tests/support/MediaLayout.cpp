@@ -1,4 +1,4 @@
-#include "MediaLayout.h"
+#include "fla/tests/support/MediaLayout.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "OleJudges.h"
+#include "fla/tests/support/OleJudges.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,6 +1,6 @@
-#include "PythonJudges.h"
+#include "fla/tests/support/PythonJudges.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

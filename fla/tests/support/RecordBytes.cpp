@@ -1,6 +1,6 @@
-#include "RecordBytes.h"
+#include "fla/tests/support/RecordBytes.h"
 
-#include "base/Stream.h"
+#include "LowCoreBase/base/Stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FlaStream.h"
+#include "fla/FlaStream.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "FfmpegRetort.h"
-#include "RetortFixtures.h"
-#include "TestSupport.h"
+#include "media/recoder/FfmpegRetort.h"
+#include "media/recoder/tests/RetortFixtures.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "FfmpegRetort.h"
-#include "RetortFixtures.h"
-#include "RetortSteps.h"
-#include "RetortUrl.h"
-#include "TestSupport.h"
+#include "media/recoder/FfmpegRetort.h"
+#include "media/recoder/tests/RetortFixtures.h"
+#include "media/recoder/RetortSteps.h"
+#include "media/recoder/RetortUrl.h"
+#include "testing/helpers/TestSupport.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,8 +1,8 @@
-#include "RetortFixtures.h"
+#include "media/recoder/tests/RetortFixtures.h"
 
-#include "FfmpegRetort.h"
-#include "RetortUrl.h"
-#include "TestSupport.h"
+#include "media/recoder/FfmpegRetort.h"
+#include "media/recoder/RetortUrl.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

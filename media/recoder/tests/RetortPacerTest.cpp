@@ -1,4 +1,4 @@
-#include "RetortPacer.h"
+#include "media/recoder/RetortPacer.h"
 
 extern "C" {
 #include <libavutil/avutil.h>

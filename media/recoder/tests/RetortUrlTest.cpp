@@ -1,4 +1,4 @@
-#include "RetortUrl.h"
+#include "media/recoder/RetortUrl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // A package whose catalog makes the reader inflate more than one page may in all gives
 // no page. Slow: it inflates a quarter of a gigabyte before it is refused.
-#include "swc/db.h"
-#include "swc/fill_swf_page.h"
+#include "swc/store/db.h"
+#include "swc/store/fill_swf_page.h"
 
-#include "component/SwfPage.h"
-#include "document/Fla.h"
+#include "fla/component/SwfPage.h"
+#include "fla/document/Fla.h"
 
-#include "TestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ExtractSupport.h"
-#include "StandaloneJudge.h"
+#include "vexa/tests/ExtractSupport.h"
+#include "vexa/tests/StandaloneJudge.h"
 
-#include "SwfTestSupport.h"
-#include "TestSupport.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "LowCore/core/ClassIds.h"
+#include "LowCore/core/Diagnostics.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CSWFStream;
+class CObjectDescriber;
+
+// Root of the SWF object model and of the byte stream the model reads and writes.
+// Objects of the model are many and small; they come from one process-wide pool.
+class CLowCoreObject {
+public:
+    virtual ~CLowCoreObject() = default;
+    virtual int GetClassID() const { return ID_CLowCoreObject; }
+    // The name text of the object's class id.
+    const char* GetClassName() const;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+};
+
+// An object's item style is the record variant it is read and written as. Each family
+// gives the small numbers its own meaning (shape versions 1 to 4, text versions 1 and
+// 2, the filters' 4); this one means the same everywhere: no variant chosen. Documents,
+// headers, tag lists and the plain members of records start with it.
+constexpr unsigned char kAnyStyle = 255;
+
+class CSWFObject;
+using SWFObjectPtr = std::unique_ptr<CSWFObject>;
+
+// Every element of a document in memory. The parent pointer is the document the
+// object belongs to (at every depth); containment is expressed by ownership.
+class CSWFObject : public CLowCoreObject {
+public:
+    CSWFObject(CSWFObject* parent, unsigned char style) : m_Parent(parent), m_ItemStyle(style) {}
+    CSWFObject(const CSWFObject&) = delete;
+    CSWFObject& operator=(const CSWFObject&) = delete;
+    ~CSWFObject() override { m_Parent = nullptr; }
+
+    int GetClassID() const override { return ID_CSWFObject; }
+    virtual bool ReadSWF(CSWFStream*) { return true; }
+    virtual bool WriteSWF(CSWFStream*) { return true; }
+    virtual void SetItemStyle(unsigned char style) { m_ItemStyle = style; }
+    // Deep copy under `parent` and `style` into `out`. Copying onto itself does
+    // nothing; otherwise `out` is replaced by a fresh object of the same class and
+    // each class copies its own fields after its base. Null `out` when the class
+    // cannot be created.
+    virtual void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const;
+
+    // The same copy, typed.
+    template <class T>
+    std::unique_ptr<T> Copy(CSWFObject* parent, unsigned char style) const
+    {
+        SWFObjectPtr out;
+        MakeCopy(parent, style, out);
+        return std::unique_ptr<T>(static_cast<T*>(out.release()));
+    }
+
+    // Names the object's fields and members for the maintainer tools.
+    virtual void Describe(CObjectDescriber&) const {}
+
+    CSWFObject* GetParent() const { return m_Parent; }
+    unsigned char GetItemStyle() const { return m_ItemStyle; }
+    // The receiver of this object's reports: its document's, when there is one.
+    CSWFMessageSink* GetSink() const;
+    // A document answers its own receiver; other objects have none.
+    virtual CSWFMessageSink* GetOwnSink() const { return nullptr; }
+
+    // Sends a coded report to the document's receiver, when there is one.
+    void Report(int code, int value, int level, const char* format = nullptr, ...) const
+        __attribute__((format(printf, 5, 6)));
+
+protected:
+    CSWFObject* m_Parent;
+    unsigned char m_ItemStyle;
+};
+
+// For MakeCopy overrides: runs the base class's copy into `out` and answers the copy
+// as the caller's class, or null when copying onto itself or when the copy failed.
+template <class Base, class T>
+T* CopyAs(const T* self, CSWFObject* parent, unsigned char style, SWFObjectPtr& out)
+{
+    if (out.get() == self)
+        return nullptr;
+    self->Base::MakeCopy(parent, style, out);
+    return static_cast<T*>(out.get());
+}
+
+class CSWFItem : public CSWFObject {
+public:
+    using CSWFObject::CSWFObject;
+    int GetClassID() const override { return ID_CSWFItem; }
+    bool ReadSWF(CSWFStream* s) override;
+    bool WriteSWF(CSWFStream* s) override;
+    virtual bool IsEmpty() const { return false; }
+    virtual void SetEmpty() {}
+};
+using SWFItemPtr = std::unique_ptr<CSWFItem>;
+
+// A record whose body did not read cleanly (the read failed, bytes were left over,
+// or the reader met flag bits it does not know) keeps its original bytes and is
+// written back as it came, unless an engine changes it and drops them.
+class CRawBodyKeeper {
+public:
+    bool HasOriginalBody() const { return m_OriginalBody != nullptr; }
+    const std::string* GetOriginalBody() const { return m_OriginalBody.get(); }
+    void KeepOriginalBody(const void* data, std::size_t size)
+    {
+        m_OriginalBody = std::make_unique<std::string>(static_cast<const char*>(data), size);
+    }
+    void DropOriginalBody() { m_OriginalBody.reset(); }
+    // Readers call this when they meet something they cannot represent faithfully.
+    void MarkUnclean() { m_Unclean = true; }
+    bool IsUnclean() const { return m_Unclean; }
+    void ResetUnclean() { m_Unclean = false; }
+
+protected:
+    void CopyKeeperTo(CRawBodyKeeper& other) const
+    {
+        other.m_OriginalBody = m_OriginalBody ? std::make_unique<std::string>(*m_OriginalBody) : nullptr;
+        other.m_Unclean = m_Unclean;
+    }
+
+private:
+    std::unique_ptr<std::string> m_OriginalBody;
+    bool m_Unclean = false;
+};
+
+// Base of every tag.
+class CTag : public CSWFItem, public CRawBodyKeeper {
+public:
+    using CSWFItem::CSWFItem;
+    int GetClassID() const override { return ID_CTag; }
+    bool IsEmpty() const override { return m_TagCode == 0; }
+    void SetEmpty() override { m_TagCode = 0; }
+    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    void Describe(CObjectDescriber& d) const override;
+    // The character id the tag defines or uses (the tag table says which), or
+    // kNoCharacter when it carries none.
+    virtual std::uint32_t GetCharacterId() const { return kNoCharacter; }
+
+    static constexpr std::uint32_t kNoCharacter = 0xFFFFFFFF;
+
+    bool m_IsLong = false;          // the record uses the 32-bit length form
+    std::uint16_t m_TagCode = 0;
+};
+
+// Base of every action.
+class CAction : public CSWFItem, public CRawBodyKeeper {
+public:
+    using CSWFItem::CSWFItem;
+    int GetClassID() const override { return ID_CAction; }
+    bool IsEmpty() const override { return m_ActionCode == 0; }
+    void SetEmpty() override { m_ActionCode = 0; }
+    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    void Describe(CObjectDescriber& d) const override;
+
+    std::uint8_t m_ActionCode = 0;
+};

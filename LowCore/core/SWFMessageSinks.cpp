@@ -1,0 +1,95 @@
+#include "LowCore/core/SWFMessageSinks.h"
+
+#include "LowCoreBase/base/Str.h"
+
+int CCollectingSink::MaxLevel() const
+{
+    int level = 0;
+    for (const auto& r : m_Reports)
+        level = std::max(level, r.level);
+    return level;
+}
+
+int CCollectingSink::Count(int code) const
+{
+    int n = 0;
+    for (const auto& r : m_Reports)
+        n += r.code == code ? 1 : 0;
+    return n;
+}
+
+void CCollectingSink::OnText(const std::string& text)
+{
+    m_Reports.push_back({0, 0, 0, {}, text});
+}
+
+void CCollectingSink::OnCode(const CLowCoreObject* sender, int code, int value, int level, const std::string& text)
+{
+    m_Reports.push_back({code, value, level, sender ? sender->GetClassName() : "", text});
+}
+
+const char* CodeInWords(int code)
+{
+    switch (code) {
+    case kLeftOver: return "bytes are left over after an item";
+    case kNoData: return "the data ends early";
+    case kBadCompressed: return "the compressed body is damaged";
+    case kFoundCompressed: return "the body is compressed";
+    case kBadFileLength: return "the header's file length does not match the file";
+    case kBadSignature: return "the file does not start with a SWF signature";
+    case kNoWS: return "the signature lacks its \"WS\"";
+    case kListStopped: return "a list stops before its end";
+    case kReserved: return "a reserved value is set";
+    case kDumpCut: return "a block of data is cut short";
+    case kUnknownSize: return "an item's size is not known";
+    case kNoBody: return "a tag has no body";
+    case kCompressedOldVersion: return "the movie is compressed but older than version 6";
+    case kBadValue: return "a value is out of its range";
+    case kUnknownTag: return "a tag is of an unknown kind";
+    case kUnknownAction: return "an action is of an unknown kind";
+    case kMoreFrames: return "the movie has more frames than its header says";
+    case kFewerFrames: return "the movie has fewer frames than its header says";
+    case kCompressFailed: return "the body cannot be compressed";
+    case kCannotCreate: return "an object cannot be made";
+    case kItemReadFailed: return "an item cannot be read";
+    case kItemWriteFailed: return "an item cannot be written";
+    case kFontTooShort: return "a font's data is too short";
+    case kBadBranch: return "a jump leads outside its actions";
+    default: return "the movie holds something unexpected";
+    }
+}
+
+std::string CCollectingSink::Describe(const SWFReport& r)
+{
+    if (r.code == 0)
+        return r.text;
+    // Words first; the numbers after them are for a report to the developers.
+    std::string line = CodeInWords(r.code);
+    if (!r.text.empty())
+        line += ": " + r.text;
+    line += Str::Format(" (code 0x%04X, level %d, value %d", r.code, r.level, r.value);
+    if (!r.sender.empty())
+        line += ", in " + r.sender;
+    return line + ")";
+}
+
+std::string DescribeReadFailure(const CCollectingSink& sink)
+{
+    const SWFReport* worst = nullptr;
+    for (const SWFReport& r : sink.Reports())
+        if (r.code != 0 && (!worst || r.level > worst->level))
+            worst = &r;
+    if (!worst)
+        return "it is not a SWF movie";
+    std::string why = std::string("its header or tags are damaged: ") + CodeInWords(worst->code);
+    switch (worst->code) {
+    case kBadSignature: why = "it is not a SWF movie, or one compressed in a way this version does not read"; break;
+    case kBadCompressed:
+        // A body refused for its size says so in the report's text.
+        why = worst->text.empty() ? "its compressed body is damaged" : "its compressed body is too large: " + worst->text;
+        break;
+    case kNoData: why = "it ends before its header or tags are complete"; break;
+    default: break;
+    }
+    return why + Str::Format(" (code 0x%X)", static_cast<unsigned>(worst->code));
+}

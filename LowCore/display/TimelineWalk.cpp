@@ -1,0 +1,82 @@
+#include "LowCore/display/TimelineWalk.h"
+
+#include "LowCore/core/TagTable.h"
+#include "LowCore/display/DisplayList.h"
+#include "LowCore/movie/SWF.h"
+
+std::vector<CTag*> CDisplayEntry::GetTags() const
+{
+    std::vector<CTag*> tags;
+    for (const CPlacementLink* link = last; link; link = link->previous)
+        tags.push_back(link->tag);
+    return {tags.rbegin(), tags.rend()};
+}
+
+const CPlacementLink* CTimelineWalk::Link(CTag* tag, const CPlacementLink* previous, CPlaceObject2Tag* place2)
+{
+    CPlaceObject2Tag* clipActions = place2 && place2->m_ClipActions ? place2 : previous ? previous->clipActions : nullptr;
+    return &m_Links.emplace_back(CPlacementLink{tag, previous, clipActions});
+}
+
+void CTimelineWalk::Remove(CTag& tag, std::uint16_t depth, CTimelineVisitor& visitor)
+{
+    m_Display.erase(depth);
+    visitor.OnRemove(tag, depth);
+}
+
+void CTimelineWalk::Take(CTag& tag, CTimelineVisitor& visitor)
+{
+    switch (tag.m_TagCode) {
+    case SwfTag::PlaceObject:
+        if (auto* place = dynamic_cast<CPlaceObjectTag*>(&tag)) {
+            m_Display[place->m_Depth] = CDisplayEntry{place->m_CharacterID, Link(&tag, nullptr, nullptr)};
+            visitor.OnPlace(*place);
+            return;
+        }
+        break;
+    case SwfTag::PlaceObject2:
+    case SwfTag::PlaceObject3:
+        if (auto* place = dynamic_cast<CPlaceObject2Tag*>(&tag)) {
+            CDisplayEntry& entry = m_Display[place->m_Depth];
+            entry.last = Link(&tag, entry.last, place);
+            if (place->m_HasCharacter)
+                entry.character = place->m_CharacterID;
+            visitor.OnPlace(*place);
+            return;
+        }
+        break;
+    case SwfTag::RemoveObject:
+        if (auto* remove = dynamic_cast<CReMoveObjectTag*>(&tag))
+            return Remove(tag, remove->m_Depth, visitor);
+        break;
+    case SwfTag::RemoveObject2:
+        if (auto* remove = dynamic_cast<CReMoveObject2Tag*>(&tag))
+            return Remove(tag, remove->m_Depth, visitor);
+        break;
+    default:
+        break;
+    }
+    visitor.OnTag(tag);
+}
+
+void CTimelineWalk::Walk(const CTagsItem& tags, CTimelineVisitor& visitor)
+{
+    const int n = tags.GetSize();
+    for (int i = 0; i < n; ++i) {
+        CTag* tag = tags.GetTag(i);
+        if (!tag)
+            continue;
+        if (tag->m_TagCode == SwfTag::ShowFrame) {
+            visitor.OnFrame(*this, false);
+            ++m_Frames;
+        } else {
+            Take(*tag, visitor);
+        }
+    }
+    // Tags after the last ShowFrame make a frame that no ShowFrame closes.
+    const CTag* last = n > 0 ? tags.GetTag(n - 1) : nullptr;
+    if (n > 0 && (!last || last->m_TagCode != SwfTag::ShowFrame)) {
+        visitor.OnFrame(*this, true);
+        ++m_Frames;
+    }
+}

@@ -1,0 +1,7 @@
+#include "LowCoreBase/base/Interface.h"
+
+CNullInterface& CNullInterface::Instance()
+{
+    static CNullInterface instance;
+    return instance;
+}

@@ -1,7 +1,0 @@
-#include "base/Interface.h"
-
-CNullInterface& CNullInterface::Instance()
-{
-    static CNullInterface instance;
-    return instance;
-}

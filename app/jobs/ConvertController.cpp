@@ -1,0 +1,179 @@
+#include "app/jobs/ConvertController.h"
+#include "app/jobs/MovieSurvey.h"
+
+#include "appbase/shared/InputLoader.h"
+#include "flaer/options/Tuning.h"
+
+#include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/movie/SWF.h"
+
+#include <filesystem>
+
+namespace app {
+
+using platform::FormatArg;
+using platform::FormatText;
+
+namespace {
+
+const JobController::Texts kConvertTexts = {
+    "btnConvert",
+    "btnConvertTooltip",
+    "btnConvertCancel",
+    "btnConvertCancelTooltip",
+    "btnConvertDone",
+    "btnConvertDoneTooltip",
+    "menuConvertStart",
+    "menuConvertCancel",
+    "menuConvertDone",
+    "txtStartConvert",
+    "txtEndConvert",
+    "txtCancelConvert",
+    "Starting conversion...",
+    "File conversion finished.",
+    "SWF to FLA conversion cancelled by user.",
+};
+
+} // namespace
+
+ConvertController::ConvertController(const AppServices& services, PanelView& view, ConvertEngine engine)
+    : JobController(services, view, kConvertTexts, kConvertPanel), m_Model(services.bundle, services.defaults),
+      m_Engine(std::move(engine))
+{
+}
+
+void ConvertController::initOptions()
+{
+    m_Model.initOptions();
+    showContentView1();
+}
+
+MenuItemState ConvertController::validateMenuItem(int tag) const
+{
+    constexpr int kFirstPatch = 2601, kLastPatch = 2699;
+    MenuItemState state;
+    if (tag >= kFirstPatch && tag <= kLastPatch) {
+        state.checked = m_Model.patchIsOn(static_cast<std::size_t>(tag - kFirstPatch));
+        state.enabled = !inProgress();
+    } else {
+        state.enabled = (tag != 2 && tag != 3 && tag != 4) || !inProgress();
+    }
+    return state;
+}
+
+void ConvertController::corruptedItemAction(int tag)
+{
+    if (!inProgress() && tag >= 2601)
+        m_Model.corruptedItemAction(static_cast<std::size_t>(tag - 2601));
+}
+
+void ConvertController::saveOptions()
+{
+    m_Model.saveOptions();
+}
+
+std::vector<std::filesystem::path> ConvertController::outputLocations() const
+{
+    // The document, and its project and class folder named after it in place of its
+    // four-character extension.
+    const std::filesystem::path document = m_Output;
+    const std::string name = document.filename().string();
+    if (name.size() < 4)
+        return {document};
+    const std::filesystem::path stem = document.parent_path() / name.substr(0, name.size() - 4);
+    return {document, stem.string() + ".flp", stem.string() + "_as"};
+}
+
+bool ConvertController::prepareJob()
+{
+    std::error_code ec;
+    std::string input = m_Services.defaults.GetString("InputFile");
+    if (input.empty() || !std::filesystem::exists(input, ec)) {
+        m_View.selectInput();
+        input = m_Services.defaults.GetString("InputFile");
+        if (input.empty())
+            return false;
+    }
+    // The job works on copies: nothing the main thread changes afterwards reaches it.
+    std::string output = m_Services.defaults.GetString("OutputFile");
+    if (output.empty())
+        output = ProposeOutputs(input).outputFile;
+    const auto absolute = std::filesystem::absolute(output, ec);
+    m_Input = input;
+    m_Output = ec ? output : absolute.string();
+    m_JobOptions = m_Model.options();
+    return true;
+}
+
+void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerThread&)
+{
+    const std::vector<FormatArg> pathArg{m_Input};
+    Tavro::Tuning tuning;
+    std::vector<std::string> warnings;
+    if (!ConvertOptionModel::configureTuning(m_JobOptions ? &*m_JobOptions : nullptr, tuning, warnings))
+        fail(kGeneral, "Internal Error.", "InternalError", Localized("errOtherInternalErrorMessage"));
+    for (const std::string& w : warnings)
+        messages.SendWarning("%s", w.c_str());
+
+    std::string note;
+    const auto data = dataWithContentsOfSWF(m_Input, &note, [&messages] { messages.StopIfCancelled(); });
+    if (!data)
+        fail(kUnreadable, FormatText("Can't read file %@.", pathArg), "OtherError",
+             FormatText(Localized("errBadProjectorMessage"), pathArg));
+    if (!note.empty())
+        messages.SendWarning("%s", note.c_str());
+
+    const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data->size())};
+    // Made before the document, which keeps it: the reading of a large movie stops
+    // here once the job is cancelled, and a movie that does not read says why.
+    CStoppableSink reading(messages);
+    CSWF document(nullptr, kAnyStyle, true);
+    const LoadResult loaded = LoadMovie(document, data->data(), data->size(), &reading);
+    if (loaded == LoadResult::Unreadable)
+        fail(kBadData, FormatText("Bad data in file %@. Data size = %d", sizeArgs), "ConvertionError",
+             FormatText(Localized("errBadDataMessage"), sizeArgs));
+    // A known format this version does not read: nothing for the developers to look at.
+    if (loaded == LoadResult::LzmaCompressed)
+        failLzma(m_Input);
+    // The reader says what is wrong with the movie: the movie's fault, not the program's.
+    if (loaded != LoadResult::Loaded) {
+        messages.SendWarning("%s%s.", kMovieCannotBeRead, DescribeReadFailure(reading).c_str());
+        failUnreadable(m_Input);
+    }
+
+    MovieSurvey survey = SurveyMovie(*data);
+    // The conversion itself names the ActionScript 3 it leaves out, for every program.
+    survey.actionScript3Blocks = 0;
+    for (const std::string& w : SurveyWarnings(survey, "converted"))
+        messages.SendWarning("%s", w.c_str());
+
+    // A document that could not be saved has its reason logged already.
+    if (!RunConvertEngine(m_Engine, &document, m_Output, tuning, &messages))
+        fail(kEngineFailed, FormatText("Error generating FLA file from %@.", pathArg),
+             reasonLogged() ? "OtherError" : "ConvertionError", FormatText(Localized("errErrorFlaConverterMessage"), pathArg));
+}
+
+std::string ConvertController::alertMessageFor(const std::string& name) const
+{
+    if (name == "InternalError")
+        return Localized("allertSendMailMessage") + Localized("allertQuitAppMessage");
+    if (name == "ConvertionError")
+        return Localized("allertSendMailMessage");
+    return {};
+}
+
+void ConvertController::jobFinished(bool succeeded)
+{
+    if (!succeeded)
+        return;
+    const auto* openFla = m_JobOptions ? m_JobOptions->Find("openFLA") : nullptr;
+    if (openFla && openFla->NumberValue().value_or(0) != 0) {
+        if (m_Services.openDocument)
+            m_Services.openDocument(m_Output);
+        m_View.requestAttention(false);
+    } else {
+        m_View.requestAttention(true);
+    }
+}
+
+} // namespace app

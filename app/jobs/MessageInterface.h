@@ -1,0 +1,55 @@
+#pragma once
+
+#include "LowCoreBase/base/Interface.h"
+#include "appbase/shared/AppServices.h"
+#include "appbase/shared/JobLog.h"
+#include "platform/threads/WorkerThread.h"
+
+#include <cstdarg>
+
+namespace app {
+
+// The panel that runs a job, told of progress and of new log lines on the main thread.
+class MessageDelegate {
+public:
+    virtual ~MessageDelegate() = default;
+    virtual void setProgress(int percent) = 0;
+    virtual void reloadLogArray() = 0;
+};
+
+// The program's engine callback: every engine line goes into the plain log as sent and
+// into the shown log translated and styled; errors and questions become alerts on the
+// main thread; once the job's worker is cancelled, each log call logs its line and
+// then throws stop_exception. Made on the job's thread, one per job.
+class CMessageInterface : public CInterface {
+public:
+    explicit CMessageInterface(const AppServices& services);
+
+    void SetDelegate(MessageDelegate* delegate) { m_Delegate = delegate; }
+    void SetLogArray(JobLog* log) { m_Log = log; }
+    void SetThread(platform::WorkerThread* worker) { m_Worker = worker; }
+
+    void SetPercentDone(char percent) override;
+    void SendMessage(const char* format, ...) override QUENBY_PRINTF(2, 3);
+    void SendWarning(const char* format, ...) override QUENBY_PRINTF(2, 3);
+    int SendError(const char* format, ...) override QUENBY_PRINTF(2, 3);
+    void AskUser(AskUserMessage& answer, const char* format, ...) override QUENBY_PRINTF(3, 4);
+    void SendCriticalError(const char* format, ...) override QUENBY_PRINTF(2, 3);
+    void StopIfCancelled() override;
+
+    // The common step of the four log calls; may throw stop_exception.
+    void AddLogMessage(const char* format, va_list args, LogKind kind);
+
+private:
+    // Logs the line; true when the job is cancelled and must stop.
+    bool LogLine(const char* format, va_list args, LogKind kind);
+    bool IsBound() const { return m_Delegate != nullptr && m_Log != nullptr; }
+    std::string Translated(const char* format, va_list args) const;
+
+    const AppServices& m_Services;
+    MessageDelegate* m_Delegate = nullptr;
+    JobLog* m_Log = nullptr;
+    platform::WorkerThread* m_Worker = nullptr;
+};
+
+} // namespace app

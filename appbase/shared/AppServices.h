@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/desktop/Alerts.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/threads/MainThread.h"
+
+#include <cstdarg>
+#include <functional>
+#include <string>
+
+namespace app {
+
+// The platform services a panel and its job use, owned by the program that runs them
+// (the console now, the windows later).
+struct AppServices {
+    platform::Bundle& bundle;
+    platform::UserDefaults& defaults;
+    platform::MainThread& main;
+    platform::AlertPresenter& alerts;
+    // Opens a finished document for the user; answers false when it could not.
+    std::function<bool(const std::string& path)> openDocument;
+};
+
+// An engine's format looked up in the string table (the format itself when the table
+// lacks it) and filled with the engine's arguments.
+std::string TranslatedFormat(const platform::Bundle& bundle, const char* format, va_list args);
+
+// Shows a Yes/No alert on the main thread and waits: true for Yes.
+bool AskYesNo(const AppServices& services, platform::AlertRequest::Style style, const std::string& title,
+              const std::string& message);
+
+} // namespace app

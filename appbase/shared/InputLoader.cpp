@@ -1,0 +1,201 @@
+#include "appbase/shared/InputLoader.h"
+
+#include "LowCoreBase/base/FileNames.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+constexpr std::uint8_t kMacMagic[4] = {0xFA, 0x12, 0x34, 0x56};
+constexpr std::uint32_t kWindowsMagic = 0xFA123456;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string Extension(const std::string& path)
+{
+    std::string ext = std::filesystem::path(path).extension().string();
+    if (!ext.empty())
+        ext.erase(0, 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+bool ReadAt(std::FILE* f, std::uint64_t offset, void* buffer, std::size_t size)
+{
+    if (fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0)
+        return false;
+    return size == 0 || std::fread(buffer, 1, size, f) == size;
+}
+
+std::optional<std::uint64_t> SizeOf(std::FILE* f)
+{
+    if (fseeko(f, 0, SEEK_END) != 0)
+        return std::nullopt;
+    const off_t size = ftello(f);
+    return size < 0 ? std::nullopt : std::optional<std::uint64_t>(static_cast<std::uint64_t>(size));
+}
+
+// The last eight bytes of a file of `size` bytes, when it has them.
+std::optional<std::array<std::uint8_t, 8>> Trailer(std::FILE* f, std::uint64_t size)
+{
+    std::array<std::uint8_t, 8> t{};
+    if (size < t.size() || !ReadAt(f, size - t.size(), t.data(), t.size()))
+        return std::nullopt;
+    return t;
+}
+
+bool HasMacTrailer(std::FILE* f, std::uint64_t size)
+{
+    const auto t = Trailer(f, size);
+    return t && std::equal(t->begin() + 4, t->end(), kMacMagic);
+}
+
+// Read in pieces, so that a cancelled job can stop between them.
+constexpr std::size_t kReadPiece = 8u << 20;
+
+std::optional<std::vector<std::uint8_t>> ReadRange(std::FILE* f, std::uint64_t offset, std::uint64_t length,
+                                                   const LoadPoll& poll)
+{
+    if (length > kMaxMovieBytes)
+        return std::nullopt;
+    try {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+        for (std::size_t done = 0; done < bytes.size(); done += kReadPiece) {
+            if (poll)
+                poll();
+            if (!ReadAt(f, offset + done, bytes.data() + done, std::min(kReadPiece, bytes.size() - done)))
+                return std::nullopt;
+        }
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::uint32_t BigEndian(const std::uint8_t* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+std::uint32_t LittleEndian(const std::uint8_t* p)
+{
+    return (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+}
+
+// The `length` bytes at `offset` that hold a movie. More than any movie may be are a
+// movie followed by something else (padding, a signature): then only as far as the
+// movie's header says it goes is read, with a note. For a compressed movie that is
+// its inflated length and what deflating can add to it at most.
+std::optional<std::vector<std::uint8_t>> ReadMovie(std::FILE* f, std::uint64_t offset, std::uint64_t length,
+                                                   std::string* note, const LoadPoll& poll)
+{
+    if (length <= kMaxMovieBytes)
+        return ReadRange(f, offset, length, poll);
+    std::uint8_t header[8] = {};
+    if (!ReadAt(f, offset, header, sizeof header) || header[1] != 'W' || header[2] != 'S')
+        return std::nullopt;
+    const std::uint64_t declared = LittleEndian(header + 4);
+    std::uint64_t movie = 0;
+    if (header[0] == 'F')
+        movie = declared;
+    else if (header[0] == 'C')
+        movie = std::min<std::uint64_t>(declared + declared / 1000 + 1024, kMaxMovieBytes);
+    if (movie <= sizeof header || movie > kMaxMovieBytes)
+        return std::nullopt;
+    auto bytes = ReadRange(f, offset, movie, poll);
+    if (bytes && note)
+        *note = "The file holds " + std::to_string(length) + " bytes, more than a movie may: only the first " +
+                std::to_string(movie) + ", as far as the movie's header says it goes, are read.";
+    return bytes;
+}
+
+// The movie of L bytes that ends where the trailer begins. It must leave at least one
+// byte of player in front of it; the checks never subtract below zero.
+std::optional<std::vector<std::uint8_t>> Embedded(std::FILE* f, std::uint64_t size, std::uint32_t length,
+                                                  std::string* note, const LoadPoll& poll)
+{
+    if (size < 8 || length == 0 || length >= size - 8)
+        return std::nullopt;
+    return ReadMovie(f, size - 8 - length, length, note, poll);
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string& path, std::string* note,
+                                                               const LoadPoll& poll)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return std::nullopt;
+    const File f(std::fopen(path.c_str(), "rb"));
+    if (!f)
+        return std::nullopt;
+    const auto size = SizeOf(f.get());
+    if (!size)
+        return std::nullopt;
+    const std::string type = Extension(path);
+    if (type == "swf")
+        return ReadMovie(f.get(), 0, *size, note, poll);
+    if (type == "flv")
+        return ReadRange(f.get(), 0, *size, poll);
+    const auto trailer = Trailer(f.get(), *size);
+    if (!trailer)
+        return std::nullopt;
+    // A Mac projector is known by its trailer, whatever its name; the Mac form is
+    // tried first.
+    if (std::equal(trailer->begin() + 4, trailer->end(), kMacMagic))
+        return Embedded(f.get(), *size, BigEndian(trailer->data()), note, poll);
+    if (type == "exe") {
+        if (LittleEndian(trailer->data()) != kWindowsMagic)
+            return std::nullopt;
+        return Embedded(f.get(), *size, LittleEndian(trailer->data() + 4), note, poll);
+    }
+    return std::nullopt;
+}
+
+bool isMovieName(const std::string& path)
+{
+    const std::string type = Extension(path);
+    return type == "swf" || type == "exe";
+}
+
+bool isCorrectFile(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    if (isMovieName(path))
+        return true;
+    const File f(std::fopen(path.c_str(), "rb"));
+    if (!f)
+        return false;
+    const auto size = SizeOf(f.get());
+    return size && HasMacTrailer(f.get(), *size);
+}
+
+ProposedOutputs ProposeOutputs(const std::string& input)
+{
+    // A folder entry holds at most 255 bytes: a long movie name is cut (at a character)
+    // so that the document, its project, its class folder and the extraction folder
+    // fit, with room for the number a second output of one name gets (" (2)").
+    constexpr std::size_t kMaxName = 255, kNumberRoom = 6;
+    constexpr std::string_view kDocumentSuffix = "_conv.fla";
+    const std::filesystem::path movie = input;
+    const std::string stem = movie.stem().string();
+    const std::filesystem::path folder = movie.parent_path();
+    const std::string document = CutAtCharacter(stem, kMaxName - kNumberRoom - kDocumentSuffix.size());
+    const std::string extraction = CutAtCharacter(stem, kMaxName - kNumberRoom);
+    return {(folder / (document + std::string(kDocumentSuffix))).string(), (folder / extraction).string()};
+}
+
+} // namespace app

@@ -1,0 +1,248 @@
+#pragma once
+
+#include "as/engine/ASNodeIds.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class CAction;
+
+namespace AS {
+
+class StringStream;
+class Parser;
+class Action;
+
+// Output priority: a higher value binds tighter (0 to 26).
+using Priority = std::uint16_t;
+
+// The decompiler's error. Its message says what could not be decompiled.
+class Exception : public std::exception {
+public:
+    explicit Exception(const std::string& message) : m_Message(message) {}
+    const char* what() const noexcept override { return m_Message.c_str(); }
+
+private:
+    std::string m_Message;
+};
+
+// A cap was reached: the script is refused, and its message goes out as a warning so
+// that the user learns which cap.
+class LimitException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The ids a node class answers to: its own and those of all its bases.
+static_assert(kRegistrySize % 64 == 0);
+struct Lineage {
+    std::uint64_t bits[kRegistrySize / 64] = {};
+
+    bool Has(ActionCode code) const
+    {
+        const auto c = static_cast<std::uint32_t>(code);
+        return c < static_cast<std::uint32_t>(kRegistrySize) && ((bits[c / 64] >> (c % 64)) & 1) != 0;
+    }
+};
+
+constexpr Lineage ExtendLineage(ActionCode code, const Lineage& base)
+{
+    Lineage lineage = base;
+    lineage.bits[code / 64] |= std::uint64_t{1} << (code % 64);
+    return lineage;
+}
+
+// Declares the class id of a node class and its class test: a node answers true for
+// its own id and for the ids of all its bases.
+#define AS_NODE_CLASS(X, Base)                                                                     \
+public:                                                                                            \
+    static constexpr ::AS::ActionCode instanceOfRegistrator = ::AS::NodeId::X;                     \
+    static constexpr ::AS::Lineage kLineage = ::AS::ExtendLineage(::AS::NodeId::X, Base::kLineage); \
+    bool IsOfClass(::AS::ActionCode code) const override                                           \
+    {                                                                                              \
+        return code == instanceOfRegistrator || Base::IsOfClass(code);                             \
+    }
+
+// The child slots of a node. Nearly every node has at most three, which are held in
+// the node itself; longer lists (blocks, calls with many arguments) move to one heap
+// array. New slots are empty (null).
+class ChildSlots {
+public:
+    ChildSlots() = default;
+    explicit ChildSlots(std::size_t count) { Resize(count); }
+    ChildSlots(const ChildSlots&) = delete;
+    ChildSlots& operator=(const ChildSlots&) = delete;
+    ~ChildSlots();
+
+    std::size_t Size() const { return m_Size; }
+    Action* const* Data() const { return IsInline() ? m_Inline : m_Heap; }
+    Action** Data() { return IsInline() ? m_Inline : m_Heap; }
+    Action*& operator[](std::size_t index) { return Data()[index]; }
+    Action* operator[](std::size_t index) const { return Data()[index]; }
+    // Throw std::out_of_range past the slots.
+    Action*& At(std::size_t index)
+    {
+        if (index >= m_Size)
+            NoSlot();
+        return Data()[index];
+    }
+    Action* At(std::size_t index) const { return const_cast<ChildSlots&>(*this).At(index); }
+    void PushBack(Action* child)
+    {
+        if (m_Size == m_Capacity)
+            Grow(std::size_t{m_Size} + 1);
+        Data()[m_Size++] = child;
+    }
+    void Resize(std::size_t count)
+    {
+        if (count > m_Capacity)
+            Grow(count);
+        for (std::size_t i = m_Size; i < count; ++i)
+            Data()[i] = nullptr;
+        m_Size = static_cast<std::uint32_t>(count);
+    }
+    void Clear() { m_Size = 0; }
+
+private:
+    static constexpr std::uint32_t kInline = 3;
+    bool IsInline() const { return m_Capacity == kInline; }
+    [[noreturn]] static void NoSlot();
+    // Moves the slots to a heap array of at least `count` slots.
+    void Grow(std::size_t count);
+
+    std::uint32_t m_Size = 0;
+    std::uint32_t m_Capacity = kInline;
+    union {
+        Action* m_Inline[kInline];
+        Action** m_Heap;
+    };
+};
+
+// The base of every decompiler node. A node does not own its children: every node of
+// one decompilation belongs to that decompilation's ActionFactory, and the shared
+// nodes to the process. Shared nodes are never changed after their construction, so
+// decompilations on different threads may use them at once.
+class Action {
+public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
+    Action() : m_Priority(0), m_IsExpression(0) {}
+    // Copies priority, expression bit and code; the copy gets as many child slots as
+    // the source, all empty (the factory clones the children).
+    Action(const Action& other);
+    Action& operator=(const Action&) = delete;
+    virtual ~Action() = default;
+
+    static constexpr Lineage kLineage{};
+
+    // The class test. Every node is tested many times over, so a node the factory
+    // made answers from its class's lineage without a virtual call.
+    bool Is(ActionCode code) const { return m_Lineage != nullptr ? m_Lineage->Has(code) : IsOfClass(code); }
+    virtual bool IsOfClass(ActionCode code) const;
+    // Copies the operands of the SWF action record the node was made from.
+    virtual void InitWith(const CAction* record);
+    // Writes the node as ActionScript.
+    virtual void OnWrite(StringStream& out) const;
+    // What the node does when the parser reaches it.
+    virtual void OnParse(Parser& parser) = 0;
+    // Structural equality: same code, same number of slots, equal children.
+    virtual bool operator==(const Action& other) const;
+
+    void Write(StringStream& out) const;
+    void Parse(Parser& parser) { OnParse(parser); }
+
+    std::size_t ChildCount() const { return m_Children.Size(); }
+    // Bounds-checked; an index past the slots throws std::out_of_range.
+    Action* GetChild(std::size_t index) const { return m_Children.At(index); }
+    std::span<Action* const> Children() const { return {m_Children.Data(), m_Children.Size()}; }
+    // The children as a list of their own, for callers that rebuild it.
+    std::vector<Action*> CopyChildren() const { return {m_Children.Data(), m_Children.Data() + m_Children.Size()}; }
+    // Setting a child keeps the node's height; a tree taller than the nesting cap
+    // throws, which ends the script with the error comment.
+    void SetChild(std::size_t index, Action* child);
+    void AppendChild(Action* child);
+    void ResizeChildren(std::size_t count);
+    void ClearChildren();
+    // Recomputes the height and the weight from the children's; callers that place a
+    // node after changing a subtree below it call this. A tree that would print more
+    // nodes than a script may hold (subtrees shared by both values of a conditional
+    // can double it at every step) throws, which ends the script with the error
+    // comment.
+    void UpdateHeight()
+    {
+        // Most nodes pushed are leaves already at height 1 and weight 1; shared nodes
+        // are among them and must not be written to.
+        if (m_Children.Size() != 0 || m_Height != 1 || m_Weight != 1)
+            RecomputeHeight();
+    }
+    std::size_t GetHeight() const { return m_Height; }
+    // The nodes the tree prints, shared subtrees counted at every place; as of the
+    // last UpdateHeight.
+    std::size_t GetWeight() const { return m_Weight; }
+
+    Priority GetPriority() const { return m_Priority; }
+    bool IsExpression() const { return m_IsExpression != 0; }
+    void SetExpression(bool on) { m_IsExpression = on ? 1 : 0; }
+    ActionCode GetCode() const { return m_Code; }
+
+protected:
+    void SetPriority(Priority priority) { m_Priority = priority & 0x7FFF; }
+    void AddSlots(std::size_t count) { m_Children.Resize(m_Children.Size() + count); }
+
+private:
+    friend class ActionFactory;
+    void RaiseHeight(const Action* child)
+    {
+        // A child lower than the node leaves its height as it is.
+        if (child != nullptr && child->m_Height >= m_Height)
+            RaiseHeightAbove(child);
+    }
+    void RaiseHeightAbove(const Action* child);
+    void RecomputeHeight();
+
+    ChildSlots m_Children;
+    Priority m_Priority : 15;
+    Priority m_IsExpression : 1;
+    std::uint16_t m_Height = 1;
+    ActionCode m_Code = 0;
+    std::uint32_t m_Weight = 1;
+    // Position in the owning factory's node list; unused for shared nodes.
+    std::uint32_t m_FactorySlot = UINT32_MAX;
+    // Set by the factory; the virtual class test stands in for nodes made elsewhere.
+    const Lineage* m_Lineage = nullptr;
+};
+
+// The first node's equality applied to the second; two nulls are equal.
+bool TestForEquality(const Action* a, const Action* b);
+
+// A pointer that deletes only what it owns.
+template <class T>
+class SmartPtr {
+public:
+    SmartPtr(T* pointer, bool owns) : m_Ptr(pointer), m_Owned(owns ? pointer : nullptr) {}
+    SmartPtr(const SmartPtr&) = delete;
+    SmartPtr& operator=(const SmartPtr&) = delete;
+
+    void Reset(T* pointer, bool owns)
+    {
+        // Holding the same pointer again only changes whether it is owned.
+        if (m_Owned.get() == pointer)
+            (void)m_Owned.release();
+        m_Owned.reset(owns ? pointer : nullptr);
+        m_Ptr = pointer;
+    }
+    T* Get() const { return m_Ptr; }
+    T& operator*() const { return *m_Ptr; }
+
+private:
+    T* m_Ptr;
+    std::unique_ptr<T> m_Owned;
+};
+
+} // namespace AS

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "as/engine/ASAction.h"
+#include "as/engine/ASStack.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace AS {
+
+class Block;
+class Context;
+class SourceList;
+class ActionFactory;
+
+// A read of _target: the value, and the number of statements there were when it was
+// read. A target set back to that value is the target the reading ran in.
+struct TargetRead {
+    const Action* value;
+    std::size_t statements;
+};
+
+// Counts the parsers running inside one another for the nesting cap.
+class ParserNesting {
+public:
+    explicit ParserNesting(Context& context);
+    ~ParserNesting();
+    ParserNesting(const ParserNesting&) = delete;
+    ParserNesting& operator=(const ParserNesting&) = delete;
+
+private:
+    Context& m_Context;
+};
+
+// A stack-simulating parser over one source list: each node's OnParse pushes
+// expressions on the stack or appends statements.
+class Parser {
+public:
+    // Passed to the constructor to ask for a stack or a register pool of its own.
+    static constexpr Stack* OWN_STACK = nullptr;
+    static constexpr RegisterPool* OWN_REGISTER_POOL = nullptr;
+
+    Parser(Context& context, Stack* stack, RegisterPool* registers);
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    // Parses the whole list into a new Block of the statements; null for no list.
+    // With m_KeepsLeftovers, values with an effect that nothing took from the stack
+    // become statements where they were made: the player ran them.
+    Block* Parse(SourceList* list);
+    // Parses the node at m_Index and moves on to m_Next (always forward).
+    void ParseAction();
+
+    // Parse in steps, for the links of an else-if chain that one parser takes one
+    // after another: from `index` of `list`, up to `end`, then the Block. Unlike
+    // Parse, these do not count towards the nesting cap.
+    void Start(SourceList* list, std::size_t index);
+    void ParseUntil(std::size_t end);
+    // Moves on to m_Next, as after a node's parse.
+    void Advance() { m_Index = m_Next > m_Index ? m_Next : m_Index + 1; }
+    Block* Finish();
+
+    ActionFactory& Factory() const;
+    Stack& GetStack() const { return *m_Stack; }
+    RegisterPool& GetRegisters() const { return *m_Registers; }
+    void AddStatement(Action* statement);
+    // The last statement, or null when there is none.
+    Action* LastStatement() const { return m_Statements.empty() ? nullptr : m_Statements.back(); }
+    void RemoveLastStatement() { m_Statements.pop_back(); }
+
+    Context& m_Context;
+    SmartPtr<RegisterPool> m_Registers;
+    SmartPtr<Stack> m_Stack;
+    SourceList* m_Source = nullptr;
+    std::vector<Action*> m_Statements;
+    std::size_t m_Index = 0;
+    std::size_t m_Next = 0;
+    bool m_KeepsLeftovers = false;
+    // The reads of _target among the values made here, for the tellTarget blocks.
+    std::vector<TargetRead> m_TargetReads;
+
+private:
+    void KeepLeftovers();
+
+    // With m_KeepsLeftovers: for each value on the stack, the number of statements
+    // there were when it was made.
+    std::vector<std::size_t> m_PushMarks;
+};
+
+} // namespace AS

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "as/engine/ASSourceList.h"
+#include "as/support/ASTuning.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class CActionsItem;
+class CInterface;
+
+namespace AS {
+
+class Context;
+class StringStream;
+
+// The line a script that could not be decompiled gets in place of its text.
+extern const char* const kErrorComment;
+
+// Turns an action list into its node list: one node per action, branch targets
+// wrapped in Labels, branch and block ends turned into offsets between nodes. A node
+// that cannot be made gives an empty list (use MakeActionsAndParse to have the
+// failure reported).
+SourceList MakeActions(Context& context, const CActionsItem* actions);
+// Parses the list and writes the script into `out`: true when it was written; false
+// when it failed, after the error comment on a line of its own (the text written
+// before the failure is dropped) and the warning "ActionScript was not decoded.".
+// A cancellation always reaches the caller.
+bool Parse(SourceList& list, StringStream& out);
+// MakeActions and Parse on a context of their own; a failure while the nodes are
+// made is reported like a failure while parsing.
+bool MakeActionsAndParse(const CActionsItem* actions, StringStream& out, const Tuning& tuning, CInterface* interface,
+                         int swfVersion);
+// The pool string at `index`, or the empty string beyond the pool.
+const std::string& GetConstantPoolItem(const std::vector<std::string>& pool, std::size_t index);
+
+} // namespace AS

@@ -1,0 +1,401 @@
+#include "as/expressions/ASConstant.h"
+
+#include "as/engine/ASContext.h"
+#include "as/engine/ASParser.h"
+#include "as/entry/ASPipeline.h"
+#include "as/names/ASRegister.h"
+#include "as/support/ASStringStream.h"
+#include "as/support/ASText.h"
+#include "LowCore/core/LowCoreObject.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+namespace AS {
+namespace {
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int ClampToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// The leading decimal integer of a text, as the C library's atoi reads it, but
+// saturating instead of overflowing.
+int LeadingInt(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    value = negative ? -value : value;
+    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
+}
+
+template <typename Value>
+Constant* Adopt(ActionFactory& factory, Value&& value)
+{
+    Constant* constant = factory.Make<Constant>();
+    constant->SetValue(std::forward<Value>(value));
+    return constant;
+}
+
+[[noreturn]] void NoValue()
+{
+    throw Exception("A register or pool reference has no value of its own.");
+}
+
+} // namespace
+
+bool ConstantValue::GetString(const std::vector<std::string>& pool, std::string& out) const
+{
+    switch (m_Kind) {
+    case KIND_STRING:
+        out = m_String;
+        return true;
+    case KIND_POOL8:
+    case KIND_POOL16:
+        out = GetConstantPoolItem(pool, m_Small);
+        return true;
+    default:
+        return false;
+    }
+}
+
+Constant::Constant()
+{
+    SetPriority(26);
+    SetExpression(true);
+}
+
+Constant* Constant::FromString(ActionFactory& factory, const std::string& text)
+{
+    ConstantValue value;
+    value.m_Kind = KIND_STRING;
+    value.m_String = text;
+    return Adopt(factory, std::move(value));
+}
+
+Constant* Constant::FromInt(ActionFactory& factory, long number)
+{
+    ConstantValue value;
+    value.m_Kind = KIND_INTEGER;
+    value.m_Integer = static_cast<std::int32_t>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, number)));
+    return Adopt(factory, value);
+}
+
+Constant* Constant::FromUndefined(ActionFactory& factory)
+{
+    return Adopt(factory, ConstantValue());
+}
+
+Constant* Constant::FromEmptyStack(ActionFactory& factory)
+{
+    Constant* constant = FromUndefined(factory);
+    constant->m_FromEmptyStack = true;
+    return constant;
+}
+
+Constant* Constant::FromValue(ActionFactory& factory, const ConstantValue& value)
+{
+    return Adopt(factory, value);
+}
+
+Constant* Constant::FromValue(ActionFactory& factory, ConstantValue&& value)
+{
+    return Adopt(factory, std::move(value));
+}
+
+void Constant::SetValue(const ConstantValue& value)
+{
+    m_Value = value;
+    m_IdentifierText = -1;
+    UpdatePriority();
+}
+
+void Constant::SetValue(ConstantValue&& value)
+{
+    m_Value = std::move(value);
+    m_IdentifierText = -1;
+    UpdatePriority();
+}
+
+bool Constant::IsIdentifierText() const
+{
+    if (m_IdentifierText < 0) {
+        m_IdentifierText = !IsString() || !IsCorrectIdentifier(m_Value.m_String) ? 0
+                           : IsScopeFreePath(m_Value.m_String)                    ? 1
+                                                                                  : 2;
+    }
+    return m_IdentifierText != 0;
+}
+
+bool Constant::IsScopeFreeIdentifierText() const
+{
+    return IsIdentifierText() && m_IdentifierText == 1;
+}
+
+bool Constant::IsNumber() const
+{
+    return m_Value.m_Kind == KIND_FLOAT || m_Value.m_Kind == KIND_DOUBLE || m_Value.m_Kind == KIND_INTEGER;
+}
+
+void Constant::UpdatePriority()
+{
+    bool negative = false;
+    if (m_Value.m_Kind == KIND_FLOAT)
+        negative = !std::isnan(m_Value.m_Float) && std::signbit(m_Value.m_Float);
+    else if (m_Value.m_Kind == KIND_DOUBLE)
+        negative = !std::isnan(m_Value.m_Double) && std::signbit(m_Value.m_Double);
+    else if (m_Value.m_Kind == KIND_INTEGER)
+        negative = m_Value.m_Integer < 0;
+    SetPriority(negative ? 17 : 26);
+}
+
+// SWF 4 pushes every number as text. A text that is a whole decimal number becomes
+// that number, so that it prints bare; any other text stays a string, because
+// reading only its leading digits would change the value the script used.
+void Constant::ConvertSwf4Number()
+{
+    const std::string& text = m_Value.m_String;
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    const std::size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const std::size_t digits = i;
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    if (i == digits)
+        return;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && IsDigit(text[i]))
+            ++i;
+    }
+    if (i != text.size())
+        return;
+    const char* first = text.data() + start + (text[start] == '+' ? 1 : 0);
+    double number = 0;
+    if (std::from_chars(first, text.data() + text.size(), number).ec != std::errc())
+        return;
+    ConstantValue value;
+    if (std::trunc(number) == number && number >= INT_MIN && number <= INT_MAX) {
+        value.m_Kind = KIND_INTEGER;
+        value.m_Integer = static_cast<std::int32_t>(number);
+    } else {
+        value.m_Kind = KIND_DOUBLE;
+        value.m_Double = number;
+    }
+    SetValue(std::move(value));
+}
+
+void Constant::OnParse(Parser& parser)
+{
+    Context& context = parser.m_Context;
+    switch (m_Value.m_Kind) {
+    case KIND_STRING:
+        if (context.m_SwfVersion <= 4)
+            ConvertSwf4Number();
+        break;
+    case KIND_REGISTER: {
+        const auto number = static_cast<std::uint8_t>(m_Value.m_Small & 0xFF);
+        Register* reg = parser.GetRegisters().m_Registers[number];
+        if (reg == nullptr && number != 0 && number >= parser.GetRegisters().m_LocalCount)
+            reg = RegisterX::MakeOuter(parser, number);
+        if (reg != nullptr) {
+            reg->OnPush(parser);
+            return;
+        }
+        SetValue(ConstantValue());
+        break;
+    }
+    case KIND_POOL8:
+    case KIND_POOL16: {
+        ConstantValue value;
+        value.m_Kind = KIND_STRING;
+        m_Value.GetString(context.m_ConstantPool, value.m_String);
+        SetValue(std::move(value));
+        break;
+    }
+    default:
+        break;
+    }
+    parser.GetStack().push(this);
+}
+
+void Constant::WriteQuoted(StringStream& out) const
+{
+    if (m_Value.m_Kind == KIND_STRING)
+        out << '"' << Escaper::GetInstance().EscapeString(m_Value.m_String) << '"';
+    else
+        OnWrite(out);
+}
+
+void Constant::OnWrite(StringStream& out) const
+{
+    switch (m_Value.m_Kind) {
+    case KIND_STRING:
+        if (m_Quoted)
+            WriteQuoted(out);
+        else
+            out << m_Value.m_String;
+        break;
+    case KIND_FLOAT:
+        out << FormatFloat(m_Value.m_Float);
+        break;
+    case KIND_NULL:
+        out << "null";
+        break;
+    case KIND_UNDEFINED:
+        out << (m_FromEmptyStack ? "undefined /* a value this script did not push */" : "undefined");
+        break;
+    case KIND_BOOLEAN:
+        out << (m_Value.m_Small != 0);
+        break;
+    case KIND_DOUBLE:
+        out << FormatDouble(m_Value.m_Double);
+        break;
+    case KIND_INTEGER:
+        out << m_Value.m_Integer;
+        break;
+    default:
+        break;
+    }
+}
+
+bool Constant::operator==(const Action& other) const
+{
+    if (!other.Is(instanceOfRegistrator))
+        return false;
+    const ConstantValue& a = m_Value;
+    const ConstantValue& b = static_cast<const Constant&>(other).m_Value;
+    if (a.m_Kind != b.m_Kind)
+        return false;
+    switch (a.m_Kind) {
+    case KIND_STRING:
+        return a.m_String == b.m_String;
+    case KIND_FLOAT:
+        return a.m_Float == b.m_Float;
+    case KIND_NULL:
+    case KIND_UNDEFINED:
+        return true;
+    case KIND_DOUBLE:
+        return a.m_Double == b.m_Double;
+    case KIND_INTEGER:
+        return a.m_Integer == b.m_Integer;
+    default:
+        return a.m_Small == b.m_Small;
+    }
+}
+
+std::string Constant::ToString() const
+{
+    switch (m_Value.m_Kind) {
+    case KIND_STRING:
+        return m_Value.m_String;
+    case KIND_FLOAT:
+        return FormatFixed(m_Value.m_Float);
+    case KIND_DOUBLE:
+        return FormatFixed(m_Value.m_Double);
+    case KIND_NULL:
+        return "null";
+    case KIND_UNDEFINED:
+        return "undefined";
+    case KIND_BOOLEAN:
+        return m_Value.m_Small != 0 ? "true" : "false";
+    case KIND_INTEGER:
+        return std::to_string(m_Value.m_Integer);
+    default:
+        NoValue();
+    }
+}
+
+int Constant::ToInt() const
+{
+    switch (m_Value.m_Kind) {
+    case KIND_STRING:
+        return LeadingInt(m_Value.m_String);
+    case KIND_FLOAT:
+        return ClampToInt(m_Value.m_Float);
+    case KIND_DOUBLE:
+        return ClampToInt(m_Value.m_Double);
+    case KIND_NULL:
+    case KIND_UNDEFINED:
+        return 0;
+    case KIND_BOOLEAN:
+        return m_Value.m_Small != 0 ? 1 : 0;
+    case KIND_INTEGER:
+        return m_Value.m_Integer;
+    default:
+        NoValue();
+    }
+}
+
+bool Constant::ToBool() const
+{
+    switch (m_Value.m_Kind) {
+    case KIND_STRING:
+        return !m_Value.m_String.empty();
+    case KIND_FLOAT:
+        return m_Value.m_Float != 0 || std::isnan(m_Value.m_Float);
+    case KIND_DOUBLE:
+        return m_Value.m_Double != 0 || std::isnan(m_Value.m_Double);
+    case KIND_NULL:
+    case KIND_UNDEFINED:
+        return false;
+    case KIND_BOOLEAN:
+        return m_Value.m_Small != 0;
+    case KIND_INTEGER:
+        return m_Value.m_Integer != 0;
+    default:
+        NoValue();
+    }
+}
+
+const char* const Property::m_names[22] = {
+    "_x",           "_y",      "_xscale",      "_yscale",  "_currentframe", "_totalframes", "_alpha",
+    "_visible",     "_width",  "_height",      "_rotation", "_target",      "_framesloaded", "_name",
+    "_droptarget",  "_url",    "_highquality", "_focusrect", "_soundbuftime", "_quality",    "_xmouse",
+    "_ymouse"};
+
+Property::Property(const CSWFObject* pushValue)
+{
+    const int id = pushValue != nullptr ? pushValue->GetClassID() : 0;
+    if (id < ID_CPopX || id > ID_CPopYMouse)
+        throw Exception("Incorrect property class was found.");
+    m_Index = id - ID_CPopX;
+}
+
+std::string Property::ToString() const
+{
+    return IsKnown() ? m_names[m_Index] : std::string();
+}
+
+} // namespace AS

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "as/engine/ASAction.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CSWFObject;
+
+namespace AS {
+
+class ActionFactory;
+
+// The kinds of a literal, numbered as the SWF push value types.
+enum ConstantKind : std::int32_t {
+    KIND_STRING = 0,
+    KIND_FLOAT = 1,
+    KIND_NULL = 2,
+    KIND_UNDEFINED = 3,
+    KIND_REGISTER = 4,
+    KIND_BOOLEAN = 5,
+    KIND_DOUBLE = 6,
+    KIND_INTEGER = 7,
+    KIND_POOL8 = 8,
+    KIND_POOL16 = 9,
+};
+
+// One literal value.
+struct ConstantValue {
+    // For kind 0 the text; for kinds 8 and 9 the text of the pool entry (an index
+    // beyond the pool gives the empty text); false for every other kind.
+    bool GetString(const std::vector<std::string>& pool, std::string& out) const;
+
+    std::int32_t m_Kind = KIND_UNDEFINED;
+    std::string m_String;
+    float m_Float = 0;
+    double m_Double = 0;
+    std::int32_t m_Integer = 0;
+    // Register number, boolean (0 or 1) or constant-pool index.
+    std::uint16_t m_Small = 0;
+};
+
+// The literal node: every pushed string, number, boolean, null and undefined.
+class Constant : public Action {
+    AS_NODE_CLASS(Constant, Action)
+public:
+    Constant();
+
+    static Constant* FromString(ActionFactory& factory, const std::string& text);
+    static Constant* FromInt(ActionFactory& factory, long value);
+    static Constant* FromUndefined(ActionFactory& factory);
+    // The undefined that stands for a value read from an empty stack: the player reads
+    // what an earlier script left there, which the text says in a comment.
+    static Constant* FromEmptyStack(ActionFactory& factory);
+    static Constant* FromValue(ActionFactory& factory, const ConstantValue& value);
+    static Constant* FromValue(ActionFactory& factory, ConstantValue&& value);
+
+    const ConstantValue& Value() const { return m_Value; }
+    void SetValue(const ConstantValue& value);
+    void SetValue(ConstantValue&& value);
+    std::int32_t Kind() const { return m_Value.m_Kind; }
+    bool IsString() const { return m_Value.m_Kind == KIND_STRING; }
+    bool IsNumber() const;
+    const std::string& Text() const { return m_Value.m_String; }
+    // Whether the value is a string that reads as a (dotted) identifier; names are
+    // tested each time they are written, so the answer is kept until the value changes.
+    bool IsIdentifierText() const;
+    // The same, and the name reads alike in every scope (IsScopeFreePath); kept alike.
+    bool IsScopeFreeIdentifierText() const;
+
+    // Resolves SWF 4 numbers, registers and pool indexes, and pushes.
+    void OnParse(Parser& parser) override;
+    void OnWrite(StringStream& out) const override;
+    // Writes a string as a quoted literal whatever m_Quoted says.
+    void WriteQuoted(StringStream& out) const;
+    // Same kind and equal value; a NaN is never equal.
+    bool operator==(const Action& other) const override;
+
+    // The value as a name or path text; registers and pool indexes throw.
+    std::string ToString() const;
+    // The value as an integer; booleans give 1 or 0; registers and pool indexes throw.
+    int ToInt() const;
+    // The value's truth; registers and pool indexes throw.
+    bool ToBool() const;
+
+    // A string with m_Quoted set prints as a quoted literal, without it as a name.
+    bool m_Quoted = true;
+    bool m_FromEmptyStack = false;
+
+private:
+    // A negative number prints with a minus sign, so it binds like a unary operator.
+    void UpdatePriority();
+    void ConvertSwf4Number();
+
+    ConstantValue m_Value;
+    // IsIdentifierText's answer: -1 before it is first asked, else 0 (no identifier),
+    // 1 (an identifier that reads alike in every scope) or 2 (another dotted path).
+    mutable std::int8_t m_IdentifierText = -1;
+};
+
+// A SWF 4 movie-clip property by its index 0 to 21.
+class Property {
+public:
+    // The index of a property push value; any other class throws
+    // "Incorrect property class was found.".
+    explicit Property(const CSWFObject* pushValue);
+    explicit Property(std::int32_t index) : m_Index(index) {}
+    // The property's name; empty for an index outside the table.
+    std::string ToString() const;
+    bool IsKnown() const { return m_Index >= 0 && m_Index < 22; }
+
+    static const char* const m_names[22];
+    std::int32_t m_Index;
+};
+
+} // namespace AS

@@ -1,0 +1,255 @@
+#include "as/expressions/ASStackActions.h"
+
+#include "as/statements/ASBlock.h"
+#include "as/expressions/ASComparisons.h"
+#include "as/engine/ASContext.h"
+#include "as/names/ASEval.h"
+#include "as/expressions/ASExpressionConvertor.h"
+#include "as/statements/ASJump.h"
+#include "as/engine/ASParser.h"
+#include "as/engine/ASRecord.h"
+#include "as/names/ASRegister.h"
+#include "as/engine/ASSourceList.h"
+#include "as/names/ASVariables.h"
+#include "LowCore/actions/OperandActions.h"
+#include "LowCore/actions/PushValues.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace AS {
+
+void ActionPush::InitWith(const CAction* record)
+{
+    m_Values.clear();
+    const CPushArrayItems* data = RecordAs<CPushAction>(record, ID_CPushAction)->m_Data.get();
+    if (data == nullptr)
+        return;
+    m_Values.reserve(static_cast<std::size_t>(data->GetSize()));
+    for (int i = 0; i < data->GetSize(); ++i) {
+        const CSWFItem* item = data->GetItem(i);
+        ConstantValue value;
+        switch (item->GetClassID()) {
+        case ID_CPONull:
+            value.m_Kind = KIND_NULL;
+            break;
+        case ID_CPONone:
+            value.m_Kind = KIND_UNDEFINED;
+            break;
+        case ID_CPOString:
+            value.m_Kind = KIND_STRING;
+            value.m_String = static_cast<const CPOString*>(item)->GetStr();
+            break;
+        case ID_CPOStoreRegister:
+            value.m_Kind = KIND_REGISTER;
+            value.m_Small = static_cast<const CPOStoreRegister*>(item)->m_Register;
+            break;
+        case ID_CPOBoolean:
+            value.m_Kind = KIND_BOOLEAN;
+            value.m_Small = static_cast<const CPOBoolean*>(item)->m_Value != 0 ? 1 : 0;
+            break;
+        case ID_CPODouble:
+            value.m_Kind = KIND_DOUBLE;
+            value.m_Double = static_cast<const CPODouble*>(item)->m_Value;
+            break;
+        case ID_CPOU32:
+            value.m_Kind = KIND_INTEGER;
+            value.m_Integer = static_cast<const CPOU32*>(item)->m_Value;
+            break;
+        case ID_CPODictionaryU8:
+            value.m_Kind = KIND_POOL8;
+            value.m_Small = static_cast<const CPODictionaryU8*>(item)->m_Index;
+            break;
+        case ID_CPODictionaryU16:
+            value.m_Kind = KIND_POOL16;
+            value.m_Small = static_cast<const CPODictionaryU16*>(item)->m_Index;
+            break;
+        case ID_CPOFloat:
+            value.m_Kind = KIND_FLOAT;
+            value.m_Float = static_cast<const CPOFloat*>(item)->m_Value;
+            break;
+        default:
+            value.m_Kind = KIND_INTEGER;
+            value.m_Integer = Property(item).m_Index;
+            break;
+        }
+        m_Values.push_back(std::move(value));
+    }
+}
+
+void ActionPush::OnParse(Parser& parser)
+{
+    for (const ConstantValue& pushed : m_Values) {
+        if (pushed.m_Kind != KIND_STRING) {
+            Constant::FromValue(parser.Factory(), pushed)->Parse(parser);
+            continue;
+        }
+        // A pushed text carries nothing but its bytes, decoded straight into the node.
+        ConstantValue value;
+        value.m_Kind = KIND_STRING;
+        value.m_String = parser.m_Context.DecodeText(pushed.m_String);
+        Constant::FromValue(parser.Factory(), std::move(value))->Parse(parser);
+    }
+}
+
+void ActionConstantPool::InitWith(const CAction* record)
+{
+    m_Strings.clear();
+    const C0TrmStringsItem* pool = RecordAs<CConstantPoolAction>(record, ID_CConstantPoolAction)->m_ConstantPool.get();
+    if (pool == nullptr)
+        return;
+    m_Strings.reserve(static_cast<std::size_t>(pool->GetSize()));
+    for (int i = 0; i < pool->GetSize(); ++i)
+        m_Strings.push_back(static_cast<const CStringMainItem*>(pool->GetItem(i))->GetStr());
+}
+
+void ActionConstantPool::OnParse(Parser& parser)
+{
+    parser.m_Context.SetConstantPool(m_Strings);
+}
+
+bool ActionConstantPool::operator==(const Action& other) const
+{
+    return Action::operator==(other) && other.Is(instanceOfRegistrator) &&
+           static_cast<const ActionConstantPool&>(other).m_Strings == m_Strings;
+}
+
+// a || b compiles to a, PushDuplicate, If L, Pop, b, L:; a && b has a Not before the
+// If. The right operand is tried first on copies of its nodes, on a copy of the
+// stack, with the registers kept aside: only when it leaves exactly one more value
+// and no statement is it that shape, and the trial becomes the result. Otherwise
+// nothing of the trial remains and the If goes to the conditional parser.
+bool ActionPushDuplicate::ParseShortCircuit(Parser& parser)
+{
+    const SourceList& source = *parser.m_Source;
+    std::size_t i = parser.m_Next;
+    bool negate = false;
+    while (i < source.Size() && source.GetUnlabeled(i)->Is(ActionLogicalNot::instanceOfRegistrator)) {
+        negate = !negate;
+        ++i;
+    }
+    if (i + 2 >= source.Size())
+        return false;
+    const Action* branch = source.GetUnlabeled(i);
+    if (!branch->Is(ActionIf::instanceOfRegistrator) || static_cast<const ActionIf*>(branch)->m_Offset < 3 ||
+        !source.GetUnlabeled(i + 1)->Is(ActionPop::instanceOfRegistrator))
+        return false;
+    const std::size_t target =
+        std::min(source.Size(), i + static_cast<std::size_t>(static_cast<const ActionIf*>(branch)->m_Offset));
+
+    Context& context = parser.m_Context;
+    ActionFactory& factory = parser.Factory();
+    SourceList right(context);
+    right.Reserve(target - i - 2);
+    for (std::size_t k = i + 2; k < target; ++k)
+        right.Append(factory.Clone(source.At(k)));
+    right.RemoveExternalJumps();
+
+    RegisterPool& registers = parser.GetRegisters();
+    const RegisterPool kept = registers;
+    std::array<Action*, 256> bindings{};
+    for (std::size_t r = 0; r < bindings.size(); ++r) {
+        if (registers.m_Registers[r] != nullptr && registers.m_Registers[r]->ChildCount() > 0)
+            bindings[r] = registers.m_Registers[r]->GetChild(0);
+    }
+    const std::int32_t locals = context.m_LocalCounter;
+
+    Stack& stack = parser.GetStack();
+    Stack trial(context);
+    trial.m_Items.assign(stack.m_Items.begin(), stack.m_Items.end() - (stack.empty() ? 0 : 1));
+    Parser operand(context, &trial, &registers);
+    const Block* statements = operand.Parse(&right);
+    const bool shaped = statements->ChildCount() == 0 && trial.size() == stack.size() + (stack.empty() ? 1 : 0) &&
+                        std::equal(stack.m_Items.begin(), stack.m_Items.end() - (stack.empty() ? 0 : 1),
+                                   trial.m_Items.begin());
+    if (!shaped) {
+        registers = kept;
+        for (std::size_t r = 0; r < bindings.size(); ++r) {
+            if (registers.m_Registers[r] != nullptr && registers.m_Registers[r]->ChildCount() > 0)
+                registers.m_Registers[r]->SetChild(0, bindings[r]);
+        }
+        context.m_LocalCounter = locals;
+        return false;
+    }
+    Action* left = stack.pop();
+    Action* rightValue = trial.pop();
+    ExpressionConvertor convertor(factory);
+    stack.push(convertor.Simplify(left));
+    stack.push(convertor.Simplify(rightValue));
+    if (negate)
+        factory.Make<LogicalAnd>()->Parse(parser);
+    else
+        factory.Make<LogicalOr>()->Parse(parser);
+    parser.m_Next = target;
+    return true;
+}
+
+void ActionPushDuplicate::OnParse(Parser& parser)
+{
+    if (ParseShortCircuit(parser))
+        return;
+    Stack& stack = parser.GetStack();
+    Action* top = stack.top();
+    if (top->Is(Constant::instanceOfRegistrator) ||
+        (top->Is(Eval::instanceOfRegistrator) && top->GetChild(0) != nullptr &&
+         (top->GetChild(0)->Is(LocalVariable::instanceOfRegistrator) ||
+          top->GetChild(0)->Is(Constant::instanceOfRegistrator)))) {
+        stack.push(top);
+        return;
+    }
+    if (top->Is(Assigment::instanceOfRegistrator)) {
+        Action* inner = static_cast<Assigment*>(top)->GetTargetInner();
+        if (inner != nullptr && inner->Is(LocalVariable::instanceOfRegistrator)) {
+            stack.push(Eval::Evaluate(parser.Factory(), inner));
+            return;
+        }
+    }
+    stack.pop_back();
+    Action* local = Eval::Evaluate(parser.Factory(), LocalVariable::Create(parser, top));
+    stack.push(local);
+    stack.push(local);
+}
+
+void ActionStackSwap::OnParse(Parser& parser)
+{
+    Stack& stack = parser.GetStack();
+    Action* a = stack.pop();
+    Action* b = stack.pop();
+    stack.push(a);
+    stack.push(b);
+}
+
+void ActionPop::OnParse(Parser& parser)
+{
+    Stack& stack = parser.GetStack();
+    if (stack.empty())
+        return;
+    Action* value = stack.pop();
+    if (value->Is(Constant::instanceOfRegistrator) && static_cast<Constant*>(value)->Kind() == KIND_UNDEFINED)
+        return;
+    if (value->Is(Assigment::instanceOfRegistrator)) {
+        // var __reg1; followed by __reg1 = x merge into var __reg1 = x.
+        Action* inner = static_cast<Assigment*>(value)->GetTargetInner();
+        Action* last = parser.LastStatement();
+        if (inner != nullptr && inner->Is(RegisterX::instanceOfRegistrator) && last != nullptr &&
+            last->Is(ActionDefineLocal2::instanceOfRegistrator) && last->GetChild(0) == inner) {
+            parser.RemoveLastStatement();
+            stack.push(inner);
+            stack.push(value->GetChild(1));
+            parser.Factory().Make<ActionDefineLocal>()->Parse(parser);
+            return;
+        }
+    }
+    parser.AddStatement(value);
+}
+
+bool GetStringFromPush1(const Action* node, const std::vector<std::string>& pool, std::string& out)
+{
+    if (node == nullptr || !node->Is(ActionPush::instanceOfRegistrator))
+        return false;
+    const auto& values = static_cast<const ActionPush*>(node)->m_Values;
+    return values.size() == 1 && values[0].GetString(pool, out);
+}
+
+} // namespace AS

@@ -1,0 +1,90 @@
+#include "converter/classes/MessageInterface.h"
+
+#include <algorithm>
+
+namespace converter {
+
+CMessageInterface::CMessageInterface(const app::AppServices& services) : m_Services(services) {}
+
+void CMessageInterface::SetLogTable(LogTable* table)
+{
+    m_Table = table;
+    m_Log = table ? &table->dataSource().logArray() : nullptr;
+}
+
+std::string CMessageInterface::AddLogLine(const char* format, va_list args, app::LogKind kind)
+{
+    std::string text = app::TranslatedFormat(m_Services.bundle, format, args);
+    if (m_Log == nullptr)
+        return text;
+    m_Log->AppendLocal(text, kind);
+    LogTable* table = m_Table;
+    const std::size_t last = m_Log->LocalSize() - 1;
+    m_Services.main.Perform(
+        [table, last] {
+            table->reloadData();
+            table->scrollRowToVisible(last);
+        },
+        true);
+    return text;
+}
+
+void CMessageInterface::SetPercentDone(char percent)
+{
+    if (m_Progress == nullptr)
+        return;
+    ProgressIndicator* progress = m_Progress;
+    // The engine counts its work done before the saving, which can still fail: the
+    // full bar is the run's own to show once it has succeeded.
+    const double value = std::min(static_cast<int>(static_cast<signed char>(percent)), 99);
+    m_Services.main.Perform([progress, value] { progress->setNumberValue(value); }, false);
+}
+
+void CMessageInterface::SendMessage(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    AddLogLine(format, args, app::LogKind::Message);
+    va_end(args);
+}
+
+void CMessageInterface::SendWarning(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    AddLogLine(format, args, app::LogKind::Warning);
+    va_end(args);
+}
+
+void CMessageInterface::SendCriticalError(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    AddLogLine(format, args, app::LogKind::CriticalError);
+    va_end(args);
+}
+
+int CMessageInterface::SendError(const char* format, ...)
+{
+    if (m_Log == nullptr)
+        return 1;
+    va_list args;
+    va_start(args, format);
+    const std::string line = AddLogLine(format, args, app::LogKind::Error);
+    va_end(args);
+    return app::AskYesNo(m_Services, platform::AlertRequest::Style::Warning, line,
+                    m_Services.bundle.LocalizedString("ErrorCallbackMessage"))
+               ? 1
+               : 0;
+}
+
+void CMessageInterface::AskUser(AskUserMessage& answer, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string question = app::TranslatedFormat(m_Services.bundle, format, args);
+    va_end(args);
+    answer.m_Answer = app::AskYesNo(m_Services, platform::AlertRequest::Style::Informational, question, "") ? 1 : 2;
+}
+
+} // namespace converter

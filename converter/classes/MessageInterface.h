@@ -1,0 +1,46 @@
+#pragma once
+
+#include "appbase/shared/AppServices.h"
+#include "appbase/shared/JobLog.h"
+#include "LowCoreBase/base/Interface.h"
+#include "converter/datasources/LogTableDataSource.h"
+
+#include <cstdarg>
+#include <string>
+
+namespace converter {
+
+// The converter's engine callback, one per run, made on the run's worker thread: every
+// engine line is translated (its format looked up in the string table) and added to the
+// main window's log in the style of its kind; progress goes to the progress bar; errors
+// and questions become alerts on the main thread. Unlike the main program's callback it
+// keeps no untranslated log, filters no line and has no cancellation.
+class CMessageInterface : public CInterface {
+public:
+    explicit CMessageInterface(const app::AppServices& services);
+
+    // The log the lines go into is the table's data source's.
+    void SetLogTable(LogTable* table);
+    void SetProgressIndicator(ProgressIndicator* indicator) { m_Progress = indicator; }
+
+    void SetPercentDone(char percent) override;
+    void SendMessage(const char* format, ...) override QUENBY_PRINTF(2, 3);
+    void SendWarning(const char* format, ...) override QUENBY_PRINTF(2, 3);
+    // Without a log: 1 (go on), nothing shown. Otherwise the line, then a Yes/No alert:
+    // 1 for Yes, 0 for No.
+    int SendError(const char* format, ...) override QUENBY_PRINTF(2, 3);
+    // Asks even without a log; the answer word is 1 for Yes, 2 for No.
+    void AskUser(AskUserMessage& answer, const char* format, ...) override QUENBY_PRINTF(3, 4);
+    void SendCriticalError(const char* format, ...) override QUENBY_PRINTF(2, 3);
+
+private:
+    // Adds the line to the log when there is one, and answers its text.
+    std::string AddLogLine(const char* format, va_list args, app::LogKind kind);
+
+    const app::AppServices& m_Services;
+    LogTable* m_Table = nullptr;
+    app::JobLog* m_Log = nullptr;
+    ProgressIndicator* m_Progress = nullptr;
+};
+
+} // namespace converter

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "fla/media/MediaFactory.h"
+
+#include "LowCoreBase/base/Interface.h"
+#include "LowCoreBase/base/Stream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Media {
+class CMp3Sound;
+}
+
+namespace Fla {
+
+// A sound stored as its MP3 frames, a byte 1, and a wave print: one byte a channel for
+// every few samples, from which the authoring tool draws the sound's waveform.
+class CMp3MediaSoundData : public CMediaData<CMediaSound> {
+public:
+    static constexpr MediaEncoding kKey = MediaEncodingMp3;
+
+    static std::unique_ptr<CMediaData<CMediaSound>> Create(const CMediaData<CMediaSound>* prototype);
+
+    void Write(CStream& out) const override;
+    void Adopt(CMediaSound& item) override;
+
+    // The rates a document stores MP3 sounds at: 11025, 22050 and 44100 Hz.
+    static bool IsStorableRate(std::uint32_t rate);
+
+    // Takes the sound's frames and makes its wave print. False, and the payload left
+    // as it was, for a sound without frames or at a rate the document cannot store.
+    bool SetSound(const Media::CMp3Sound& sound);
+    // Appends the wave print of the sound's decoded samples (every byte 128 when the
+    // frames do not decode) and keeps its block count.
+    void MakeWavePrint(const Media::CMp3Sound& sound);
+
+    // The wave print of 16-bit samples (interleaved when stereo) of a sound with
+    // `sampleCount` samples a channel at `rate`; `blocks` receives the block count.
+    static std::vector<std::uint8_t> WavePrint(const std::int16_t* pcm, std::size_t values, std::uint32_t rate,
+                                               bool stereo, std::uint32_t sampleCount, std::uint32_t& blocks);
+
+    const std::vector<std::uint8_t>& GetPayload() const { return m_Payload.m_Buffer; }
+
+private:
+    CMemoryStream m_Payload;
+    std::uint32_t m_SampleCount = 0;
+    std::uint32_t m_DataSize = 0;     // bytes of MP3 frames
+    std::uint32_t m_BlockCount = 0;   // of the wave print
+    std::uint16_t m_SampleRate = 0;
+    bool m_Stereo = false;
+};
+
+// Makes the library item of an MP3 sound. A sound at a rate the document cannot store
+// as MP3 is decoded, resampled to the nearest storable rate at or above it (44100 Hz
+// at most) and stored as 16-bit PCM, with a warning; a sound without frames, or one that
+// does not decode, gives no item and a warning.
+CMediaSound* AdoptMp3Sound(CSoundFactory& sounds, const Media::CMp3Sound& sound, CInterface& messages);
+
+} // namespace Fla

@@ -1,0 +1,186 @@
+#include "flaer/convert/Convert.h"
+
+#include "as2/classes/AS2Definition.h"
+#include "LowCoreBase/base/AtomicFile.h"
+#include "LowCoreBase/base/Interface.h"
+#include "LowCore/movie/SWF.h"
+#include "flaer/convert/Flp.h"
+#include "flaer/convert/LeftOut.h"
+#include "flaer/log/LogStrings.h"
+#include "flaer/context/VersionEnquirer.h"
+#include "flaer/distiller/Distiller.h"
+#include "fla/document/Fla.h"
+#include "flaer/model/RavuRizaSwf.h"
+#include "flaer/repair/Librarizer.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Tavro {
+
+namespace {
+
+constexpr std::size_t kExtensionLength = 4;   // ".fla"
+
+// Authoring version N + 5 publishes for players up to N + 5.
+constexpr int kPlayerOfVersion = 5;
+
+// The oldest document version that can publish the movie for its own player.
+Fla::CStream::Version VersionForPlayer(std::uint8_t movieVersion, std::int32_t newest)
+{
+    const int needed = std::clamp<int>(movieVersion - kPlayerOfVersion, Fla::CStream::Version1, newest);
+    return static_cast<Fla::CStream::Version>(needed);
+}
+
+std::uint8_t PlayerVersion(std::int32_t destSwfVersion, Fla::CStream::Version version, std::uint8_t movieVersion)
+{
+    switch (destSwfVersion) {
+    case 0:
+        // A document cannot publish for a player newer than its own version knows.
+        return static_cast<std::uint8_t>(std::min<int>(movieVersion, version + kPlayerOfVersion));
+    case 1:
+        return static_cast<std::uint8_t>(version + kPlayerOfVersion);
+    default:
+        return static_cast<std::uint8_t>(destSwfVersion);
+    }
+}
+
+// Writes the document under a temporary name that takes the real one when complete;
+// false with the reason in `why` when it could not be written.
+bool SaveDocument(Fla::CFla& fla, const std::string& path, Fla::CStream::Version version, std::string& why)
+{
+    CFileStream file;
+    if (!file.Open(path, CFileStream::modeWrite)) {
+        why = "The file \"" + path + "\" could not be created: " + file.GetErrorText() + ".";
+        return false;
+    }
+    if (!fla.Save(&file, version)) {
+        why = fla.GetSaveError().empty() ? "The document could not be written." : fla.GetSaveError();
+        if (file.HasFailed())
+            why += " (" + file.GetErrorText() + ")";
+        file.Discard();
+        return false;
+    }
+    if (!file.Close()) {
+        why = "The file \"" + path + "\" could not be written: " + file.GetErrorText() + ".";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ConvertAndSave(CSWF* swf, const std::string& dir, const std::string& name, const Tuning& tuning, CInterface* iface)
+{
+    if (name.size() < kExtensionLength) {
+        iface->SendError(LogStrings::strCantSaveFile, name.c_str());
+        return false;
+    }
+    const std::string classPath = name.substr(0, name.size() - kExtensionLength) + "_as";
+    std::unique_ptr<Fla::CFla> fla;
+    std::unique_ptr<AS2::OopInfo> classes;
+    Fla::CStream::Version version = Fla::CStream::Version1;
+    if (!Convert(swf, tuning, iface, classPath, fla, classes, version))
+        return false;
+
+    iface->SendMessage(LogStrings::strSaveFla, name.c_str());
+    // What the project of the document being replaced listed, before it is rewritten.
+    const std::vector<std::string> listed = Flp::ListedClassFiles(dir, name);
+    std::string failure;
+    const bool saved = SaveDocument(*fla, dir + "/" + name, version, failure);
+    fla.reset();
+    if (!saved) {
+        // Without its document the job has failed whatever the user answers, and a
+        // failed job leaves nothing: the project and class files are not written, so
+        // there is nothing to ask.
+        iface->SendCriticalError(LogStrings::strCantSaveFile, name.c_str());
+        iface->SendWarning("%s", failure.c_str());
+        return false;
+    }
+    Flp project(tuning.script.scriptTuning, iface);
+    if (classes && !project.Save(*classes, dir, name)) {
+        // The document is written: going on keeps it without the files named, stopping
+        // removes all that this conversion wrote.
+        if (iface->SendError(LogStrings::strCantSaveFlp) == 0) {
+            project.RemoveWritten();
+            RemoveRegularFile(OutputPath{dir, name});
+            return false;
+        }
+        std::string files;
+        for (const std::string& path : project.NotWritten())
+            files += (files.empty() ? "" : ", ") + ("\"" + path + "\"");
+        if (project.NotTried() > 0)
+            files += (files.empty() ? "" : ", and ") + std::to_string(project.NotTried()) + " more class file"
+                     + (project.NotTried() == 1 ? "" : "s");
+        iface->SendWarning("The document was saved without %s.", files.c_str());
+    }
+    // Class files of the replaced document that this one no longer has would stay in
+    // its class path, and its project would describe classes that are gone.
+    project.RemoveLeftovers(dir, name, listed);
+    iface->SetPercentDone(100);
+    iface->SendMessage(LogStrings::strEndProcessing);
+    return true;
+}
+
+bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::string& classPath,
+             std::unique_ptr<Fla::CFla>& fla, std::unique_ptr<AS2::OopInfo>& classes, Fla::CStream::Version& version)
+{
+    // A failed repair leaves the movie as it was read; the user chooses whether to go on with it.
+    if (tuning.visibleLayer.normalizeTags && !Librarizer::Librarizer::CorrectSwf(swf)
+        && iface->SendError(LogStrings::strCantLibrarize) == 0)
+        return false;
+    RavuRiza::CRavuRizaSwf model(iface);
+    if (!model.Load(swf))
+        return false;
+
+    CDistiller distiller(tuning, iface);
+    // Versions outside the ones a document can be saved in are taken as the nearest;
+    // the converter's build saves up to authoring version 8.
+    const std::int32_t newest =
+        tuning.profile == EngineProfile::Converter ? Fla::CStream::Version3 : Fla::CStream::Version4;
+    const std::int32_t fileType = std::clamp<std::int32_t>(tuning.fla.fileType, 0, newest);
+    if (fileType != 0)
+        distiller.SetEnquirer(std::make_unique<UpdateVersionEnquirer>(iface, static_cast<Fla::CStream::Version>(fileType)));
+    VersionEnquirer& enquirer = distiller.GetEnquirer();
+    if (VersionDetector::NeedV8(swf))
+        enquirer.ConfirmImpl(Fla::CStream::Version3);
+    // Republished for an older player the scripts would run differently (names that
+    // ignore case, undefined read as ""): unless the user chose a player, the document
+    // asks for the version that can publish for the movie's own player.
+    const bool playerChosen = tuning.fla.destSwfVersion != 0 && tuning.fla.destSwfVersion != 1;
+    if (!playerChosen)
+        enquirer.ConfirmImpl(VersionForPlayer(model.m_Version, newest));
+    if (!distiller.Distill(&model, fla, classes))
+        return false;
+    // Class files need a document of version 2 or later to be used by it: the scripts
+    // that defined the classes are in them now, no longer in the frames, so a document
+    // of version 1 would lose its classes. A chosen version asks first.
+    if (classes)
+        enquirer.ConfirmImpl(Fla::CStream::Version2);
+    version = enquirer.GetCurrent();
+    ReportLeftOut(*swf, *fla, version, iface);
+
+    fla->m_PlayerVersion = PlayerVersion(tuning.fla.destSwfVersion, version, model.m_Version);
+    if (version > Fla::CStream::Version1 && classes) {
+        fla->m_ActionScriptVersion = 2;
+        fla->m_ClassPath = classPath;
+    }
+    // Compiled components are ActionScript 2 classes: their document must say so.
+    if (version > Fla::CStream::Version1 && fla->m_SwfPages.GetSize() != 0)
+        fla->m_ActionScriptVersion = 2;
+    return true;
+}
+
+bool ConvertWithDefaults(CSWF& swf, const std::string& dir, const std::string& name, CInterface& iface)
+{
+    static const Tuning defaults;
+    return ConvertAndSave(&swf, dir, name, defaults, &iface);
+}
+
+} // namespace Tavro
+
+bool ConvertSwfToFla(CSWF* swf, const char* dir, const char* name, const Tavro::Tuning& tuning, CInterface* iface)
+{
+    return Tavro::ConvertAndSave(swf, dir, name, tuning, iface);
+}

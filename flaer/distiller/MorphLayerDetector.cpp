@@ -1,0 +1,263 @@
+#include "flaer/distiller/MorphLayerDetector.h"
+
+#include "LowCoreBase/base/Interface.h"
+#include "flaer/context/FrameMigrator.h"
+#include "flaer/distiller/Distiller.h"
+#include "flaer/distiller/LayerDetectors.h"
+#include "flaer/distiller/TimeLine.h"
+#include "flaer/model/Library.h"
+#include "flaer/model/Scene.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace Tavro {
+
+namespace {
+
+constexpr char kEndKeyframeCapped[] =
+    "A shape tween runs to frame %u, the last frame number there is: its end keyframe takes the tween's last frame.";
+constexpr char kShownAtRatios[] =
+    "Morph #%u is shown at ratios that do not step evenly from its start to its end: each ratio it shows is a keyframe "
+    "of its own, with shape tweens only where the ratios step evenly.";
+constexpr std::uint16_t kLastFrameNumber = 0xFFFF;
+constexpr std::uint16_t kEndRatio = 0xFFFF;
+// How far a published ratio may stray from an even step: the tool rounds each one.
+constexpr double kRatioTolerance = 2.0;
+
+bool ShowsMorph(const CFrame& frame)
+{
+    return frame.m_Content && frame.m_Content->m_Item && frame.m_Content->m_Item->GetType() == RavuRiza::kMorphItem;
+}
+
+bool IsMorphLayer(const CLayer& layer)
+{
+    if (layer.m_LayerType == kMaskLayerType)
+        return false;
+    for (std::size_t f = 0; f < layer.GetFrameCount(); ++f)
+        if (ShowsMorph(layer.GetFrame(f)))
+            return true;
+    return false;
+}
+
+// Two frames in a row that show one morph in one state, whatever the ratio.
+bool GoOn(const CFrame& a, const CFrame& b)
+{
+    return ShowsMorph(a) && ShowsMorph(b) && a.m_Content->m_Item == b.m_Content->m_Item &&
+           static_cast<std::uint32_t>(a.m_EndFrame) + 1 == b.m_StartFrame &&
+           a.m_Content->m_PlaceObject.IsEqualTo(b.m_Content->m_PlaceObject);
+}
+
+std::uint16_t RatioOf(const CFrame& frame)
+{
+    return frame.m_Content->m_PlaceObject.m_Ratio;
+}
+
+// The last frame b (at least a + 2) up to which the ratios from frame a step evenly
+// towards another ratio, so that a shape tween from a to b shows each of them; a when
+// there is none. The slopes that the frames passed so far allow narrow down, so the
+// walk stops as soon as no later frame can fit.
+std::size_t EvenStepsFrom(const std::vector<std::uint16_t>& ratios, std::size_t a)
+{
+    double low = -std::numeric_limits<double>::infinity();
+    double high = std::numeric_limits<double>::infinity();
+    std::size_t found = a;
+    for (std::size_t b = a + 1; b < ratios.size(); ++b) {
+        const double rise = static_cast<double>(ratios[b]) - ratios[a];
+        const double run = static_cast<double>(b - a);
+        const double slope = rise / run;
+        if (b >= a + 2 && ratios[b] != ratios[a] && slope >= low && slope <= high)
+            found = b;
+        low = std::max(low, (rise - kRatioTolerance) / run);
+        high = std::min(high, (rise + kRatioTolerance) / run);
+        if (low > high)
+            break;
+    }
+    return found;
+}
+
+// The ratios step evenly from the morph's start towards its end over every frame and
+// reach the end on the last frame or one step after it (where the tool publishes the
+// end keyframe of its tween as a drawing of its own): the tween over the whole morph
+// shows them.
+bool IsWholeTween(const std::vector<std::uint16_t>& ratios)
+{
+    const std::size_t n = ratios.size();
+    if (n < 2 || ratios.front() != 0 || (n > 2 && EvenStepsFrom(ratios, 0) != n - 1))
+        return false;
+    const double shortOfEnd = double{kEndRatio} * static_cast<double>(n - 1) / static_cast<double>(n);
+    return ratios.back() >= kEndRatio - kRatioTolerance || std::abs(ratios.back() - shortOfEnd) <= kRatioTolerance;
+}
+
+} // namespace
+
+void CMorphLayerDetector::operator()(CTimeLine& timeline)
+{
+    const CMorphTuning& options = timeline.GetDistiller()->GetTuning().morph;
+    const std::uint8_t algorithm = options.morphAlgorithm;
+    CMorphFrameDetector frames(algorithm == 1 || algorithm == 2);
+    CLayer& group = timeline.GetGroup(CTimeLine::kVisibleGroup);
+    ApplyToChildren(group, algorithm, frames);
+    if (options.createFolderForMorph)
+        PutIntoFolders(group, options.folderNameForMorph);
+}
+
+void CMorphLayerDetector::ApplyToChildren(CLayer& parent, std::uint8_t algorithm, CMorphFrameDetector& frames) const
+{
+    for (std::size_t c = 0; c < parent.GetChildCount(); ++c) {
+        CLayer& child = parent.GetChild(c);
+        if (child.m_LayerType != kNormalLayerType) {
+            ApplyToChildren(child, algorithm, frames);
+        } else if (IsMorphLayer(child)) {
+            ReadRatios(child);
+            c += Split(parent, c, algorithm);
+        }
+    }
+    for (std::size_t c = 0; c < parent.GetChildCount(); ++c) {
+        frames(parent.GetChild(c));
+        CEmptyFrameKiller()(parent.GetChild(c));
+    }
+    // A layer the split gave nothing but empty frames shows nothing.
+    DropEmptyLayers(parent);
+}
+
+void CMorphLayerDetector::ReadRatios(CLayer& layer) const
+{
+    for (std::size_t f = 0; f < layer.GetFrameCount(); ++f) {
+        if (!ShowsMorph(layer.GetFrame(f)))
+            continue;
+        std::size_t last = f;
+        while (last + 1 < layer.GetFrameCount() && GoOn(layer.GetFrame(last), layer.GetFrame(last + 1)))
+            ++last;
+        f += KeyRatios(layer, f, last) - 1;
+    }
+}
+
+std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std::size_t last) const
+{
+    // The ratio of every frame number, and the frame of the layer that shows it.
+    std::vector<std::uint16_t> ratios;
+    std::vector<std::size_t> shownBy;
+    for (std::size_t f = first; f <= last; ++f) {
+        const CFrame& frame = layer.GetFrame(f);
+        ratios.insert(ratios.end(), frame.GetLength(), RatioOf(frame));
+        shownBy.insert(shownBy.end(), frame.GetLength(), f);
+    }
+    if (IsWholeTween(ratios)) {
+        layer.DeleteFrames(first + 1, last - first);
+        return 1;
+    }
+    CDistiller* distiller = layer.GetDistiller();
+    const CFrame& start = layer.GetFrame(first);
+    RavuRiza::CLibItem* item = start.m_Content->m_Item;
+    const auto id = static_cast<std::uint16_t>(item->GetID());
+    if (distiller->m_MorphsAtRatios.insert(id).second)
+        distiller->GetInterface()->SendWarning(kShownAtRatios, unsigned{id});
+    const bool tweens = CanInsertToFrame(distiller, item, Fla::NoTween);
+    std::vector<CLayer::FramePtr> keyframes;
+    for (std::size_t at = 0; at < ratios.size();) {
+        std::size_t end = tweens ? EvenStepsFrom(ratios, at) : at;
+        const bool tween = end > at;
+        if (tween) {
+            --end;   // the tween's last frame; its end keyframe starts the next step
+        } else {
+            while (end + 1 < ratios.size() && ratios[end + 1] == ratios[at])
+                ++end;
+        }
+        std::unique_ptr<CFrame> keyframe = layer.GetFrame(shownBy[at]).Clone();
+        keyframe->m_StartFrame = static_cast<std::uint16_t>(start.m_StartFrame + at);
+        keyframe->m_EndFrame = static_cast<std::uint16_t>(start.m_StartFrame + end);
+        keyframe->m_TweenType = tween ? Fla::ShapeTween : Fla::NoTween;
+        keyframe->m_MorphRatio = ratios[at];
+        keyframe->m_MorphRunGoesOn = end + 1 < ratios.size();
+        keyframes.push_back(std::move(keyframe));
+        at = end + 1;
+    }
+    const std::size_t made = keyframes.size();
+    layer.ReplaceFrames(first, last - first + 1, std::move(keyframes));
+    return made;
+}
+
+std::size_t CMorphLayerDetector::Split(CLayer& parent, std::size_t position, std::uint8_t algorithm) const
+{
+    if (algorithm != 1 && algorithm != 2)
+        return 0;
+    CLayer& first = parent.GetChild(position);
+    std::size_t inserted = 0;
+    std::size_t target = 0;   // 0 is the first layer, k the k-th layer inserted after it
+    for (std::size_t f = 0; f < first.GetFrameCount(); ++f) {
+        const CFrame& frame = first.GetFrame(f);
+        // The keyframes of one morph shown at its own ratios stay together.
+        const bool morphEnds = ShowsMorph(frame) && !frame.m_MorphRunGoesOn;
+        const bool empty = !frame.m_Content;
+        if (target > 0) {
+            if (target > inserted) {
+                // Named as the layer it came from: it holds what that depth showed.
+                auto layer = std::make_unique<CLayer>(parent.GetDistiller());
+                layer->m_Name = first.m_Name;
+                layer->m_Numbered = first.m_Numbered;
+                layer->m_Number = first.m_Number;
+                parent.InsertChild(position + target, std::move(layer));
+                inserted = target;
+            }
+            parent.GetChild(position + target).AddFrame(first.ExtractFrame(f));
+        }
+        if (morphEnds)
+            ++target;
+        else if (empty && algorithm == 2)
+            target = 0;
+    }
+    return inserted;
+}
+
+void CMorphLayerDetector::PutIntoFolders(CLayer& group, const std::string& name) const
+{
+    for (std::size_t c = 0; c < group.GetChildCount(); ++c) {
+        if (group.GetChild(c).m_LayerType != kNormalLayerType || !IsMorphLayer(group.GetChild(c)))
+            continue;
+        auto folder = std::make_unique<CLayer>(group.GetDistiller());
+        folder->m_Name = name;
+        folder->m_LayerType = kFolderLayerType;
+        while (c < group.GetChildCount() && group.GetChild(c).m_LayerType == kNormalLayerType &&
+               IsMorphLayer(group.GetChild(c))) {
+            folder->AppendChild(group.ExtractChild(c));
+            group.DeleteChild(c);
+        }
+        group.InsertChild(c, std::move(folder));
+    }
+}
+
+void CMorphLayerDetector::CMorphFrameDetector::operator()(CLayer& layer)
+{
+    if (layer.m_LayerType != kNormalLayerType)
+        return;
+    CDistiller* distiller = layer.GetDistiller();
+    // Every frame is looked at, also those that an end keyframe inserted before them
+    // pushed further along; the end keyframes themselves are skipped, and so are the
+    // keyframes of a morph shown at its own ratios, which hold their tweens already.
+    for (std::size_t f = 0; f < layer.GetFrameCount(); ++f) {
+        CFrame& frame = layer.GetFrame(f);
+        if (!ShowsMorph(frame) || frame.m_MorphRatio >= 0 || frame.GetLength() <= 1 ||
+            !CanInsertToFrame(distiller, frame.m_Content->m_Item, frame.m_TweenType))
+            continue;
+        frame.m_TweenType = Fla::ShapeTween;
+        std::unique_ptr<CFrame> end = frame.Clone();
+        std::uint16_t at = frame.m_EndFrame;
+        if (m_AddAfterEnd) {
+            if (frame.m_EndFrame < kLastFrameNumber)
+                ++at;
+            else
+                distiller->GetInterface()->SendWarning(kEndKeyframeCapped, unsigned{frame.m_EndFrame});
+        }
+        end->m_StartFrame = at;
+        end->m_EndFrame = at;
+        const std::size_t before = layer.GetFrameCount();
+        layer.AddFrame(std::move(end));
+        // The end keyframe sits right after the tween; when it took the tween's last
+        // frame, the tween gave it room by growing one frame shorter.
+        f += layer.GetFrameCount() - before;
+    }
+}
+
+} // namespace Tavro

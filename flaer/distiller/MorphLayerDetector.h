@@ -1,0 +1,54 @@
+#pragma once
+
+#include "flaer/context/Detector.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Tavro {
+
+class CLayer;
+class CTimeLine;
+
+// Turns the frames of placed objects that show a morph shape into shape tweens: each
+// such frame becomes a tweened keyframe and gets an end keyframe. With morphAlgorithm
+// 1 or 2 the frames after a morph first move to new layers below it, so that every
+// layer holds at most one tween and the end keyframe covers nothing; algorithm 2 goes
+// back to the first layer after an empty frame, 1 stays on the new layer, 0 keeps the
+// layers as they are and puts the end keyframe on the tween's last frame.
+// A morph whose ratios do not step evenly from its start to its end is shown as the
+// movie shows it instead: a keyframe per ratio, with tweens where the steps are even.
+// With createFolderForMorph the layers that show morphs go into folder layers.
+class CMorphLayerDetector : public CRegisteredDetector<CMorphLayerDetector, CTimeLine> {
+public:
+    void operator()(CTimeLine& timeline) override;
+
+    // Marks the tweens of one normal layer and adds their end keyframes, after the
+    // tween's last frame or on it.
+    class CMorphFrameDetector : public CDetector<CLayer> {
+    public:
+        explicit CMorphFrameDetector(bool addAfterEnd) : m_AddAfterEnd(addAfterEnd) {}
+        void operator()(CLayer& layer) override;
+
+    private:
+        bool m_AddAfterEnd;
+    };
+
+private:
+    void ApplyToChildren(CLayer& parent, std::uint8_t algorithm, CMorphFrameDetector& frames) const;
+    // Finds the runs of frames that show one morph at changing ratios and settles how
+    // each run is drawn.
+    void ReadRatios(CLayer& layer) const;
+    // The frames `first` to `last` of the layer as one tween over the whole morph, or
+    // as keyframes at the ratios they show; answers how many frames take their place.
+    std::size_t KeyRatios(CLayer& layer, std::size_t first, std::size_t last) const;
+    // Every run of layers of the group that show morphs goes into a folder layer.
+    void PutIntoFolders(CLayer& group, const std::string& name) const;
+    // Moves the frames that follow each morph of the parent's child at `position` to new
+    // layers after it; answers how many layers it inserted.
+    std::size_t Split(CLayer& parent, std::size_t position, std::uint8_t algorithm) const;
+};
+
+} // namespace Tavro

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "flaer/context/Detector.h"
+
+#include <memory>
+
+namespace Tavro {
+
+class CFrameMigrator;
+
+// A morph shape on a shape-tweened frame is drawn into that frame and, on the next
+// frame of the layer (its end keyframe), into that one: start and end outlines. A morph
+// that cannot be drawn there (scaled, turned, moved, coloured, named, exported, or
+// morphToLibrary) becomes the symbol "Morph <id>", a clip holding the tween, and each
+// placement an instance of it.
+class CMorphDetector : public CRegisteredDetector<CMorphDetector, CFrameMigrator> {
+public:
+    void operator()(CFrameMigrator& migrator) override;
+};
+
+} // namespace Tavro

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "fla/drawing/Shape.h"
+
+#include <cstdint>
+
+class CFillStyleArrayItem;
+class CInterface;
+class CFillStyleItem;
+class CLineStyleArrayItem;
+class CShapeItem;
+class CShapeTag;
+
+namespace Fla {
+class CPicFrame;
+class CSymbol;
+}
+
+namespace RavuRiza {
+class CPlaceObject;
+}
+
+namespace Tavro {
+
+class CConversion;
+
+// Draws the styles and records of a shape of the movie (a shape tag, or the bare shape
+// of a font glyph) into shapes of the document: into a frame's own drawing, or into the
+// layers of a library symbol. Built for one shape and dropped.
+class CShapeMigrator {
+public:
+    // Into the frame's own shape, the placement's matrix becoming the frame's. Records
+    // that bring new styles start shapes placed as objects of the frame.
+    static void MigrateToFrame(CConversion* conversion, Fla::CPicFrame* frame, const CShapeTag* tag,
+                               const RavuRiza::CPlaceObject* placement);
+    // Into a new layer of the symbol; records that bring new styles start further layers.
+    static void MigrateToSymbol(CConversion* conversion, Fla::CSymbol* symbol, const CShapeTag* tag);
+    // A glyph: a new layer with one black line and one black fill first, which the
+    // glyph's edges use.
+    static void MigrateToSymbol(CConversion* conversion, Fla::CSymbol* symbol, const CShapeItem* shape);
+
+private:
+    using NewShape = void (CShapeMigrator::*)();
+
+    CShapeMigrator(CConversion* conversion, Fla::CPicFrame* frame, Fla::CSymbol* symbol, NewShape newShape);
+
+    void MigrateTag(const CShapeTag* tag);
+    Fla::CFillStyle DecodeFillStyle(const CFillStyleItem* item);
+    void DecodeLineStyles(const CLineStyleArrayItem* lines);
+    void DecodeFillStyles(const CFillStyleArrayItem* fills);
+    void DecodeShape(const CShapeItem* shape);
+    void StoreEdge();
+    // A style index the current styles do not hold becomes 0, with a warning.
+    std::uint16_t CheckedIndex(std::uint32_t index, std::size_t count);
+
+    // The two ways of starting a new current shape.
+    void NewObjectShape();
+    void NewLayerShape();
+    // A new last layer of the symbol, named after its index; its first frame.
+    Fla::CPicFrame* AddSublayer();
+
+    CConversion* m_Conversion;
+    Fla::CPicFrame* m_Frame;
+    Fla::CShape* m_Shape = nullptr;
+    Fla::CSymbol* m_Symbol;
+    Fla::CEdge m_Edge;
+    NewShape m_NewShape;
+    std::int64_t m_PenX = 0;
+    std::int64_t m_PenY = 0;
+    std::int64_t m_MoveX = 0;
+    std::int64_t m_MoveY = 0;
+    bool m_KeepSides = true;
+    bool m_LineStyles2 = false;
+    bool m_WarnedIndex = false;
+};
+
+// A style index that `count` styles do not hold becomes 0; the first such index of a
+// drawing (`warned` still clear) is reported with `warning`.
+std::uint16_t CheckedStyleIndex(CConversion& conversion, std::uint32_t index, std::size_t count, bool& warned,
+                                const char* warning);
+
+// A LineStyle2's stroke (scaling, pixel hinting, miter limit, join, cap) on a document
+// line style, for shapes and morphs alike: the document has one cap for both ends, so
+// ends with different caps take the start's, and `messages` hears of it.
+template <class LineStyle2>
+void DistillStroke(Fla::CLineStyle& line, const LineStyle2& style, CInterface* messages);
+
+// On which side of the document's edges the movie's two fills go, from the turn of
+// the outline at its leftmost point: true keeps fill 0 on the first side.
+bool CheckRoundDirection(const CShapeItem* shape);
+
+} // namespace Tavro

@@ -1,0 +1,34 @@
+#include "flaer/migrators/Symbols.h"
+
+#include "flaer/context/Conversion.h"
+#include "fla/document/Fla.h"
+#include "flaer/model/Library.h"
+#include "flaer/migrators/Records.h"
+
+namespace Tavro {
+
+Fla::CSymbol* MakeSymbol(CConversion& conversion, const RavuRiza::CLibItem& item, const std::string& word,
+                         Fla::CDocumentPage::SymbolType type, bool inFolder, const std::string& folder)
+{
+    Fla::CSymbol* symbol = conversion.GetDocument()->m_Symbols.Fabricate();
+    const std::uint16_t id = static_cast<std::uint16_t>(item.GetID());
+    conversion.m_SymbolPool.Add(id, symbol);
+    Fla::CDocumentPage& entry = symbol->m_Entry;
+    entry.m_Name = word + std::to_string(id);
+    entry.m_Entry.m_Name = entry.m_Name;
+    entry.m_SymbolType = type;
+    if (inFolder)
+        if (Fla::CFolder* home = conversion.m_FolderPool.Hire({folder}))
+            entry.m_Entry.m_Parent = &home->m_Entry;
+    DistillAsset(entry.m_Entry, &item);
+    return symbol;
+}
+
+Fla::CPicLayer* FirstLayerOf(const CConversion& conversion, Fla::CSymbol& symbol)
+{
+    Fla::CPicLayer* layer = symbol.m_Timeline.GetFirstLayer();
+    layer->m_Name = conversion.GetTuning().visibleLayer.GetLayerName() + " 1";
+    return layer;
+}
+
+} // namespace Tavro

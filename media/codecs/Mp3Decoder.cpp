@@ -1,0 +1,81 @@
+#include "media/codecs/Mp3Decoder.h"
+
+#include "media/codecs/Limits.h"
+
+#include <mpg123.h>
+
+#include <memory>
+
+namespace mpglib {
+
+namespace {
+
+constexpr std::size_t kChunk = 65536;
+
+struct HandleDeleter {
+    void operator()(mpg123_handle* handle) const { mpg123_delete(handle); }
+};
+using Handle = std::unique_ptr<mpg123_handle, HandleDeleter>;
+
+Handle OpenDecoder()
+{
+    // A no-op since mpg123 1.27 (its set-up happens at load), kept for older builds.
+    mpg123_init();
+    int error = MPG123_OK;
+    Handle handle(mpg123_new(nullptr, &error));
+    if (!handle)
+        return nullptr;
+    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    // Every frame is decoded as it stands: no gapless trimming of encoder delay.
+    mpg123_param(handle.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+    // Signed 16-bit output at the stream's own rate and channel count.
+    mpg123_format_none(handle.get());
+    const long* rates = nullptr;
+    std::size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (std::size_t i = 0; i < count; ++i)
+        mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open_feed(handle.get()) != MPG123_OK)
+        return nullptr;
+    return handle;
+}
+
+} // namespace
+
+bool decode(const void* data, unsigned long size, std::vector<char>& out)
+{
+    out.clear();
+    if (data == nullptr || size == 0)
+        return false;
+    Handle handle = OpenDecoder();
+    if (!handle)
+        return false;
+    const auto* input = static_cast<const unsigned char*>(data);
+    std::size_t total = 0;
+    bool fed = false;
+    for (;;) {
+        if (out.size() < total + kChunk) {
+            if (total + kChunk > Media::kMaxPcmBytes) {
+                out.clear();
+                return false;
+            }
+            out.resize(total + kChunk);
+        }
+        std::size_t done = 0;
+        const int result = mpg123_decode(handle.get(), fed ? nullptr : input, fed ? 0 : size,
+                                         reinterpret_cast<unsigned char*>(out.data() + total), out.size() - total,
+                                         &done);
+        fed = true;
+        total += done;
+        if (result == MPG123_NEED_MORE || result == MPG123_DONE)
+            break;
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
+            out.clear();
+            return false;
+        }
+    }
+    out.resize(total);
+    return total > 0;
+}
+
+} // namespace mpglib

@@ -1,9 +1,0 @@
-#include "pi_code/pi_code.h"
-
-#include "pi_code/details/printer.h"
-
-namespace pi_code {
-
-std::wstring get_pi_code(CActionsItem& actions, int flags) { return details::printer(actions, flags).print(); }
-
-} // namespace pi_code

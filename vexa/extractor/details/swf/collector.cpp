@@ -1,0 +1,142 @@
+#include "vexa/extractor/details/swf/collector.h"
+
+#include "vexa/extractor/details/swf/store.h"
+#include "vexa/tree/as/action.h"
+#include "vexa/tree/button.h"
+#include "vexa/tree/font.h"
+#include "vexa/tree/image.h"
+#include "vexa/tree/sound.h"
+#include "vexa/tree/sprite.h"
+#include "vexa/tree/swf.h"
+#include "vexa/tree/text.h"
+
+#include "LowCore/actions/ActionTags.h"
+#include "LowCore/core/Limits.h"
+#include "LowCore/core/TagTable.h"
+#include "LowCore/display/Buttons.h"
+#include "LowCore/movie/SWF.h"
+
+namespace vexa::extractor::details::swf {
+
+void collector::operator()(tree::resource& node)
+{
+    if (!m_failure.empty() || !m_written.insert(&node).second)
+        return;
+    node.accept_visitor(*this);
+}
+
+void collector::store(CTag& tag)
+{
+    if (m_failure.empty() && !store_tag(tag, m_out))
+        m_failure = "a definition it needs cannot be written";
+}
+
+void collector::visit(tree::identified& node)
+{
+    store(*node.get_tag());
+}
+
+void collector::visit(tree::text& node)
+{
+    for (tree::font* f : node.get_fonts())
+        (*this)(*f);
+    visit(static_cast<tree::identified&>(node));
+}
+
+void collector::visit(tree::image_user& node)
+{
+    for (tree::image* i : node.get_images())
+        (*this)(*i);
+    visit(static_cast<tree::identified&>(node));
+}
+
+namespace {
+
+// Counts one level of sprites and buttons inside each other while it lives.
+class nesting_level {
+public:
+    explicit nesting_level(int& depth) : m_depth(++depth) {}
+    ~nesting_level() { --m_depth; }
+    bool too_deep() const { return m_depth > Limits::kMaxNesting; }
+
+private:
+    int& m_depth;
+};
+
+} // namespace
+
+void collector::too_deep()
+{
+    m_failure = "its sprites and buttons nest more than " + std::to_string(Limits::kMaxNesting) + " levels deep";
+}
+
+void collector::visit(tree::sprite& node)
+{
+    const nesting_level level(m_nesting);
+    if (level.too_deep())
+        return too_deep();
+    // What the sprite's own tags place, start or show, whenever the movie defines it:
+    // its frames know only the characters defined before the sprite, but its tag is
+    // written whole.
+    if (const CTagsItem* tags = node.get_tags())
+        for (int i = 0; i < tags->GetSize(); ++i)
+            if (const TagInfo* info = FindTagInfo(tags->GetTag(i)->m_TagCode);
+                info && info->character == CharacterRole::Uses)
+                collect_placed(*tags->GetTag(i));
+    visit(static_cast<tree::identified&>(node));
+    if (const tree::as::sprite_action* action = node.get_action())
+        if (const tree::as::initclip_script* initclip = action->get_initclip())
+            store(initclip->get_tag());
+}
+
+void collector::visit(tree::button& node)
+{
+    const nesting_level level(m_nesting);
+    if (level.too_deep())
+        return too_deep();
+    // Every character of the button's records, also those the movie defines after
+    // the button.
+    CButtonRecordsItem* records = nullptr;
+    if (auto* button = dynamic_cast<CDefineButtonTag*>(node.get_tag()))
+        records = button->m_Characters.get();
+    else if (auto* button2 = dynamic_cast<CDefineButton2Tag*>(node.get_tag()))
+        records = button2->m_Characters.get();
+    for (int i = 0; records && i < records->GetSize(); ++i)
+        if (auto* record = dynamic_cast<CButtonRecord*>(records->GetItem(i)))
+            collect_placed(record->m_CharacterID);
+    // Its colour transform and sounds go with the button, so that it still shows and
+    // plays them.
+    for (CTag* added : node.get_added_tags())
+        if (auto* sounds = dynamic_cast<CDefineButtonSoundTag*>(added))
+            for (std::uint16_t id : {sounds->m_ButtonSoundChar0, sounds->m_ButtonSoundChar1,
+                                     sounds->m_ButtonSoundChar2, sounds->m_ButtonSoundChar3})
+                if (id != 0)
+                    collect_placed(id);
+    visit(static_cast<tree::identified&>(node));
+    for (CTag* added : node.get_added_tags())
+        store(*added);
+}
+
+void collector::collect_placed(CTag& tag)
+{
+    if (const std::uint32_t id = tag.GetCharacterId(); id != CTag::kNoCharacter)
+        collect_placed(id);
+}
+
+void collector::collect_placed(std::uint32_t id)
+{
+    if (tree::placeable* placed = m_tree.get_placeables().find(id))
+        (*this)(*placed);
+}
+
+void collector::visit(tree::frame& node)
+{
+    // The character each depth shows: the frame's movie places each depth once, as
+    // the frame shows it.
+    for (const auto& placement : node.get_placements())
+        (*this)(*placement.get_placeable());
+    for (const auto& [sound, info] : node.get_started_sounds())
+        (*this)(*sound);
+}
+
+} // namespace vexa::extractor::details::swf

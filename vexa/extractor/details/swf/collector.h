@@ -1,0 +1,51 @@
+#pragma once
+
+#include "vexa/tree/visitor.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+class CSWFStream;
+class CTag;
+
+namespace vexa::extractor::details::swf {
+
+// Writes the definitions a resource needs, each once and before whatever uses it,
+// then the resource's own definition.
+class collector : private tree::visitor {
+public:
+    collector(CSWFStream& out, tree::swf& tree) : m_out(out), m_tree(tree) {}
+
+    // Writes the node's definitions unless they are written already. A node is marked
+    // before its dependencies are followed, so a sprite that shows itself, or sprites
+    // that show each other, end.
+    void operator()(tree::resource& node);
+    // Empty while everything was written, else why not.
+    const std::string& get_failure() const { return m_failure; }
+
+private:
+    using tree::visitor::visit;
+    void visit(tree::identified& node) override;
+    void visit(tree::text& node) override;
+    void visit(tree::image_user& node) override;
+    void visit(tree::sprite& node) override;
+    void visit(tree::button& node) override;
+    void visit(tree::frame& node) override;
+
+    void store(CTag& tag);
+    // Fails the movie: sprites and buttons inside each other past the cap.
+    void too_deep();
+    // The node a tag that places, starts or shows a character names (or the node of
+    // `id`), when the movie defines one that can be placed.
+    void collect_placed(CTag& tag);
+    void collect_placed(std::uint32_t id);
+
+    CSWFStream& m_out;
+    tree::swf& m_tree;
+    std::unordered_set<const tree::resource*> m_written;
+    int m_nesting = 0;
+    std::string m_failure;
+};
+
+} // namespace vexa::extractor::details::swf

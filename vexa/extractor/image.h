@@ -1,0 +1,47 @@
+#pragma once
+
+#include "LowCoreBase/base/AtomicFile.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace imaging {
+class Bitmap;
+}
+namespace progress {
+class progress;
+}
+namespace vexa::tree {
+class image;
+}
+
+// The native files of the Images group: JPEG bitmaps are copied as JPEG files (or as
+// the PNG or GIF files a JPEG tag may hold), and lossless bitmaps and JPEGs with an
+// alpha layer are written as PNG. Each writer answers whether it wrote its file and,
+// when not, says why in `why`.
+namespace vexa::extractor {
+
+// Writes `path` plus the extension the bitmap's data calls for, as a subtask of two
+// steps of `parent`.
+bool extract_image(tree::image& image, progress::progress& parent, const OutputPath& path, std::string& why);
+// The bytes of the file and its extension (with the dot).
+bool extract_image(tree::image& image, std::vector<std::uint8_t>& out, std::string& extension, std::string& why);
+
+// The stored file of a JPEG kind: one canonical JPEG stream, or the PNG or GIF file.
+bool extract_jpeg(tree::image& image, std::vector<std::uint8_t>& out, std::string& why);
+// A DefineBitsJPEG3 with its alpha layer, as an RGBA PNG.
+bool extract_jpeg3(tree::image& image, std::vector<std::uint8_t>& out, std::string& why);
+// A lossless bitmap as PNG: palette images stay palette images (with their alpha in a
+// transparency chunk), the others become RGB or RGBA.
+bool extract_png(tree::image& image, std::vector<std::uint8_t>& out, std::string& why);
+
+// The pixel readers of the lossless formats, over the object model's decoder: 32 bits
+// with alpha (premultiplied colour made straight), 24 bits, 16 bits (15-bit colour),
+// and 8-bit colour-mapped without and with alpha. Null, with the reason, for data that
+// cannot be used.
+template <int Bits, bool Alpha>
+std::unique_ptr<imaging::Bitmap> extract(tree::image& image, std::string& why);
+
+} // namespace vexa::extractor

@@ -1,0 +1,214 @@
+#include "vexa/extractor/standalone.h"
+
+#include "vexa/extractor/documents.h"
+#include "vexa/extractor/details/swf/builder.h"
+#include "vexa/extractor/details/swf/collector.h"
+#include "vexa/extractor/details/swf/header_generator.h"
+#include "vexa/extractor/details/swf/store.h"
+#include "vexa/extractor/details/write.h"
+#include "vexa/progress/progress.h"
+#include "vexa/tree/swf.h"
+
+#include "LowCoreBase/base/Interface.h"
+#include "LowCore/core/SWFStream.h"
+#include "LowCore/core/TagTable.h"
+#include "LowCore/display/ControlTags.h"
+#include "LowCore/display/DisplayList.h"
+#include "LowCore/media/Bitmaps.h"
+#include "LowCore/movie/SWF.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+namespace vexa::extractor {
+
+namespace {
+
+// The making of a one-resource document talks to no one, as a CNullInterface, but
+// keeps the first error it reports as the reason of a failure, and stops where the
+// job's own interface would stop for a cancel.
+class quiet_conversion : public CNullInterface {
+public:
+    explicit quiet_conversion(CInterface& job) : m_job(job) {}
+
+    const std::string& get_error() const { return m_error; }
+
+    void SendMessage(const char*, ...) override { m_job.StopIfCancelled(); }
+    void SendWarning(const char*, ...) override { m_job.StopIfCancelled(); }
+    int SendError(const char* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        keep(format, args);
+        va_end(args);
+        m_job.StopIfCancelled();
+        return 1;
+    }
+    void SendCriticalError(const char* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        keep(format, args);
+        va_end(args);
+        m_job.StopIfCancelled();
+    }
+    void StopIfCancelled() override { m_job.StopIfCancelled(); }
+
+private:
+    void keep(const char* format, va_list args)
+    {
+        if (!m_error.empty())
+            return;
+        char text[1024];
+        std::vsnprintf(text, sizeof text, format, args);
+        m_error = text;
+        // The reason goes into a sentence of its own.
+        if (!m_error.empty() && m_error.back() == '.')
+            m_error.pop_back();
+    }
+
+    CInterface& m_job;
+    std::string m_error;
+};
+
+// A movie marked ActionScript 3 shows what its PlaceObject tags place only through
+// its code, and no writer here copies a DoABC tag: the copy loses the mark, so that a
+// player shows the resource.
+bool store_attributes(const CTag& attributes, CSWFStream& out)
+{
+    constexpr std::uint32_t actionscript3 = 0x4;
+    // The mark's bit in the first byte of a body kept as it was read.
+    constexpr char actionscript3_bit = 0x08;
+    SWFObjectPtr made;
+    attributes.MakeCopy(nullptr, 255, made);
+    auto* copy = dynamic_cast<CTag*>(made.get());
+    if (!copy)
+        return false;
+    if (const std::string* body = copy->GetOriginalBody()) {
+        std::string unmarked = *body;
+        if (!unmarked.empty())
+            unmarked[0] = static_cast<char>(unmarked[0] & ~actionscript3_bit);
+        copy->KeepOriginalBody(unmarked.data(), unmarked.size());
+    } else if (auto* typed = dynamic_cast<CFileAttributesTag*>(copy)) {
+        typed->m_Reserved2 &= ~actionscript3;
+    }
+    return details::swf::store_tag(*copy, out);
+}
+
+} // namespace
+
+bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& out, bool fit_stage,
+                 std::string& why)
+{
+    progress::progress task(parent, 4);
+    tree::swf& tree = node.get_swf();
+
+    details::swf::header_generator header(tree.get_header());
+    header.fit(node, fit_stage);
+    bool ok = header.get_header().WriteSWF(&out);
+    // The count is known once the frames are written.
+    const unsigned long count_at = out.GetPosition();
+    ok = out.WriteU16(0) && ok;
+    // A movie's attributes open it; the resource's movie keeps them, but for the
+    // ActionScript 3 mark.
+    if (const CTag* attributes = tree.get_file_attributes())
+        ok = store_attributes(*attributes, out) && ok;
+    if (CTag* background = tree.get_background())
+        ok = details::swf::store_tag(*background, out) && ok;
+    if (CTag* tables = tree.get_jpeg_tables())
+        ok = details::swf::store_tag(*tables, out) && ok;
+    if (!ok) {
+        why = "the movie's header cannot be written";
+        return false;
+    }
+    task.step();
+
+    details::swf::collector collect(out, tree);
+    collect(node);
+    if (!collect.get_failure().empty()) {
+        why = collect.get_failure();
+        return false;
+    }
+    task.step();
+
+    details::swf::builder build(out, tree, *header.get_header().m_FrameRect);
+    build.build(node);
+    if (!build.get_failure().empty()) {
+        why = build.get_failure();
+        return false;
+    }
+    CShowFrameTag last(nullptr, 255);
+    last.m_TagCode = SwfTag::ShowFrame;
+    CEndTag end(nullptr, 255);
+    const std::uint64_t frames = std::uint64_t{build.get_frames()} + 1;
+    if (frames > 0xFFFF) {
+        why = "it takes more frames than a movie can count";
+        return false;
+    }
+    if (!details::swf::store_tag(last, out) || !details::swf::store_tag(end, out)) {
+        why = "the movie's last frame cannot be written";
+        return false;
+    }
+    out.SetPosition(count_at);
+    out.SetBit(8);
+    out.WriteU16(static_cast<std::uint16_t>(frames));
+    task.step();
+
+    if (!header.get_header().MakeCompleteSWF(&out)) {
+        why = "the movie cannot be compressed";
+        return false;
+    }
+    return true;
+}
+
+bool extract_swf(tree::resource& node, progress::progress& parent, const OutputPath& path, bool fit_stage,
+                 std::string& why)
+{
+    CSWFStream movie;
+    if (!extract_swf(node, parent, movie, fit_stage, why))
+        return false;
+    const bool written = details::write_bytes(
+        std::vector<std::uint8_t>(movie.GetData(), movie.GetData() + movie.GetSize()), path + ".swf", &why);
+    return written;
+}
+
+bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& path, CInterface& job,
+                 std::string& why)
+{
+    if (!documents.make) {
+        why = "this program makes no documents";
+        return false;
+    }
+    CSWFStream movie;
+    {
+        progress::null_handler_t quiet;
+        progress::progress root(quiet);
+        if (!extract_swf(node, root, movie, true, why))
+            return false;
+    }
+    movie.SetPosition(0);
+    CSWF document(nullptr, 255, true);
+    if (!document.ReadSWF(&movie)) {
+        why = "its movie cannot be read back";
+        return false;
+    }
+    // Documents are written by path: one through the folder held open, so that the
+    // document goes where the other writers would write, links or not.
+    FileFailure failure;
+    const auto folder = HeldFolder::Open({path.folder, path.relative.parent_path()}, &failure);
+    if (!folder) {
+        why = failure.reason;
+        return false;
+    }
+    const std::string name = path.relative.filename().string() + ".fla";
+    std::string dir = folder->PathOf("");
+    dir.pop_back();   // the maker puts its own "/" before the name
+    quiet_conversion conversion(job);
+    if (documents.make(document, dir, name, conversion))
+        return true;
+    why = conversion.get_error().empty() ? "the movie cannot be converted" : conversion.get_error();
+    return false;
+}
+
+} // namespace vexa::extractor

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "LowCoreBase/base/AtomicFile.h"
+
+#include <string>
+
+class CInterface;
+class CSWFStream;
+
+namespace progress {
+class progress;
+}
+namespace vexa::tree {
+class resource;
+}
+
+// The SWF and FLA formats of every group but the scripts: one resource as a movie of
+// its own, holding the resource, every definition it depends on, and the display tags
+// that show it; or that movie converted into an FLA document.
+namespace vexa::extractor {
+
+struct document_maker;
+
+// Writes the whole movie into `out` (empty), as a subtask of four steps of `parent`.
+// With `fit_stage` the stage fits the resource (shapes, morphs, texts, bitmaps,
+// fonts); else it is the movie's. The frame count is the number of frames written.
+bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& out, bool fit_stage,
+                 std::string& why);
+// Builds the movie in memory and writes it to `path` with ".swf".
+bool extract_swf(tree::resource& node, progress::progress& parent, const OutputPath& path, bool fit_stage,
+                 std::string& why);
+// Builds the movie, reads it back and has `documents` make it the document `path`
+// with ".fla" (with its project and class files, when it has ActionScript 2 classes).
+// The making reports to no one; what it says of a failure becomes `why`. It may be
+// cancelled wherever `job` would cancel the extraction.
+bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& path, CInterface& job,
+                 std::string& why);
+
+} // namespace vexa::extractor

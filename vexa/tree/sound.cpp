@@ -1,0 +1,27 @@
+#include "vexa/tree/sound.h"
+
+#include "vexa/tree/visitor.h"
+
+#include "LowCore/media/Sounds.h"
+
+namespace vexa::tree {
+
+event_sound::event_sound(swf& tree, CTag* tag) : placeable(tree, tag, id_of(*tag))
+{
+    auto* define = dynamic_cast<CDefineSoundTag*>(tag);
+    if (define && define->m_AudioData) {
+        set_parameters(define->m_AudioData->m_SoundParameters.get());
+        if (define->m_AudioData->m_SoundData)
+            add_data(define->m_AudioData->m_SoundData.get());
+    }
+}
+
+std::uint32_t event_sound::id_of(const CTag& tag)
+{
+    auto* define = dynamic_cast<const CDefineSoundTag*>(&tag);
+    return define ? define->m_CharacterID : 0;
+}
+
+void event_sound::do_accept_visitor(visitor& v) { v.visit(*this); }
+
+} // namespace vexa::tree

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "vexa/tree/kinds.h"
+#include "vexa/tree/pool.h"
+#include "vexa/tree/timeline.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CSWF;
+class CHeaderItem;
+class CJPEGTablesTag;
+class CSetBackGroundColorTag;
+class CTag;
+
+namespace progress {
+class progress;
+}
+
+namespace vexa {
+
+namespace details {
+// Decodes UTF-8 into wide text; ill-formed bytes become U+FFFD.
+std::wstring utf8_to_wide(const std::string& narrow);
+} // namespace details
+
+namespace tree {
+
+class image;
+class font;
+class event_sound;
+class placeable;
+class shape;
+class morph;
+class text;
+class video;
+class button;
+class sprite;
+class identified;
+namespace as {
+class action_pool;
+}
+
+// The resource tree of one movie. It owns the document it is built from and every
+// node.
+class swf {
+public:
+    // The most objects all frames of a movie show together, whether their characters
+    // are defined or not; a crafted movie could otherwise make every frame list, or
+    // walk, thousands of placements. Frames past the cap list none.
+    static constexpr std::uint64_t max_placements = std::uint64_t{1} << 21;
+
+    // Takes the document over and builds the tree as a subtask of two steps of
+    // `parent`.
+    swf(std::unique_ptr<CSWF> document, progress::progress& parent);
+    swf(const swf&) = delete;
+    swf& operator=(const swf&) = delete;
+    ~swf();
+
+    CSWF& get_document() const { return *m_document; }
+    CHeaderItem& get_header() const;
+    int get_version() const;
+    // Text stored in the movie, decoded by the rules of its version.
+    std::wstring to_wide(const std::string& bytes) const;
+
+    const pool<image>& get_images() const { return m_images; }
+    const pool<font>& get_fonts() const { return m_fonts; }
+    const pool<event_sound>& get_event_sounds() const { return m_event_sounds; }
+    const pool<placeable>& get_placeables() const { return m_placeables; }
+    const pool<shape>& get_shapes() const { return m_shapes; }
+    const pool<morph>& get_morphs() const { return m_morphs; }
+    const pool<text>& get_texts() const { return m_texts; }
+    const pool<video>& get_videos() const { return m_videos; }
+    const pool<button>& get_buttons() const { return m_buttons; }
+    const pool<sprite>& get_sprites() const { return m_sprites; }
+    streaming_sound_pool& get_streaming_sounds() { return m_streaming_sounds; }
+    as::action_pool& get_actions() const { return *m_actions; }
+
+    // The movie's last SetBackgroundColor and JPEGTables tags, or null.
+    CSetBackGroundColorTag* get_background() const { return m_background; }
+    CJPEGTablesTag* get_jpeg_tables() const { return m_jpeg_tables; }
+    // The movie's first FileAttributes tag, or null: every one-resource movie opens
+    // with it, so it is found once, not once a resource.
+    CTag* get_file_attributes() const { return m_file_attributes; }
+    timeline& get_main_timeline() const { return *m_main; }
+
+    // Counts one more placement; false once the movie has placed more than it may.
+    bool count_placement();
+    bool placements_capped() const { return m_placements > max_placements; }
+
+private:
+    void add_tag(CTag* tag);
+    // The movie's background, attributes and shared JPEG tables.
+    void keep_setting(CTag* tag);
+    template <class T>
+    T& adopt(std::unique_ptr<T> node);
+    // Lists a node that frames and buttons can place in its kind's pool too.
+    template <class Pool, class T>
+    void place_in(Pool& kind, T& node);
+
+    std::unique_ptr<CSWF> m_document;
+    std::vector<std::unique_ptr<identified>> m_owned;
+    pool<image> m_images;
+    pool<font> m_fonts;
+    pool<event_sound> m_event_sounds;
+    pool<placeable> m_placeables;
+    pool<shape> m_shapes;
+    pool<morph> m_morphs;
+    pool<text> m_texts;
+    pool<video> m_videos;
+    pool<button> m_buttons;
+    pool<sprite> m_sprites;
+    streaming_sound_pool m_streaming_sounds;
+    std::unique_ptr<as::action_pool> m_actions;
+    CSetBackGroundColorTag* m_background = nullptr;
+    CJPEGTablesTag* m_jpeg_tables = nullptr;
+    CTag* m_file_attributes = nullptr;
+    std::uint64_t m_placements = 0;
+    std::unique_ptr<timeline> m_main;
+};
+
+// The pool of one export group: the streaming sounds rather than the event sounds
+// when `streaming` is set. Throws std::logic_error for a kind outside the groups.
+const pool_base& get_pool(swf& tree, resource_kind kind, bool streaming = false);
+
+} // namespace tree
+} // namespace vexa
