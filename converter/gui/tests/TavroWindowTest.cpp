@@ -13,7 +13,7 @@
 #include "gui/widgets/DSHiperLink.h"
 
 #include "converter/tests/ConverterTestSupport.h"
-#include "app/gui/tests/GuiTestSupport.h"
+#include "gui/tests/ScriptedChoosers.h"
 #include "testing/helpers/ScopedEnv.h"
 
 #include "testing/helpers/CompoundFileJudge.h"
