@@ -1,33 +1,35 @@
 #!/usr/bin/env python3
-"""Prints every circle of #include lines in the source tree and every include that runs
-against the rooms' order, and fails when there is one.
+"""Prints every include that is no path from the root, every circle of #include lines
+and every include that runs against the rooms' order, and fails when there is one.
 
-The rooms are the top-level folders, each a library (ROOMS names them, the folders
-their headers are included from, and the rooms each may include). Five views of the
+The rooms are the top-level folders, each a library (app/gui and the like are rooms
+nested in another room's folder). ROOMS names every room and the rooms it may include
+directly. Every room keeps one layout: its family folders sit right in the room's
+folder (LowCore/core, fla/timeline, vexa/tree, app/gui/windows), the files all its
+families share at the room's top (fla/FlaStream.h), and beside them `tests/`, `bench/`,
+`fuzz/`, `tools/` and the program folders (`console/`, `window/`), which are no family.
+The repository root is the one include folder for our own headers. Six views of the
 same include lines are checked:
+- paths: every `#include "..."` names a file by its path from the root, also within a
+  room and within a folder ("LowCore/core/SWFStream.h"): a bare file name, or a path
+  that only a link or an extra include folder could find, is refused;
 - files: no header reaches itself through other headers (the whole tree);
-- rooms: a room includes only the rooms below it in ROOMS (the rooms it names and
-  theirs, and so on down); its tests, benchmarks and fuzzers may also include
-  `testing`, `platform` and what lies below them, and the rooms TEST_WIRING names
-  for it;
-- folders: the family folders of every room (LowCore/source/core, fla/source/timeline,
-  vexa/vexa/tree, ...) include one another in one direction only;
+- rooms: every folder holding sources is a room of ROOMS; a room includes only the
+  rooms below it in ROOMS (the rooms it names and theirs, and so on down); its tests,
+  benchmarks and fuzzers may also include `testing`, `platform` and what lies below
+  them, and the rooms TEST_WIRING names for it;
+- folders: the family folders of every room include one another in one direction only;
 - rules: every family folder has a README.md with a line "May include: ..." and
   includes no other folder of its room than the ones that line names in backquotes
-  (`core/`); the files at the top of the room's source folder are open to every
-  folder. In the rooms listed in HEADER_ROOMS (the decompiler) the folder and rule
-  views count the headers' includes only: its node classes make one another by design,
-  so a .cpp file may include any folder's headers;
-- names: where two rooms have a family folder of the same name (media/, options/), an
-  include of a file in one of them names its room ("LowCore/media/Bitmaps.h"); the
-  build makes every room's source folder reachable under the room's name;
-- units: in the libraries listed in UNIT_LIBRARIES a header and its .cpp count as
-  one unit (core/SWFStream.h with core/SWFStream.cpp), so two units that need each
-  other form a circle even when no header includes itself. The decompiler's node
-  classes make one another by design and are left out of this view.
-Includes are resolved the way the build does: the including file's folder first,
-then a room's source folder when the include starts with the room's name, then the
-source folders of the room it belongs to, then the other rooms' source folders. System includes (<...>) and files outside the tree are ignored.
+  (`core/`); the files at the top of a room are open to every folder. In the rooms
+  listed in HEADER_ROOMS (the decompiler) the folder and rule views count the headers'
+  includes only: its node classes make one another by design, so a .cpp file may
+  include any folder's headers;
+- units: in the rooms listed in UNIT_ROOMS a header and its .cpp count as one unit
+  (core/SWFStream.h with core/SWFStream.cpp), so two units that need each other form a
+  circle even when no header includes itself. The decompiler's node classes make one
+  another by design and are left out of this view.
+System includes (<...>) are ignored.
 
 Usage: include_cycles.py [ROOT]   (ROOT defaults to the folder above this script)
 """
@@ -37,49 +39,47 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-# fixtures: the checker's own test trees, which hold circles on purpose.
+# fixtures: the checker's own test trees, which hold faults on purpose.
 SKIP_DIRS = {".git", "build", "build-sanitize", "build-fuzz", "data", "fixtures"}
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc", ".inc")
-# room: (the folders its headers are included from, the folder its family folders
-# live in, the rooms it may include directly).
+# room: the rooms it may include directly.
 ROOMS = {
-    "LowCoreBase": (("LowCoreBase/source",), "LowCoreBase/source", ()),
-    "platform": (("platform/source",), "platform/source", ("LowCoreBase",)),
-    "LowCore": (("LowCore/source",), "LowCore/source", ("LowCoreBase",)),
-    "media": (("media/source", "media/recoder/source"), "media/source", ("platform",)),
-    "fla": (("fla/source",), "fla/source", ("media", "platform")),
-    "as": (("as/source",), "as/source", ("LowCore",)),
-    "as2": (("as2/source",), "as2/source", ("as",)),
-    "pi_code": (("pi_code/source",), "pi_code/source", ("LowCore",)),
-    "testing": (("testing/source",), "testing/source", ("LowCore", "platform")),
-    "flaer": (("flaer/source",), "flaer/source", ("fla", "as2", "swc", "LowCore", "platform")),
-    "vexa": (("vexa/vexa",), "vexa/vexa", ("media", "pi_code", "as2", "LowCore", "platform")),
-    "swc": (("swc/source",), "swc/source", ("fla",)),
-    "appbase": (("appbase/source",), "appbase/source", ("flaer",)),
-    "app": (("app/source",), "app/source", ("appbase", "vexa", "swc")),
-    "app/gui": (("app/gui/source",), "app/gui/source", ("app",)),
-    "app/console": (("app/console",), "app/console", ("app",)),
-    "app/window": (("app/window",), "app/window", ("app/gui",)),
-    "converter": (("converter/source",), "converter/source", ("appbase",)),
-    "converter/gui": (("converter/gui/source",), "converter/gui/source", ("converter", "app/gui")),
-    "converter/console": (("converter/console",), "converter/console", ("converter",)),
-    "converter/window": (("converter/window",), "converter/window", ("converter/gui",)),
-    "launcher": (("launcher/source",), "launcher/source", ("platform",)),
-    "tools": (("tools/swftool",), "tools/swftool", ("appbase", "as2")),
+    "LowCoreBase": (),
+    "platform": ("LowCoreBase",),
+    "LowCore": ("LowCoreBase",),
+    "media": ("platform",),
+    "fla": ("media", "platform"),
+    "as": ("LowCore",),
+    "as2": ("as",),
+    "pi_code": ("LowCore",),
+    "testing": ("LowCore", "platform"),
+    "flaer": ("fla", "as2", "swc", "LowCore", "platform"),
+    "vexa": ("media", "pi_code", "as2", "LowCore", "platform"),
+    "swc": ("fla",),
+    "appbase": ("flaer",),
+    "gui": ("appbase",),
+    "app": ("appbase", "vexa", "swc"),
+    "app/gui": ("app", "gui"),
+    "app/console": ("app",),
+    "app/window": ("app/gui",),
+    "converter": ("appbase",),
+    "converter/gui": ("converter", "gui"),
+    "converter/console": ("converter",),
+    "converter/window": ("converter/gui",),
+    "launcher": ("platform",),
+    "tools": ("appbase", "as2"),
 }
 HEADER_ROOMS = ("as",)
-# The rooms whose source folder the build also offers under the room's name (the root
-# CMakeLists.txt makes the links): those with a family folder whose name another room uses.
-NAMED_ROOMS = ("LowCore", "fla", "flaer", "app")
-# Folders of a room that are not its library: they may also include the test helpers and
-# the platform's stand-ins below them.
+# Folders of a room that are no family: its tests, benchmarks, fuzzers (which may also
+# include the test helpers and the platform's stand-ins below them), tools and programs.
 TEST_FOLDERS = ("tests", "bench", "fuzz")
+NOT_FAMILIES = set(TEST_FOLDERS) | {"tools", "console", "window", "Resources", "module"}
 TEST_ROOMS = ("testing", "platform")
 # The rooms a room's test folders may also include, because its library takes them in
 # from the programs: the extraction's tests have the conversion make the documents.
 TEST_WIRING = {"vexa": ("flaer",)}
 HEADER_EXT = (".h", ".hpp", ".inc")
-UNIT_LIBRARIES = ("LowCore/source",)
+UNIT_ROOMS = ("LowCore",)
 
 
 def source_files(root):
@@ -87,67 +87,45 @@ def source_files(root):
         dirs[:] = sorted(d for d in dirs if d not in SKIP_DIRS and not d.startswith("build"))
         for name in sorted(files):
             if name.endswith(SOURCE_EXT):
-                yield os.path.relpath(os.path.join(top, name), root)
+                yield os.path.relpath(os.path.join(top, name), root).replace(os.sep, "/")
 
 
 def room_of(path):
     """The room of a file: a room inside another room's folder (app/gui) wins."""
-    parts = path.split(os.sep)
+    parts = path.split("/")
     nested = "/".join(parts[:2])
-    if nested in ROOMS:
+    if len(parts) > 2 and nested in ROOMS:
         return nested
     return parts[0] if parts[0] in ROOMS else None
 
 
 def below(room):
     """The rooms that a room may include: those it names, and theirs."""
-    seen, todo = set(), list(ROOMS[room][2])
+    seen, todo = set(), list(ROOMS[room])
     while todo:
         nxt = todo.pop()
         if nxt not in seen:
             seen.add(nxt)
-            todo.extend(ROOMS[nxt][2])
+            todo.extend(ROOMS[nxt])
     return seen
 
 
 def is_test_file(path):
-    return any(part in TEST_FOLDERS for part in path.split(os.sep)[1:-1])
+    return any(part in TEST_FOLDERS for part in path.split("/")[1:-1])
 
 
-def library_source_dir(path):
-    """The folder that the file's library exports its headers from, or None."""
+def family_of(path):
+    """The family folder of a library file ("fla/timeline"), ROOM/(top) for the files at
+    a room's top, None for tests, tools and programs."""
     room = room_of(path)
-    if room:
-        roots = ROOMS[room][0]
-        for root in roots:
-            if path.startswith(root + os.sep):
-                return root
-        return roots[0]
-    parts = path.split(os.sep)
-    if "source" in parts:
-        return os.sep.join(parts[: parts.index("source") + 1])
-    # tests/, bench/, fuzz/ beside a library's source/
-    for i in range(len(parts) - 1, 0, -1):
-        if parts[i] in ("tests", "bench", "fuzz"):
-            return os.sep.join(parts[:i] + ["source"])
-    return None
-
-
-def resolve(path, target, files, source_dirs):
-    own = library_source_dir(path)
-    candidates = [(os.path.dirname(path), target)]
-    first, _, rest = target.partition("/")
-    if first in NAMED_ROOMS and rest:
-        candidates += [(root, rest) for root in ROOMS[first][0]]
-    room = room_of(path)
-    mine = list(ROOMS[room][0]) if room else ([own] if own else [])
-    candidates += [(d, target) for d in mine]
-    candidates += [(d, target) for d in source_dirs if d not in mine]
-    for folder, name in candidates:
-        full = os.path.normpath(os.path.join(folder, name))
-        if full in files:
-            return full
-    return None
+    if not room:
+        return None
+    rest = path[len(room) + 1:].split("/")
+    if len(rest) == 1:
+        return room + "/(top)"
+    if rest[0] in NOT_FAMILIES or is_test_file(path):
+        return None
+    return room + "/" + rest[0]
 
 
 def unit(path):
@@ -218,11 +196,6 @@ def shortest_circle(graph, group):
     return group
 
 
-def folder(path, library):
-    rest = os.path.relpath(path, library).split(os.sep)
-    return library + "/" + (rest[0] if len(rest) > 1 else "(top)")
-
-
 RULE = re.compile(r"^May include:(.*)$", re.M)
 NAMED = re.compile(r"`([\w.-]+)/`")
 
@@ -251,22 +224,39 @@ def report(view, graph):
     return len(circles)
 
 
-def family_folders(root):
-    """Every room's family folders, by name: {name: [folder, ...]}."""
-    names = {}
-    for room, (_, families, _) in sorted(ROOMS.items()):
-        top = os.path.join(root, families)
-        if not os.path.isdir(top):
-            continue
-        for name in sorted(os.listdir(top)):
-            if os.path.isdir(os.path.join(top, name)) and name not in SKIP_DIRS:
-                names.setdefault(name, []).append(families + "/" + name)
-    return names
+def check_paths(files, texts):
+    """Includes that do not name a file by its path from the root."""
+    by_name = {}
+    for path in files:
+        by_name.setdefault(path.rsplit("/", 1)[-1], []).append(path)
+    wrong = 0
+    for path in sorted(files):
+        for target in INCLUDE.findall(texts[path]):
+            if target in files:
+                continue
+            meant = [f for f in by_name.get(target.rsplit("/", 1)[-1], []) if f.endswith("/" + target)]
+            hint = f"; write \"{meant[0]}\"" if len(meant) == 1 else ""
+            if "/" not in target and meant:
+                print(f"include of a bare file name (paths): {path} includes \"{target}\", "
+                      f"which is no path from the root{hint}")
+            elif meant:
+                print(f"include that is no path from the root (paths): {path} includes "
+                      f"\"{target}\", which only an include folder or a link could find{hint}")
+            else:
+                print(f"include that is no path from the root (paths): {path} includes "
+                      f"\"{target}\", which names no file of the tree")
+            wrong += 1
+    return wrong
 
 
 def check_rooms(files, includes):
-    """Includes that run against the rooms' order."""
+    """Folders with sources that no rule names, and includes against the rooms' order."""
     wrong = 0
+    homeless = sorted({path.split("/", 1)[0] for path in files if not room_of(path)})
+    for top in homeless:
+        print(f"room without its rule (rooms): {top}/ holds sources, but ROOMS in "
+              f"scripts/include_cycles.py names no such room")
+        wrong += 1
     for path in sorted(files):
         room = room_of(path)
         if not room:
@@ -284,49 +274,35 @@ def check_rooms(files, includes):
     return wrong
 
 
-def check_names(root, files, texts):
-    """Includes of a family folder whose name two rooms use that do not name their room."""
-    shared = {name for name, where in family_folders(root).items()
-              if len({w.split("/", 1)[0] for w in where}) > 1}
-    wrong = 0
-    for path in sorted(files):
-        for target in INCLUDE.findall(texts[path]):
-            first = target.split("/", 1)[0]
-            if first in shared and not os.path.isfile(os.path.join(root, os.path.dirname(path), target)):
-                print(f"include without its room (names): {path} includes \"{target}\", "
-                      f"but more than one room has a folder `{first}/`")
-                wrong += 1
-    return wrong
-
-
 def check_folders(root, files, includes):
     """The family folders' graph of every room, and each folder's README rule."""
     folders = {}
     broken_rules = 0
-    for room, (_, library, _) in sorted(ROOMS.items()):
-        if not os.path.isdir(os.path.join(root, library)):
+    families = sorted({f for f in (family_of(p) for p in files) if f and not f.endswith("/(top)")})
+    for here in families:
+        if allowed_folders(root, here) is None:
+            print(f"folder without its rule (rules): {here}/README.md is missing "
+                  f"or has no \"May include:\" line")
+            broken_rules += 1
+    for path in sorted(files):
+        mine = family_of(path)
+        if not mine:
             continue
-        inside = [f for f in files if f.startswith(library + os.sep)]
-        if room in HEADER_ROOMS:
-            inside = [f for f in inside if f.endswith(HEADER_EXT)]
-        for name in sorted(os.listdir(os.path.join(root, library))):
-            here = library + "/" + name
-            if os.path.isdir(os.path.join(root, here)) and name not in SKIP_DIRS \
-                    and allowed_folders(root, here) is None:
-                print(f"folder without its rule (rules): {here}/README.md is missing "
-                      f"or has no \"May include:\" line")
+        room = room_of(path)
+        if room in HEADER_ROOMS and not path.endswith(HEADER_EXT):
+            continue
+        edges = folders.setdefault(mine, set())
+        allowed = allowed_folders(root, mine)
+        for target in sorted(includes[path]):
+            theirs = family_of(target)
+            if not theirs or room_of(target) != room or theirs == mine:
+                continue
+            edges.add(theirs)
+            name = theirs.rsplit("/", 1)[1]
+            if allowed is not None and name != "(top)" and name not in allowed:
+                print(f"include against the rule (rules): {path} includes {target}, "
+                      f"but {mine}/README.md does not name `{name}/`")
                 broken_rules += 1
-        for path in sorted(inside):
-            edges = folders.setdefault(folder(path, library), set())
-            allowed = allowed_folders(root, folder(path, library))
-            for target in sorted(includes[path]):
-                if target.startswith(library + os.sep) and folder(target, library) != folder(path, library):
-                    edges.add(folder(target, library))
-                    name = folder(target, library).rsplit("/", 1)[1]
-                    if allowed is not None and name != "(top)" and name not in allowed:
-                        print(f"include against the rule (rules): {path} includes {target}, "
-                              f"but {folder(path, library)}/README.md does not name `{name}/`")
-                        broken_rules += 1
     for edges in list(folders.values()):
         for target in edges:
             folders.setdefault(target, set())
@@ -336,28 +312,27 @@ def check_folders(root, files, includes):
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     files = set(source_files(root))
-    source_dirs = sorted({d for d in (library_source_dir(f) for f in files) if d and os.path.isdir(os.path.join(root, d))})
     includes = {f: set() for f in files}
     texts = {}
     for path in sorted(files):
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as handle:
             texts[path] = handle.read()
         for target in INCLUDE.findall(texts[path]):
-            found = resolve(path, target, files, source_dirs)
-            if found and found != path:
-                includes[path].add(found)
+            if target in files and target != path:
+                includes[path].add(target)
 
-    count = report("files", includes)
+    count = check_paths(files, texts)
+    count += report("files", includes)
     count += check_rooms(files, includes)
     folder_count, folders = check_folders(root, files, includes)
     count += folder_count
-    count += check_names(root, files, texts)
 
     units = {}
     for path in files:
-        if path.startswith(UNIT_LIBRARIES):
+        if room_of(path) in UNIT_ROOMS and family_of(path):
             edges = units.setdefault(unit(path), set())
-            edges.update(unit(t) for t in includes[path] if t.startswith(UNIT_LIBRARIES) and unit(t) != unit(path))
+            edges.update(unit(t) for t in includes[path]
+                         if room_of(t) in UNIT_ROOMS and family_of(t) and unit(t) != unit(path))
     for edges in list(units.values()):
         for target in edges:
             units.setdefault(target, set())
@@ -365,8 +340,8 @@ def main():
 
     if count:
         return 1
-    print(f"no include circles, no room or folder rule broken: {len(files)} files, {len(ROOMS)} rooms, "
-          f"{folders} folders, {len(units)} units")
+    print(f"every include a path from the root, no include circles, no room or folder rule broken: "
+          f"{len(files)} files, {len(ROOMS)} rooms, {folders} folders, {len(units)} units")
     return 0
 
 
