@@ -128,7 +128,9 @@ CPlaceObject2Tag::~CPlaceObject2Tag() = default;
 
 void CPlaceObject2Tag::SetHasMatrix(bool has)
 {
-    SetPresence(m_Matrix, has, m_Parent, kAnyStyle);
+    if (!has)
+        m_Matrix = {};
+    m_HasMatrix = has ? 1 : 0;
 }
 
 void CPlaceObject2Tag::SetHasColorTransform(bool has)
@@ -153,9 +155,10 @@ void CPlaceObject2Tag::SetClipActions(const CClipActionsItem* actions)
     Model::InstallCopyOrRemove(m_ClipActions, actions, m_Parent, m_ItemStyle);
 }
 
-void CPlaceObject2Tag::SetMatrix(const CMatrixItem* matrix)
+void CPlaceObject2Tag::SetMatrix(const MatrixFields* matrix)
 {
-    Model::InstallCopyOrRemove(m_Matrix, matrix, m_Parent, m_ItemStyle);
+    m_Matrix = matrix ? *matrix : MatrixFields();
+    m_HasMatrix = matrix ? 1 : 0;
 }
 
 void CPlaceObject2Tag::SetColorTransform(const CCXFormItem* transform)
@@ -190,7 +193,7 @@ bool CPlaceObject2Tag::WriteFlags(CSWFStream* s)
 {
     return s->WriteBits(m_ClipActions ? 1 : 0, 1) && Model::WriteFlag(s, m_HasClipDepth) && s->WriteBits(m_Name ? 1 : 0, 1)
         && Model::WriteFlag(s, m_HasRatio) && s->WriteBits(m_ColorTransform ? 1 : 0, 1)
-        && s->WriteBits(m_Matrix ? 1 : 0, 1) && Model::WriteFlag(s, m_HasCharacter) && Model::WriteFlag(s, m_Move);
+        && Model::WriteFlag(s, m_HasMatrix) && Model::WriteFlag(s, m_HasCharacter) && Model::WriteFlag(s, m_Move);
 }
 
 bool CPlaceObject2Tag::ReadCharacterToClipDepth(CSWFStream* s)
@@ -198,7 +201,11 @@ bool CPlaceObject2Tag::ReadCharacterToClipDepth(CSWFStream* s)
     if (m_HasCharacter)
         m_CharacterID = s->GetU16();
     bool ok = Model::Clean(s);
-    ReadMember(m_Matrix.get(), s, ok);
+    if (ok && m_HasMatrix) {
+        CMatrixItem matrix(m_Parent, kAnyStyle);
+        ok = matrix.ReadSWF(s);
+        m_Matrix = matrix;
+    }
     if (m_ColorTransform)
         m_ColorTransform->m_HasAlpha = true;
     ReadMember(m_ColorTransform.get(), s, ok);
@@ -213,7 +220,8 @@ bool CPlaceObject2Tag::ReadCharacterToClipDepth(CSWFStream* s)
 bool CPlaceObject2Tag::WriteCharacterToClipDepth(CSWFStream* s)
 {
     bool ok = !Model::IsSet(m_HasCharacter) || s->WriteU16(m_CharacterID);
-    WriteMember(m_Matrix.get(), s, ok);
+    if (ok && m_HasMatrix)
+        ok = CMatrixItem(m_Parent, kAnyStyle, m_Matrix).WriteSWF(s);
     if (m_ColorTransform)
         m_ColorTransform->m_HasAlpha = true;
     WriteMember(m_ColorTransform.get(), s, ok);
@@ -249,7 +257,7 @@ void CPlaceObject2Tag::CopyTo(CPlaceObject2Tag& c) const
     c.m_Move = m_Move;
     c.m_Depth = m_Depth;
     c.SetID(m_CharacterID);
-    c.m_Matrix = CopyOf(m_Matrix, c.m_Parent, kAnyStyle);
+    c.SetMatrix(GetMatrix());
     c.m_ColorTransform = CopyOf(m_ColorTransform, c.m_Parent, c.m_ItemStyle);
     c.m_Ratio = m_Ratio;
     c.m_Name = CopyOf(m_Name, c.m_Parent, kAnyStyle);
@@ -269,8 +277,10 @@ void CPlaceObject2Tag::DescribeFields(CObjectDescriber& d) const
     d.Field("depth", static_cast<std::int64_t>(m_Depth));
     if (m_HasCharacter)
         d.Field("character id", static_cast<std::int64_t>(m_CharacterID));
-    if (m_Matrix)
-        d.Child("matrix", m_Matrix.get());
+    if (m_HasMatrix) {
+        const CMatrixItem matrix(m_Parent, kAnyStyle, m_Matrix);
+        d.Child("matrix", &matrix);
+    }
     if (m_ColorTransform)
         d.Child("color transform", m_ColorTransform.get());
     if (m_HasRatio)

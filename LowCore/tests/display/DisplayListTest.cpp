@@ -48,13 +48,13 @@ TEST(DisplayList, BodiesReadAndWriteBack)
              EXPECT_EQ(P2(t)->m_Move, 1);
              EXPECT_EQ(P2(t)->m_Depth, 5);
              EXPECT_EQ(P2(t)->GetID(), 0);
-             EXPECT_EQ(P2(t)->m_Matrix, nullptr);
+             EXPECT_EQ(P2(t)->GetMatrix(), nullptr);
          },
          {}},
         {"PlaceObject2 with its optional fields", 6, 26, {0x76, 1, 0, 3, 0, 0x00, 7, 0, 'a', 'b', 0, 9, 0},
          [](CTag* t) {
              EXPECT_EQ(P2(t)->GetID(), 3);
-             ASSERT_NE(P2(t)->m_Matrix, nullptr);
+             ASSERT_NE(P2(t)->GetMatrix(), nullptr);
              EXPECT_EQ(P2(t)->m_Ratio, 7);
              ASSERT_NE(P2(t)->m_Name, nullptr);
              EXPECT_EQ(P2(t)->m_Name->GetStr(), "ab");
@@ -216,6 +216,16 @@ TEST(DisplayList, PlacementMembersFollowTheirPresence)
     auto copy = place.Copy<CPlaceObject2Tag>(&doc.swf, kAnyStyle);
     EXPECT_EQ(copy->m_Name, nullptr);
     EXPECT_EQ(copy->GetID(), 12);
+    EXPECT_EQ(copy->GetMatrix(), nullptr);
+    place.SetHasMatrix(true);
+    place.GetMatrix()->m_TranslateX = 20;
+    copy = place.Copy<CPlaceObject2Tag>(&doc.swf, kAnyStyle);
+    ASSERT_NE(copy->GetMatrix(), nullptr);
+    EXPECT_EQ(copy->GetMatrix()->m_TranslateX, 20);
+    EXPECT_EQ(Written(*copy), Written(place));
+    place.SetHasMatrix(false);
+    place.SetHasMatrix(true);
+    EXPECT_TRUE(place.GetMatrix()->IsIdentity()) << "a matrix made again starts as the identity";
 
     CPlaceObjectTag first(&doc.swf, kAnyStyle);
     first.m_Matrix->m_TranslateX = 20;

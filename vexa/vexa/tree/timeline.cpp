@@ -213,8 +213,8 @@ void placeobject::apply(CTag* tag)
     auto* place2 = dynamic_cast<CPlaceObject2Tag*>(tag);
     if (!place2)
         return;
-    if (place2->m_Matrix)
-        m_state.matrix = place2->m_Matrix.get();
+    if (const MatrixFields* matrix = place2->GetMatrix())
+        m_state.matrix = matrix;
     if (place2->m_ColorTransform)
         m_state.cxform = place2->m_ColorTransform.get();
     if (place2->m_Name)

@@ -108,8 +108,8 @@ void builder::place_as_shown(std::uint32_t depth, std::uint32_t id, tree::placeo
         CPlaceObjectTag tag(document, 255);
         tag.m_CharacterID = static_cast<std::uint16_t>(id);
         tag.m_Depth = static_cast<std::uint16_t>(depth);
-        if (const CMatrixItem* matrix = shown.get_matrix())
-            tag.m_Matrix = matrix->Copy<CMatrixItem>(document, 255);
+        if (const MatrixFields* matrix = shown.get_matrix())
+            static_cast<MatrixFields&>(*tag.m_Matrix) = *matrix;
         tag.SetColorTransform(shown.get_color_transform());
         emit(tag, SwfTag::PlaceObject);
         return;
