@@ -120,11 +120,49 @@ void CPlaceObjectTag::Describe(CObjectDescriber& d) const
 
 // PlaceObject2.
 
+struct CPlaceObject2Tag::Rare {
+    std::unique_ptr<C0TrmStringItem> name;
+    std::unique_ptr<CClipActionsItem> clipActions;
+};
+
 CPlaceObject2Tag::CPlaceObject2Tag(CSWFObject* parent, unsigned char style) : CTag(parent, style)
 {
 }
 
 CPlaceObject2Tag::~CPlaceObject2Tag() = default;
+
+CPlaceObject2Tag::Rare& CPlaceObject2Tag::MakeRare()
+{
+    if (!m_Rare)
+        m_Rare = std::make_unique<Rare>();
+    return *m_Rare;
+}
+
+void CPlaceObject2Tag::DropRareIfEmpty()
+{
+    if (m_Rare && !m_Rare->name && !m_Rare->clipActions)
+        m_Rare.reset();
+}
+
+const C0TrmStringItem* CPlaceObject2Tag::GetName() const
+{
+    return m_Rare ? m_Rare->name.get() : nullptr;
+}
+
+C0TrmStringItem* CPlaceObject2Tag::GetName()
+{
+    return m_Rare ? m_Rare->name.get() : nullptr;
+}
+
+const CClipActionsItem* CPlaceObject2Tag::GetClipActions() const
+{
+    return m_Rare ? m_Rare->clipActions.get() : nullptr;
+}
+
+CClipActionsItem* CPlaceObject2Tag::GetClipActions()
+{
+    return m_Rare ? m_Rare->clipActions.get() : nullptr;
+}
 
 void CPlaceObject2Tag::SetHasMatrix(bool has)
 {
@@ -142,17 +180,26 @@ void CPlaceObject2Tag::SetHasColorTransform(bool has)
 
 void CPlaceObject2Tag::SetHasName(bool has)
 {
-    SetPresence(m_Name, has, m_Parent, kAnyStyle);
+    if (has == (GetName() != nullptr))
+        return;
+    SetPresence(MakeRare().name, has, m_Parent, kAnyStyle);
+    DropRareIfEmpty();
 }
 
 void CPlaceObject2Tag::SetHasClipActions(bool has)
 {
-    SetPresence(m_ClipActions, has, m_Parent, kAnyStyle);
+    if (has == (GetClipActions() != nullptr))
+        return;
+    SetPresence(MakeRare().clipActions, has, m_Parent, kAnyStyle);
+    DropRareIfEmpty();
 }
 
 void CPlaceObject2Tag::SetClipActions(const CClipActionsItem* actions)
 {
-    Model::InstallCopyOrRemove(m_ClipActions, actions, m_Parent, m_ItemStyle);
+    if (!actions && !GetClipActions())
+        return;
+    Model::InstallCopyOrRemove(MakeRare().clipActions, actions, m_Parent, m_ItemStyle);
+    DropRareIfEmpty();
 }
 
 void CPlaceObject2Tag::SetMatrix(const MatrixFields* matrix)
@@ -168,7 +215,10 @@ void CPlaceObject2Tag::SetColorTransform(const CCXFormItem* transform)
 
 void CPlaceObject2Tag::SetName(const C0TrmStringItem* name)
 {
-    Model::InstallCopy(m_Name, name, m_Parent, m_ItemStyle);
+    if (!name)
+        return;
+    Model::InstallCopy(MakeRare().name, name, m_Parent, m_ItemStyle);
+    DropRareIfEmpty();
 }
 
 void CPlaceObject2Tag::SetID(unsigned short id)
@@ -191,7 +241,7 @@ void CPlaceObject2Tag::ReadFlags(CSWFStream* s)
 
 bool CPlaceObject2Tag::WriteFlags(CSWFStream* s)
 {
-    return s->WriteBits(m_ClipActions ? 1 : 0, 1) && Model::WriteFlag(s, m_HasClipDepth) && s->WriteBits(m_Name ? 1 : 0, 1)
+    return s->WriteBits(GetClipActions() ? 1 : 0, 1) && Model::WriteFlag(s, m_HasClipDepth) && s->WriteBits(GetName() ? 1 : 0, 1)
         && Model::WriteFlag(s, m_HasRatio) && s->WriteBits(m_ColorTransform ? 1 : 0, 1)
         && Model::WriteFlag(s, m_HasMatrix) && Model::WriteFlag(s, m_HasCharacter) && Model::WriteFlag(s, m_Move);
 }
@@ -211,7 +261,7 @@ bool CPlaceObject2Tag::ReadCharacterToClipDepth(CSWFStream* s)
     ReadMember(m_ColorTransform.get(), s, ok);
     if (ok && m_HasRatio)
         m_Ratio = s->GetU16();
-    ReadMember(m_Name.get(), s, ok);
+    ReadMember(GetName(), s, ok);
     if (ok && m_HasClipDepth)
         m_ClipDepth = s->GetU16();
     return ok && Model::Clean(s);
@@ -227,7 +277,7 @@ bool CPlaceObject2Tag::WriteCharacterToClipDepth(CSWFStream* s)
     WriteMember(m_ColorTransform.get(), s, ok);
     if (ok && Model::IsSet(m_HasRatio))
         ok = s->WriteU16(m_Ratio);
-    WriteMember(m_Name.get(), s, ok);
+    WriteMember(GetName(), s, ok);
     if (ok && Model::IsSet(m_HasClipDepth))
         ok = s->WriteU16(m_ClipDepth);
     return ok;
@@ -238,14 +288,14 @@ bool CPlaceObject2Tag::ReadSWF(CSWFStream* s)
     ReadFlags(s);
     m_Depth = s->GetU16();
     bool ok = Model::Clean(s) && ReadCharacterToClipDepth(s);
-    ReadMember(m_ClipActions.get(), s, ok);
+    ReadMember(GetClipActions(), s, ok);
     return ok && Model::Clean(s);
 }
 
 bool CPlaceObject2Tag::WriteSWF(CSWFStream* s)
 {
     bool ok = WriteFlags(s) && s->WriteU16(m_Depth) && WriteCharacterToClipDepth(s);
-    WriteMember(m_ClipActions.get(), s, ok);
+    WriteMember(GetClipActions(), s, ok);
     return ok && Model::Clean(s);
 }
 
@@ -260,9 +310,13 @@ void CPlaceObject2Tag::CopyTo(CPlaceObject2Tag& c) const
     c.SetMatrix(GetMatrix());
     c.m_ColorTransform = CopyOf(m_ColorTransform, c.m_Parent, c.m_ItemStyle);
     c.m_Ratio = m_Ratio;
-    c.m_Name = CopyOf(m_Name, c.m_Parent, kAnyStyle);
+    c.m_Rare.reset();
+    if (m_Rare) {
+        Rare& rare = c.MakeRare();
+        rare.name = CopyOf(m_Rare->name, c.m_Parent, kAnyStyle);
+        rare.clipActions = CopyOf(m_Rare->clipActions, c.m_Parent, kAnyStyle);
+    }
     c.m_ClipDepth = m_ClipDepth;
-    c.m_ClipActions = CopyOf(m_ClipActions, c.m_Parent, kAnyStyle);
 }
 
 void CPlaceObject2Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -285,12 +339,12 @@ void CPlaceObject2Tag::DescribeFields(CObjectDescriber& d) const
         d.Child("color transform", m_ColorTransform.get());
     if (m_HasRatio)
         d.Field("ratio", static_cast<std::int64_t>(m_Ratio));
-    if (m_Name)
-        d.Text("name", m_Name->GetStr());
+    if (const C0TrmStringItem* name = GetName())
+        d.Text("name", name->GetStr());
     if (m_HasClipDepth)
         d.Field("clip depth", static_cast<std::int64_t>(m_ClipDepth));
-    if (m_ClipActions)
-        d.Child("clip actions", m_ClipActions.get());
+    if (const CClipActionsItem* actions = GetClipActions())
+        d.Child("clip actions", actions);
 }
 
 void CPlaceObject2Tag::Describe(CObjectDescriber& d) const
@@ -371,7 +425,7 @@ bool CPlaceObject3Tag::ReadSWF(CSWFStream* s)
     if (ok && m_HasVisible)
         m_Visible = s->GetU8();
     ReadMember(m_BackgroundColor.get(), s, ok);
-    ReadMember(m_ClipActions.get(), s, ok);
+    ReadMember(GetClipActions(), s, ok);
     return ok && Model::Clean(s);
 }
 
@@ -393,7 +447,7 @@ bool CPlaceObject3Tag::WriteSWF(CSWFStream* s)
     if (m_BackgroundColor)
         m_BackgroundColor->m_HasAlpha = true;
     WriteMember(m_BackgroundColor.get(), s, ok);
-    WriteMember(m_ClipActions.get(), s, ok);
+    WriteMember(GetClipActions(), s, ok);
     return ok && Model::Clean(s);
 }
 

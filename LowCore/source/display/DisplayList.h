@@ -61,6 +61,12 @@ public:
     // Null when the tag has no matrix.
     const MatrixFields* GetMatrix() const { return m_HasMatrix ? &m_Matrix : nullptr; }
     MatrixFields* GetMatrix() { return m_HasMatrix ? &m_Matrix : nullptr; }
+    // Null when the tag has no name.
+    const C0TrmStringItem* GetName() const;
+    C0TrmStringItem* GetName();
+    // Null when the tag has no clip actions.
+    const CClipActionsItem* GetClipActions() const;
+    CClipActionsItem* GetClipActions();
 
     // The small fields come first, where they share the words the base leaves free: a
     // long timeline holds a place tag for every depth of every frame.
@@ -76,8 +82,6 @@ public:
     // Held in the tag rather than as an item of its own; identity while absent.
     MatrixFields m_Matrix;
     std::unique_ptr<CCXFormItem> m_ColorTransform;     // with alpha
-    std::unique_ptr<C0TrmStringItem> m_Name;
-    std::unique_ptr<CClipActionsItem> m_ClipActions;
 
 protected:
     // The first flag byte.
@@ -88,6 +92,15 @@ protected:
     bool WriteCharacterToClipDepth(CSWFStream* s);
     void CopyTo(CPlaceObject2Tag& c) const;
     void DescribeFields(CObjectDescriber& d) const;
+
+private:
+    // The name and the clip actions, which few placements carry, share one block made
+    // while either is present: a long timeline keeps a tag for every move.
+    struct Rare;
+    Rare& MakeRare();
+    void DropRareIfEmpty();
+
+    std::unique_ptr<Rare> m_Rare;
 };
 
 // PlaceObject2 with a second flag byte: bitmap caching, blend mode, filters and, in

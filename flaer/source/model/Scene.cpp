@@ -326,14 +326,14 @@ void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
         state.m_Ratio = tag->m_Ratio;
         state.m_HasRatio = true;
     }
-    if (tag->m_ClipActions)
-        CPlaceObject::CopyMember(tag->m_ClipActions.get(), state.m_ClipActions);
+    if (tag->GetClipActions())
+        CPlaceObject::CopyMember(tag->GetClipActions(), state.m_ClipActions);
     if (tag->m_ColorTransform)
         state.m_ColorTransform = tag->m_ColorTransform.get();
     if (const MatrixFields* matrix = tag->GetMatrix())
         state.m_Matrix = matrix;
-    if (tag->m_Name)
-        state.m_Name = tag->m_Name.get();
+    if (tag->GetName())
+        state.m_Name = tag->GetName();
     if (auto* third = dynamic_cast<CPlaceObject3Tag*>(tag)) {
         if (third->m_FilterList)
             CPlaceObject::CopyMember(third->m_FilterList.get(), state.m_Filters);
