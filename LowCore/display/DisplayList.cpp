@@ -120,15 +120,55 @@ void CPlaceObjectTag::Describe(CObjectDescriber& d) const
 
 // PlaceObject2.
 
+struct CPlaceObject2Tag::Rare {
+    std::unique_ptr<C0TrmStringItem> name;
+    std::unique_ptr<CClipActionsItem> clipActions;
+};
+
 CPlaceObject2Tag::CPlaceObject2Tag(CSWFObject* parent, unsigned char style) : CTag(parent, style)
 {
 }
 
 CPlaceObject2Tag::~CPlaceObject2Tag() = default;
 
+CPlaceObject2Tag::Rare& CPlaceObject2Tag::MakeRare()
+{
+    if (!m_Rare)
+        m_Rare = std::make_unique<Rare>();
+    return *m_Rare;
+}
+
+void CPlaceObject2Tag::DropRareIfEmpty()
+{
+    if (m_Rare && !m_Rare->name && !m_Rare->clipActions)
+        m_Rare.reset();
+}
+
+const C0TrmStringItem* CPlaceObject2Tag::GetName() const
+{
+    return m_Rare ? m_Rare->name.get() : nullptr;
+}
+
+C0TrmStringItem* CPlaceObject2Tag::GetName()
+{
+    return m_Rare ? m_Rare->name.get() : nullptr;
+}
+
+const CClipActionsItem* CPlaceObject2Tag::GetClipActions() const
+{
+    return m_Rare ? m_Rare->clipActions.get() : nullptr;
+}
+
+CClipActionsItem* CPlaceObject2Tag::GetClipActions()
+{
+    return m_Rare ? m_Rare->clipActions.get() : nullptr;
+}
+
 void CPlaceObject2Tag::SetHasMatrix(bool has)
 {
-    SetPresence(m_Matrix, has, m_Parent, kAnyStyle);
+    if (!has)
+        m_Matrix = {};
+    m_HasMatrix = has ? 1 : 0;
 }
 
 void CPlaceObject2Tag::SetHasColorTransform(bool has)
@@ -140,22 +180,32 @@ void CPlaceObject2Tag::SetHasColorTransform(bool has)
 
 void CPlaceObject2Tag::SetHasName(bool has)
 {
-    SetPresence(m_Name, has, m_Parent, kAnyStyle);
+    if (has == (GetName() != nullptr))
+        return;
+    SetPresence(MakeRare().name, has, m_Parent, kAnyStyle);
+    DropRareIfEmpty();
 }
 
 void CPlaceObject2Tag::SetHasClipActions(bool has)
 {
-    SetPresence(m_ClipActions, has, m_Parent, kAnyStyle);
+    if (has == (GetClipActions() != nullptr))
+        return;
+    SetPresence(MakeRare().clipActions, has, m_Parent, kAnyStyle);
+    DropRareIfEmpty();
 }
 
 void CPlaceObject2Tag::SetClipActions(const CClipActionsItem* actions)
 {
-    Model::InstallCopyOrRemove(m_ClipActions, actions, m_Parent, m_ItemStyle);
+    if (!actions && !GetClipActions())
+        return;
+    Model::InstallCopyOrRemove(MakeRare().clipActions, actions, m_Parent, m_ItemStyle);
+    DropRareIfEmpty();
 }
 
-void CPlaceObject2Tag::SetMatrix(const CMatrixItem* matrix)
+void CPlaceObject2Tag::SetMatrix(const MatrixFields* matrix)
 {
-    Model::InstallCopyOrRemove(m_Matrix, matrix, m_Parent, m_ItemStyle);
+    m_Matrix = matrix ? *matrix : MatrixFields();
+    m_HasMatrix = matrix ? 1 : 0;
 }
 
 void CPlaceObject2Tag::SetColorTransform(const CCXFormItem* transform)
@@ -165,7 +215,10 @@ void CPlaceObject2Tag::SetColorTransform(const CCXFormItem* transform)
 
 void CPlaceObject2Tag::SetName(const C0TrmStringItem* name)
 {
-    Model::InstallCopy(m_Name, name, m_Parent, m_ItemStyle);
+    if (!name)
+        return;
+    Model::InstallCopy(MakeRare().name, name, m_Parent, m_ItemStyle);
+    DropRareIfEmpty();
 }
 
 void CPlaceObject2Tag::SetID(unsigned short id)
@@ -188,9 +241,9 @@ void CPlaceObject2Tag::ReadFlags(CSWFStream* s)
 
 bool CPlaceObject2Tag::WriteFlags(CSWFStream* s)
 {
-    return s->WriteBits(m_ClipActions ? 1 : 0, 1) && Model::WriteFlag(s, m_HasClipDepth) && s->WriteBits(m_Name ? 1 : 0, 1)
+    return s->WriteBits(GetClipActions() ? 1 : 0, 1) && Model::WriteFlag(s, m_HasClipDepth) && s->WriteBits(GetName() ? 1 : 0, 1)
         && Model::WriteFlag(s, m_HasRatio) && s->WriteBits(m_ColorTransform ? 1 : 0, 1)
-        && s->WriteBits(m_Matrix ? 1 : 0, 1) && Model::WriteFlag(s, m_HasCharacter) && Model::WriteFlag(s, m_Move);
+        && Model::WriteFlag(s, m_HasMatrix) && Model::WriteFlag(s, m_HasCharacter) && Model::WriteFlag(s, m_Move);
 }
 
 bool CPlaceObject2Tag::ReadCharacterToClipDepth(CSWFStream* s)
@@ -198,13 +251,17 @@ bool CPlaceObject2Tag::ReadCharacterToClipDepth(CSWFStream* s)
     if (m_HasCharacter)
         m_CharacterID = s->GetU16();
     bool ok = Model::Clean(s);
-    ReadMember(m_Matrix.get(), s, ok);
+    if (ok && m_HasMatrix) {
+        CMatrixItem matrix(m_Parent, kAnyStyle);
+        ok = matrix.ReadSWF(s);
+        m_Matrix = matrix;
+    }
     if (m_ColorTransform)
         m_ColorTransform->m_HasAlpha = true;
     ReadMember(m_ColorTransform.get(), s, ok);
     if (ok && m_HasRatio)
         m_Ratio = s->GetU16();
-    ReadMember(m_Name.get(), s, ok);
+    ReadMember(GetName(), s, ok);
     if (ok && m_HasClipDepth)
         m_ClipDepth = s->GetU16();
     return ok && Model::Clean(s);
@@ -213,13 +270,14 @@ bool CPlaceObject2Tag::ReadCharacterToClipDepth(CSWFStream* s)
 bool CPlaceObject2Tag::WriteCharacterToClipDepth(CSWFStream* s)
 {
     bool ok = !Model::IsSet(m_HasCharacter) || s->WriteU16(m_CharacterID);
-    WriteMember(m_Matrix.get(), s, ok);
+    if (ok && m_HasMatrix)
+        ok = CMatrixItem(m_Parent, kAnyStyle, m_Matrix).WriteSWF(s);
     if (m_ColorTransform)
         m_ColorTransform->m_HasAlpha = true;
     WriteMember(m_ColorTransform.get(), s, ok);
     if (ok && Model::IsSet(m_HasRatio))
         ok = s->WriteU16(m_Ratio);
-    WriteMember(m_Name.get(), s, ok);
+    WriteMember(GetName(), s, ok);
     if (ok && Model::IsSet(m_HasClipDepth))
         ok = s->WriteU16(m_ClipDepth);
     return ok;
@@ -230,14 +288,14 @@ bool CPlaceObject2Tag::ReadSWF(CSWFStream* s)
     ReadFlags(s);
     m_Depth = s->GetU16();
     bool ok = Model::Clean(s) && ReadCharacterToClipDepth(s);
-    ReadMember(m_ClipActions.get(), s, ok);
+    ReadMember(GetClipActions(), s, ok);
     return ok && Model::Clean(s);
 }
 
 bool CPlaceObject2Tag::WriteSWF(CSWFStream* s)
 {
     bool ok = WriteFlags(s) && s->WriteU16(m_Depth) && WriteCharacterToClipDepth(s);
-    WriteMember(m_ClipActions.get(), s, ok);
+    WriteMember(GetClipActions(), s, ok);
     return ok && Model::Clean(s);
 }
 
@@ -249,12 +307,16 @@ void CPlaceObject2Tag::CopyTo(CPlaceObject2Tag& c) const
     c.m_Move = m_Move;
     c.m_Depth = m_Depth;
     c.SetID(m_CharacterID);
-    c.m_Matrix = CopyOf(m_Matrix, c.m_Parent, kAnyStyle);
+    c.SetMatrix(GetMatrix());
     c.m_ColorTransform = CopyOf(m_ColorTransform, c.m_Parent, c.m_ItemStyle);
     c.m_Ratio = m_Ratio;
-    c.m_Name = CopyOf(m_Name, c.m_Parent, kAnyStyle);
+    c.m_Rare.reset();
+    if (m_Rare) {
+        Rare& rare = c.MakeRare();
+        rare.name = CopyOf(m_Rare->name, c.m_Parent, kAnyStyle);
+        rare.clipActions = CopyOf(m_Rare->clipActions, c.m_Parent, kAnyStyle);
+    }
     c.m_ClipDepth = m_ClipDepth;
-    c.m_ClipActions = CopyOf(m_ClipActions, c.m_Parent, kAnyStyle);
 }
 
 void CPlaceObject2Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
@@ -269,18 +331,20 @@ void CPlaceObject2Tag::DescribeFields(CObjectDescriber& d) const
     d.Field("depth", static_cast<std::int64_t>(m_Depth));
     if (m_HasCharacter)
         d.Field("character id", static_cast<std::int64_t>(m_CharacterID));
-    if (m_Matrix)
-        d.Child("matrix", m_Matrix.get());
+    if (m_HasMatrix) {
+        const CMatrixItem matrix(m_Parent, kAnyStyle, m_Matrix);
+        d.Child("matrix", &matrix);
+    }
     if (m_ColorTransform)
         d.Child("color transform", m_ColorTransform.get());
     if (m_HasRatio)
         d.Field("ratio", static_cast<std::int64_t>(m_Ratio));
-    if (m_Name)
-        d.Text("name", m_Name->GetStr());
+    if (const C0TrmStringItem* name = GetName())
+        d.Text("name", name->GetStr());
     if (m_HasClipDepth)
         d.Field("clip depth", static_cast<std::int64_t>(m_ClipDepth));
-    if (m_ClipActions)
-        d.Child("clip actions", m_ClipActions.get());
+    if (const CClipActionsItem* actions = GetClipActions())
+        d.Child("clip actions", actions);
 }
 
 void CPlaceObject2Tag::Describe(CObjectDescriber& d) const
@@ -361,7 +425,7 @@ bool CPlaceObject3Tag::ReadSWF(CSWFStream* s)
     if (ok && m_HasVisible)
         m_Visible = s->GetU8();
     ReadMember(m_BackgroundColor.get(), s, ok);
-    ReadMember(m_ClipActions.get(), s, ok);
+    ReadMember(GetClipActions(), s, ok);
     return ok && Model::Clean(s);
 }
 
@@ -383,7 +447,7 @@ bool CPlaceObject3Tag::WriteSWF(CSWFStream* s)
     if (m_BackgroundColor)
         m_BackgroundColor->m_HasAlpha = true;
     WriteMember(m_BackgroundColor.get(), s, ok);
-    WriteMember(m_ClipActions.get(), s, ok);
+    WriteMember(GetClipActions(), s, ok);
     return ok && Model::Clean(s);
 }
 

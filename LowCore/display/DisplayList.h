@@ -49,7 +49,7 @@ public:
     void SetHasName(bool has);
     void SetHasClipActions(bool has);
     // Null removes the member.
-    void SetMatrix(const CMatrixItem* matrix);
+    void SetMatrix(const MatrixFields* matrix);
     void SetColorTransform(const CCXFormItem* transform);
     void SetClipActions(const CClipActionsItem* actions);
     // Null changes nothing.
@@ -58,6 +58,15 @@ public:
     unsigned short GetID() const { return m_HasCharacter ? m_CharacterID : 0; }
     // Stores the id unless it equals GetID(); m_HasCharacter is the caller's.
     void SetID(unsigned short id);
+    // Null when the tag has no matrix.
+    const MatrixFields* GetMatrix() const { return m_HasMatrix ? &m_Matrix : nullptr; }
+    MatrixFields* GetMatrix() { return m_HasMatrix ? &m_Matrix : nullptr; }
+    // Null when the tag has no name.
+    const C0TrmStringItem* GetName() const;
+    C0TrmStringItem* GetName();
+    // Null when the tag has no clip actions.
+    const CClipActionsItem* GetClipActions() const;
+    CClipActionsItem* GetClipActions();
 
     // The small fields come first, where they share the words the base leaves free: a
     // long timeline holds a place tag for every depth of every frame.
@@ -65,14 +74,14 @@ public:
     std::uint8_t m_HasClipDepth = 0;
     std::uint8_t m_HasRatio = 0;
     std::uint8_t m_Move = 0;
+    std::uint8_t m_HasMatrix = 0;
     std::uint16_t m_Depth = 0;
     std::uint16_t m_CharacterID = 0;
     std::uint16_t m_Ratio = 0;
     std::uint16_t m_ClipDepth = 0;
-    std::unique_ptr<CMatrixItem> m_Matrix;
+    // Held in the tag rather than as an item of its own; identity while absent.
+    MatrixFields m_Matrix;
     std::unique_ptr<CCXFormItem> m_ColorTransform;     // with alpha
-    std::unique_ptr<C0TrmStringItem> m_Name;
-    std::unique_ptr<CClipActionsItem> m_ClipActions;
 
 protected:
     // The first flag byte.
@@ -83,6 +92,15 @@ protected:
     bool WriteCharacterToClipDepth(CSWFStream* s);
     void CopyTo(CPlaceObject2Tag& c) const;
     void DescribeFields(CObjectDescriber& d) const;
+
+private:
+    // The name and the clip actions, which few placements carry, share one block made
+    // while either is present: a long timeline keeps a tag for every move.
+    struct Rare;
+    Rare& MakeRare();
+    void DropRareIfEmpty();
+
+    std::unique_ptr<Rare> m_Rare;
 };
 
 // PlaceObject2 with a second flag byte: bitmap caching, blend mode, filters and, in

@@ -14,7 +14,7 @@ std::vector<CTag*> CDisplayEntry::GetTags() const
 
 const CPlacementLink* CTimelineWalk::Link(CTag* tag, const CPlacementLink* previous, CPlaceObject2Tag* place2)
 {
-    CPlaceObject2Tag* clipActions = place2 && place2->m_ClipActions ? place2 : previous ? previous->clipActions : nullptr;
+    CPlaceObject2Tag* clipActions = place2 && place2->GetClipActions() ? place2 : previous ? previous->clipActions : nullptr;
     return &m_Links.emplace_back(CPlacementLink{tag, previous, clipActions});
 }
 

@@ -79,9 +79,9 @@ private:
 
     void AddClipEvents(const CPlaceObject2Tag* place, const std::string& where)
     {
-        if (place->m_ClipActions == nullptr || place->m_ClipActions->m_ClipActionsRecords == nullptr)
+        if (place->GetClipActions() == nullptr || place->GetClipActions()->m_ClipActionsRecords == nullptr)
             return;
-        const CClipActionsRecordsItem& records = *place->m_ClipActions->m_ClipActionsRecords;
+        const CClipActionsRecordsItem& records = *place->GetClipActions()->m_ClipActionsRecords;
         for (int k = 0; k < records.GetSize(); ++k) {
             const auto* record = static_cast<const CClipActionsRecordItem*>(records.GetItem(k));
             Add("clip event " + std::to_string(k + 1) + " of the object at depth " + std::to_string(place->m_Depth) +

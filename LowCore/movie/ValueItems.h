@@ -43,20 +43,14 @@ public:
     bool m_HasAlpha = false;
 };
 
-// The SWF MATRIX.
-class CMatrixItem : public CSWFItem {
-public:
-    using CSWFItem::CSWFItem;
-    int GetClassID() const override { return ID_CMatrixItem; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
-    bool IsEmpty() const override { return !GetHasScale() && !GetHasRotate() && m_TranslateX == 0 && m_TranslateY == 0; }
-    void SetEmpty() override;
-
+// The terms of a SWF MATRIX as a plain value, for records that hold one in themselves:
+// a long timeline has a place tag for every depth of every frame, and an item apiece
+// would cost more than the terms.
+struct MatrixFields {
+    bool IsIdentity() const { return !GetHasScale() && !GetHasRotate() && m_TranslateX == 0 && m_TranslateY == 0; }
     bool GetHasScale() const { return m_ScaleX != Fixed16::Whole(1) || m_ScaleY != Fixed16::Whole(1); }
     bool GetHasRotate() const { return m_RotateSkew0 != Fixed16() || m_RotateSkew1 != Fixed16(); }
+    bool operator==(const MatrixFields&) const = default;
 
     Fixed16 m_ScaleX = Fixed16::Whole(1);
     Fixed16 m_ScaleY = Fixed16::Whole(1);
@@ -64,6 +58,21 @@ public:
     Fixed16 m_RotateSkew1;
     std::int32_t m_TranslateX = 0;
     std::int32_t m_TranslateY = 0;
+};
+
+// The SWF MATRIX.
+class CMatrixItem : public CSWFItem, public MatrixFields {
+public:
+    using CSWFItem::CSWFItem;
+    CMatrixItem(CSWFObject* parent, unsigned char style, const MatrixFields& fields)
+        : CSWFItem(parent, style), MatrixFields(fields) {}
+    int GetClassID() const override { return ID_CMatrixItem; }
+    bool ReadSWF(CSWFStream* s) override;
+    bool WriteSWF(CSWFStream* s) override;
+    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    void Describe(CObjectDescriber& d) const override;
+    bool IsEmpty() const override { return IsIdentity(); }
+    void SetEmpty() override;
 };
 
 // The SWF CXFORM and CXFORMWITHALPHA. A multiplier of 1 marks that the record has no

@@ -60,7 +60,7 @@ CMotionFrameDetector::Channels CMotionFrameDetector::Weave(const CFrame& frame)
     const RavuRiza::CPlaceObject* placement = frame.m_Content ? &frame.m_Content->m_PlaceObject : nullptr;
     if (!placement)
         return values;
-    if (const CMatrixItem* matrix = placement->m_Matrix) {
+    if (const MatrixFields* matrix = placement->m_Matrix) {
         const double scaleX = matrix->m_ScaleX.ToDouble();
         const double scaleY = matrix->m_ScaleY.ToDouble();
         const double skew0 = matrix->m_RotateSkew0.ToDouble();

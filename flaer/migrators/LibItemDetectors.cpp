@@ -28,7 +28,7 @@ bool IsTranslationOnly(const RavuRiza::CPlaceObject* placement)
         return true;
     if ((placement->m_ColorTransform && !placement->m_ColorTransform->IsIdentity()) || HasInstanceEffects(*placement))
         return false;
-    const CMatrixItem* matrix = placement->m_Matrix;
+    const MatrixFields* matrix = placement->m_Matrix;
     return !matrix || (!matrix->GetHasScale() && !matrix->GetHasRotate());
 }
 

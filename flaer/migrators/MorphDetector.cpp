@@ -29,7 +29,7 @@ bool MayDrawIntoFrame(const CFrameMigrator& migrator)
            (migrator.m_Frame->GetTweenType() == Fla::ShapeTween || migrator.m_MorphRatio >= 0) &&
            !migrator.m_Conversion->GetTuning().morph.morphToLibrary && placement &&
            (!placement->m_ColorTransform || placement->m_ColorTransform->IsIdentity()) && !HasInstanceEffects(*placement) &&
-           placement->GetName().empty() && (!placement->m_Matrix || placement->m_Matrix->IsEmpty());
+           placement->GetName().empty() && (!placement->m_Matrix || placement->m_Matrix->IsIdentity());
 }
 
 // "Morph <id>": a clip whose one layer holds the tween, `duration` frames, and its end.

@@ -12,7 +12,7 @@
 
 namespace Tavro {
 
-void DistillMatrix(Fla::CMatrix* matrix, const CMatrixItem* item)
+void DistillMatrix(Fla::CMatrix* matrix, const MatrixFields* item)
 {
     matrix->m_ScaleX = item->m_ScaleX.ToDouble();
     matrix->m_ScaleY = item->m_ScaleY.ToDouble();

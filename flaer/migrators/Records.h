@@ -9,7 +9,7 @@
 class CCXFormItem;
 class CColorItem;
 class CFilterListItem;
-class CMatrixItem;
+struct MatrixFields;
 class CRectItem;
 class CSoundInfoItem;
 
@@ -32,7 +32,7 @@ class CPlaceObject;
 
 namespace Tavro {
 
-void DistillMatrix(Fla::CMatrix* matrix, const CMatrixItem* item);
+void DistillMatrix(Fla::CMatrix* matrix, const MatrixFields* item);
 void DistillColor(Fla::CColor* color, const CColorItem* item);
 void DistillRectangle(Fla::CRectangle* rectangle, const CRectItem* item);
 // Terms the item lacks leave their channel unchanged: multipliers 256, additions 0.

@@ -111,11 +111,10 @@ bool CompareImpl(const CCXFormItem& a, const CCXFormItem& b)
             (!a.m_HasAlpha || a.m_AlphaMultTerm == b.m_AlphaMultTerm));
 }
 
-bool CompareImpl(const CMatrixItem& a, const CMatrixItem& b)
+bool CompareImpl(const MatrixFields& a, const MatrixFields& b)
 {
     // Presence of scale and rotation follows from the terms themselves.
-    return a.m_TranslateX == b.m_TranslateX && a.m_TranslateY == b.m_TranslateY && a.m_ScaleX == b.m_ScaleX &&
-           a.m_ScaleY == b.m_ScaleY && a.m_RotateSkew0 == b.m_RotateSkew0 && a.m_RotateSkew1 == b.m_RotateSkew1;
+    return a == b;
 }
 
 bool CompareImpl(const CSoundInfoItem& a, const CSoundInfoItem& b)
@@ -327,14 +326,14 @@ void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
         state.m_Ratio = tag->m_Ratio;
         state.m_HasRatio = true;
     }
-    if (tag->m_ClipActions)
-        CPlaceObject::CopyMember(tag->m_ClipActions.get(), state.m_ClipActions);
+    if (tag->GetClipActions())
+        CPlaceObject::CopyMember(tag->GetClipActions(), state.m_ClipActions);
     if (tag->m_ColorTransform)
         state.m_ColorTransform = tag->m_ColorTransform.get();
-    if (tag->m_Matrix)
-        state.m_Matrix = tag->m_Matrix.get();
-    if (tag->m_Name)
-        state.m_Name = tag->m_Name.get();
+    if (const MatrixFields* matrix = tag->GetMatrix())
+        state.m_Matrix = matrix;
+    if (tag->GetName())
+        state.m_Name = tag->GetName();
     if (auto* third = dynamic_cast<CPlaceObject3Tag*>(tag)) {
         if (third->m_FilterList)
             CPlaceObject::CopyMember(third->m_FilterList.get(), state.m_Filters);

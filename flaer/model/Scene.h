@@ -13,7 +13,7 @@ class C0TrmStringItem;
 class CCXFormItem;
 class CClipActionsItem;
 class CFilterListItem;
-class CMatrixItem;
+struct MatrixFields;
 class CPlaceObject2Tag;
 class CPlaceObjectTag;
 class CSoundInfoItem;
@@ -64,7 +64,7 @@ public:
     std::string GetName() const;
 
     const C0TrmStringItem* m_Name = nullptr;
-    const CMatrixItem* m_Matrix = nullptr;
+    const MatrixFields* m_Matrix = nullptr;
     std::unique_ptr<CClipActionsItem> m_ClipActions;
     const CCXFormItem* m_ColorTransform = nullptr;
     const CSoundInfoItem* m_SoundInfo = nullptr;
@@ -78,7 +78,7 @@ public:
 // Equality of the SWF items of two placement states.
 bool CompareImpl(const CFilterListItem& a, const CFilterListItem& b);
 bool CompareImpl(const CCXFormItem& a, const CCXFormItem& b);
-bool CompareImpl(const CMatrixItem& a, const CMatrixItem& b);
+bool CompareImpl(const MatrixFields& a, const MatrixFields& b);
 bool CompareImpl(const CSoundInfoItem& a, const CSoundInfoItem& b);
 
 // A span of frames, both ends inclusive, showing one library item in one state.

@@ -30,9 +30,9 @@ testing_support::TagRecord ScaledPlacement(std::uint16_t depth, std::uint16_t id
     tag.SetID(id);
     tag.m_HasCharacter = 1;
     tag.SetHasMatrix(true);
-    tag.m_Matrix->m_ScaleX = Fixed16::FromDouble(scale);
-    tag.m_Matrix->m_ScaleY = Fixed16::FromDouble(scale);
-    tag.m_Matrix->m_TranslateX = x;
+    tag.GetMatrix()->m_ScaleX = Fixed16::FromDouble(scale);
+    tag.GetMatrix()->m_ScaleY = Fixed16::FromDouble(scale);
+    tag.GetMatrix()->m_TranslateX = x;
     CSWFStream body;
     EXPECT_TRUE(tag.WriteSWF(&body));
     return {26, testing_support::Bytes(body.GetData(), body.GetData() + body.GetSize())};

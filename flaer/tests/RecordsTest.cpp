@@ -202,11 +202,11 @@ TEST(ScriptEntries, EveryScriptOfAMovieBecomesTextUnlessDecompilingIsOff)
 
     const auto clips = Corpus("swf-tags/PlaceObject2-ClipActions-CS6.swf");
     const auto* placement = FindTag<CPlaceObject2Tag>(clips, ID_CPlaceObject2Tag);
-    ASSERT_TRUE(placement && placement->m_ClipActions);
-    const std::string events = Tavro::DistillClipAction(on, placement->m_ClipActions.get(), &messages, 8);
+    ASSERT_TRUE(placement && placement->GetClipActions());
+    const std::string events = Tavro::DistillClipAction(on, placement->GetClipActions(), &messages, 8);
     EXPECT_NE(events.find("on(release, press)"), std::string::npos) << events;
     EXPECT_NE(events.find("onClipEvent(enterFrame)"), std::string::npos) << events;
-    EXPECT_EQ(Tavro::DistillClipAction(off, placement->m_ClipActions.get(), &messages, 8), "");
+    EXPECT_EQ(Tavro::DistillClipAction(off, placement->GetClipActions(), &messages, 8), "");
 
     const auto buttons = Corpus("swf-tags/DefineButton2-CS6.swf");
     const auto* button2 = FindTag<CDefineButton2Tag>(buttons, ID_CDefineButton2Tag);

@@ -58,12 +58,12 @@ testing_support::TagRecord StepPlacement(const Step& s, bool first)
             tag.m_Move = 1;
         }
         tag.SetHasMatrix(true);
-        tag.m_Matrix->m_ScaleX = Fixed16::FromDouble(s.scaleX);
-        tag.m_Matrix->m_ScaleY = Fixed16::FromDouble(s.scaleY);
-        tag.m_Matrix->m_RotateSkew0 = Fixed16::FromDouble(s.rotate0);
-        tag.m_Matrix->m_RotateSkew1 = Fixed16::FromDouble(s.rotate1);
-        tag.m_Matrix->m_TranslateX = s.x;
-        tag.m_Matrix->m_TranslateY = s.y;
+        tag.GetMatrix()->m_ScaleX = Fixed16::FromDouble(s.scaleX);
+        tag.GetMatrix()->m_ScaleY = Fixed16::FromDouble(s.scaleY);
+        tag.GetMatrix()->m_RotateSkew0 = Fixed16::FromDouble(s.rotate0);
+        tag.GetMatrix()->m_RotateSkew1 = Fixed16::FromDouble(s.rotate1);
+        tag.GetMatrix()->m_TranslateX = s.x;
+        tag.GetMatrix()->m_TranslateY = s.y;
         if (s.alphaMultiplier >= 0) {
             tag.SetHasColorTransform(true);
             CCXFormItem& cx = *tag.m_ColorTransform;

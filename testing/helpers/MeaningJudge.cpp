@@ -17,7 +17,7 @@
 namespace testing_support {
 namespace {
 
-std::string Text(const std::unique_ptr<C0TrmStringItem>& item)
+std::string Text(const C0TrmStringItem* item)
 {
     return item ? item->GetStr() : std::string();
 }
@@ -53,7 +53,7 @@ MeaningMovie DescribeTimeline(const CSWF& movie)
             described.scripts.push_back({frame, static_cast<const CDoActionTag*>(tag)->m_Actions.get(), {}});
             break;
         case ID_CFrameLabelTag:
-            described.labels.emplace(Text(static_cast<const CFrameLabelTag*>(tag)->m_Name), frame);
+            described.labels.emplace(Text(static_cast<const CFrameLabelTag*>(tag)->m_Name.get()), frame);
             break;
         case ID_CDoInitActionsTag:
             block("init-clip scripts");
@@ -70,13 +70,13 @@ MeaningMovie DescribeTimeline(const CSWF& movie)
                 if (part->GetClassID() == ID_CDoActionTag)
                     block("scripts of sprites");
                 if ((part->GetClassID() == ID_CPlaceObject2Tag || part->GetClassID() == ID_CPlaceObject3Tag) &&
-                    static_cast<const CPlaceObject2Tag*>(part)->m_ClipActions != nullptr)
+                    static_cast<const CPlaceObject2Tag*>(part)->GetClipActions() != nullptr)
                     block("clip events");
             }
             break;
         }
         case ID_CDefineEditTextTag: {
-            const std::string variable = Text(static_cast<const CDefineEditTextTag*>(tag)->m_VariableName);
+            const std::string variable = Text(static_cast<const CDefineEditTextTag*>(tag)->m_VariableName.get());
             if (!variable.empty())
                 described.names.push_back(variable);
             break;
@@ -84,9 +84,9 @@ MeaningMovie DescribeTimeline(const CSWF& movie)
         case ID_CPlaceObject2Tag:
         case ID_CPlaceObject3Tag: {
             const auto* place = static_cast<const CPlaceObject2Tag*>(tag);
-            if (place->m_ClipActions != nullptr)
+            if (place->GetClipActions() != nullptr)
                 block("clip events");
-            const std::string name = Text(place->m_Name);
+            const std::string name = Text(place->GetName());
             if (!name.empty())
                 described.names.push_back(name);
             break;

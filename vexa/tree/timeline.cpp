@@ -111,11 +111,11 @@ private:
         if (!place || place == s.events)
             return;
         s.events = place;
-        const CClipActionsRecordsItem* records = place->m_ClipActions->m_ClipActionsRecords.get();
+        const CClipActionsRecordsItem* records = place->GetClipActions()->m_ClipActionsRecords.get();
         const std::size_t count = records ? static_cast<std::size_t>(records->GetSize()) : 0;
         if (!m_owner.get_swf().get_actions().count_clipevent_scripts(count))
             return;
-        auto clipevent = std::make_unique<as::clipevent_action>(m_owner.get_swf(), *place->m_ClipActions);
+        auto clipevent = std::make_unique<as::clipevent_action>(m_owner.get_swf(), *place->GetClipActions());
         f.force_action().add_clipevent(std::move(clipevent), depth);
     }
 
@@ -213,12 +213,12 @@ void placeobject::apply(CTag* tag)
     auto* place2 = dynamic_cast<CPlaceObject2Tag*>(tag);
     if (!place2)
         return;
-    if (place2->m_Matrix)
-        m_state.matrix = place2->m_Matrix.get();
+    if (const MatrixFields* matrix = place2->GetMatrix())
+        m_state.matrix = matrix;
     if (place2->m_ColorTransform)
         m_state.cxform = place2->m_ColorTransform.get();
-    if (place2->m_Name)
-        m_state.name = place2->m_Name.get();
+    if (place2->GetName())
+        m_state.name = place2->GetName();
     if (place2->m_HasRatio)
         m_state.ratio = place2->m_Ratio;
     if (place2->m_HasClipDepth)

@@ -13,7 +13,7 @@
 #include <vector>
 
 class CTagsItem;
-class CMatrixItem;
+struct MatrixFields;
 class CCXFormItem;
 class CSoundInfoItem;
 class CPlaceObject2Tag;
@@ -60,7 +60,7 @@ public:
     // The place tags in the order they were applied.
     std::vector<CTag*> get_tags() const { return GetTags(); }
 
-    CMatrixItem* get_matrix() const { return m_state.matrix; }
+    const MatrixFields* get_matrix() const { return m_state.matrix; }
     CCXFormItem* get_color_transform() const { return m_state.cxform; }
     // Empty when no place tag named the instance.
     std::string get_name() const;
@@ -84,7 +84,7 @@ private:
     // What the tags applied so far leave: the document's own items, never copies, as a
     // long timeline holds a place object for every depth that changes in every frame.
     struct state {
-        CMatrixItem* matrix = nullptr;
+        const MatrixFields* matrix = nullptr;
         CCXFormItem* cxform = nullptr;
         const C0TrmStringItem* name = nullptr;
         std::uint32_t ratio = none;

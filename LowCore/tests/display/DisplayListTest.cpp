@@ -48,16 +48,16 @@ TEST(DisplayList, BodiesReadAndWriteBack)
              EXPECT_EQ(P2(t)->m_Move, 1);
              EXPECT_EQ(P2(t)->m_Depth, 5);
              EXPECT_EQ(P2(t)->GetID(), 0);
-             EXPECT_EQ(P2(t)->m_Matrix, nullptr);
+             EXPECT_EQ(P2(t)->GetMatrix(), nullptr);
          },
          {}},
         {"PlaceObject2 with its optional fields", 6, 26, {0x76, 1, 0, 3, 0, 0x00, 7, 0, 'a', 'b', 0, 9, 0},
          [](CTag* t) {
              EXPECT_EQ(P2(t)->GetID(), 3);
-             ASSERT_NE(P2(t)->m_Matrix, nullptr);
+             ASSERT_NE(P2(t)->GetMatrix(), nullptr);
              EXPECT_EQ(P2(t)->m_Ratio, 7);
-             ASSERT_NE(P2(t)->m_Name, nullptr);
-             EXPECT_EQ(P2(t)->m_Name->GetStr(), "ab");
+             ASSERT_NE(P2(t)->GetName(), nullptr);
+             EXPECT_EQ(P2(t)->GetName()->GetStr(), "ab");
              EXPECT_EQ(P2(t)->m_ClipDepth, 9);
              EXPECT_EQ(P2(t)->m_ColorTransform, nullptr);
          },
@@ -72,8 +72,8 @@ TEST(DisplayList, BodiesReadAndWriteBack)
          {}},
         {"PlaceObject2 with clip actions", 6, 26, Concat({{0x82, 1, 0, 4, 0}, kClipActions6}),
          [](CTag* t) {
-             ASSERT_NE(P2(t)->m_ClipActions, nullptr);
-             EXPECT_EQ(P2(t)->m_ClipActions->m_ClipActionsRecords->GetSize(), 1);
+             ASSERT_NE(P2(t)->GetClipActions(), nullptr);
+             EXPECT_EQ(P2(t)->GetClipActions()->m_ClipActionsRecords->GetSize(), 1);
          },
          {}},
         {"PlaceObject3 reads the filters before the blend mode", 8, 70, Concat({{0x02, 0x03, 1, 0, 4, 0, 1}, kBlur, {5}}),
@@ -103,7 +103,7 @@ TEST(DisplayList, BodiesReadAndWriteBack)
          [](CTag* t) {
              EXPECT_EQ(P3(t)->m_HasCacheAsBitmap, 1);
              EXPECT_EQ(P3(t)->m_BitmapCache, 1);
-             EXPECT_NE(P3(t)->m_ClipActions, nullptr);
+             EXPECT_NE(P3(t)->GetClipActions(), nullptr);
          },
          {}},
         {"PlaceObject3 with the visible byte and an opaque background before its clip actions", 11, 70,
@@ -114,8 +114,8 @@ TEST(DisplayList, BodiesReadAndWriteBack)
              ASSERT_NE(P3(t)->m_BackgroundColor, nullptr);
              EXPECT_EQ(P3(t)->m_BackgroundColor->GetColor(), 0x302010);
              EXPECT_EQ(P3(t)->m_BackgroundColor->m_Alpha, 0x80);
-             ASSERT_NE(P3(t)->m_ClipActions, nullptr);
-             EXPECT_EQ(P3(t)->m_ClipActions->m_ClipActionsRecords->GetSize(), 1);
+             ASSERT_NE(P3(t)->GetClipActions(), nullptr);
+             EXPECT_EQ(P3(t)->GetClipActions()->m_ClipActionsRecords->GetSize(), 1);
          },
          {}},
         {"PlaceObject3 with every late field, in file order", 11, 70,
@@ -205,17 +205,40 @@ TEST(DisplayList, PlacementMembersFollowTheirPresence)
     place.SetHasColorTransform(true);
     EXPECT_TRUE(place.m_ColorTransform->m_HasAlpha);
     place.SetHasName(true);
-    place.m_Name->SetStr("n");
+    place.GetName()->SetStr("n");
     EXPECT_EQ(Written(place), (Bytes{0x2E, 0, 0, 12, 0, 0x00, 0x00, 'n', 0}));
     place.SetHasColorTransform(false);
     place.SetMatrix(nullptr);
     place.SetName(nullptr);
-    EXPECT_NE(place.m_Name, nullptr) << "a null name changes nothing";
+    EXPECT_NE(place.GetName(), nullptr) << "a null name changes nothing";
+    place.SetHasClipActions(true);
+    auto named = place.Copy<CPlaceObject2Tag>(&doc.swf, kAnyStyle);
+    ASSERT_NE(named->GetName(), nullptr);
+    EXPECT_EQ(named->GetName()->GetStr(), "n");
+    EXPECT_NE(named->GetClipActions(), nullptr);
+    EXPECT_NE(named->GetName(), place.GetName());
+    // The name and the clip actions are taken away one at a time.
+    named->SetClipActions(nullptr);
+    EXPECT_EQ(named->GetClipActions(), nullptr);
+    EXPECT_EQ(named->GetName()->GetStr(), "n");
     place.SetHasName(false);
+    EXPECT_NE(place.GetClipActions(), nullptr);
+    place.SetHasClipActions(false);
+    EXPECT_EQ(place.GetClipActions(), nullptr);
     EXPECT_EQ(Written(place), (Bytes{0x02, 0, 0, 12, 0}));
     auto copy = place.Copy<CPlaceObject2Tag>(&doc.swf, kAnyStyle);
-    EXPECT_EQ(copy->m_Name, nullptr);
+    EXPECT_EQ(copy->GetName(), nullptr);
     EXPECT_EQ(copy->GetID(), 12);
+    EXPECT_EQ(copy->GetMatrix(), nullptr);
+    place.SetHasMatrix(true);
+    place.GetMatrix()->m_TranslateX = 20;
+    copy = place.Copy<CPlaceObject2Tag>(&doc.swf, kAnyStyle);
+    ASSERT_NE(copy->GetMatrix(), nullptr);
+    EXPECT_EQ(copy->GetMatrix()->m_TranslateX, 20);
+    EXPECT_EQ(Written(*copy), Written(place));
+    place.SetHasMatrix(false);
+    place.SetHasMatrix(true);
+    EXPECT_TRUE(place.GetMatrix()->IsIdentity()) << "a matrix made again starts as the identity";
 
     CPlaceObjectTag first(&doc.swf, kAnyStyle);
     first.m_Matrix->m_TranslateX = 20;

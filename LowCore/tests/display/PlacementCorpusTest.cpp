@@ -53,8 +53,8 @@ void ComparePlacement(const YNode& node, const CPlaceObject3Tag& tag)
     if (tag.m_HasCharacter) {
         EXPECT_EQ(IntOf(node, "CharacterId"), tag.GetID());
     }
-    EXPECT_EQ(IntOf(node, "PlaceFlagHasClipActions"), tag.m_ClipActions ? 1 : 0);
-    EXPECT_EQ(IntOf(node, "PlaceFlagHasName"), tag.m_Name ? 1 : 0);
+    EXPECT_EQ(IntOf(node, "PlaceFlagHasClipActions"), tag.GetClipActions() ? 1 : 0);
+    EXPECT_EQ(IntOf(node, "PlaceFlagHasName"), tag.GetName() ? 1 : 0);
     EXPECT_EQ(IntOf(node, "PlaceFlagHasFilterList"), tag.m_FilterList ? 1 : 0);
     EXPECT_EQ(IntOf(node, "PlaceFlagHasImage"), tag.m_HasImage);
     EXPECT_EQ(IntOf(node, "PlaceFlagHasClassName"), tag.m_ClassName ? 1 : 0);
@@ -76,10 +76,10 @@ void ComparePlacement(const YNode& node, const CPlaceObject3Tag& tag)
         EXPECT_EQ(rgba, (std::vector<long>{tag.m_BackgroundColor->m_Red, tag.m_BackgroundColor->m_Green,
                                            tag.m_BackgroundColor->m_Blue, tag.m_BackgroundColor->m_Alpha}));
     }
-    if (tag.m_Name) {
+    if (tag.GetName()) {
         std::string name;
         if (PlainString(ValueOf(node, "Name"), name)) {
-            EXPECT_EQ(name, tag.m_Name->GetStr());
+            EXPECT_EQ(name, tag.GetName()->GetStr());
         }
     }
 }
@@ -132,8 +132,8 @@ TEST(PlacementCorpus, ClipEventsAfterTheLateFieldsAreRead)
     ASSERT_EQ(tags.size(), 1u);
     const CPlaceObject3Tag& tag = *tags.front();
     EXPECT_FALSE(tag.HasOriginalBody()) << read.Reports();
-    ASSERT_NE(tag.m_ClipActions, nullptr);
-    const auto* records = tag.m_ClipActions->m_ClipActionsRecords.get();
+    ASSERT_NE(tag.GetClipActions(), nullptr);
+    const auto* records = tag.GetClipActions()->m_ClipActionsRecords.get();
     ASSERT_EQ(records->GetSize(), 2);
     const auto* first = static_cast<const CClipActionsRecordItem*>(records->GetItem(0));
     EXPECT_TRUE(first->m_EventFlags->m_ClipEventReleaseOutside && first->m_EventFlags->m_ClipEventRollOver);

@@ -26,7 +26,7 @@ namespace {
 enum : std::uint8_t { kModeText = 0, kModeTextWithCodes = 2, kModeTextWithoutOutlines = 3 };
 
 // A pure translation (or no matrix at all).
-bool IsTranslation(const CMatrixItem* matrix)
+bool IsTranslation(const MatrixFields* matrix)
 {
     return !matrix || (!matrix->GetHasScale() && !matrix->GetHasRotate());
 }
@@ -123,7 +123,7 @@ bool CStaticTextMigrator::Migrate(CFrameMigrator& migrator, const CTextTag& tag)
     std::int64_t x = 0;
     std::int64_t y = 0;
     if (straight) {
-        if (const CMatrixItem* matrix = migrator.m_PlaceObject->m_Matrix) {
+        if (const MatrixFields* matrix = migrator.m_PlaceObject->m_Matrix) {
             x = matrix->m_TranslateX;
             y = matrix->m_TranslateY;
         }

@@ -108,8 +108,8 @@ void builder::place_as_shown(std::uint32_t depth, std::uint32_t id, tree::placeo
         CPlaceObjectTag tag(document, 255);
         tag.m_CharacterID = static_cast<std::uint16_t>(id);
         tag.m_Depth = static_cast<std::uint16_t>(depth);
-        if (const CMatrixItem* matrix = shown.get_matrix())
-            tag.m_Matrix = matrix->Copy<CMatrixItem>(document, 255);
+        if (const MatrixFields* matrix = shown.get_matrix())
+            static_cast<MatrixFields&>(*tag.m_Matrix) = *matrix;
         tag.SetColorTransform(shown.get_color_transform());
         emit(tag, SwfTag::PlaceObject);
         return;
@@ -135,14 +135,14 @@ void builder::place_as_shown(std::uint32_t depth, std::uint32_t id, tree::placeo
     }
     if (const std::string name = shown.get_name(); !name.empty()) {
         tag->SetHasName(true);
-        tag->m_Name->SetStr(name);
+        tag->GetName()->SetStr(name);
     }
     if (shown.get_clip_depth() != tree::placeobject::none) {
         tag->m_HasClipDepth = 1;
         tag->m_ClipDepth = static_cast<std::uint16_t>(shown.get_clip_depth());
     }
     if (const CPlaceObject2Tag* events = shown.get_clip_actions())
-        tag->SetClipActions(events->m_ClipActions.get());
+        tag->SetClipActions(events->GetClipActions());
     if (place3) {
         auto& extras = static_cast<CPlaceObject3Tag&>(*tag);
         extras.m_HasCacheAsBitmap = place3->m_HasCacheAsBitmap;
