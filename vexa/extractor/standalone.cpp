@@ -75,7 +75,7 @@ private:
 // A movie marked ActionScript 3 shows what its PlaceObject tags place only through
 // its code, and no writer here copies a DoABC tag: the copy loses the mark, so that a
 // player shows the resource.
-bool store_attributes(const CTag& attributes, CSWFStream& out)
+bool store_attributes(const CTag& attributes, details::swf::movie_out& out)
 {
     constexpr std::uint32_t actionscript3 = 0x4;
     // The mark's bit in the first byte of a body kept as it was read.
@@ -90,34 +90,30 @@ bool store_attributes(const CTag& attributes, CSWFStream& out)
         if (!unmarked.empty())
             unmarked[0] = static_cast<char>(unmarked[0] & ~actionscript3_bit);
         copy->KeepOriginalBody(unmarked.data(), unmarked.size());
-    } else if (auto* typed = dynamic_cast<CFileAttributesTag*>(copy)) {
-        typed->m_Reserved2 &= ~actionscript3;
     }
-    return details::swf::store_tag(*copy, out);
+    // The document is made from the fields, the file from the body when one is kept:
+    // both lose the mark.
+    if (auto* typed = dynamic_cast<CFileAttributesTag*>(copy))
+        typed->m_Reserved2 &= ~actionscript3;
+    return out.store(*copy);
 }
 
-} // namespace
-
-bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& out, bool fit_stage,
-                 std::string& why)
+// Makes the resource's movie past its header into `out`: the movie's own opening
+// tags, the definitions the resource needs and the frames that show it, up to its
+// End tag, which is the maker's to close; `frames` is what the movie counts.
+bool build_movie(tree::resource& node, progress::progress& task, const CRectItem& stage,
+                 details::swf::movie_out& out, std::uint16_t& frames, std::string& why)
 {
-    progress::progress task(parent, 4);
     tree::swf& tree = node.get_swf();
-
-    details::swf::header_generator header(tree.get_header());
-    header.fit(node, fit_stage);
-    bool ok = header.get_header().WriteSWF(&out);
-    // The count is known once the frames are written.
-    const unsigned long count_at = out.GetPosition();
-    ok = out.WriteU16(0) && ok;
+    bool ok = true;
     // A movie's attributes open it; the resource's movie keeps them, but for the
     // ActionScript 3 mark.
     if (const CTag* attributes = tree.get_file_attributes())
         ok = store_attributes(*attributes, out) && ok;
     if (CTag* background = tree.get_background())
-        ok = details::swf::store_tag(*background, out) && ok;
+        ok = out.store(*background) && ok;
     if (CTag* tables = tree.get_jpeg_tables())
-        ok = details::swf::store_tag(*tables, out) && ok;
+        ok = out.store(*tables) && ok;
     if (!ok) {
         why = "the movie's header cannot be written";
         return false;
@@ -132,7 +128,7 @@ bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& o
     }
     task.step();
 
-    details::swf::builder build(out, tree, *header.get_header().m_FrameRect);
+    details::swf::builder build(out, tree, stage);
     build.build(node);
     if (!build.get_failure().empty()) {
         why = build.get_failure();
@@ -140,19 +136,48 @@ bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& o
     }
     CShowFrameTag last(nullptr, 255);
     last.m_TagCode = SwfTag::ShowFrame;
-    CEndTag end(nullptr, 255);
-    const std::uint64_t frames = std::uint64_t{build.get_frames()} + 1;
-    if (frames > 0xFFFF) {
+    const std::uint64_t count = std::uint64_t{build.get_frames()} + 1;
+    if (count > 0xFFFF) {
         why = "it takes more frames than a movie can count";
         return false;
     }
-    if (!details::swf::store_tag(last, out) || !details::swf::store_tag(end, out)) {
+    if (!out.store(last)) {
+        why = "the movie's last frame cannot be written";
+        return false;
+    }
+    frames = static_cast<std::uint16_t>(count);
+    return true;
+}
+
+} // namespace
+
+bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& out, bool fit_stage,
+                 std::string& why)
+{
+    progress::progress task(parent, 4);
+
+    details::swf::header_generator header(node.get_swf().get_header());
+    header.fit(node, fit_stage);
+    bool ok = header.get_header().WriteSWF(&out);
+    // The count is known once the frames are written.
+    const unsigned long count_at = out.GetPosition();
+    ok = out.WriteU16(0) && ok;
+    if (!ok) {
+        why = "the movie's header cannot be written";
+        return false;
+    }
+    details::swf::stream_out tags(out);
+    std::uint16_t frames = 0;
+    if (!build_movie(node, task, *header.get_header().m_FrameRect, tags, frames, why))
+        return false;
+    CEndTag end(nullptr, 255);
+    if (!details::swf::store_tag(end, out)) {
         why = "the movie's last frame cannot be written";
         return false;
     }
     out.SetPosition(count_at);
     out.SetBit(8);
-    out.WriteU16(static_cast<std::uint16_t>(frames));
+    out.WriteU16(frames);
     task.step();
 
     if (!header.get_header().MakeCompleteSWF(&out)) {
@@ -180,18 +205,20 @@ bool extract_fla(tree::resource& node, const document_maker& documents, const Ou
         why = "this program makes no documents";
         return false;
     }
-    CSWFStream movie;
+    // The maker takes the movie as it was built: nothing is written to be read back.
+    CSWF document(nullptr, 255, true);
     {
         progress::null_handler_t quiet;
         progress::progress root(quiet);
-        if (!extract_swf(node, root, movie, true, why))
+        progress::progress task(root, 4);
+        details::swf::header_generator header(node.get_swf().get_header());
+        header.fit(node, true);
+        document.SetHeader(&header.get_header());
+        details::swf::model_out tags(document);
+        std::uint16_t frames = 0;
+        if (!build_movie(node, task, *header.get_header().m_FrameRect, tags, frames, why))
             return false;
-    }
-    movie.SetPosition(0);
-    CSWF document(nullptr, 255, true);
-    if (!document.ReadSWF(&movie)) {
-        why = "its movie cannot be read back";
-        return false;
+        document.m_Tags->m_FrameCount = frames;
     }
     // Documents are written by path: one through the folder held open, so that the
     // document goes where the other writers would write, links or not.

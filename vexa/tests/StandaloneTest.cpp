@@ -6,7 +6,9 @@
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 
+#include "LowCore/core/SWFStream.h"
 #include "LowCore/core/TagTable.h"
+#include "LowCore/display/ControlTags.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCore/shapes/Shapes.h"
@@ -584,6 +586,64 @@ TEST(StandaloneMovies, TheProgramMakesTheDocumentOfTheResourcesMovie)
     };
     EXPECT_FALSE(Extract(shape, Codes({{resource_kind::shapes, 1}}), out.Path(), log, documents));
     EXPECT_FALSE(reached) << "the making went on after the cancel";
+}
+
+// The movie handed to the maker is the one the extraction builds, never read back
+// from bytes: written out it is, byte for byte, the resource's SWF file (tags kept as
+// they came, frame count, stage, compression), and the fields the conversion reads
+// lost the ActionScript 3 mark as the file's body did.
+TEST(StandaloneMovies, TheMakerIsHandedTheMovieWrittenAsTheSwfFile)
+{
+    const char* const movies[] = {
+        "ruffle-avm1/clone_sprite_types/test.swf", "ruffle-avm1/sound/test.swf",
+        "swf-tags/DefineButtonCxformSound-MX.swf", "swf-tags/DefineMorphShape-MX.swf",
+        "swf-tags/DefineText2-MX.swf",             "swf-tags/DefineBits-JpegTables-MX.swf",
+        "swf-tags/SoundStreamHead2.swf",           "swf-tags/DefineFont4.swf",
+        "swf-tags/PlaceObject4.swf",               "ruffle-avm1/define_font_glyph_table_overlap/test.swf",
+    };
+    TempDir dir;
+    for (std::size_t i = 0; i < std::size(movies); ++i) {
+        SCOPED_TRACE(movies[i]);
+        const auto bytes = ReadBytes(CorpusPath(movies[i]));
+        const auto swfRoot = dir / "swf" / std::to_string(i);
+        const auto flaRoot = dir / "fla" / std::to_string(i);
+        RecordingInterface swfLog, flaLog;
+        ASSERT_TRUE(Extract(bytes, AllIn(0), swfRoot, swfLog));
+
+        std::map<std::string, Bytes> handed;
+        vexa::extractor::document_maker documents = ConvertedDocuments();
+        documents.make = [&](CSWF& movie, const std::string& folder, const std::string& name, CInterface&) {
+            // The folder is handed as the extraction holds it open: found by what it is.
+            std::string place;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(flaRoot)) {
+                std::error_code ec;
+                if (entry.is_directory() && std::filesystem::equivalent(folder, entry.path(), ec))
+                    place = std::filesystem::relative(entry.path(), flaRoot).generic_string();
+            }
+            EXPECT_NE(place, "") << folder;
+            const auto* attributes = movie.m_Tags->GetSize() > 0
+                                         ? dynamic_cast<const CFileAttributesTag*>(movie.m_Tags->GetTag(0))
+                                         : nullptr;
+            EXPECT_FALSE(attributes && attributes->IsActionScript3()) << name;
+            EXPECT_EQ(movie.m_Tags->m_FrameCount, movie.m_Tags->CountShowFrames()) << name;
+            CSWFStream written;
+            EXPECT_TRUE(movie.WriteSWF(&written)) << name;
+            handed[place + "/" + std::filesystem::path(name).replace_extension(".swf").string()] =
+                Bytes(written.GetData(), written.GetData() + written.GetSize());
+            return true;
+        };
+        ASSERT_TRUE(Extract(bytes, AllIn(1), flaRoot, flaLog, documents));
+
+        const auto files = FilesEndingIn(swfRoot, ".swf");
+        ASSERT_FALSE(files.empty());
+        EXPECT_EQ(handed.size(), files.size());
+        for (const auto& file : files) {
+            const std::string relative = std::filesystem::relative(file, swfRoot).generic_string();
+            const auto movie = handed.find(relative);
+            ASSERT_NE(movie, handed.end()) << relative;
+            EXPECT_TRUE(movie->second == ReadBytes(file)) << relative;
+        }
+    }
 }
 
 // A button's movie keeps the colour transform and the sounds that the movie adds to

@@ -69,7 +69,7 @@ void builder::emit(CTag& tag, std::uint16_t code)
 
 void builder::store(CTag& tag)
 {
-    if (m_failure.empty() && !store_tag(tag, m_out))
+    if (m_failure.empty() && !m_out.store(tag))
         m_failure = "a tag that shows it cannot be written";
 }
 

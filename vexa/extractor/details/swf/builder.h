@@ -6,7 +6,6 @@
 #include <string>
 
 class CRectItem;
-class CSWFStream;
 class CTag;
 
 namespace vexa::tree {
@@ -14,6 +13,8 @@ class placeobject;
 }
 
 namespace vexa::extractor::details::swf {
+
+class movie_out;
 
 // Writes the display tags that show one resource in its own movie: the resource is
 // placed at depth 1 (a video at depth 0), a morph runs through its ratios, a sound
@@ -23,7 +24,7 @@ namespace vexa::extractor::details::swf {
 class builder : private tree::visitor {
 public:
     // `stage` is the frame rectangle of the movie being written.
-    builder(CSWFStream& out, tree::swf& tree, const CRectItem& stage) : m_out(out), m_tree(tree), m_stage(stage) {}
+    builder(movie_out& out, tree::swf& tree, const CRectItem& stage) : m_out(out), m_tree(tree), m_stage(stage) {}
 
     void build(tree::resource& node) { node.accept_visitor(*this); }
     // The ShowFrame tags written.
@@ -57,7 +58,7 @@ private:
     // The background's red, green and blue, or -1 when the movie sets none.
     int background() const;
 
-    CSWFStream& m_out;
+    movie_out& m_out;
     tree::swf& m_tree;
     const CRectItem& m_stage;
     std::uint32_t m_frames = 0;

@@ -27,7 +27,7 @@ void collector::operator()(tree::resource& node)
 
 void collector::store(CTag& tag)
 {
-    if (m_failure.empty() && !store_tag(tag, m_out))
+    if (m_failure.empty() && !m_out.store(tag))
         m_failure = "a definition it needs cannot be written";
 }
 

@@ -6,16 +6,17 @@
 #include <string>
 #include <unordered_set>
 
-class CSWFStream;
 class CTag;
 
 namespace vexa::extractor::details::swf {
+
+class movie_out;
 
 // Writes the definitions a resource needs, each once and before whatever uses it,
 // then the resource's own definition.
 class collector : private tree::visitor {
 public:
-    collector(CSWFStream& out, tree::swf& tree) : m_out(out), m_tree(tree) {}
+    collector(movie_out& out, tree::swf& tree) : m_out(out), m_tree(tree) {}
 
     // Writes the node's definitions unless they are written already. A node is marked
     // before its dependencies are followed, so a sprite that shows itself, or sprites
@@ -41,7 +42,7 @@ private:
     void collect_placed(CTag& tag);
     void collect_placed(std::uint32_t id);
 
-    CSWFStream& m_out;
+    movie_out& m_out;
     tree::swf& m_tree;
     std::unordered_set<const tree::resource*> m_written;
     int m_nesting = 0;

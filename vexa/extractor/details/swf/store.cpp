@@ -1,6 +1,7 @@
 #include "vexa/extractor/details/swf/store.h"
 
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/movie/SWF.h"
 
 namespace vexa::extractor::details::swf {
 
@@ -15,6 +16,18 @@ bool store_tag(CTag& tag, CSWFStream& out)
         return false;
     }
     return out.AppendTag(tag.m_TagCode, tag.m_IsLong, &body);
+}
+
+bool model_out::store(CTag& tag)
+{
+    // A tag read from bytes belongs to the movie, as its list's items do.
+    CTagsItem& tags = *m_movie.m_Tags;
+    SWFObjectPtr made;
+    tag.MakeCopy(&m_movie, tags.GetItemStyle(), made);
+    if (!dynamic_cast<CTag*>(made.get()))
+        return false;
+    tags.Append(SWFItemPtr(static_cast<CSWFItem*>(made.release())));
+    return true;
 }
 
 } // namespace vexa::extractor::details::swf
