@@ -105,34 +105,39 @@ using SWFItemPtr = std::unique_ptr<CSWFItem>;
 // A record whose body did not read cleanly (the read failed, bytes were left over,
 // or the reader met flag bits it does not know) keeps its original bytes and is
 // written back as it came, unless an engine changes it and drops them.
+// The state lives in the record (`Owner` declares m_Unclean and m_OriginalBody, in
+// that order around its own small fields): the flag and the record's code then share
+// the tail the object base leaves free, and a long timeline holds a tag per placement.
+template <class Owner>
 class CRawBodyKeeper {
 public:
-    bool HasOriginalBody() const { return m_OriginalBody != nullptr; }
-    const std::string* GetOriginalBody() const { return m_OriginalBody.get(); }
+    bool HasOriginalBody() const { return Self().m_OriginalBody != nullptr; }
+    const std::string* GetOriginalBody() const { return Self().m_OriginalBody.get(); }
     void KeepOriginalBody(const void* data, std::size_t size)
     {
-        m_OriginalBody = std::make_unique<std::string>(static_cast<const char*>(data), size);
+        Self().m_OriginalBody = std::make_unique<std::string>(static_cast<const char*>(data), size);
     }
-    void DropOriginalBody() { m_OriginalBody.reset(); }
+    void DropOriginalBody() { Self().m_OriginalBody.reset(); }
     // Readers call this when they meet something they cannot represent faithfully.
-    void MarkUnclean() { m_Unclean = true; }
-    bool IsUnclean() const { return m_Unclean; }
-    void ResetUnclean() { m_Unclean = false; }
+    void MarkUnclean() { Self().m_Unclean = true; }
+    bool IsUnclean() const { return Self().m_Unclean; }
+    void ResetUnclean() { Self().m_Unclean = false; }
 
 protected:
-    void CopyKeeperTo(CRawBodyKeeper& other) const
+    void CopyKeeperTo(Owner& other) const
     {
-        other.m_OriginalBody = m_OriginalBody ? std::make_unique<std::string>(*m_OriginalBody) : nullptr;
-        other.m_Unclean = m_Unclean;
+        const Owner& self = Self();
+        other.m_OriginalBody = self.m_OriginalBody ? std::make_unique<std::string>(*self.m_OriginalBody) : nullptr;
+        other.m_Unclean = self.m_Unclean;
     }
 
 private:
-    std::unique_ptr<std::string> m_OriginalBody;
-    bool m_Unclean = false;
+    Owner& Self() { return static_cast<Owner&>(*this); }
+    const Owner& Self() const { return static_cast<const Owner&>(*this); }
 };
 
 // Base of every tag.
-class CTag : public CSWFItem, public CRawBodyKeeper {
+class CTag : public CSWFItem, public CRawBodyKeeper<CTag> {
 public:
     using CSWFItem::CSWFItem;
     int GetClassID() const override { return ID_CTag; }
@@ -146,12 +151,21 @@ public:
 
     static constexpr std::uint32_t kNoCharacter = 0xFFFFFFFF;
 
+private:
+    friend class CRawBodyKeeper<CTag>;
+    bool m_Unclean = false;
+
+public:
     bool m_IsLong = false;          // the record uses the 32-bit length form
     std::uint16_t m_TagCode = 0;
+
+private:
+    std::unique_ptr<std::string> m_OriginalBody;
 };
+static_assert(sizeof(void*) != 8 || sizeof(CTag) == 32, "a tag's small fields share the object base's tail");
 
 // Base of every action.
-class CAction : public CSWFItem, public CRawBodyKeeper {
+class CAction : public CSWFItem, public CRawBodyKeeper<CAction> {
 public:
     using CSWFItem::CSWFItem;
     int GetClassID() const override { return ID_CAction; }
@@ -160,5 +174,13 @@ public:
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
     void Describe(CObjectDescriber& d) const override;
 
+private:
+    friend class CRawBodyKeeper<CAction>;
+    bool m_Unclean = false;
+
+public:
     std::uint8_t m_ActionCode = 0;
+
+private:
+    std::unique_ptr<std::string> m_OriginalBody;
 };
