@@ -121,6 +121,7 @@ void CPlaceObjectTag::Describe(CObjectDescriber& d) const
 // PlaceObject2.
 
 struct CPlaceObject2Tag::Rare {
+    std::unique_ptr<CCXFormItem> colorTransform;
     std::unique_ptr<C0TrmStringItem> name;
     std::unique_ptr<CClipActionsItem> clipActions;
 };
@@ -140,8 +141,18 @@ CPlaceObject2Tag::Rare& CPlaceObject2Tag::MakeRare()
 
 void CPlaceObject2Tag::DropRareIfEmpty()
 {
-    if (m_Rare && !m_Rare->name && !m_Rare->clipActions)
+    if (m_Rare && !m_Rare->colorTransform && !m_Rare->name && !m_Rare->clipActions)
         m_Rare.reset();
+}
+
+const CCXFormItem* CPlaceObject2Tag::GetColorTransform() const
+{
+    return m_Rare ? m_Rare->colorTransform.get() : nullptr;
+}
+
+CCXFormItem* CPlaceObject2Tag::GetColorTransform()
+{
+    return m_Rare ? m_Rare->colorTransform.get() : nullptr;
 }
 
 const C0TrmStringItem* CPlaceObject2Tag::GetName() const
@@ -173,9 +184,12 @@ void CPlaceObject2Tag::SetHasMatrix(bool has)
 
 void CPlaceObject2Tag::SetHasColorTransform(bool has)
 {
-    SetPresence(m_ColorTransform, has, m_Parent, m_ItemStyle);
-    if (m_ColorTransform)
-        m_ColorTransform->m_HasAlpha = true;
+    if (has != (GetColorTransform() != nullptr)) {
+        SetPresence(MakeRare().colorTransform, has, m_Parent, m_ItemStyle);
+        DropRareIfEmpty();
+    }
+    if (CCXFormItem* transform = GetColorTransform())
+        transform->m_HasAlpha = true;
 }
 
 void CPlaceObject2Tag::SetHasName(bool has)
@@ -210,7 +224,10 @@ void CPlaceObject2Tag::SetMatrix(const MatrixFields* matrix)
 
 void CPlaceObject2Tag::SetColorTransform(const CCXFormItem* transform)
 {
-    Model::InstallCopyOrRemove(m_ColorTransform, transform, m_Parent, m_ItemStyle);
+    if (!transform && !GetColorTransform())
+        return;
+    Model::InstallCopyOrRemove(MakeRare().colorTransform, transform, m_Parent, m_ItemStyle);
+    DropRareIfEmpty();
 }
 
 void CPlaceObject2Tag::SetName(const C0TrmStringItem* name)
@@ -242,7 +259,7 @@ void CPlaceObject2Tag::ReadFlags(CSWFStream* s)
 bool CPlaceObject2Tag::WriteFlags(CSWFStream* s)
 {
     return s->WriteBits(GetClipActions() ? 1 : 0, 1) && Model::WriteFlag(s, m_HasClipDepth) && s->WriteBits(GetName() ? 1 : 0, 1)
-        && Model::WriteFlag(s, m_HasRatio) && s->WriteBits(m_ColorTransform ? 1 : 0, 1)
+        && Model::WriteFlag(s, m_HasRatio) && s->WriteBits(GetColorTransform() ? 1 : 0, 1)
         && Model::WriteFlag(s, m_HasMatrix) && Model::WriteFlag(s, m_HasCharacter) && Model::WriteFlag(s, m_Move);
 }
 
@@ -256,9 +273,10 @@ bool CPlaceObject2Tag::ReadCharacterToClipDepth(CSWFStream* s)
         ok = matrix.ReadSWF(s);
         m_Matrix = matrix;
     }
-    if (m_ColorTransform)
-        m_ColorTransform->m_HasAlpha = true;
-    ReadMember(m_ColorTransform.get(), s, ok);
+    CCXFormItem* transform = GetColorTransform();
+    if (transform)
+        transform->m_HasAlpha = true;
+    ReadMember(transform, s, ok);
     if (ok && m_HasRatio)
         m_Ratio = s->GetU16();
     ReadMember(GetName(), s, ok);
@@ -272,9 +290,10 @@ bool CPlaceObject2Tag::WriteCharacterToClipDepth(CSWFStream* s)
     bool ok = !Model::IsSet(m_HasCharacter) || s->WriteU16(m_CharacterID);
     if (ok && m_HasMatrix)
         ok = CMatrixItem(m_Parent, kAnyStyle, m_Matrix).WriteSWF(s);
-    if (m_ColorTransform)
-        m_ColorTransform->m_HasAlpha = true;
-    WriteMember(m_ColorTransform.get(), s, ok);
+    CCXFormItem* transform = GetColorTransform();
+    if (transform)
+        transform->m_HasAlpha = true;
+    WriteMember(transform, s, ok);
     if (ok && Model::IsSet(m_HasRatio))
         ok = s->WriteU16(m_Ratio);
     WriteMember(GetName(), s, ok);
@@ -308,11 +327,11 @@ void CPlaceObject2Tag::CopyTo(CPlaceObject2Tag& c) const
     c.m_Depth = m_Depth;
     c.SetID(m_CharacterID);
     c.SetMatrix(GetMatrix());
-    c.m_ColorTransform = CopyOf(m_ColorTransform, c.m_Parent, c.m_ItemStyle);
     c.m_Ratio = m_Ratio;
     c.m_Rare.reset();
     if (m_Rare) {
         Rare& rare = c.MakeRare();
+        rare.colorTransform = CopyOf(m_Rare->colorTransform, c.m_Parent, c.m_ItemStyle);
         rare.name = CopyOf(m_Rare->name, c.m_Parent, kAnyStyle);
         rare.clipActions = CopyOf(m_Rare->clipActions, c.m_Parent, kAnyStyle);
     }
@@ -335,8 +354,8 @@ void CPlaceObject2Tag::DescribeFields(CObjectDescriber& d) const
         const CMatrixItem matrix(m_Parent, kAnyStyle, m_Matrix);
         d.Child("matrix", &matrix);
     }
-    if (m_ColorTransform)
-        d.Child("color transform", m_ColorTransform.get());
+    if (const CCXFormItem* transform = GetColorTransform())
+        d.Child("color transform", transform);
     if (m_HasRatio)
         d.Field("ratio", static_cast<std::int64_t>(m_Ratio));
     if (const C0TrmStringItem* name = GetName())

@@ -61,6 +61,9 @@ public:
     // Null when the tag has no matrix.
     const MatrixFields* GetMatrix() const { return m_HasMatrix ? &m_Matrix : nullptr; }
     MatrixFields* GetMatrix() { return m_HasMatrix ? &m_Matrix : nullptr; }
+    // Null when the tag has no colour transform.
+    const CCXFormItem* GetColorTransform() const;
+    CCXFormItem* GetColorTransform();
     // Null when the tag has no name.
     const C0TrmStringItem* GetName() const;
     C0TrmStringItem* GetName();
@@ -81,7 +84,6 @@ public:
     std::uint16_t m_ClipDepth = 0;
     // Held in the tag rather than as an item of its own; identity while absent.
     MatrixFields m_Matrix;
-    std::unique_ptr<CCXFormItem> m_ColorTransform;     // with alpha
 
 protected:
     // The first flag byte.
@@ -94,14 +96,16 @@ protected:
     void DescribeFields(CObjectDescriber& d) const;
 
 private:
-    // The name and the clip actions, which few placements carry, share one block made
-    // while either is present: a long timeline keeps a tag for every move.
+    // The colour transform (with alpha), the name and the clip actions, which few
+    // placements carry, share one block made while any is present: a long timeline
+    // keeps a tag for every move.
     struct Rare;
     Rare& MakeRare();
     void DropRareIfEmpty();
 
     std::unique_ptr<Rare> m_Rare;
 };
+static_assert(sizeof(void*) != 8 || sizeof(CPlaceObject2Tag) <= 80, "a place tag fits the pool's 80-byte blocks");
 
 // PlaceObject2 with a second flag byte: bitmap caching, blend mode, filters and, in
 // later movies, a class name.

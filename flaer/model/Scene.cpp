@@ -328,8 +328,8 @@ void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
     }
     if (tag->GetClipActions())
         CPlaceObject::CopyMember(tag->GetClipActions(), state.m_ClipActions);
-    if (tag->m_ColorTransform)
-        state.m_ColorTransform = tag->m_ColorTransform.get();
+    if (tag->GetColorTransform())
+        state.m_ColorTransform = tag->GetColorTransform();
     if (const MatrixFields* matrix = tag->GetMatrix())
         state.m_Matrix = matrix;
     if (tag->GetName())

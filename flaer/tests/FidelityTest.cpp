@@ -55,7 +55,7 @@ testing_support::TagRecord TransformedClip(std::uint16_t depth, bool add)
         tag.SetID(3);
         tag.m_HasCharacter = 1;
         tag.SetHasColorTransform(true);
-        CCXFormItem& cx = *tag.m_ColorTransform;
+        CCXFormItem& cx = *tag.GetColorTransform();
         cx.m_HasAlpha = true;
         if (add)
             cx.m_RedAddTerm = 255;

@@ -66,7 +66,7 @@ testing_support::TagRecord StepPlacement(const Step& s, bool first)
         tag.GetMatrix()->m_TranslateY = s.y;
         if (s.alphaMultiplier >= 0) {
             tag.SetHasColorTransform(true);
-            CCXFormItem& cx = *tag.m_ColorTransform;
+            CCXFormItem& cx = *tag.GetColorTransform();
             cx.m_HasAlpha = true;
             cx.m_RedMultTerm = cx.m_GreenMultTerm = cx.m_BlueMultTerm = 256;
             cx.m_AlphaMultTerm = s.alphaMultiplier;

@@ -215,8 +215,8 @@ void placeobject::apply(CTag* tag)
         return;
     if (const MatrixFields* matrix = place2->GetMatrix())
         m_state.matrix = matrix;
-    if (place2->m_ColorTransform)
-        m_state.cxform = place2->m_ColorTransform.get();
+    if (place2->GetColorTransform())
+        m_state.cxform = place2->GetColorTransform();
     if (place2->GetName())
         m_state.name = place2->GetName();
     if (place2->m_HasRatio)

@@ -1,4 +1,5 @@
 #include "LowCore/actions/ClipActions.h"
+#include "LowCore/core/Describe.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/display/Filters.h"
 #include "LowCore/tests/support/MediaTestSupport.h"
@@ -59,15 +60,15 @@ TEST(DisplayList, BodiesReadAndWriteBack)
              ASSERT_NE(P2(t)->GetName(), nullptr);
              EXPECT_EQ(P2(t)->GetName()->GetStr(), "ab");
              EXPECT_EQ(P2(t)->m_ClipDepth, 9);
-             EXPECT_EQ(P2(t)->m_ColorTransform, nullptr);
+             EXPECT_EQ(P2(t)->GetColorTransform(), nullptr);
          },
          {}},
         {"PlaceObject2 with an alpha colour transform", 6, 26, {0x08, 1, 0, 0x89, 0x0C},
          [](CTag* t) {
-             ASSERT_NE(P2(t)->m_ColorTransform, nullptr);
-             EXPECT_TRUE(P2(t)->m_ColorTransform->m_HasAlpha);
-             EXPECT_EQ(P2(t)->m_ColorTransform->m_RedAddTerm, 1);
-             EXPECT_EQ(P2(t)->m_ColorTransform->m_AlphaAddTerm, -1);
+             ASSERT_NE(P2(t)->GetColorTransform(), nullptr);
+             EXPECT_TRUE(P2(t)->GetColorTransform()->m_HasAlpha);
+             EXPECT_EQ(P2(t)->GetColorTransform()->m_RedAddTerm, 1);
+             EXPECT_EQ(P2(t)->GetColorTransform()->m_AlphaAddTerm, -1);
          },
          {}},
         {"PlaceObject2 with clip actions", 6, 26, Concat({{0x82, 1, 0, 4, 0}, kClipActions6}),
@@ -161,6 +162,72 @@ TEST(DisplayList, BodiesReadAndWriteBack)
         ExpectTagVector(v);
 }
 
+// The colour transform, the name and the clip actions live apart from the tag while
+// any is present: every mix of them reads, writes, copies and describes as the members
+// say, and taking one away leaves the others as they were.
+TEST(DisplayList, PlacementsWithAndWithoutTheirRareMembers)
+{
+    const Bytes transform = {0x89, 0x0C};     // add terms only, 2 bits: red +1, alpha -1
+    const Bytes name = {'a', 'b', 0};
+    for (int mix = 0; mix < 8; ++mix) {
+        const bool hasTransform = mix & 1, hasName = mix & 2, hasActions = mix & 4;
+        SCOPED_TRACE("transform " + std::to_string(hasTransform) + ", name " + std::to_string(hasName) +
+                     ", clip actions " + std::to_string(hasActions));
+        const auto flags = static_cast<std::uint8_t>(0x03 | (hasTransform ? 0x08 : 0) | (hasName ? 0x20 : 0) |
+                                                     (hasActions ? 0x80 : 0));
+        const Bytes body = Concat({{flags, 2, 0, 7, 0}, hasTransform ? transform : Bytes{}, hasName ? name : Bytes{},
+                                   hasActions ? kClipActions6 : Bytes{}});
+        auto movie = ReadTag(6, 26, body);
+        auto* tag = FirstTag<CPlaceObject2Tag>(*movie);
+        ASSERT_NE(tag, nullptr);
+        EXPECT_FALSE(tag->HasOriginalBody()) << movie->Reports();
+        EXPECT_EQ(tag->GetID(), 7);
+        ASSERT_EQ(tag->GetColorTransform() != nullptr, hasTransform);
+        if (hasTransform) {
+            EXPECT_TRUE(tag->GetColorTransform()->m_HasAlpha);
+            EXPECT_EQ(tag->GetColorTransform()->m_RedAddTerm, 1);
+            EXPECT_EQ(tag->GetColorTransform()->m_AlphaAddTerm, -1);
+        }
+        ASSERT_EQ(tag->GetName() != nullptr, hasName);
+        if (hasName) {
+            EXPECT_EQ(tag->GetName()->GetStr(), "ab");
+        }
+        ASSERT_EQ(tag->GetClipActions() != nullptr, hasActions);
+        EXPECT_EQ(WrittenBody(*movie, 26), body);
+
+        const std::string described = DescribeObject(tag);
+        std::string expected = "object = CPlaceObject2Tag\n  code = 26\n  move = 1\n  depth = 2\n  character id = 7\n";
+        if (hasTransform)
+            expected += "  color transform = CCXFormItem\n";
+        EXPECT_EQ(described.substr(0, expected.size()), expected) << described;
+        EXPECT_EQ(described.find("color transform") != std::string::npos, hasTransform) << described;
+        EXPECT_EQ(described.find("name = \"ab\"") != std::string::npos, hasName) << described;
+        EXPECT_EQ(described.find("clip actions") != std::string::npos, hasActions) << described;
+
+        auto copy = tag->Copy<CPlaceObject2Tag>(movie->swf.get(), tag->GetItemStyle());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(Written(*copy), body);
+        EXPECT_EQ(DescribeObject(copy.get()), described);
+        if (hasTransform) {
+            EXPECT_NE(copy->GetColorTransform(), tag->GetColorTransform());
+        }
+
+        // Each member goes on its own; the others and the bytes around them stay.
+        copy->SetColorTransform(nullptr);
+        EXPECT_EQ(copy->GetColorTransform(), nullptr);
+        EXPECT_EQ(copy->GetName() != nullptr, hasName);
+        EXPECT_EQ(copy->GetClipActions() != nullptr, hasActions);
+        const Bytes untransformed = Concat({{static_cast<std::uint8_t>(flags & ~0x08), 2, 0, 7, 0},
+                                            hasName ? name : Bytes{}, hasActions ? kClipActions6 : Bytes{}});
+        EXPECT_EQ(Written(*copy), untransformed);
+        copy->SetHasName(false);
+        copy->SetHasClipActions(false);
+        EXPECT_EQ(Written(*copy), (Bytes{0x03, 2, 0, 7, 0}));
+        copy->SetColorTransform(tag->GetColorTransform());
+        EXPECT_EQ(copy->GetColorTransform() != nullptr, hasTransform);
+    }
+}
+
 // What the model cannot write back as it came keeps its body, with a report.
 TEST(DisplayList, UnrepresentableBodiesAreKept)
 {
@@ -203,7 +270,7 @@ TEST(DisplayList, PlacementMembersFollowTheirPresence)
     EXPECT_EQ(place.GetID(), 12);
     place.SetHasMatrix(true);
     place.SetHasColorTransform(true);
-    EXPECT_TRUE(place.m_ColorTransform->m_HasAlpha);
+    EXPECT_TRUE(place.GetColorTransform()->m_HasAlpha);
     place.SetHasName(true);
     place.GetName()->SetStr("n");
     EXPECT_EQ(Written(place), (Bytes{0x2E, 0, 0, 12, 0, 0x00, 0x00, 'n', 0}));

@@ -122,9 +122,9 @@ void builder::place_as_shown(std::uint32_t depth, std::uint32_t id, tree::placeo
     tag->m_Depth = static_cast<std::uint16_t>(depth);
     tag->SetMatrix(shown.get_matrix());
     tag->SetColorTransform(shown.get_color_transform());
-    if (tag->m_ColorTransform && !tag->m_ColorTransform->m_HasAlpha) {
+    if (tag->GetColorTransform() && !tag->GetColorTransform()->m_HasAlpha) {
         // A PlaceObject's transform has no alpha terms: the alpha stays as it is.
-        CCXFormItem& cxform = *tag->m_ColorTransform;
+        CCXFormItem& cxform = *tag->GetColorTransform();
         cxform.m_AlphaMultTerm = cxform.GetHasMultTerms() ? 256 : 1;
         cxform.m_AlphaAddTerm = 0;
         cxform.m_HasAlpha = true;
