@@ -5,6 +5,8 @@
 #include "LowCore/core/ObjectFactory.h"
 #include "LowCore/core/SWFStream.h"
 
+#include <algorithm>
+
 CSWFObject* CObjectList::GetItem(int index) const
 {
     if (index < 0 || index >= GetSize())
@@ -77,6 +79,20 @@ void CObjectList::SetItemsStyle(unsigned char style)
     for (CSWFObject* object : m_Entries)
         if (object)
             object->SetItemStyle(style);
+}
+
+void CObjectList::MakeRoomWhileReading(std::uint64_t consumed, std::uint64_t remaining)
+{
+    // Short lists grow as a vector does; their spare room costs nothing.
+    constexpr std::size_t kEstimatedFrom = 1024;
+    const std::size_t n = m_Entries.size();
+    if (n < m_Entries.capacity() || n < kEstimatedFrom || consumed == 0)
+        return;
+    const double promised = static_cast<double>(n) * static_cast<double>(remaining) / static_cast<double>(consumed);
+    // A little over the promise, so that a list whose records keep their size does not
+    // grow once more for its last few.
+    const std::size_t estimate = n + static_cast<std::size_t>(std::min(promised * (1.0 + 1.0 / 64), double(n)));
+    m_Entries.reserve(std::max(estimate, n + n / 8));
 }
 
 void CObjectList::Drop(CSWFObject* object) const
@@ -211,6 +227,7 @@ bool CSWFItemsUnCountable::ReadSWF(CSWFStream* s)
         ++sink->m_Depth;
     m_Items->ClearList();
     m_ItemReadFailed = false;
+    const unsigned long start = s->GetPosition();
     for (;;) {
         if (sink)
             sink->OnItem();
@@ -236,6 +253,7 @@ bool CSWFItemsUnCountable::ReadSWF(CSWFStream* s)
             Report(kListStopped, 0, 1);
             break;
         }
+        m_Items->MakeRoomWhileReading(s->GetPosition() - start, static_cast<std::uint64_t>(std::max(s->GetDataRest(), 0L)));
         Append(std::move(item));
     }
     SWFItemPtr last;

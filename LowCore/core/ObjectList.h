@@ -25,6 +25,12 @@ public:
     void SetSize(int n);
     bool ClearList();
     void SetItemsStyle(unsigned char style);
+    // Makes room for the next entry of a list being read, which has taken `consumed`
+    // bytes with `remaining` still to come: a full list grows to the count the bytes
+    // so far promise for the rest (a long movie's tag list would otherwise keep up to
+    // as much again in spare room as it holds), by an eighth at least and at most
+    // doubling.
+    void MakeRoomWhileReading(std::uint64_t consumed, std::uint64_t remaining);
 
 private:
     // Deletes `object` when the list owns its objects.
