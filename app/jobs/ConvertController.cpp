@@ -116,7 +116,7 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
         messages.SendWarning("%s", w.c_str());
 
     std::string note;
-    const auto data = dataWithContentsOfSWF(m_Input, &note, [&messages] { messages.StopIfCancelled(); });
+    auto data = dataWithContentsOfSWF(m_Input, &note, [&messages] { messages.StopIfCancelled(); });
     if (!data)
         fail(kUnreadable, FormatText("Can't read file %@.", pathArg), "OtherError",
              FormatText(Localized("errBadProjectorMessage"), pathArg));
@@ -142,6 +142,9 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
     }
 
     MovieSurvey survey = SurveyMovie(*data);
+    // The document holds copies of what it needs: the file's bytes would only weigh on
+    // the conversion.
+    data.reset();
     // The conversion itself names the ActionScript 3 it leaves out, for every program.
     survey.actionScript3Blocks = 0;
     for (const std::string& w : SurveyWarnings(survey, "converted"))

@@ -162,7 +162,7 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
     }
 
     std::string note;
-    const auto data = dataWithContentsOfSWF(m_Input, &note, [&messages] { messages.StopIfCancelled(); });
+    auto data = dataWithContentsOfSWF(m_Input, &note, [&messages] { messages.StopIfCancelled(); });
     if (!data)
         fail(kUnreadable, FormatText("Can't read file %@.", pathArg), "OtherError",
              FormatText(Localized("errBadProjectorMessage"), pathArg));
@@ -178,6 +178,11 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
         fail(kBadData, FormatText("Bad data in file %@. Data size = %d", sizeArgs), "ExtractingError",
              FormatText(Localized("errBadDataMessage"), sizeArgs));
     stream.SetPosition(0);
+    // The stream is the movie's only copy from here on (the engine lets it go once the
+    // movie is read); what a failure asks of the bytes is answered now.
+    const bool lzma = IsLzmaMovie(data->data(), data->size());
+    const bool readable = StartsAsReadableMovie(*data);
+    data.reset();
 
     bool extracted = false;
     try {
@@ -189,14 +194,14 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
     if (extracted)
         return;
     // A movie that did not read fails as it does in a conversion, for the same reason.
-    if (IsLzmaMovie(data->data(), data->size()))
+    if (lzma)
         failLzma(m_Input);
     if (loggedLineStarting(kMovieCannotBeRead))
         failUnreadable(m_Input);
     // A failure the extraction has already explained (a folder or files it could not
     // write), or a file that is no movie it reads, is the user's to mend.
     fail(kEngineFailed, FormatText("Error exporting resources from %@.", pathArg),
-         reasonLogged() || !StartsAsReadableMovie(*data) ? "OtherError" : "ExtractingError",
+         reasonLogged() || !readable ? "OtherError" : "ExtractingError",
          FormatText(Localized("errErrorExportingMessage"), pathArg));
 }
 

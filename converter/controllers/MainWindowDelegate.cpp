@@ -251,7 +251,7 @@ void MainWindowDelegate::runSteps(CInterface& messages)
     for (const std::string& w : warnings)
         messages.SendWarning("%s", w.c_str());
 
-    const auto data = app::dataWithContentsOfSWF(m_Input);
+    auto data = app::dataWithContentsOfSWF(m_Input);
     if (!data)
         fail(kUnreadable, "OtherError", FormatText(Localized("BadProjectorMessage"), pathArg));
 
@@ -266,6 +266,9 @@ void MainWindowDelegate::runSteps(CInterface& messages)
         fail(kBadData, "OtherError", FormatText(Localized("LzmaSwfFileMessage"), pathArg));
     if (loaded != LoadResult::Loaded)
         fail(kBadData, "ConversationError", FormatText(Localized("BadSwfFileMessage"), pathArg));
+    // The document holds copies of what it needs: the file's bytes would only weigh on
+    // the conversion.
+    data.reset();
 
     if (!app::RunConvertEngine(m_Engine, &document, m_Output, tuning, &messages))
         fail(kEngineFailed, "ConversationError", FormatText(Localized("ErrorFlaConverterMessage"), pathArg));

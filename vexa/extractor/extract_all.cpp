@@ -404,6 +404,9 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
             return false;
         }
         sink.start_gathering(*document);
+        // The document holds copies of what it needs: the movie's bytes would only
+        // weigh on the extraction.
+        *stream = CSWFStream();
         progress::null_handler_t quiet;
         progress::progress building(quiet);
         tree::swf tree(std::move(document), building);

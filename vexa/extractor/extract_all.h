@@ -38,7 +38,8 @@ class as_extractor;
 // `interface` about each one ("Extracting %s...") and about what could not be
 // written; `documents` makes the FLA documents. False when the movie cannot be read
 // or the job stopped on an exception (a cancel among them); a resource that could not
-// be written is a warning, and the job goes on.
+// be written is a warning, and the job goes on. The stream is emptied once the movie
+// is read.
 bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* interface,
                  const std::string& output_folder, const document_maker& documents);
 
