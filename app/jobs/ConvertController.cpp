@@ -124,11 +124,17 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
         messages.SendWarning("%s", note.c_str());
 
     const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data->size())};
+    // Surveyed before the document is read: the survey copies the bytes, and the
+    // document would be there too.
+    MovieSurvey survey = SurveyMovie(*data);
     // Made before the document, which keeps it: the reading of a large movie stops
     // here once the job is cancelled, and a movie that does not read says why.
     CStoppableSink reading(messages);
     CSWF document(nullptr, kAnyStyle, true);
     const LoadResult loaded = LoadMovie(document, data->data(), data->size(), &reading);
+    // The document holds copies of what it needs: the file's bytes would only weigh on
+    // the conversion.
+    data.reset();
     if (loaded == LoadResult::Unreadable)
         fail(kBadData, FormatText("Bad data in file %@. Data size = %d", sizeArgs), "ConvertionError",
              FormatText(Localized("errBadDataMessage"), sizeArgs));
@@ -141,10 +147,6 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
         failUnreadable(m_Input);
     }
 
-    MovieSurvey survey = SurveyMovie(*data);
-    // The document holds copies of what it needs: the file's bytes would only weigh on
-    // the conversion.
-    data.reset();
     // The conversion itself names the ActionScript 3 it leaves out, for every program.
     survey.actionScript3Blocks = 0;
     for (const std::string& w : SurveyWarnings(survey, "converted"))
