@@ -72,6 +72,31 @@ TEST(Extraction, EachGroupGoesToItsFolderInPoolOrder)
     EXPECT_TRUE(std::is_sorted(log.percents.begin(), log.percents.end()));
 }
 
+// The job lets the movie's bytes go once the document is read; every group still
+// writes from the document alone. A movie that does not read keeps them, for the
+// caller to tell why.
+TEST(Extraction, TheMovieBytesGoOnceReadAndTheObjectsStillWrite)
+{
+    TempDir dir;
+    RecordingInterface log;
+    const Bytes bytes = movie({lossless(1, 1, 5, 2, 2, kPixels), shape3(2), edit_text(9, "nine"), show_frame()});
+    CSWFStream stream;
+    ASSERT_TRUE(stream.WriteBuf(bytes.data(), static_cast<unsigned long>(bytes.size())));
+    const auto codes = Codes({{resource_kind::images, 2}, {resource_kind::shapes, 0}, {resource_kind::texts, 3}});
+    ASSERT_TRUE(vexa::extractor::extract_all(&stream, codes, &log, dir.Path().string(), ConvertedDocuments()));
+    EXPECT_EQ(stream.GetSize(), 0u);
+    EXPECT_EQ(FilesBelow(dir.Path()),
+              (std::vector<std::string>{"Images/Image 1.png", "Shapes/Shape 2.swf", "Texts/Dynamic text 9.html"}));
+    EXPECT_EQ(log.warnings, std::vector<std::string>{});
+
+    const Bytes garbage = {'Z', 'W', 'S', 13, 20, 0, 0, 0, 1, 2, 3};
+    CSWFStream unread;
+    ASSERT_TRUE(unread.WriteBuf(garbage.data(), static_cast<unsigned long>(garbage.size())));
+    EXPECT_FALSE(vexa::extractor::extract_all(&unread, codes, &log, (dir.Path() / "unread").string(), {}));
+    ASSERT_EQ(unread.GetSize(), garbage.size());
+    EXPECT_EQ(Bytes(unread.GetData(), unread.GetData() + unread.GetSize()), garbage);
+}
+
 TEST(Extraction, RepeatedNamesAreNumberedInOrder)
 {
     TempDir dir;
