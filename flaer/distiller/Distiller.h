@@ -33,6 +33,10 @@ public:
 
     void Reset();
     void FrameMade() { ++m_Total; }
+    // `count` frames about to be made count as made from now on...
+    void FramesForeseen(std::size_t count) { m_Total += static_cast<std::int32_t>(count); }
+    // ...and once made, they count once.
+    void ForeseenFramesMade(std::size_t count) { m_Total -= static_cast<std::int32_t>(count); }
     void FrameBuilt();
     void FrameGone();
 

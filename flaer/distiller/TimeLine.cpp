@@ -67,9 +67,14 @@ void CLayer::AppendEmpty(std::uint16_t start, std::uint16_t end)
     m_Frames.push_back(std::make_unique<CFrame>(m_Distiller, start, end));
 }
 
-void CLayer::Parse(const RavuRiza::CLayer& layer, std::uint32_t frameCount)
+namespace {
+
+// Walks the spans that a layer of the model becomes on a gap-free layer of `frameCount`
+// frames: `content` for every frame of the model kept, `gap` for every run of frames
+// that shows nothing.
+template <class Content, class Gap>
+void WalkSpans(const RavuRiza::CLayer& layer, std::uint32_t frameCount, Content content, Gap gap)
 {
-    m_Number = layer.m_Depth;
     std::uint32_t next = 0;
     for (const auto& frame : layer.m_Frames) {
         // The model keeps spans in order without overlap; anything else is left out
@@ -77,12 +82,30 @@ void CLayer::Parse(const RavuRiza::CLayer& layer, std::uint32_t frameCount)
         if (frame->m_StartFrame < next || frame->m_EndFrame < frame->m_StartFrame)
             continue;
         if (frame->m_StartFrame > next)
-            AppendEmpty(static_cast<std::uint16_t>(next), static_cast<std::uint16_t>(frame->m_StartFrame - 1));
-        Append(std::make_unique<CFrame>(m_Distiller, frame.get()));
+            gap(static_cast<std::uint16_t>(next), static_cast<std::uint16_t>(frame->m_StartFrame - 1));
+        content(frame.get());
         next = static_cast<std::uint32_t>(frame->m_EndFrame) + 1;
     }
     if (next < frameCount)
-        AppendEmpty(static_cast<std::uint16_t>(next), static_cast<std::uint16_t>(frameCount - 1));
+        gap(static_cast<std::uint16_t>(next), static_cast<std::uint16_t>(frameCount - 1));
+}
+
+} // namespace
+
+void CLayer::Parse(const RavuRiza::CLayer& layer, std::uint32_t frameCount)
+{
+    m_Number = layer.m_Depth;
+    WalkSpans(
+        layer, frameCount, [this](RavuRiza::CFrame* frame) { Append(std::make_unique<CFrame>(m_Distiller, frame)); },
+        [this](std::uint16_t start, std::uint16_t end) { AppendEmpty(start, end); });
+}
+
+std::size_t CLayer::CountParsedFrames(const RavuRiza::CLayer& layer, std::uint32_t frameCount)
+{
+    std::size_t count = 0;
+    WalkSpans(
+        layer, frameCount, [&count](RavuRiza::CFrame*) { ++count; }, [&count](std::uint16_t, std::uint16_t) { ++count; });
+    return count;
 }
 
 bool CLayer::Build(Fla::CPicLayer* picLayer)
@@ -272,11 +295,15 @@ bool CTimeLine::Parse(RavuRiza::CScene& scene)
     const Tuning& tuning = m_Distiller->GetTuning();
     const std::uint32_t frameCount = scene.GetFrameCount();
     m_FrameCount = frameCount;
-    const auto add = [&](const RavuRiza::CLayer& source, Group group, const std::string& name, bool numbered) {
+    const auto parse = [&](const RavuRiza::CLayer& source, const std::string& name, bool numbered) {
         auto layer = std::make_unique<CLayer>(m_Distiller);
         layer->m_Name = name;
         layer->m_Numbered = numbered;
         layer->Parse(source, frameCount);
+        return layer;
+    };
+    const auto add = [&](const RavuRiza::CLayer& source, Group group, const std::string& name, bool numbered) {
+        auto layer = parse(source, name, numbered);
         // A script or a label belongs to the frame it starts on and shows nothing:
         // its keyframe spans up to the next one, as an author would draw it, rather
         // than being followed by a blank keyframe.
@@ -284,8 +311,19 @@ bool CTimeLine::Parse(RavuRiza::CScene& scene)
             layer->HoldKeyframes();
         m_Groups[group]->AppendChild(std::move(layer));
     };
-    for (const auto& layer : scene.GetLayers(RavuRiza::kPlacementLayers))
-        add(*layer, kVisibleGroup, tuning.visibleLayer.GetLayerName(), true);
+    // A layer of placed objects holds a frame for every change of its object, one per
+    // frame of a long timeline where the object moves in each, until the motion
+    // detector folds the runs into tweens. Each one is therefore folded as soon as it
+    // is parsed, so that only one layer's unfolded frames exist at a time. The frames
+    // of the layers still to come count into the progress from the start, and the
+    // other groups are parsed first, so that the progress reads at every step what it
+    // read when every layer was parsed before any was folded.
+    const auto& placements = scene.GetLayers(RavuRiza::kPlacementLayers);
+    std::size_t foreseen = 0;
+    for (const auto& layer : placements)
+        foreseen += CLayer::CountParsedFrames(*layer, frameCount);
+    CProgress& progress = m_Distiller->GetProgress();
+    progress.FramesForeseen(foreseen);
     const auto& scripts = scene.GetLayers(RavuRiza::kScriptLayers);
     for (auto layer = scripts.rbegin(); layer != scripts.rend(); ++layer)
         add(**layer, kScriptGroup, tuning.script.layerNameForScript, true);
@@ -295,13 +333,28 @@ bool CTimeLine::Parse(RavuRiza::CScene& scene)
         add(*layer, kStreamSoundGroup, tuning.sound.GetLayerName(), false);
     for (const auto& layer : scene.GetLayers(RavuRiza::kEventSoundLayers))
         add(*layer, kEventSoundGroup, tuning.sound.GetLayerName(), false);
+    CLayer& visible = *m_Groups[kVisibleGroup];
+    for (const auto& source : placements) {
+        auto layer = parse(*source, tuning.visibleLayer.GetLayerName(), true);
+        progress.ForeseenFramesMade(layer->GetFrameCount());
+        // The layer detectors work on a group: the empty-frame killer on the folder's
+        // own frames, which it has none of, the motion detector on its children too. A
+        // folder holding just this layer gets what the group would give it.
+        CLayer folder(m_Distiller);
+        folder.m_LayerType = kFolderLayerType;
+        folder.AppendChild(std::move(layer));
+        folder.ApplyDetectors();
+        visible.AppendChild(folder.ExtractChild(0));
+    }
     return true;
 }
 
 bool CTimeLine::ApplyDetectors()
 {
-    for (auto& group : m_Groups)
-        group->ApplyDetectors();
+    // The group of placed objects had the layer detectors as Parse made its layers.
+    for (std::size_t g = 0; g < kGroups; ++g)
+        if (g != kVisibleGroup)
+            m_Groups[g]->ApplyDetectors();
     m_Distiller->GetTimeLineApplier().ApplyDetectors(*this);
     return true;
 }

@@ -69,6 +69,8 @@ public:
 
     // Takes the layer's frames and fills the gaps up to `frameCount` with empty frames.
     void Parse(const RavuRiza::CLayer& layer, std::uint32_t frameCount);
+    // The number of frames Parse makes of `layer`.
+    static std::size_t CountParsedFrames(const RavuRiza::CLayer& layer, std::uint32_t frameCount);
     // Writes the layer's type, name and frames into `picLayer`; the content of every
     // frame goes through a frame migrator.
     bool Build(Fla::CPicLayer* picLayer);
@@ -143,7 +145,10 @@ public:
     // Parses the scene, runs the detectors and builds the result into `page`; every
     // step that fails is reported, and the answer decides whether to go on.
     bool Migrate(RavuRiza::CScene& scene, Fla::CPicPage* page);
+    // Parses the scene's layers into the groups; the layers of placed objects get the
+    // layer detectors as they are made.
     bool Parse(RavuRiza::CScene& scene);
+    // The layer detectors on the other groups, then the timeline detectors.
     bool ApplyDetectors();
     bool Build(Fla::CPicPage* page);
     // Builds `layer` and its children as a new last layer of `list`.

@@ -57,7 +57,7 @@ void BuildSoundFrame(RavuRiza::CScene& scene, const RavuRiza::CLib& library, std
         return;
     RavuRiza::CFrame& frame = StateFrame(scene, 0, RavuRiza::kEventSoundLayers, state);
     frame.m_Item = item;
-    frame.m_PlaceObject.m_SoundInfo = info;
+    frame.m_PlaceObject.SetSoundInfo(info);
 }
 
 // States in a row that show the same thing become one span, as the authoring tool keeps

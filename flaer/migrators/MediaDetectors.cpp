@@ -63,8 +63,8 @@ void CSoundDetector::operator()(CFrameMigrator& migrator)
     if (!sound || !migrator.m_Frame)
         return;
     migrator.m_Frame->m_Sound = sound;
-    if (migrator.m_PlaceObject && migrator.m_PlaceObject->m_SoundInfo)
-        DistillSoundInfo(&migrator.m_Frame->m_SoundInfo, migrator.m_PlaceObject->m_SoundInfo);
+    if (migrator.m_PlaceObject && migrator.m_PlaceObject->GetSoundInfo())
+        DistillSoundInfo(&migrator.m_Frame->m_SoundInfo, migrator.m_PlaceObject->GetSoundInfo());
 }
 
 void CVideoDetector::operator()(CFrameMigrator& migrator)

@@ -104,8 +104,8 @@ void CMorphDetector::operator()(CFrameMigrator& migrator)
     if (const RavuRiza::CPlaceObject* placement = migrator.m_PlaceObject) {
         DistillPlaceObjectForSymbol(instance.get(), placement);
         const AS::Tuning& scripts = conversion.GetTuning().script.scriptTuning;
-        if (placement->m_ClipActions && scripts.decompileScripts)
-            instance->m_Script.m_Source = DistillClipAction(scripts, placement->m_ClipActions.get(),
+        if (placement->GetClipActions() && scripts.decompileScripts)
+            instance->m_Script.m_Source = DistillClipAction(scripts, placement->GetClipActions(),
                                                             conversion.GetInterface(), conversion.GetSwfVersion());
     }
     frame->m_Placements.Add(std::move(instance));

@@ -82,15 +82,15 @@ void DistillPlaceObjectForSymbol(Fla::CPlaceSymbol* record, const RavuRiza::CPla
         if (!placement->m_ColorTransform->IsIdentity())
             record->m_ColorEffect = Fla::CPlaceSymbol::kAdvancedColorEffect;
     }
-    if (placement->m_Filters)
-        DistillFilters(record->m_Filters, placement->m_Filters.get());
-    record->m_BlendMode = static_cast<std::uint8_t>(placement->m_BlendMode);
+    if (const CFilterListItem* filters = placement->GetFilters())
+        DistillFilters(record->m_Filters, filters);
+    record->m_BlendMode = placement->GetBlendMode();
 }
 
 bool HasInstanceEffects(const RavuRiza::CPlaceObject& placement)
 {
     // Blend modes 0 and 1 are both normal.
-    return (placement.m_Filters && placement.m_Filters->GetSize() > 0) || placement.m_BlendMode > 1;
+    return (placement.GetFilters() && placement.GetFilters()->GetSize() > 0) || placement.GetBlendMode() > 1;
 }
 
 void DistillSoundInfo(Fla::CSoundInfo* info, const CSoundInfoItem* item)

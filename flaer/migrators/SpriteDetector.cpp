@@ -109,7 +109,7 @@ void CSpriteProcessor::Process()
     const RavuRiza::CPlaceObject* placement = m_Migrator.m_PlaceObject;
     // Clip actions that also hold a script stay a script: as parameters it would be lost.
     const bool componentLike =
-        placement && Component::HoldsOnlyParameters(placement->m_ClipActions.get(), conversion.GetSwfVersion());
+        placement && Component::HoldsOnlyParameters(placement->GetClipActions(), conversion.GetSwfVersion());
     if (Fla::CSymbol* symbol = conversion.m_SymbolPool.Find(static_cast<std::uint16_t>(id))) {
         if (componentLike)
             PlaceSpriteComponent(symbol);
@@ -133,7 +133,7 @@ void CSpriteProcessor::Process()
     }
     if (componentLike && tuning.component.componentsEnabled) {
         Fla::CSymbol* symbol = CSpriteMigrator(&conversion).Migrate(&m_Sprite, initText);
-        if (Component::DecodeParams(symbol->m_Entry.m_Parameters, placement->m_ClipActions.get(),
+        if (Component::DecodeParams(symbol->m_Entry.m_Parameters, placement->GetClipActions(),
                                     conversion.GetSwfVersion(), conversion.GetDocument()->GetIdentifiers()))
             PlaceSpriteComponent(symbol);
         else
@@ -183,8 +183,8 @@ void CSpriteProcessor::PlaceKnownComponent(Fla::CSwfPage* page)
     auto instance = std::make_unique<Fla::CPicSwf>();
     instance->SetSwf(page);
     DistillPlaceObjectForObject(instance.get(), placement);
-    if (placement->m_ClipActions) {
-        const CClipActionsItem* actions = placement->m_ClipActions.get();
+    if (placement->GetClipActions()) {
+        const CClipActionsItem* actions = placement->GetClipActions();
         Component::DecodeParams(instance->m_Parameters, actions, conversion.GetSwfVersion(),
                                 conversion.GetDocument()->GetIdentifiers());
         // A compiled clip's instance carries parameters, never a script: whatever else
@@ -236,8 +236,8 @@ void CSpriteProcessor::PlaceInstance(Fla::CSymbol* symbol, bool withParameters)
     const RavuRiza::CPlaceObject* placement = m_Migrator.m_PlaceObject;
     if (placement)
         DistillPlaceObjectForSymbol(instance.get(), placement);
-    if (placement && placement->m_ClipActions) {
-        const CClipActionsItem* clip = placement->m_ClipActions.get();
+    if (placement && placement->GetClipActions()) {
+        const CClipActionsItem* clip = placement->GetClipActions();
         if (withParameters)
             Component::DecodeParams(instance->m_Parameters, clip, conversion.GetSwfVersion(),
                                     conversion.GetDocument()->GetIdentifiers());

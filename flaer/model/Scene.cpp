@@ -13,6 +13,15 @@
 
 namespace RavuRiza {
 
+struct CPlaceObject::Rare : CHCObject {
+    const C0TrmStringItem* m_Name = nullptr;
+    const CSoundInfoItem* m_SoundInfo = nullptr;
+    std::unique_ptr<CClipActionsItem> m_ClipActions;
+    std::unique_ptr<CFilterListItem> m_Filters;
+
+    bool IsEmpty() const { return !m_Name && !m_SoundInfo && !m_ClipActions && !m_Filters; }
+};
+
 CPlaceObject::CPlaceObject() = default;
 CPlaceObject::~CPlaceObject() = default;
 
@@ -28,9 +37,68 @@ void CPlaceObject::CopyMember(const Item* item, std::unique_ptr<Item>& slot)
 template void CPlaceObject::CopyMember(const CClipActionsItem*, std::unique_ptr<CClipActionsItem>&);
 template void CPlaceObject::CopyMember(const CFilterListItem*, std::unique_ptr<CFilterListItem>&);
 
+namespace {
+
+// Changes the side block through `store`: the block is made for a member that is
+// present and dropped once it holds nothing.
+template <class Block, class Store>
+void PutRare(std::unique_ptr<Block>& block, bool present, Store store)
+{
+    if (!present && !block)
+        return;
+    if (!block)
+        block = std::make_unique<Block>();
+    store(*block);
+    if (block->IsEmpty())
+        block.reset();
+}
+
+} // namespace
+
+const C0TrmStringItem* CPlaceObject::GetNameItem() const
+{
+    return m_Rare ? m_Rare->m_Name : nullptr;
+}
+
+void CPlaceObject::SetName(const C0TrmStringItem* name)
+{
+    PutRare(m_Rare, name != nullptr, [name](Rare& rare) { rare.m_Name = name; });
+}
+
+const CSoundInfoItem* CPlaceObject::GetSoundInfo() const
+{
+    return m_Rare ? m_Rare->m_SoundInfo : nullptr;
+}
+
+void CPlaceObject::SetSoundInfo(const CSoundInfoItem* info)
+{
+    PutRare(m_Rare, info != nullptr, [info](Rare& rare) { rare.m_SoundInfo = info; });
+}
+
+const CClipActionsItem* CPlaceObject::GetClipActions() const
+{
+    return m_Rare ? m_Rare->m_ClipActions.get() : nullptr;
+}
+
+void CPlaceObject::CopyClipActions(const CClipActionsItem* actions)
+{
+    PutRare(m_Rare, actions != nullptr, [actions](Rare& rare) { CopyMember(actions, rare.m_ClipActions); });
+}
+
+const CFilterListItem* CPlaceObject::GetFilters() const
+{
+    return m_Rare ? m_Rare->m_Filters.get() : nullptr;
+}
+
+void CPlaceObject::CopyFilters(const CFilterListItem* filters)
+{
+    PutRare(m_Rare, filters != nullptr, [filters](Rare& rare) { CopyMember(filters, rare.m_Filters); });
+}
+
 std::string CPlaceObject::GetName() const
 {
-    return m_Name ? m_Name->GetStr() : std::string();
+    const C0TrmStringItem* name = GetNameItem();
+    return name ? name->GetStr() : std::string();
 }
 
 namespace {
@@ -45,19 +113,6 @@ bool SameMember(const Item* a, const Item* b)
 }
 
 template <class Item>
-bool SameMember(const std::unique_ptr<Item>& a, const std::unique_ptr<Item>& b)
-{
-    return SameMember(a.get(), b.get());
-}
-
-template <class Item>
-void TakeMissing(std::unique_ptr<Item>& slot, const std::unique_ptr<Item>& previous)
-{
-    if (!slot && previous)
-        CPlaceObject::CopyMember(previous.get(), slot);
-}
-
-template <class Item>
 void TakeMissing(const Item*& slot, const Item* previous)
 {
     if (!slot)
@@ -68,17 +123,19 @@ void TakeMissing(const Item*& slot, const Item* previous)
 
 bool CPlaceObject::IsEqualTo(const CPlaceObject& other) const
 {
-    if (m_ClipActions || other.m_ClipActions)
+    if (GetClipActions() || other.GetClipActions())
         return false;
     if (m_ClipDepth != other.m_ClipDepth || m_BlendMode != other.m_BlendMode)
         return false;
     return SameMember(m_ColorTransform, other.m_ColorTransform) && SameMember(m_Matrix, other.m_Matrix) &&
-           (m_Name == other.m_Name || GetName() == other.GetName()) && SameMember(m_SoundInfo, other.m_SoundInfo) && SameMember(m_Filters, other.m_Filters);
+           (GetNameItem() == other.GetNameItem() || GetName() == other.GetName()) &&
+           SameMember(GetSoundInfo(), other.GetSoundInfo()) && SameMember(GetFilters(), other.GetFilters());
 }
 
 void CPlaceObject::CorrectState(const CPlaceObject& previous)
 {
-    TakeMissing(m_ClipActions, previous.m_ClipActions);
+    if (!GetClipActions() && previous.GetClipActions())
+        CopyClipActions(previous.GetClipActions());
     if (m_ClipDepth == 0)
         m_ClipDepth = previous.m_ClipDepth;
     if (!m_HasRatio) {
@@ -86,11 +143,13 @@ void CPlaceObject::CorrectState(const CPlaceObject& previous)
         m_HasRatio = previous.m_HasRatio;
     }
     if (GetName().empty())
-        m_Name = previous.m_Name;
+        SetName(previous.GetNameItem());
     TakeMissing(m_ColorTransform, previous.m_ColorTransform);
     TakeMissing(m_Matrix, previous.m_Matrix);
-    TakeMissing(m_SoundInfo, previous.m_SoundInfo);
-    TakeMissing(m_Filters, previous.m_Filters);
+    if (!GetSoundInfo())
+        SetSoundInfo(previous.GetSoundInfo());
+    if (!GetFilters() && previous.GetFilters())
+        CopyFilters(previous.GetFilters());
 }
 
 bool CompareImpl(const CFilterListItem& a, const CFilterListItem& b)
@@ -327,18 +386,18 @@ void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
         state.m_HasRatio = true;
     }
     if (tag->GetClipActions())
-        CPlaceObject::CopyMember(tag->GetClipActions(), state.m_ClipActions);
+        state.CopyClipActions(tag->GetClipActions());
     if (tag->GetColorTransform())
         state.m_ColorTransform = tag->GetColorTransform();
     if (const MatrixFields* matrix = tag->GetMatrix())
         state.m_Matrix = matrix;
     if (tag->GetName())
-        state.m_Name = tag->GetName();
+        state.SetName(tag->GetName());
     if (auto* third = dynamic_cast<CPlaceObject3Tag*>(tag)) {
         if (third->m_FilterList)
-            CPlaceObject::CopyMember(third->m_FilterList.get(), state.m_Filters);
+            state.CopyFilters(third->m_FilterList.get());
         if (third->m_HasBlendMode)
-            state.m_BlendMode = third->m_BlendMode;
+            state.SetBlendMode(static_cast<std::uint8_t>(third->m_BlendMode));
     }
 }
 
@@ -373,7 +432,7 @@ void CFrameSlice::AddEventSound(CStartSoundTag* tag)
     if (!sound)
         return;
     CFrame* frame = Append(kEventSoundLayers, static_cast<std::uint16_t>(m_Entries[kEventSoundLayers].size()), sound);
-    frame->m_PlaceObject.m_SoundInfo = tag->m_SoundInfo.get();
+    frame->m_PlaceObject.SetSoundInfo(tag->m_SoundInfo.get());
 }
 
 void CFrameSlice::AddInvisibleTag(CTag* tag)

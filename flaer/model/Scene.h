@@ -42,6 +42,9 @@ constexpr std::size_t kLayerTypes = 5;
 // are the document's own items, shared with every later state that keeps them: a depth
 // moved in every frame of a long timeline then costs each frame no copy. Clip actions
 // and filters are the state's own deep copies (states holding them are never equal).
+// A long timeline holds one state per span, and few of them carry a name, a sound, clip
+// actions or filters: those four live in a side block made only while one is present,
+// so that the common state is three pointers and its small numbers.
 class CPlaceObject : public CHCObject {
 public:
     CPlaceObject();
@@ -63,16 +66,31 @@ public:
     // The instance name, empty when there is none.
     std::string GetName() const;
 
-    const C0TrmStringItem* m_Name = nullptr;
+    const C0TrmStringItem* GetNameItem() const;
+    void SetName(const C0TrmStringItem* name);
+    const CSoundInfoItem* GetSoundInfo() const;
+    void SetSoundInfo(const CSoundInfoItem* info);
+    const CClipActionsItem* GetClipActions() const;
+    // Keeps a copy of `actions` (CopyMember); null drops them.
+    void CopyClipActions(const CClipActionsItem* actions);
+    const CFilterListItem* GetFilters() const;
+    // Keeps a copy of `filters` (CopyMember); null drops them.
+    void CopyFilters(const CFilterListItem* filters);
+    // The blend mode is a byte in the file.
+    std::uint8_t GetBlendMode() const { return m_BlendMode; }
+    void SetBlendMode(std::uint8_t mode) { m_BlendMode = mode; }
+
     const MatrixFields* m_Matrix = nullptr;
-    std::unique_ptr<CClipActionsItem> m_ClipActions;
     const CCXFormItem* m_ColorTransform = nullptr;
-    const CSoundInfoItem* m_SoundInfo = nullptr;
-    std::unique_ptr<CFilterListItem> m_Filters;
     std::uint16_t m_Ratio = 0;
-    bool m_HasRatio = false;         // a move without a ratio keeps the one shown
     std::uint16_t m_ClipDepth = 0;   // 0: not a mask
-    std::uint32_t m_BlendMode = 0;
+    bool m_HasRatio = false;         // a move without a ratio keeps the one shown
+
+private:
+    struct Rare;
+
+    std::uint8_t m_BlendMode = 0;
+    std::unique_ptr<Rare> m_Rare;
 };
 
 // Equality of the SWF items of two placement states.
@@ -91,6 +109,9 @@ public:
     CLibItem* m_Item = nullptr;   // null for a frame that only holds state
     CPlaceObject m_PlaceObject;
 };
+
+// One per span of every layer: a long timeline holds as many as it has placements.
+static_assert(sizeof(CFrame) <= 48);
 
 class CLayer : public CHCObject {
 public:

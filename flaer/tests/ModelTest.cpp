@@ -1,11 +1,18 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
+#include "LowCore/actions/ClipActions.h"
+#include "LowCore/display/Filters.h"
+#include "LowCore/media/Sounds.h"
+#include "LowCore/movie/StringItems.h"
+#include "LowCore/movie/SWF.h"
 #include "LowCore/movie/ValueItems.h"
+#include "flaer/model/Scene.h"
 #include "flaer/model/RavuRizaSwf.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 using flaer_testing::CRecordingInterface;
 using flaer_testing::MovieBuilder;
@@ -187,11 +194,104 @@ TEST(ModelTest, MasksFiltersAndBackground)
     const auto& layers = m.Layers(RavuRiza::kPlacementLayers);
     ASSERT_EQ(layers.size(), 2u);
     EXPECT_EQ(layers[0]->m_Frames[0]->m_PlaceObject.m_ClipDepth, 4);
-    EXPECT_NE(layers[1]->m_Frames[0]->m_PlaceObject.m_Filters, nullptr);
+    EXPECT_NE(layers[1]->m_Frames[0]->m_PlaceObject.GetFilters(), nullptr);
     // Filter lists compare by identity: a state with filters is never equal to a copy.
     RavuRiza::CPlaceObject other;
-    RavuRiza::CPlaceObject::CopyMember(layers[1]->m_Frames[0]->m_PlaceObject.m_Filters.get(), other.m_Filters);
+    other.CopyFilters(layers[1]->m_Frames[0]->m_PlaceObject.GetFilters());
     EXPECT_FALSE(other.IsEqualTo(layers[1]->m_Frames[0]->m_PlaceObject));
+}
+
+TEST(ModelTest, RareMembersCompareAndCarryOverAsTheOthersDo)
+{
+    // The name, sound info, clip actions and filters live apart from the rest of a
+    // state, made only while one is present; each still counts in equality and carries
+    // over to a later state that lacks it.
+    CSWF document{nullptr, kAnyStyle, true};
+    C0TrmStringItem name(&document, kAnyStyle);
+    name.SetStr("ball");
+    C0TrmStringItem sameName(&document, kAnyStyle);
+    sameName.SetStr("ball");
+    CSoundInfoItem sound(&document, kAnyStyle);
+    CSoundInfoItem loud(&document, kAnyStyle);
+    loud.m_SyncStop = 1;
+    CClipActionsItem actions(&document, kAnyStyle);
+    CFilterListItem filters(&document, 4);
+    using State = RavuRiza::CPlaceObject;
+    struct Case {
+        const char* what;
+        std::function<void(State&)> give;
+        std::function<const void*(const State&)> get;
+        bool copied;            // the state keeps its own copy
+        bool equalWhenShared;   // two states given the member are equal
+    };
+    const Case cases[] = {
+        {"name", [&](State& s) { s.SetName(&name); }, [](const State& s) -> const void* { return s.GetNameItem(); },
+         false, true},
+        {"sound info", [&](State& s) { s.SetSoundInfo(&sound); },
+         [](const State& s) -> const void* { return s.GetSoundInfo(); }, false, true},
+        {"clip actions", [&](State& s) { s.CopyClipActions(&actions); },
+         [](const State& s) -> const void* { return s.GetClipActions(); }, true, false},
+        {"filters", [&](State& s) { s.CopyFilters(&filters); },
+         [](const State& s) -> const void* { return s.GetFilters(); }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        State bare;
+        State given;
+        c.give(given);
+        ASSERT_NE(c.get(given), nullptr);
+        EXPECT_EQ(c.get(bare), nullptr);
+        EXPECT_FALSE(bare.IsEqualTo(given));
+        EXPECT_FALSE(given.IsEqualTo(bare));
+        State twin;
+        c.give(twin);
+        EXPECT_EQ(twin.IsEqualTo(given), c.equalWhenShared);
+
+        // A later state takes what it lacks: the document's own item, or a copy.
+        State later;
+        later.m_ClipDepth = 3;
+        later.CorrectState(given);
+        ASSERT_NE(c.get(later), nullptr);
+        EXPECT_EQ(c.get(later) != c.get(given), c.copied);
+        EXPECT_EQ(later.m_ClipDepth, 3);
+        // Taking it again from the same state changes nothing.
+        const void* kept = c.get(later);
+        later.CorrectState(given);
+        EXPECT_EQ(c.get(later), kept);
+    }
+
+    // Names compare by text; a state with a name of its own keeps it.
+    State ball;
+    ball.SetName(&name);
+    State other;
+    other.SetName(&sameName);
+    EXPECT_TRUE(ball.IsEqualTo(other));
+    other.CorrectState(ball);
+    EXPECT_EQ(other.GetNameItem(), &sameName);
+    // Sound infos compare by value.
+    State soft;
+    soft.SetSoundInfo(&sound);
+    State hard;
+    hard.SetSoundInfo(&loud);
+    EXPECT_FALSE(soft.IsEqualTo(hard));
+    // A member taken away again leaves a state like one that never had it, and a
+    // state with several keeps the rest.
+    State both;
+    both.SetName(&name);
+    both.SetSoundInfo(&sound);
+    both.SetName(nullptr);
+    EXPECT_EQ(both.GetSoundInfo(), &sound);
+    EXPECT_TRUE(both.IsEqualTo(soft));
+    both.SetSoundInfo(nullptr);
+    EXPECT_TRUE(both.IsEqualTo(State()));
+    // Blend modes count in equality and stay with their own state.
+    State blended;
+    blended.SetBlendMode(12);
+    EXPECT_FALSE(blended.IsEqualTo(State()));
+    State after;
+    after.CorrectState(blended);
+    EXPECT_EQ(after.GetBlendMode(), 0);
+    EXPECT_EQ(blended.GetBlendMode(), 12);
 }
 
 TEST(ModelTest, TimelinesStopAt65535Frames)

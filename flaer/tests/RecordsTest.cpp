@@ -78,8 +78,8 @@ TEST(RecordConverters, PlacementsOfObjectsAndSymbols)
     RavuRiza::CPlaceObject placement;
     C0TrmStringItem name(nullptr, 255);
     name.SetStr("ball");
-    placement.m_Name = &name;
-    placement.m_BlendMode = 3;
+    placement.SetName(&name);
+    placement.SetBlendMode(3);
     Fla::CPicSymbol bare;
     Tavro::DistillPlaceObjectForSymbol(&bare, &placement);
     EXPECT_EQ(bare.m_InstanceName, "ball");

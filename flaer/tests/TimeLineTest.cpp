@@ -138,6 +138,38 @@ TEST(TimeLineTest, ParseFillsGapsAndNamesLayers)
     EXPECT_EQ(Spans(scripts.GetChild(2)), "0-2 3-9*");
 }
 
+TEST(TimeLineTest, PlacedLayersAreFoldedAsTheyAreParsedAndCountAsIfAllWereParsedFirst)
+{
+    // Two objects moving in equal steps for ten frames, and a script on the first.
+    MovieBuilder movie;
+    movie.Shape(1).Place(1, 1, 0).Place(2, 1, 0).Stop().Show();
+    for (int i = 1; i < 10; ++i)
+        movie.Move(1, 10 * i).Move(2, 20 * i).Show();
+    auto read = movie.Read();
+    Fixture f;
+    RavuRiza::CRavuRizaSwf model;
+    ASSERT_TRUE(model.Load(read->swf.get()));
+    // A symbol's timeline is parsed while the one placing it is built: 100 frames of
+    // that one are built and alive.
+    Tavro::CProgress& progress = f.distiller->GetProgress();
+    progress.m_Total = progress.m_Built = progress.m_BuiltAlive = 100;
+    CTimeLine timeline(f.distiller.get());
+    ASSERT_TRUE(timeline.Parse(model.m_Scene));
+
+    const CLayer& visible = timeline.GetGroup(CTimeLine::kVisibleGroup);
+    ASSERT_EQ(visible.GetChildCount(), 2u);
+    for (std::size_t c = 0; c < 2; ++c) {
+        EXPECT_EQ(Spans(visible.GetChild(c)), "0-8* 9-9*");
+        EXPECT_EQ(visible.GetChild(c).GetFrame(0).m_TweenType, Fla::MotionTween);
+    }
+    // Ten frames per placed layer and two on the script layer were made; the frames
+    // that went took from the frames alive, not from the total.
+    EXPECT_EQ(progress.m_Total, 100 + 2 * 10 + 2);
+    // Every frame that went was told against the total of every layer parsed, as when
+    // no layer was folded before all were parsed.
+    EXPECT_EQ(f.messages.m_Percents, (std::vector<int>{100 * 100 / (100 + 2 * 10 + 2)}));
+}
+
 TEST(TimeLineTest, ScriptAndLabelKeyframesHoldUntilTheNextOne)
 {
     // Frames of the movie: a number shows that many frames, "s" a script, "l" a label.

@@ -80,9 +80,9 @@ void PlaceSymbol(const CFrameMigrator& migrator, Fla::CSymbol* symbol)
     instance->m_Symbol = &symbol->m_Resource;
     if (const RavuRiza::CPlaceObject* placement = migrator.m_PlaceObject) {
         DistillPlaceObjectForSymbol(instance.get(), placement);
-        if (placement->m_ClipActions)
+        if (placement->GetClipActions())
             instance->m_Script.m_Source =
-                DistillClipAction(conversion.GetTuning().script.scriptTuning, placement->m_ClipActions.get(),
+                DistillClipAction(conversion.GetTuning().script.scriptTuning, placement->GetClipActions(),
                                   conversion.GetInterface(), conversion.GetSwfVersion());
     }
     migrator.m_Frame->m_Placements.Add(std::move(instance));
@@ -99,7 +99,7 @@ bool CanGoStraight(const CFrameMigrator& migrator, const CTextTag& tag)
     // A tweened or exported text needs its symbol.
     return !migrator.m_Conversion->GetTuning().text.textToLibrary && migrator.CanInsertToFrame() &&
            IsTranslation(tag.m_TextMatrix.get()) && placement && IsTranslation(placement->m_Matrix) &&
-           placement->GetName().empty() && !placement->m_ClipActions && !placement->m_ColorTransform;
+           placement->GetName().empty() && !placement->GetClipActions() && !placement->m_ColorTransform;
 }
 
 } // namespace
