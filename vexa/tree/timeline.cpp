@@ -96,8 +96,13 @@ private:
                 break;
             slot& s = m_slots[depth];
             if (!s.shown || s.last != entry.last) {
-                s.state.m_node = entry.character == CTag::kNoCharacter ? nullptr : tree.get_placeables().find(entry.character);
-                s.state.m_depth = depth;
+                placeable* node =
+                    entry.character == CTag::kNoCharacter ? nullptr : tree.get_placeables().find(entry.character);
+                if (!s.state.m_extras || s.state.m_extras->node != node || s.state.m_extras->depth != depth) {
+                    placeobject::extras& changed = change(s.state);
+                    changed.node = node;
+                    changed.depth = depth;
+                }
                 s.shown = &m_places.emplace_back(s.state);
                 s.last = entry.last;
             }
@@ -127,13 +132,21 @@ private:
         f.force_action().add_clipevent(std::move(clipevent), depth);
     }
 
+    // A copy of the state's shared block, which the state takes for its own.
+    placeobject::extras& change(placeobject& state)
+    {
+        placeobject::extras& changed = m_extras.emplace_back(state.m_extras ? *state.m_extras : placeobject::extras{});
+        state.m_extras = &changed;
+        return changed;
+    }
+
     // A PlaceObject starts the depth's state afresh.
     void apply(placeobject& state, CPlaceObjectTag& tag)
     {
         state = placeobject{};
         state.m_matrix = tag.m_Matrix.get();
         if (CCXFormItem* cxform = tag.m_ColorTransform.get())
-            state.m_extras = &m_extras.emplace_back(placeobject::extras{cxform});
+            change(state).cxform = cxform;
     }
 
     // A PlaceObject2 or PlaceObject3 changes what it carries.
@@ -156,9 +169,7 @@ private:
         CPlaceObject2Tag* clip_actions = tag.GetClipActions() ? &tag : nullptr;
         if (!place3 && !cxform && !name && !clip_actions)
             return;
-        placeobject::extras& changed =
-            m_extras.emplace_back(state.m_extras ? *state.m_extras : placeobject::extras{});
-        state.m_extras = &changed;
+        placeobject::extras& changed = change(state);
         if (cxform)
             changed.cxform = cxform;
         if (name)

@@ -35,7 +35,7 @@ class frame_slice;
 // A placement's state as the place tags at its depth leave it, since its object was
 // placed. Consecutive frames that show a depth unchanged share one; a long timeline
 // holds one for every depth that changes in every frame, so it keeps the document's
-// own items, never copies, and what few placements carry sits in a shared block.
+// own items, never copies, and what seldom changes sits in a shared block.
 class placeobject {
 public:
     static constexpr std::uint32_t none = 0xFFFFFFFFu;
@@ -47,20 +47,23 @@ public:
         has_clip_depth = 16,
     };
 
-    // The colour transform, the name, the last PlaceObject3 and the last clip actions:
-    // one block shared by the place objects of a depth until a place tag changes one
-    // of them, so a named instance moved in every frame costs no more than another.
+    // What stays while the depth's object stays, the colour transform, the name, the
+    // last PlaceObject3 and the last clip actions: one block shared by the place
+    // objects of a depth until a place tag changes one of them, so an instance moved
+    // in every frame, named or not, costs each frame its matrix alone.
     struct extras {
+        placeable* node = nullptr;
         CCXFormItem* cxform = nullptr;
         const C0TrmStringItem* name = nullptr;
         const CPlaceObject3Tag* place3 = nullptr;
         CPlaceObject2Tag* clip_actions = nullptr;
+        std::uint16_t depth = 0;
         std::uint8_t blend_mode = 0;
     };
 
     // Null when no character of the depth's id was defined before the timeline.
-    placeable* get_placeable() const { return m_node; }
-    std::uint32_t get_depth() const { return m_depth; }
+    placeable* get_placeable() const { return m_extras ? m_extras->node : nullptr; }
+    std::uint32_t get_depth() const { return m_extras ? m_extras->depth : 0; }
     const MatrixFields* get_matrix() const { return m_matrix; }
     CCXFormItem* get_color_transform() const { return m_extras ? m_extras->cxform : nullptr; }
     // Empty when no place tag named the instance.
@@ -80,17 +83,15 @@ public:
 private:
     friend class details::frame_slice;
 
-    placeable* m_node = nullptr;
     const MatrixFields* m_matrix = nullptr;
     const extras* m_extras = nullptr;   // its timeline's
-    std::uint16_t m_depth = 0;
     std::uint16_t m_ratio = 0;
     std::uint16_t m_clip_depth = 0;
     std::uint8_t m_flags = 0;
     std::uint8_t m_kind = 0;
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(placeobject) == 32, "one is kept for every changed placement");
+static_assert(sizeof(void*) != 8 || sizeof(placeobject) == 24, "one is kept for every changed placement");
 
 // The frames of the main movie or of one sprite.
 class timeline {
