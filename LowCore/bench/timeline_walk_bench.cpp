@@ -1,7 +1,7 @@
-// The timeline walk over long timelines: one object placed once and moved on every
-// frame, with clip actions on its first placement. Each place tag is linked once and
-// each frame's display list is handed over as it stands, so the walk costs the same
-// per frame however long the object has been on the stage.
+// The timeline walk over long timelines: objects placed once and moved on every frame,
+// with clip actions on their first placement. Each place tag is taken once and each
+// frame's display list is handed over as it stands, so the walk costs the same per
+// frame however long the objects have been on the stage.
 #include "LowCore/core/TagTable.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/display/TimelineWalk.h"
@@ -29,14 +29,15 @@ void Fill(CTagsItem& tags, long frames)
     }
 }
 
-// Reads what a consumer of every frame reads: each depth's character and the place
-// tag whose clip actions it shows.
+// Reads what a consumer of every frame reads: each depth's character and latest place
+// tag, and every place tag as it comes.
 struct FrameReader : CTimelineVisitor {
     std::uint64_t seen = 0;
+    void OnPlace(CPlaceObject2Tag& tag) override { seen += tag.GetClipActions() != nullptr; }
     void OnFrame(const CTimelineWalk& walk, bool) override
     {
         for (const auto& [depth, entry] : walk.GetDisplayList())
-            seen += entry.character + (entry.last->clipActions != nullptr);
+            seen += entry.character + (entry.last != nullptr);
     }
 };
 

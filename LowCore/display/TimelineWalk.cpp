@@ -4,20 +4,6 @@
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/movie/SWF.h"
 
-std::vector<CTag*> CDisplayEntry::GetTags() const
-{
-    std::vector<CTag*> tags;
-    for (const CPlacementLink* link = last; link; link = link->previous)
-        tags.push_back(link->tag);
-    return {tags.rbegin(), tags.rend()};
-}
-
-const CPlacementLink* CTimelineWalk::Link(CTag* tag, const CPlacementLink* previous, CPlaceObject2Tag* place2)
-{
-    CPlaceObject2Tag* clipActions = place2 && place2->GetClipActions() ? place2 : previous ? previous->clipActions : nullptr;
-    return &m_Links.emplace_back(CPlacementLink{tag, previous, clipActions});
-}
-
 void CTimelineWalk::Remove(CTag& tag, std::uint16_t depth, CTimelineVisitor& visitor)
 {
     m_Display.erase(depth);
@@ -29,7 +15,7 @@ void CTimelineWalk::Take(CTag& tag, CTimelineVisitor& visitor)
     switch (tag.m_TagCode) {
     case SwfTag::PlaceObject:
         if (auto* place = dynamic_cast<CPlaceObjectTag*>(&tag)) {
-            m_Display[place->m_Depth] = CDisplayEntry{place->m_CharacterID, Link(&tag, nullptr, nullptr)};
+            m_Display[place->m_Depth] = CDisplayEntry{place->m_CharacterID, &tag};
             visitor.OnPlace(*place);
             return;
         }
@@ -38,7 +24,7 @@ void CTimelineWalk::Take(CTag& tag, CTimelineVisitor& visitor)
     case SwfTag::PlaceObject3:
         if (auto* place = dynamic_cast<CPlaceObject2Tag*>(&tag)) {
             CDisplayEntry& entry = m_Display[place->m_Depth];
-            entry.last = Link(&tag, entry.last, place);
+            entry.last = &tag;
             if (place->m_HasCharacter)
                 entry.character = place->m_CharacterID;
             visitor.OnPlace(*place);

@@ -3,31 +3,21 @@
 #include "LowCore/core/LowCoreObject.h"
 
 #include <cstdint>
-#include <deque>
 #include <map>
-#include <vector>
 
 class CPlaceObject2Tag;
 class CPlaceObjectTag;
 class CTagsItem;
 
-// A place tag applied at one depth, linked to the place tags applied there before it
-// since its object was placed. Consecutive frames that show a depth unchanged share
-// its last link, so a long timeline never copies its history into each frame.
-struct CPlacementLink {
-    CTag* tag;                          // a PlaceObject, PlaceObject2 or PlaceObject3 tag
-    const CPlacementLink* previous;     // null for the first tag of the chain
-    // The latest tag of the chain up to this one that carries clip actions, or null.
-    CPlaceObject2Tag* clipActions;
-};
-
-// What one depth of the display list holds.
+// What one depth of the display list holds. Only the latest place tag is kept, not
+// the chain of those before it: a long timeline moves a depth in every frame, and a
+// reader that needs the state the chain leaves folds it from the place tags as the
+// walk hands them over.
 struct CDisplayEntry {
     std::uint32_t character = CTag::kNoCharacter;   // until a place tag names one
-    const CPlacementLink* last = nullptr;           // the latest place tag at the depth
-
-    // The chain's tags, oldest first.
-    std::vector<CTag*> GetTags() const;
+    // The latest place tag at the depth: frames that show the depth unchanged see the
+    // same one, a change a new one.
+    CTag* last = nullptr;
 };
 
 using CDisplayState = std::map<std::uint16_t, CDisplayEntry>;
@@ -53,11 +43,11 @@ public:
 // The one walk over the tags of a timeline (a movie's or a sprite's list): it cuts
 // them into frames at the ShowFrame tags and keeps the display list that the place and
 // remove tags build. Its cost grows with the tags of the list, each looked up by depth
-// once; the place tags stay linked for as long as the walk lives.
+// once; what it keeps grows with the depths shown at once, never with the frames.
 //
-// The display list: a PlaceObject puts a new chain of itself alone at its depth, under
-// its character; a PlaceObject2 or PlaceObject3 adds itself to the depth's chain (a
-// new one when the depth is empty) and, when it carries a character, names it; a
+// The display list: a PlaceObject puts itself alone at its depth, under its
+// character; a PlaceObject2 or PlaceObject3 adds itself to what the depth holds (from
+// nothing when the depth is empty) and, when it carries a character, names it; a
 // RemoveObject or RemoveObject2 empties the depth.
 class CTimelineWalk {
 public:
@@ -74,11 +64,9 @@ public:
     std::uint32_t GetFrameNumber() const { return m_Frames; }
 
 private:
-    const CPlacementLink* Link(CTag* tag, const CPlacementLink* previous, CPlaceObject2Tag* place2);
     void Take(CTag& tag, CTimelineVisitor& visitor);
     void Remove(CTag& tag, std::uint16_t depth, CTimelineVisitor& visitor);
 
     CDisplayState m_Display;
-    std::deque<CPlacementLink> m_Links;   // a deque keeps the links where they are
     std::uint32_t m_Frames = 0;
 };

@@ -1,4 +1,5 @@
 #include "vexa/tests/MovieBuilder.h"
+#include "vexa/tests/ScriptMovies.h"
 
 #include "vexa/tree/button.h"
 #include "vexa/tree/font.h"
@@ -12,6 +13,9 @@
 #include "vexa/tree/timeline.h"
 
 #include "vexa/progress/progress.h"
+
+#include "LowCore/display/DisplayList.h"
+#include "LowCore/movie/SWF.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +48,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> placed(const frame& f)
 {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
     for (const auto& p : f.get_placements())
-        out.emplace_back(p.depth, p.node->get_id());
+        out.emplace_back(p.get_depth(), p.get_placeable()->get_id());
     return out;
 }
 
@@ -141,9 +145,9 @@ TEST(ResourceTree, DisplayListRunsFromFrameToFrame)
     EXPECT_EQ(placed(*frames[1]), (P{{1, 1}, {2, 2}}));
     EXPECT_EQ(placed(*frames[2]), (P{{1, 2}, {2, 2}}));
     EXPECT_EQ(placed(*frames[3]), (P{{1, 2}}));
-    // Depth 1 of frame 1 carries both its tags; depth 1 of frame 2 starts over.
-    EXPECT_EQ(frames[1]->get_placement(1)->place->get_tags().size(), 2u);
-    EXPECT_EQ(frames[2]->get_placement(1)->place->get_tags().size(), 1u);
+    // A change makes a new place object; depth 1 of frame 2 starts over.
+    EXPECT_NE(frames[1]->get_placement(1)->place, frames[0]->get_placement(1)->place);
+    EXPECT_NE(frames[2]->get_placement(1)->place, frames[1]->get_placement(1)->place);
     EXPECT_EQ(frames[3]->get_placement(2), nullptr);
     // A depth that stays as it was shares its place object with the frame before.
     EXPECT_EQ(frames[2]->get_placement(2)->place, frames[1]->get_placement(2)->place);
@@ -161,14 +165,12 @@ TEST(ResourceTree, PlaceTagsApplyInOrder)
     }));
     ASSERT_TRUE(tree);
     const auto& frames = tree->get_main_timeline().get_frames();
-    placeobject& blended = *frames[0]->get_placement(1)->place;
-    frames[0]->decompile();
+    const placeobject& blended = *frames[0]->get_placement(1)->place;
     EXPECT_EQ(blended.get_name(), "first");
     EXPECT_EQ(blended.get_kind(), 2);
     EXPECT_TRUE(blended.get_flags() & placeobject::has_blend_mode);
     EXPECT_EQ(blended.get_blend_mode(), 5u);
-    placeobject& plain = *frames[1]->get_placement(1)->place;
-    plain.decompile();
+    const placeobject& plain = *frames[1]->get_placement(1)->place;
     EXPECT_EQ(plain.get_kind(), 0);
     EXPECT_FALSE(plain.get_flags() & placeobject::has_blend_mode);
     EXPECT_EQ(plain.get_name(), "");
@@ -213,6 +215,82 @@ TEST(ResourceTree, EachFrameTakesTheStateItsChainLeaves)
                 EXPECT_EQ(place.get_blend_mode(), expected[f].blend);
         }
     }
+}
+
+namespace {
+
+// A move of `depth` with a matrix, a colour transform (add terms only), a ratio and a
+// clip depth.
+TagRecord move_with_all(std::uint16_t depth, std::uint16_t ratio, std::uint16_t clip_depth)
+{
+    BitWriter w;
+    w.u8(0x01 | 0x04 | 0x08 | 0x10 | 0x40).u16(depth).identity();
+    w.bits(1, 1).bits(0, 1).bits(8, 4).bits(10, 8).bits(20, 8).bits(30, 8).bits(0, 8);
+    return {26, w.u16(ratio).u16(clip_depth).done()};
+}
+
+} // namespace
+
+// What few placements carry (a colour transform, a name, clip actions) and the small
+// fields (a ratio, a clip depth, each of which may be 0 or 0xFFFF) stay with the depth
+// through later moves, frame after frame, and go with a PlaceObject or a removal.
+TEST(ResourceTree, RareAndSmallPlacementStateStaysUntilTheDepthStartsOver)
+{
+    auto tree = tree_of(movie({
+        define_sprite(1, {show_frame()}),
+        script_movies::place_clip(1, 1, {{1, "stop"}}), show_frame(),   // 0
+        move_with_all(1, 0xFFFF, 0), show_frame(),       // 1
+        place2(1, 0, "n"), show_frame(),                 // 2
+        place2(1), show_frame(),                         // 3
+        move_with_all(1, 0, 0xFFFF), show_frame(),       // 4
+        place(1, 1), show_frame(),                       // 5: starts over
+        place2(1, 0, "m"), show_frame(),                 // 6
+        remove2(1), place2(1, 1), show_frame(),          // 7: starts over
+    }));
+    ASSERT_TRUE(tree);
+    const auto& frames = tree->get_main_timeline().get_frames();
+    ASSERT_EQ(frames.size(), 8u);
+    constexpr std::uint32_t none = placeobject::none;
+    const struct {
+        bool clip_actions;   // those of frame 0's place tag
+        bool cxform;
+        std::string name;
+        std::uint32_t ratio, clip_depth;
+        int kind;
+    } expected[] = {
+        {true, false, "", none, none, 1},   {true, true, "", 0xFFFF, 0, 1},  {true, true, "n", 0xFFFF, 0, 1},
+        {true, true, "n", 0xFFFF, 0, 1},    {true, true, "n", 0, 0xFFFF, 1}, {false, false, "", none, none, 0},
+        {false, false, "m", none, none, 1}, {false, false, "", none, none, 1},
+    };
+    const CTagsItem& tags = *tree->get_document().m_Tags;
+    const CTag* clip_tag = tags.GetTag(1);
+    const CCXFormItem* first_cxform = nullptr;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE(f);
+        const auto* p = frames[f]->get_placement(1);
+        ASSERT_NE(p, nullptr);
+        const placeobject& place = *p->get_placeobject();
+        EXPECT_EQ(p->get_depth(), 1u);
+        EXPECT_EQ(p->get_placeable(), tree->get_sprites().find(1));
+        EXPECT_EQ(static_cast<const CTag*>(place.get_clip_actions()), expected[f].clip_actions ? clip_tag : nullptr);
+        EXPECT_EQ(place.get_color_transform() != nullptr, expected[f].cxform);
+        EXPECT_EQ(place.get_name(), expected[f].name);
+        EXPECT_EQ(place.get_ratio(), expected[f].ratio);
+        EXPECT_EQ(place.get_clip_depth(), expected[f].clip_depth);
+        EXPECT_EQ(place.get_kind(), expected[f].kind);
+        EXPECT_EQ(place.get_place3(), nullptr);
+        // Only the tags of frames 0 and 7 carry no matrix.
+        EXPECT_EQ(place.get_matrix() != nullptr, f != 0 && f != 7);
+        if (f == 1)
+            first_cxform = place.get_color_transform();
+        if (f == 2 || f == 3)
+            EXPECT_EQ(place.get_color_transform(), first_cxform);
+    }
+    EXPECT_NE(frames[4]->get_placement(1)->place->get_color_transform(), first_cxform);
+    // The clip events are listed once, in the frame that placed them.
+    ASSERT_NE(frames[0]->get_action(), nullptr);
+    for (std::size_t f = 1; f < frames.size(); ++f)
+        EXPECT_EQ(frames[f]->get_action(), nullptr) << f;
 }
 
 // A depth moved in each of many frames, on a thread with a small stack as a worker's may

@@ -11,6 +11,7 @@
 #include "LowCore/core/TagTable.h"
 #include "LowCore/actions/ClipActions.h"
 #include "LowCore/display/DisplayList.h"
+#include "LowCore/display/TimelineWalk.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCore/media/Sounds.h"
 #include "LowCore/media/Video.h"
@@ -22,11 +23,14 @@ namespace vexa::tree {
 namespace details {
 
 // What runs on from frame to frame while the timeline walk cuts a timeline into frames:
-// the place object of every depth shown, until its chain of place tags changes.
+// the state the place tags leave at every depth, folded tag by tag as they come, and
+// the place object that shows it, until a place tag changes it.
 class frame_slice : public CTimelineVisitor {
 public:
-    frame_slice(timeline& owner, std::vector<std::unique_ptr<frame>>& frames, std::deque<placeobject>& places)
-        : m_owner(owner), m_frames(frames), m_places(places), m_sink(owner.get_swf().get_document().m_Sink)
+    frame_slice(timeline& owner, std::vector<std::unique_ptr<frame>>& frames, std::deque<placeobject>& places,
+                std::deque<placeobject::extras>& extras)
+        : m_owner(owner), m_frames(frames), m_places(places), m_extras(extras),
+          m_sink(owner.get_swf().get_document().m_Sink)
     {
     }
 
@@ -35,9 +39,22 @@ public:
         tick();
         m_others.push_back(&tag);
     }
-    void OnPlace(CPlaceObjectTag&) override { tick(); }
-    void OnPlace(CPlaceObject2Tag&) override { tick(); }
-    void OnRemove(CTag&, std::uint16_t) override { tick(); }
+    void OnPlace(CPlaceObjectTag& tag) override
+    {
+        tick();
+        apply(m_slots[tag.m_Depth].state, tag);
+    }
+    void OnPlace(CPlaceObject2Tag& tag) override
+    {
+        tick();
+        apply(m_slots[tag.m_Depth].state, tag);
+    }
+    void OnRemove(CTag&, std::uint16_t depth) override
+    {
+        tick();
+        // A place tag on the emptied depth starts from nothing.
+        m_slots[depth].state = placeobject{};
+    }
 
     void OnFrame(const CTimelineWalk& walk, bool) override
     {
@@ -60,9 +77,10 @@ private:
     }
 
     struct slot {
-        const CPlacementLink* last = nullptr;
-        placeobject* place = nullptr;
-        placeable* node = nullptr;
+        placeobject state;
+        // The place tag the shown place object was made after, and the object.
+        const CTag* last = nullptr;
+        placeobject* shown = nullptr;
         // The place tag whose clip events are listed already.
         const CPlaceObject2Tag* events = nullptr;
     };
@@ -70,44 +88,39 @@ private:
     void place(frame& f, const CDisplayState& display)
     {
         swf& tree = m_owner.get_swf();
+        m_placements.clear();
         for (const auto& [depth, entry] : display) {
             // Every object shown in every frame counts, placed or not, so that the
             // walk stays bounded however many frames show however many objects.
             if (!tree.count_placement())
-                return;
+                break;
             slot& s = m_slots[depth];
-            if (!s.place || s.last != entry.last) {
-                placeobject& made = m_places.emplace_back(entry);
-                // Only a place object a frame holds is worth starting from.
-                if (s.node && continues(entry.last, s.last))
-                    made.set_earlier(s.place);
-                s.node = entry.character == CTag::kNoCharacter ? nullptr : tree.get_placeables().find(entry.character);
+            if (!s.shown || s.last != entry.last) {
+                placeable* node =
+                    entry.character == CTag::kNoCharacter ? nullptr : tree.get_placeables().find(entry.character);
+                if (!s.state.m_extras || s.state.m_extras->node != node || s.state.m_extras->depth != depth) {
+                    placeobject::extras& changed = change(s.state);
+                    changed.node = node;
+                    changed.depth = depth;
+                }
+                s.shown = &m_places.emplace_back(s.state);
                 s.last = entry.last;
-                s.place = &made;
             }
-            if (s.node) {
-                f.m_placements.push_back(frame::placement{depth, s.node, s.place});
-                add_clipevents(f, depth, entry, s);
+            if (s.shown->get_placeable()) {
+                m_placements.push_back(frame::placement{s.shown});
+                add_clipevents(f, depth, s);
             }
         }
-    }
-
-    // Whether the chain that ends at `last` holds `earlier`: the links looked at are
-    // those added since, or those of a chain started afresh, so each is looked at once.
-    static bool continues(const CPlacementLink* last, const CPlacementLink* earlier)
-    {
-        for (const CPlacementLink* link = last; link; link = link->previous)
-            if (link == earlier)
-                return true;
-        return false;
+        // Sized once: a long timeline keeps every frame's list.
+        f.m_placements.assign(m_placements.begin(), m_placements.end());
     }
 
     // The clip events of the last place tag at the depth that carries some, listed in
     // the frame that places them: the instance keeps its handlers while it stays, and
     // each handler is one script, not one a frame.
-    void add_clipevents(frame& f, std::uint32_t depth, const CDisplayEntry& entry, slot& s)
+    void add_clipevents(frame& f, std::uint32_t depth, slot& s)
     {
-        CPlaceObject2Tag* place = entry.last ? entry.last->clipActions : nullptr;
+        CPlaceObject2Tag* place = s.shown->m_extras ? s.shown->m_extras->clip_actions : nullptr;
         if (!place || place == s.events)
             return;
         s.events = place;
@@ -117,6 +130,66 @@ private:
             return;
         auto clipevent = std::make_unique<as::clipevent_action>(m_owner.get_swf(), *place->GetClipActions());
         f.force_action().add_clipevent(std::move(clipevent), depth);
+    }
+
+    // A copy of the state's shared block, which the state takes for its own.
+    placeobject::extras& change(placeobject& state)
+    {
+        placeobject::extras& changed = m_extras.emplace_back(state.m_extras ? *state.m_extras : placeobject::extras{});
+        state.m_extras = &changed;
+        return changed;
+    }
+
+    // A PlaceObject starts the depth's state afresh.
+    void apply(placeobject& state, CPlaceObjectTag& tag)
+    {
+        state = placeobject{};
+        state.m_matrix = tag.m_Matrix.get();
+        if (CCXFormItem* cxform = tag.m_ColorTransform.get())
+            change(state).cxform = cxform;
+    }
+
+    // A PlaceObject2 or PlaceObject3 changes what it carries.
+    void apply(placeobject& state, CPlaceObject2Tag& tag)
+    {
+        if (const MatrixFields* matrix = tag.GetMatrix())
+            state.m_matrix = matrix;
+        if (tag.m_HasRatio) {
+            state.m_ratio = tag.m_Ratio;
+            state.m_flags |= placeobject::has_ratio;
+        }
+        if (tag.m_HasClipDepth) {
+            state.m_clip_depth = tag.m_ClipDepth;
+            state.m_flags |= placeobject::has_clip_depth;
+        }
+        state.m_kind = 1;
+        auto* place3 = tag.m_TagCode == SwfTag::PlaceObject3 ? dynamic_cast<CPlaceObject3Tag*>(&tag) : nullptr;
+        CCXFormItem* cxform = tag.m_ColorTransform.get();
+        const C0TrmStringItem* name = tag.GetName();
+        CPlaceObject2Tag* clip_actions = tag.GetClipActions() ? &tag : nullptr;
+        if (!place3 && !cxform && !name && !clip_actions)
+            return;
+        placeobject::extras& changed = change(state);
+        if (cxform)
+            changed.cxform = cxform;
+        if (name)
+            changed.name = name;
+        if (clip_actions)
+            changed.clip_actions = clip_actions;
+        if (!place3)
+            return;
+        state.m_kind = 2;
+        changed.place3 = place3;
+        state.m_flags &= static_cast<std::uint8_t>(~(placeobject::cache_as_bitmap | placeobject::has_blend_mode |
+                                                     placeobject::has_filters));
+        if (place3->m_HasCacheAsBitmap)
+            state.m_flags |= placeobject::cache_as_bitmap;
+        if (place3->m_HasBlendMode) {
+            state.m_flags |= placeobject::has_blend_mode;
+            changed.blend_mode = static_cast<std::uint8_t>(place3->m_BlendMode);
+        }
+        if (place3->m_FilterList)
+            state.m_flags |= placeobject::has_filters;
     }
 
     void apply(frame& f, CTag* tag)
@@ -130,12 +203,13 @@ private:
         case SwfTag::StartSound:
             if (auto* start = dynamic_cast<CStartSoundTag*>(tag))
                 if (event_sound* sound = tree.get_event_sounds().find(start->m_SoundID)) {
-                    for (auto& started : f.m_sounds)
+                    auto& sounds = f.force_extras().sounds;
+                    for (auto& started : sounds)
                         if (started.first == sound) {
                             started.second = start->m_SoundInfo.get();
                             return;
                         }
-                    f.m_sounds.emplace_back(sound, start->m_SoundInfo.get());
+                    sounds.emplace_back(sound, start->m_SoundInfo.get());
                 }
             break;
         case SwfTag::SoundStreamHead:
@@ -144,7 +218,7 @@ private:
             break;
         case SwfTag::FrameLabel:
             if (auto* label = dynamic_cast<CFrameLabelTag*>(tag))
-                f.m_labels.push_back(label->m_Name ? label->m_Name->GetStr() : std::string());
+                f.force_extras().labels.push_back(label->m_Name ? label->m_Name->GetStr() : std::string());
             break;
         case SwfTag::VideoFrame:
             if (auto* videoFrame = dynamic_cast<CVideoFrameTag*>(tag))
@@ -158,85 +232,18 @@ private:
     timeline& m_owner;
     std::vector<std::unique_ptr<frame>>& m_frames;
     std::deque<placeobject>& m_places;
+    std::deque<placeobject::extras>& m_extras;
     CSWFMessageSink* m_sink;
     std::map<std::uint32_t, slot> m_slots;
     std::vector<CTag*> m_others;
+    std::vector<frame::placement> m_placements;
 };
 
 } // namespace details
 
-void placeobject::decompile()
+std::string placeobject::get_name() const
 {
-    if (m_state.flags & tags_applied)
-        return;
-    // Earlier place objects not yet applied go first, oldest first; a loop, since a
-    // depth may change in every one of many thousand frames.
-    std::vector<placeobject*> pending = {this};
-    while (pending.back()->m_earlier && !(pending.back()->m_earlier->m_state.flags & tags_applied))
-        pending.push_back(pending.back()->m_earlier);
-    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
-        (*it)->apply_own();
-}
-
-void placeobject::apply_own()
-{
-    const CPlacementLink* from = nullptr;
-    if (m_earlier) {
-        m_state = m_earlier->m_state;
-        from = m_earlier->last;
-        // Its state is copied: this one needs it no more.
-        m_earlier = nullptr;
-    }
-    m_state.flags |= tags_applied;
-    std::vector<CTag*> tags;
-    for (const CPlacementLink* link = last; link && link != from; link = link->previous)
-        tags.push_back(link->tag);
-    for (auto it = tags.rbegin(); it != tags.rend(); ++it)
-        apply(*it);
-}
-
-std::string placeobject::get_name() const { return m_state.name ? m_state.name->GetStr() : std::string(); }
-
-void placeobject::apply(CTag* tag)
-{
-    if (auto* place = dynamic_cast<CPlaceObjectTag*>(tag)) {
-        m_state.matrix = place->m_Matrix.get();
-        m_state.cxform = place->m_ColorTransform.get();
-        m_state.name = nullptr;
-        m_state.ratio = none;
-        m_state.clip_depth = none;
-        m_state.kind = 0;
-        m_state.flags &= static_cast<std::uint8_t>(~(cache_as_bitmap | has_blend_mode | has_filters));
-        m_state.place3 = nullptr;
-        return;
-    }
-    auto* place2 = dynamic_cast<CPlaceObject2Tag*>(tag);
-    if (!place2)
-        return;
-    if (const MatrixFields* matrix = place2->GetMatrix())
-        m_state.matrix = matrix;
-    if (place2->GetColorTransform())
-        m_state.cxform = place2->GetColorTransform();
-    if (place2->GetName())
-        m_state.name = place2->GetName();
-    if (place2->m_HasRatio)
-        m_state.ratio = place2->m_Ratio;
-    if (place2->m_HasClipDepth)
-        m_state.clip_depth = place2->m_ClipDepth;
-    m_state.kind = 1;
-    if (auto* place3 = dynamic_cast<CPlaceObject3Tag*>(tag)) {
-        m_state.kind = 2;
-        m_state.place3 = place3;
-        m_state.flags &= static_cast<std::uint8_t>(~(cache_as_bitmap | has_blend_mode | has_filters));
-        if (place3->m_HasCacheAsBitmap)
-            m_state.flags |= cache_as_bitmap;
-        if (place3->m_HasBlendMode) {
-            m_state.flags |= has_blend_mode;
-            m_state.blend_mode = place3->m_BlendMode;
-        }
-        if (place3->m_FilterList)
-            m_state.flags |= has_filters;
-    }
+    return m_extras && m_extras->name ? m_extras->name->GetStr() : std::string();
 }
 
 timeline::~timeline() = default;
@@ -245,9 +252,8 @@ void timeline::make_frames()
 {
     if (!m_frames.empty() || !m_tags || m_tags->GetSize() == 0)
         return;
-    m_walk = std::make_unique<CTimelineWalk>();
-    details::frame_slice slice(*this, m_frames, m_places);
-    m_walk->Walk(*m_tags, slice);
+    details::frame_slice slice(*this, m_frames, m_places, m_extras);
+    CTimelineWalk().Walk(*m_tags, slice);
     for (const auto& f : m_frames)
         m_frame_pool.insert(m_frame_pool.size(), f.get());
 }
@@ -259,27 +265,41 @@ frame::~frame() = default;
 const frame::placement* frame::get_placement(std::uint32_t depth) const
 {
     auto it = std::lower_bound(m_placements.begin(), m_placements.end(), depth,
-                               [](const placement& p, std::uint32_t d) { return p.depth < d; });
-    return it != m_placements.end() && it->depth == depth ? &*it : nullptr;
+                               [](const placement& p, std::uint32_t d) { return p.get_depth() < d; });
+    return it != m_placements.end() && it->get_depth() == depth ? &*it : nullptr;
+}
+
+const std::vector<std::pair<event_sound*, CSoundInfoItem*>>& frame::get_started_sounds() const
+{
+    static const std::vector<std::pair<event_sound*, CSoundInfoItem*>> none;
+    return m_extras ? m_extras->sounds : none;
+}
+
+const std::vector<std::string>& frame::get_labels() const
+{
+    static const std::vector<std::string> none;
+    return m_extras ? m_extras->labels : none;
+}
+
+frame::extras& frame::force_extras()
+{
+    if (!m_extras)
+        m_extras = std::make_unique<extras>();
+    return *m_extras;
 }
 
 as::frame_action& frame::force_action()
 {
-    if (!m_action) {
+    as::frame_action*& action = force_extras().action;
+    if (!action) {
         if (sprite* owner = m_timeline.cast_to_sprite()) {
-            m_action = &owner->force_action().add_frame_action(*this);
+            action = &owner->force_action().add_frame_action(*this);
         } else {
             as::action_pool& pool = get_swf().get_actions();
-            m_action = &pool.add(std::make_unique<as::frame_action>(get_swf(), *this, pool));
+            action = &pool.add(std::make_unique<as::frame_action>(get_swf(), *this, pool));
         }
     }
-    return *m_action;
-}
-
-void frame::do_decompile()
-{
-    for (placement& p : m_placements)
-        p.place->decompile();
+    return *action;
 }
 
 void frame::do_accept_visitor(visitor& v) { v.visit(*this); }

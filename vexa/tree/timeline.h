@@ -3,8 +3,6 @@
 #include "vexa/tree/pool.h"
 #include "vexa/tree/resource.h"
 
-#include "LowCore/display/TimelineWalk.h"
-
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -31,73 +29,69 @@ class frame_action;
 }
 
 namespace details {
-
 class frame_slice;
+}
 
-// The place tags applied at one depth since its object was placed, as the timeline
-// walk keeps them: a chain shared by every frame that shows the depth.
-using placeinfo = CDisplayEntry;
-
-} // namespace details
-
-// A placement's state as its place tags leave it.
-class placeobject : public details::placeinfo {
+// A placement's state as the place tags at its depth leave it, since its object was
+// placed. Consecutive frames that show a depth unchanged share one; a long timeline
+// holds one for every depth that changes in every frame, so it keeps the document's
+// own items, never copies, and what seldom changes sits in a shared block.
+class placeobject {
 public:
     static constexpr std::uint32_t none = 0xFFFFFFFFu;
-    enum flag_bits : std::uint8_t { cache_as_bitmap = 1, has_blend_mode = 2, has_filters = 4, tags_applied = 8 };
-
-    explicit placeobject(const details::placeinfo& info) : details::placeinfo(info) {}
-    placeobject(const placeobject&) = delete;
-    placeobject& operator=(const placeobject&) = delete;
-
-    // The place object of the same depth in an earlier frame whose chain of place tags
-    // this one's continues: applying the tags starts from its state, so a depth moved
-    // in every frame of a long timeline costs each frame only its own tags.
-    void set_earlier(placeobject* earlier) { m_earlier = earlier; }
-
-    // Applies the place tags once.
-    void decompile();
-    // The place tags in the order they were applied.
-    std::vector<CTag*> get_tags() const { return GetTags(); }
-
-    const MatrixFields* get_matrix() const { return m_state.matrix; }
-    CCXFormItem* get_color_transform() const { return m_state.cxform; }
-    // Empty when no place tag named the instance.
-    std::string get_name() const;
-    std::uint32_t get_ratio() const { return m_state.ratio; }
-    std::uint32_t get_clip_depth() const { return m_state.clip_depth; }
-    std::uint32_t get_blend_mode() const { return m_state.blend_mode; }
-    std::uint8_t get_flags() const { return m_state.flags; }
-    // 0 PlaceObject, 1 PlaceObject2, 2 PlaceObject3.
-    std::uint8_t get_kind() const { return m_state.kind; }
-    // The last PlaceObject3 applied since the last PlaceObject, or null: its bitmap
-    // caching, blend mode, filters and visibility are the placement's.
-    const CPlaceObject3Tag* get_place3() const { return m_state.place3; }
-    // The last place tag with clip actions, or null.
-    const CPlaceObject2Tag* get_clip_actions() const { return last ? last->clipActions : nullptr; }
-
-private:
-    // Applies the tags after the earlier place object's, from its state (decompiled).
-    void apply_own();
-    void apply(CTag* tag);
-
-    // What the tags applied so far leave: the document's own items, never copies, as a
-    // long timeline holds a place object for every depth that changes in every frame.
-    struct state {
-        const MatrixFields* matrix = nullptr;
-        CCXFormItem* cxform = nullptr;
-        const C0TrmStringItem* name = nullptr;
-        std::uint32_t ratio = none;
-        std::uint32_t clip_depth = none;
-        std::uint32_t blend_mode = 0;
-        std::uint8_t flags = 0;
-        std::uint8_t kind = 0;
-        const CPlaceObject3Tag* place3 = nullptr;
+    enum flag_bits : std::uint8_t {
+        cache_as_bitmap = 1,
+        has_blend_mode = 2,
+        has_filters = 4,
+        has_ratio = 8,
+        has_clip_depth = 16,
     };
 
-    placeobject* m_earlier = nullptr;   // its timeline's, as this one is
-    state m_state;
+    // What stays while the depth's object stays, the colour transform, the name, the
+    // last PlaceObject3 and the last clip actions: one block shared by the place
+    // objects of a depth until a place tag changes one of them, so an instance moved
+    // in every frame, named or not, costs each frame its matrix alone.
+    struct extras {
+        placeable* node = nullptr;
+        CCXFormItem* cxform = nullptr;
+        const C0TrmStringItem* name = nullptr;
+        const CPlaceObject3Tag* place3 = nullptr;
+        CPlaceObject2Tag* clip_actions = nullptr;
+        std::uint16_t depth = 0;
+        std::uint8_t blend_mode = 0;
+    };
+
+    // Null when no character of the depth's id was defined before the timeline.
+    placeable* get_placeable() const { return m_extras ? m_extras->node : nullptr; }
+    std::uint32_t get_depth() const { return m_extras ? m_extras->depth : 0; }
+    const MatrixFields* get_matrix() const { return m_matrix; }
+    CCXFormItem* get_color_transform() const { return m_extras ? m_extras->cxform : nullptr; }
+    // Empty when no place tag named the instance.
+    std::string get_name() const;
+    std::uint32_t get_ratio() const { return m_flags & has_ratio ? m_ratio : none; }
+    std::uint32_t get_clip_depth() const { return m_flags & has_clip_depth ? m_clip_depth : none; }
+    std::uint32_t get_blend_mode() const { return m_extras ? m_extras->blend_mode : 0; }
+    std::uint8_t get_flags() const { return m_flags; }
+    // 0 PlaceObject, 1 PlaceObject2, 2 PlaceObject3.
+    std::uint8_t get_kind() const { return m_kind; }
+    // The last PlaceObject3 applied since the last PlaceObject, or null: its bitmap
+    // caching, blend mode, filters and visibility are the placement's.
+    const CPlaceObject3Tag* get_place3() const { return m_extras ? m_extras->place3 : nullptr; }
+    // The last place tag with clip actions since the object was placed, or null.
+    const CPlaceObject2Tag* get_clip_actions() const { return m_extras ? m_extras->clip_actions : nullptr; }
+
+private:
+    friend class details::frame_slice;
+
+    const MatrixFields* m_matrix = nullptr;
+    const extras* m_extras = nullptr;   // its timeline's
+    std::uint16_t m_ratio = 0;
+    std::uint16_t m_clip_depth = 0;
+    std::uint8_t m_flags = 0;
+    std::uint8_t m_kind = 0;
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(placeobject) == 24, "one is kept for every changed placement");
 
 // The frames of the main movie or of one sprite.
 class timeline {
@@ -128,11 +122,11 @@ private:
 
     swf& m_tree;
     CTagsItem* m_tags;
-    // The walk that cut the frames; their place objects point into its chains.
-    std::unique_ptr<CTimelineWalk> m_walk;
     // The place objects the frames show, each made once and shared by the frames that
-    // show its depth unchanged; a deque keeps them where they are.
+    // show its depth unchanged, and the blocks they share; a deque keeps them where
+    // they are.
     std::deque<placeobject> m_places;
+    std::deque<placeobject::extras> m_extras;
     std::vector<std::unique_ptr<frame>> m_frames;
     pool_base m_frame_pool;
     std::unique_ptr<streaming_sound> m_streaming_sound;
@@ -143,11 +137,10 @@ class frame : public resource {
 public:
     // Consecutive frames that show a depth unchanged share its place object.
     struct placement {
-        std::uint32_t depth;
-        placeable* node;
-        placeobject* place;   // the timeline's
+        placeobject* place;   // the timeline's, of a defined character
 
-        placeable* get_placeable() const { return node; }
+        std::uint32_t get_depth() const { return place->get_depth(); }
+        placeable* get_placeable() const { return place->get_placeable(); }
         placeobject* get_placeobject() const { return place; }
     };
 
@@ -161,27 +154,34 @@ public:
     const std::vector<placement>& get_placements() const { return m_placements; }
     const placement* get_placement(std::uint32_t depth) const;
     // The event sounds the frame starts, in the order of their StartSound tags.
-    const std::vector<std::pair<event_sound*, CSoundInfoItem*>>& get_started_sounds() const { return m_sounds; }
-    const std::vector<std::string>& get_labels() const { return m_labels; }
+    const std::vector<std::pair<event_sound*, CSoundInfoItem*>>& get_started_sounds() const;
+    const std::vector<std::string>& get_labels() const;
     // The frame's scripts, made on first need under its sprite's scripts or, for the
     // main movie, under the action pool; the script tree owns them.
     as::frame_action& force_action();
     // Null while the frame has no script.
-    as::frame_action* get_action() const { return m_action; }
+    as::frame_action* get_action() const { return m_extras ? m_extras->action : nullptr; }
 
 protected:
-    void do_decompile() override;
+    // The place objects hold their state from the start.
+    void do_decompile() override {}
     void do_accept_visitor(visitor& v) override;
 
 private:
     friend class details::frame_slice;
 
+    // What few frames of a long timeline have: sounds, labels, scripts.
+    struct extras {
+        std::vector<std::pair<event_sound*, CSoundInfoItem*>> sounds;
+        std::vector<std::string> labels;
+        as::frame_action* action = nullptr;
+    };
+    extras& force_extras();
+
     timeline& m_timeline;
     std::uint32_t m_number;
     std::vector<placement> m_placements;
-    std::vector<std::pair<event_sound*, CSoundInfoItem*>> m_sounds;
-    std::vector<std::string> m_labels;
-    as::frame_action* m_action = nullptr;
+    std::unique_ptr<extras> m_extras;
 };
 
 // The streaming sound of a timeline: its SoundStreamHead and every SoundStreamBlock.

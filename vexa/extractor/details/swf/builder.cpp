@@ -100,9 +100,8 @@ void builder::move_to_ratio(std::uint16_t depth, std::uint16_t ratio)
     emit(tag, SwfTag::PlaceObject2);
 }
 
-void builder::place_as_shown(std::uint32_t depth, std::uint32_t id, tree::placeobject& shown)
+void builder::place_as_shown(std::uint32_t depth, std::uint32_t id, const tree::placeobject& shown)
 {
-    shown.decompile();
     CSWF* document = &m_tree.get_document();
     if (shown.get_kind() == 0) {
         CPlaceObjectTag tag(document, 255);
@@ -250,7 +249,7 @@ void builder::visit(tree::frame& node)
     // Each depth once, as the frame shows it: its record of place tags would make
     // every frame's movie as long as the timeline before it.
     for (const auto& placement : node.get_placements())
-        place_as_shown(placement.depth, placement.get_placeable()->get_id(), *placement.get_placeobject());
+        place_as_shown(placement.get_depth(), placement.get_placeable()->get_id(), *placement.get_placeobject());
     if (const tree::as::frame_action* action = node.get_action())
         for (const auto& script : action->get_scripts())
             store(script->get_tag());
