@@ -72,13 +72,17 @@ std::filesystem::path ConsoleApplication::LastLogFile()
 
 void ConsoleApplication::KeepLastLog()
 {
-    const app::SavedLog log = m_App->logToSave();
+    app::SavedLog log = m_App->logToSave();
     const auto file = LastLogFile();
     if (file.empty() || log.lines.empty())
         return;
+    // An extraction's log can hold a line per frame: the lines move into the list rather
+    // than being copied, so that they are held once while the file is written.
     platform::plist::Array lines;
-    for (const std::string& line : log.lines)
-        lines.push_back(Value(line));
+    lines.reserve(log.lines.size());
+    for (std::string& line : log.lines)
+        lines.emplace_back(std::move(line));
+    log.lines = {};
     platform::plist::Dictionary kept;
     kept.Set("Panel", Value(log.panelID));
     kept.Set("Input", Value(log.input));

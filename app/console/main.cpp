@@ -195,9 +195,7 @@ bool AppendLog(ConsoleApplication& program, const std::string& path)
 // " (2 warnings)" after the closing line of a job that logged two; empty for none.
 std::string WarningNote(const app::JobLog& log)
 {
-    const auto lines = log.Local();
-    const auto warnings = std::count_if(lines.begin(), lines.end(),
-                                        [](const app::StyledLine& l) { return l.kind == app::LogKind::Warning; });
+    const std::size_t warnings = log.LocalCount(app::LogKind::Warning);
     if (warnings == 0)
         return {};
     return " (" + std::to_string(warnings) + (warnings == 1 ? " warning)" : " warnings)");
@@ -206,9 +204,7 @@ std::string WarningNote(const app::JobLog& log)
 // Whether the extraction left out a kind the movie holds, for want of its format.
 bool LeftOutGroups(const app::JobLog& log)
 {
-    const auto lines = log.Plain();
-    return std::any_of(lines.begin(), lines.end(),
-                       [](const std::string& l) { return l.find("; the group is left out.") != std::string::npos; });
+    return log.AnyPlain([](std::string_view l) { return l.find("; the group is left out.") != std::string_view::npos; });
 }
 
 // What the loop over the movies needs of one kind of job.

@@ -147,16 +147,12 @@ void JobController::body(platform::WorkerThread& worker)
 
 bool JobController::reasonLogged() const
 {
-    const auto lines = m_Log.Local();
-    return std::any_of(lines.begin(), lines.end(), [](const StyledLine& l) {
-        return l.kind == LogKind::Error || l.kind == LogKind::CriticalError;
-    });
+    return m_Log.LocalCount(LogKind::Error) + m_Log.LocalCount(LogKind::CriticalError) > 0;
 }
 
 bool JobController::loggedLineStarting(const std::string& prefix) const
 {
-    const auto lines = m_Log.Plain();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); });
+    return m_Log.AnyPlain([&](std::string_view l) { return l.starts_with(prefix); });
 }
 
 void JobController::failUnreadable(const std::string& movie)

@@ -1,9 +1,11 @@
 #include "testing/helpers/MediaJudge.h"
+#include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 using testing_support::RunCommand;
@@ -177,4 +179,93 @@ TEST(ExtractCommand, FfmpegIsLoadedOnlyToRecodeAVideo)
         EXPECT_EQ(run.err.find("file=libavcodec") != std::string::npos, c.recoded) << "whether FFmpeg was loaded";
         EXPECT_EQ(media_judge::ProbeField(out / "Videos" / c.file, "v", "codec_name"), c.codec);
     }
+}
+
+// Every reader of a job's log sees its lines alike: the console as they come (messages,
+// "warning: " and "error: " lines), the file --log writes, the log 'quenby log save'
+// writes afterwards, and the closing line's count of warnings.
+TEST(ExtractCommand, TheConsoleTheLogFileAndTheSavedLogHoldTheSameLines)
+{
+    using namespace movie_builder;
+    TempDir home;
+    std::vector<TagRecord> tags = {font2(1, "Arial", {}), define_sound(2, {7, 1, true, false}, 0, ramp(64)),
+                                   font2(3, "Times", {})};
+    for (std::uint16_t id = 10; id < 400; ++id)
+        tags.push_back(shape3(id));
+    tags.push_back(show_frame());
+    const auto movie = home / "lines.swf";
+    testing_support::WriteBytes(movie, movie_builder::movie(tags));
+    const auto out = home / "out";
+    const auto logFile = home / "run.log";
+    // Standard error into standard output: the console flushes each line, so the lines
+    // stand in the order they were logged.
+    const auto run = Quenby(home, {"--shapes", "swf", "--fonts", "swf", "--sounds", "wav", "-o", out.string(),
+                                   "--log", logFile.string(), movie.string()});
+    const auto merged = RunCommand({"env", "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                    "XDG_DATA_HOME=" + (home / "data").string(),
+                                    "XDG_STATE_HOME=" + (home / "state").string(), "sh", "-c", "exec \"$@\" 2>&1",
+                                    "sh", std::string(QUENBY_BINARY_DIR) + "/app/quenby", "extract", "-o",
+                                    (home / "again").string(), movie.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(merged.status, 0) << merged.out;
+
+    // The job's lines as the console printed them, and the warnings among them.
+    std::vector<std::string> printed;
+    std::size_t warnings = 0;
+    std::string closing;
+    std::istringstream lines(merged.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Kinds: ") || line.starts_with("Movie: ") || line.starts_with("progress: ") ||
+            line.starts_with("note: "))
+            continue;
+        if (line.starts_with("Output folder: ")) {
+            closing = line;
+            continue;
+        }
+        if (line.starts_with("warning: ")) {
+            ++warnings;
+            line.erase(0, 9);
+        } else if (line.starts_with("error: ")) {
+            line.erase(0, 7);
+        }
+        printed.push_back(line);
+    }
+    // Two fonts without glyphs, the sound not written, and the sum of what was not written.
+    EXPECT_EQ(warnings, 4u) << merged.out;
+    EXPECT_EQ(closing, "Output folder: " + (home / "again").string() + " (" + std::to_string(warnings) + " warnings)");
+    ASSERT_GT(printed.size(), 390u);
+    EXPECT_EQ(printed.front(), "SWF objects extraction started.");
+    EXPECT_EQ(printed.back(), "SWF objects extraction complete.");
+
+    // The first run's log file: its header, then the lines the console printed.
+    std::ifstream logText(logFile);
+    std::string header;
+    std::getline(logText, header);
+    EXPECT_TRUE(header.starts_with("Build version ")) << header;
+    std::vector<std::string> logged;
+    for (std::string line; std::getline(logText, line);)
+        logged.push_back(line);
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back(), "");
+    logged.pop_back();
+    EXPECT_EQ(logged, printed);
+    EXPECT_NE(run.out.find("Output folder: " + out.string() + " (4 warnings)"), std::string::npos) << run.out;
+
+    // The log kept for 'quenby log save' is the last run's, as --log would have written it.
+    const auto saved = home / "saved.log";
+    const auto save = RunCommand({"env", "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                  "XDG_DATA_HOME=" + (home / "data").string(),
+                                  "XDG_STATE_HOME=" + (home / "state").string(),
+                                  std::string(QUENBY_BINARY_DIR) + "/app/quenby", "log", "save", saved.string()});
+    ASSERT_EQ(save.status, 0) << save.err;
+    std::string savedHeader;
+    std::ifstream savedText(saved);
+    std::getline(savedText, savedHeader);
+    EXPECT_NE(savedHeader.find((home / "again").string()), std::string::npos) << savedHeader;
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(savedText, line);)
+        kept.push_back(line);
+    ASSERT_FALSE(kept.empty());
+    kept.pop_back();
+    EXPECT_EQ(kept, printed);
 }

@@ -1,5 +1,6 @@
 #include "app/jobs/ExtractController.h"
 
+#include "LowCore/movie/SWF.h"
 #include "vexa/extractor/script.h"
 
 #include "app/tests/AppTestSupport.h"
@@ -258,4 +259,77 @@ TEST(ExtractJob, CancelStopsAtTheNextLogLine)
     EXPECT_EQ(job.controller.logData().back(), "SWF objects extraction cancelled by user.");
     EXPECT_EQ(job.controller.log().Local().back().kind, LogKind::Error);
     EXPECT_TRUE(job.services.alerts.requests.empty());
+}
+
+// What the engine logged decides how a failed extraction is told: a movie that could not
+// be read fails as unreadable, an error already logged needs nothing sent to the
+// developers, and warnings alone leave the failure unexplained. The lines and their
+// counts read back as sent.
+TEST(ExtractJob, AFailureIsToldByWhatTheEngineLogged)
+{
+    const std::string movie = Movie("swf-tags/DefineShape3.swf");
+    const std::string sendMail = "If this keeps happening, please send the movie and the saved log to the developers. ";
+    using Send = std::function<void(CInterface&)>;
+    struct Case {
+        const char* name;
+        Send send;
+        int code;
+        std::string alertMessage;
+        std::size_t warnings, errors;
+    };
+    const auto manyLines = [](CInterface& i) {
+        for (int n = 0; n < 3000; ++n)
+            i.SendMessage("Extracting Frames/Frame %d...", n);
+    };
+    const Case cases[] = {
+        {"warnings alone",
+         [&](CInterface& i) {
+             manyLines(i);
+             i.SendWarning("Scripts: %s is not available yet; the group is left out.", "this script format");
+             i.SendWarning("Font #%d not found", 3);
+         },
+         -4, sendMail, 2, 0},
+        {"an error logged",
+         [&](CInterface& i) {
+             i.SendWarning("Font #%d not found", 3);
+             manyLines(i);
+             i.SendCriticalError("Images/Image %d was not written.", 1);
+         },
+         -4, "", 1, 1},
+        {"the movie unread",
+         [&](CInterface& i) {
+             manyLines(i);
+             i.SendWarning("%s%s.", kMovieCannotBeRead, "the header is cut");
+         },
+         -3, "", 1, 0},
+        {"the reason inside a line", [&](CInterface& i) { i.SendWarning("Note: %s", kMovieCannotBeRead); }, -4,
+         sendMail, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job([&](CSWFStream*, const vexa::extractor::format_codes&, CInterface* iface, const std::string&) {
+            c.send(*iface);
+            return false;
+        });
+        job.Choose({{resource_kind::images, 2}});
+        job.Run(movie);
+        EXPECT_EQ(job.controller.errorCode(), c.code);
+        ASSERT_EQ(job.services.alerts.requests.size(), 1u);
+        EXPECT_EQ(job.services.alerts.requests[0].message, c.alertMessage);
+        const JobLog& log = job.controller.log();
+        // The start line, what the engine sent, and the failure's own line.
+        const auto shown = log.Local();
+        EXPECT_EQ(shown.front().text, "SWF objects extraction started.");
+        EXPECT_EQ(log.LocalCount(LogKind::Warning), c.warnings);
+        // The failure's reason is one critical error more.
+        EXPECT_EQ(log.LocalCount(LogKind::Error) + log.LocalCount(LogKind::CriticalError), c.errors + 1);
+        for (LogKind kind : {LogKind::Message, LogKind::Warning, LogKind::Error, LogKind::CriticalError})
+            EXPECT_EQ(log.LocalCount(kind), static_cast<std::size_t>(std::count_if(
+                                                shown.begin(), shown.end(),
+                                                [kind](const StyledLine& l) { return l.kind == kind; })));
+        const auto plain = job.controller.logData();
+        EXPECT_EQ(plain.front(), "SWF objects extraction started.");
+        const bool many = std::find(plain.begin(), plain.end(), "Extracting Frames/Frame 2999...") != plain.end();
+        EXPECT_EQ(many, std::string(c.name) != "the reason inside a line");
+    }
 }

@@ -1,5 +1,6 @@
 #include "appbase/shared/ConsoleLog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -73,26 +74,36 @@ void ConsoleLog::setProgressValue(double value)
 
 void ConsoleLog::reloadLog()
 {
-    const auto lines = m_Log ? m_Log->LocalFrom(m_Printed) : std::vector<StyledLine>();
-    if (lines.empty())
+    if (m_Log == nullptr)
+        return;
+    // The lines logged so far; when the job logs faster than they print, many wait, and
+    // they are taken a batch at a time so that what is copied out stays small.
+    constexpr std::size_t kBatch = 256;
+    const std::size_t end = m_Log->LocalSize();
+    if (m_Printed >= end)
         return;
     const bool bar = m_BarShown;
     clearBar();
     // Each line is flushed on its own: when both streams go to one file or pipe, a
     // buffered message would otherwise land after the warnings that followed it.
     std::fflush(stdout);
-    for (const StyledLine& line : lines) {
-        std::FILE* stream = line.kind == LogKind::Message ? stdout : stderr;
-        switch (line.kind) {
-        case LogKind::Message: std::fprintf(stream, "%s\n", line.text.c_str()); break;
-        case LogKind::Warning: std::fprintf(stream, "warning: %s\n", line.text.c_str()); break;
-        case LogKind::Error:
-        case LogKind::CriticalError: std::fprintf(stream, "error: %s\n", line.text.c_str()); break;
+    while (m_Printed < end) {
+        const auto lines = m_Log->LocalFrom(m_Printed, std::min(kBatch, end - m_Printed));
+        if (lines.empty())
+            break; // cleared for a new job meanwhile
+        for (const StyledLine& line : lines) {
+            std::FILE* stream = line.kind == LogKind::Message ? stdout : stderr;
+            switch (line.kind) {
+            case LogKind::Message: std::fprintf(stream, "%s\n", line.text.c_str()); break;
+            case LogKind::Warning: std::fprintf(stream, "warning: %s\n", line.text.c_str()); break;
+            case LogKind::Error:
+            case LogKind::CriticalError: std::fprintf(stream, "error: %s\n", line.text.c_str()); break;
+            }
+            std::fflush(stream);
+            m_LastLine = line.text;
         }
-        std::fflush(stream);
-        m_LastLine = line.text;
+        m_Printed += lines.size();
     }
-    m_Printed += lines.size();
     if (bar)
         drawBar();
 }
