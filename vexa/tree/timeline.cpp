@@ -164,7 +164,7 @@ private:
         }
         state.m_kind = 1;
         auto* place3 = tag.m_TagCode == SwfTag::PlaceObject3 ? dynamic_cast<CPlaceObject3Tag*>(&tag) : nullptr;
-        CCXFormItem* cxform = tag.m_ColorTransform.get();
+        CCXFormItem* cxform = tag.GetColorTransform();
         const C0TrmStringItem* name = tag.GetName();
         CPlaceObject2Tag* clip_actions = tag.GetClipActions() ? &tag : nullptr;
         if (!place3 && !cxform && !name && !clip_actions)
