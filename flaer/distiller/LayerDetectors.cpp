@@ -90,7 +90,7 @@ void CClipLayerDetector::operator()(CTimeLine& timeline)
         CLayer& layer = group.GetChild(a);
         for (std::size_t f = 0; f < layer.GetFrameCount(); ++f) {
             const CFrame& frame = layer.GetFrame(f);
-            const std::uint16_t clipDepth = frame.m_Content ? frame.m_Content->m_PlaceObject.m_ClipDepth : 0;
+            const std::uint16_t clipDepth = frame.m_Content ? frame.m_Content->m_PlaceObject.GetClipDepth() : 0;
             if (clipDepth == 0)
                 continue;
             const std::unique_ptr<CFrame> clip = layer.ExtractFrame(f);

@@ -74,7 +74,7 @@ CMotionFrameDetector::Channels CMotionFrameDetector::Weave(const CFrame& frame)
         values[4] = AxisLength(scaleX, skew0, angleX);
         values[5] = AxisLength(scaleY, skew1, angleY);
     }
-    if (const CCXFormItem* cx = placement->m_ColorTransform) {
+    if (const CCXFormItem* cx = placement->GetColorTransform()) {
         if (cx->GetHasAddTerms()) {
             values[6] = cx->m_RedAddTerm;
             values[7] = cx->m_GreenAddTerm;

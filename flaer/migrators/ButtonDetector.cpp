@@ -46,7 +46,7 @@ void BuildFrame(RavuRiza::CScene& scene, const RavuRiza::CLib& library, const CB
     RavuRiza::CFrame& frame = StateFrame(scene, record.m_PlaceDepth, RavuRiza::kPlacementLayers, state);
     frame.m_Item = item;
     frame.m_PlaceObject.m_Matrix = record.m_Matrix.get();
-    frame.m_PlaceObject.m_ColorTransform = record.m_ColorTransform.get();
+    frame.m_PlaceObject.SetColorTransform(record.m_ColorTransform.get());
 }
 
 void BuildSoundFrame(RavuRiza::CScene& scene, const RavuRiza::CLib& library, std::uint16_t state, std::uint16_t sound,

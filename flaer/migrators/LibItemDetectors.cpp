@@ -26,7 +26,7 @@ bool IsTranslationOnly(const RavuRiza::CPlaceObject* placement)
 {
     if (!placement)
         return true;
-    if ((placement->m_ColorTransform && !placement->m_ColorTransform->IsIdentity()) || HasInstanceEffects(*placement))
+    if ((placement->GetColorTransform() && !placement->GetColorTransform()->IsIdentity()) || HasInstanceEffects(*placement))
         return false;
     const MatrixFields* matrix = placement->m_Matrix;
     return !matrix || (!matrix->GetHasScale() && !matrix->GetHasRotate());

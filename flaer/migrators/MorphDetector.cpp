@@ -28,7 +28,7 @@ bool MayDrawIntoFrame(const CFrameMigrator& migrator)
     return migrator.CanInsertToFrame() &&
            (migrator.m_Frame->GetTweenType() == Fla::ShapeTween || migrator.m_MorphRatio >= 0) &&
            !migrator.m_Conversion->GetTuning().morph.morphToLibrary && placement &&
-           (!placement->m_ColorTransform || placement->m_ColorTransform->IsIdentity()) && !HasInstanceEffects(*placement) &&
+           (!placement->GetColorTransform() || placement->GetColorTransform()->IsIdentity()) && !HasInstanceEffects(*placement) &&
            placement->GetName().empty() && (!placement->m_Matrix || placement->m_Matrix->IsIdentity());
 }
 

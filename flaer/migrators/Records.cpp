@@ -76,10 +76,10 @@ void DistillPlaceObjectForSymbol(Fla::CPlaceSymbol* record, const RavuRiza::CPla
     if (!placement)
         return;
     DistillPlaceObjectForObject(record, placement);
-    if (placement->m_ColorTransform) {
-        DistillCxForm(&record->m_ColorTransform, placement->m_ColorTransform);
+    if (const CCXFormItem* transform = placement->GetColorTransform()) {
+        DistillCxForm(&record->m_ColorTransform, transform);
         // An identity transform (every button record carries one) is no colour effect.
-        if (!placement->m_ColorTransform->IsIdentity())
+        if (!transform->IsIdentity())
             record->m_ColorEffect = Fla::CPlaceSymbol::kAdvancedColorEffect;
     }
     if (const CFilterListItem* filters = placement->GetFilters())

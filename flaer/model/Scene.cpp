@@ -14,12 +14,17 @@
 namespace RavuRiza {
 
 struct CPlaceObject::Rare : CHCObject {
+    const CCXFormItem* m_ColorTransform = nullptr;
     const C0TrmStringItem* m_Name = nullptr;
     const CSoundInfoItem* m_SoundInfo = nullptr;
     std::unique_ptr<CClipActionsItem> m_ClipActions;
     std::unique_ptr<CFilterListItem> m_Filters;
+    std::uint16_t m_ClipDepth = 0;
 
-    bool IsEmpty() const { return !m_Name && !m_SoundInfo && !m_ClipActions && !m_Filters; }
+    bool IsEmpty() const
+    {
+        return !m_ColorTransform && !m_Name && !m_SoundInfo && !m_ClipActions && !m_Filters && m_ClipDepth == 0;
+    }
 };
 
 CPlaceObject::CPlaceObject() = default;
@@ -95,6 +100,26 @@ void CPlaceObject::CopyFilters(const CFilterListItem* filters)
     PutRare(m_Rare, filters != nullptr, [filters](Rare& rare) { CopyMember(filters, rare.m_Filters); });
 }
 
+std::uint16_t CPlaceObject::GetClipDepth() const
+{
+    return m_Rare ? m_Rare->m_ClipDepth : 0;
+}
+
+void CPlaceObject::SetClipDepth(std::uint16_t depth)
+{
+    PutRare(m_Rare, depth != 0, [depth](Rare& rare) { rare.m_ClipDepth = depth; });
+}
+
+const CCXFormItem* CPlaceObject::GetColorTransform() const
+{
+    return m_Rare ? m_Rare->m_ColorTransform : nullptr;
+}
+
+void CPlaceObject::SetColorTransform(const CCXFormItem* transform)
+{
+    PutRare(m_Rare, transform != nullptr, [transform](Rare& rare) { rare.m_ColorTransform = transform; });
+}
+
 std::string CPlaceObject::GetName() const
 {
     const C0TrmStringItem* name = GetNameItem();
@@ -125,9 +150,9 @@ bool CPlaceObject::IsEqualTo(const CPlaceObject& other) const
 {
     if (GetClipActions() || other.GetClipActions())
         return false;
-    if (m_ClipDepth != other.m_ClipDepth || m_BlendMode != other.m_BlendMode)
+    if (GetClipDepth() != other.GetClipDepth() || m_BlendMode != other.m_BlendMode)
         return false;
-    return SameMember(m_ColorTransform, other.m_ColorTransform) && SameMember(m_Matrix, other.m_Matrix) &&
+    return SameMember(GetColorTransform(), other.GetColorTransform()) && SameMember(m_Matrix, other.m_Matrix) &&
            (GetNameItem() == other.GetNameItem() || GetName() == other.GetName()) &&
            SameMember(GetSoundInfo(), other.GetSoundInfo()) && SameMember(GetFilters(), other.GetFilters());
 }
@@ -136,15 +161,16 @@ void CPlaceObject::CorrectState(const CPlaceObject& previous)
 {
     if (!GetClipActions() && previous.GetClipActions())
         CopyClipActions(previous.GetClipActions());
-    if (m_ClipDepth == 0)
-        m_ClipDepth = previous.m_ClipDepth;
+    if (GetClipDepth() == 0)
+        SetClipDepth(previous.GetClipDepth());
     if (!m_HasRatio) {
         m_Ratio = previous.m_Ratio;
         m_HasRatio = previous.m_HasRatio;
     }
     if (GetName().empty())
         SetName(previous.GetNameItem());
-    TakeMissing(m_ColorTransform, previous.m_ColorTransform);
+    if (!GetColorTransform())
+        SetColorTransform(previous.GetColorTransform());
     TakeMissing(m_Matrix, previous.m_Matrix);
     if (!GetSoundInfo())
         SetSoundInfo(previous.GetSoundInfo());
@@ -367,7 +393,7 @@ void CFrameSlice::AddPlaceObject(CPlaceObjectTag* tag)
         frame->m_Item = item;
     CPlaceObject& state = frame->m_PlaceObject;
     if (tag->m_ColorTransform)
-        state.m_ColorTransform = tag->m_ColorTransform.get();
+        state.SetColorTransform(tag->m_ColorTransform.get());
     state.m_Matrix = tag->m_Matrix.get();
 }
 
@@ -380,15 +406,15 @@ void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
             frame->m_Item = item;
     CPlaceObject& state = frame->m_PlaceObject;
     if (tag->m_HasClipDepth)
-        state.m_ClipDepth = tag->m_ClipDepth;
+        state.SetClipDepth(tag->m_ClipDepth);
     if (tag->m_HasRatio) {
         state.m_Ratio = tag->m_Ratio;
         state.m_HasRatio = true;
     }
     if (tag->GetClipActions())
         state.CopyClipActions(tag->GetClipActions());
-    if (tag->GetColorTransform())
-        state.m_ColorTransform = tag->GetColorTransform();
+    if (const CCXFormItem* transform = tag->GetColorTransform())
+        state.SetColorTransform(transform);
     if (const MatrixFields* matrix = tag->GetMatrix())
         state.m_Matrix = matrix;
     if (tag->GetName())

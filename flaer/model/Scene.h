@@ -42,9 +42,10 @@ constexpr std::size_t kLayerTypes = 5;
 // are the document's own items, shared with every later state that keeps them: a depth
 // moved in every frame of a long timeline then costs each frame no copy. Clip actions
 // and filters are the state's own deep copies (states holding them are never equal).
-// A long timeline holds one state per span, and few of them carry a name, a sound, clip
-// actions or filters: those four live in a side block made only while one is present,
-// so that the common state is three pointers and its small numbers.
+// A long timeline holds one state per span, most of which only move the object: the
+// colour transform, name, sound info, clip actions, filters and clip depth live in a
+// side block made only while one of them is present, so that the common state is two
+// pointers and its small numbers, and a frame with it fills one 32-byte block.
 class CPlaceObject : public CHCObject {
 public:
     CPlaceObject();
@@ -80,17 +81,26 @@ public:
     std::uint8_t GetBlendMode() const { return m_BlendMode; }
     void SetBlendMode(std::uint8_t mode) { m_BlendMode = mode; }
 
+    // The mask's reach, 0 when the object is no mask.
+    std::uint16_t GetClipDepth() const;
+    void SetClipDepth(std::uint16_t depth);
+    const CCXFormItem* GetColorTransform() const;
+    void SetColorTransform(const CCXFormItem* transform);
+
+    // The members are in the order that packs them, leaving room at the end for the
+    // span numbers of the frame that holds the state.
     const MatrixFields* m_Matrix = nullptr;
-    const CCXFormItem* m_ColorTransform = nullptr;
-    std::uint16_t m_Ratio = 0;
-    std::uint16_t m_ClipDepth = 0;   // 0: not a mask
-    bool m_HasRatio = false;         // a move without a ratio keeps the one shown
 
 private:
     struct Rare;
-
-    std::uint8_t m_BlendMode = 0;
     std::unique_ptr<Rare> m_Rare;
+
+public:
+    std::uint16_t m_Ratio = 0;
+    bool m_HasRatio = false;   // a move without a ratio keeps the one shown
+
+private:
+    std::uint8_t m_BlendMode = 0;
 };
 
 // Equality of the SWF items of two placement states.
@@ -104,14 +114,16 @@ class CFrame : public CHCObject {
 public:
     CFrame();
 
+    CLibItem* m_Item = nullptr;   // null for a frame that only holds state
+    // The span numbers go into the room the state leaves at its end.
+    [[no_unique_address]] CPlaceObject m_PlaceObject;
     std::uint16_t m_StartFrame = 0;
     std::uint16_t m_EndFrame = 0;
-    CLibItem* m_Item = nullptr;   // null for a frame that only holds state
-    CPlaceObject m_PlaceObject;
 };
 
-// One per span of every layer: a long timeline holds as many as it has placements.
-static_assert(sizeof(CFrame) <= 48);
+// One per span of every layer: a long timeline holds as many as it has placements, and
+// the model's pool hands out blocks in steps of 16 bytes.
+static_assert(sizeof(CFrame) <= 32);
 
 class CLayer : public CHCObject {
 public:

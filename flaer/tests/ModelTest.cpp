@@ -193,7 +193,7 @@ TEST(ModelTest, MasksFiltersAndBackground)
     EXPECT_EQ(m.model.m_BackgroundColor->m_Blue, 3);
     const auto& layers = m.Layers(RavuRiza::kPlacementLayers);
     ASSERT_EQ(layers.size(), 2u);
-    EXPECT_EQ(layers[0]->m_Frames[0]->m_PlaceObject.m_ClipDepth, 4);
+    EXPECT_EQ(layers[0]->m_Frames[0]->m_PlaceObject.GetClipDepth(), 4);
     EXPECT_NE(layers[1]->m_Frames[0]->m_PlaceObject.GetFilters(), nullptr);
     // Filter lists compare by identity: a state with filters is never equal to a copy.
     RavuRiza::CPlaceObject other;
@@ -203,9 +203,9 @@ TEST(ModelTest, MasksFiltersAndBackground)
 
 TEST(ModelTest, RareMembersCompareAndCarryOverAsTheOthersDo)
 {
-    // The name, sound info, clip actions and filters live apart from the rest of a
-    // state, made only while one is present; each still counts in equality and carries
-    // over to a later state that lacks it.
+    // The colour transform, name, sound info, clip actions, filters and clip depth live
+    // apart from the rest of a state, made only while one is present; each still counts
+    // in equality and carries over to a later state that lacks it.
     CSWF document{nullptr, kAnyStyle, true};
     C0TrmStringItem name(&document, kAnyStyle);
     name.SetStr("ball");
@@ -214,6 +214,8 @@ TEST(ModelTest, RareMembersCompareAndCarryOverAsTheOthersDo)
     CSoundInfoItem sound(&document, kAnyStyle);
     CSoundInfoItem loud(&document, kAnyStyle);
     loud.m_SyncStop = 1;
+    CCXFormItem tint(&document, kAnyStyle);
+    tint.m_RedAddTerm = 40;
     CClipActionsItem actions(&document, kAnyStyle);
     CFilterListItem filters(&document, 4);
     using State = RavuRiza::CPlaceObject;
@@ -225,6 +227,8 @@ TEST(ModelTest, RareMembersCompareAndCarryOverAsTheOthersDo)
         bool equalWhenShared;   // two states given the member are equal
     };
     const Case cases[] = {
+        {"colour transform", [&](State& s) { s.SetColorTransform(&tint); },
+         [](const State& s) -> const void* { return s.GetColorTransform(); }, false, true},
         {"name", [&](State& s) { s.SetName(&name); }, [](const State& s) -> const void* { return s.GetNameItem(); },
          false, true},
         {"sound info", [&](State& s) { s.SetSoundInfo(&sound); },
@@ -249,11 +253,11 @@ TEST(ModelTest, RareMembersCompareAndCarryOverAsTheOthersDo)
 
         // A later state takes what it lacks: the document's own item, or a copy.
         State later;
-        later.m_ClipDepth = 3;
+        later.SetClipDepth(3);
         later.CorrectState(given);
         ASSERT_NE(c.get(later), nullptr);
         EXPECT_EQ(c.get(later) != c.get(given), c.copied);
-        EXPECT_EQ(later.m_ClipDepth, 3);
+        EXPECT_EQ(later.GetClipDepth(), 3);
         // Taking it again from the same state changes nothing.
         const void* kept = c.get(later);
         later.CorrectState(given);
@@ -284,14 +288,46 @@ TEST(ModelTest, RareMembersCompareAndCarryOverAsTheOthersDo)
     EXPECT_TRUE(both.IsEqualTo(soft));
     both.SetSoundInfo(nullptr);
     EXPECT_TRUE(both.IsEqualTo(State()));
-    // Blend modes count in equality and stay with their own state.
-    State blended;
-    blended.SetBlendMode(12);
-    EXPECT_FALSE(blended.IsEqualTo(State()));
-    State after;
-    after.CorrectState(blended);
-    EXPECT_EQ(after.GetBlendMode(), 0);
-    EXPECT_EQ(blended.GetBlendMode(), 12);
+    // Colour transforms compare by value.
+    CCXFormItem sameTint(&document, kAnyStyle);
+    sameTint.m_RedAddTerm = 40;
+    State tinted;
+    tinted.SetColorTransform(&tint);
+    State alike;
+    alike.SetColorTransform(&sameTint);
+    EXPECT_TRUE(tinted.IsEqualTo(alike));
+    sameTint.m_RedAddTerm = 41;
+    EXPECT_FALSE(tinted.IsEqualTo(alike));
+    // The clip depth and the blend mode count in equality; a state that masks nothing
+    // takes the mask of the one before, while a blend mode stays with its own state.
+    struct Number {
+        const char* what;
+        std::function<void(State&, int)> set;
+        std::function<int(const State&)> get;
+        bool carriesOver;
+    };
+    const Number numbers[] = {
+        {"clip depth", [](State& s, int v) { s.SetClipDepth(static_cast<std::uint16_t>(v)); },
+         [](const State& s) { return static_cast<int>(s.GetClipDepth()); }, true},
+        {"blend mode", [](State& s, int v) { s.SetBlendMode(static_cast<std::uint8_t>(v)); },
+         [](const State& s) { return static_cast<int>(s.GetBlendMode()); }, false},
+    };
+    for (const Number& n : numbers) {
+        SCOPED_TRACE(n.what);
+        State given;
+        n.set(given, 4);
+        EXPECT_FALSE(given.IsEqualTo(State()));
+        State later;
+        later.CorrectState(given);
+        EXPECT_EQ(n.get(later), n.carriesOver ? 4 : 0);
+        EXPECT_EQ(later.IsEqualTo(given), n.carriesOver);
+        State own;
+        n.set(own, 9);
+        own.CorrectState(given);
+        EXPECT_EQ(n.get(own), 9);
+        n.set(own, 0);
+        EXPECT_TRUE(own.IsEqualTo(State()));
+    }
 }
 
 TEST(ModelTest, TimelinesStopAt65535Frames)

@@ -95,7 +95,7 @@ TEST(RecordConverters, PlacementsOfObjectsAndSymbols)
     matrix.m_TranslateY = -60;
     placement.m_Matrix = &matrix;
     CCXFormItem transform(nullptr, 255);
-    placement.m_ColorTransform = &transform;
+    placement.SetColorTransform(&transform);
     Fla::CPicSprite clip;
     Tavro::DistillPlaceObjectForSymbol(&clip, &placement);
     EXPECT_DOUBLE_EQ(clip.m_Matrix.m_ScaleX, 0.5);

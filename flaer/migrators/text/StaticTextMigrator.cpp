@@ -99,7 +99,7 @@ bool CanGoStraight(const CFrameMigrator& migrator, const CTextTag& tag)
     // A tweened or exported text needs its symbol.
     return !migrator.m_Conversion->GetTuning().text.textToLibrary && migrator.CanInsertToFrame() &&
            IsTranslation(tag.m_TextMatrix.get()) && placement && IsTranslation(placement->m_Matrix) &&
-           placement->GetName().empty() && !placement->GetClipActions() && !placement->m_ColorTransform;
+           placement->GetName().empty() && !placement->GetClipActions() && !placement->GetColorTransform();
 }
 
 } // namespace
