@@ -91,7 +91,7 @@ void CObjectList::MakeRoomWhileReading(std::uint64_t consumed, std::uint64_t rem
     const double promised = static_cast<double>(n) * static_cast<double>(remaining) / static_cast<double>(consumed);
     // A little over the promise, so that a list whose records keep their size does not
     // grow once more for its last few.
-    const std::size_t estimate = n + static_cast<std::size_t>(std::min(promised * (1.0 + 1.0 / 64), double(n)));
+    const std::size_t estimate = n + static_cast<std::size_t>(std::min(promised * (1.0 + 1.0 / 64), static_cast<double>(n)));
     m_Entries.reserve(std::max(estimate, n + n / 8));
 }
 
@@ -253,7 +253,8 @@ bool CSWFItemsUnCountable::ReadSWF(CSWFStream* s)
             Report(kListStopped, 0, 1);
             break;
         }
-        m_Items->MakeRoomWhileReading(s->GetPosition() - start, static_cast<std::uint64_t>(std::max(s->GetDataRest(), 0L)));
+        const long remaining = std::max(s->GetDataRest(), 0L);
+        m_Items->MakeRoomWhileReading(s->GetPosition() - start, static_cast<std::uint64_t>(remaining));
         Append(std::move(item));
     }
     SWFItemPtr last;
