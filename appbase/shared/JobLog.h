@@ -80,6 +80,8 @@ private:
         LogKind kind = LogKind::Message;
         bool ownStyle = false;
     };
+    // A line costs its text and these, a few bytes beyond what it says.
+    static_assert(sizeof(TextRef) == 12 && sizeof(ShownLine) == 16);
     struct Block {
         std::unique_ptr<char[]> bytes;
         std::size_t capacity = 0;
