@@ -14,6 +14,9 @@
 
 #include "vexa/progress/progress.h"
 
+#include "testing/helpers/SwfTestSupport.h"
+
+#include "LowCore/core/Diagnostics.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/movie/SWF.h"
 
@@ -327,6 +330,55 @@ TEST(ResourceTree, ALongChainDecompilesAndGoesWithoutDeepRecursion)
     pthread_attr_destroy(&small);
     EXPECT_EQ(work.name, "first");
     EXPECT_FALSE(work.tree);
+}
+
+// A tree built for objects that read no frame walks every timeline all the same, step
+// for step as the cutting does (the job's progress and its cancellation hear of each),
+// but keeps no frame and makes nothing the frames make.
+TEST(ResourceTree, SkippedTimelinesKeepNoFrameAndTellEveryStep)
+{
+    const Bytes bytes = movie({
+        shape3(1),
+        define_sprite(2, {place(1, 1), show_frame(), label("x"), place2(1)}),
+        place(1, 1), place2(1), stream_head2(), stream_block(), show_frame(),
+        remove2(1), place2(3, 2), label("end"), show_frame(),
+        place2(3),
+    });
+    struct counter : CCollectingSink {
+        std::uint64_t items = 0;
+        void OnItem() override { ++items; }
+    };
+    struct built {
+        std::uint64_t items;
+        std::size_t main_frames, sprite_frames, streams;
+        std::vector<std::uint32_t> shapes, sprites;
+    };
+    const auto build = [&](swf::timelines cutting) {
+        testing_support::ReadMovie read(bytes);
+        EXPECT_TRUE(read.ok);
+        counter steps;
+        read.swf->m_Sink = &steps;
+        progress::null_handler_t quiet;
+        progress::progress root(quiet);
+        swf tree(std::move(read.swf), root, cutting);
+        tree.get_document().m_Sink = nullptr;
+        return built{steps.items, tree.get_main_timeline().get_frames().size(),
+                     tree.get_sprites().find(2)->get_frames().size(), tree.get_streaming_sounds().size(),
+                     ids(tree.get_shapes()), ids(tree.get_sprites())};
+    };
+    const built cut = build(swf::timelines::cut);
+    const built skipped = build(swf::timelines::skip);
+    // Every tag of both timelines, and the frame each list's trailing tags make.
+    EXPECT_EQ(cut.items, 4u + 1u + 12u + 1u);
+    EXPECT_EQ(skipped.items, cut.items);
+    EXPECT_EQ(cut.main_frames, 3u);
+    EXPECT_EQ(cut.sprite_frames, 2u);
+    EXPECT_EQ(cut.streams, 1u);
+    EXPECT_EQ(skipped.main_frames, 0u);
+    EXPECT_EQ(skipped.sprite_frames, 0u);
+    EXPECT_EQ(skipped.streams, 0u);
+    EXPECT_EQ(skipped.shapes, cut.shapes);
+    EXPECT_EQ(skipped.sprites, cut.sprites);
 }
 
 TEST(ResourceTree, SpritesSeeOnlyEarlierDefinitionsAndNeverThemselves)

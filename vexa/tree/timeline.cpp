@@ -22,15 +22,38 @@ namespace vexa::tree {
 
 namespace details {
 
+// The document's receiver may stop a long walk, as it may stop the reading; it hears
+// of every step.
+class ticker : public CTimelineVisitor {
+public:
+    explicit ticker(CSWFMessageSink* sink) : m_sink(sink) {}
+
+    void OnTag(CTag&) override { tick(); }
+    void OnPlace(CPlaceObjectTag&) override { tick(); }
+    void OnPlace(CPlaceObject2Tag&) override { tick(); }
+    void OnRemove(CTag&, std::uint16_t) override { tick(); }
+    void OnFrame(const CTimelineWalk&, bool) override { tick(); }
+
+protected:
+    void tick()
+    {
+        if (m_sink)
+            m_sink->OnItem();
+    }
+
+private:
+    CSWFMessageSink* m_sink;
+};
+
 // What runs on from frame to frame while the timeline walk cuts a timeline into frames:
 // the state the place tags leave at every depth, folded tag by tag as they come, and
 // the place object that shows it, until a place tag changes it.
-class frame_slice : public CTimelineVisitor {
+class frame_slice : public ticker {
 public:
     frame_slice(timeline& owner, std::vector<std::unique_ptr<frame>>& frames, std::deque<placeobject>& places,
                 std::deque<placeobject::extras>& extras)
-        : m_owner(owner), m_frames(frames), m_places(places), m_extras(extras),
-          m_sink(owner.get_swf().get_document().m_Sink)
+        : ticker(owner.get_swf().get_document().m_Sink), m_owner(owner), m_frames(frames), m_places(places),
+          m_extras(extras)
     {
     }
 
@@ -69,13 +92,6 @@ public:
     }
 
 private:
-    // The document's receiver may stop this long walk, as it may stop the reading.
-    void tick()
-    {
-        if (m_sink)
-            m_sink->OnItem();
-    }
-
     struct slot {
         placeobject state;
         // The place tag the shown place object was made after, and the object.
@@ -233,7 +249,6 @@ private:
     std::vector<std::unique_ptr<frame>>& m_frames;
     std::deque<placeobject>& m_places;
     std::deque<placeobject::extras>& m_extras;
-    CSWFMessageSink* m_sink;
     std::map<std::uint32_t, slot> m_slots;
     std::vector<CTag*> m_others;
     std::vector<frame::placement> m_placements;
@@ -256,6 +271,14 @@ void timeline::make_frames()
     CTimelineWalk().Walk(*m_tags, slice);
     for (const auto& f : m_frames)
         m_frame_pool.insert(m_frame_pool.size(), f.get());
+}
+
+void timeline::walk_tags()
+{
+    if (!m_tags || m_tags->GetSize() == 0)
+        return;
+    details::ticker steps(m_tree.get_document().m_Sink);
+    CTimelineWalk().Walk(*m_tags, steps);
 }
 
 frame::frame(timeline& owner, std::uint32_t number) : resource(owner.get_swf()), m_timeline(owner), m_number(number) {}

@@ -103,6 +103,9 @@ public:
 
     // Cuts the tag list into frames, once.
     void make_frames();
+    // Walks the tag list as the cutting does, telling the document's receiver of each
+    // step, and keeps nothing.
+    void walk_tags();
 
     const std::vector<std::unique_ptr<frame>>& get_frames() const { return m_frames; }
     // The same frames as a pool, for the walks over export groups.
