@@ -381,6 +381,39 @@ TEST(ResourceTree, SkippedTimelinesKeepNoFrameAndTellEveryStep)
     EXPECT_EQ(skipped.sprites, cut.sprites);
 }
 
+// Every frame keeps its own run of placements, whole, however many frames came before
+// it: seven depths over 1500 frames fill blocks that no run of seven divides, and each
+// frame moves one depth, which alone gets a new place object.
+TEST(ResourceTree, EveryFrameKeepsItsOwnPlacements)
+{
+    constexpr std::uint16_t depths = 7;
+    constexpr int count = 1500;
+    std::vector<TagRecord> tags = {shape3(1)};
+    for (std::uint16_t d = 1; d <= depths; ++d)
+        tags.push_back(place2(d, 1));
+    tags.push_back(show_frame());
+    for (int f = 1; f < count; ++f) {
+        tags.push_back(place2(static_cast<std::uint16_t>(1 + f % depths)));
+        tags.push_back(show_frame());
+    }
+    auto tree = tree_of(movie(tags));
+    ASSERT_TRUE(tree);
+    const auto& frames = tree->get_main_timeline().get_frames();
+    ASSERT_EQ(frames.size(), std::size_t{count});
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> all = {{1, 1}, {2, 1}, {3, 1}, {4, 1},
+                                                                      {5, 1}, {6, 1}, {7, 1}};
+    for (int f = 0; f < count; ++f) {
+        SCOPED_TRACE(f);
+        ASSERT_EQ(placed(*frames[f]), all);
+        if (f == 0)
+            continue;
+        for (std::uint32_t d = 1; d <= depths; ++d)
+            EXPECT_EQ(frames[f]->get_placement(d)->place == frames[f - 1]->get_placement(d)->place,
+                      d != static_cast<std::uint32_t>(1 + f % depths))
+                << d;
+    }
+}
+
 TEST(ResourceTree, SpritesSeeOnlyEarlierDefinitionsAndNeverThemselves)
 {
     auto tree = tree_of(movie({

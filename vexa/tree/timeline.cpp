@@ -16,6 +16,7 @@
 #include "LowCore/media/Sounds.h"
 #include "LowCore/media/Video.h"
 
+#include <algorithm>
 #include <map>
 
 namespace vexa::tree {
@@ -51,9 +52,9 @@ private:
 class frame_slice : public ticker {
 public:
     frame_slice(timeline& owner, std::vector<std::unique_ptr<frame>>& frames, std::deque<placeobject>& places,
-                std::deque<placeobject::extras>& extras)
+                std::deque<placeobject::extras>& extras, placement_runs& runs)
         : ticker(owner.get_swf().get_document().m_Sink), m_owner(owner), m_frames(frames), m_places(places),
-          m_extras(extras)
+          m_extras(extras), m_runs(runs)
     {
     }
 
@@ -127,8 +128,9 @@ private:
                 add_clipevents(f, depth, s);
             }
         }
-        // Sized once: a long timeline keeps every frame's list.
-        f.m_placements.assign(m_placements.begin(), m_placements.end());
+        const std::span<const frame::placement> kept = m_runs.keep(m_placements);
+        f.m_placements = kept.data();
+        f.m_placement_count = static_cast<std::uint32_t>(kept.size());
     }
 
     // The clip events of the last place tag at the depth that carries some, listed in
@@ -249,10 +251,28 @@ private:
     std::vector<std::unique_ptr<frame>>& m_frames;
     std::deque<placeobject>& m_places;
     std::deque<placeobject::extras>& m_extras;
+    placement_runs& m_runs;
     std::map<std::uint32_t, slot> m_slots;
     std::vector<CTag*> m_others;
     std::vector<frame::placement> m_placements;
 };
+
+std::span<const frame::placement> placement_runs::keep(std::span<const frame::placement> run)
+{
+    if (run.empty())
+        return {};
+    if (m_capacity - m_used < run.size()) {
+        // Blocks of a few thousand: a short timeline keeps little more than its runs.
+        constexpr std::size_t block = 4096;
+        m_capacity = std::max(block, run.size());
+        m_blocks.push_back(std::make_unique_for_overwrite<frame::placement[]>(m_capacity));
+        m_used = 0;
+    }
+    frame::placement* at = m_blocks.back().get() + m_used;
+    std::copy(run.begin(), run.end(), at);
+    m_used += run.size();
+    return {at, run.size()};
+}
 
 } // namespace details
 
@@ -267,7 +287,7 @@ void timeline::make_frames()
 {
     if (!m_frames.empty() || !m_tags || m_tags->GetSize() == 0)
         return;
-    details::frame_slice slice(*this, m_frames, m_places, m_extras);
+    details::frame_slice slice(*this, m_frames, m_places, m_extras, m_placements);
     CTimelineWalk().Walk(*m_tags, slice);
     for (const auto& f : m_frames)
         m_frame_pool.insert(m_frame_pool.size(), f.get());
@@ -287,9 +307,10 @@ frame::~frame() = default;
 
 const frame::placement* frame::get_placement(std::uint32_t depth) const
 {
-    auto it = std::lower_bound(m_placements.begin(), m_placements.end(), depth,
+    const std::span<const placement> all = get_placements();
+    auto it = std::lower_bound(all.begin(), all.end(), depth,
                                [](const placement& p, std::uint32_t d) { return p.get_depth() < d; });
-    return it != m_placements.end() && it->get_depth() == depth ? &*it : nullptr;
+    return it != all.end() && it->get_depth() == depth ? &*it : nullptr;
 }
 
 const std::vector<std::pair<event_sound*, CSoundInfoItem*>>& frame::get_started_sounds() const

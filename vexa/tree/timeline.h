@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,8 +22,8 @@ class C0TrmStringItem;
 namespace vexa::tree {
 
 class event_sound;
-class frame;
 class sprite;
+class timeline;
 class streaming_sound;
 namespace as {
 class frame_action;
@@ -93,6 +94,76 @@ private:
 
 static_assert(sizeof(void*) != 8 || sizeof(placeobject) == 24, "one is kept for every changed placement");
 
+// One frame of a timeline.
+class frame : public resource {
+public:
+    // Consecutive frames that show a depth unchanged share its place object.
+    struct placement {
+        placeobject* place;   // the timeline's, of a defined character
+
+        std::uint32_t get_depth() const { return place->get_depth(); }
+        placeable* get_placeable() const { return place->get_placeable(); }
+        placeobject* get_placeobject() const { return place; }
+    };
+
+    frame(timeline& owner, std::uint32_t number);
+    ~frame() override;
+
+    timeline& get_timeline() const { return m_timeline; }
+    // Counted from 0 within the timeline.
+    std::uint32_t get_number() const { return m_number; }
+    // In ascending depth.
+    std::span<const placement> get_placements() const { return {m_placements, m_placement_count}; }
+    const placement* get_placement(std::uint32_t depth) const;
+    // The event sounds the frame starts, in the order of their StartSound tags.
+    const std::vector<std::pair<event_sound*, CSoundInfoItem*>>& get_started_sounds() const;
+    const std::vector<std::string>& get_labels() const;
+    // The frame's scripts, made on first need under its sprite's scripts or, for the
+    // main movie, under the action pool; the script tree owns them.
+    as::frame_action& force_action();
+    // Null while the frame has no script.
+    as::frame_action* get_action() const { return m_extras ? m_extras->action : nullptr; }
+
+protected:
+    // The place objects hold their state from the start.
+    void do_decompile() override {}
+    void do_accept_visitor(visitor& v) override;
+
+private:
+    friend class details::frame_slice;
+
+    // What few frames of a long timeline have: sounds, labels, scripts.
+    struct extras {
+        std::vector<std::pair<event_sound*, CSoundInfoItem*>> sounds;
+        std::vector<std::string> labels;
+        as::frame_action* action = nullptr;
+    };
+    extras& force_extras();
+
+    timeline& m_timeline;
+    std::uint32_t m_number;
+    std::uint32_t m_placement_count = 0;
+    const placement* m_placements = nullptr;   // its timeline's
+    std::unique_ptr<extras> m_extras;
+};
+
+namespace details {
+
+// The placements of a timeline's frames, each frame's run whole in one block: a long
+// timeline keeps a run for every frame, which would otherwise cost an allocation each.
+class placement_runs {
+public:
+    // A lasting copy of `run`.
+    std::span<const frame::placement> keep(std::span<const frame::placement> run);
+
+private:
+    std::vector<std::unique_ptr<frame::placement[]>> m_blocks;
+    std::size_t m_used = 0;
+    std::size_t m_capacity = 0;
+};
+
+} // namespace details
+
 // The frames of the main movie or of one sprite.
 class timeline {
 public:
@@ -130,61 +201,10 @@ private:
     // they are.
     std::deque<placeobject> m_places;
     std::deque<placeobject::extras> m_extras;
+    details::placement_runs m_placements;
     std::vector<std::unique_ptr<frame>> m_frames;
     pool_base m_frame_pool;
     std::unique_ptr<streaming_sound> m_streaming_sound;
-};
-
-// One frame of a timeline.
-class frame : public resource {
-public:
-    // Consecutive frames that show a depth unchanged share its place object.
-    struct placement {
-        placeobject* place;   // the timeline's, of a defined character
-
-        std::uint32_t get_depth() const { return place->get_depth(); }
-        placeable* get_placeable() const { return place->get_placeable(); }
-        placeobject* get_placeobject() const { return place; }
-    };
-
-    frame(timeline& owner, std::uint32_t number);
-    ~frame() override;
-
-    timeline& get_timeline() const { return m_timeline; }
-    // Counted from 0 within the timeline.
-    std::uint32_t get_number() const { return m_number; }
-    // In ascending depth.
-    const std::vector<placement>& get_placements() const { return m_placements; }
-    const placement* get_placement(std::uint32_t depth) const;
-    // The event sounds the frame starts, in the order of their StartSound tags.
-    const std::vector<std::pair<event_sound*, CSoundInfoItem*>>& get_started_sounds() const;
-    const std::vector<std::string>& get_labels() const;
-    // The frame's scripts, made on first need under its sprite's scripts or, for the
-    // main movie, under the action pool; the script tree owns them.
-    as::frame_action& force_action();
-    // Null while the frame has no script.
-    as::frame_action* get_action() const { return m_extras ? m_extras->action : nullptr; }
-
-protected:
-    // The place objects hold their state from the start.
-    void do_decompile() override {}
-    void do_accept_visitor(visitor& v) override;
-
-private:
-    friend class details::frame_slice;
-
-    // What few frames of a long timeline have: sounds, labels, scripts.
-    struct extras {
-        std::vector<std::pair<event_sound*, CSoundInfoItem*>> sounds;
-        std::vector<std::string> labels;
-        as::frame_action* action = nullptr;
-    };
-    extras& force_extras();
-
-    timeline& m_timeline;
-    std::uint32_t m_number;
-    std::vector<placement> m_placements;
-    std::unique_ptr<extras> m_extras;
 };
 
 // The streaming sound of a timeline: its SoundStreamHead and every SoundStreamBlock.
