@@ -142,6 +142,20 @@ const char* group_label(tree::resource_kind kind)
     return labels[tree::index_of(kind)];
 }
 
+// Whether a kind the job extracts reads what cutting the timelines makes: frames,
+// sprites (and the buttons that may place them), streaming sounds, video frames and
+// frame scripts. Images, shapes, morphs, fonts and texts never do, and a long movie
+// extracted for those alone keeps no frame.
+tree::swf::timelines timelines_for(const format_codes& formats)
+{
+    using tree::resource_kind;
+    for (const resource_kind kind : {resource_kind::sounds, resource_kind::video, resource_kind::buttons,
+                                     resource_kind::sprites, resource_kind::frames, resource_kind::scripts})
+        if (formats[tree::index_of(kind)] != skip)
+            return tree::swf::timelines::cut;
+    return tree::swf::timelines::skip;
+}
+
 } // namespace
 
 const char* missing_format(tree::resource_kind kind, format code)
@@ -409,7 +423,7 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
         *stream = CSWFStream();
         progress::null_handler_t quiet;
         progress::progress building(quiet);
-        tree::swf tree(std::move(document), building);
+        tree::swf tree(std::move(document), building, timelines_for(formats));
         sink.stop_reporting();
 
         if (formats[tree::index_of(tree::resource_kind::scripts)] != skip && tree.get_actions().clipevents_capped())

@@ -14,6 +14,9 @@
 
 #include "vexa/progress/progress.h"
 
+#include "testing/helpers/SwfTestSupport.h"
+
+#include "LowCore/core/Diagnostics.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/movie/SWF.h"
 
@@ -327,6 +330,88 @@ TEST(ResourceTree, ALongChainDecompilesAndGoesWithoutDeepRecursion)
     pthread_attr_destroy(&small);
     EXPECT_EQ(work.name, "first");
     EXPECT_FALSE(work.tree);
+}
+
+// A tree built for objects that read no frame walks every timeline all the same, step
+// for step as the cutting does (the job's progress and its cancellation hear of each),
+// but keeps no frame and makes nothing the frames make.
+TEST(ResourceTree, SkippedTimelinesKeepNoFrameAndTellEveryStep)
+{
+    const Bytes bytes = movie({
+        shape3(1),
+        define_sprite(2, {place(1, 1), show_frame(), label("x"), place2(1)}),
+        place(1, 1), place2(1), stream_head2(), stream_block(), show_frame(),
+        remove2(1), place2(3, 2), label("end"), show_frame(),
+        place2(3),
+    });
+    struct counter : CCollectingSink {
+        std::uint64_t items = 0;
+        void OnItem() override { ++items; }
+    };
+    struct built {
+        std::uint64_t items;
+        std::size_t main_frames, sprite_frames, streams;
+        std::vector<std::uint32_t> shapes, sprites;
+    };
+    const auto build = [&](swf::timelines cutting) {
+        testing_support::ReadMovie read(bytes);
+        EXPECT_TRUE(read.ok);
+        counter steps;
+        read.swf->m_Sink = &steps;
+        progress::null_handler_t quiet;
+        progress::progress root(quiet);
+        swf tree(std::move(read.swf), root, cutting);
+        tree.get_document().m_Sink = nullptr;
+        return built{steps.items, tree.get_main_timeline().get_frames().size(),
+                     tree.get_sprites().find(2)->get_frames().size(), tree.get_streaming_sounds().size(),
+                     ids(tree.get_shapes()), ids(tree.get_sprites())};
+    };
+    const built cut = build(swf::timelines::cut);
+    const built skipped = build(swf::timelines::skip);
+    // Every tag of both timelines, and the frame each list's trailing tags make.
+    EXPECT_EQ(cut.items, 4u + 1u + 12u + 1u);
+    EXPECT_EQ(skipped.items, cut.items);
+    EXPECT_EQ(cut.main_frames, 3u);
+    EXPECT_EQ(cut.sprite_frames, 2u);
+    EXPECT_EQ(cut.streams, 1u);
+    EXPECT_EQ(skipped.main_frames, 0u);
+    EXPECT_EQ(skipped.sprite_frames, 0u);
+    EXPECT_EQ(skipped.streams, 0u);
+    EXPECT_EQ(skipped.shapes, cut.shapes);
+    EXPECT_EQ(skipped.sprites, cut.sprites);
+}
+
+// Every frame keeps its own run of placements, whole, however many frames came before
+// it: seven depths over 1500 frames fill blocks that no run of seven divides, and each
+// frame moves one depth, which alone gets a new place object.
+TEST(ResourceTree, EveryFrameKeepsItsOwnPlacements)
+{
+    constexpr std::uint16_t depths = 7;
+    constexpr int count = 1500;
+    std::vector<TagRecord> tags = {shape3(1)};
+    for (std::uint16_t d = 1; d <= depths; ++d)
+        tags.push_back(place2(d, 1));
+    tags.push_back(show_frame());
+    for (int f = 1; f < count; ++f) {
+        tags.push_back(place2(static_cast<std::uint16_t>(1 + f % depths)));
+        tags.push_back(show_frame());
+    }
+    auto tree = tree_of(movie(tags));
+    ASSERT_TRUE(tree);
+    const auto& frames = tree->get_main_timeline().get_frames();
+    ASSERT_EQ(frames.size(), std::size_t{count});
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> all = {{1, 1}, {2, 1}, {3, 1}, {4, 1},
+                                                                      {5, 1}, {6, 1}, {7, 1}};
+    for (int f = 0; f < count; ++f) {
+        SCOPED_TRACE(f);
+        ASSERT_EQ(placed(*frames[f]), all);
+        if (f == 0)
+            continue;
+        for (std::uint32_t d = 1; d <= depths; ++d)
+            EXPECT_EQ(frames[f]->get_placement(d)->place == frames[f - 1]->get_placement(d)->place,
+                      d != static_cast<std::uint32_t>(1 + f % depths))
+                << d;
+    }
 }
 
 TEST(ResourceTree, SpritesSeeOnlyEarlierDefinitionsAndNeverThemselves)

@@ -29,8 +29,8 @@ std::wstring details::utf8_to_wide(const std::string& narrow) { return Str::Conv
 
 namespace tree {
 
-swf::swf(std::unique_ptr<CSWF> document, progress::progress& parent)
-    : m_document(std::move(document)), m_actions(std::make_unique<as::action_pool>(*this))
+swf::swf(std::unique_ptr<CSWF> document, progress::progress& parent, timelines cutting)
+    : m_document(std::move(document)), m_actions(std::make_unique<as::action_pool>(*this)), m_cutting(cutting)
 {
     progress::progress task(parent, 2);
     CTagsItem* tags = m_document->m_Tags.get();
@@ -39,7 +39,7 @@ swf::swf(std::unique_ptr<CSWF> document, progress::progress& parent)
             add_tag(tag);
     task.step();
     m_main = std::make_unique<timeline>(*this, tags);
-    m_main->make_frames();
+    cut(*m_main);
     task.step();
 }
 
@@ -52,6 +52,14 @@ int swf::get_version() const { return m_document->m_Header ? m_document->m_Heade
 std::wstring swf::to_wide(const std::string& bytes) const
 {
     return vexa::details::utf8_to_wide(Str::DecodeMovieText(bytes, get_version()));
+}
+
+void swf::cut(timeline& t)
+{
+    if (m_cutting == timelines::cut)
+        t.make_frames();
+    else
+        t.walk_tags();
 }
 
 bool swf::count_placement() { return ++m_placements <= max_placements; }
@@ -88,7 +96,7 @@ void swf::add_tag(CTag* tag)
         // The frames are cut before the sprite joins the pools: a sprite that names
         // its own id then finds an earlier definition or nothing, never itself, and
         // every chain of sprites inside sprites ends.
-        s.make_frames();
+        cut(s);
         place_in(m_sprites, s);
         break;
     }

@@ -52,9 +52,14 @@ public:
     // walk, thousands of placements. Frames past the cap list none.
     static constexpr std::uint64_t max_placements = std::uint64_t{1} << 21;
 
+    // Whether the timelines are cut into frames: a job that reads no frame, no sprite,
+    // button, sound, video or script, needs none of what the cutting makes.
+    enum class timelines : bool { skip, cut };
+
     // Takes the document over and builds the tree as a subtask of two steps of
-    // `parent`.
-    swf(std::unique_ptr<CSWF> document, progress::progress& parent);
+    // `parent`. Skipped timelines have no frames; their tags are walked all the same,
+    // so that the document's receiver hears of every one as the cutting tells it.
+    swf(std::unique_ptr<CSWF> document, progress::progress& parent, timelines cutting = timelines::cut);
     swf(const swf&) = delete;
     swf& operator=(const swf&) = delete;
     ~swf();
@@ -92,6 +97,7 @@ public:
 
 private:
     void add_tag(CTag* tag);
+    void cut(timeline& t);
     // The movie's background, attributes and shared JPEG tables.
     void keep_setting(CTag* tag);
     template <class T>
@@ -118,6 +124,7 @@ private:
     CJPEGTablesTag* m_jpeg_tables = nullptr;
     CTag* m_file_attributes = nullptr;
     std::uint64_t m_placements = 0;
+    timelines m_cutting;
     std::unique_ptr<timeline> m_main;
 };
 

@@ -16,21 +16,45 @@
 #include "LowCore/media/Sounds.h"
 #include "LowCore/media/Video.h"
 
+#include <algorithm>
 #include <map>
 
 namespace vexa::tree {
 
 namespace details {
 
+// The document's receiver may stop a long walk, as it may stop the reading; it hears
+// of every step.
+class ticker : public CTimelineVisitor {
+public:
+    explicit ticker(CSWFMessageSink* sink) : m_sink(sink) {}
+
+    void OnTag(CTag&) override { tick(); }
+    void OnPlace(CPlaceObjectTag&) override { tick(); }
+    void OnPlace(CPlaceObject2Tag&) override { tick(); }
+    void OnRemove(CTag&, std::uint16_t) override { tick(); }
+    void OnFrame(const CTimelineWalk&, bool) override { tick(); }
+
+protected:
+    void tick()
+    {
+        if (m_sink)
+            m_sink->OnItem();
+    }
+
+private:
+    CSWFMessageSink* m_sink;
+};
+
 // What runs on from frame to frame while the timeline walk cuts a timeline into frames:
 // the state the place tags leave at every depth, folded tag by tag as they come, and
 // the place object that shows it, until a place tag changes it.
-class frame_slice : public CTimelineVisitor {
+class frame_slice : public ticker {
 public:
     frame_slice(timeline& owner, std::vector<std::unique_ptr<frame>>& frames, std::deque<placeobject>& places,
-                std::deque<placeobject::extras>& extras)
-        : m_owner(owner), m_frames(frames), m_places(places), m_extras(extras),
-          m_sink(owner.get_swf().get_document().m_Sink)
+                std::deque<placeobject::extras>& extras, placement_runs& runs)
+        : ticker(owner.get_swf().get_document().m_Sink), m_owner(owner), m_frames(frames), m_places(places),
+          m_extras(extras), m_runs(runs)
     {
     }
 
@@ -69,13 +93,6 @@ public:
     }
 
 private:
-    // The document's receiver may stop this long walk, as it may stop the reading.
-    void tick()
-    {
-        if (m_sink)
-            m_sink->OnItem();
-    }
-
     struct slot {
         placeobject state;
         // The place tag the shown place object was made after, and the object.
@@ -111,8 +128,9 @@ private:
                 add_clipevents(f, depth, s);
             }
         }
-        // Sized once: a long timeline keeps every frame's list.
-        f.m_placements.assign(m_placements.begin(), m_placements.end());
+        const std::span<const frame::placement> kept = m_runs.keep(m_placements);
+        f.m_placements = kept.data();
+        f.m_placement_count = static_cast<std::uint32_t>(kept.size());
     }
 
     // The clip events of the last place tag at the depth that carries some, listed in
@@ -233,11 +251,28 @@ private:
     std::vector<std::unique_ptr<frame>>& m_frames;
     std::deque<placeobject>& m_places;
     std::deque<placeobject::extras>& m_extras;
-    CSWFMessageSink* m_sink;
+    placement_runs& m_runs;
     std::map<std::uint32_t, slot> m_slots;
     std::vector<CTag*> m_others;
     std::vector<frame::placement> m_placements;
 };
+
+std::span<const frame::placement> placement_runs::keep(std::span<const frame::placement> run)
+{
+    if (run.empty())
+        return {};
+    if (m_capacity - m_used < run.size()) {
+        // Blocks of a few thousand: a short timeline keeps little more than its runs.
+        constexpr std::size_t block = 4096;
+        m_capacity = std::max(block, run.size());
+        m_blocks.push_back(std::make_unique_for_overwrite<frame::placement[]>(m_capacity));
+        m_used = 0;
+    }
+    frame::placement* at = m_blocks.back().get() + m_used;
+    std::copy(run.begin(), run.end(), at);
+    m_used += run.size();
+    return {at, run.size()};
+}
 
 } // namespace details
 
@@ -252,10 +287,18 @@ void timeline::make_frames()
 {
     if (!m_frames.empty() || !m_tags || m_tags->GetSize() == 0)
         return;
-    details::frame_slice slice(*this, m_frames, m_places, m_extras);
+    details::frame_slice slice(*this, m_frames, m_places, m_extras, m_placements);
     CTimelineWalk().Walk(*m_tags, slice);
     for (const auto& f : m_frames)
         m_frame_pool.insert(m_frame_pool.size(), f.get());
+}
+
+void timeline::walk_tags()
+{
+    if (!m_tags || m_tags->GetSize() == 0)
+        return;
+    details::ticker steps(m_tree.get_document().m_Sink);
+    CTimelineWalk().Walk(*m_tags, steps);
 }
 
 frame::frame(timeline& owner, std::uint32_t number) : resource(owner.get_swf()), m_timeline(owner), m_number(number) {}
@@ -264,9 +307,10 @@ frame::~frame() = default;
 
 const frame::placement* frame::get_placement(std::uint32_t depth) const
 {
-    auto it = std::lower_bound(m_placements.begin(), m_placements.end(), depth,
+    const std::span<const placement> all = get_placements();
+    auto it = std::lower_bound(all.begin(), all.end(), depth,
                                [](const placement& p, std::uint32_t d) { return p.get_depth() < d; });
-    return it != m_placements.end() && it->get_depth() == depth ? &*it : nullptr;
+    return it != all.end() && it->get_depth() == depth ? &*it : nullptr;
 }
 
 const std::vector<std::pair<event_sound*, CSoundInfoItem*>>& frame::get_started_sounds() const

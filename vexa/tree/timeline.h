@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,8 +22,8 @@ class C0TrmStringItem;
 namespace vexa::tree {
 
 class event_sound;
-class frame;
 class sprite;
+class timeline;
 class streaming_sound;
 namespace as {
 class frame_action;
@@ -93,45 +94,6 @@ private:
 
 static_assert(sizeof(void*) != 8 || sizeof(placeobject) == 24, "one is kept for every changed placement");
 
-// The frames of the main movie or of one sprite.
-class timeline {
-public:
-    timeline(swf& tree, CTagsItem* tags) : m_tree(tree), m_tags(tags) {}
-    timeline(const timeline&) = delete;
-    timeline& operator=(const timeline&) = delete;
-    virtual ~timeline();
-
-    // Cuts the tag list into frames, once.
-    void make_frames();
-
-    const std::vector<std::unique_ptr<frame>>& get_frames() const { return m_frames; }
-    // The same frames as a pool, for the walks over export groups.
-    const pool_base& get_frame_pool() const { return m_frame_pool; }
-    swf& get_swf() const { return m_tree; }
-    CTagsItem* get_tags() const { return m_tags; }
-    // Null when the timeline has no streaming sound.
-    streaming_sound* get_streaming_sound() const { return m_streaming_sound.get(); }
-    // Null for the main movie.
-    sprite* cast_to_sprite() const { return do_cast_to_sprite(); }
-
-protected:
-    virtual sprite* do_cast_to_sprite() const { return nullptr; }
-
-private:
-    friend class streaming_sound;
-
-    swf& m_tree;
-    CTagsItem* m_tags;
-    // The place objects the frames show, each made once and shared by the frames that
-    // show its depth unchanged, and the blocks they share; a deque keeps them where
-    // they are.
-    std::deque<placeobject> m_places;
-    std::deque<placeobject::extras> m_extras;
-    std::vector<std::unique_ptr<frame>> m_frames;
-    pool_base m_frame_pool;
-    std::unique_ptr<streaming_sound> m_streaming_sound;
-};
-
 // One frame of a timeline.
 class frame : public resource {
 public:
@@ -151,7 +113,7 @@ public:
     // Counted from 0 within the timeline.
     std::uint32_t get_number() const { return m_number; }
     // In ascending depth.
-    const std::vector<placement>& get_placements() const { return m_placements; }
+    std::span<const placement> get_placements() const { return {m_placements, m_placement_count}; }
     const placement* get_placement(std::uint32_t depth) const;
     // The event sounds the frame starts, in the order of their StartSound tags.
     const std::vector<std::pair<event_sound*, CSoundInfoItem*>>& get_started_sounds() const;
@@ -180,8 +142,69 @@ private:
 
     timeline& m_timeline;
     std::uint32_t m_number;
-    std::vector<placement> m_placements;
+    std::uint32_t m_placement_count = 0;
+    const placement* m_placements = nullptr;   // its timeline's
     std::unique_ptr<extras> m_extras;
+};
+
+namespace details {
+
+// The placements of a timeline's frames, each frame's run whole in one block: a long
+// timeline keeps a run for every frame, which would otherwise cost an allocation each.
+class placement_runs {
+public:
+    // A lasting copy of `run`.
+    std::span<const frame::placement> keep(std::span<const frame::placement> run);
+
+private:
+    std::vector<std::unique_ptr<frame::placement[]>> m_blocks;
+    std::size_t m_used = 0;
+    std::size_t m_capacity = 0;
+};
+
+} // namespace details
+
+// The frames of the main movie or of one sprite.
+class timeline {
+public:
+    timeline(swf& tree, CTagsItem* tags) : m_tree(tree), m_tags(tags) {}
+    timeline(const timeline&) = delete;
+    timeline& operator=(const timeline&) = delete;
+    virtual ~timeline();
+
+    // Cuts the tag list into frames, once.
+    void make_frames();
+    // Walks the tag list as the cutting does, telling the document's receiver of each
+    // step, and keeps nothing.
+    void walk_tags();
+
+    const std::vector<std::unique_ptr<frame>>& get_frames() const { return m_frames; }
+    // The same frames as a pool, for the walks over export groups.
+    const pool_base& get_frame_pool() const { return m_frame_pool; }
+    swf& get_swf() const { return m_tree; }
+    CTagsItem* get_tags() const { return m_tags; }
+    // Null when the timeline has no streaming sound.
+    streaming_sound* get_streaming_sound() const { return m_streaming_sound.get(); }
+    // Null for the main movie.
+    sprite* cast_to_sprite() const { return do_cast_to_sprite(); }
+
+protected:
+    virtual sprite* do_cast_to_sprite() const { return nullptr; }
+
+private:
+    friend class streaming_sound;
+
+    swf& m_tree;
+    CTagsItem* m_tags;
+    // The place objects the frames show, each made once and shared by the frames that
+    // show its depth unchanged, and the blocks they share; a deque keeps them where
+    // they are.
+    std::deque<placeobject> m_places;
+    std::deque<placeobject::extras> m_extras;
+    details::placement_runs m_placements;
+    std::vector<std::unique_ptr<frame>> m_frames;
+    pool_base m_frame_pool;
+    std::unique_ptr<streaming_sound> m_streaming_sound;
 };
 
 // The streaming sound of a timeline: its SoundStreamHead and every SoundStreamBlock.
