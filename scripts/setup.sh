@@ -14,6 +14,8 @@ QUENBY_PACKAGES=(
   python3 python3-olefile python3-yaswfp libolecf-utils libgsf-bin ffmpeg pngcheck
   jpeginfo libjpeg-turbo-progs sox libxml2-utils nodejs node-acorn tmux python3-pil unrtf unzip
   mpg123 flvmeta
+  # the memory bound of long movies (peak resident set of a tool run)
+  time
 )
 
 quenby_missing_packages() {
