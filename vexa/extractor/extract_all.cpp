@@ -281,9 +281,11 @@ void extractor::visit(tree::image& node)
     const format code = m_formats[tree::index_of(tree::resource_kind::images)];
     if (format_as<image_format>(code) != image_format::picture)
         return on_default(node, code, path);
-    std::string why;
-    const bool written = extract_image(node, *m_task, path, why);
+    std::string why, note;
+    const bool written = extract_image(node, *m_task, path, why, &note);
     report(written, why);
+    if (written && !note.empty())
+        m_interface.SendWarning("%s: %s.", m_current.c_str(), note.c_str());
 }
 
 void extractor::visit(tree::font& node)
