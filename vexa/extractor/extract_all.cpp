@@ -356,13 +356,16 @@ void extractor::visit(tree::video& node)
         m_interface.SendWarning("%s: the movie's frame rate is 0; the video is timed at %g frames per second.",
                                 m_current.c_str(), default_frame_rate);
     std::string why;
+    std::vector<std::string> notes;
     bool written = false;
     if (chosen == video_format::avi)
-        written = extract_video(node, *m_task, path, "avi", ".avi", why);
+        written = extract_video(node, *m_task, path, "avi", ".avi", why, &notes);
     else if (chosen == video_format::mpeg1)
-        written = extract_video(node, *m_task, path, "mpeg1video", ".mpg", why);
+        written = extract_video(node, *m_task, path, "mpeg1video", ".mpg", why, &notes);
     else
         written = extract_flv(node, *m_task, path, why);
+    for (const std::string& note : notes)
+        m_interface.SendWarning("%s: the recoder reports: %s.", m_current.c_str(), note.c_str());
     report(written, why);
 }
 

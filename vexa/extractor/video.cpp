@@ -1,5 +1,6 @@
 #include "vexa/extractor/video.h"
 
+#include "vexa/extractor/details/output.h"
 #include "vexa/extractor/details/write.h"
 #include "vexa/progress/progress.h"
 #include "vexa/tree/swf.h"
@@ -13,9 +14,12 @@
 #include "media/recoder/RecoderModule.h"
 #include "media/recoder/RetortUrl.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace vexa::extractor {
@@ -111,8 +115,37 @@ bool extract_flv(tree::video& video, progress::progress& parent, const OutputPat
     return details::write_bytes(bytes, path + ".flv", &why);
 }
 
+namespace {
+
+// The recoder's lines as the job's log takes them: each once, with how often it came,
+// and no more than a few.
+std::vector<std::string> summarise(const std::vector<std::string>& lines)
+{
+    constexpr std::size_t most = 10;
+    std::vector<std::pair<std::string, std::size_t>> counted;
+    for (std::string line : lines) {
+        // The warning ends the sentence itself.
+        while (!line.empty() && (line.back() == '.' || line.back() == ' '))
+            line.pop_back();
+        auto found = std::find_if(counted.begin(), counted.end(), [&](const auto& c) { return c.first == line; });
+        if (found != counted.end())
+            ++found->second;
+        else
+            counted.emplace_back(line, 1);
+    }
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < counted.size() && i < most; ++i)
+        out.push_back(counted[i].second == 1 ? counted[i].first
+                                             : counted[i].first + " (" + std::to_string(counted[i].second) + " times)");
+    if (counted.size() > most)
+        out.push_back("and " + std::to_string(counted.size() - most) + " other lines");
+    return out;
+}
+
+} // namespace
+
 bool extract_video(tree::video& video, progress::progress& parent, const OutputPath& path, const char* format,
-                   const char* extension, std::string& why)
+                   const char* extension, std::string& why, std::vector<std::string>* notes)
 {
     progress::progress task(parent, 3);
     std::vector<std::uint8_t> bytes;
@@ -139,7 +172,15 @@ bool extract_video(tree::video& video, progress::progress& parent, const OutputP
         why = "the video cannot be recoded";
         return false;
     }
-    return RecodeFlvWithModule(input.c_str(), output.c_str(), format, why);
+    RecoderReport report;
+    const bool recoded = RecodeFlvWithModule(input.c_str(), output.c_str(), format, why, report);
+    if (notes)
+        *notes = summarise(report.lines);
+    // Every later file would fail alike.
+    if (!recoded && (report.systemError == ENOSPC || report.systemError == EDQUOT))
+        throw details::output_error("The disk is full: \"" + (path + extension).Full().string() + "\": " +
+                                    std::strerror(report.systemError) + ".");
+    return recoded;
 }
 
 } // namespace vexa::extractor

@@ -30,8 +30,9 @@ bool extract_flv(tree::video& video, progress::progress& parent, const OutputPat
 bool extract_flv(tree::video& video, std::vector<std::uint8_t>& out, std::string& why);
 // Recodes the FLV with the muxer `format` ("avi", "mpeg1video") into `path` plus
 // `extension`, as a subtask of three steps of `parent`. The FLV is a temporary file
-// of the system's temporary folder, removed afterwards.
+// of the system's temporary folder, removed afterwards. What FFmpeg said while it
+// recoded goes into `notes`, a line each; a full disk throws output_error.
 bool extract_video(tree::video& video, progress::progress& parent, const OutputPath& path, const char* format,
-                   const char* extension, std::string& why);
+                   const char* extension, std::string& why, std::vector<std::string>* notes = nullptr);
 
 } // namespace vexa::extractor
