@@ -17,7 +17,6 @@
 #include "LowCore/actions/ActionTags.h"
 #include "LowCore/display/Buttons.h"
 #include "LowCore/display/DisplayList.h"
-#include "LowCore/text/FontInfo.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/Str.h"
 
@@ -34,9 +33,13 @@ swf::swf(std::unique_ptr<CSWF> document, progress::progress& parent, timelines c
 {
     progress::progress task(parent, 2);
     CTagsItem* tags = m_document->m_Tags.get();
+    std::uint32_t frame = 0;
     for (int i = 0; tags && i < tags->GetSize(); ++i)
-        if (CTag* tag = tags->GetTag(i))
-            add_tag(tag);
+        if (CTag* tag = tags->GetTag(i)) {
+            add_tag(tag, frame);
+            if (tag->m_TagCode == SwfTag::ShowFrame)
+                ++frame;
+        }
     task.step();
     m_main = std::make_unique<timeline>(*this, tags);
     cut(*m_main);
@@ -79,7 +82,13 @@ void swf::place_in(Pool& kind, T& node)
     m_placeables.add(&node);
 }
 
-void swf::add_tag(CTag* tag)
+std::uint32_t swf::get_main_frame(const sprite& node) const
+{
+    const auto found = m_sprite_frames.find(&node);
+    return found == m_sprite_frames.end() ? 0 : found->second;
+}
+
+void swf::add_tag(CTag* tag, std::uint32_t frame)
 {
     const TagInfo* info = FindTagInfo(tag->m_TagCode);
     if (!info)
@@ -98,6 +107,7 @@ void swf::add_tag(CTag* tag)
         // every chain of sprites inside sprites ends.
         cut(s);
         place_in(m_sprites, s);
+        m_sprite_frames.emplace(&s, frame);
         break;
     }
     case TagFamily::Text:
@@ -109,8 +119,8 @@ void swf::add_tag(CTag* tag)
     case TagFamily::Font:
         if (makes)
             m_fonts.add(&adopt(std::make_unique<font>(*this, tag)));
-        else if (auto* names = dynamic_cast<CFontInfoTag*>(tag))
-            font::add_info(*this, names);
+        else
+            font::add_tag(*this, tag);
         break;
     case TagFamily::Button:
         if (makes)
@@ -127,11 +137,19 @@ void swf::add_tag(CTag* tag)
         break;
     case TagFamily::Script:
         // Frame actions belong to the timelines; initialisation actions to their sprite.
-        if (auto* init = dynamic_cast<CDoInitActionsTag*>(tag))
+        if (auto* init = dynamic_cast<CDoInitActionsTag*>(tag)) {
             sprite::add_initclip(*this, init);
+            if (sprite* initialised = m_sprites.find(init->m_SpriteID))
+                m_class_tags.push_back({frame, tag, initialised});
+        }
         break;
     case TagFamily::Stream: case TagFamily::Label: break;
-    case TagFamily::Other: keep_setting(tag); break;
+    case TagFamily::Other:
+        if (info->code == SwfTag::ExportAssets)
+            m_class_tags.push_back({frame, tag, nullptr});
+        else
+            keep_setting(tag);
+        break;
     }
 }
 

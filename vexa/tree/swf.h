@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CSWF;
@@ -91,12 +92,27 @@ public:
     CTag* get_file_attributes() const { return m_file_attributes; }
     timeline& get_main_timeline() const { return *m_main; }
 
+    // A DoInitAction of the main timeline with the sprite it initialises, defined
+    // before it, or an ExportAssets (no sprite); `frame` is the number of the main
+    // frame that holds the tag.
+    struct class_tag {
+        std::uint32_t frame;
+        CTag* tag;
+        sprite* initialised;
+    };
+    // The tags that define a movie's classes and exported names, in the movie's order:
+    // what the scripts of a frame find defined when they run.
+    const std::vector<class_tag>& get_class_tags() const { return m_class_tags; }
+    // The number of the main frame that holds a sprite's definition.
+    std::uint32_t get_main_frame(const sprite& node) const;
+
     // Counts one more placement; false once the movie has placed more than it may.
     bool count_placement();
     bool placements_capped() const { return m_placements > max_placements; }
 
 private:
-    void add_tag(CTag* tag);
+    // `frame`: the number of the main frame that holds the tag.
+    void add_tag(CTag* tag, std::uint32_t frame);
     void cut(timeline& t);
     // The movie's background, attributes and shared JPEG tables.
     void keep_setting(CTag* tag);
@@ -123,6 +139,8 @@ private:
     CSetBackGroundColorTag* m_background = nullptr;
     CJPEGTablesTag* m_jpeg_tables = nullptr;
     CTag* m_file_attributes = nullptr;
+    std::vector<class_tag> m_class_tags;
+    std::unordered_map<const sprite*, std::uint32_t> m_sprite_frames;
     std::uint64_t m_placements = 0;
     timelines m_cutting;
     std::unique_ptr<timeline> m_main;

@@ -14,7 +14,10 @@
 #include "LowCore/core/Limits.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCore/display/Buttons.h"
+#include "LowCore/display/ControlTags.h"
 #include "LowCore/movie/SWF.h"
+
+#include <algorithm>
 
 namespace vexa::extractor::details::swf {
 
@@ -34,6 +37,14 @@ void collector::store(CTag& tag)
 void collector::visit(tree::identified& node)
 {
     store(*node.get_tag());
+    m_defined.insert(node.get_id());
+}
+
+void collector::visit(tree::font& node)
+{
+    visit(static_cast<tree::identified&>(node));
+    for (CTag* added : node.get_added_tags())
+        store(*added);
 }
 
 void collector::visit(tree::text& node)
@@ -84,9 +95,12 @@ void collector::visit(tree::sprite& node)
                 info && info->character == CharacterRole::Uses)
                 collect_placed(*tags->GetTag(i));
     visit(static_cast<tree::identified&>(node));
-    if (const tree::as::sprite_action* action = node.get_action())
-        if (const tree::as::initclip_script* initclip = action->get_initclip())
-            store(initclip->get_tag());
+    const tree::as::sprite_action* action = node.get_action();
+    if (!action)
+        return;
+    m_wrote_scripts = true;
+    if (const tree::as::initclip_script* initclip = action->get_initclip(); initclip && !m_defer_initclips)
+        store(initclip->get_tag());
 }
 
 void collector::visit(tree::button& node)
@@ -115,6 +129,8 @@ void collector::visit(tree::button& node)
     visit(static_cast<tree::identified&>(node));
     for (CTag* added : node.get_added_tags())
         store(*added);
+    if (node.get_action())
+        m_wrote_scripts = true;
 }
 
 void collector::collect_placed(CTag& tag)
@@ -131,12 +147,48 @@ void collector::collect_placed(std::uint32_t id)
 
 void collector::visit(tree::frame& node)
 {
+    m_defer_initclips = true;
     // The character each depth shows: the frame's movie places each depth once, as
     // the frame shows it.
     for (const auto& placement : node.get_placements())
-        (*this)(*placement.get_placeable());
+        (*this)(*placement.get_placed());
     for (const auto& [sound, info] : node.get_started_sounds())
         (*this)(*sound);
+    // Scripts of ActionScript 2 call classes that init-clip scripts define, often of
+    // sprites the frame never shows. A sprite's frame finds at least the classes
+    // defined up to the sprite.
+    if (!node.get_action() && !m_wrote_scripts)
+        return;
+    const tree::sprite* owner = node.get_timeline().cast_to_sprite();
+    write_classes(owner ? m_tree.get_main_frame(*owner) : node.get_number());
+}
+
+void collector::write_classes(std::uint32_t frame)
+{
+    const auto& tags = m_tree.get_class_tags();
+    const auto end = std::partition_point(tags.begin(), tags.end(),
+                                          [frame](const tree::swf::class_tag& t) { return t.frame <= frame; });
+    for (auto it = tags.begin(); it != end; ++it)
+        if (it->initialised)
+            (*this)(*it->initialised);
+    for (auto it = tags.begin(); it != end && m_failure.empty(); ++it) {
+        if (it->initialised) {
+            if (m_written.count(it->initialised))
+                store(*it->tag);
+            continue;
+        }
+        const auto* exports = dynamic_cast<const CExportAssetsTag*>(it->tag);
+        if (!exports || !exports->m_Assets)
+            continue;
+        CExportAssetsTag kept(nullptr, 255);
+        kept.m_TagCode = SwfTag::ExportAssets;
+        for (int i = 0; i < exports->m_Assets->GetSize(); ++i)
+            if (auto* asset = dynamic_cast<const CAssetItem*>(exports->m_Assets->GetItem(i));
+                asset && m_defined.count(asset->m_CharacterID))
+                kept.m_Assets->Append(asset->Copy<CSWFItem>(kept.m_Assets.get(), kept.GetItemStyle()));
+        if (kept.m_Assets->GetSize() > 0)
+            store(kept);
+    }
 }
 
 } // namespace vexa::extractor::details::swf
