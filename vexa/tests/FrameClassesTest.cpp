@@ -45,9 +45,8 @@ push "_global"; getVariable; push "Sub"; getMember; push "_global"; getVariable;
 const char* const kUseSub = R"(push "g", "x", 1, "Sub"; newObject; defineLocal
 push 0, "g"; getVariable; push "hello"; callMethod; pop)";
 
-// What the runtime traces running the main timeline of a movie, its init-clip
-// scripts with it; why it could not, as the one line.
-std::vector<std::string> Trace(const CSWF& movie)
+// The main timeline of a movie as the runtime takes it, its init-clip scripts with it.
+testing_support::MeaningMovie Described(const CSWF& movie)
 {
     testing_support::MeaningMovie described = testing_support::DescribeTimeline(movie, true);
     const AS::Tuning tuning;
@@ -57,12 +56,21 @@ std::vector<std::string> Trace(const CSWF& movie)
         script.text = out.str();
         script.actions = nullptr;
     }
-    const auto results = testing_support::JudgeMeaning({described});
-    if (results.size() != 1)
-        return {"no answer"};
-    if (!results[0].modelled)
-        return {"not run: " + results[0].reason};
-    return results[0].trace;
+    return described;
+}
+
+// What the runtime traced; why it could not run the movie, as the one line.
+std::vector<std::string> TraceOf(const testing_support::MeaningResult& result)
+{
+    if (!result.modelled)
+        return {"not run: " + result.reason};
+    return result.trace;
+}
+
+std::vector<std::string> Trace(const CSWF& movie)
+{
+    const auto results = testing_support::JudgeMeaning({Described(movie)});
+    return results.size() == 1 ? TraceOf(results[0]) : std::vector<std::string>{"no answer"};
 }
 
 std::vector<std::uint16_t> TagCodes(const CSWF& swf)
@@ -167,4 +175,79 @@ TEST(FrameClasses, SpriteFramesAndShownClassesKeepTheMoviesOrder)
     const ReadMovie inside(ReadBytes(dir / "Sprites/Sprite 5/Frame 0.swf"));
     ASSERT_TRUE(inside.ok);
     EXPECT_EQ(Trace(*inside.swf), (std::vector<std::string>{"init Greeter", "init Sub", "hello sub x"}));
+}
+
+// A real movie whose classes extend and implement each other, each defined by the
+// init-clip script of a sprite that no frame shows: the movie of its one frame traces
+// in the runtime what the whole movie traces there, class by class.
+TEST(FrameClasses, ACorpusMovieOfClassesTracesAsTheWholeMovie)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    const auto original = testing_support::CorpusPath("ruffle-avm1/extends_chain/test.swf");
+    std::vector<std::string> expected;
+    ASSERT_TRUE(testing_support::ReadPlayerTrace(original, expected));
+    const ReadMovie whole(ReadBytes(original));
+    ASSERT_TRUE(whole.ok);
+    const auto traced = Trace(*whole.swf);
+    // The runtime ran the classes: the first lines are the player's.
+    ASSERT_GT(traced.size(), 100u) << traced.front();
+    EXPECT_EQ(std::vector<std::string>(traced.begin(), traced.begin() + 10),
+              std::vector<std::string>(expected.begin(), expected.begin() + 10));
+
+    TempDir dir;
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(ReadBytes(original), Codes({{resource_kind::frames, 0}}), dir.Path(), log));
+    const ReadMovie frame(ReadBytes(dir / "Frames/Frame 0.swf"));
+    ASSERT_TRUE(frame.ok);
+    EXPECT_EQ(Trace(*frame.swf), traced);
+}
+
+// Every one-frame corpus movie with init-clip scripts: the movie of its frame traces
+// what the whole movie traces, and where the runtime stops on something outside its
+// model (movie clips, text fields...), it stops there for the same reason.
+TEST(FrameClasses, OneFrameCorpusMoviesWithClassesTraceAsTheWholeMovie)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    TempDir dir;
+    std::vector<std::string> names;
+    std::vector<testing_support::MeaningMovie> movies;
+    for (const char* folder : {"avm1-samples", "ruffle-avm1"})
+        for (const auto& path : testing_support::CorpusFiles(folder, ".swf")) {
+            const Bytes bytes = ReadBytes(path);
+            const ReadMovie whole(bytes);
+            if (!whole.ok || whole.swf->m_Tags->m_FrameCount != 1)
+                continue;
+            bool classes = false;
+            for (int i = 0; i < whole.swf->m_Tags->GetSize(); ++i)
+                classes = classes || whole.swf->m_Tags->GetTag(i)->m_TagCode == SwfTag::DoInitAction;
+            if (!classes)
+                continue;
+            const auto out = dir / std::to_string(names.size());
+            RecordingInterface log;
+            if (!Extract(bytes, Codes({{resource_kind::frames, 0}}), out, log)) {
+                ADD_FAILURE() << path << ": not extracted";
+                continue;
+            }
+            const ReadMovie frame(ReadBytes(out / "Frames/Frame 0.swf"));
+            ASSERT_TRUE(frame.ok) << path;
+            names.push_back(std::filesystem::relative(path, testing_support::CorpusDir()).string());
+            movies.push_back(Described(*whole.swf));
+            movies.push_back(Described(*frame.swf));
+        }
+    const auto results = testing_support::JudgeMeaning(movies);
+    ASSERT_EQ(results.size(), movies.size());
+    std::size_t run = 0;
+    for (std::size_t m = 0; m < names.size(); ++m) {
+        SCOPED_TRACE(names[m]);
+        const auto& whole = results[2 * m];
+        const auto& frame = results[2 * m + 1];
+        EXPECT_EQ(frame.modelled, whole.modelled) << frame.reason << " / " << whole.reason;
+        EXPECT_EQ(frame.reason, whole.reason);
+        EXPECT_EQ(frame.trace, whole.trace);
+        run += whole.modelled;
+    }
+    EXPECT_GE(names.size(), 30u);
+    EXPECT_GE(run, 3u) << "of " << names.size();
 }

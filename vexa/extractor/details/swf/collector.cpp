@@ -95,10 +95,11 @@ void collector::visit(tree::sprite& node)
                 info && info->character == CharacterRole::Uses)
                 collect_placed(*tags->GetTag(i));
     visit(static_cast<tree::identified&>(node));
+    // Its own scripts, or those of a class that an init-clip script registers for it.
+    m_runs_code = true;
     const tree::as::sprite_action* action = node.get_action();
     if (!action)
         return;
-    m_wrote_scripts = true;
     if (const tree::as::initclip_script* initclip = action->get_initclip(); initclip && !m_defer_initclips)
         store(initclip->get_tag());
 }
@@ -130,7 +131,7 @@ void collector::visit(tree::button& node)
     for (CTag* added : node.get_added_tags())
         store(*added);
     if (node.get_action())
-        m_wrote_scripts = true;
+        m_runs_code = true;
 }
 
 void collector::collect_placed(CTag& tag)
@@ -155,9 +156,10 @@ void collector::visit(tree::frame& node)
     for (const auto& [sound, info] : node.get_started_sounds())
         (*this)(*sound);
     // Scripts of ActionScript 2 call classes that init-clip scripts define, often of
-    // sprites the frame never shows. A sprite's frame finds at least the classes
-    // defined up to the sprite.
-    if (!node.get_action() && !m_wrote_scripts)
+    // sprites the frame never shows, and a class may be registered for a sprite the
+    // frame shows. A sprite's frame finds at least the classes defined up to the
+    // sprite.
+    if (!node.get_action() && !m_runs_code)
         return;
     const tree::sprite* owner = node.get_timeline().cast_to_sprite();
     write_classes(owner ? m_tree.get_main_frame(*owner) : node.get_number());

@@ -55,8 +55,8 @@ private:
     std::unordered_set<std::uint32_t> m_defined;
     // Init-clip scripts wait for write_classes rather than follow their sprites.
     bool m_defer_initclips = false;
-    // Whether a sprite or button written has scripts.
-    bool m_wrote_scripts = false;
+    // Whether a definition written may run code: every sprite, a button with scripts.
+    bool m_runs_code = false;
     int m_nesting = 0;
     std::string m_failure;
 };
