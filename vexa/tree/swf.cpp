@@ -16,6 +16,7 @@
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/actions/ActionTags.h"
 #include "LowCore/display/Buttons.h"
+#include "LowCore/display/ControlTags.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/Str.h"
@@ -36,7 +37,7 @@ swf::swf(std::unique_ptr<CSWF> document, progress::progress& parent, timelines c
     std::uint32_t frame = 0;
     for (int i = 0; tags && i < tags->GetSize(); ++i)
         if (CTag* tag = tags->GetTag(i)) {
-            add_tag(tag, frame);
+            add_tag(tag, frame, static_cast<std::uint32_t>(i));
             if (tag->m_TagCode == SwfTag::ShowFrame)
                 ++frame;
         }
@@ -88,7 +89,28 @@ std::uint32_t swf::get_main_frame(const sprite& node) const
     return found == m_sprite_frames.end() ? 0 : found->second;
 }
 
-void swf::add_tag(CTag* tag, std::uint32_t frame)
+const std::vector<swf::export_name>& swf::get_export_names(std::uint32_t id) const
+{
+    static const std::vector<export_name> none;
+    const auto found = m_export_names.find(id);
+    return found == m_export_names.end() ? none : found->second;
+}
+
+void swf::add_export_name(const CAssetItem& asset, const export_name& name)
+{
+    // A movie may export a name again in every frame: the first time is the one that
+    // counts, and a long movie keeps one.
+    auto& names = m_export_names[asset.m_CharacterID];
+    for (const export_name& earlier : names) {
+        const CSWFItem* named = static_cast<const CExportAssetsTag*>(earlier.tag)->m_Assets->GetItem(
+            static_cast<int>(earlier.index));
+        if (static_cast<const CAssetItem*>(named)->GetStr() == asset.GetStr())
+            return;
+    }
+    names.push_back(name);
+}
+
+void swf::add_tag(CTag* tag, std::uint32_t frame, std::uint32_t order)
 {
     const TagInfo* info = FindTagInfo(tag->m_TagCode);
     if (!info)
@@ -140,15 +162,18 @@ void swf::add_tag(CTag* tag, std::uint32_t frame)
         if (auto* init = dynamic_cast<CDoInitActionsTag*>(tag)) {
             sprite::add_initclip(*this, init);
             if (sprite* initialised = m_sprites.find(init->m_SpriteID))
-                m_class_tags.push_back({frame, tag, initialised});
+                m_initclips.push_back({frame, order, tag, initialised});
         }
         break;
     case TagFamily::Stream: case TagFamily::Label: break;
     case TagFamily::Other:
-        if (info->code == SwfTag::ExportAssets)
-            m_class_tags.push_back({frame, tag, nullptr});
-        else
+        if (auto* exports = dynamic_cast<CExportAssetsTag*>(tag); exports && exports->m_Assets) {
+            for (int k = 0; k < exports->m_Assets->GetSize(); ++k)
+                if (auto* asset = dynamic_cast<const CAssetItem*>(exports->m_Assets->GetItem(k)))
+                    add_export_name(*asset, {frame, order, tag, static_cast<std::uint32_t>(k)});
+        } else {
             keep_setting(tag);
+        }
         break;
     }
 }

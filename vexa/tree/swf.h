@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+class CAssetItem;
 class CSWF;
 class CHeaderItem;
 class CJPEGTablesTag;
@@ -93,16 +94,27 @@ public:
     timeline& get_main_timeline() const { return *m_main; }
 
     // A DoInitAction of the main timeline with the sprite it initialises, defined
-    // before it, or an ExportAssets (no sprite); `frame` is the number of the main
-    // frame that holds the tag.
-    struct class_tag {
+    // before it; `frame` is the number of the main frame that holds it, `order` its
+    // place among the main timeline's tags.
+    struct initclip_tag {
         std::uint32_t frame;
+        std::uint32_t order;
         CTag* tag;
         sprite* initialised;
     };
-    // The tags that define a movie's classes and exported names, in the movie's order:
-    // what the scripts of a frame find defined when they run.
-    const std::vector<class_tag>& get_class_tags() const { return m_class_tags; }
+    // A name that an ExportAssets of the main timeline gives a character: the tag, the
+    // name's place in it, and where the tag stands as for init clips.
+    struct export_name {
+        std::uint32_t frame;
+        std::uint32_t order;
+        CTag* tag;
+        std::uint32_t index;
+    };
+    // The init-clip scripts that define a movie's classes, in the movie's order: what the
+    // scripts of a frame find defined when they run.
+    const std::vector<initclip_tag>& get_initclips() const { return m_initclips; }
+    // The exported names of a character, in the movie's order.
+    const std::vector<export_name>& get_export_names(std::uint32_t id) const;
     // The number of the main frame that holds a sprite's definition.
     std::uint32_t get_main_frame(const sprite& node) const;
 
@@ -111,8 +123,10 @@ public:
     bool placements_capped() const { return m_placements > max_placements; }
 
 private:
-    // `frame`: the number of the main frame that holds the tag.
-    void add_tag(CTag* tag, std::uint32_t frame);
+    // `frame`: the number of the main frame that holds the tag; `order`: its place
+    // among the main timeline's tags.
+    void add_tag(CTag* tag, std::uint32_t frame, std::uint32_t order);
+    void add_export_name(const CAssetItem& asset, const export_name& name);
     void cut(timeline& t);
     // The movie's background, attributes and shared JPEG tables.
     void keep_setting(CTag* tag);
@@ -139,7 +153,8 @@ private:
     CSetBackGroundColorTag* m_background = nullptr;
     CJPEGTablesTag* m_jpeg_tables = nullptr;
     CTag* m_file_attributes = nullptr;
-    std::vector<class_tag> m_class_tags;
+    std::vector<initclip_tag> m_initclips;
+    std::unordered_map<std::uint32_t, std::vector<export_name>> m_export_names;
     std::unordered_map<const sprite*, std::uint32_t> m_sprite_frames;
     std::uint64_t m_placements = 0;
     timelines m_cutting;

@@ -167,29 +167,45 @@ void collector::visit(tree::frame& node)
 
 void collector::write_classes(std::uint32_t frame)
 {
-    const auto& tags = m_tree.get_class_tags();
-    const auto end = std::partition_point(tags.begin(), tags.end(),
-                                          [frame](const tree::swf::class_tag& t) { return t.frame <= frame; });
-    for (auto it = tags.begin(); it != end; ++it)
-        if (it->initialised)
-            (*this)(*it->initialised);
-    for (auto it = tags.begin(); it != end && m_failure.empty(); ++it) {
-        if (it->initialised) {
-            if (m_written.count(it->initialised))
-                store(*it->tag);
+    const auto& initclips = m_tree.get_initclips();
+    const auto end = std::partition_point(initclips.begin(), initclips.end(),
+                                          [frame](const tree::swf::initclip_tag& t) { return t.frame <= frame; });
+    for (auto it = initclips.begin(); it != end; ++it)
+        (*this)(*it->initialised);
+    // What goes after the definitions, in the movie's order: each init-clip script of
+    // a sprite written, each name exported of a character defined.
+    struct later {
+        std::uint32_t order;
+        std::uint32_t index;
+        CTag* tag;
+        bool exported;
+        bool operator<(const later& other) const
+        {
+            return order != other.order ? order < other.order : index < other.index;
+        }
+    };
+    std::vector<later> tags;
+    for (auto it = initclips.begin(); it != end; ++it)
+        if (m_written.count(it->initialised))
+            tags.push_back({it->order, 0, it->tag, false});
+    for (const std::uint32_t id : m_defined)
+        for (const auto& name : m_tree.get_export_names(id))
+            if (name.frame <= frame)
+                tags.push_back({name.order, name.index, name.tag, true});
+    std::sort(tags.begin(), tags.end());
+    // The names of one ExportAssets go together into a copy of it.
+    for (std::size_t i = 0; i < tags.size() && m_failure.empty();) {
+        if (!tags[i].exported) {
+            store(*tags[i++].tag);
             continue;
         }
-        const auto* exports = dynamic_cast<const CExportAssetsTag*>(it->tag);
-        if (!exports || !exports->m_Assets)
-            continue;
+        const auto& exports = static_cast<const CExportAssetsTag&>(*tags[i].tag);
         CExportAssetsTag kept(nullptr, 255);
         kept.m_TagCode = SwfTag::ExportAssets;
-        for (int i = 0; i < exports->m_Assets->GetSize(); ++i)
-            if (auto* asset = dynamic_cast<const CAssetItem*>(exports->m_Assets->GetItem(i));
-                asset && m_defined.count(asset->m_CharacterID))
-                kept.m_Assets->Append(asset->Copy<CSWFItem>(kept.m_Assets.get(), kept.GetItemStyle()));
-        if (kept.m_Assets->GetSize() > 0)
-            store(kept);
+        for (const std::uint32_t order = tags[i].order; i < tags.size() && tags[i].exported && tags[i].order == order; ++i)
+            kept.m_Assets->Append(exports.m_Assets->GetItem(static_cast<int>(tags[i].index))
+                                      ->Copy<CSWFItem>(kept.m_Assets.get(), kept.GetItemStyle()));
+        store(kept);
     }
 }
 
