@@ -33,9 +33,10 @@ testing_support::CommandResult Quenby(const TempDir& home, std::vector<std::stri
 
 } // namespace
 
-// A screen video 2 movie whose third frame is damaged: FFmpeg's decoder complains, and
-// its lines reach the user as the job's warnings, each once with its count, without
-// FFmpeg's own form ("[flashsv2 @ 0x...]"); the other pictures are recoded.
+// A screen video 2 movie whose third and seventh frames are damaged alike: FFmpeg's
+// decoder complains, and its lines reach the user as the job's warnings, each once
+// with its count, without FFmpeg's own form ("[flashsv2 @ 0x...]"); the other pictures
+// are recoded.
 TEST(RecodedVideo, FfmpegsOwnLinesGoToTheJobsLog)
 {
     using namespace movie_builder;
@@ -43,9 +44,10 @@ TEST(RecodedVideo, FfmpegsOwnLinesGoToTheJobsLog)
     auto packets = media_judge::PacketData(
         media_judge::VideoTags(testing_support::ReadBytes(media_judge::ScreenVideo2Reference(home.Path()))));
     ASSERT_EQ(packets.size(), 10u);
-    // Bytes inside the compressed data of the frame's first block.
-    for (std::size_t k = 9; k < 39; ++k)
-        packets[2][k] ^= 0x5A;
+    // Bytes inside the compressed data of the frames' first blocks.
+    for (const std::size_t frame : {2, 6})
+        for (std::size_t k = 9; k < 39; ++k)
+            packets[frame][k] ^= 0x5A;
     std::vector<TagRecord> tags = {define_video(1, 10, 160, 120, 6)};
     for (const TagRecord& tag : video_frames(1, packets))
         tags.push_back(tag);
@@ -57,8 +59,10 @@ TEST(RecodedVideo, FfmpegsOwnLinesGoToTheJobsLog)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_FALSE(Has(run.err, " @ 0x")) << run.err;
     EXPECT_FALSE(Has(run.out, " @ 0x")) << run.out;
-    EXPECT_TRUE(Has(run.err, "warning: Videos/Video 1: the recoder reports: flashsv2: error in decompression of block"))
+    EXPECT_TRUE(Has(run.err, "warning: Videos/Video 1: the recoder reports: flashsv2: error in decompression of block "
+                             "0x0 (2 times).\n"))
         << run.err;
+    EXPECT_EQ(run.err.find("error in decompression"), run.err.rfind("error in decompression")) << run.err;
     EXPECT_EQ(media_judge::ProbeField(out / "Videos/Video 1.avi", "v", "codec_name"), "rawvideo");
 }
 

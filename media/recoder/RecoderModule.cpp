@@ -39,6 +39,19 @@ const LoadedRecoder& Recoder()
 
 } // namespace
 
+void RecoderReport::Add(const std::string& text)
+{
+    for (Line& line : lines)
+        if (line.text == text) {
+            ++line.count;
+            return;
+        }
+    if (lines.size() < kMostLines)
+        lines.push_back({text, 1});
+    else
+        ++otherLines;
+}
+
 bool RecodeFlvWithModule(const char* input, const char* output, const char* format, std::string& why,
                          RecoderReport& report)
 {
@@ -48,7 +61,7 @@ bool RecodeFlvWithModule(const char* input, const char* output, const char* form
         return false;
     }
     const auto keep = [](void* context, const char* line) {
-        static_cast<RecoderReport*>(context)->lines.emplace_back(line);
+        static_cast<RecoderReport*>(context)->Add(line);
     };
     report.systemError = 0;
     if (recoder.recode(input, output, format, &report.systemError, keep, &report) == 0) {

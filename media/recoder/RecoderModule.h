@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,19 @@ struct RecoderReport {
     // The system's error number that stopped the recoding (ENOSPC when the disk is
     // full), 0 when none did.
     int systemError = 0;
-    // FFmpeg's own lines, each naming what logged it, without the address FFmpeg adds.
-    std::vector<std::string> lines;
+    // FFmpeg's own lines, each naming what logged it, without the address FFmpeg adds:
+    // each once, in the order they first came, with how often they came. A damaged video
+    // may make a line for every frame.
+    struct Line {
+        std::string text;
+        std::size_t count = 0;
+    };
+    static constexpr std::size_t kMostLines = 10;
+    std::vector<Line> lines;
+    // The lines past the first kMostLines different ones.
+    std::size_t otherLines = 0;
+
+    void Add(const std::string& text);
 };
 
 // Recodes through the module (see recodeFlv__ffmpeg_retort for the arguments), loading

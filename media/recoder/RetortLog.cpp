@@ -12,6 +12,8 @@ namespace {
 
 thread_local CRetortLog* t_Log = nullptr;
 
+constexpr std::size_t kLongestLine = 1024;
+
 // What a log line comes from: the name of the codec, format or context that logged it.
 const char* SourceOf(void* avcl)
 {
@@ -61,6 +63,12 @@ void CRetortLog::Add(const char* source, const char* text)
         }
         if (m_Line.empty() && *source != '\0')
             m_Line = std::string(source) + ": ";
+        // A line that never ends still comes out.
+        if (m_Line.size() >= kLongestLine) {
+            if (m_Sink != nullptr)
+                m_Sink(m_Context, m_Line.c_str());
+            m_Line.clear();
+        }
         m_Line += *c;
     }
 }

@@ -14,7 +14,6 @@
 #include "media/recoder/RecoderModule.h"
 #include "media/recoder/RetortUrl.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -117,28 +116,19 @@ bool extract_flv(tree::video& video, progress::progress& parent, const OutputPat
 
 namespace {
 
-// The recoder's lines as the job's log takes them: each once, with how often it came,
-// and no more than a few.
-std::vector<std::string> summarise(const std::vector<std::string>& lines)
+// The recoder's lines as the job's log takes them: each once, with how often it came.
+std::vector<std::string> summarise(const RecoderReport& report)
 {
-    constexpr std::size_t most = 10;
-    std::vector<std::pair<std::string, std::size_t>> counted;
-    for (std::string line : lines) {
-        // The warning ends the sentence itself.
-        while (!line.empty() && (line.back() == '.' || line.back() == ' '))
-            line.pop_back();
-        auto found = std::find_if(counted.begin(), counted.end(), [&](const auto& c) { return c.first == line; });
-        if (found != counted.end())
-            ++found->second;
-        else
-            counted.emplace_back(line, 1);
-    }
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < counted.size() && i < most; ++i)
-        out.push_back(counted[i].second == 1 ? counted[i].first
-                                             : counted[i].first + " (" + std::to_string(counted[i].second) + " times)");
-    if (counted.size() > most)
-        out.push_back("and " + std::to_string(counted.size() - most) + " other lines");
+    for (const RecoderReport::Line& line : report.lines) {
+        std::string text = line.text;
+        // The warning ends the sentence itself.
+        while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+            text.pop_back();
+        out.push_back(line.count == 1 ? text : text + " (" + std::to_string(line.count) + " times)");
+    }
+    if (report.otherLines > 0)
+        out.push_back("and " + std::to_string(report.otherLines) + " other lines");
     return out;
 }
 
@@ -175,7 +165,7 @@ bool extract_video(tree::video& video, progress::progress& parent, const OutputP
     RecoderReport report;
     const bool recoded = RecodeFlvWithModule(input.c_str(), output.c_str(), format, why, report);
     if (notes)
-        *notes = summarise(report.lines);
+        *notes = summarise(report);
     // Every later file would fail alike.
     if (!recoded && (report.systemError == ENOSPC || report.systemError == EDQUOT))
         throw details::output_error("The disk is full: \"" + (path + extension).Full().string() + "\": " +
