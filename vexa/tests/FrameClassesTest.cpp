@@ -6,6 +6,7 @@
 #include "vexa/tests/MovieBuilder.h"
 #include "vexa/tests/ScriptMovies.h"
 #include "vexa/tests/StandaloneJudge.h"
+#include "vexa/tree/swf.h"
 
 #include "as/entry/ASPipeline.h"
 #include "as/support/ASStringStream.h"
@@ -100,6 +101,8 @@ TEST(FrameClasses, AFramesScriptsFindTheClassesTheMovieDefinedBeforeIt)
         do_init(1, kGreeter),
         do_init(2, kSub),
         show_frame(),
+        // A name exported again is the same name.
+        export_assets({{1, "__Packages.Greeter"}}),
         do_action(kUseSub),
         show_frame(),
         define_sprite(3, {show_frame()}),
@@ -250,4 +253,34 @@ TEST(FrameClasses, OneFrameCorpusMoviesWithClassesTraceAsTheWholeMovie)
     }
     EXPECT_GE(names.size(), 30u);
     EXPECT_GE(run, 3u) << "of " << names.size();
+}
+
+// A crafted movie with 1,100 classes and a script in each of 2,000 frames: the frames'
+// movies carry the classes until they would carry more than 2^21 init-clip scripts
+// together; the frames past that are not written, each with the reason, and the job
+// ends.
+TEST(FrameClassesCap, ThousandsOfClassesInThousandsOfFramesStopAtTheCap)
+{
+    constexpr std::uint16_t classes = 1100;
+    constexpr int frames = 2000;
+    std::vector<TagRecord> tags;
+    for (std::uint16_t id = 1; id <= classes; ++id) {
+        tags.push_back(define_sprite(id, {show_frame()}));
+        tags.push_back(do_init(id, ""));
+    }
+    for (int f = 0; f < frames; ++f) {
+        tags.push_back(do_action("play"));
+        tags.push_back(show_frame());
+    }
+    TempDir dir;
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(movie(tags), Codes({{resource_kind::frames, 0}}), dir.Path(), log));
+    const std::size_t carried = vexa::tree::swf::max_class_tags / classes;
+    ASSERT_EQ(log.warnings.size(), frames - carried + 1);
+    EXPECT_EQ(log.warnings.front(), "Frames/Frame " + std::to_string(carried) +
+                                        " was not written: the movies of the frames would carry more than 2097152 "
+                                        "init-clip scripts and exported names together.");
+    EXPECT_EQ(log.warnings.back(),
+              std::to_string(frames - carried) + " of " + std::to_string(frames) + " resources were not written.");
+    EXPECT_EQ(FilesBelow(dir.Path()).size(), carried);
 }

@@ -68,6 +68,12 @@ void swf::cut(timeline& t)
 
 bool swf::count_placement() { return ++m_placements <= max_placements; }
 
+bool swf::count_class_tags(std::uint64_t count)
+{
+    m_class_tags += count;
+    return m_class_tags <= max_class_tags;
+}
+
 template <class T>
 T& swf::adopt(std::unique_ptr<T> node)
 {
@@ -100,14 +106,8 @@ void swf::add_export_name(const CAssetItem& asset, const export_name& name)
 {
     // A movie may export a name again in every frame: the first time is the one that
     // counts, and a long movie keeps one.
-    auto& names = m_export_names[asset.m_CharacterID];
-    for (const export_name& earlier : names) {
-        const CSWFItem* named = static_cast<const CExportAssetsTag*>(earlier.tag)->m_Assets->GetItem(
-            static_cast<int>(earlier.index));
-        if (static_cast<const CAssetItem*>(named)->GetStr() == asset.GetStr())
-            return;
-    }
-    names.push_back(name);
+    if (m_exported.insert(std::to_string(asset.m_CharacterID) + ":" + asset.GetStr()).second)
+        m_export_names[asset.m_CharacterID].push_back(name);
 }
 
 void swf::add_tag(CTag* tag, std::uint32_t frame, std::uint32_t order)
@@ -161,7 +161,8 @@ void swf::add_tag(CTag* tag, std::uint32_t frame, std::uint32_t order)
         // Frame actions belong to the timelines; initialisation actions to their sprite.
         if (auto* init = dynamic_cast<CDoInitActionsTag*>(tag)) {
             sprite::add_initclip(*this, init);
-            if (sprite* initialised = m_sprites.find(init->m_SpriteID))
+            // Of the init-clip scripts of one sprite, the first has run before any later frame.
+            if (sprite* initialised = m_sprites.find(init->m_SpriteID); initialised && m_initialised.insert(initialised).second)
                 m_initclips.push_back({frame, order, tag, initialised});
         }
         break;

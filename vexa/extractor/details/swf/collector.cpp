@@ -192,6 +192,11 @@ void collector::write_classes(std::uint32_t frame)
         for (const auto& name : m_tree.get_export_names(id))
             if (name.frame <= frame)
                 tags.push_back({name.order, name.index, name.tag, true});
+    if (!m_tree.count_class_tags(tags.size())) {
+        m_failure = "the movies of the frames would carry more than " + std::to_string(tree::swf::max_class_tags) +
+                    " init-clip scripts and exported names together";
+        return;
+    }
     std::sort(tags.begin(), tags.end());
     // The names of one ExportAssets go together into a copy of it.
     for (std::size_t i = 0; i < tags.size() && m_failure.empty();) {
