@@ -45,6 +45,38 @@ std::uint8_t* InflateBuffer::Release()
     return p;
 }
 
+namespace {
+
+// The output is full to the cap: the data is over it only when the stream yields one
+// more byte. Its end there means it fits; data that is no deflate stream (even with
+// a cap of nothing) is damage, never "too large".
+int ProbeBeyondCap(z_stream& z, const std::uint8_t*& in, std::uint64_t& inLeft)
+{
+    std::uint8_t probe = 0;
+    for (;;) {
+        if (z.avail_in == 0 && inLeft > 0) {
+            const auto chunk = static_cast<uInt>(std::min<std::uint64_t>(inLeft, 1u << 30));
+            z.next_in = const_cast<Bytef*>(in);
+            z.avail_in = chunk;
+            in += chunk;
+            inLeft -= chunk;
+        }
+        z.next_out = &probe;
+        z.avail_out = 1;
+        const int status = inflate(&z, Z_NO_FLUSH);
+        if (z.avail_out == 0)
+            return kInflateOverCap;
+        if (status == Z_STREAM_END)
+            return Z_OK;
+        if (status == Z_BUF_ERROR && z.avail_in == 0 && inLeft == 0)
+            return Z_DATA_ERROR;   // the input ended before the stream did
+        if (status != Z_OK && status != Z_BUF_ERROR)
+            return status;
+    }
+}
+
+} // namespace
+
 int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t srcLen,
                   std::uint64_t expected, std::uint64_t cap)
 {
@@ -75,17 +107,7 @@ int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t src
         if (out.size == out.capacity) {
             const std::uint64_t produced = out.size - base;
             if (produced >= cap) {
-                // Full to the cap: over it only when the stream has more than its end.
-                std::uint8_t probe = 0;
-                z.next_out = &probe;
-                z.avail_out = 1;
-                status = inflate(&z, Z_NO_FLUSH);
-                if (z.avail_out == 1 && status == Z_STREAM_END)
-                    status = Z_OK;
-                else if (z.avail_out == 1 && status == Z_BUF_ERROR && z.avail_in == 0 && inLeft == 0)
-                    status = Z_DATA_ERROR;
-                else
-                    status = kInflateOverCap;
+                status = ProbeBeyondCap(z, in, inLeft);
                 break;
             }
             const std::uint64_t grow = std::min<std::uint64_t>(cap - produced, std::max<std::uint64_t>(produced, 4096));
