@@ -1,6 +1,6 @@
 // What a job says about a movie it could only partly use: the warning, the closing line
 // and the exit status a user running the program over a folder of movies relies on.
-#include "app/jobs/MovieSurvey.h"
+#include "appbase/shared/MovieSurvey.h"
 
 #include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
