@@ -1,7 +1,7 @@
 #include "app/jobs/ExtractController.h"
-#include "app/jobs/MovieSurvey.h"
 
 #include "appbase/shared/InputLoader.h"
+#include "appbase/shared/MovieSurvey.h"
 
 #include "flaer/convert/Convert.h"
 #include "LowCore/core/SWFStream.h"
@@ -163,13 +163,26 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
 
     std::string note;
     auto data = dataWithContentsOfSWF(m_Input, &note, [&messages] { messages.StopIfCancelled(); });
-    if (!data)
+    if (!data) {
+        // A movie whose header gives a length that cannot be taken says why.
+        if (!note.empty()) {
+            messages.SendWarning("%s%s.", kMovieCannotBeRead, note.c_str());
+            failUnreadable(m_Input);
+        }
         fail(kUnreadable, FormatText("Can't read file %@.", pathArg), "OtherError",
              FormatText(Localized("errBadProjectorMessage"), pathArg));
+    }
     if (!note.empty())
         messages.SendWarning("%s", note.c_str());
 
-    for (const std::string& w : SurveyWarnings(SurveyMovie(*data), "extracted"))
+    const MovieSurvey survey = SurveyMovie(*data);
+    // A movie that reads, but of which nothing is there to extract, fails as one that
+    // does not read.
+    if (const auto why = NothingToUse(survey)) {
+        messages.SendWarning("%s%s.", kMovieCannotBeRead, why->c_str());
+        failUnreadable(m_Input);
+    }
+    for (const std::string& w : SurveyWarnings(survey, "extracted"))
         messages.SendWarning("%s", w.c_str());
 
     const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data->size())};

@@ -17,8 +17,10 @@ inline constexpr std::uint64_t kMaxMovieBytes = 256u << 20;
 // The bytes of the SWF movie held by the file at `path`: the whole file for ".swf"
 // and ".flv", the movie before the trailer for a projector. Nothing when the file
 // cannot be read or is none of these. A movie followed by more than any movie may
-// be is read as far as its header says it goes, and `note` says so. `poll` is called
-// between pieces of a long read; a job that is cancelled throws from it.
+// be is read as far as its header says it goes, and `note` says so; when its header
+// gives a length that cannot be taken, nothing is read and `note` gives the reason.
+// `poll` is called between pieces of a long read; a job that is cancelled throws
+// from it.
 using LoadPoll = std::function<void()>;
 std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string& path, std::string* note = nullptr,
                                                                const LoadPoll& poll = {});

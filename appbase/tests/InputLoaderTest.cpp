@@ -150,3 +150,30 @@ TEST(InputLoader, ALongMovieNameGivesOutputsThatFitAFolderEntry)
         EXPECT_LE(std::filesystem::path(outputs.outputFile).filename().string().size() + 6, 255u);
     }
 }
+
+// A file larger than any movie may be whose header gives a length that cannot be taken
+// gives nothing, with the reason; bytes that are no movie give nothing, without one.
+TEST(InputLoader, AHeaderLengthThatCannotBeTakenIsRefusedWithItsReason)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        Bytes head;
+        std::string note;
+    } cases[] = {
+        {"plain, 512 MiB", {'F', 'W', 'S', 6, 0, 0, 0, 0x20},
+         "the header gives a file length of 536870912 bytes, more than 256 MiB, the most allowed"},
+        {"plain, 5 bytes", {'F', 'W', 'S', 6, 5, 0, 0, 0}, "the header gives a file length of 5, shorter than the header itself"},
+        {"compressed, 8 bytes", {'C', 'W', 'S', 6, 8, 0, 0, 0},
+         "the header gives a file length of 8, no longer than the header itself"},
+        {"no movie", {'G', 'I', 'F', '8', '9', 'a', 0, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto path = dir / "large.swf";
+        WriteBytes(path, c.head);
+        std::filesystem::resize_file(path, (256u << 20) + 1);
+        std::string note = "unchanged";
+        EXPECT_FALSE(dataWithContentsOfSWF(path.string(), &note)) << c.name;
+        EXPECT_EQ(note, c.note.empty() ? "unchanged" : c.note) << c.name;
+    }
+}

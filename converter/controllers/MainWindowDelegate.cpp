@@ -1,12 +1,14 @@
 #include "converter/controllers/MainWindowDelegate.h"
 
 #include "appbase/shared/InputLoader.h"
+#include "appbase/shared/MovieSurvey.h"
 #include "converter/classes/MessageInterface.h"
 
 #include "platform/foundation/FileManager.h"
 #include "swc/store/db.h"
 
 #include "LowCoreBase/base/Str.h"
+#include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/movie/SWF.h"
 #include "flaer/options/Tuning.h"
 
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace converter {
 
@@ -251,21 +254,44 @@ void MainWindowDelegate::runSteps(CInterface& messages)
     for (const std::string& w : warnings)
         messages.SendWarning("%s", w.c_str());
 
-    auto data = app::dataWithContentsOfSWF(m_Input);
-    if (!data)
+    std::string note;
+    auto data = app::dataWithContentsOfSWF(m_Input, &note);
+    if (!data) {
+        // A movie whose header gives a length that cannot be taken says why.
+        if (!note.empty()) {
+            messages.SendWarning("%s%s.", kMovieCannotBeRead, note.c_str());
+            fail(kBadData, "ConversationError", FormatText(Localized("BadSwfFileMessage"), pathArg));
+        }
         fail(kUnreadable, "OtherError", FormatText(Localized("BadProjectorMessage"), pathArg));
+    }
+    if (!note.empty())
+        messages.SendWarning("%s", note.c_str());
 
+    // Surveyed before the document is read, so that the bytes are not held twice.
+    const app::MovieSurvey survey = app::SurveyMovie(*data);
+    CCollectingSink reading;
     CSWF document(nullptr, kAnyStyle, true);
     document.m_Profile = EngineProfile::Converter;
-    const LoadResult loaded = LoadMovie(document, data->data(), data->size(), nullptr);
+    const LoadResult loaded = LoadMovie(document, data->data(), data->size(), &reading);
     if (loaded == LoadResult::Unreadable)
         fail(kBadData, "ConversationError",
              FormatText(Localized("BadDataMessage"), {m_Input, static_cast<long long>(data->size())}));
     // A known format this build does not read: nothing for the developers to look at.
     if (loaded == LoadResult::LzmaCompressed)
         fail(kBadData, "OtherError", FormatText(Localized("LzmaSwfFileMessage"), pathArg));
+    // The reader says what is wrong with the movie; a movie that read but holds
+    // nothing to convert fails the same way.
+    std::optional<std::string> unusable;
     if (loaded != LoadResult::Loaded)
+        unusable = DescribeReadFailure(reading);
+    else
+        unusable = app::NothingToUse(survey);
+    if (unusable) {
+        messages.SendWarning("%s%s.", kMovieCannotBeRead, unusable->c_str());
         fail(kBadData, "ConversationError", FormatText(Localized("BadSwfFileMessage"), pathArg));
+    }
+    for (const std::string& w : app::MissingPartWarnings(survey))
+        messages.SendWarning("%s", w.c_str());
     // The document holds copies of what it needs: the file's bytes would only weigh on
     // the conversion.
     data.reset();

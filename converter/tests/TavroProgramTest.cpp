@@ -3,6 +3,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include "testing/helpers/CompoundFileJudge.h"
+#include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 #include "testing/helpers/WindowRun.h"
 
@@ -296,5 +297,53 @@ TEST(TavroProgram, ADocumentThatCannotBeSavedFailsWithoutAQuestion)
             EXPECT_FALSE(Has(r.out, "progress: 100%")) << r.out;
             EXPECT_TRUE(fs::is_empty(out));
         }
+    }
+}
+
+// What is missing of a movie is warned of as quenby warns of it; a movie that does not
+// read, or of which nothing can be used, fails with the reader's reason before the
+// error line, and leaves no document.
+TEST(TavroProgram, MissingPartsAreWarnedOfAndUnusableMoviesSayWhy)
+{
+    TempDir dir;
+    const auto button = testing_support::ReadBytes(testing_support::CorpusPath("swf-tags/DefineButton-MX.swf"));
+    auto noLength = button;
+    std::fill(noLength.begin() + 4, noLength.begin() + 8, 0);
+    struct Case {
+        const char* name;
+        testing_support::Bytes bytes;
+        std::string warning;   // a whole line of standard error
+        bool fails;
+    } cases[] = {
+        {"half a movie", testing_support::Bytes(button.begin(), button.begin() + 69),
+         "warning: The movie ends early: 69 bytes its header announces are missing; what precedes them is used.",
+         false},
+        {"End tag after three tags", testing_support::WithEndAfter(button, 3),
+         "warning: The movie's tag list ends early: its End tag comes after 0 of the 1 frame its header gives, and 34 "
+         "bytes after its End tag are left unread; what precedes its End tag is used.",
+         false},
+        {"End tag right after the header", testing_support::WithEndAfter(button, 0),
+         "warning: The movie cannot be read: its tag list ends right after its header, though the header gives 1 "
+         "frame and 115 bytes follow its End tag.",
+         true},
+        {"header length 0", noLength,
+         "warning: The movie cannot be read: the header gives a file length of 0, shorter than the header itself "
+         "(code 0x8005).",
+         true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path movie = dir / ("movie" + std::to_string(++n) + ".swf");
+        const fs::path document = dir / ("movie" + std::to_string(n) + ".fla");
+        testing_support::WriteBytes(movie, c.bytes);
+        const auto r = Program(dir.Path(), kTavro, {movie.string(), "-o", document.string(), "--no-open"});
+        EXPECT_EQ(r.status, c.fails ? 1 : 0) << r.out << r.err;
+        EXPECT_TRUE(Has(r.err, c.warning + "\n")) << r.err;
+        EXPECT_EQ(fs::exists(document), !c.fails);
+        if (c.fails)
+            EXPECT_TRUE(r.err.ends_with("error: The file " + movie.string() + " is not a valid SWF movie.\n")) << r.err;
+        else
+            EXPECT_TRUE(Has(r.out, "FLA document: " + document.string())) << r.out;
     }
 }
