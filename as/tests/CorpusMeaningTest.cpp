@@ -297,3 +297,49 @@ TEST(CorpusMeaning, ScriptsOfTheMendedFormsTraceWhatThePlayerTraces)
                                         << testing_support::DescribeDifference(movies[i], results[i]);
     }
 }
+
+// Bytecode no compiler writes and texts without braces around single statements: the
+// runtime reads the printed text as the player runs the bytecode.
+TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    AS::Tuning bare;
+    bare.look.bracesForSingleStatement = false;
+    const struct {
+        int version;
+        const char* pcode;
+        std::vector<std::string> trace;
+        AS::Tuning tuning = AS::Tuning();
+    } kCases[] = {
+        // if (a) { while (x) { if (b) y(); } } else z(); with a false runs z.
+        {8, R"(push "a", false; setVariable; push "x", true; setVariable
+               push "a"; getVariable; not; if ELSE
+               L: push "x"; getVariable; not; if LEND
+               push "b"; getVariable; not; if SKIP; push "x", false; setVariable; push "y"; trace; SKIP: jump L
+               LEND: jump END
+               ELSE: push "z"; trace; END: push "a", true; setVariable; push "b", true; setVariable
+               push "a"; getVariable; not; if ELSE2
+               M: push "x"; getVariable; not; if MEND
+               push "b"; getVariable; not; if SKIP2; push "x", false; setVariable; push "y2"; trace; SKIP2: jump M
+               MEND: jump END2
+               ELSE2: push "z2"; trace; END2:)",
+         {"z", "y2"}, bare},
+    };
+    std::vector<MeaningMovie> movies;
+    for (const auto& c : kCases) {
+        MeaningMovie movie;
+        movie.name = c.pcode;
+        movie.version = c.version;
+        movie.scripts.push_back({1, nullptr, as_test::Decompile(c.pcode, c.version, c.tuning).text});
+        movie.expected = c.trace;
+        movies.push_back(std::move(movie));
+    }
+    const std::vector<MeaningResult> results = testing_support::JudgeMeaning(movies);
+    for (std::size_t i = 0; i < movies.size(); ++i) {
+        EXPECT_TRUE(results[i].matches) << movies[i].name << "\n"
+                                        << movies[i].scripts[0].text << "\n"
+                                        << results[i].reason << " "
+                                        << testing_support::DescribeDifference(movies[i], results[i]);
+    }
+}
