@@ -325,6 +325,10 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
                MEND: jump END2
                ELSE2: push "z2"; trace; END2:)",
          {"z", "y2"}, bare},
+        // Version 4 has no NaN and Infinity to read.
+        {4, R"(push "x", NaN; setVariable; push "x"; getVariable; trace; push Infinity; trace; push -Infinity; trace
+               push 1, NaN; add; trace)",
+         {"NaN", "Infinity", "-Infinity", "NaN"}},
     };
     std::vector<MeaningMovie> movies;
     for (const auto& c : kCases) {

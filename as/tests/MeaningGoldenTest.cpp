@@ -117,6 +117,20 @@ TEST(MeaningGolden, StringAndNumberOperatorsOfVersionFour)
     });
 }
 
+// A movie of version 4 has no NaN and no Infinity: the names read variables there,
+// so the values print as a literal too large for a number and a difference of two.
+TEST(MeaningGolden, NumbersVersionFourHasNoNameFor)
+{
+    ExpectRows({
+        {4, R"(push "x", NaN; setVariable)", {"x = 1e999 - 1e999"}},
+        {4, R"(push "x", Infinity; setVariable; push "y", -Infinity; setVariable)", {"x = 1e999", "y = -1e999"}},
+        {4, R"(push "x", 2, NaN; multiply; setVariable)", {"x = 2 * (1e999 - 1e999)"}},
+        {4, R"(push 3, NaN; subtract; trace)", {"trace(3 - (1e999 - 1e999))"}},
+        {4, R"(push NaN, 3; subtract; trace)", {"trace(1e999 - 1e999 - 3)"}},
+        {5, R"(push "x", NaN; setVariable; push "y", -Infinity; setVariable)", {"x = NaN", "y = -Infinity"}},
+    });
+}
+
 // A dotted name read or written by name: the player resolves the whole path against
 // each scope in turn, so only a path whose first name every scope resolves alike
 // reads as a chain of members.
