@@ -432,4 +432,20 @@ TEST(ClassRebuilding, SwftoolWritesTheClassFilesUnderTheirPackages)
     EXPECT_EQ(blocked.status, 1);
     EXPECT_NE(blocked.err.find("swftool: cannot write " + (dir / "file/com/foo/Bar.as").string()), std::string::npos)
         << blocked.err;
+
+    // Below the folder no symbolic link is followed: a package folder that is one
+    // writes nothing where it leads, and the reason names it.
+    std::filesystem::create_directories(dir / "linked");
+    std::filesystem::create_directories(dir / "elsewhere");
+    std::filesystem::create_directory_symlink("../elsewhere", dir / "linked/com");
+    const auto linked = testing_support::RunCommand(
+        {tool.string(), "decompile", "--classes", (dir / "linked").string(), (dir / "one.swf").string()});
+    EXPECT_EQ(linked.status, 1);
+    EXPECT_NE(linked.err.find("swftool: cannot write " + (dir / "linked/com/foo/Bar.as").string() + ": \"" +
+                              (dir / "linked/com").string() + "\" is a symbolic link, which is not followed\n"),
+              std::string::npos)
+        << linked.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
+    // The classes outside the package are written all the same.
+    EXPECT_EQ(ReadText(dir / "linked/IShape.as"), "interface IShape\n{\n}\n\n");
 }
