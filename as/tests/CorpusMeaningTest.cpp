@@ -325,6 +325,18 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
                MEND: jump END2
                ELSE2: push "z2"; trace; END2:)",
          {"z", "y2"}, bare},
+        // A try block that always throws leaves none of its values on the stack; the
+        // one with an effect still ran before the throw.
+        {8, R"(defineFunction2 f() regs=1 { push "f ran"; trace }
+               push "not preserved"; try "e" { push 0, "f"; callFunction; push "The stack was preserved!"; push "x"
+               throw } catch { push "e"; getVariable; trace }; trace
+               defineFunction2 g() regs=1 { push "kept"; try "e" { push "lost"; push "y"; throw }
+               catch { push "e"; getVariable; trace }; return }
+               push 0, "g"; callFunction; trace)",
+         {"f ran", "x", "not preserved", "y", "kept"}},
+        // One that may end either way: the finally block and what follows are read as
+        // when no exception is thrown.
+        {8, R"(push "outer"; try "e" { push "inner" } catch { trace } finally { trace }; trace)", {"inner", "outer"}},
         // Version 4 has no NaN and Infinity to read.
         {4, R"(push "x", NaN; setVariable; push "x"; getVariable; trace; push Infinity; trace; push -Infinity; trace
                push 1, NaN; add; trace)",

@@ -271,20 +271,39 @@ TEST(MeaningGolden, ClassActions)
 }
 
 // An exception that leaves a try block takes the stack back to what it held when the
-// block began: the handlers are read without what the block pushed.
+// block began: the catch block is read without what the try block pushed. The finally
+// block and the code after the statement are read on the way without an exception
+// when the try block may end that way, else on the exception's way. A pushed value
+// with an effect stays a statement where it was made.
 TEST(MeaningGolden, TheStackAcrossTry)
 {
-    const std::string left = "A try block leaves values on the stack, which an exception takes away: the catch and "
-                             "finally blocks are read without them.";
+    const std::string apart = "A try block and its catch block leave the stack different, which the player keeps "
+                              "apart by the way taken: the text reads on as when no exception is thrown.";
     as_test::ExpectLayout(R"(push "outer"; try "e" { push "inner" } catch { trace } finally { trace }; trace)",
-                          "try\n{\n}\ncatch (e)\n{\ntrace(\"outer\");\n}\nfinally\n{\n"
-                          "trace(undefined /* a value this script did not push */);\n}\ntrace(\"inner\");",
-                          {left, "Stack underflow."});
+                          "try\n{\n}\ncatch (e)\n{\ntrace(\"outer\");\n}\nfinally\n{\ntrace(\"inner\");\n}\n"
+                          "trace(\"outer\");",
+                          {apart});
     as_test::ExpectLayout(R"(try "e" { push 0, "f"; callFunction } catch { push "caught"; trace })",
-                          "try\n{\nf();\n}\ncatch (e)\n{\ntrace(\"caught\");\n}", {left});
+                          "try\n{\nf();\n}\ncatch (e)\n{\ntrace(\"caught\");\n}");
     // A block that leaves nothing changes nothing.
-    as_test::ExpectLayout(R"(push "v"; try "e" { push "a"; trace } catch { trace })",
-                          "try\n{\ntrace(\"a\");\n}\ncatch (e)\n{\ntrace(\"v\");\n}");
+    as_test::ExpectLayout(R"(push "v"; try "e" { push "a"; trace } catch { push "e"; getVariable; trace })",
+                          "try\n{\ntrace(\"a\");\n}\ncatch (e)\n{\ntrace(e);\n}");
+    // A try block that always throws leaves nothing after it: its values are gone on
+    // every way on, and the one with an effect ran before the throw.
+    as_test::ExpectLayout(R"(push "kept"; try "e" { push 0, "f"; callFunction; push "gone", "x"; throw }
+                             catch { push "e"; getVariable; trace }; trace)",
+                          "try\n{\nf();\nthrow \"x\";\n}\ncatch (e)\n{\ntrace(e);\n}\ntrace(\"kept\");");
+    as_test::ExpectLayout(R"(push "kept"; try "e" { push "gone"; push "c"; getVariable; if T; push "y"; throw
+                             T: push "z"; throw } catch { }; trace)",
+                          "try\n{\nif (!c)\n{\nthrow \"y\";\n}\nthrow \"z\";\n}\ncatch (e)\n{\n}\n"
+                          "trace(\"kept\");");
+    as_test::ExpectLayout(R"(push "kept"; try { push "gone"; push "x"; throw } finally { trace })",
+                          "try\n{\nthrow \"x\";\n}\nfinally\n{\ntrace(\"kept\");\n}");
+    // One that may end either way keeps them for after, and says what the text reads.
+    as_test::ExpectLayout(R"(push "kept"; try "e" { push "left"; push "c"; getVariable; if T; push "x"; throw; T: }
+                             catch { }; trace)",
+                          "try\n{\nif (!c)\n{\nthrow \"x\";\n}\n}\ncatch (e)\n{\n}\ntrace(\"left\");",
+                          {apart});
 }
 
 // The scene offset of a goto is added to a frame that is not a literal, as a number:
