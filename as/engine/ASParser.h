@@ -16,7 +16,7 @@ class ActionFactory;
 // A read of _target: the value, and the number of statements there were when it was
 // read. A target set back to that value is the target the reading ran in.
 struct TargetRead {
-    const Action* value;
+    Action* value;
     std::size_t statements;
 };
 

@@ -302,7 +302,7 @@ void ActionGetVariable::OnParse(Parser& parser)
         name = RenamedVariable(parser, name);
     }
     Eval::EvaluateStackTop(parser);
-    const Action* read = parser.GetStack().m_Items.back();
+    Action* read = parser.GetStack().m_Items.back();
     const Action* name = read->GetChild(0);
     if (name->Is(Constant::instanceOfRegistrator) && static_cast<const Constant*>(name)->IsString() &&
         static_cast<const Constant*>(name)->Text() == std::string_view(Property::m_names[11]))

@@ -311,6 +311,8 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
         const char* pcode;
         std::vector<std::string> trace;
         AS::Tuning tuning = AS::Tuning();
+        // Empty clips on the timeline, for tellTarget.
+        std::vector<std::string> clips = {};
     } kCases[] = {
         // if (a) { while (x) { if (b) y(); } } else z(); with a false runs z.
         {8, R"(push "a", false; setVariable; push "x", true; setVariable
@@ -337,6 +339,14 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
         // One that may end either way: the finally block and what follows are read as
         // when no exception is thrown.
         {8, R"(push "outer"; try "e" { push "inner" } catch { trace } finally { trace }; trace)", {"inner", "outer"}},
+        // A value of _target read in a tellTarget block and used after it, by a
+        // setTarget2 or by an expression.
+        {8, R"(push "n: "; setTarget "clip2"; push "_target"; getVariable; setTarget ""; add2; trace)", {"n: /clip2"},
+         AS::Tuning(), {"clip2"}},
+        {5, R"(setTarget "clip2"; push "v", 5; setVariable; push "", 11; getProperty; setTarget ""; push "w", 7;
+               setVariable; setTarget2; push "n: ", "_name"; getVariable; add2; trace; push "v"; getVariable; trace;
+               push "w"; getVariable; trace; setTarget "")",
+         {"n: clip2", "5", "undefined"}, AS::Tuning(), {"clip2"}},
         // Version 4 has no NaN and Infinity to read.
         {4, R"(push "x", NaN; setVariable; push "x"; getVariable; trace; push Infinity; trace; push -Infinity; trace
                push 1, NaN; add; trace)",
@@ -349,6 +359,7 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
         movie.version = c.version;
         movie.scripts.push_back({1, nullptr, as_test::Decompile(c.pcode, c.version, c.tuning).text});
         movie.expected = c.trace;
+        movie.clips = c.clips;
         movies.push_back(std::move(movie));
     }
     const std::vector<MeaningResult> results = testing_support::JudgeMeaning(movies);

@@ -345,6 +345,38 @@ TEST(MeaningGolden, TargetSetBackToAReadOfTarget)
     as_test::ExpectLayout(R"(push "_target"; getVariable; setTarget "a"; push "x"; trace; setTarget "";
                             setTarget2; push "z"; trace)",
                           "tellTarget(\"a\")\n{\ntrace(\"x\");\n}\ntrace(\"z\");");
+    // The property read of movies of versions 4 and 5 is a read of _target alike.
+    for (const int version : {4, 5}) {
+        const std::string index = version == 4 ? "11.0f" : "11";
+        as_test::ExpectLayout("setTarget \"clip2\"; push \"\", " + index +
+                                  R"(; getProperty; setTarget ""; setTarget2; push "_name"; getVariable; trace;
+                                  setTarget "")",
+                              "tellTarget(\"clip2\")\n{\ntrace(_name);\n}", {}, AS::Tuning(), version);
+    }
+}
+
+// A value of _target read in a block and used after it, on the script's own timeline,
+// names the block's target; used where another clip is the target, the text cannot
+// name it and says so.
+TEST(MeaningGolden, TargetReadInABlockAndUsedElsewhere)
+{
+    const std::string elsewhere = "A value of _target is used where another clip is the target than where it was "
+                                  "read: the text reads _target where it is used, which names that clip.";
+    as_test::ExpectLayout(R"(push "n: "; setTarget "clip2"; push "_target"; getVariable; setTarget ""; add2; trace)",
+                          "tellTarget(\"clip2\")\n{\n}\ntrace(\"n: \" + clip2._target);");
+    as_test::ExpectLayout(R"(setTarget "/a/b"; push "_target"; getVariable; setTarget ""; push "t"; stackSwap; setVariable)",
+                          "tellTarget(\"/a/b\")\n{\n}\nt = eval(\"/a/b\")._target;");
+    AS::Tuning calls;
+    calls.decoding.useProperty = true;
+    as_test::ExpectLayout(R"(setTarget "clip2"; push "", 11; getProperty; setTarget ""; trace)",
+                          "tellTarget(\"clip2\")\n{\n}\ntrace(getProperty(\"clip2\", _target));", {}, calls, 5);
+    // Used inside its own block, it stays.
+    as_test::ExpectLayout(R"(setTarget "clip2"; push "_target"; getVariable; trace; setTarget "")",
+                          "tellTarget(\"clip2\")\n{\ntrace(_target);\n}");
+    as_test::ExpectLayout(R"(setTarget "a"; push "_target"; getVariable; setTarget ""; setTarget "b"; trace; setTarget "")",
+                          "tellTarget(\"a\")\n{\n}\ntellTarget(\"b\")\n{\ntrace(_target);\n}", {elsewhere});
+    as_test::ExpectLayout(R"(push "_target"; getVariable; setTarget "b"; trace; setTarget "")",
+                          "tellTarget(\"b\")\n{\ntrace(_target);\n}", {elsewhere});
 }
 
 // An enumeration outside a for-in loop still pushes its end marker and names; the
