@@ -347,6 +347,17 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
                setVariable; setTarget2; push "n: ", "_name"; getVariable; add2; trace; push "v"; getVariable; trace;
                push "w"; getVariable; trace; setTarget "")",
          {"n: clip2", "5", "undefined"}, AS::Tuning(), {"clip2"}},
+        // Names an enumeration outside a for-in loop leaves on the stack, above null and
+        // the values below.
+        {8, R"(push "o", 0, "Object"; newObject; setVariable; push "o"; getVariable; push "a", 1; setMember
+               push "o"; getVariable; push "b", 2; setMember
+               push "below"; push "o"; getVariable; enumerate2; trace; trace; trace; trace; trace
+               push "o"; enumerate; push "k"; stackSwap; setVariable; push "k"; getVariable; trace; pop; trace)",
+         {"b", "a", "null", "below", "undefined", "b", "null"}},
+        // An implementsOp whose count is computed takes that many values.
+        {7, R"(push "n", 2; setVariable; push "below", "I2", "I1"; push "n"; getVariable; push "C"; getVariable
+               implementsOp; trace; trace)",
+         {"below", "undefined"}},
         // Version 4 has no NaN and Infinity to read.
         {4, R"(push "x", NaN; setVariable; push "x"; getVariable; trace; push Infinity; trace; push -Infinity; trace
                push 1, NaN; add; trace)",

@@ -193,14 +193,12 @@ TEST(LoopsGolden, StructuresThatGaveUpTheWholeScriptPrintTheRest)
 {
     const std::string computed =
         "A call or literal takes a count of values computed when it runs: the text takes none of them.";
-    const std::string names = "An enumeration outside a for-in loop pushes the names of its object, which no "
-                              "expression gives: the text marks where they are read.";
     const Row rows[] = {
         {R"(push 1; trace; push "o"; getVariable; enumerate2; L: push "c"; getVariable; not; if E; push 3; trace;
             jump L; E: pop; push 2; trace)",
-         "trace(1);\nwhile (c)\n{\ntrace(3);\n}\nundefined /* the names of o, pushed by an enumeration */;\n"
-         "trace(2);",
-         {"Incorrect for-in loop", names}},
+         "trace(1);\nvar __local0 = [];\nfor (var __local1 in o)\n{\n__local0.push(__local1);\n}\n"
+         "__local0.push(null);\nwhile (c)\n{\ntrace(3);\n}\ntrace(2);",
+         {"Incorrect for-in loop"}},
         {R"(push 1; trace; push "x", "c"; getVariable; if M; push 1; jump N; M: push 2; N: push "f"; callFunction;
             trace; push 2; trace)",
          "trace(1);\ntrace(f());\ntrace(2);", {computed}},

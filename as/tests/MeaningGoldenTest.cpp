@@ -267,6 +267,19 @@ TEST(MeaningGolden, ClassActions)
         // What the comment names runs once before it, in the order it was pushed.
         {7, R"(push 0, "i"; callFunction; push 1, 0, "c"; callFunction; implementsOp)",
          {"var __local0 = i()", "var __local1 = c()", "/* __local1 implements __local0 */"}, {interfaces}},
+        // A count computed when the script runs takes as many values as it says then:
+        // the stack goes into an array, the interfaces come off its front, and the
+        // code after reads what is left.
+        {7, R"(push "below", "I2"; getVariable; push "I1"; getVariable; push "n"; getVariable; push "C"; getVariable;
+               implementsOp; trace)",
+         {"var __local0 = [I1, I2, \"below\"]", "var __local1 = __local0.splice(0, n)",
+          "/* C implements __local1 */", "trace(__local0[0])"},
+         {interfaces}},
+        {7, R"(push 0, "f"; callFunction; push "I"; getVariable; push 0, "n"; callFunction; push 0, "c"; callFunction;
+               implementsOp; pop; trace)",
+         {"var __local0 = f()", "var __local1 = [I, __local0]", "var __local2 = __local1.splice(0, n())",
+          "var __local3 = c()", "/* __local3 implements __local2 */", "trace(__local1[1])"},
+         {interfaces}},
     });
 }
 
@@ -379,17 +392,29 @@ TEST(MeaningGolden, TargetReadInABlockAndUsedElsewhere)
                           "tellTarget(\"b\")\n{\ntrace(_target);\n}", {elsewhere});
 }
 
-// An enumeration outside a for-in loop still pushes its end marker and names; the
-// text marks where a name is read. A register on the timeline is a variable there.
+// An enumeration outside a for-in loop pushes its object's names above the end marker
+// null, as many as the object has when the script runs: the stack goes into an array,
+// names, null and the values below, which the code after reads one by one. A register
+// on the timeline is a variable there.
 TEST(MeaningGolden, EnumerationOutsideAForInAndRegistersOnTheTimeline)
 {
-    const std::string names = "An enumeration outside a for-in loop pushes the names of its object, which no "
-                              "expression gives: the text marks where they are read.";
+    const std::string spill = "var __local0 = [];\nfor (var __local1 in o)\n{\n__local0.push(__local1);\n}\n";
+    as_test::ExpectLayout(R"(push "o"; getVariable; enumerate2; trace; trace)",
+                          spill + "__local0.push(null);\ntrace(__local0[0]);\ntrace(__local0[1]);");
+    as_test::ExpectLayout(R"(push "o"; enumerate; push "k"; stackSwap; setVariable)",
+                          spill + "__local0.push(null);\nk = __local0[0];");
+    // The values below go in after null, top first; one with an effect ran before.
+    as_test::ExpectLayout(R"(push 0, "f"; callFunction; push "b"; push "o"; getVariable; enumerate2; pop; pop; subtract;
+                             trace)",
+                          "var __local0 = f();\nvar __local1 = [];\nfor (var __local2 in o)\n{\n"
+                          "__local1.push(__local2);\n}\n__local1.push(null, \"b\", __local0);\n"
+                          "trace(__local1[3] - __local1[2]);");
+    // A second enumeration takes what the first left.
+    as_test::ExpectLayout(R"(push "o"; getVariable; enumerate2; push "p"; getVariable; enumerate2; trace)",
+                          spill + "__local0.push(null);\nvar __local2 = [];\nfor (var __local3 in p)\n{\n"
+                          "__local2.push(__local3);\n}\n__local2.push(null);\n"
+                          "__local2 = __local2.concat(__local0.slice(0));\ntrace(__local2[0]);");
     ExpectRows({
-        {8, R"(push "o"; getVariable; enumerate2; trace; trace)",
-         {"trace(undefined /* the names of o, pushed by an enumeration */)", "trace(null)"}, {names}},
-        {8, R"(push "o"; enumerate; push "k"; stackSwap; setVariable)",
-         {"k = undefined /* the names of o, pushed by an enumeration */"}, {names}},
         {8, R"(push 1; storeRegister 1; pop; push "y", r:1; setVariable)", {"var __reg1 = 1", "y = __reg1"},
          {"A register of a frame or clip script is written as a variable, which on the timeline is one the movie "
           "never had."}},

@@ -310,6 +310,10 @@ bool Parser::ReadImplements(std::vector<std::vector<std::string>>& interfaces)
         return true;
     const auto pool = MakeConstructorPool();
     ParsePart(a, a, *pool);
+    if (static_cast<const AS::ActionImplements*>(node)->m_CountComputed) {
+        m_Why = "the number of interfaces it implements is computed when the script runs";
+        return false;
+    }
     if (node->ChildCount() < 2) {
         m_Why = "no interface is read from the list it implements";
         return false;

@@ -348,6 +348,7 @@ storeRegister 1; setMember
 push r:1, "prototype"; getMember; storeRegister 2; pop)")},
         {"an interface list with a computed entry", ClassScript({}, "Bar", bar + R"(push "IA", 1, r:1; implementsOp)")},
         {"an interface list of computed length", ClassScript({}, "Bar", bar + R"(push "n"; getVariable; push r:1; implementsOp)")},
+        {"an interface list of no interface", ClassScript({}, "Bar", bar + R"(push 0, r:1; implementsOp)")},
         {"an interface list for another class", ClassScript({}, "Bar", bar + R"(push "_global"; getVariable; push "IA"; getMember; push 1, "_global"; getVariable; push "Other"; getMember; implementsOp)")},
         // Another compiler's layout, and what must keep a script plain in either layout:
         // code outside the class block, or code that no class member holds.
@@ -394,8 +395,8 @@ push "Foo"; getVariable; push "count", 0; setMember)")},
     const std::map<std::string, std::vector<std::string>> kReasons = {
         {"an interface list with a computed entry", refused("Bar", "an interface it implements is given by a value that is no name")},
         {"an interface list of computed length",
-         {"A call or literal takes a count of values computed when it runs: the text takes none of them.",
-          refused("Bar", "no interface is read from the list it implements")[0]}},
+         refused("Bar", "the number of interfaces it implements is computed when the script runs")},
+        {"an interface list of no interface", refused("Bar", "no interface is read from the list it implements")},
         {"an interface list for another class", refused("Bar", "the interfaces it lists are given to another class")},
         {"code after another compiler's class block", refused("Bar", "code follows the block of Bar, which a class file would lose")},
         {"code after the Pop of a class block", refused("Bar", "code follows the block of Bar, which a class file would lose")},
