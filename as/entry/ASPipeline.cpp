@@ -10,10 +10,17 @@
 #include "as/statements/ASTry.h"
 #include "as/statements/ASWith.h"
 #include "LowCore/actions/Actions.h"
+#include "LowCore/actions/OperandActions.h"
+#include "LowCore/core/SWFStream.h"
+#include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/StopException.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace AS {
 
@@ -45,14 +52,11 @@ std::int64_t BlockEnd(const Context& context, std::int64_t target, bool valid, s
     return RelativeTarget(context, target, valid, index, size);
 }
 
-SourceList BuildSourceList(Context& context, const CActionsItem* actions)
+// Turns the targets of the branches and blocks of the nodes (indexes of the list the
+// nodes came from) into offsets from each node, and labels the branch targets.
+void PlaceTargets(Context& context, SourceList& list)
 {
-    SourceList list(context);
-    const std::size_t n = actions != nullptr ? static_cast<std::size_t>(actions->GetSize()) : 0;
-    list.Reserve(n);
-    context.m_Factory.ReserveFor(n);
-    for (std::size_t i = 0; i < n; ++i)
-        list.Append(context.m_Factory.Fabricate(actions->GetAction(static_cast<int>(i))));
+    const std::size_t n = list.Size();
     for (std::size_t i = 0; i < n; ++i) {
         Action* node = list.GetUnlabeled(i);
         if (node->Is(Jump::instanceOfRegistrator)) {
@@ -71,6 +75,335 @@ SourceList BuildSourceList(Context& context, const CActionsItem* actions)
                 end.offset = BlockEnd(context, end.offset, end.valid, i, n);
         }
     }
+}
+
+// The byte distance a branch record goes from its own end; none for other records.
+std::optional<std::int64_t> BranchDistance(const CAction* record)
+{
+    const int id = record->GetClassID();
+    if (id == ID_CJumpAction || id == ID_CIfAction)
+        return static_cast<const CBranchAction*>(record)->m_BranchOffset;
+    return std::nullopt;
+}
+
+// A branch may land inside a record: the player runs the bytes from there, which read
+// as other records than the script's own. Those bytes are read again from that byte,
+// as the player reads them, until they meet a record of the script (or one read so
+// already), the script's end or bytes that read as no record. Each such reading goes
+// in right after the first branch that lands on it, where a jump stands for the
+// branch's way there; an if is followed by a jump over the reading for its other way.
+// A byte is read as the start of a record at most once, and all readings together read
+// no more than a few times the script's bytes, so that crafted scripts stay linear.
+class SecondReadings {
+public:
+    SecondReadings(Context& context, const CActionsItem& actions) : m_Context(context), m_Actions(actions) {}
+
+    // False when no branch lands inside a record of the script, or the script's bytes
+    // cannot be had: the list is then made as read.
+    bool Build(SourceList& list);
+
+private:
+    static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+
+    struct Item {
+        Action* node = nullptr;
+        // The record read, for the targets of its branches and blocks; null for a jump
+        // made here, which goes to `linkTo`.
+        const CAction* record = nullptr;
+        std::int64_t start = -1;
+        std::int64_t end = -1;
+        std::size_t linkTo = kEnd;
+        // The item that follows this one where it was read.
+        std::size_t next = kEnd;
+        // The items of a reading that go in right after this one.
+        std::vector<std::size_t> after;
+    };
+
+    bool ReadBytes();
+    // The item of the record that starts at `byte`, reading the bytes from there when
+    // no record of the script starts there; kEnd for the script's end and for bytes
+    // outside the script, or when the readings have read all they may.
+    std::size_t ItemAt(std::int64_t byte, std::size_t branch);
+    // Reads records from `byte` on, to go in after the item `branch`.
+    std::size_t Read(std::int64_t byte, std::size_t branch);
+    std::size_t AddLink(std::size_t to);
+    // The index in the final list of the item at `byte`, or the end of the list.
+    std::optional<std::int64_t> IndexAt(std::int64_t byte) const;
+
+    Context& m_Context;
+    const CActionsItem& m_Actions;
+    std::vector<std::uint8_t> m_Bytes;
+    // Where each record of the script starts, then where its End starts.
+    std::vector<std::int64_t> m_Starts;
+    std::int64_t m_ScriptEnd = 0;
+    std::vector<Item> m_Items;
+    std::unordered_map<std::int64_t, std::size_t> m_ItemAt;
+    std::vector<std::size_t> m_Index;
+    std::size_t m_Size = 0;
+    std::int64_t m_Budget = 0;
+    bool m_Exhausted = false;
+    // The records of the readings, kept for their items' targets.
+    std::vector<std::unique_ptr<CActionsItem>> m_Records;
+    std::unique_ptr<CSWF> m_Document;
+};
+
+bool SecondReadings::ReadBytes()
+{
+    const std::vector<std::int32_t>& sizes = m_Actions.m_ActionSizes;
+    const auto n = static_cast<std::size_t>(m_Actions.GetSize());
+    if (sizes.size() != n + 1)
+        return false;
+    m_Starts.assign(1, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        m_Starts.push_back(m_Starts.back() + sizes[i]);
+    m_ScriptEnd = m_Starts.back();
+    // The records are written back as they were read (what did not read keeps its
+    // bytes): their bytes are the script's, as long as every record keeps its size.
+    m_Document = std::make_unique<CSWF>(nullptr, kAnyStyle);
+    m_Document->m_Header->m_Version = static_cast<std::uint8_t>(std::clamp(m_Context.m_SwfVersion, 1, 255));
+    const auto copy = m_Actions.Copy<CActionsItem>(m_Document.get(), m_Actions.GetItemStyle());
+    CSWFStream out;
+    if (!copy || !copy->WriteSWF(&out) || copy->m_ActionSizes.size() != sizes.size() ||
+        !std::equal(sizes.begin(), sizes.end() - 1, copy->m_ActionSizes.begin()))
+        return false;
+    m_Bytes.assign(out.GetData(), out.GetData() + out.GetSize());
+    m_Budget = 4 * static_cast<std::int64_t>(m_Bytes.size()) + 65536;
+    return static_cast<std::int64_t>(m_Bytes.size()) > m_ScriptEnd;
+}
+
+std::size_t SecondReadings::AddLink(std::size_t to)
+{
+    Item link;
+    link.node = m_Context.m_Factory.Make<ActionJump>();
+    link.linkTo = to;
+    m_Items.push_back(std::move(link));
+    return m_Items.size() - 1;
+}
+
+std::size_t SecondReadings::ItemAt(std::int64_t byte, std::size_t branch)
+{
+    if (byte < 0 || byte >= m_ScriptEnd)
+        return kEnd;
+    if (const auto found = m_ItemAt.find(byte); found != m_ItemAt.end())
+        return found->second;
+    return Read(byte, branch);
+}
+
+std::size_t SecondReadings::Read(std::int64_t byte, std::size_t branch)
+{
+    std::vector<std::size_t> reading;
+    std::size_t first = kEnd;
+    std::int64_t at = byte;
+    for (;;) {
+        if (const auto found = m_ItemAt.find(at); found != m_ItemAt.end()) {
+            reading.push_back(AddLink(found->second));
+            break;
+        }
+        // A record: its code, then for codes from 0x80 a length and that many bytes.
+        const auto left = static_cast<std::int64_t>(m_Bytes.size()) - at;
+        std::int64_t size = 1;
+        if (at < m_ScriptEnd && m_Bytes[at] >= 0x80)
+            size = left >= 3 ? 3 + (m_Bytes[at + 1] | (m_Bytes[at + 2] << 8)) : left + 1;
+        if (at >= m_ScriptEnd || m_Bytes[at] == 0 || size > left || (m_Budget -= size) < 0) {
+            // The script ends here for the player, or would read past its bytes.
+            if (m_Budget < 0 && !m_Exhausted) {
+                m_Exhausted = true;
+                m_Context.Warn("Branches land inside actions more often than the script has bytes to read again: "
+                               "the others are taken to the end of the script.");
+            }
+            reading.push_back(AddLink(kEnd));
+            break;
+        }
+        auto records = std::make_unique<CActionsItem>(m_Document.get(), m_Actions.GetItemStyle());
+        std::vector<std::uint8_t> one(m_Bytes.begin() + at, m_Bytes.begin() + at + size);
+        one.push_back(0);
+        CSWFStream in;
+        in.Assign(one.data(), static_cast<unsigned long>(one.size()));
+        records->ReadSWF(&in);
+        if (records->GetSize() != 1) {
+            reading.push_back(AddLink(kEnd));
+            break;
+        }
+        Item item;
+        item.record = records->GetAction(0);
+        item.node = m_Context.m_Factory.Fabricate(item.record);
+        item.start = at;
+        item.end = at + size;
+        m_Records.push_back(std::move(records));
+        m_Items.push_back(std::move(item));
+        const std::size_t id = m_Items.size() - 1;
+        m_ItemAt.emplace(at, id);
+        if (first == kEnd)
+            first = id;
+        reading.push_back(id);
+        at += size;
+    }
+    // An if goes on without the branch too: a jump takes that way over the reading.
+    if (m_Items[branch].record != nullptr && m_Items[branch].record->GetClassID() == ID_CIfAction)
+        reading.insert(reading.begin(), AddLink(m_Items[branch].next));
+    for (std::size_t i = 0; i + 1 < reading.size(); ++i)
+        m_Items[reading[i]].next = reading[i + 1];
+    std::vector<std::size_t>& after = m_Items[branch].after;
+    after.insert(after.end(), reading.begin(), reading.end());
+    return first != kEnd ? first : reading.back();
+}
+
+std::optional<std::int64_t> SecondReadings::IndexAt(std::int64_t byte) const
+{
+    if (byte == m_ScriptEnd)
+        return static_cast<std::int64_t>(m_Size);
+    const auto found = m_ItemAt.find(byte);
+    if (found == m_ItemAt.end())
+        return std::nullopt;
+    return static_cast<std::int64_t>(m_Index[found->second]);
+}
+
+bool SecondReadings::Build(SourceList& list)
+{
+    const auto n = static_cast<std::size_t>(m_Actions.GetSize());
+    const std::vector<std::int32_t>& sizes = m_Actions.m_ActionSizes;
+    if (sizes.size() != n + 1)
+        return false;
+    // Only a branch that lands inside a record of the script asks for a reading.
+    bool inside = false;
+    std::int64_t start = 0;
+    std::vector<std::int64_t> starts;
+    starts.reserve(n + 1);
+    for (std::size_t i = 0; i <= n; ++i) {
+        starts.push_back(start);
+        if (i < n)
+            start += sizes[i];
+    }
+    for (std::size_t i = 0; i < n && !inside; ++i) {
+        const std::optional<std::int64_t> distance = BranchDistance(m_Actions.GetAction(static_cast<int>(i)));
+        if (!distance)
+            continue;
+        const std::int64_t byte = starts[i + 1] + *distance;
+        inside = byte > 0 && byte < starts[n] && !std::binary_search(starts.begin(), starts.end(), byte);
+    }
+    if (!inside || !ReadBytes())
+        return false;
+
+    ActionFactory& factory = m_Context.m_Factory;
+    m_Items.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Item item;
+        item.record = m_Actions.GetAction(static_cast<int>(i));
+        item.node = factory.Fabricate(item.record);
+        item.start = m_Starts[i];
+        item.end = m_Starts[i + 1];
+        item.next = i + 1 < n ? i + 1 : kEnd;
+        m_Items.push_back(std::move(item));
+        m_ItemAt.emplace(m_Starts[i], i);
+    }
+    // Every branch, of the script and of the readings, finds its item; a reading
+    // appends the items it reads, whose branches are found in turn.
+    std::vector<std::optional<std::size_t>> targets;
+    for (std::size_t k = 0; k < m_Items.size(); ++k) {
+        targets.resize(m_Items.size());
+        const std::optional<std::int64_t> distance =
+            m_Items[k].record != nullptr ? BranchDistance(m_Items[k].record) : std::nullopt;
+        if (!distance)
+            continue;
+        const std::int64_t byte = m_Items[k].end + *distance;
+        if (byte >= 0 && byte <= m_ScriptEnd)
+            targets[k] = ItemAt(byte, k);
+    }
+    targets.resize(m_Items.size());
+
+    // The final order: the script's records, each followed by the readings that go in
+    // after it, and those by theirs.
+    m_Index.assign(m_Items.size(), 0);
+    std::vector<std::size_t> order;
+    order.reserve(m_Items.size());
+    std::vector<std::pair<const std::vector<std::size_t>*, std::size_t>> pending;
+    std::vector<std::size_t> script(n);
+    for (std::size_t i = 0; i < n; ++i)
+        script[i] = i;
+    pending.emplace_back(&script, 0);
+    while (!pending.empty()) {
+        auto& [sequence, position] = pending.back();
+        if (position >= sequence->size()) {
+            pending.pop_back();
+            continue;
+        }
+        const std::size_t id = (*sequence)[position++];
+        m_Index[id] = order.size();
+        order.push_back(id);
+        if (!m_Items[id].after.empty())
+            pending.emplace_back(&m_Items[id].after, 0);
+    }
+    m_Size = order.size();
+    const auto indexOf = [this](std::size_t id) {
+        return static_cast<std::int64_t>(id == kEnd ? m_Size : m_Index[id]);
+    };
+    // A block of a record of the script ends at an index of the script's records.
+    const auto scriptIndex = [&](std::int64_t index) {
+        return index >= 0 && static_cast<std::size_t>(index) < n ? indexOf(static_cast<std::size_t>(index))
+                                                                 : static_cast<std::int64_t>(m_Size);
+    };
+    // One of a reading ends where its bytes say, when a record starts there.
+    const auto blockEnd = [&](const Item& item, std::int64_t bytes, std::int64_t& index, bool& valid) {
+        const std::optional<std::int64_t> at = IndexAt(item.end + bytes);
+        valid = at.has_value();
+        index = at.value_or(0);
+    };
+    list.Reserve(m_Size);
+    for (const std::size_t id : order) {
+        const Item& item = m_Items[id];
+        Action* node = item.node;
+        list.Append(node);
+        const bool read = id >= n;
+        if (item.record == nullptr || node->Is(Jump::instanceOfRegistrator)) {
+            auto* jump = static_cast<Jump*>(node);
+            const std::optional<std::size_t> target = item.record == nullptr ? std::optional(item.linkTo) : targets[id];
+            jump->m_TargetValid = target.has_value();
+            jump->m_Offset = target ? indexOf(*target) : 0;
+        } else if (node->Is(DefineFunction::instanceOfRegistrator)) {
+            auto* function = static_cast<DefineFunction*>(node);
+            if (!read)
+                function->m_BodyEnd = scriptIndex(function->m_BodyEnd);
+            else if (item.record->GetClassID() == ID_CDefineFunction2Action)
+                blockEnd(item, static_cast<const CDefineFunction2Action*>(item.record)->m_CodeSize,
+                         function->m_BodyEnd, function->m_BodyEndValid);
+            else
+                blockEnd(item, static_cast<const CDefineFunctionAction*>(item.record)->m_CodeSize, function->m_BodyEnd,
+                         function->m_BodyEndValid);
+        } else if (node->Is(ActionWith::instanceOfRegistrator)) {
+            auto* with = static_cast<ActionWith*>(node);
+            if (!read)
+                with->m_BlockEnd = scriptIndex(with->m_BlockEnd);
+            else
+                blockEnd(item, static_cast<const CWithAction*>(item.record)->m_Size, with->m_BlockEnd,
+                         with->m_BlockEndValid);
+        } else if (node->Is(ActionTry::instanceOfRegistrator)) {
+            auto* block = static_cast<ActionTry*>(node);
+            const auto* record = static_cast<const CTryAction*>(item.record);
+            const std::int64_t sizes[3] = {record->m_TrySize, record->m_TrySize + record->m_CatchSize,
+                                           record->m_TrySize + record->m_CatchSize + record->m_FinallySize};
+            for (std::size_t part = 0; part < 3; ++part) {
+                ActionTry::End& end = block->m_Ends[part];
+                if (!read)
+                    end.offset = scriptIndex(end.offset);
+                else
+                    blockEnd(item, sizes[part], end.offset, end.valid);
+            }
+        }
+    }
+    return true;
+}
+SourceList BuildSourceList(Context& context, const CActionsItem* actions)
+{
+    SourceList list(context);
+    if (actions == nullptr || !SecondReadings(context, *actions).Build(list)) {
+        list = SourceList(context);
+        const std::size_t n = actions != nullptr ? static_cast<std::size_t>(actions->GetSize()) : 0;
+        list.Reserve(n);
+        context.m_Factory.ReserveFor(n);
+        for (std::size_t i = 0; i < n; ++i)
+            list.Append(context.m_Factory.Fabricate(actions->GetAction(static_cast<int>(i))));
+    }
+    PlaceTargets(context, list);
     return list;
 }
 

@@ -54,7 +54,6 @@ const std::map<std::string, std::string> kKnownDifferences = {
     {"avm1-samples/avm1-bytes_constant-without-pool", "a constant read without a pool"},
     {"avm1-samples/avm1-bytes_corrupted-push", "a push whose bytes do not read"},
     {"avm1-samples/avm1-bytes_end-action-inside-function", "an End action inside a function body"},
-    {"avm1-samples/avm1-bytes_misaligned-jump", "a jump into the middle of an action"},
 };
 
 struct Judged {
@@ -358,6 +357,13 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
         {7, R"(push "n", 2; setVariable; push "below", "I2", "I1"; push "n"; getVariable; push "C"; getVariable
                implementsOp; trace; trace)",
          {"below", "undefined"}},
+        // Branches that land inside a record run its bytes from there.
+        {8, R"(jump +3; action 0xC0 96 04 00 00 6F 6B 00 26; push "end"; trace)", {"ok", "end"}},
+        {8, R"(push "start"; trace; push i:301990553, ""; jump -11; push "hidden"; trace; push "end"; trace)",
+         {"start", "end"}},
+        {8, R"(push "c", true; setVariable; push "c"; getVariable; if +3; action 0xC0 96 04 00 00 6F 6B 00 26
+               push "c"; getVariable; not; if +3; action 0xC1 96 04 00 00 6E 6F 00 26; push "end"; trace)",
+         {"ok", "end"}},
         // Version 4 has no NaN and Infinity to read.
         {4, R"(push "x", NaN; setVariable; push "x"; getVariable; trace; push Infinity; trace; push -Infinity; trace
                push 1, NaN; add; trace)",
