@@ -6,8 +6,10 @@
 #include "as/statements/ASJump.h"
 #include "as/engine/ASParser.h"
 #include "as/names/ASRegister.h"
+#include "as/support/ASLimits.h"
 #include "as/support/ASStringStream.h"
 #include "as/statements/ASTry.h"
+#include "as/statements/ASWaitForFrame.h"
 #include "as/statements/ASWith.h"
 #include "LowCore/actions/Actions.h"
 #include "LowCore/actions/OperandActions.h"
@@ -392,6 +394,214 @@ bool SecondReadings::Build(SourceList& list)
     }
     return true;
 }
+// A loop some compilers lay out with its test last, entered by a jump to the test:
+// jump MID; TOP: body; MID: entry; if (condition) goto TOP. Its nodes are laid out
+// again as the loop runs, the entry first: TOP': entry; if (condition) goto BODY;
+// goto EXIT; BODY: body; goto TOP'; EXIT. Every way between the nodes stays as it
+// was, so the loop reads as one that runs as the bytecode does. Targets are the
+// absolute indexes the nodes were made with.
+class LoopRotations {
+public:
+    explicit LoopRotations(Context& context) : m_Context(context) {}
+    void Apply(SourceList& list);
+
+private:
+    struct Loop {
+        std::size_t jump, mid, back;
+    };
+    struct Link {
+        Jump* node;
+        std::size_t target;
+    };
+
+    static std::vector<std::int64_t*> BlockEnds(Action* node);
+    void FindLoops(const std::vector<Action*>& nodes);
+    void LayOut(const std::vector<Action*>& nodes);
+
+    Context& m_Context;
+    std::vector<Loop> m_Loops;
+    // For each index, the loop whose entering jump stands there, or none.
+    std::vector<std::size_t> m_LoopAt;
+    std::vector<Action*> m_Order;
+    std::vector<std::size_t> m_NewIndex;
+    std::vector<Link> m_Links;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+};
+
+// Where the blocks of a node end; one whose bytes end inside a record ends at the
+// next record all the same.
+std::vector<std::int64_t*> LoopRotations::BlockEnds(Action* node)
+{
+    std::vector<std::int64_t*> ends;
+    if (node->Is(DefineFunction::instanceOfRegistrator)) {
+        ends.push_back(&static_cast<DefineFunction*>(node)->m_BodyEnd);
+    } else if (node->Is(ActionWith::instanceOfRegistrator)) {
+        ends.push_back(&static_cast<ActionWith*>(node)->m_BlockEnd);
+    } else if (node->Is(ActionTry::instanceOfRegistrator)) {
+        for (ActionTry::End& end : static_cast<ActionTry*>(node)->m_Ends)
+            ends.push_back(&end.offset);
+    }
+    return ends;
+}
+
+void LoopRotations::FindLoops(const std::vector<Action*>& nodes)
+{
+    const std::size_t n = nodes.size();
+    // The last branch back to each index, and where blocks lie: a block must stay
+    // whole, so a loop holds none and none ends inside one from outside.
+    std::vector<std::size_t> lastBack(n, kNone);
+    std::vector<std::size_t> blocksBefore(n + 1, 0);
+    std::vector<std::size_t> earliestStartEndingAt(n + 1, kNone);
+    for (std::size_t i = 0; i < n; ++i) {
+        Action* node = nodes[i];
+        blocksBefore[i + 1] = blocksBefore[i];
+        if (node->Is(WaitForFrame::instanceOfRegistrator))
+            return;
+        if (node->Is(Jump::instanceOfRegistrator)) {
+            const auto* branch = static_cast<const Jump*>(node);
+            if (branch->m_TargetValid && branch->m_Offset >= 0 && static_cast<std::size_t>(branch->m_Offset) < i)
+                lastBack[static_cast<std::size_t>(branch->m_Offset)] = i;
+            continue;
+        }
+        const std::vector<std::int64_t*> ends = BlockEnds(node);
+        if (ends.empty())
+            continue;
+        ++blocksBefore[i + 1];
+        for (const std::int64_t* end : ends) {
+            if (*end > static_cast<std::int64_t>(i) && *end <= static_cast<std::int64_t>(n))
+                earliestStartEndingAt[static_cast<std::size_t>(*end)] =
+                    std::min(earliestStartEndingAt[static_cast<std::size_t>(*end)], i);
+        }
+    }
+    std::vector<Loop> open;
+    // The checks scan each loop's nodes; the scans together stay within a few times
+    // the script, whatever crafted nesting asks.
+    std::size_t work = 16 * n + 4096;
+    for (std::size_t j = 0; j + 1 < n; ++j) {
+        if (!nodes[j]->Is(ActionJump::instanceOfRegistrator))
+            continue;
+        const auto* jump = static_cast<const Jump*>(nodes[j]);
+        const std::size_t top = j + 1;
+        const std::size_t back = lastBack[top];
+        if (!jump->m_TargetValid || jump->m_Offset <= static_cast<std::int64_t>(top) || back == kNone ||
+            static_cast<std::int64_t>(back) < jump->m_Offset)
+            continue;
+        const Loop loop{j, static_cast<std::size_t>(jump->m_Offset), back};
+        while (!open.empty() && open.back().back < j)
+            open.pop_back();
+        // Within a loop taken already, a loop lies inside its body or its entry.
+        if (!open.empty()) {
+            const Loop& outer = open.back();
+            const bool inBody = j > outer.jump && loop.back < outer.mid;
+            const bool inEntry = j >= outer.mid && loop.back < outer.back;
+            if ((!inBody && !inEntry) || open.size() >= Limits::kMaxNesting)
+                continue;
+        }
+        if (blocksBefore[back + 1] != blocksBefore[j] || back - j > work)
+            continue;
+        work -= back - j;
+        bool cut = false;
+        for (std::size_t e = top + 1; e <= back && !cut; ++e)
+            cut = earliestStartEndingAt[e] < j;
+        if (cut)
+            continue;
+        m_LoopAt[j] = m_Loops.size();
+        m_Loops.push_back(loop);
+        open.push_back(loop);
+    }
+}
+
+void LoopRotations::LayOut(const std::vector<Action*>& nodes)
+{
+    const std::size_t n = nodes.size();
+    ActionFactory& factory = m_Context.m_Factory;
+    m_NewIndex.assign(n, kNone);
+    m_Order.reserve(n + 2 * m_Loops.size());
+    // A range of nodes; with `link`, that jump, to `first` (or to where `exit` sets
+    // it); with `exit`, the jump that goes to where the loop's layout ends.
+    struct Task {
+        std::size_t first, last;
+        Jump* link;
+        Jump* exit;
+    };
+    std::vector<Task> tasks = {{0, n, nullptr, nullptr}};
+    while (!tasks.empty()) {
+        Task task = tasks.back();
+        tasks.pop_back();
+        if (task.exit != nullptr) {
+            // Whatever follows the layout is where the test's other way went.
+            task.exit->m_Offset = static_cast<std::int64_t>(m_Order.size());
+            continue;
+        }
+        if (task.link != nullptr) {
+            if (task.first != kNone)
+                m_Links.push_back({task.link, task.first});
+            m_Order.push_back(task.link);
+            continue;
+        }
+        for (std::size_t i = task.first; i < task.last; ++i) {
+            if (m_LoopAt[i] == kNone) {
+                m_NewIndex[i] = m_Order.size();
+                m_Order.push_back(nodes[i]);
+                continue;
+            }
+            // In reverse, as the tasks run last first: entry, test, the way out,
+            // body, the way back, then the rest of the range.
+            const Loop& loop = m_Loops[m_LoopAt[i]];
+            tasks.push_back({loop.back + 1, task.last, nullptr, nullptr});
+            // The test's other way goes to what follows the loop's layout: the node
+            // after the test, or, where the test ended a body or an entry, what ran on
+            // from there.
+            Jump* exit = nodes[loop.back]->Is(ActionIf::instanceOfRegistrator) ? factory.Make<ActionJump>() : nullptr;
+            if (exit != nullptr)
+                tasks.push_back({0, 0, nullptr, exit});
+            // A body that never runs on into the entry has no way back of its own.
+            const Action* last = nodes[loop.mid - 1];
+            if (!last->Is(ActionJump::instanceOfRegistrator) && !last->Is(ActionReturn::instanceOfRegistrator) &&
+                !last->Is(ActionThrow::instanceOfRegistrator))
+                tasks.push_back({loop.mid, kNone, factory.Make<ActionJump>(), nullptr});
+            tasks.push_back({i + 1, loop.mid, nullptr, nullptr});
+            if (exit != nullptr)
+                tasks.push_back({kNone, kNone, exit, nullptr});
+            tasks.push_back({loop.back, loop.back + 1, nullptr, nullptr});
+            tasks.push_back({loop.mid, loop.back, nullptr, nullptr});
+            break;
+        }
+    }
+}
+
+void LoopRotations::Apply(SourceList& list)
+{
+    const std::vector<Action*> nodes = list.m_Items;
+    const std::size_t n = nodes.size();
+    m_LoopAt.assign(n, kNone);
+    FindLoops(nodes);
+    if (m_Loops.empty())
+        return;
+    LayOut(nodes);
+    const auto newIndex = [&](std::int64_t old) {
+        if (old < 0 || old >= static_cast<std::int64_t>(n))
+            return static_cast<std::int64_t>(m_Order.size());
+        return static_cast<std::int64_t>(m_NewIndex[static_cast<std::size_t>(old)]);
+    };
+    // A jump that entered a loop stands nowhere now: a way to it goes where it went.
+    for (const Loop& loop : m_Loops)
+        m_NewIndex[loop.jump] = m_NewIndex[loop.mid];
+    for (Action* node : nodes) {
+        if (node->Is(Jump::instanceOfRegistrator)) {
+            auto* branch = static_cast<Jump*>(node);
+            if (branch->m_TargetValid)
+                branch->m_Offset = newIndex(branch->m_Offset);
+            continue;
+        }
+        for (std::int64_t* end : BlockEnds(node))
+            *end = newIndex(*end);
+    }
+    for (const Link& link : m_Links)
+        link.node->m_Offset = newIndex(static_cast<std::int64_t>(link.target));
+    list.m_Items = std::move(m_Order);
+}
+
 SourceList BuildSourceList(Context& context, const CActionsItem* actions)
 {
     SourceList list(context);
@@ -403,6 +613,7 @@ SourceList BuildSourceList(Context& context, const CActionsItem* actions)
         for (std::size_t i = 0; i < n; ++i)
             list.Append(context.m_Factory.Fabricate(actions->GetAction(static_cast<int>(i))));
     }
+    LoopRotations(context).Apply(list);
     PlaceTargets(context, list);
     return list;
 }

@@ -37,7 +37,6 @@ const std::map<std::string, std::string> kKnownDifferences = {
     {"avm1-samples/nested-try_try-nested-return-indirect", kTryAcrossBlocks},
     {"avm1-samples/nested-try_try-nested-return-ok-somehow", kTryAcrossBlocks},
     {"avm1-samples/try_invalid-try-flags-due-to-mismatch", kTryAcrossBlocks},
-    {"avm1-samples/try_try-action-on-region-edge", kTryAcrossBlocks},
     {"avm1-samples/try_try-catch-err-jump-catch-try", kTryAcrossBlocks},
     {"avm1-samples/try_try-catch-err-jump-out-try", kTryAcrossBlocks},
     {"avm1-samples/try_try-catch-jump-out", kTryAcrossBlocks},
@@ -364,6 +363,13 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
         {8, R"(push "c", true; setVariable; push "c"; getVariable; if +3; action 0xC0 96 04 00 00 6F 6B 00 26
                push "c"; getVariable; not; if +3; action 0xC1 96 04 00 00 6E 6F 00 26; push "end"; trace)",
          {"ok", "end"}},
+        // Loops entered by a jump to their test, with and without statements before it.
+        {8, R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable
+               increment; setVariable; MID: push "i"; getVariable; push 3; less2; if TOP
+               push "i", 0; setVariable; jump M2; T2: push "i"; getVariable; trace
+               M2: push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; push 3; less2; if T2
+               push "end"; trace)",
+         {"0", "1", "2", "1", "2", "end"}},
         // Version 4 has no NaN and Infinity to read.
         {4, R"(push "x", NaN; setVariable; push "x"; getVariable; trace; push Infinity; trace; push -Infinity; trace
                push 1, NaN; add; trace)",

@@ -165,6 +165,40 @@ TEST(LoopsGolden, MalformedBlocksAndBackEdgesPrintWithTheirWarnings)
 }
 
 // Loops nested deeply inside each other print in full, each at its own level.
+// Loops laid out with the test last and entered by a jump to it (jump MID; TOP: body;
+// MID: entry; if (test) goto TOP) run the entry first: a bare test gives a while loop,
+// an entry with statements a loop that leaves after them; nested ones alike.
+TEST(LoopsGolden, LoopsEnteredInTheMiddleRunTheirEntryFirst)
+{
+    const Row rows[] = {
+        {R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable; increment;
+            setVariable; MID: push "i"; getVariable; push 3; less2; if TOP; push "end"; trace)",
+         "i = 0;\nwhile (i < 3)\n{\ntrace(i);\n++i;\n}\ntrace(\"end\");"},
+        {R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace
+            MID: push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; push 3; less2; if TOP
+            push "end"; trace)",
+         "i = 0;\nfor (;;)\n{\n++i;\nif (i >= 3)\n{\nbreak;\n}\ntrace(i);\n}\ntrace(\"end\");"},
+        // Entered in the middle of a loop entered so.
+        {R"(jump M1; T1: push "j", 0; setVariable; jump M2; T2: push "j"; getVariable; trace; push "j", "j"; getVariable;
+            increment; setVariable; M2: push "j"; getVariable; push 2; less2; if T2
+            M1: push "i"; getVariable; push 2; less2; if T1)",
+         "while (i < 2)\n{\nj = 0;\nwhile (j < 2)\n{\ntrace(j);\n++j;\n}\n}"},
+        // In a function: the test reads a register.
+        {R"(defineFunction2 f() regs=2 { push 0; storeRegister 1; pop; jump M; T: push r:1; trace; push r:1; increment;
+            storeRegister 1; pop; M: push r:1, 3; less2; if T; push "done"; trace })",
+         "function f()\n{\nvar __reg1 = 0;\nwhile (__reg1 < 3)\n{\ntrace(__reg1);\n++__reg1;\n}\ntrace(\"done\");\n}"},
+        // An unconditional jump back: the loop leaves only by its own break.
+        {R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i"; getVariable; push 2; greater;
+            not; if MID; jump OUT; MID: push "i", "i"; getVariable; increment; setVariable; jump TOP; OUT: push "end"; trace)",
+         "i = 0;\ndo\n{\n++i;\ntrace(i);\n}\nwhile (i <= 2);\ntrace(\"end\");"},
+        // A body that always leaves never loops: it runs once after its entry.
+        {R"(push "a"; trace; jump MID; TOP: push "b"; trace; jump OUT; MID: push "c"; trace; jump TOP; OUT: push "d"; trace)",
+         "trace(\"a\");\ntrace(\"c\");\ntrace(\"b\");\ntrace(\"d\");"},
+    };
+    for (const Row& row : rows)
+        ExpectLayout(row.pcode, row.layout, row.warnings);
+}
+
 TEST(LoopsGolden, DeeplyNestedLoopsPrintInFull)
 {
     constexpr int kDepth = 40;
