@@ -120,6 +120,38 @@ std::string SwapFirstOperands(const std::string& text)
     return std::string();
 }
 
+// A script in p-code with what the player traces running it.
+struct MeaningCase {
+    int version;
+    const char* pcode;
+    std::vector<std::string> trace;
+    AS::Tuning tuning = AS::Tuning();
+    // Empty clips on the timeline, for tellTarget.
+    std::vector<std::string> clips = {};
+};
+
+// Each script's printed text, run by the runtime, traces what the player traces.
+void ExpectPlayerTraces(const std::vector<MeaningCase>& cases)
+{
+    std::vector<MeaningMovie> movies;
+    for (const MeaningCase& c : cases) {
+        MeaningMovie movie;
+        movie.name = c.pcode;
+        movie.version = c.version;
+        movie.scripts.push_back({1, nullptr, as_test::Decompile(c.pcode, c.version, c.tuning).text});
+        movie.expected = c.trace;
+        movie.clips = c.clips;
+        movies.push_back(std::move(movie));
+    }
+    const std::vector<MeaningResult> results = testing_support::JudgeMeaning(movies);
+    for (std::size_t i = 0; i < movies.size(); ++i) {
+        EXPECT_TRUE(results[i].matches) << movies[i].name << "\n"
+                                        << movies[i].scripts[0].text << "\n"
+                                        << results[i].reason << " "
+                                        << testing_support::DescribeDifference(movies[i], results[i]);
+    }
+}
+
 } // namespace
 
 TEST(CorpusMeaning, ModelledMoviesTraceWhatThePlayerTraced)
@@ -216,11 +248,7 @@ TEST(CorpusMeaning, ScriptsOfTheMendedFormsTraceWhatThePlayerTraces)
 {
     if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
         return;
-    const struct {
-        int version;
-        const char* pcode;
-        std::vector<std::string> trace;
-    } kCases[] = {
+    ExpectPlayerTraces({
         // The version-4 And of null and undefined is false.
         {8, R"(push null, undefined; and; trace)", {"false"}},
         {8, R"(push "a", 0; and; trace; push 0, "a"; or; trace)", {"false", "true"}},
@@ -277,23 +305,7 @@ TEST(CorpusMeaning, ScriptsOfTheMendedFormsTraceWhatThePlayerTraces)
                    jump M; N: push "end"; trace }
                push "b", "a", 2, "f"; callFunction; pop; push "c", 1, "g"; callFunction; pop)",
          {"a", "b", "c", "end"}},
-    };
-    std::vector<MeaningMovie> movies;
-    for (const auto& c : kCases) {
-        MeaningMovie movie;
-        movie.name = c.pcode;
-        movie.version = c.version;
-        movie.scripts.push_back({1, nullptr, as_test::Decompile(c.pcode, c.version).text});
-        movie.expected = c.trace;
-        movies.push_back(std::move(movie));
-    }
-    const std::vector<MeaningResult> results = testing_support::JudgeMeaning(movies);
-    for (std::size_t i = 0; i < movies.size(); ++i) {
-        EXPECT_TRUE(results[i].matches) << movies[i].name << "\n"
-                                        << movies[i].scripts[0].text << "\n"
-                                        << results[i].reason << " "
-                                        << testing_support::DescribeDifference(movies[i], results[i]);
-    }
+    });
 }
 
 // Bytecode no compiler writes and texts without braces around single statements: the
@@ -304,14 +316,7 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
         return;
     AS::Tuning bare;
     bare.look.bracesForSingleStatement = false;
-    const struct {
-        int version;
-        const char* pcode;
-        std::vector<std::string> trace;
-        AS::Tuning tuning = AS::Tuning();
-        // Empty clips on the timeline, for tellTarget.
-        std::vector<std::string> clips = {};
-    } kCases[] = {
+    ExpectPlayerTraces({
         // if (a) { while (x) { if (b) y(); } } else z(); with a false runs z.
         {8, R"(push "a", false; setVariable; push "x", true; setVariable
                push "a"; getVariable; not; if ELSE
@@ -374,22 +379,5 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
         {4, R"(push "x", NaN; setVariable; push "x"; getVariable; trace; push Infinity; trace; push -Infinity; trace
                push 1, NaN; add; trace)",
          {"NaN", "Infinity", "-Infinity", "NaN"}},
-    };
-    std::vector<MeaningMovie> movies;
-    for (const auto& c : kCases) {
-        MeaningMovie movie;
-        movie.name = c.pcode;
-        movie.version = c.version;
-        movie.scripts.push_back({1, nullptr, as_test::Decompile(c.pcode, c.version, c.tuning).text});
-        movie.expected = c.trace;
-        movie.clips = c.clips;
-        movies.push_back(std::move(movie));
-    }
-    const std::vector<MeaningResult> results = testing_support::JudgeMeaning(movies);
-    for (std::size_t i = 0; i < movies.size(); ++i) {
-        EXPECT_TRUE(results[i].matches) << movies[i].name << "\n"
-                                        << movies[i].scripts[0].text << "\n"
-                                        << results[i].reason << " "
-                                        << testing_support::DescribeDifference(movies[i], results[i]);
-    }
+    });
 }
