@@ -112,7 +112,7 @@ private:
         // The record read, for the targets of its branches and blocks; null for a jump
         // made here, which goes to `linkTo`.
         const CAction* record = nullptr;
-        std::int64_t start = -1;
+        // Where the record ends in the script's bytes.
         std::int64_t end = -1;
         std::size_t linkTo = kEnd;
         // The item that follows this one where it was read.
@@ -152,13 +152,6 @@ private:
 bool SecondReadings::ReadBytes()
 {
     const std::vector<std::int32_t>& sizes = m_Actions.m_ActionSizes;
-    const auto n = static_cast<std::size_t>(m_Actions.GetSize());
-    if (sizes.size() != n + 1)
-        return false;
-    m_Starts.assign(1, 0);
-    for (std::size_t i = 0; i < n; ++i)
-        m_Starts.push_back(m_Starts.back() + sizes[i]);
-    m_ScriptEnd = m_Starts.back();
     // The records are written back as they were read (what did not read keeps its
     // bytes): their bytes are the script's, as long as every record keeps its size.
     m_Document = std::make_unique<CSWF>(nullptr, kAnyStyle);
@@ -229,7 +222,6 @@ std::size_t SecondReadings::Read(std::int64_t byte, std::size_t branch)
         Item item;
         item.record = records->GetAction(0);
         item.node = m_Context.m_Factory.Fabricate(item.record);
-        item.start = at;
         item.end = at + size;
         m_Records.push_back(std::move(records));
         m_Items.push_back(std::move(item));
@@ -266,22 +258,18 @@ bool SecondReadings::Build(SourceList& list)
     const std::vector<std::int32_t>& sizes = m_Actions.m_ActionSizes;
     if (sizes.size() != n + 1)
         return false;
+    m_Starts.assign(1, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        m_Starts.push_back(m_Starts.back() + sizes[i]);
+    m_ScriptEnd = m_Starts.back();
     // Only a branch that lands inside a record of the script asks for a reading.
     bool inside = false;
-    std::int64_t start = 0;
-    std::vector<std::int64_t> starts;
-    starts.reserve(n + 1);
-    for (std::size_t i = 0; i <= n; ++i) {
-        starts.push_back(start);
-        if (i < n)
-            start += sizes[i];
-    }
     for (std::size_t i = 0; i < n && !inside; ++i) {
         const std::optional<std::int64_t> distance = BranchDistance(m_Actions.GetAction(static_cast<int>(i)));
         if (!distance)
             continue;
-        const std::int64_t byte = starts[i + 1] + *distance;
-        inside = byte > 0 && byte < starts[n] && !std::binary_search(starts.begin(), starts.end(), byte);
+        const std::int64_t byte = m_Starts[i + 1] + *distance;
+        inside = byte > 0 && byte < m_ScriptEnd && !std::binary_search(m_Starts.begin(), m_Starts.end(), byte);
     }
     if (!inside || !ReadBytes())
         return false;
@@ -292,7 +280,6 @@ bool SecondReadings::Build(SourceList& list)
         Item item;
         item.record = m_Actions.GetAction(static_cast<int>(i));
         item.node = factory.Fabricate(item.record);
-        item.start = m_Starts[i];
         item.end = m_Starts[i + 1];
         item.next = i + 1 < n ? i + 1 : kEnd;
         m_Items.push_back(std::move(item));
