@@ -61,6 +61,7 @@ template <typename Value>
 Constant* Adopt(ActionFactory& factory, Value&& value)
 {
     Constant* constant = factory.Make<Constant>();
+    constant->m_WithoutNumberGlobals = factory.GetContext().m_SwfVersion <= 4;
     constant->SetValue(std::forward<Value>(value));
     return constant;
 }
@@ -168,13 +169,30 @@ bool Constant::IsNumber() const
 void Constant::UpdatePriority()
 {
     bool negative = false;
-    if (m_Value.m_Kind == KIND_FLOAT)
-        negative = !std::isnan(m_Value.m_Float) && std::signbit(m_Value.m_Float);
-    else if (m_Value.m_Kind == KIND_DOUBLE)
-        negative = !std::isnan(m_Value.m_Double) && std::signbit(m_Value.m_Double);
-    else if (m_Value.m_Kind == KIND_INTEGER)
+    bool nan = false;
+    if (m_Value.m_Kind == KIND_FLOAT) {
+        nan = std::isnan(m_Value.m_Float);
+        negative = !nan && std::signbit(m_Value.m_Float);
+    } else if (m_Value.m_Kind == KIND_DOUBLE) {
+        nan = std::isnan(m_Value.m_Double);
+        negative = !nan && std::signbit(m_Value.m_Double);
+    } else if (m_Value.m_Kind == KIND_INTEGER) {
         negative = m_Value.m_Integer < 0;
-    SetPriority(negative ? 17 : 26);
+    }
+    // Where NaN is a difference of infinities, it binds like one.
+    SetPriority(nan && m_WithoutNumberGlobals ? 15 : negative ? 17 : 26);
+}
+
+// A movie of version 4 has no NaN and no Infinity to read: the names read variables
+// there. An overflowing literal gives the infinity, and the difference of two the NaN.
+void Constant::WriteNumber(StringStream& out, double value, const std::string& text) const
+{
+    if (!m_WithoutNumberGlobals || std::isfinite(value))
+        out << text;
+    else if (std::isnan(value))
+        out << "1e999 - 1e999";
+    else
+        out << (value > 0 ? "1e999" : "-1e999");
 }
 
 // SWF 4 pushes every number as text. A text that is a whole decimal number becomes
@@ -268,7 +286,7 @@ void Constant::OnWrite(StringStream& out) const
             out << m_Value.m_String;
         break;
     case KIND_FLOAT:
-        out << FormatFloat(m_Value.m_Float);
+        WriteNumber(out, m_Value.m_Float, FormatFloat(m_Value.m_Float));
         break;
     case KIND_NULL:
         out << "null";
@@ -280,7 +298,7 @@ void Constant::OnWrite(StringStream& out) const
         out << (m_Value.m_Small != 0);
         break;
     case KIND_DOUBLE:
-        out << FormatDouble(m_Value.m_Double);
+        WriteNumber(out, m_Value.m_Double, FormatDouble(m_Value.m_Double));
         break;
     case KIND_INTEGER:
         out << m_Value.m_Integer;

@@ -87,10 +87,13 @@ public:
     // A string with m_Quoted set prints as a quoted literal, without it as a name.
     bool m_Quoted = true;
     bool m_FromEmptyStack = false;
+    // Made in a movie of version 4, which has no NaN and Infinity globals.
+    bool m_WithoutNumberGlobals = false;
 
 private:
     // A negative number prints with a minus sign, so it binds like a unary operator.
     void UpdatePriority();
+    void WriteNumber(StringStream& out, double value, const std::string& text) const;
     void ConvertSwf4Number();
 
     ConstantValue m_Value;

@@ -225,6 +225,11 @@ void ActionPop::OnParse(Parser& parser)
     Stack& stack = parser.GetStack();
     if (stack.empty())
         return;
+    // An element of an array the stack was kept in is dropped without a word.
+    if (stack.m_Items.back()->Is(SpilledValues::instanceOfRegistrator)) {
+        stack.pop_back();
+        return;
+    }
     Action* value = stack.pop();
     if (value->Is(Constant::instanceOfRegistrator) && static_cast<Constant*>(value)->Kind() == KIND_UNDEFINED)
         return;

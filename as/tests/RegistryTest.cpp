@@ -42,7 +42,7 @@ TEST(NodeRegistry, HoldsEveryNodeClassOnceWithItsKind)
         if (kind == CreationKind::None)
             continue;
         ++kinds[kind];
-        EXPECT_TRUE(id <= 0x9F || (id >= 257 && id <= 331)) << id;
+        EXPECT_TRUE(id <= 0x9F || (id >= 257 && id <= 332)) << id;
         const Action* first = f.factory.Fabricate(id);
         const Action* second = f.factory.Fabricate(id);
         switch (kind) {

@@ -150,6 +150,9 @@ std::vector<MeaningResult> JudgeMeaning(const std::vector<MeaningMovie>& movies)
         input += "},\"names\":[";
         for (std::size_t i = 0; i < movie.names.size(); ++i)
             input += (i > 0 ? "," : "") + JsonString(movie.names[i]);
+        input += "],\"clips\":[";
+        for (std::size_t i = 0; i < movie.clips.size(); ++i)
+            input += (i > 0 ? "," : "") + JsonString(movie.clips[i]);
         input += "],\"scripts\":[";
         for (std::size_t i = 0; i < movie.scripts.size(); ++i) {
             input += (i > 0 ? "," : "") + std::string("{\"frame\":") + std::to_string(movie.scripts[i].frame) +

@@ -31,6 +31,9 @@ struct MeaningMovie {
     // Instance names and text-field variables of the main timeline: reading one is
     // outside the runtime's model.
     std::vector<std::string> names;
+    // Empty clips placed on the main timeline by these names, which the runtime
+    // models: their _name and _target, variables set in them, tellTarget into them.
+    std::vector<std::string> clips;
     // Why the movie cannot be run at all (scripts outside the main timeline), or "".
     std::string blocked;
     // What the player traced.
