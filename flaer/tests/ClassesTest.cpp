@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 
 using flaer_testing::CRecordingInterface;
@@ -170,6 +172,28 @@ TEST(ClassesTest, AChosenVersionIsRaisedForClassesOnlyWhenTheUserAgrees)
         // Refused: the classes are still written, but the document does not use them.
         EXPECT_EQ(fla->m_ActionScriptVersion, answer == 1 ? 2 : 1);
         EXPECT_NE(classes, nullptr);
+    }
+    // A movie for Flash Player 8 asks for version 8 first; refused, the classes still
+    // ask for the version 7 they need, and a second refusal says what it costs, once.
+    const auto eight = ClassMovie(8).Read();
+    for (const std::uint16_t answer : {1, 2}) {
+        CRecordingInterface messages;
+        messages.m_Answers = {2, answer};
+        Tavro::Tuning tuning;
+        tuning.fla.fileType = 1;
+        std::unique_ptr<Fla::CFla> fla;
+        std::unique_ptr<AS2::OopInfo> classes;
+        Fla::CStream::Version version{};
+        ASSERT_TRUE(Tavro::Convert(eight->swf.get(), tuning, &messages, "m_as", fla, classes, version));
+        EXPECT_EQ(messages.m_Asked, 2u);
+        EXPECT_EQ(version, answer == 1 ? Fla::CStream::Version2 : Fla::CStream::Version1);
+        EXPECT_EQ(fla->m_ActionScriptVersion, answer == 1 ? 2 : 1);
+        const auto warnings = messages.Texts("warning");
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(),
+                             "Kept below Flash 7, the document does not use the ActionScript 2 class files written "
+                             "beside it."),
+                  answer == 1 ? 0 : 1)
+            << messages.All();
     }
 }
 
