@@ -376,9 +376,25 @@ TEST(ConvertTest, UnwritableFoldersAreWarningsAndAFailure)
     const fs::path missing = dir / "missing";
     EXPECT_FALSE(Tavro::Flp(AS::Tuning(), &messages).Save(classes, missing.string(), "movie.xfl.fla"));
     EXPECT_EQ(messages.Texts("warning"),
-              (std::vector<std::string>{"Cannot create \"" + missing.string() + "/movie.xfl_as\" directory.",
-                                        "Cannot create \"" + missing.string() + "/movie.xfl_as\" directory.",
-                                        "Cannot create \"" + missing.string() + "/movie.xfl.flp\" file."}));
+              (std::vector<std::string>{"Cannot create \"" + missing.string() + "/movie.xfl_as\" directory: \"" +
+                                            missing.string() +
+                                            "\": No such file or directory; the class files in it are not written.",
+                                        "Cannot create \"" + missing.string() + "/movie.xfl.flp\" file: \"" +
+                                            missing.string() + "\": No such file or directory."}));
+
+    // A package folder that cannot be made is said once for all its classes; the
+    // classes elsewhere are written.
+    CRecordingInterface package;
+    fs::create_directory(dir / "movie_as");
+    std::ofstream(dir / "movie_as" / "a") << "a file where the package folder goes";
+    classes.Add(2, std::make_unique<TestClass>("a.C"));
+    EXPECT_FALSE(Tavro::Flp(AS::Tuning(), &package).Save(classes, dir.Path().string(), "movie.fla"));
+    EXPECT_EQ(package.Texts("warning"),
+              (std::vector<std::string>{"Cannot create \"" + (dir / "movie_as/a").string() + "\" directory: \"" +
+                                        (dir / "movie_as/a").string() +
+                                        "\" is not a folder; the class files in it are not written."}))
+        << package.All();
+    EXPECT_TRUE(fs::is_regular_file(dir / "movie_as/B.as"));
 }
 
 // What a conversion leaves out must be said: a document without the movie's texts,
