@@ -308,7 +308,7 @@ TEST(FlaDocument, SettingsReachContents)
     const Bytes contents = RecordBytes(Fla::CResource<Fla::CFla>(L"Contents", &document), V::Version1);
     EXPECT_NE(Find(contents, Hex("03 00 03  00000000 7C150000 00000000 A00F0000  0000 6801 03 01 00 8D00")),
               std::string::npos);
-    EXPECT_NE(Find(contents, Hex("010203FF C0C0C0FF 01800D")), std::string::npos);
+    EXPECT_NE(Find(contents, Hex("010203FF C0C0C0FF 00800C")), std::string::npos);
     EXPECT_NE(Find(contents, Hex("01 00 02000000 02000000 0000 6801 00 00")), std::string::npos) << "snap, accuracy";
 }
 

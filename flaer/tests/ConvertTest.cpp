@@ -54,7 +54,7 @@ TEST(ConvertTest, DocumentsCarryTheMovieAtEverySaveVersion)
         ASSERT_TRUE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", tuning, &messages)) << messages.All();
         const auto facts = flaer_testing::ReadFacts(dir / "movie.fla");
         EXPECT_EQ(facts.at("stage"), "5500 4000");
-        EXPECT_EQ(facts.at("framerate"), "29.969");
+        EXPECT_EQ(facts.at("framerate"), "29.96875");
         EXPECT_EQ(facts.at("background"), "51 102 153 255");
         EXPECT_EQ(facts.at("frames"), "6");
         // Layers by depth, then the script and label layers; spans from the movie.
@@ -94,6 +94,20 @@ TEST(ConvertTest, DocumentTextIsWideFromFlash7AndWindows1252Before)
         const auto facts = flaer_testing::ReadFacts(dir / "movie.fla");
         EXPECT_EQ(facts.at("layer.0"), std::string(c.layer) + "\t5,1");
         EXPECT_EQ(facts.at("layer.3"), "€\t5,1");
+    }
+}
+
+// A movie's frame rate is 8.8 fixed point; the document keeps every rate it can hold,
+// the smallest and the largest too, as the independent reader reads it back.
+TEST(ConvertTest, EveryFrameRateAMovieCanHoldReadsBack)
+{
+    for (const char* rate : {"12", "12.25", "12.5", "29.96875", "0.00390625", "255.99609375", "120.75"}) {
+        SCOPED_TRACE(rate);
+        const auto movie = SampleMovie().Read(5500, 4000, std::stof(rate));
+        TempDir dir;
+        CRecordingInterface messages;
+        ASSERT_TRUE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", Tavro::Tuning(), &messages));
+        EXPECT_EQ(flaer_testing::ReadFacts(dir / "movie.fla").at("framerate"), rate);
     }
 }
 
