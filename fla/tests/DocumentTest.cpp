@@ -353,6 +353,27 @@ TEST(FlaDocument, SavingIsDeterministic)
     }
 }
 
+// A document saved for the last time lets each timeline go once it is written: the file
+// is the same, and the pages and symbols hold no layers afterwards.
+TEST(FlaDocument, ReleasingTimelinesWritesTheSameFile)
+{
+    const CFixedClock clock("1000000000");
+    for (V version : kVersions) {
+        SCOPED_TRACE(version);
+        Fla::CFla kept;
+        BuildDemo(kept);
+        Fla::CFla released;
+        BuildDemo(released);
+        CMemoryStream memory;
+        ASSERT_TRUE(released.Save(&memory, version, Fla::CFla::Timelines::Release)) << released.GetSaveError();
+        EXPECT_EQ(memory.m_Buffer, SaveToMemory(kept, version));
+        EXPECT_TRUE(released.GetFirstPage()->m_Timeline.GetLayers().IsEmpty());
+        for (const auto& symbol : released.m_Symbols)
+            EXPECT_TRUE(symbol->m_Timeline.GetLayers().IsEmpty());
+        EXPECT_FALSE(kept.GetFirstPage()->m_Timeline.GetLayers().IsEmpty());
+    }
+}
+
 TEST(FlaDocument, SharedLibraryTextComesFromTheLastExportingSymbol)
 {
     Fla::CFla document;

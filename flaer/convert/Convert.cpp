@@ -55,7 +55,7 @@ bool SaveDocument(Fla::CFla& fla, const std::string& path, Fla::CStream::Version
         why = "The file \"" + path + "\" could not be created: " + file.GetErrorText() + ".";
         return false;
     }
-    if (!fla.Save(&file, version)) {
+    if (!fla.Save(&file, version, Fla::CFla::Timelines::Release)) {
         why = fla.GetSaveError().empty() ? "The document could not be written." : fla.GetSaveError();
         if (file.HasFailed())
             why += " (" + file.GetErrorText() + ")";

@@ -261,6 +261,7 @@ void CShapeMigrator::DecodeShape(const CShapeItem* shape)
             StoreEdge();
         } else if (const auto* change = As<CStyleChangeRecordItem>(record, ID_CStyleChangeRecordItem)) {
             if (change->GetStateNewStyles()) {
+                FinishShape();
                 (this->*m_NewShape)();
                 DecodeLineStyles(change->m_LineStyles.get());
                 DecodeFillStyles(change->m_FillStyles.get());
@@ -287,6 +288,14 @@ void CShapeMigrator::DecodeShape(const CShapeItem* shape)
             }
         }
     }
+    FinishShape();
+}
+
+void CShapeMigrator::FinishShape()
+{
+    // Glyphs and shapes come by the thousand in some movies: each keeps no more room
+    // than its edges take.
+    m_Shape->m_Edges.shrink_to_fit();
 }
 
 void CShapeMigrator::StoreEdge()
