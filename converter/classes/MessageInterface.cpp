@@ -72,10 +72,11 @@ int CMessageInterface::SendError(const char* format, ...)
     va_start(args, format);
     const std::string line = AddLogLine(format, args, app::LogKind::Error);
     va_end(args);
-    return app::AskYesNo(m_Services, platform::AlertRequest::Style::Warning, line,
-                    m_Services.bundle.LocalizedString("ErrorCallbackMessage"))
-               ? 1
-               : 0;
+    if (app::AskYesNo(m_Services, platform::AlertRequest::Style::Warning, line,
+                      m_Services.bundle.LocalizedString("ErrorCallbackMessage")))
+        return 1;
+    m_StoppedByAnswer = true;
+    return 0;
 }
 
 void CMessageInterface::AskUser(AskUserMessage& answer, const char* format, ...)

@@ -29,6 +29,8 @@ public:
     // Without a log: 1 (go on), nothing shown. Otherwise the line, then a Yes/No alert:
     // 1 for Yes, 0 for No.
     int SendError(const char* format, ...) override QUENBY_PRINTF(2, 3);
+    // Whether the user answered No to an error, which stops the engine.
+    bool StoppedByAnswer() const { return m_StoppedByAnswer; }
     // Asks even without a log; the answer word is 1 for Yes, 2 for No.
     void AskUser(AskUserMessage& answer, const char* format, ...) override QUENBY_PRINTF(3, 4);
     void SendCriticalError(const char* format, ...) override QUENBY_PRINTF(2, 3);
@@ -41,6 +43,7 @@ private:
     LogTable* m_Table = nullptr;
     app::JobLog* m_Log = nullptr;
     ProgressIndicator* m_Progress = nullptr;
+    bool m_StoppedByAnswer = false;
 };
 
 } // namespace converter

@@ -12,6 +12,7 @@ const std::map<std::string, std::string>& NamedFormats()
         {"BadSwfFileMessage", "The file %@ is not a valid SWF movie."},
         {"LzmaSwfFileMessage", "The file %@ is LZMA-compressed: LZMA-compressed movies are not supported."},
         {"ErrorFlaConverterMessage", "Could not make an FLA document from %@."},
+        {"StoppedByAnswerMessage", "The conversion of %@ was stopped by your answer."},
         {"LogHeaderFormat", "Build version %@. Converting %@ to %@ logs:\n"},
         {"CantWriteLogMessage", "The log could not be written to %@: %@"},
         {"CantSaveSettingsMessage", "The options could not be saved to %@."},

@@ -241,7 +241,7 @@ void MainWindowDelegate::fail(int code, const std::string& name, const std::stri
     throw RunFailure(name, reason);
 }
 
-void MainWindowDelegate::runSteps(CInterface& messages)
+void MainWindowDelegate::runSteps(CMessageInterface& messages)
 {
     const std::vector<FormatArg> pathArg{m_Input};
     Tavro::Tuning tuning;
@@ -296,8 +296,15 @@ void MainWindowDelegate::runSteps(CInterface& messages)
     // the conversion.
     data.reset();
 
-    if (!app::RunConvertEngine(m_Engine, &document, m_Output, tuning, &messages))
+    if (!app::RunConvertEngine(m_Engine, &document, m_Output, tuning, &messages)) {
+        // The user's No to an error stopped the engine: no fault to send anyone.
+        if (messages.StoppedByAnswer()) {
+            const std::string stopped = FormatText(Localized("StoppedByAnswerMessage"), pathArg);
+            messages.SendCriticalError("%s", stopped.c_str());
+            fail(kEngineFailed, "OtherError", stopped);
+        }
         fail(kEngineFailed, "ConversationError", FormatText(Localized("ErrorFlaConverterMessage"), pathArg));
+    }
 }
 
 void MainWindowDelegate::body(platform::WorkerThread&)

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-class CInterface;
 
 namespace converter {
+
+class CMessageInterface;
 
 using app::ConvertEngine;
 
@@ -166,7 +167,7 @@ public:
 private:
     bool checkFields();
     void body(platform::WorkerThread& worker);
-    void runSteps(CInterface& messages);
+    void runSteps(CMessageInterface& messages);
     void handleFailure(const RunFailure& failure);
     void finished();
     [[noreturn]] void fail(int code, const std::string& name, const std::string& reason);

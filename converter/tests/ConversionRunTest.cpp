@@ -159,6 +159,29 @@ TEST(ConversionRun, EachFailureHasItsCodeAlertAndLogLine)
     }
 }
 
+// A class folder that cannot be made asks whether to go on; a No stops the run, which
+// is the user's choice and no fault of the program's: the log and the alert say so, and
+// nothing asks for the movie to be sent anywhere.
+TEST(ConversionRun, ANoToAnErrorSaysTheAnswerStoppedTheRun)
+{
+    Session r;
+    const std::string movie = testing_support::CorpusPath("ruffle-avm1/as2_super_and_this_v6/test.swf").string();
+    std::ofstream(r.dir / "out_as") << "a file where the class folder goes";
+    r.alerts.answers = {1};   // No
+    r.Convert(movie, (r.dir / "out.fla").string());
+    const std::string stopped = "The conversion of " + movie + " was stopped by your answer.";
+    EXPECT_EQ(r.delegate.resultCode(), MainWindowDelegate::kEngineFailed);
+    ASSERT_EQ(r.alerts.requests.size(), 2u);
+    EXPECT_EQ(r.alerts.requests[0].title, "An error has occured while saving FLP or AS file(s).");
+    EXPECT_EQ(r.alerts.requests[1].title, stopped);
+    EXPECT_EQ(r.alerts.requests[1].message, "");
+    const auto lines = r.window.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), stopped);
+    EXPECT_FALSE(fs::exists(r.dir / "out.fla"));
+    EXPECT_FALSE(r.window.terminated);
+}
+
 TEST(ConversionRun, AnInternalErrorEndsTheProgramAfterWritingTheLog)
 {
     Session r(ConvertSwfToFla, false);
