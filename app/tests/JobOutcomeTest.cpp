@@ -267,6 +267,26 @@ TEST(JobOutcome, ExtractionsSayWhatTheyCouldNotWriteAndWhereTheyWrote)
     const std::string font = write("font.swf", {font2(1, "Arial", {}), show_frame()});
     const std::string shape = write("shape.swf", {shape3(1), show_frame()});
     const auto out = dir / "out";
+    // Scripts nested in a frame and a button, beside a shape, a button and a frame.
+    const std::string scripts = CorpusPath("ruffle-avm1/button_key_events/test.swf").string();
+    std::filesystem::create_directories(out / "g");
+    std::filesystem::create_directories(out / "elsewhere");
+    std::filesystem::create_directory_symlink(out / "elsewhere", out / "g/Scripts");
+    // A Scripts folder that refuses new entries, even to the administrator these tests run as.
+    const auto sealed = out / "h/Scripts";
+    std::filesystem::create_directories(sealed);
+    const bool sealable = RunCommand({"chattr", "+i", sealed.string()}).status == 0;
+    struct Unseal {
+        std::filesystem::path folder;
+        ~Unseal() { RunCommand({"chattr", "-i", folder.string()}); }
+    } unseal{sealed};
+    const std::vector<std::string> otherKinds = {"Buttons/Button 5.swf", "Frames/Frame 0.swf", "Shapes/Shape 4.swf"};
+    const auto below = [&](const std::string& folder) {
+        std::vector<std::string> paths;
+        for (const std::string& kind : otherKinds)
+            paths.push_back(folder + "/" + kind);
+        return paths;
+    };
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -276,7 +296,7 @@ TEST(JobOutcome, ExtractionsSayWhatTheyCouldNotWriteAndWhereTheyWrote)
         std::vector<std::string> present;  // below `out`
         std::vector<std::string> absent;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"a G.711 sound alone", {"--sounds", "wav", "-o", (out / "a").string() + "/", g711}, 1,
          "Sounds/Sound 1 was not written: the sound is G.711 A-law, which has no file kind.", "", {}, {"a"}},
         {"a G.711 sound as a document", {"--sounds", "fla", "-o", (out / "b").string(), g711}, 1,
@@ -292,7 +312,22 @@ TEST(JobOutcome, ExtractionsSayWhatTheyCouldNotWriteAndWhereTheyWrote)
          "Output folder: " + (out / "e/shape").string(), {"e/shape/Shapes/Shape 1.swf"}, {"e/Shapes"}},
         {"the movie's own folder", {"--shapes", "swf", "-o", (out / "f").string(), shape}, 0, "",
          "Output folder: " + (out / "f").string(), {"f/Shapes/Shape 1.swf"}, {"f/shape"}},
+        // The scripts are left out, nested ones too, and every other kind is written.
+        {"a link in the Scripts folder's place", {"--all", "-o", (out / "g").string(), scripts}, 0,
+         "warning: Cannot create folder \"" + (out / "g/Scripts").string() + "\": \"" +
+             (out / "g/Scripts").string() +
+             "\" is a symbolic link, which is not followed. Nothing is written into it; the extraction goes on.",
+         "Output folder: " + (out / "g").string() + " (2 warnings)", below("g"),
+         {"elsewhere/Frame 0.as", "elsewhere/Button 5"}},
     };
+    if (sealable)
+        cases.push_back({"a Scripts folder that takes no entry", {"--all", "-o", (out / "h").string(), scripts}, 0,
+                         "warning: Cannot create folder \"" + (sealed / "Button 5").string() +
+                             "\": Operation not permitted. Nothing is written into it; the extraction goes on.",
+                         "Output folder: " + (out / "h").string() + " (5 warnings)", below("h"),
+                         {"h/Scripts/Frame 0.as"}});
+    else
+        std::fprintf(stderr, "note: chattr cannot seal a folder here; a Scripts folder without room is not tried\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
