@@ -11,6 +11,7 @@
 #include <sstream>
 
 using testing_support::CorpusPath;
+using testing_support::LastLine;
 using testing_support::ReadBytes;
 using testing_support::RunCommand;
 using testing_support::TempDir;
@@ -32,16 +33,6 @@ std::vector<std::uint8_t> CutWithHonestLength(std::vector<std::uint8_t> bytes, s
     for (int i = 0; i < 4; ++i)
         bytes[4 + i] = static_cast<std::uint8_t>(size >> (8 * i));
     return bytes;
-}
-
-std::string LastLine(const std::string& text)
-{
-    std::string last;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            last = line;
-    return last;
 }
 
 } // namespace
@@ -272,14 +263,7 @@ TEST(JobOutcome, ExtractionsSayWhatTheyCouldNotWriteAndWhereTheyWrote)
     std::filesystem::create_directories(out / "g");
     std::filesystem::create_directories(out / "elsewhere");
     std::filesystem::create_directory_symlink(out / "elsewhere", out / "g/Scripts");
-    // A Scripts folder that refuses new entries, even to the administrator these tests run as.
-    const auto sealed = out / "h/Scripts";
-    std::filesystem::create_directories(sealed);
-    const bool sealable = RunCommand({"chattr", "+i", sealed.string()}).status == 0;
-    struct Unseal {
-        std::filesystem::path folder;
-        ~Unseal() { RunCommand({"chattr", "-i", folder.string()}); }
-    } unseal{sealed};
+    const testing_support::SealedFolder sealed(out / "h/Scripts", "a Scripts folder without room");
     const std::vector<std::string> otherKinds = {"Buttons/Button 5.swf", "Frames/Frame 0.swf", "Shapes/Shape 4.swf"};
     const auto below = [&](const std::string& folder) {
         std::vector<std::string> paths;
@@ -320,14 +304,12 @@ TEST(JobOutcome, ExtractionsSayWhatTheyCouldNotWriteAndWhereTheyWrote)
          "Output folder: " + (out / "g").string() + " (2 warnings)", below("g"),
          {"elsewhere/Frame 0.as", "elsewhere/Button 5"}},
     };
-    if (sealable)
+    if (sealed.Sealed())
         cases.push_back({"a Scripts folder that takes no entry", {"--all", "-o", (out / "h").string(), scripts}, 0,
-                         "warning: Cannot create folder \"" + (sealed / "Button 5").string() +
+                         "warning: Cannot create folder \"" + (sealed.Path() / "Button 5").string() +
                              "\": Operation not permitted. Nothing is written into it; the extraction goes on.",
                          "Output folder: " + (out / "h").string() + " (5 warnings)", below("h"),
                          {"h/Scripts/Frame 0.as"}});
-    else
-        std::fprintf(stderr, "note: chattr cannot seal a folder here; a Scripts folder without room is not tried\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),

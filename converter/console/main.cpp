@@ -275,7 +275,11 @@ int Options(int argc, char** argv)
         std::fprintf(stderr, "tavro options: unknown use\n%s", kOptionsHelp);
         return kExitUsage;
     }
-    options.saveOptionsToDefaults();
+    std::string why;
+    if (!options.saveOptionsToDefaults(&why)) {
+        std::fprintf(stderr, "tavro options: the options were not stored: %s\n", why.c_str());
+        return kExitFailed;
+    }
     return 0;
 }
 
@@ -317,10 +321,18 @@ int Settings(int argc, char** argv)
             std::fprintf(stderr, "tavro settings: %s takes yes or no\n", key.c_str());
             return kExitUsage;
         }
+        if (const auto why = app::OptionModel::unstorableReason(Value(text))) {
+            std::fprintf(stderr, "tavro settings: %s: %s\n", key.c_str(), why->c_str());
+            return kExitUsage;
+        }
         program.settings.set(key, setting->second ? Value(text == "yes") : Value(text));
     }
     std::error_code ec;
-    program.settings.save(fs::read_symlink("/proc/self/exe", ec).string());
+    std::string why;
+    if (!program.settings.save(fs::read_symlink("/proc/self/exe", ec).string(), &why)) {
+        std::fprintf(stderr, "tavro settings: the settings were not stored: %s\n", why.c_str());
+        return kExitFailed;
+    }
     return 0;
 }
 
