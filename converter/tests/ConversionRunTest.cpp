@@ -120,6 +120,8 @@ TEST(ConversionRun, TheFieldsAreCheckedBeforeARun)
     r.window.fla = (sealed / "out.fla").string();
     r.delegate.startAction();
     EXPECT_FALSE(r.delegate.runActive());
+    // A run that started all the same is let end before its alerts are looked at.
+    r.main.RunUntil([&] { return !r.delegate.runActive(); });
     ASSERT_EQ(r.alerts.requests.size(), 1u);
     EXPECT_EQ(r.alerts.requests[0].title,
               "The FLA document " + (sealed / "out.fla").string() + " cannot be written: Operation not permitted.");

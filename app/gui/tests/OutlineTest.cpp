@@ -190,7 +190,10 @@ TEST(OptionsOutline, EditingACellChangesTheOptionDictionary)
         ASSERT_NE(edit, nullptr);
         edit->setText(QString::fromUtf8(r.text));
         QTest::keyClick(edit, Qt::Key_Return);
-        f.RunUntil([&] { return !f.alerts.requests.empty() && outline.indexWidget(value) != nullptr; });
+        // The alert, or the text taken after all.
+        f.RunUntil([&] { return !f.alerts.requests.empty() || *Option(f, "clipLayerName") != Value("Masks"); });
+        ASSERT_FALSE(f.alerts.requests.empty()) << "the text was taken";
+        f.RunUntil([&] { return outline.indexWidget(value) != nullptr; });
         EXPECT_EQ(f.alerts.requests.back().title, r.title);
         EXPECT_EQ(f.alerts.requests.back().message, r.message);
         EXPECT_EQ(*Option(f, "clipLayerName"), Value("Masks"));
