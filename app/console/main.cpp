@@ -121,7 +121,9 @@ const char* const kOptionsHelp =
     "\n"
     "The stored options are what 'quenby convert' uses unless told otherwise. Values:\n"
     "yes/no for switches, whole numbers for choices (the index of the item), numbers for\n"
-    "sliders, text for names and paths.\n";
+    "sliders, text for names and paths (no control characters: the settings file cannot\n"
+    "hold them). Exit status: 0 done, 1 the options were not stored (the reason is said)\n"
+    "or an option file could not be read or written, 2 a usage error or a refused value.\n";
 
 // ---- convert --------------------------------------------------------------------------
 

@@ -77,13 +77,17 @@ const char* const kOptionsHelp =
     "The stored options are what a conversion uses unless told otherwise. Option files\n"
     "are the same as quenby's. Values: yes/no for switches, whole numbers for choices\n"
     "(the index of the item), numbers for sliders, text for names and paths, #RRGGBB or\n"
-    "#RRGGBBAA for colours.\n";
+    "#RRGGBBAA for colours. Exit status: 0 done, 1 the options were not stored (the\n"
+    "reason is said) or an option file could not be read or written, 2 a usage error or a\n"
+    "refused value.\n";
 
 const char* const kSettingsHelp =
     "usage: tavro settings show          the stored settings\n"
     "       tavro settings set KEY=VALUE store settings: openFLA=yes|no (open a new document\n"
     "                                    with the desktop), createLog=yes|no (append each\n"
-    "                                    run's log to the log file), logFileName=PATH\n";
+    "                                    run's log to the log file), logFileName=PATH\n"
+    "Exit status: 0 stored, 1 the settings were not stored (the reason is said), 2 a usage\n"
+    "error or a refused value.\n";
 
 // The stored settings a command may change, and whether each is a switch.
 const std::vector<std::pair<std::string, bool>> kSettings = {
