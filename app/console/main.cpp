@@ -648,7 +648,7 @@ int Options(int argc, char** argv)
     if (verb == "save" && argc == 2) {
         std::string error;
         if (!model.saveOptionsFile(argv[1], &error)) {
-            std::fprintf(stderr, "quenby options: %s\n", error.c_str());
+            std::fprintf(stderr, "quenby options: the options were not saved to %s: %s\n", argv[1], error.c_str());
             return quitWith(kExitFailed);
         }
         return quitWith(0);

@@ -378,6 +378,10 @@ TEST(Program, SettingsThatCannotBeStoredAreRefusedOrFail)
          "", "tabSize", Value(8)},
         {"an option file holding one, the default kept", {}, {"options", "load", (dir / "control.tvo").string()}, 0,
          "", "", "clipLayerName", Value("Mask layer")},
+        {"an option file that cannot be written", {}, {"options", "save", (dir / "nowhere/x.tvo").string()}, 1,
+         "quenby options: the options were not saved to " + (dir / "nowhere/x.tvo").string() + ": \"" +
+             (dir / "nowhere").string() + "\": No such file or directory",
+         "", "tabSize", Value(4)},
         {"a file in the settings folder's place", blocked, {"options", "set", "tabSize=3"}, 1,
          "quenby options: the options were not stored: the folder \"@\" cannot be made: Not a directory", "", "", {}},
         {"the defaults where the settings cannot go", blocked, {"options", "reset"}, 1,
