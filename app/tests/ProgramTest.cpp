@@ -413,16 +413,20 @@ TEST(Program, SettingsThatCannotBeStoredAreRefusedOrFail)
         std::string expected = c.lastError;
         if (const auto at = expected.find('@'); at != std::string::npos)
             expected.replace(at, 1, (config / "quenby").string());
-        if (!expected.empty())
+        if (!expected.empty()) {
             EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
-        if (c.status != 0)
+        }
+        if (c.status != 0) {
             EXPECT_EQ(LastLine(r.err), expected) << r.err;
-        if (!c.lastOut.empty())
+        }
+        if (!c.lastOut.empty()) {
             EXPECT_TRUE(LastLine(r.out).starts_with(c.lastOut)) << r.out;
-        if (c.key.empty())
+        }
+        if (c.key.empty()) {
             EXPECT_FALSE(std::filesystem::exists(config / "quenby/Quenby.plist"));
-        else
+        } else {
             EXPECT_EQ(StoredOption(config, c.key), c.value);
+        }
     }
 }
 

@@ -376,8 +376,9 @@ TEST(TavroProgram, SettingsThatCannotBeStoredAreRefusedOrFail)
         if (const auto at = said.find('@'); at != std::string::npos)
             said.replace(at, 1, (home / "config/tavro").string());
         EXPECT_TRUE(Has(r.err, said)) << r.err;
-        if (c.status != 0)
+        if (c.status != 0) {
             EXPECT_TRUE(r.err.ends_with(said + "\n")) << r.err;
+        }
         if (c.shown.empty()) {
             EXPECT_FALSE(fs::exists(home / "config/tavro/Tavro.plist"));
             continue;
