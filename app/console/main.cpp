@@ -121,7 +121,9 @@ const char* const kOptionsHelp =
     "\n"
     "The stored options are what 'quenby convert' uses unless told otherwise. Values:\n"
     "yes/no for switches, whole numbers for choices (the index of the item), numbers for\n"
-    "sliders, text for names and paths.\n";
+    "sliders, text for names and paths (no control characters: the settings file cannot\n"
+    "hold them). Exit status: 0 done, 1 the options were not stored (the reason is said)\n"
+    "or an option file could not be read or written, 2 a usage error or a refused value.\n";
 
 // ---- convert --------------------------------------------------------------------------
 
@@ -380,8 +382,7 @@ int Convert(int argc0, char** argv0)
     app::ConvertOptionModel& model = controller->model();
     const auto quitWith = [&](int status) {
         model.initOptions();
-        program.Quit();
-        return status;
+        return program.QuitWith(status);
     };
     if (!optionFile.empty()) {
         std::vector<std::string> warnings;
@@ -548,8 +549,7 @@ int Extract(int argc0, char** argv0)
     if (!any) {
         std::fprintf(stderr, "quenby extract: %s %s\n", program.Bundle().LocalizedString("allertExportNothingTitle").c_str(),
                      program.Bundle().LocalizedString("allertExportNothingMessage").c_str());
-        program.Quit();
-        return kExitUsage;
+        return program.QuitWith(kExitUsage);
     }
 
     // Which kinds are in force, and why: a remembered choice is easily forgotten.
@@ -596,9 +596,8 @@ int Extract(int argc0, char** argv0)
             return true;
         },
     };
-    const int status = RunForEachMovie(program, job, inputs, logFile, signals);
-    program.Quit();
-    return status;
+    // The kinds chosen are remembered, or the user is told they are not.
+    return program.QuitWith(RunForEachMovie(program, job, inputs, logFile, signals));
 }
 
 // ---- options --------------------------------------------------------------------------
@@ -639,10 +638,7 @@ int Options(int argc, char** argv)
     if (controller == nullptr)
         return kExitFailed;
     // Quitting stores the options, changed or not.
-    const auto quitWith = [&](int status) {
-        program.Quit();
-        return status;
-    };
+    const auto quitWith = [&](int status) { return program.QuitWith(status); };
     app::ConvertOptionModel& model = controller->model();
     const std::string verb = argv[0];
     if (verb == "show" && argc == 1) {
@@ -652,7 +648,7 @@ int Options(int argc, char** argv)
     if (verb == "save" && argc == 2) {
         std::string error;
         if (!model.saveOptionsFile(argv[1], &error)) {
-            std::fprintf(stderr, "quenby options: %s: %s\n", argv[1], error.c_str());
+            std::fprintf(stderr, "quenby options: the options were not saved to %s: %s\n", argv[1], error.c_str());
             return quitWith(kExitFailed);
         }
         return quitWith(0);
@@ -687,7 +683,13 @@ int Options(int argc, char** argv)
         std::fprintf(stderr, "quenby options: unknown use\n%s", kOptionsHelp);
         return quitWith(kExitUsage);
     }
-    return quitWith(0);
+    // Storing them is what the command is for.
+    std::string why;
+    if (!program.Quit(&why)) {
+        std::fprintf(stderr, "quenby options: the options were not stored: %s\n", why.c_str());
+        return kExitFailed;
+    }
+    return 0;
 }
 
 // ---- the window --------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <sstream>
 
 using testing_support::CorpusPath;
+using testing_support::LastLine;
 using testing_support::ReadBytes;
 using testing_support::RunCommand;
 using testing_support::TempDir;
@@ -40,16 +41,6 @@ std::vector<std::uint8_t> WithLength(std::vector<std::uint8_t> bytes, std::uint3
     for (int i = 0; i < 4; ++i)
         bytes[4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
     return bytes;
-}
-
-std::string LastLine(const std::string& text)
-{
-    std::string last;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            last = line;
-    return last;
 }
 
 } // namespace
@@ -384,6 +375,19 @@ TEST(JobOutcome, ExtractionsSayWhatTheyCouldNotWriteAndWhereTheyWrote)
     const std::string font = write("font.swf", {font2(1, "Arial", {}), show_frame()});
     const std::string shape = write("shape.swf", {shape3(1), show_frame()});
     const auto out = dir / "out";
+    // Scripts nested in a frame and a button, beside a shape, a button and a frame.
+    const std::string scripts = CorpusPath("ruffle-avm1/button_key_events/test.swf").string();
+    std::filesystem::create_directories(out / "g");
+    std::filesystem::create_directories(out / "elsewhere");
+    std::filesystem::create_directory_symlink(out / "elsewhere", out / "g/Scripts");
+    const testing_support::SealedFolder sealed(out / "h/Scripts", "a Scripts folder without room");
+    const std::vector<std::string> otherKinds = {"Buttons/Button 5.swf", "Frames/Frame 0.swf", "Shapes/Shape 4.swf"};
+    const auto below = [&](const std::string& folder) {
+        std::vector<std::string> paths;
+        for (const std::string& kind : otherKinds)
+            paths.push_back(folder + "/" + kind);
+        return paths;
+    };
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -393,7 +397,7 @@ TEST(JobOutcome, ExtractionsSayWhatTheyCouldNotWriteAndWhereTheyWrote)
         std::vector<std::string> present;  // below `out`
         std::vector<std::string> absent;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"a G.711 sound alone", {"--sounds", "wav", "-o", (out / "a").string() + "/", g711}, 1,
          "Sounds/Sound 1 was not written: the sound is G.711 A-law, which has no file kind.", "", {}, {"a"}},
         {"a G.711 sound as a document", {"--sounds", "fla", "-o", (out / "b").string(), g711}, 1,
@@ -409,7 +413,20 @@ TEST(JobOutcome, ExtractionsSayWhatTheyCouldNotWriteAndWhereTheyWrote)
          "Output folder: " + (out / "e/shape").string(), {"e/shape/Shapes/Shape 1.swf"}, {"e/Shapes"}},
         {"the movie's own folder", {"--shapes", "swf", "-o", (out / "f").string(), shape}, 0, "",
          "Output folder: " + (out / "f").string(), {"f/Shapes/Shape 1.swf"}, {"f/shape"}},
+        // The scripts are left out, nested ones too, and every other kind is written.
+        {"a link in the Scripts folder's place", {"--all", "-o", (out / "g").string(), scripts}, 0,
+         "warning: Cannot create folder \"" + (out / "g/Scripts").string() + "\": \"" +
+             (out / "g/Scripts").string() +
+             "\" is a symbolic link, which is not followed. Nothing is written into it; the extraction goes on.",
+         "Output folder: " + (out / "g").string() + " (2 warnings)", below("g"),
+         {"elsewhere/Frame 0.as", "elsewhere/Button 5"}},
     };
+    if (sealed.Sealed())
+        cases.push_back({"a Scripts folder that takes no entry", {"--all", "-o", (out / "h").string(), scripts}, 0,
+                         "warning: Cannot create folder \"" + (sealed.Path() / "Button 5").string() +
+                             "\": Operation not permitted. Nothing is written into it; the extraction goes on.",
+                         "Output folder: " + (out / "h").string() + " (5 warnings)", below("h"),
+                         {"h/Scripts/Frame 0.as"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),

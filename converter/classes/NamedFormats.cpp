@@ -7,6 +7,7 @@ const std::map<std::string, std::string>& NamedFormats()
     static const std::map<std::string, std::string> formats = {
         {"FileNotFoundTitle", "The file %@ does not exist."},
         {"FolderNotFoundTitle", "The folder %@ does not exist."},
+        {"OutputNotWritableTitle", "The FLA document %@ cannot be written: %@."},
         {"BadProjectorMessage", "Cannot read the file %@."},
         {"BadDataMessage", "Bad data in the file %@ (%d bytes)."},
         {"BadSwfFileMessage", "The file %@ is not a valid SWF movie."},

@@ -7,6 +7,7 @@
 #include "platform/foundation/FileManager.h"
 #include "swc/store/db.h"
 
+#include "LowCoreBase/base/AtomicFile.h"
 #include "LowCoreBase/base/Str.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/movie/SWF.h"
@@ -140,10 +141,16 @@ MainWindowDelegate::MenuState MainWindowDelegate::validateMenuItem(int tag, bool
     }
 }
 
-void MainWindowDelegate::windowWillClose(const std::string& appPath)
+bool MainWindowDelegate::windowWillClose(const std::string& appPath)
 {
+    // Both go into one file: the second write carries the first's values too.
     m_Settings.save(appPath);
-    m_Options.saveOptionsToDefaults();
+    std::string why;
+    if (m_Options.saveOptionsToDefaults(&why))
+        return true;
+    showAlert(AlertRequest::Style::Warning, Localized("CantStoreSettingsTitle"),
+              platform::Sentence(why) + "\n" + Localized("CantStoreSettingsMessage"));
+    return false;
 }
 
 bool MainWindowDelegate::openFile(const std::string& path)
@@ -154,7 +161,7 @@ bool MainWindowDelegate::openFile(const std::string& path)
     std::error_code ec;
     const bool named = !fs::exists(path, ec) && app::isMovieName(path);
     if (!named && !app::isCorrectFile(path)) {
-        showAlert(AlertRequest::Style::Warning, Localized("NotSupportedFileTitle"),
+        showAlert(AlertRequest::Style::Critical, Localized("NotSupportedFileTitle"),
                   Localized("NotSupportedFileMessage"));
         return false;
     }
@@ -185,12 +192,12 @@ bool MainWindowDelegate::checkFields()
 {
     const std::string input = m_View.swfName();
     if (input.empty()) {
-        showAlert(AlertRequest::Style::Warning, Localized("SelectFileTitle"), "");
+        showAlert(AlertRequest::Style::Critical, Localized("SelectFileTitle"), "");
         return false;
     }
     std::error_code ec;
     if (!fs::exists(input, ec)) {
-        showAlert(AlertRequest::Style::Warning, FormatText(Localized("FileNotFoundTitle"), {input}),
+        showAlert(AlertRequest::Style::Critical, FormatText(Localized("FileNotFoundTitle"), {input}),
                   Localized("FileNotFoundMessage"));
         return false;
     }
@@ -198,18 +205,31 @@ bool MainWindowDelegate::checkFields()
     // after the whole conversion, and one that names the movie would write over it.
     const std::string output = m_View.flaName();
     if (output.empty()) {
-        showAlert(AlertRequest::Style::Warning, Localized("SelectFLATitle"), "");
+        showAlert(AlertRequest::Style::Critical, Localized("SelectFLATitle"), "");
         return false;
     }
     const fs::path absolute = fs::absolute(output, ec);
     const fs::path folder = absolute.parent_path();
     if (!fs::is_directory(folder, ec)) {
-        showAlert(AlertRequest::Style::Warning, FormatText(Localized("FolderNotFoundTitle"), {folder.string()}),
+        showAlert(AlertRequest::Style::Critical, FormatText(Localized("FolderNotFoundTitle"), {folder.string()}),
                   Localized("FolderNotFoundMessage"));
         return false;
     }
     if (fs::is_directory(absolute, ec) || fs::equivalent(absolute, input, ec)) {
-        showAlert(AlertRequest::Style::Warning, Localized("BadOutputTitle"), Localized("BadOutputMessage"));
+        showAlert(AlertRequest::Style::Critical, Localized("BadOutputTitle"), Localized("BadOutputMessage"));
+        return false;
+    }
+    // A folder that takes no new file (read-only, or not the user's) would fail the run
+    // only once the whole movie is converted.
+    FileFailure refused;
+    if (auto probe = TemporaryFile::Create(OutputPath::Of(absolute), &refused)) {
+        probe->Discard();
+    } else {
+        const std::string system = std::strerror(refused.code);
+        showAlert(AlertRequest::Style::Critical,
+                  FormatText(Localized("OutputNotWritableTitle"),
+                             {absolute.string(), refused.reason.ends_with(": " + system) ? system : refused.reason}),
+                  Localized("OutputNotWritableMessage"));
         return false;
     }
     m_Input = input;
@@ -303,7 +323,12 @@ void MainWindowDelegate::runSteps(CMessageInterface& messages)
             messages.SendCriticalError("%s", stopped.c_str());
             fail(kEngineFailed, "OtherError", stopped);
         }
-        fail(kEngineFailed, "ConversationError", FormatText(Localized("ErrorFlaConverterMessage"), pathArg));
+        // A document that could not be written has its reason in the log already: that is no
+        // fault of the program's.
+        const app::JobLog& log = m_View.dataSource().logArray();
+        const bool reasonLogged = log.LocalCount(app::LogKind::Error) + log.LocalCount(app::LogKind::CriticalError) > 0;
+        fail(kEngineFailed, reasonLogged ? "OtherError" : "ConversationError",
+             FormatText(Localized("ErrorFlaConverterMessage"), pathArg));
     }
 }
 
@@ -449,10 +474,11 @@ bool MainWindowDelegate::writeLog()
 
 bool MainWindowDelegate::saveSettings(const std::string& path)
 {
-    if (m_Options.saveOptionsToFile(path))
+    std::string why;
+    if (m_Options.saveOptionsToFile(path, &why))
         return true;
     showAlert(AlertRequest::Style::Critical, Localized("CantSaveSettingsTitle"),
-              FormatText(Localized("CantSaveSettingsMessage"), {path}));
+              FormatText(Localized("CantSaveSettingsMessage"), {path}) + " " + why + ".");
     return false;
 }
 

@@ -122,8 +122,8 @@ public:
     MenuState validateMenuItem(int tag, bool sheetShown) const;
 
     // The main window closes: the settings (with the program's path) and the options
-    // are stored.
-    void windowWillClose(const std::string& appPath);
+    // are stored; false, with an alert that says why, when they could not be written.
+    bool windowWillClose(const std::string& appPath);
 
     // A file opened by the panel, a drop or the desktop: a movie or projector becomes
     // the input and its NAME_conv.fla the output. Refused (with an alert) when it is

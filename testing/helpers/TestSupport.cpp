@@ -10,6 +10,7 @@
 #include <iterator>
 #include <poll.h>
 #include <regex>
+#include <sstream>
 #include <sys/stat.h>
 #include <csignal>
 #include <sys/wait.h>
@@ -90,6 +91,16 @@ bool RequireTool(const std::string& program, const std::string& package)
 }
 
 std::string SystemPython() { return "/usr/bin/python3"; }
+
+std::string LastLine(const std::string& text)
+{
+    std::string last;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            last = line;
+    return last;
+}
 
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& input)
 {
@@ -272,6 +283,20 @@ TempDir::~TempDir()
 {
     std::error_code ec;
     fs::remove_all(m_Path, ec);
+}
+
+SealedFolder::SealedFolder(std::filesystem::path folder, const std::string& what) : m_Path(std::move(folder))
+{
+    fs::create_directories(m_Path);
+    m_Sealed = RunCommand({"chattr", "+i", m_Path.string()}).status == 0;
+    if (!m_Sealed)
+        std::fprintf(stderr, "note: chattr cannot seal a folder here; %s is not tried\n", what.c_str());
+}
+
+SealedFolder::~SealedFolder()
+{
+    if (m_Sealed)
+        RunCommand({"chattr", "-i", m_Path.string()});
 }
 
 std::string HexBytes(const std::vector<std::uint8_t>& bytes)

@@ -32,6 +32,8 @@ struct CommandResult {
 };
 // Runs a program with an argument vector (no shell), optionally feeding `input`.
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& input = {});
+// The last line of a program's output that is not empty.
+std::string LastLine(const std::string& text);
 
 // A program run in the background with its outputs going into files, for tests that
 // act on it while it runs (signals, a second copy at the same time).
@@ -72,6 +74,24 @@ public:
 
 private:
     std::filesystem::path m_Path;
+};
+
+// A folder (made with its parents) that takes no new entry, not even from the
+// administrator these tests run as, until the end of its scope: made immutable with
+// chattr. Where the file system cannot do that, Sealed() answers false and a note says
+// what `what` is not tried.
+class SealedFolder {
+public:
+    SealedFolder(std::filesystem::path folder, const std::string& what);
+    ~SealedFolder();
+    SealedFolder(const SealedFolder&) = delete;
+    SealedFolder& operator=(const SealedFolder&) = delete;
+    bool Sealed() const { return m_Sealed; }
+    const std::filesystem::path& Path() const { return m_Path; }
+
+private:
+    std::filesystem::path m_Path;
+    bool m_Sealed = false;
 };
 
 std::string HexBytes(const std::vector<std::uint8_t>& bytes);

@@ -116,16 +116,20 @@ as_extractor::entry& as_extractor::get_path_impl(tree::as::action& node)
     entry& e = m_paths[&node];
     if (e.named)
         return e;
-    e.named = true;
     tree::as::action* parent = node.get_parent();
-    if (!parent)
+    if (!parent) {
+        e.named = true;
         return e;
+    }
+    // Named only once its folder stands: a node whose folder was refused has no path,
+    // and its own children are refused with it rather than written at the top.
     entry& above = get_path_impl(*parent);
     if (!above.folder_made) {
         m_output.make_folder(above.path);
         above.folder_made = true;
     }
     e.path = above.path + "/" + m_output.unique_stem(above.path, m_action_namer.get_name(node));
+    e.named = true;
     return e;
 }
 

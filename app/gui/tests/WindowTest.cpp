@@ -384,6 +384,25 @@ TEST(Window, ClosingDuringAJobAsksCancelsWaitsAndCleansUp)
     EXPECT_EQ(stored.Get("MainWindowID")->NumberValue(), std::optional<double>(app::kConvertPanel));
 }
 
+// Settings that cannot be written when the window closes are said, with the reason; the
+// window closes all the same.
+TEST(Window, ClosingWhereTheSettingsCannotGoSaysWhy)
+{
+    GuiFixture f;
+    std::ofstream(f.dir / "blocker") << "a file in the settings folder's place";
+    f.setup.defaultsFile = f.dir / "blocker/Quenby.plist";
+    f.Launched();
+    EXPECT_TRUE(f.Window().close());
+    EXPECT_FALSE(f.Window().isVisible());
+    ASSERT_EQ(f.alerts.requests.size(), 1u);
+    EXPECT_EQ(f.alerts.requests[0].title, "The settings could not be saved.");
+    EXPECT_EQ(f.alerts.requests[0].message,
+              "The folder \"" + (f.dir / "blocker").string() +
+                  "\" cannot be made: Not a directory.\nThe options, the kinds to extract, the last movie and the "
+                  "place of the window are not kept for the next start.");
+    EXPECT_TRUE(std::filesystem::is_regular_file(f.dir / "blocker"));
+}
+
 // Tab runs through the fields and their buttons, then the settings, or the log, or
 // straight back to the input field while the panel is folded.
 TEST(Window, TheKeyboardLoopFollowsWhatIsShown)

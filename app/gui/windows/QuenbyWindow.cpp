@@ -346,7 +346,10 @@ void QuenbyWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        m_Application->applicationWillTerminate();
+        // The window goes whatever the answer: the user is only told what is not kept.
+        std::string why;
+        if (!m_Application->applicationWillTerminate(&why))
+            m_Application->alertSettingsNotSaved(why);
     }
     event->accept();
 }

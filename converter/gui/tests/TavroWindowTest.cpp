@@ -510,7 +510,13 @@ TEST(TavroWindow, ATextTheDocumentCannotCarryIsRefusedAndTypedAgain)
     Session t;
     const QModelIndex folder = t.Row("folderNameForShapeInLib").siblingAtColumn(1);
     EXPECT_FALSE(t.Window().optionsModel().setData(folder, QStringLiteral("Formen \u00e4")));
-    EXPECT_EQ(t.Titles(), (std::vector<std::string>{"Only plain ASCII characters are allowed here."}));
+    // Nor can the settings file hold a control character.
+    EXPECT_FALSE(t.Window().optionsModel().setData(folder, QStringLiteral("Formen\u0001")));
+    EXPECT_EQ(t.Titles(), (std::vector<std::string>{"Only plain ASCII characters are allowed here.",
+                                                    "This text cannot be kept in the settings."}));
+    EXPECT_EQ(t.alerts.requests.back().message,
+              "The text holds the control character U+0001, which the settings file cannot hold. Please type it "
+              "again without control characters.");
     EXPECT_EQ(*t.program->options().options().Find("folderNameForShapeInLib"), Value("Shapes"));
     // The cell is edited again.
     t.Window().show();
