@@ -224,7 +224,7 @@ TEST(Window, TheSlideFoldsTheSettingsAwayUnderTheLock)
     f.App().performMenuCommand(app::kMenuShrink);
     f.RunUntil([&] { return !f.App().flipLock().isLocked(); });
     EXPECT_EQ(settled(), folded);
-    EXPECT_EQ(f.Window().menuItem(app::kMenuShrink)->text().toStdString(),
+    EXPECT_EQ(MenuTitle(f.Window().menuItem(app::kMenuShrink)),
               f.program->bundle().LocalizedString("menuExpand"));
 
     // Folded near the bottom of the screen: opening moves the window up onto it.
@@ -300,7 +300,7 @@ TEST(Window, AConversionFromTheConvertPanelWritesTheDocumentAndFillsTheLog)
     EXPECT_EQ(convert.progress().doubleValue(), 100);
     EXPECT_EQ(f.documents, std::vector<std::string>{fla.string()}) << "the option to open the document is on";
     f.Window().validateMenus();
-    EXPECT_EQ(f.Window().menuItem(app::kMenuStart)->text().toStdString(),
+    EXPECT_EQ(MenuTitle(f.Window().menuItem(app::kMenuStart)),
               f.program->bundle().LocalizedString("menuConvertDone"));
     EXPECT_TRUE(f.Window().menuItem(app::kMenuSaveLog)->isEnabled());
     EXPECT_FALSE(convert.inputButton().isEnabled());
@@ -343,7 +343,7 @@ TEST(Window, ProgressAndLogLinesArriveWhileTheJobRuns)
     f.Window().validateMenus();
     EXPECT_FALSE(f.Window().menuItem(app::kMenuDefaultOptions)->isEnabled());
     EXPECT_FALSE(f.Window().menuItem(app::kFirstPatchItem)->isEnabled());
-    EXPECT_EQ(f.Window().menuItem(app::kMenuStart)->text().toStdString(),
+    EXPECT_EQ(MenuTitle(f.Window().menuItem(app::kMenuStart)),
               f.program->bundle().LocalizedString("menuConvertCancel"));
 
     // The button cancels; the job ends at its next line with the cancelled line.
