@@ -22,6 +22,7 @@
 #include "swc/store/db.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -252,6 +253,53 @@ TEST(TavroWindow, TheExpertPartFoldsAwayAndComesBackToTheSameHeight)
     t.program = std::make_unique<tavro::TavroGui>(t.setup);
     EXPECT_EQ(t.Window().centralWidget()->height(), full - tavro::TavroWindow::kExpertHeight);
     EXPECT_FALSE(t.program->settings().flag("expertView"));
+}
+
+// The menus' keys act wherever the focus is, at the start too, when the Movie field
+// has it: a text field that would take a key for its own editing (Ctrl+E, the end of
+// the line) leaves it to the menu.
+TEST(TavroWindow, TheMenusKeysActWhereverTheFocusIs)
+{
+    Session t;
+    t.Window().show();
+    t.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t.Window()));
+    ASSERT_EQ(QApplication::focusWidget(), &t.Window().swfField()) << "the Movie field has the focus at the start";
+    QAction* options = t.Window().menuItem(converter::kMenuExpertView);
+    ASSERT_EQ(options->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+
+    // The fields, and an option's text being typed in the table.
+    const std::function<QWidget*()> places[] = {
+        [&] { return &t.Window().swfField(); },
+        [&] { return &t.Window().flaField(); },
+        [&]() -> QWidget* {
+            const QModelIndex value = t.Row("clipLayerName").siblingAtColumn(1);
+            t.Window().optionsTable().setCurrentIndex(value);
+            t.Window().optionsTable().edit(value);
+            return t.Window().optionsTable().indexWidget(value);
+        },
+    };
+    const auto press = [&](QWidget* field, Qt::Key key) {
+        ASSERT_NE(qobject_cast<QLineEdit*>(field), nullptr);
+        field->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClick(field, key, Qt::ControlModifier);
+    };
+    for (const auto& place : places) {
+        QWidget* field = place();
+        SCOPED_TRACE(field->metaObject()->className());
+        press(field, Qt::Key_E);
+        EXPECT_FALSE(t.program->settings().flag("expertView")) << "folded away";
+        EXPECT_FALSE(t.Window().expertBox().isVisible());
+        // The table's cell went with it: the Movie field brings the table back.
+        press(&t.Window().swfField(), Qt::Key_E);
+        EXPECT_TRUE(t.program->settings().flag("expertView"));
+        EXPECT_TRUE(t.Window().expertBox().isVisible());
+        // The movie chooser's key, from the same place.
+        t.choosers.asked.clear();
+        press(place(), Qt::Key_O);
+        EXPECT_EQ(t.choosers.asked.size(), 1u);
+    }
 }
 
 // The background picture reaches the window's bottom edge, unfolded and folded, and
