@@ -417,8 +417,14 @@ std::string StartingPath(const std::string& stored)
 
 void QuenbyController::selectInputAction()
 {
-    if (const auto chosen = m_View.chooseInputFile(StartingPath(m_Services.defaults.GetString(keys::kInputFile))))
-        openFile(*chosen);
+    const auto chosen = m_View.chooseInputFile(StartingPath(m_Services.defaults.GetString(keys::kInputFile)));
+    if (!chosen)
+        return;
+    // A movie the user asked for is not dropped because a finished job's log is shown:
+    // the log gives way to the settings, as Done would, and the movie is taken there.
+    if (m_Controller && !m_Controller->inProgress() && m_Controller->currentContentViewID() == 1)
+        m_Controller->mainAction();
+    openFile(*chosen);
 }
 
 void QuenbyController::selectOutputAction()

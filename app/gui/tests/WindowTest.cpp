@@ -319,6 +319,40 @@ TEST(Window, AConversionFromTheConvertPanelWritesTheDocumentAndFillsTheLog)
     EXPECT_TRUE(convert.inputButton().isEnabled());
 }
 
+// File > Open Movie... with a finished job's log shown, on either job panel: the movie
+// chosen is taken, and the settings come back with it, as Done would bring them.
+TEST(Window, OpenMovieWithTheLogShownTakesTheMovieAndShowsTheSettings)
+{
+    GuiFixture f;
+    f.Launched();
+    const std::string first = MovieIn(f, "first.swf"), second = MovieIn(f, "second.swf");
+    for (const int panel : {app::kConvertPanel, app::kExtractPanel}) {
+        f.App().requestPanel(panel);
+        ASSERT_EQ(f.App().panel()->controllerID(), panel);
+        ASSERT_TRUE(f.App().openFile(first));
+        auto& window = dynamic_cast<JobPanelWindow&>(*f.Window().shownPanel());
+        Click(window.actionButton());
+        ASSERT_TRUE(f.WaitFor([&] { return !f.App().panel()->inProgress(); }));
+        ASSERT_EQ(window.shownContent(), 1);
+
+        f.Window().validateMenus();
+        QAction* open = f.Window().menuItem(app::kMenuOpen);
+        ASSERT_TRUE(open->isEnabled()) << "offered with the log shown";
+        f.choosers.answers = {second};
+        f.choosers.asked.clear();
+        open->trigger();
+        // The command runs once the menu has closed; the chooser answers at once.
+        ASSERT_TRUE(f.WaitFor([&] { return !f.choosers.asked.empty(); }));
+        ASSERT_EQ(window.shownContent(), 0) << "panel " << panel << ": the choice was dropped";
+        EXPECT_EQ(f.program->defaults().GetString("InputFile"), second);
+        EXPECT_EQ(window.inputField().text(), "second.swf");
+        EXPECT_TRUE(window.inputButton().isEnabled());
+        EXPECT_EQ(window.progress().doubleValue(), 0) << "the bar starts again with the settings";
+        f.Window().validateMenus();
+        EXPECT_FALSE(f.Window().menuItem(app::kMenuSaveLog)->isEnabled()) << "the old log went";
+    }
+}
+
 // The window never waits for the job: progress and log lines arrive while it works, the
 // bar never moves back, and options cannot be changed under it.
 TEST(Window, ProgressAndLogLinesArriveWhileTheJobRuns)
