@@ -151,14 +151,13 @@ bool ExtractController::prepareJob()
     return true;
 }
 
-void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerThread& worker)
+void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerThread& /*worker*/)
 {
     const std::vector<FormatArg> pathArg{m_Input};
     vexa::extractor::format_codes codes;
     if (!configureFormats(m_JobOptions ? &*m_JobOptions : nullptr, codes)) {
         showAlert(Localized("allertExportNothingTitle"), Localized("allertExportNothingMessage"));
-        worker.Cancel();
-        return;
+        endWithNothingDone("Nothing was extracted: no kind of object is chosen.", "txtNothingChosen");
     }
 
     std::string note;

@@ -528,6 +528,34 @@ TEST(Window, ThePatchesMenuSwitchesPatchesAndTheOutlineFollows)
     patches->hide();
 }
 
+// With every kind off the job does nothing, and the panel does not show a success: after
+// the alert the bar stays empty and the log says that nothing was extracted.
+TEST(Window, WithEveryKindOffTheBarStaysEmptyAndTheLogSaysNothingWasExtracted)
+{
+    GuiFixture f;
+    f.Launched();
+    f.App().showExtractAction();
+    f.App().panel()->shrinkAction();
+    ExtractWindow& extract = f.Shown<ExtractWindow>();
+    for (std::size_t g = 0; g < app::ExportGroups().size(); ++g)
+        extract.groupBox(g).setChecked(false);
+    ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
+    f.alerts.answers = {0};
+    Click(extract.actionButton());
+    ASSERT_TRUE(f.WaitFor([&] { return !f.App().panel()->inProgress(); }));
+    ASSERT_EQ(f.alerts.requests.size(), 1u);
+    EXPECT_EQ(f.alerts.requests[0].title, f.program->bundle().LocalizedString("allertExportNothingTitle"));
+    const auto rows = LogRows(extract);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), f.program->bundle().LocalizedString("txtNothingChosen"));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), f.program->bundle().LocalizedString("txtEndExtract")), 0);
+    EXPECT_EQ(extract.progress().doubleValue(), 0);
+    EXPECT_FALSE(fs::exists(f.dir / "shapes"));
+    // Done goes back to the choices, as after any job.
+    EXPECT_EQ(extract.actionButton().attributedTitle().text.toStdString(),
+              f.program->bundle().LocalizedString("btnExtractDone"));
+}
+
 // The Extract panel: a box and a format pop-up for each of the eleven kinds; what they
 // show is what the job extracts, and is kept for the next time.
 TEST(Window, TheExtractPanelExtractsTheChosenKindsInTheChosenFormats)
