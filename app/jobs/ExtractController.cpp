@@ -139,7 +139,9 @@ bool ExtractController::prepareJob()
     // the job works on copies of them and of the paths.
     saveOptions();
     std::string output = m_Services.defaults.GetString("OutputFolder");
-    if (output.empty())
+    // A folder stored by an earlier version for a movie without an extension was the
+    // movie itself, which no object can go into.
+    if (output.empty() || std::filesystem::equivalent(output, input, ec))
         output = ProposeOutputs(input).outputFolder;
     const auto absolute = std::filesystem::absolute(output, ec);
     m_Input = input;

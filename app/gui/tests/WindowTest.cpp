@@ -556,6 +556,33 @@ TEST(Window, WithEveryKindOffTheBarStaysEmptyAndTheLogSaysNothingWasExtracted)
               f.program->bundle().LocalizedString("btnExtractDone"));
 }
 
+// A projector without an extension is extracted beside itself, in a folder that is not
+// the projector: the one proposed when it is opened, and in place of the projector's own
+// path where that was stored as the folder.
+TEST(Window, AProjectorWithoutAnExtensionIsExtractedToAFolderOfItsOwn)
+{
+    GuiFixture f;
+    f.Launched();
+    f.App().showExtractAction();
+    ExtractWindow& extract = f.Shown<ExtractWindow>();
+    const fs::path projector = f.dir / "Intro";
+    testing_support::WriteBytes(projector, testing_support::MacProjectorOf(testing_support::ReadBytes(Sample())));
+    ASSERT_TRUE(f.App().openFile(projector.string()));
+    const fs::path folder = f.dir / "Intro_objects";
+    EXPECT_EQ(f.program->defaults().GetString("OutputFolder"), folder.string());
+    EXPECT_EQ(extract.outputField().text(), "Intro_objects");
+    for (const std::string& stored : {folder.string(), projector.string()}) {
+        f.program->defaults().Set("OutputFolder", platform::plist::Value(stored));
+        fs::remove_all(folder);
+        Click(extract.actionButton());
+        ASSERT_TRUE(f.WaitFor([&] { return !f.App().panel()->inProgress(); }));
+        EXPECT_EQ(LogRows(extract).back(), f.program->bundle().LocalizedString("txtEndExtract")) << stored;
+        EXPECT_TRUE(fs::is_directory(folder / "Shapes")) << stored;
+        EXPECT_TRUE(fs::is_regular_file(projector));
+        Click(extract.actionButton()); // back to the choices
+    }
+}
+
 // The Extract panel: a box and a format pop-up for each of the eleven kinds; what they
 // show is what the job extracts, and is kept for the next time.
 TEST(Window, TheExtractPanelExtractsTheChosenKindsInTheChosenFormats)
