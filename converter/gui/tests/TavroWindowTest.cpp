@@ -179,6 +179,50 @@ TEST(TavroWindow, ARunFromTheWindowWritesTheDocumentAndTheLogFile)
     EXPECT_NE(twice.find("Build version", text.size()), std::string::npos);
 }
 
+// The header rows of the options table are no options: neither a click nor the arrow
+// keys make one the chosen row, so the description of the chosen option stays, as the
+// converter's own model refuses them.
+TEST(TavroWindow, AHeaderRowIsNeverChosen)
+{
+    Session t;
+    t.Window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window()));
+    gui::DSOutlineView& table = t.Window().optionsTable();
+    tavro::OptionsTableModel& model = t.Window().optionsModel();
+    std::vector<int> headers;
+    for (int r = 0; r < model.rowCount(); ++r)
+        if (model.isCategory(model.index(r, 0)))
+            headers.push_back(r);
+    ASSERT_GE(headers.size(), 2u) << "every category is shown, each under its header";
+    ASSERT_EQ(headers[0], 0);
+
+    // Each header clicked, and each reached with the arrows from the option next to it.
+    for (const int header : headers) {
+        SCOPED_TRACE(model.index(header, 0).data().toString().toStdString());
+        const QModelIndex below = model.index(header + 1, 0);
+        table.setCurrentIndex(below);
+        const std::string description = t.Window().descriptionView().toPlainText().toStdString();
+        ASSERT_FALSE(description.empty());
+        table.scrollTo(model.index(header, 0));
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(model.index(header, 0)).center());
+        EXPECT_EQ(table.currentIndex().row(), below.row()) << "clicked";
+        EXPECT_EQ(t.Window().descriptionView().toPlainText().toStdString(), description);
+        EXPECT_FALSE(table.selectionModel()->isRowSelected(header, {}));
+        QTest::keyClick(&table, Qt::Key_Up);
+        EXPECT_FALSE(model.isCategory(table.currentIndex())) << "row " << table.currentIndex().row();
+        EXPECT_FALSE(t.Window().descriptionView().toPlainText().isEmpty());
+        if (header > 0) {
+            EXPECT_EQ(table.currentIndex().row(), header - 1) << "the option above the header";
+            QTest::keyClick(&table, Qt::Key_Down);
+            EXPECT_EQ(table.currentIndex().row(), header + 1) << "and down again past it";
+        }
+    }
+    // Home goes to the first option, not to the header above it.
+    QTest::keyClick(&table, Qt::Key_Home);
+    EXPECT_EQ(table.currentIndex().row(), 1);
+    EXPECT_TRUE(t.program->options().shouldSelectRow(table.currentIndex().row()));
+}
+
 TEST(TavroWindow, OptionsChangedInTheTableReachTheRun)
 {
     std::optional<Tavro::Tuning> seen;
