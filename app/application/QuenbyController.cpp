@@ -432,8 +432,12 @@ void QuenbyController::selectOutputAction()
     if (!m_Controller)
         return;
     std::optional<std::string> chosen;
-    if (m_Controller->controllerID() == kConvertPanel)
+    if (m_Controller->controllerID() == kConvertPanel) {
         chosen = m_View.chooseOutputFile(StartingPath(m_Services.defaults.GetString(keys::kOutputFile)));
+        // The document is an FLA whatever name was typed ("out.v2" becomes "out.v2.fla").
+        if (chosen)
+            chosen = WithDocumentExtension(*chosen);
+    }
     else if (m_Controller->controllerID() == kExtractPanel)
         chosen = m_View.chooseOutputFolder(StartingPath(m_Services.defaults.GetString(keys::kOutputFolder)));
     if (chosen)

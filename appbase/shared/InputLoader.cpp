@@ -204,4 +204,9 @@ ProposedOutputs ProposeOutputs(const std::string& input)
     return {(folder / (document + std::string(kDocumentSuffix))).string(), (folder / extraction).string()};
 }
 
+std::string WithDocumentExtension(const std::string& path)
+{
+    return Extension(path) == "fla" ? path : path + ".fla";
+}
+
 } // namespace app

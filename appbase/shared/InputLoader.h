@@ -38,4 +38,8 @@ struct ProposedOutputs {
 // since the folder may never be the movie itself.
 ProposedOutputs ProposeOutputs(const std::string& input);
 
+// The path of an FLA document chosen by name: another extension (or none) is kept, and
+// ".fla" follows it; a name ending in ".fla" in any case stays as it is.
+std::string WithDocumentExtension(const std::string& path);
+
 } // namespace app

@@ -319,6 +319,23 @@ TEST(Window, AConversionFromTheConvertPanelWritesTheDocumentAndFillsTheLog)
     EXPECT_TRUE(convert.inputButton().isEnabled());
 }
 
+// The document chosen in the save dialog is an FLA whatever name was typed: another
+// extension is kept and ".fla" follows it, as tavro has it.
+TEST(Window, TheChosenDocumentIsAnFlaWhateverItsName)
+{
+    GuiFixture f;
+    f.Launched();
+    ConvertWindow& convert = f.Shown<ConvertWindow>();
+    const std::pair<const char*, const char*> names[] = {
+        {"out.v2", "out.v2.fla"}, {"out", "out.fla"}, {"Out.FLA", "Out.FLA"}, {"out.fla", "out.fla"}};
+    for (const auto& [typed, stored] : names) {
+        f.choosers.answers = {(f.dir / typed).string()};
+        f.Window().performMenuCommand(app::kMenuChooseOutput);
+        EXPECT_EQ(f.program->defaults().GetString("OutputFile"), (f.dir / stored).string()) << typed;
+        EXPECT_EQ(convert.outputField().text().toStdString(), stored);
+    }
+}
+
 // File > Open Movie... with a finished job's log shown, on either job panel: the movie
 // chosen is taken, and the settings come back with it, as Done would bring them.
 TEST(Window, OpenMovieWithTheLogShownTakesTheMovieAndShowsTheSettings)
