@@ -216,6 +216,8 @@ void JobController::finished(platform::WorkerThread& worker)
     }
     m_InProgress = false;
     m_Stopping = false;
+    // The whole log shows now, whatever the window had still to take in.
+    m_View.reloadLog();
     jobFinished(complete && !cancelled);
     setActionTitle(m_Texts.btnDone, m_Texts.btnDoneTooltip);
     m_View.setActionEnabled(true);

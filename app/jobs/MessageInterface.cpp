@@ -33,8 +33,16 @@ bool CMessageInterface::LogLine(const char* format, va_list args, LogKind kind)
     if (IsJobFrameLine(plain))
         return false;
     m_Log->Append(plain, Translated(format, args), kind);
-    MessageDelegate* delegate = m_Delegate;
-    m_Services.main.Perform([delegate] { delegate->reloadLogArray(); }, false);
+    if (!m_Pending->reload.exchange(true)) {
+        MessageDelegate* delegate = m_Delegate;
+        // Cleared before the log is read: a line added after it comes with the next hand-off.
+        m_Services.main.Perform(
+            [pending = m_Pending, delegate] {
+                pending->reload = false;
+                delegate->reloadLogArray();
+            },
+            false);
+    }
     return m_Worker != nullptr && m_Worker->IsCancelled();
 }
 
@@ -48,9 +56,16 @@ void CMessageInterface::SetPercentDone(char percent)
 {
     if (m_Delegate == nullptr)
         return;
+    m_Pending->percent = static_cast<signed char>(percent);
+    if (m_Pending->progress.exchange(true))
+        return;
     MessageDelegate* delegate = m_Delegate;
-    const int value = static_cast<signed char>(percent);
-    m_Services.main.Perform([delegate, value] { delegate->setProgress(value); }, true);
+    m_Services.main.Perform(
+        [pending = m_Pending, delegate] {
+            pending->progress = false;
+            delegate->setProgress(pending->percent);
+        },
+        false);
 }
 
 void CMessageInterface::StopIfCancelled()

@@ -5,7 +5,9 @@
 #include "appbase/shared/JobLog.h"
 #include "platform/threads/WorkerThread.h"
 
+#include <atomic>
 #include <cstdarg>
+#include <memory>
 
 namespace app {
 
@@ -21,6 +23,11 @@ public:
 // into the shown log translated and styled; errors and questions become alerts on the
 // main thread; once the job's worker is cancelled, each log call logs its line and
 // then throws stop_exception. Made on the job's thread, one per job.
+//
+// The job never waits for the main thread to show what it reports: new lines and the
+// latest progress are handed over without waiting, and only once while the main thread
+// has not yet taken them, however many lines and steps come meanwhile (an extraction
+// logs a line per object, tens of thousands of them).
 class CMessageInterface : public CInterface {
 public:
     explicit CMessageInterface(const AppServices& services);
@@ -46,7 +53,16 @@ private:
     bool IsBound() const { return m_Delegate != nullptr && m_Log != nullptr; }
     std::string Translated(const char* format, va_list args) const;
 
+    // What has been handed to the main thread and not yet taken there; shared with the
+    // hand-offs, which may run after the job (and this interface) has ended.
+    struct Pending {
+        std::atomic<bool> reload{false};
+        std::atomic<bool> progress{false};
+        std::atomic<int> percent{0};
+    };
+
     const AppServices& m_Services;
+    std::shared_ptr<Pending> m_Pending = std::make_shared<Pending>();
     MessageDelegate* m_Delegate = nullptr;
     JobLog* m_Log = nullptr;
     platform::WorkerThread* m_Worker = nullptr;

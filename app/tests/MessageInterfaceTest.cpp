@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <thread>
 
 using namespace app;
 
@@ -135,4 +138,35 @@ TEST(MessageInterface, UnboundLogsNothingAndStopsOnErrorsButStillAsks)
     i.AskUser(answer, "Go on?");
     EXPECT_EQ(answer.m_Answer, 2);
     EXPECT_EQ(f.services.alerts.requests.size(), 1u);
+}
+
+// A job reporting on its own thread never waits for the main thread: with the main
+// thread busy elsewhere, thousands of lines and progress steps go by. What it reported
+// reaches the main thread in one hand-off each, the latest progress and every line.
+TEST(MessageInterface, TheJobNeverWaitsForTheMainThread)
+{
+    Fixture f;
+    std::promise<void> reported;
+    std::future<void> done = reported.get_future();
+    std::thread job([&] {
+        CMessageInterface i = f.Bound();
+        for (int n = 1; n <= 5000; ++n) {
+            i.SendMessage("Extracting Shapes/Shape %d...", n);
+            if (n % 50 == 0)
+                i.SetPercentDone(static_cast<char>(n / 50));
+        }
+        reported.set_value();
+    });
+    // The main thread takes nothing meanwhile; the bound is one no working job reaches.
+    const bool ranThrough = done.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(ranThrough) << "the job waited for the main thread";
+    std::atomic<bool> drained{false};
+    std::thread last([&] { f.services.main.Perform([&] { drained = true; }, false); });
+    done.wait();
+    f.services.main.RunUntil([&] { return drained.load(); });
+    job.join();
+    last.join();
+    EXPECT_EQ(f.delegate.progress, std::vector<int>{100}) << "one hand-off, with the last step";
+    EXPECT_EQ(f.delegate.reloads, 1);
+    EXPECT_EQ(f.log.LocalSize(), 5000u);
 }

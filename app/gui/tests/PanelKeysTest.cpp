@@ -12,7 +12,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTextDocument>
 #include <QMenuBar>
 #include <QTest>
 
@@ -203,16 +203,16 @@ TEST(PanelKeys, ReturnStartsCancelsAndStartsAgainAndTheOutlineNeverSeesIt)
     Chord(f, Qt::Key_Return);
     ASSERT_TRUE(f.App().panel()->inProgress()) << "the first press starts the job";
     EXPECT_EQ(Title(w.actionButton()), texts.LocalizedString("btnConvertCancel"));
-    f.RunUntil([&] { return w.logList().count() > 3; });
+    f.RunUntil([&] { return w.logView().lineCount() > 3; });
     // With the log shown the arrows' buttons rest; their keys do nothing at all.
     Chord(f, Qt::Key_Right);
     Chord(f, Qt::Key_Left);
     EXPECT_EQ(f.App().panel()->controllerID(), app::kConvertPanel);
 
-    ASSERT_TRUE(f.App().panel()->inProgress()) << w.logList().item(w.logList().count() - 1)->text().toStdString();
+    ASSERT_TRUE(f.App().panel()->inProgress()) << w.logView().lastLine().toStdString();
     Chord(f, Qt::Key_Return); // the second press cancels
     f.RunUntil([&] { return !f.App().panel()->inProgress(); });
-    EXPECT_EQ(w.logList().item(w.logList().count() - 1)->text().toStdString(),
+    EXPECT_EQ(w.logView().lastLine().toStdString(),
               texts.LocalizedString("txtCancelConvert"));
     EXPECT_EQ(Title(w.actionButton()), texts.LocalizedString("btnConvertDone"));
 
@@ -223,7 +223,7 @@ TEST(PanelKeys, ReturnStartsCancelsAndStartsAgainAndTheOutlineNeverSeesIt)
     f.RunUntil([&] { return engine.runs.load() == 2; });
     engine.release = true;
     f.RunUntil([&] { return !f.App().panel()->inProgress(); });
-    EXPECT_EQ(w.logList().item(w.logList().count() - 1)->text().toStdString(), texts.LocalizedString("txtEndConvert"));
+    EXPECT_EQ(w.logView().lastLine().toStdString(), texts.LocalizedString("txtEndConvert"));
     EXPECT_TRUE(fs::exists(f.dir / "shapes_conv.fla"));
     Chord(f, Qt::Key_Return);
     EXPECT_EQ(w.shownContent(), 0);
@@ -409,7 +409,7 @@ TEST(PanelKeys, ACancelShowsAtOnceAndTheBarStaysWhereTheJobStopped)
     EXPECT_EQ(w.progress().doubleValue(), at) << "the progress the job went on reporting is not shown";
     EXPECT_EQ(Title(w.actionButton()), texts.LocalizedString("btnConvertDone"));
     EXPECT_TRUE(w.actionButton().isEnabled());
-    EXPECT_EQ(w.logList().item(w.logList().count() - 1)->text().toStdString(),
+    EXPECT_EQ(w.logView().lastLine().toStdString(),
               texts.LocalizedString("txtCancelConvert"));
     // The next job starts from an empty bar and runs to the full one.
     QTest::mouseClick(&w.actionButton(), Qt::LeftButton, {}, w.actionButton().rect().center());
@@ -459,11 +459,10 @@ TEST(PanelKeys, QuittingDuringAnExtractionKeepsTheWholeFiles)
     ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
     ExtractWindow& w = f.Shown<ExtractWindow>();
     std::vector<std::string> logged;
-    QObject::connect(w.logList().model(), &QAbstractItemModel::rowsInserted, &w,
-                     [&](const QModelIndex&, int first, int last) {
-                         for (int r = first; r <= last; ++r)
-                             logged.push_back(w.logList().item(r)->text().toStdString());
-                     });
+    QObject::connect(w.logView().document(), &QTextDocument::contentsChanged, &w, [&] {
+        for (int r = static_cast<int>(logged.size()); r < w.logView().lineCount(); ++r)
+            logged.push_back(w.logView().line(r).toStdString());
+    });
     QTest::mouseClick(&w.actionButton(), Qt::LeftButton, {}, w.actionButton().rect().center());
     f.RunUntil([&] { return writing.load(); });
     ASSERT_FALSE(temporary.empty());

@@ -15,7 +15,6 @@
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -101,8 +100,8 @@ struct SlowEngine {
 std::vector<std::string> LogRows(JobPanelWindow& panel)
 {
     std::vector<std::string> rows;
-    for (int i = 0; i < panel.logList().count(); ++i)
-        rows.push_back(panel.logList().item(i)->text().toStdString());
+    for (int i = 0; i < panel.logView().lineCount(); ++i)
+        rows.push_back(panel.logView().line(i).toStdString());
     return rows;
 }
 
@@ -315,7 +314,7 @@ TEST(Window, AConversionFromTheConvertPanelWritesTheDocumentAndFillsTheLog)
 
     Click(convert.actionButton());
     EXPECT_EQ(convert.shownContent(), 0);
-    EXPECT_EQ(convert.logList().count(), 0);
+    EXPECT_EQ(convert.logView().lineCount(), 0);
     EXPECT_TRUE(convert.inputButton().isEnabled());
 }
 
@@ -386,7 +385,7 @@ TEST(Window, ProgressAndLogLinesArriveWhileTheJobRuns)
     f.RunUntil([&] {
         if (progress.empty() || progress.back() != convert.progress().doubleValue())
             progress.push_back(convert.progress().doubleValue());
-        rowsSeen = convert.logList().count();
+        rowsSeen = convert.logView().lineCount();
         return progress.size() > 5 && rowsSeen > 20;
     });
     EXPECT_TRUE(f.App().panel()->inProgress());
@@ -467,9 +466,9 @@ TEST(Window, TheKeyboardLoopFollowsWhatIsShown)
     f.RunUntil([&] { return !f.App().panel()->inProgress(); });
     ASSERT_EQ(convert.shownContent(), 1);
     EXPECT_FALSE(convert.outputButton().isEnabled());
-    convert.logList().setFocus(Qt::TabFocusReason);
-    QTest::keyClick(&convert.logList(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), &convert.logList());
+    convert.logView().setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&convert.logView(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &convert.logView());
 }
 
 // Ctrl+Alt with the arrows and Return drives the panel's buttons from wherever the focus
