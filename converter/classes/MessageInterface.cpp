@@ -18,14 +18,18 @@ std::string CMessageInterface::AddLogLine(const char* format, va_list args, app:
     if (m_Log == nullptr)
         return text;
     m_Log->AppendLocal(text, kind);
-    LogTable* table = m_Table;
-    const std::size_t last = m_Log->LocalSize() - 1;
-    m_Services.main.Perform(
-        [table, last] {
-            table->reloadData();
-            table->scrollRowToVisible(last);
-        },
-        true);
+    if (!m_Pending->reload.exchange(true)) {
+        LogTable* table = m_Table;
+        // Cleared before the log is read: a line added after it comes with the next hand-off.
+        m_Services.main.Perform(
+            [pending = m_Pending, table] {
+                pending->reload = false;
+                table->reloadData();
+                if (const std::size_t rows = table->dataSource().numberOfRows(); rows > 0)
+                    table->scrollRowToVisible(rows - 1);
+            },
+            false);
+    }
     return text;
 }
 
@@ -33,11 +37,18 @@ void CMessageInterface::SetPercentDone(char percent)
 {
     if (m_Progress == nullptr)
         return;
-    ProgressIndicator* progress = m_Progress;
     // The engine counts its work done before the saving, which can still fail: the
     // full bar is the run's own to show once it has succeeded.
-    const double value = std::min(static_cast<int>(static_cast<signed char>(percent)), 99);
-    m_Services.main.Perform([progress, value] { progress->setNumberValue(value); }, false);
+    m_Pending->value = std::min(static_cast<int>(static_cast<signed char>(percent)), 99);
+    if (m_Pending->progress.exchange(true))
+        return;
+    ProgressIndicator* progress = m_Progress;
+    m_Services.main.Perform(
+        [pending = m_Pending, progress] {
+            pending->progress = false;
+            progress->setNumberValue(pending->value);
+        },
+        false);
 }
 
 void CMessageInterface::SendMessage(const char* format, ...)

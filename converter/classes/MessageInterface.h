@@ -5,7 +5,9 @@
 #include "LowCoreBase/base/Interface.h"
 #include "converter/datasources/LogTableDataSource.h"
 
+#include <atomic>
 #include <cstdarg>
+#include <memory>
 #include <string>
 
 namespace converter {
@@ -15,6 +17,10 @@ namespace converter {
 // main window's log in the style of its kind; progress goes to the progress bar; errors
 // and questions become alerts on the main thread. Unlike the main program's callback it
 // keeps no untranslated log, filters no line and has no cancellation.
+//
+// The run never waits for the window to show a line or a step: new lines and the latest
+// progress are handed to the main thread without waiting, and only once while the main
+// thread has not taken them yet, however many come meanwhile.
 class CMessageInterface : public CInterface {
 public:
     explicit CMessageInterface(const app::AppServices& services);
@@ -37,7 +43,16 @@ private:
     // Adds the line to the log when there is one, and answers its text.
     std::string AddLogLine(const char* format, va_list args, app::LogKind kind);
 
+    // What has been handed to the main thread and not yet taken there; shared with the
+    // hand-offs, which may run after the run (and this callback) has ended.
+    struct Pending {
+        std::atomic<bool> reload{false};
+        std::atomic<bool> progress{false};
+        std::atomic<double> value{0};
+    };
+
     const app::AppServices& m_Services;
+    std::shared_ptr<Pending> m_Pending = std::make_shared<Pending>();
     LogTable* m_Table = nullptr;
     app::JobLog* m_Log = nullptr;
     ProgressIndicator* m_Progress = nullptr;

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <thread>
 
 using converter::CMessageInterface;
 using platform::AlertRequest;
@@ -125,4 +129,39 @@ TEST(ConverterMessages, ProgressIsShownAsSentShortOfTheFullBar)
         messages.SetPercentDone(percent);
     s.main.RunUntil([&] { return window.progress.size() == 4; });
     EXPECT_EQ(window.progress, (std::vector<double>{0, 37, 99, -3}));
+}
+
+// A run reporting on its own thread never waits for the window: with the main thread
+// busy elsewhere, thousands of lines and steps go by. They reach the window in one
+// hand-off each, every line and the last step, with the last row shown.
+TEST(ConverterMessages, TheRunNeverWaitsForTheWindow)
+{
+    TavroServices s;
+    const auto services = s.Services();
+    RecordingWindow window;
+    std::promise<void> reported;
+    std::future<void> done = reported.get_future();
+    std::thread run([&] {
+        CMessageInterface messages(services);
+        messages.SetLogTable(&window);
+        messages.SetProgressIndicator(&window);
+        for (int n = 1; n <= 5000; ++n) {
+            messages.SendMessage("Processing sprite symbol #%d...", n);
+            if (n % 50 == 0)
+                messages.SetPercentDone(static_cast<char>(n / 50));
+        }
+        reported.set_value();
+    });
+    // The main thread takes nothing meanwhile; the bound is one no working run reaches.
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the run waited for the window";
+    std::atomic<bool> drained{false};
+    std::thread last([&] { s.main.Perform([&] { drained = true; }, false); });
+    done.wait();
+    s.main.RunUntil([&] { return drained.load(); });
+    run.join();
+    last.join();
+    EXPECT_EQ(window.reloads, 1);
+    EXPECT_EQ(window.scrolledTo, std::vector<std::size_t>{4999});
+    EXPECT_EQ(window.progress, std::vector<double>{99});
+    EXPECT_EQ(window.Lines().size(), 5000u);
 }
