@@ -18,9 +18,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -106,6 +109,39 @@ std::vector<std::string> LogRows(JobPanelWindow& panel)
 }
 
 } // namespace
+
+// The log shows each line in the style of its kind, wraps a long line within its
+// width rather than running it off the side, and keeps its last line in sight.
+TEST(LogView, LinesKeepTheirStyleWrapAndTheLastStaysInSight)
+{
+    LogView log;
+    log.resize(400, 200);
+    log.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+    std::vector<app::StyledLine> lines;
+    for (int i = 0; i < 200; ++i)
+        lines.push_back({"Extracting Shapes/Shape " + std::to_string(i) + "...", app::LogKind::Message,
+                         app::StyleFor(app::LogKind::Message)});
+    const std::string longLine = "Font 12 has no glyphs to show: " + std::string(40, 'x') + " " + std::string(60, 'y');
+    lines.push_back({longLine, app::LogKind::Warning, app::StyleFor(app::LogKind::Warning)});
+    lines.push_back({"Cannot create folder", app::LogKind::Error, app::StyleFor(app::LogKind::Error)});
+    log.appendLines(lines);
+    ASSERT_EQ(log.lineCount(), 202);
+    EXPECT_EQ(log.line(0).toStdString(), "Extracting Shapes/Shape 0...");
+    EXPECT_EQ(log.line(200).toStdString(), longLine);
+    EXPECT_EQ(log.lastLine().toStdString(), "Cannot create folder");
+    EXPECT_FALSE(log.lineFormat(0).font().bold());
+    EXPECT_TRUE(log.lineFormat(200).font().bold()) << "a warning is bold";
+    EXPECT_EQ(log.lineFormat(201).foreground().color(), QColor::fromRgbF(0.4f, 0, 0)) << "an error is dark red";
+    QCoreApplication::processEvents();
+    const QTextBlock wrapped = log.document()->findBlockByNumber(200);
+    EXPECT_GT(wrapped.layout()->lineCount(), 1) << "the long line wraps";
+    EXPECT_FALSE(log.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(log.verticalScrollBar()->value(), log.verticalScrollBar()->maximum()) << "the last line is in sight";
+    log.clearLines();
+    EXPECT_EQ(log.lineCount(), 0);
+    EXPECT_TRUE(log.lastLine().isEmpty());
+}
 
 // The picture turns about its upright middle: forward, its right edge goes away first;
 // halfway it stands edge-on; past halfway the new picture faces the right way round;
