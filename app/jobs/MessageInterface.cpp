@@ -33,16 +33,8 @@ bool CMessageInterface::LogLine(const char* format, va_list args, LogKind kind)
     if (IsJobFrameLine(plain))
         return false;
     m_Log->Append(plain, Translated(format, args), kind);
-    if (!m_Pending->reload.exchange(true)) {
-        MessageDelegate* delegate = m_Delegate;
-        // Cleared before the log is read: a line added after it comes with the next hand-off.
-        m_Services.main.Perform(
-            [pending = m_Pending, delegate] {
-                pending->reload = false;
-                delegate->reloadLogArray();
-            },
-            false);
-    }
+    MessageDelegate* delegate = m_Delegate;
+    m_LogHandOff.Give(m_Services.main, [delegate] { delegate->reloadLogArray(); });
     return m_Worker != nullptr && m_Worker->IsCancelled();
 }
 
@@ -56,16 +48,14 @@ void CMessageInterface::SetPercentDone(char percent)
 {
     if (m_Delegate == nullptr)
         return;
-    m_Pending->percent = static_cast<signed char>(percent);
-    if (m_Pending->progress.exchange(true))
-        return;
+    // The furthest step reported is the one handed over: steps that come together never
+    // take the bar back, as they would not one by one.
+    const int value = static_cast<signed char>(percent);
+    int furthest = m_Percent->load();
+    while (value > furthest && !m_Percent->compare_exchange_weak(furthest, value)) {
+    }
     MessageDelegate* delegate = m_Delegate;
-    m_Services.main.Perform(
-        [pending = m_Pending, delegate] {
-            pending->progress = false;
-            delegate->setProgress(pending->percent);
-        },
-        false);
+    m_StepHandOff.Give(m_Services.main, [delegate, latest = m_Percent] { delegate->setProgress(*latest); });
 }
 
 void CMessageInterface::StopIfCancelled()

@@ -2,11 +2,13 @@
 
 #include "LowCoreBase/base/Interface.h"
 #include "appbase/shared/AppServices.h"
+#include "appbase/shared/HandOff.h"
 #include "appbase/shared/JobLog.h"
 #include "platform/threads/WorkerThread.h"
 
 #include <atomic>
 #include <cstdarg>
+#include <limits>
 #include <memory>
 
 namespace app {
@@ -53,16 +55,12 @@ private:
     bool IsBound() const { return m_Delegate != nullptr && m_Log != nullptr; }
     std::string Translated(const char* format, va_list args) const;
 
-    // What has been handed to the main thread and not yet taken there; shared with the
-    // hand-offs, which may run after the job (and this interface) has ended.
-    struct Pending {
-        std::atomic<bool> reload{false};
-        std::atomic<bool> progress{false};
-        std::atomic<int> percent{0};
-    };
-
     const AppServices& m_Services;
-    std::shared_ptr<Pending> m_Pending = std::make_shared<Pending>();
+    HandOff m_LogHandOff;
+    HandOff m_StepHandOff;
+    // The furthest step so far, read when the main thread takes the progress hand-off.
+    std::shared_ptr<std::atomic<int>> m_Percent =
+        std::make_shared<std::atomic<int>>(std::numeric_limits<int>::min());
     MessageDelegate* m_Delegate = nullptr;
     JobLog* m_Log = nullptr;
     platform::WorkerThread* m_Worker = nullptr;

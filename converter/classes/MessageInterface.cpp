@@ -18,18 +18,12 @@ std::string CMessageInterface::AddLogLine(const char* format, va_list args, app:
     if (m_Log == nullptr)
         return text;
     m_Log->AppendLocal(text, kind);
-    if (!m_Pending->reload.exchange(true)) {
-        LogTable* table = m_Table;
-        // Cleared before the log is read: a line added after it comes with the next hand-off.
-        m_Services.main.Perform(
-            [pending = m_Pending, table] {
-                pending->reload = false;
-                table->reloadData();
-                if (const std::size_t rows = table->dataSource().numberOfRows(); rows > 0)
-                    table->scrollRowToVisible(rows - 1);
-            },
-            false);
-    }
+    LogTable* table = m_Table;
+    m_LogHandOff.Give(m_Services.main, [table] {
+        table->reloadData();
+        if (const std::size_t rows = table->dataSource().numberOfRows(); rows > 0)
+            table->scrollRowToVisible(rows - 1);
+    });
     return text;
 }
 
@@ -39,16 +33,9 @@ void CMessageInterface::SetPercentDone(char percent)
         return;
     // The engine counts its work done before the saving, which can still fail: the
     // full bar is the run's own to show once it has succeeded.
-    m_Pending->value = std::min(static_cast<int>(static_cast<signed char>(percent)), 99);
-    if (m_Pending->progress.exchange(true))
-        return;
-    ProgressIndicator* progress = m_Progress;
-    m_Services.main.Perform(
-        [pending = m_Pending, progress] {
-            pending->progress = false;
-            progress->setNumberValue(pending->value);
-        },
-        false);
+    *m_Value = std::min(static_cast<int>(static_cast<signed char>(percent)), 99);
+    ProgressIndicator* indicator = m_Progress;
+    m_StepHandOff.Give(m_Services.main, [indicator, latest = m_Value] { indicator->setNumberValue(*latest); });
 }
 
 void CMessageInterface::SendMessage(const char* format, ...)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appbase/shared/AppServices.h"
+#include "appbase/shared/HandOff.h"
 #include "appbase/shared/JobLog.h"
 #include "LowCoreBase/base/Interface.h"
 #include "converter/datasources/LogTableDataSource.h"
@@ -43,16 +44,11 @@ private:
     // Adds the line to the log when there is one, and answers its text.
     std::string AddLogLine(const char* format, va_list args, app::LogKind kind);
 
-    // What has been handed to the main thread and not yet taken there; shared with the
-    // hand-offs, which may run after the run (and this callback) has ended.
-    struct Pending {
-        std::atomic<bool> reload{false};
-        std::atomic<bool> progress{false};
-        std::atomic<double> value{0};
-    };
-
     const app::AppServices& m_Services;
-    std::shared_ptr<Pending> m_Pending = std::make_shared<Pending>();
+    app::HandOff m_LogHandOff;
+    app::HandOff m_StepHandOff;
+    // The latest step, read when the main thread takes the progress hand-off.
+    std::shared_ptr<std::atomic<double>> m_Value = std::make_shared<std::atomic<double>>(0);
     LogTable* m_Table = nullptr;
     app::JobLog* m_Log = nullptr;
     ProgressIndicator* m_Progress = nullptr;
