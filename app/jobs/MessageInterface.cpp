@@ -48,13 +48,17 @@ void CMessageInterface::SetPercentDone(char percent)
 {
     if (m_Delegate == nullptr)
         return;
+    MessageDelegate* delegate = m_Delegate;
+    const int value = static_cast<signed char>(percent);
+    if (m_Services.main.TakesStepsInOrder()) {
+        m_Services.main.Perform([delegate, value] { delegate->setProgress(value); }, true);
+        return;
+    }
     // The furthest step reported is the one handed over: steps that come together never
     // take the bar back, as they would not one by one.
-    const int value = static_cast<signed char>(percent);
     int furthest = m_Percent->load();
     while (value > furthest && !m_Percent->compare_exchange_weak(furthest, value)) {
     }
-    MessageDelegate* delegate = m_Delegate;
     m_StepHandOff.Give(m_Services.main, [delegate, latest = m_Percent] { delegate->setProgress(*latest); });
 }
 

@@ -26,10 +26,11 @@ public:
 // main thread; once the job's worker is cancelled, each log call logs its line and
 // then throws stop_exception. Made on the job's thread, one per job.
 //
-// The job never waits for the main thread to show what it reports: new lines and the
-// latest progress are handed over without waiting, and only once while the main thread
-// has not yet taken them, however many lines and steps come meanwhile (an extraction
-// logs a line per object, tens of thousands of them).
+// New lines are handed to the main thread without waiting, and only once while the main
+// thread has not yet taken them, however many come meanwhile (an extraction logs a line
+// per object, tens of thousands of them). A window's job never waits for it at all: its
+// progress goes the same way, the furthest step at each hand-off; a console takes each
+// step in order among the lines, and the job waits for that.
 class CMessageInterface : public CInterface {
 public:
     explicit CMessageInterface(const AppServices& services);

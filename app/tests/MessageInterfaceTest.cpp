@@ -140,33 +140,45 @@ TEST(MessageInterface, UnboundLogsNothingAndStopsOnErrorsButStillAsks)
     EXPECT_EQ(f.services.alerts.requests.size(), 1u);
 }
 
-// A job reporting on its own thread never waits for the main thread: with the main
-// thread busy elsewhere, thousands of lines and progress steps go by. What it reported
-// reaches the main thread in one hand-off each, the latest progress and every line.
-TEST(MessageInterface, TheJobNeverWaitsForTheMainThread)
+// A window's main thread: it takes the latest progress step when it is free.
+struct WindowQueue : platform::MainQueue {
+    bool TakesStepsInOrder() const override { return false; }
+};
+
+// A job reporting on its own thread never waits for the window: with the main thread
+// busy elsewhere, thousands of lines and progress steps go by. What it reported reaches
+// the main thread in one hand-off each, the furthest step and every line. A console
+// takes the steps in order, waiting for each, but its lines never wait either.
+TEST(MessageInterface, TheJobNeverWaitsForTheWindow)
 {
-    Fixture f;
-    std::promise<void> reported;
-    std::future<void> done = reported.get_future();
-    std::thread job([&] {
-        CMessageInterface i = f.Bound();
-        for (int n = 1; n <= 5000; ++n) {
-            i.SendMessage("Extracting Shapes/Shape %d...", n);
-            if (n % 50 == 0)
-                i.SetPercentDone(static_cast<char>(n / 50));
-        }
-        reported.set_value();
-    });
-    // The main thread takes nothing meanwhile; the bound is one no working job reaches.
-    const bool ranThrough = done.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-    EXPECT_TRUE(ranThrough) << "the job waited for the main thread";
-    std::atomic<bool> drained{false};
-    std::thread last([&] { f.services.main.Perform([&] { drained = true; }, false); });
-    done.wait();
-    f.services.main.RunUntil([&] { return drained.load(); });
-    job.join();
-    last.join();
-    EXPECT_EQ(f.delegate.progress, std::vector<int>{100}) << "one hand-off, with the last step";
-    EXPECT_EQ(f.delegate.reloads, 1);
-    EXPECT_EQ(f.log.LocalSize(), 5000u);
+    for (const bool window : {true, false}) {
+        SCOPED_TRACE(window ? "window" : "console");
+        Fixture f;
+        WindowQueue windowMain;
+        platform::MainThread& main = window ? static_cast<platform::MainThread&>(windowMain) : f.services.main;
+        const AppServices services{f.services.bundle, f.services.defaults, main, f.services.alerts, {}};
+        std::promise<void> reported;
+        std::future<void> done = reported.get_future();
+        std::atomic<bool> drained{false};
+        std::thread job([&] {
+            CMessageInterface i(services);
+            i.SetDelegate(&f.delegate);
+            i.SetLogArray(&f.log);
+            for (int n = 1; n <= 5000; ++n) {
+                i.SendMessage("Extracting Shapes/Shape %d...", n);
+                if (window && n % 50 == 0)
+                    i.SetPercentDone(static_cast<char>(n / 50));
+            }
+            reported.set_value();
+            // Last in the main thread's queue: once it has run, so has every hand-off.
+            main.Perform([&] { drained = true; }, false);
+        });
+        // The main thread takes nothing meanwhile; the bound is one no working job reaches.
+        EXPECT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the job waited";
+        main.RunUntil([&] { return drained.load(); });
+        job.join();
+        EXPECT_EQ(f.delegate.progress, window ? std::vector<int>{100} : std::vector<int>{});
+        EXPECT_EQ(f.delegate.reloads, 1);
+        EXPECT_EQ(f.log.LocalSize(), 5000u);
+    }
 }

@@ -33,8 +33,13 @@ void CMessageInterface::SetPercentDone(char percent)
         return;
     // The engine counts its work done before the saving, which can still fail: the
     // full bar is the run's own to show once it has succeeded.
-    *m_Value = std::min(static_cast<int>(static_cast<signed char>(percent)), 99);
+    const double value = std::min(static_cast<int>(static_cast<signed char>(percent)), 99);
     ProgressIndicator* indicator = m_Progress;
+    if (m_Services.main.TakesStepsInOrder()) {
+        m_Services.main.Perform([indicator, value] { indicator->setNumberValue(value); }, true);
+        return;
+    }
+    *m_Value = value;
     m_StepHandOff.Give(m_Services.main, [indicator, latest = m_Value] { indicator->setNumberValue(*latest); });
 }
 

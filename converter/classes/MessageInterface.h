@@ -19,9 +19,10 @@ namespace converter {
 // and questions become alerts on the main thread. Unlike the main program's callback it
 // keeps no untranslated log, filters no line and has no cancellation.
 //
-// The run never waits for the window to show a line or a step: new lines and the latest
-// progress are handed to the main thread without waiting, and only once while the main
-// thread has not taken them yet, however many come meanwhile.
+// The run never waits for a line to be shown: new lines are handed to the main thread
+// without waiting, and only once while the main thread has not taken them yet, however
+// many come meanwhile. Nor does it wait for a window to show a step (the latest goes the
+// same way); a console takes each step in order among the lines, and the run waits for that.
 class CMessageInterface : public CInterface {
 public:
     explicit CMessageInterface(const app::AppServices& services);
