@@ -33,8 +33,11 @@ bool CMessageInterface::LogLine(const char* format, va_list args, LogKind kind)
     if (IsJobFrameLine(plain))
         return false;
     m_Log->Append(plain, Translated(format, args), kind);
-    MessageDelegate* delegate = m_Delegate;
-    m_LogHandOff.Give(m_Services.main, [delegate] { delegate->reloadLogArray(); });
+    // A window looks for new lines itself, at its own pace, while the job runs.
+    if (m_Services.main.TakesReportsInStep()) {
+        MessageDelegate* delegate = m_Delegate;
+        m_LogHandOff.Give(m_Services.main, [delegate] { delegate->reloadLogArray(); });
+    }
     return m_Worker != nullptr && m_Worker->IsCancelled();
 }
 
@@ -50,7 +53,7 @@ void CMessageInterface::SetPercentDone(char percent)
         return;
     MessageDelegate* delegate = m_Delegate;
     const int value = static_cast<signed char>(percent);
-    if (m_Services.main.TakesStepsInOrder()) {
+    if (m_Services.main.TakesReportsInStep()) {
         m_Services.main.Perform([delegate, value] { delegate->setProgress(value); }, true);
         return;
     }

@@ -142,13 +142,13 @@ TEST(MessageInterface, UnboundLogsNothingAndStopsOnErrorsButStillAsks)
 
 // A window's main thread: it takes the latest progress step when it is free.
 struct WindowQueue : platform::MainQueue {
-    bool TakesStepsInOrder() const override { return false; }
+    bool TakesReportsInStep() const override { return false; }
 };
 
 // A job reporting on its own thread never waits for the window: with the main thread
-// busy elsewhere, thousands of lines and progress steps go by. What it reported reaches
-// the main thread in one hand-off each, the furthest step and every line. A console
-// takes the steps in order, waiting for each, but its lines never wait either.
+// busy elsewhere, thousands of lines and progress steps go by, and the window is handed
+// the furthest step once (it looks at the log itself). A console takes the steps in
+// order, waiting for each, but its lines never wait either: it is told of them once.
 TEST(MessageInterface, TheJobNeverWaitsForTheWindow)
 {
     for (const bool window : {true, false}) {
@@ -178,7 +178,8 @@ TEST(MessageInterface, TheJobNeverWaitsForTheWindow)
         main.RunUntil([&] { return drained.load(); });
         job.join();
         EXPECT_EQ(f.delegate.progress, window ? std::vector<int>{100} : std::vector<int>{});
-        EXPECT_EQ(f.delegate.reloads, 1);
+        // A window looks at the log itself; a console is told once.
+        EXPECT_EQ(f.delegate.reloads, window ? 0 : 1);
         EXPECT_EQ(f.log.LocalSize(), 5000u);
     }
 }

@@ -35,7 +35,7 @@ void CMessageInterface::SetPercentDone(char percent)
     // full bar is the run's own to show once it has succeeded.
     const double value = std::min(static_cast<int>(static_cast<signed char>(percent)), 99);
     ProgressIndicator* indicator = m_Progress;
-    if (m_Services.main.TakesStepsInOrder()) {
+    if (m_Services.main.TakesReportsInStep()) {
         m_Services.main.Perform([indicator, value] { indicator->setNumberValue(value); }, true);
         return;
     }

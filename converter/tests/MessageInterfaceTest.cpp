@@ -133,7 +133,7 @@ TEST(ConverterMessages, ProgressIsShownAsSentShortOfTheFullBar)
 
 // A window's main thread: it takes the latest progress step when it is free.
 struct WindowQueue : platform::MainQueue {
-    bool TakesStepsInOrder() const override { return false; }
+    bool TakesReportsInStep() const override { return false; }
 };
 
 // A run reporting on its own thread never waits for its lines to be shown: with the

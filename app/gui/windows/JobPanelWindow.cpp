@@ -68,8 +68,13 @@ JobPanelWindow::JobPanelWindow(GuiContext& context, const std::string& panel, co
     m_LogView = new LogView(m_Content[1]);
     m_LogView->setGeometry(20, 32, 400, kContentHeight - 44);
     m_LogView->setFocusPolicy(Qt::TabFocus);
-    m_LogPace.setSingleShot(true);
-    QObject::connect(&m_LogPace, &QTimer::timeout, this, [this] { showNewLogLines(); });
+    m_LogPace.setInterval(kLogPaceMs);
+    QObject::connect(&m_LogPace, &QTimer::timeout, this, [this] {
+        if (m_Job != nullptr)
+            showNewLogLines();
+        if (m_Job == nullptr || !m_Job->inProgress())
+            m_LogPace.stop();
+    });
 }
 
 void JobPanelWindow::attachJob(app::JobController& job)
@@ -120,20 +125,18 @@ void JobPanelWindow::reloadLog()
 {
     if (m_Job == nullptr)
         return;
-    // Once the job has ended its whole log shows at once; while it runs the new lines
-    // wait for the next batch, which is due within kLogPaceMs.
-    if (!m_Job->inProgress() || !m_LogShownAt.isValid() || m_LogShownAt.elapsed() >= kLogPaceMs) {
+    showNewLogLines();
+    // The job's start and end come here; between them the window looks for new lines
+    // at its own pace.
+    if (!m_Job->inProgress())
         m_LogPace.stop();
-        showNewLogLines();
-    } else if (!m_LogPace.isActive()) {
-        m_LogPace.start(static_cast<int>(kLogPaceMs - m_LogShownAt.elapsed()));
-    }
+    else if (!m_LogPace.isActive())
+        m_LogPace.start();
 }
 
 void JobPanelWindow::showNewLogLines()
 {
     const std::vector<app::StyledLine> lines = m_Job->log().LocalFrom(m_LogShown);
-    m_LogShownAt.start();
     if (lines.empty())
         return;
     m_LogView->appendLines(lines);

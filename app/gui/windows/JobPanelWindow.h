@@ -6,7 +6,6 @@
 #include "app/gui/windows/PanelWindow.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QTimer>
 
 class QLineEdit;
@@ -56,8 +55,9 @@ public:
     DSImageProgress& progress() { return *m_Progress; }
     LogView& logView() { return *m_LogView; }
 
-    // While a job runs, the log takes in its new lines at most this often: the job may
-    // log thousands a second, and the window keeps pace by drawing them in batches.
+    // While a job runs, the log looks for its new lines this often: the job may log
+    // thousands a second, and tells the window of none of them; the window keeps pace
+    // by taking them in batches.
     static constexpr int kLogPaceMs = 50;
 
 protected:
@@ -80,7 +80,6 @@ private:
     DSImageProgress* m_Progress;
     LogView* m_LogView;
     std::size_t m_LogShown = 0;
-    QElapsedTimer m_LogShownAt;
     QTimer m_LogPace;
 };
 
