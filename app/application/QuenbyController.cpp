@@ -437,9 +437,9 @@ void QuenbyController::selectOutputAction()
         // The document is an FLA whatever name was typed ("out.v2" becomes "out.v2.fla").
         if (chosen)
             chosen = WithDocumentExtension(*chosen);
-    }
-    else if (m_Controller->controllerID() == kExtractPanel)
+    } else if (m_Controller->controllerID() == kExtractPanel) {
         chosen = m_View.chooseOutputFolder(StartingPath(m_Services.defaults.GetString(keys::kOutputFolder)));
+    }
     if (chosen)
         setOutput(*chosen);
 }
