@@ -426,8 +426,14 @@ std::string StartingPath(const std::string& stored)
 
 void QuenbyController::selectInputAction()
 {
-    if (const auto chosen = m_View.chooseInputFile(StartingPath(m_Services.defaults.GetString(keys::kInputFile))))
-        openFile(*chosen);
+    const auto chosen = m_View.chooseInputFile(StartingPath(m_Services.defaults.GetString(keys::kInputFile)));
+    if (!chosen)
+        return;
+    // A movie the user asked for is not dropped because a finished job's log is shown:
+    // the log gives way to the settings, as Done would, and the movie is taken there.
+    if (m_Controller && !m_Controller->inProgress() && m_Controller->currentContentViewID() == 1)
+        m_Controller->mainAction();
+    openFile(*chosen);
 }
 
 void QuenbyController::selectOutputAction()
@@ -435,10 +441,14 @@ void QuenbyController::selectOutputAction()
     if (!m_Controller)
         return;
     std::optional<std::string> chosen;
-    if (m_Controller->controllerID() == kConvertPanel)
+    if (m_Controller->controllerID() == kConvertPanel) {
         chosen = m_View.chooseOutputFile(StartingPath(m_Services.defaults.GetString(keys::kOutputFile)));
-    else if (m_Controller->controllerID() == kExtractPanel)
+        // The document is an FLA whatever name was typed ("out.v2" becomes "out.v2.fla").
+        if (chosen)
+            chosen = WithDocumentExtension(*chosen);
+    } else if (m_Controller->controllerID() == kExtractPanel) {
         chosen = m_View.chooseOutputFolder(StartingPath(m_Services.defaults.GetString(keys::kOutputFolder)));
+    }
     if (chosen)
         setOutput(*chosen);
 }

@@ -139,7 +139,9 @@ bool ExtractController::prepareJob()
     // the job works on copies of them and of the paths.
     saveOptions();
     std::string output = m_Services.defaults.GetString("OutputFolder");
-    if (output.empty())
+    // A folder stored by an earlier version for a movie without an extension was the
+    // movie itself, which no object can go into.
+    if (output.empty() || std::filesystem::equivalent(output, input, ec))
         output = ProposeOutputs(input).outputFolder;
     const auto absolute = std::filesystem::absolute(output, ec);
     m_Input = input;
@@ -151,14 +153,13 @@ bool ExtractController::prepareJob()
     return true;
 }
 
-void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerThread& worker)
+void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerThread& /*worker*/)
 {
     const std::vector<FormatArg> pathArg{m_Input};
     vexa::extractor::format_codes codes;
     if (!configureFormats(m_JobOptions ? &*m_JobOptions : nullptr, codes)) {
         showAlert(Localized("allertExportNothingTitle"), Localized("allertExportNothingMessage"));
-        worker.Cancel();
-        return;
+        endWithNothingDone("Nothing was extracted: no kind of object is chosen.", "txtNothingChosen");
     }
 
     std::string note;

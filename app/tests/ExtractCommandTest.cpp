@@ -269,3 +269,19 @@ TEST(ExtractCommand, TheConsoleTheLogFileAndTheSavedLogHoldTheSameLines)
     kept.pop_back();
     EXPECT_EQ(kept, printed);
 }
+
+// A projector without an extension ("Intro") is extracted to a folder beside it that is
+// not the projector itself, by default, and the run names it.
+TEST(ExtractCommand, AProjectorWithoutAnExtensionHasAFolderOfItsOwn)
+{
+    TempDir home;
+    const auto projector = home / "Intro";
+    testing_support::WriteBytes(projector, testing_support::MacProjectorOf(testing_support::ReadBytes(Movie())));
+    const auto run = Quenby(home, {"--images", "png", projector.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto folder = home / "Intro_objects";
+    EXPECT_TRUE(std::filesystem::exists(folder / "Images/Image 5.png")) << run.out << run.err;
+    EXPECT_NE(run.out.find("Output folder: " + folder.string()), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("Not a directory"), std::string::npos) << run.err;
+    EXPECT_EQ(testing_support::ReadBytes(projector), testing_support::MacProjectorOf(testing_support::ReadBytes(Movie())));
+}

@@ -163,6 +163,8 @@ TEST(ExtractJob, ASoundJobWritesTheChosenKindsAndLogsEachObject)
     EXPECT_EQ(job.controller.menuStartTitle(), "menuExtractDone");
 }
 
+// A job with no kind chosen did nothing, and does not look like a success: the alert
+// says why, the log ends saying nothing was extracted, and the bar stays empty.
 TEST(ExtractJob, NothingChosenAlertsAndWritesNothing)
 {
     Job job;
@@ -170,7 +172,14 @@ TEST(ExtractJob, NothingChosenAlertsAndWritesNothing)
     job.Run(Movie("ruffle-avm1/click_block/test.swf"));
     ASSERT_EQ(job.services.alerts.requests.size(), 1u);
     EXPECT_EQ(job.services.alerts.requests[0].title, "Nothing to extract.");
-    EXPECT_EQ(job.controller.logData().back(), "SWF objects extraction complete.");
+    const auto log = job.controller.logData();
+    EXPECT_EQ(log.back(), "Nothing was extracted: no kind of object is chosen.");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "SWF objects extraction complete."), 0);
+    EXPECT_EQ(job.Shown().back(), "Nothing was extracted: no kind of object is chosen.");
+    EXPECT_NE(job.view.progress.empty() ? 0.0 : job.view.progress.back(), 100);
+    EXPECT_EQ(job.controller.progress(), 0);
+    EXPECT_LT(job.controller.errorCode(), 1);
+    EXPECT_FALSE(job.controller.wasCancelled()) << "nobody cancelled it";
     EXPECT_FALSE(std::filesystem::exists(job.services.dir / "out"));
 }
 

@@ -203,12 +203,23 @@ ProposedOutputs ProposeOutputs(const std::string& input)
     // fit, with room for the number a second output of one name gets (" (2)").
     constexpr std::size_t kMaxName = 255, kNumberRoom = 6;
     constexpr std::string_view kDocumentSuffix = "_conv.fla";
+    // A movie whose name has no extension (a Mac projector, "Intro") would name its own
+    // path as the extraction's folder: the folder takes this after the name instead.
+    constexpr std::string_view kObjectsSuffix = "_objects";
     const std::filesystem::path movie = input;
     const std::string stem = movie.stem().string();
     const std::filesystem::path folder = movie.parent_path();
     const std::string document = CutAtCharacter(stem, kMaxName - kNumberRoom - kDocumentSuffix.size());
-    const std::string extraction = CutAtCharacter(stem, kMaxName - kNumberRoom);
+    const bool namesTheMovie = stem == movie.filename().string();
+    const std::string extraction =
+        namesTheMovie ? CutAtCharacter(stem, kMaxName - kNumberRoom - kObjectsSuffix.size()) + std::string(kObjectsSuffix)
+                      : CutAtCharacter(stem, kMaxName - kNumberRoom);
     return {(folder / (document + std::string(kDocumentSuffix))).string(), (folder / extraction).string()};
+}
+
+std::string WithDocumentExtension(const std::string& path)
+{
+    return Extension(path) == "fla" ? path : path + ".fla";
 }
 
 } // namespace app

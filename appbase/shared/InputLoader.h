@@ -35,7 +35,13 @@ struct ProposedOutputs {
     std::string outputFile;   // the FLA of the Convert job
     std::string outputFolder; // the folder of the Extract job
 };
-// For /Movies/intro.swf: /Movies/intro_conv.fla and /Movies/intro.
+// For /Movies/intro.swf: /Movies/intro_conv.fla and /Movies/intro; for a movie whose
+// name has no extension, /Movies/Intro: /Movies/Intro_conv.fla and /Movies/Intro_objects,
+// since the folder may never be the movie itself.
 ProposedOutputs ProposeOutputs(const std::string& input);
+
+// The path of an FLA document chosen by name: another extension (or none) is kept, and
+// ".fla" follows it; a name ending in ".fla" in any case stays as it is.
+std::string WithDocumentExtension(const std::string& path);
 
 } // namespace app

@@ -122,8 +122,34 @@ TEST(InputLoader, AcceptanceAndOutputNaming)
 
     EXPECT_EQ(ProposeOutputs("/Movies/intro.swf").outputFile, "/Movies/intro_conv.fla");
     EXPECT_EQ(ProposeOutputs("/Movies/intro.swf").outputFolder, "/Movies/intro");
-    EXPECT_EQ(ProposeOutputs("/Movies/Intro").outputFile, "/Movies/Intro_conv.fla");
-    EXPECT_EQ(ProposeOutputs("/Movies/Intro").outputFolder, "/Movies/Intro");
+}
+
+// The extraction's folder is the movie's path without its extension, and never the
+// movie itself: a name without an extension (a Mac projector) takes "_objects" after it.
+TEST(InputLoader, TheProposedFolderIsNeverTheMovieItself)
+{
+    const struct {
+        const char* input;
+        const char* document;
+        const char* folder;
+    } cases[] = {
+        {"/Movies/intro.swf", "/Movies/intro_conv.fla", "/Movies/intro"},
+        {"/Movies/Intro", "/Movies/Intro_conv.fla", "/Movies/Intro_objects"},
+        {"/Movies/Player.app.exe", "/Movies/Player.app_conv.fla", "/Movies/Player.app"},
+        {"/Movies/Intro.", "/Movies/Intro_conv.fla", "/Movies/Intro"},
+        {"/Movies/.swf", "/Movies/.swf_conv.fla", "/Movies/.swf_objects"},
+    };
+    for (const auto& c : cases) {
+        const ProposedOutputs outputs = ProposeOutputs(c.input);
+        EXPECT_EQ(outputs.outputFile, c.document) << c.input;
+        EXPECT_EQ(outputs.outputFolder, c.folder) << c.input;
+        EXPECT_NE(outputs.outputFolder, c.input);
+    }
+    // A long name without an extension still fits a folder entry with its number.
+    const std::string longName = "/Movies/" + std::string(253, 'x');
+    const std::string folder = std::filesystem::path(ProposeOutputs(longName).outputFolder).filename().string();
+    EXPECT_EQ(folder, std::string(241, 'x') + "_objects");
+    EXPECT_LE(folder.size() + 6, 255u);
 }
 
 // A movie whose name fills a folder entry gets outputs that fit one, cut at a

@@ -7,6 +7,7 @@
 #include "converter/controllers/GlobalSettings.h"
 #include "converter/controllers/MainWindowDelegate.h"
 #include "converter/datasources/OptionsTableDataSource.h"
+#include "platform/Allocator.h"
 #include "platform/foundation/SystemInfo.h"
 
 #include "flaer/convert/Convert.h"
@@ -371,6 +372,7 @@ int Gui(int argc, char** argv, const std::string& movie)
 
 int main(int argc, char** argv)
 {
+    platform::TuneAllocator();
     // With no arguments the window opens, where there is a display for it.
     const bool window = argc < 2 && HasDisplay();
     if (argc < 2 && !window) {

@@ -177,12 +177,7 @@ bool MainWindowDelegate::openFile(const std::string& path)
 
 void MainWindowDelegate::chooseOutput(const std::string& path)
 {
-    std::string output = path;
-    std::string extension = fs::path(path).extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension != ".fla")
-        output += ".fla";
+    const std::string output = app::WithDocumentExtension(path);
     m_Settings.set("flaName", Value(output));
     m_View.setFlaName(output);
     m_View.setNumberValue(0.0);

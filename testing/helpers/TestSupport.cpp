@@ -62,6 +62,19 @@ void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::vector<std::uint8_t> MacProjectorOf(const std::vector<std::uint8_t>& movie)
+{
+    constexpr std::size_t kPlayer = 4096;
+    std::vector<std::uint8_t> out(kPlayer + movie.size() + 8, 0x90);
+    std::copy(movie.begin(), movie.end(), out.begin() + kPlayer);
+    const auto length = static_cast<std::uint32_t>(movie.size());
+    const std::uint8_t trailer[8] = {static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
+                                     static_cast<std::uint8_t>(length >> 8),  static_cast<std::uint8_t>(length),
+                                     0xFA, 0x12, 0x34, 0x56};
+    std::copy(std::begin(trailer), std::end(trailer), out.end() - 8);
+    return out;
+}
+
 static bool OnPath(const std::string& program)
 {
     if (program.find('/') != std::string::npos)

@@ -18,6 +18,9 @@ std::filesystem::path SourceDir();
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// A Mac projector of a movie: a stand-in for the player, the movie, and the trailer
+// (its length, big-endian, and FA 12 34 56) by which it is found.
+std::vector<std::uint8_t> MacProjectorOf(const std::vector<std::uint8_t>& movie);
 
 // Fails the current test with a message naming the Debian package when a judge
 // program is missing; true when it is there.

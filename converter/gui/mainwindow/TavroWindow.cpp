@@ -71,6 +71,16 @@ TavroWindow::TavroWindow(WindowContext context) : m_Context(std::move(context))
     buildExpertBox();
     buildMenus();
     initTooltips();
+    // The menus' keys act wherever the focus is: the Movie field, which has it at the
+    // start, would take Ctrl+E as the end of its line.
+    m_Keys = std::make_unique<gui::WindowKeys>(*this, [this](const QKeySequence& key) {
+        for (const auto& [tag, action] : m_Items)
+            if (!action->shortcut().isEmpty() && action->shortcut() == key) {
+                validateMenus();
+                return action->isEnabled();
+            }
+        return false;
+    });
     m_ShowButtonTimer.setInterval(NSImageButton::kFrameMs);
     QObject::connect(&m_ShowButtonTimer, &QTimer::timeout, this, [this] {
         if (m_Delegate)
