@@ -379,6 +379,9 @@ bool SecondReadings::Build(SourceList& list)
             }
         }
     }
+    // The nodes of the readings read their operands from the records read.
+    m_Context.m_KeptRecords.push_back(std::make_shared<decltype(m_Records)>(std::move(m_Records)));
+    m_Context.m_KeptRecords.push_back(std::shared_ptr<CSWF>(std::move(m_Document)));
     return true;
 }
 // A loop some compilers lay out with its test last, entered by a jump to the test:
@@ -596,7 +599,6 @@ SourceList BuildSourceList(Context& context, const CActionsItem* actions)
         list = SourceList(context);
         const std::size_t n = actions != nullptr ? static_cast<std::size_t>(actions->GetSize()) : 0;
         list.Reserve(n);
-        context.m_Factory.ReserveFor(n);
         for (std::size_t i = 0; i < n; ++i)
             list.Append(context.m_Factory.Fabricate(actions->GetAction(static_cast<int>(i))));
     }

@@ -57,12 +57,11 @@ int LeadingInt(const std::string& text)
     return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
 }
 
-template <typename Value>
-Constant* Adopt(ActionFactory& factory, Value&& value)
+Constant* Adopt(ActionFactory& factory, const ConstantValue& value)
 {
     Constant* constant = factory.Make<Constant>();
     constant->m_WithoutNumberGlobals = factory.GetContext().m_SwfVersion <= 4;
-    constant->SetValue(std::forward<Value>(value));
+    constant->SetValue(factory, value);
     return constant;
 }
 
@@ -94,12 +93,11 @@ Constant::Constant()
     SetExpression(true);
 }
 
-Constant* Constant::FromString(ActionFactory& factory, const std::string& text)
+Constant* Constant::FromString(ActionFactory& factory, std::string_view text)
 {
-    ConstantValue value;
-    value.m_Kind = KIND_STRING;
-    value.m_String = text;
-    return Adopt(factory, std::move(value));
+    Constant* constant = Adopt(factory, ConstantValue());
+    constant->SetText(factory, text);
+    return constant;
 }
 
 Constant* Constant::FromInt(ActionFactory& factory, long number)
@@ -127,31 +125,74 @@ Constant* Constant::FromValue(ActionFactory& factory, const ConstantValue& value
     return Adopt(factory, value);
 }
 
-Constant* Constant::FromValue(ActionFactory& factory, ConstantValue&& value)
+ConstantValue Constant::Value() const
 {
-    return Adopt(factory, std::move(value));
+    ConstantValue value;
+    value.m_Kind = m_Kind;
+    value.m_Small = m_Small;
+    switch (m_Kind) {
+    case KIND_STRING:
+        value.m_String = *m_Text;
+        break;
+    case KIND_FLOAT:
+        value.m_Float = m_Float;
+        break;
+    case KIND_DOUBLE:
+        value.m_Double = m_Double;
+        break;
+    case KIND_INTEGER:
+        value.m_Integer = m_Integer;
+        break;
+    default:
+        break;
+    }
+    return value;
 }
 
-void Constant::SetValue(const ConstantValue& value)
+void Constant::SetValue(ActionFactory& factory, const ConstantValue& value)
 {
-    m_Value = value;
-    m_IdentifierText = -1;
+    m_Kind = static_cast<std::uint8_t>(value.m_Kind);
+    m_Small = value.m_Small;
+    m_Double = 0;
+    m_Integer = 0;
+    switch (value.m_Kind) {
+    case KIND_STRING:
+        SetText(factory, value.m_String);
+        return;
+    case KIND_FLOAT:
+        m_Float = value.m_Float;
+        break;
+    case KIND_DOUBLE:
+        m_Double = value.m_Double;
+        break;
+    case KIND_INTEGER:
+        m_Integer = value.m_Integer;
+        break;
+    default:
+        break;
+    }
+    m_IdentifierText = kUnknown;
     UpdatePriority();
 }
 
-void Constant::SetValue(ConstantValue&& value)
+void Constant::SetText(ActionFactory& factory, std::string_view text)
 {
-    m_Value = std::move(value);
-    m_IdentifierText = -1;
+    m_Kind = KIND_STRING;
+    m_Small = 0;
+    m_Integer = 0;
+    m_Text = &factory.Intern(text);
+    m_IdentifierText = kUnknown;
     UpdatePriority();
 }
+
+const std::string Constant::kNoText;
 
 bool Constant::IsIdentifierText() const
 {
-    if (m_IdentifierText < 0) {
-        m_IdentifierText = !IsString() || !IsCorrectIdentifier(m_Value.m_String) ? 0
-                           : IsScopeFreePath(m_Value.m_String)                    ? 1
-                                                                                  : 2;
+    if (m_IdentifierText == kUnknown) {
+        m_IdentifierText = !IsString() || !IsCorrectIdentifier(*m_Text) ? 0
+                           : IsScopeFreePath(*m_Text)                    ? 1
+                                                                         : 2;
     }
     return m_IdentifierText != 0;
 }
@@ -163,21 +204,21 @@ bool Constant::IsScopeFreeIdentifierText() const
 
 bool Constant::IsNumber() const
 {
-    return m_Value.m_Kind == KIND_FLOAT || m_Value.m_Kind == KIND_DOUBLE || m_Value.m_Kind == KIND_INTEGER;
+    return m_Kind == KIND_FLOAT || m_Kind == KIND_DOUBLE || m_Kind == KIND_INTEGER;
 }
 
 void Constant::UpdatePriority()
 {
     bool negative = false;
     bool nan = false;
-    if (m_Value.m_Kind == KIND_FLOAT) {
-        nan = std::isnan(m_Value.m_Float);
-        negative = !nan && std::signbit(m_Value.m_Float);
-    } else if (m_Value.m_Kind == KIND_DOUBLE) {
-        nan = std::isnan(m_Value.m_Double);
-        negative = !nan && std::signbit(m_Value.m_Double);
-    } else if (m_Value.m_Kind == KIND_INTEGER) {
-        negative = m_Value.m_Integer < 0;
+    if (m_Kind == KIND_FLOAT) {
+        nan = std::isnan(m_Float);
+        negative = !nan && std::signbit(m_Float);
+    } else if (m_Kind == KIND_DOUBLE) {
+        nan = std::isnan(m_Double);
+        negative = !nan && std::signbit(m_Double);
+    } else if (m_Kind == KIND_INTEGER) {
+        negative = m_Integer < 0;
     }
     // Where NaN is a difference of infinities, it binds like one.
     SetPriority(nan && m_WithoutNumberGlobals ? 15 : negative ? 17 : 26);
@@ -198,9 +239,9 @@ void Constant::WriteNumber(StringStream& out, double value, const std::string& t
 // SWF 4 pushes every number as text. A text that is a whole decimal number becomes
 // that number, so that it prints bare; any other text stays a string, because
 // reading only its leading digits would change the value the script used.
-void Constant::ConvertSwf4Number()
+void Constant::ConvertSwf4Number(ActionFactory& factory)
 {
-    const std::string& text = m_Value.m_String;
+    const std::string& text = *m_Text;
     std::size_t i = 0;
     while (i < text.size() && IsSpace(text[i]))
         ++i;
@@ -231,19 +272,19 @@ void Constant::ConvertSwf4Number()
         value.m_Kind = KIND_DOUBLE;
         value.m_Double = number;
     }
-    SetValue(std::move(value));
+    SetValue(factory, value);
 }
 
 void Constant::OnParse(Parser& parser)
 {
     Context& context = parser.m_Context;
-    switch (m_Value.m_Kind) {
+    switch (m_Kind) {
     case KIND_STRING:
         if (context.m_SwfVersion <= 4)
-            ConvertSwf4Number();
+            ConvertSwf4Number(parser.Factory());
         break;
     case KIND_REGISTER: {
-        const auto number = static_cast<std::uint8_t>(m_Value.m_Small & 0xFF);
+        const auto number = static_cast<std::uint8_t>(m_Small & 0xFF);
         Register* reg = parser.GetRegisters().m_Registers[number];
         if (reg == nullptr && number != 0 && number >= parser.GetRegisters().m_LocalCount)
             reg = RegisterX::MakeOuter(parser, number);
@@ -251,17 +292,13 @@ void Constant::OnParse(Parser& parser)
             reg->OnPush(parser);
             return;
         }
-        SetValue(ConstantValue());
+        SetValue(parser.Factory(), ConstantValue());
         break;
     }
     case KIND_POOL8:
-    case KIND_POOL16: {
-        ConstantValue value;
-        value.m_Kind = KIND_STRING;
-        m_Value.GetString(context.m_ConstantPool, value.m_String);
-        SetValue(std::move(value));
+    case KIND_POOL16:
+        SetText(parser.Factory(), GetConstantPoolItem(context.m_ConstantPool, m_Small));
         break;
-    }
     default:
         break;
     }
@@ -270,23 +307,23 @@ void Constant::OnParse(Parser& parser)
 
 void Constant::WriteQuoted(StringStream& out) const
 {
-    if (m_Value.m_Kind == KIND_STRING)
-        out << '"' << Escaper::GetInstance().EscapeString(m_Value.m_String) << '"';
+    if (m_Kind == KIND_STRING)
+        out << '"' << Escaper::GetInstance().EscapeString(*m_Text) << '"';
     else
         OnWrite(out);
 }
 
 void Constant::OnWrite(StringStream& out) const
 {
-    switch (m_Value.m_Kind) {
+    switch (m_Kind) {
     case KIND_STRING:
         if (m_Quoted)
             WriteQuoted(out);
         else
-            out << m_Value.m_String;
+            out << *m_Text;
         break;
     case KIND_FLOAT:
-        WriteNumber(out, m_Value.m_Float, FormatFloat(m_Value.m_Float));
+        WriteNumber(out, m_Float, FormatFloat(m_Float));
         break;
     case KIND_NULL:
         out << "null";
@@ -295,13 +332,13 @@ void Constant::OnWrite(StringStream& out) const
         out << (m_FromEmptyStack ? "undefined /* a value this script did not push */" : "undefined");
         break;
     case KIND_BOOLEAN:
-        out << (m_Value.m_Small != 0);
+        out << (m_Small != 0);
         break;
     case KIND_DOUBLE:
-        WriteNumber(out, m_Value.m_Double, FormatDouble(m_Value.m_Double));
+        WriteNumber(out, m_Double, FormatDouble(m_Double));
         break;
     case KIND_INTEGER:
-        out << m_Value.m_Integer;
+        out << m_Integer;
         break;
     default:
         break;
@@ -312,13 +349,13 @@ bool Constant::operator==(const Action& other) const
 {
     if (!other.Is(instanceOfRegistrator))
         return false;
-    const ConstantValue& a = m_Value;
-    const ConstantValue& b = static_cast<const Constant&>(other).m_Value;
+    const Constant& a = *this;
+    const Constant& b = static_cast<const Constant&>(other);
     if (a.m_Kind != b.m_Kind)
         return false;
     switch (a.m_Kind) {
     case KIND_STRING:
-        return a.m_String == b.m_String;
+        return a.m_Text == b.m_Text || *a.m_Text == *b.m_Text;
     case KIND_FLOAT:
         return a.m_Float == b.m_Float;
     case KIND_NULL:
@@ -335,21 +372,21 @@ bool Constant::operator==(const Action& other) const
 
 std::string Constant::ToString() const
 {
-    switch (m_Value.m_Kind) {
+    switch (m_Kind) {
     case KIND_STRING:
-        return m_Value.m_String;
+        return *m_Text;
     case KIND_FLOAT:
-        return FormatFixed(m_Value.m_Float);
+        return FormatFixed(m_Float);
     case KIND_DOUBLE:
-        return FormatFixed(m_Value.m_Double);
+        return FormatFixed(m_Double);
     case KIND_NULL:
         return "null";
     case KIND_UNDEFINED:
         return "undefined";
     case KIND_BOOLEAN:
-        return m_Value.m_Small != 0 ? "true" : "false";
+        return m_Small != 0 ? "true" : "false";
     case KIND_INTEGER:
-        return std::to_string(m_Value.m_Integer);
+        return std::to_string(m_Integer);
     default:
         NoValue();
     }
@@ -357,20 +394,20 @@ std::string Constant::ToString() const
 
 int Constant::ToInt() const
 {
-    switch (m_Value.m_Kind) {
+    switch (m_Kind) {
     case KIND_STRING:
-        return LeadingInt(m_Value.m_String);
+        return LeadingInt(*m_Text);
     case KIND_FLOAT:
-        return ClampToInt(m_Value.m_Float);
+        return ClampToInt(m_Float);
     case KIND_DOUBLE:
-        return ClampToInt(m_Value.m_Double);
+        return ClampToInt(m_Double);
     case KIND_NULL:
     case KIND_UNDEFINED:
         return 0;
     case KIND_BOOLEAN:
-        return m_Value.m_Small != 0 ? 1 : 0;
+        return m_Small != 0 ? 1 : 0;
     case KIND_INTEGER:
-        return m_Value.m_Integer;
+        return m_Integer;
     default:
         NoValue();
     }
@@ -378,20 +415,20 @@ int Constant::ToInt() const
 
 bool Constant::ToBool() const
 {
-    switch (m_Value.m_Kind) {
+    switch (m_Kind) {
     case KIND_STRING:
-        return !m_Value.m_String.empty();
+        return !m_Text->empty();
     case KIND_FLOAT:
-        return m_Value.m_Float != 0 || std::isnan(m_Value.m_Float);
+        return m_Float != 0 || std::isnan(m_Float);
     case KIND_DOUBLE:
-        return m_Value.m_Double != 0 || std::isnan(m_Value.m_Double);
+        return m_Double != 0 || std::isnan(m_Double);
     case KIND_NULL:
     case KIND_UNDEFINED:
         return false;
     case KIND_BOOLEAN:
-        return m_Value.m_Small != 0;
+        return m_Small != 0;
     case KIND_INTEGER:
-        return m_Value.m_Integer != 0;
+        return m_Integer != 0;
     default:
         NoValue();
     }

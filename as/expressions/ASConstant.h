@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CSWFObject;
@@ -47,22 +48,24 @@ class Constant : public Action {
 public:
     Constant();
 
-    static Constant* FromString(ActionFactory& factory, const std::string& text);
+    static Constant* FromString(ActionFactory& factory, std::string_view text);
     static Constant* FromInt(ActionFactory& factory, long value);
     static Constant* FromUndefined(ActionFactory& factory);
     // The undefined that stands for a value read from an empty stack: the player reads
     // what an earlier script left there, which the text says in a comment.
     static Constant* FromEmptyStack(ActionFactory& factory);
     static Constant* FromValue(ActionFactory& factory, const ConstantValue& value);
-    static Constant* FromValue(ActionFactory& factory, ConstantValue&& value);
 
-    const ConstantValue& Value() const { return m_Value; }
-    void SetValue(const ConstantValue& value);
-    void SetValue(ConstantValue&& value);
-    std::int32_t Kind() const { return m_Value.m_Kind; }
-    bool IsString() const { return m_Value.m_Kind == KIND_STRING; }
+    // A copy of the value.
+    ConstantValue Value() const;
+    void SetValue(ActionFactory& factory, const ConstantValue& value);
+    // Makes the value the string `text`.
+    void SetText(ActionFactory& factory, std::string_view text);
+    std::int32_t Kind() const { return m_Kind; }
+    bool IsString() const { return m_Kind == KIND_STRING; }
     bool IsNumber() const;
-    const std::string& Text() const { return m_Value.m_String; }
+    // The text of a string; empty for every other kind.
+    const std::string& Text() const { return m_Kind == KIND_STRING ? *m_Text : kNoText; }
     // Whether the value is a string that reads as a (dotted) identifier; names are
     // tested each time they are written, so the answer is kept until the value changes.
     bool IsIdentifierText() const;
@@ -84,23 +87,43 @@ public:
     // The value's truth; registers and pool indexes throw.
     bool ToBool() const;
 
-    // A string with m_Quoted set prints as a quoted literal, without it as a name.
-    bool m_Quoted = true;
-    bool m_FromEmptyStack = false;
-    // Made in a movie of version 4, which has no NaN and Infinity globals.
-    bool m_WithoutNumberGlobals = false;
-
 private:
+    static const std::string kNoText;
+
     // A negative number prints with a minus sign, so it binds like a unary operator.
     void UpdatePriority();
     void WriteNumber(StringStream& out, double value, const std::string& text) const;
-    void ConvertSwf4Number();
+    void ConvertSwf4Number(ActionFactory& factory);
 
-    ConstantValue m_Value;
-    // IsIdentifierText's answer: -1 before it is first asked, else 0 (no identifier),
-    // 1 (an identifier that reads alike in every scope) or 2 (another dotted path).
-    mutable std::int8_t m_IdentifierText = -1;
+    // Scripts push literals by the million, so the value is packed into 16 bytes: a
+    // string is the factory's one copy of its text (ActionFactory::Intern).
+    union {
+        double m_Double = 0;
+        const std::string* m_Text;
+    };
+    union {
+        std::int32_t m_Integer = 0;
+        float m_Float;
+    };
+    // Register number, boolean (0 or 1) or constant-pool index.
+    std::uint16_t m_Small = 0;
+    std::uint8_t m_Kind = KIND_UNDEFINED;
+
+public:
+    // A string with m_Quoted set prints as a quoted literal, without it as a name.
+    bool m_Quoted : 1 = true;
+    bool m_FromEmptyStack : 1 = false;
+    // Made in a movie of version 4, which has no NaN and Infinity globals.
+    bool m_WithoutNumberGlobals : 1 = false;
+
+private:
+    // IsIdentifierText's answer: kUnknown before it is first asked, else 0 (no
+    // identifier), 1 (an identifier that reads alike in every scope) or 2 (another
+    // dotted path).
+    static constexpr std::uint8_t kUnknown = 3;
+    mutable std::uint8_t m_IdentifierText : 2 = kUnknown;
 };
+static_assert(sizeof(void*) != 8 || sizeof(Constant) == 56, "a literal node stays 56 bytes");
 
 // A SWF 4 movie-clip property by its index 0 to 21.
 class Property {

@@ -13,6 +13,7 @@
 #include "as/names/ASVariables.h"
 #include "LowCore/actions/OperandActions.h"
 #include "LowCore/actions/PushValues.h"
+#include "LowCoreBase/base/Str.h"
 
 #include <algorithm>
 #include <array>
@@ -20,76 +21,121 @@
 
 namespace AS {
 
+namespace {
+
+bool IsLiteralClass(int id)
+{
+    switch (id) {
+    case ID_CPONull:
+    case ID_CPONone:
+    case ID_CPOString:
+    case ID_CPOStoreRegister:
+    case ID_CPOBoolean:
+    case ID_CPODouble:
+    case ID_CPOU32:
+    case ID_CPODictionaryU8:
+    case ID_CPODictionaryU16:
+    case ID_CPOFloat:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ConstantValue ReadPushValue(const CSWFItem* item)
+{
+    ConstantValue value;
+    switch (item->GetClassID()) {
+    case ID_CPONull:
+        value.m_Kind = KIND_NULL;
+        break;
+    case ID_CPONone:
+        value.m_Kind = KIND_UNDEFINED;
+        break;
+    case ID_CPOString:
+        value.m_Kind = KIND_STRING;
+        value.m_String = static_cast<const CPOString*>(item)->GetStr();
+        break;
+    case ID_CPOStoreRegister:
+        value.m_Kind = KIND_REGISTER;
+        value.m_Small = static_cast<const CPOStoreRegister*>(item)->m_Register;
+        break;
+    case ID_CPOBoolean:
+        value.m_Kind = KIND_BOOLEAN;
+        value.m_Small = static_cast<const CPOBoolean*>(item)->m_Value != 0 ? 1 : 0;
+        break;
+    case ID_CPODouble:
+        value.m_Kind = KIND_DOUBLE;
+        value.m_Double = static_cast<const CPODouble*>(item)->m_Value;
+        break;
+    case ID_CPOU32:
+        value.m_Kind = KIND_INTEGER;
+        value.m_Integer = static_cast<const CPOU32*>(item)->m_Value;
+        break;
+    case ID_CPODictionaryU8:
+        value.m_Kind = KIND_POOL8;
+        value.m_Small = static_cast<const CPODictionaryU8*>(item)->m_Index;
+        break;
+    case ID_CPODictionaryU16:
+        value.m_Kind = KIND_POOL16;
+        value.m_Small = static_cast<const CPODictionaryU16*>(item)->m_Index;
+        break;
+    case ID_CPOFloat:
+        value.m_Kind = KIND_FLOAT;
+        value.m_Float = static_cast<const CPOFloat*>(item)->m_Value;
+        break;
+    default:
+        value.m_Kind = KIND_INTEGER;
+        value.m_Integer = Property(item).m_Index;
+        break;
+    }
+    return value;
+}
+
+} // namespace
+
 void ActionPush::InitWith(const CAction* record)
 {
-    m_Values.clear();
-    const CPushArrayItems* data = RecordAs<CPushAction>(record, ID_CPushAction)->m_Data.get();
-    if (data == nullptr)
-        return;
-    m_Values.reserve(static_cast<std::size_t>(data->GetSize()));
-    for (int i = 0; i < data->GetSize(); ++i) {
-        const CSWFItem* item = data->GetItem(i);
-        ConstantValue value;
-        switch (item->GetClassID()) {
-        case ID_CPONull:
-            value.m_Kind = KIND_NULL;
-            break;
-        case ID_CPONone:
-            value.m_Kind = KIND_UNDEFINED;
-            break;
-        case ID_CPOString:
-            value.m_Kind = KIND_STRING;
-            value.m_String = static_cast<const CPOString*>(item)->GetStr();
-            break;
-        case ID_CPOStoreRegister:
-            value.m_Kind = KIND_REGISTER;
-            value.m_Small = static_cast<const CPOStoreRegister*>(item)->m_Register;
-            break;
-        case ID_CPOBoolean:
-            value.m_Kind = KIND_BOOLEAN;
-            value.m_Small = static_cast<const CPOBoolean*>(item)->m_Value != 0 ? 1 : 0;
-            break;
-        case ID_CPODouble:
-            value.m_Kind = KIND_DOUBLE;
-            value.m_Double = static_cast<const CPODouble*>(item)->m_Value;
-            break;
-        case ID_CPOU32:
-            value.m_Kind = KIND_INTEGER;
-            value.m_Integer = static_cast<const CPOU32*>(item)->m_Value;
-            break;
-        case ID_CPODictionaryU8:
-            value.m_Kind = KIND_POOL8;
-            value.m_Small = static_cast<const CPODictionaryU8*>(item)->m_Index;
-            break;
-        case ID_CPODictionaryU16:
-            value.m_Kind = KIND_POOL16;
-            value.m_Small = static_cast<const CPODictionaryU16*>(item)->m_Index;
-            break;
-        case ID_CPOFloat:
-            value.m_Kind = KIND_FLOAT;
-            value.m_Float = static_cast<const CPOFloat*>(item)->m_Value;
-            break;
-        default:
-            value.m_Kind = KIND_INTEGER;
-            value.m_Integer = Property(item).m_Index;
-            break;
-        }
-        m_Values.push_back(std::move(value));
+    m_Record = RecordAs<CPushAction>(record, ID_CPushAction)->m_Data.get();
+    m_First = 0;
+    for (std::size_t i = 0; i < ValueCount(); ++i) {
+        const CSWFItem* item = m_Record->GetItem(static_cast<int>(i));
+        // Anything but a literal is a property, whose class is checked here.
+        if (!IsLiteralClass(item->GetClassID()))
+            (void)Property(item);
     }
+}
+
+std::size_t ActionPush::ValueCount() const
+{
+    return m_Record != nullptr ? static_cast<std::size_t>(m_Record->GetSize()) - m_First : 0;
+}
+
+ConstantValue ActionPush::ValueAt(std::size_t index) const
+{
+    return ReadPushValue(m_Record->GetItem(static_cast<int>(m_First + index)));
+}
+
+void ActionPush::DropLeading(std::size_t count)
+{
+    m_First += static_cast<std::uint32_t>(std::min(count, ValueCount()));
 }
 
 void ActionPush::OnParse(Parser& parser)
 {
-    for (const ConstantValue& pushed : m_Values) {
-        if (pushed.m_Kind != KIND_STRING) {
-            Constant::FromValue(parser.Factory(), pushed)->Parse(parser);
+    ActionFactory& factory = parser.Factory();
+    for (std::size_t i = 0; i < ValueCount(); ++i) {
+        const CSWFItem* item = m_Record->GetItem(static_cast<int>(m_First + i));
+        if (item->GetClassID() != ID_CPOString) {
+            Constant::FromValue(factory, ReadPushValue(item))->Parse(parser);
             continue;
         }
-        // A pushed text carries nothing but its bytes, decoded straight into the node.
-        ConstantValue value;
-        value.m_Kind = KIND_STRING;
-        value.m_String = parser.m_Context.DecodeText(pushed.m_String);
-        Constant::FromValue(parser.Factory(), std::move(value))->Parse(parser);
+        // A pushed text carries nothing but its bytes, decoded straight into the node;
+        // valid UTF-8, nearly every text, reads as it stands.
+        const std::string bytes = static_cast<const CPOString*>(item)->GetStr();
+        Constant* text = Str::IsValidUtf8(bytes) ? Constant::FromString(factory, bytes)
+                                                 : Constant::FromString(factory, parser.m_Context.DecodeText(bytes));
+        text->Parse(parser);
     }
 }
 
@@ -253,8 +299,8 @@ bool GetStringFromPush1(const Action* node, const std::vector<std::string>& pool
 {
     if (node == nullptr || !node->Is(ActionPush::instanceOfRegistrator))
         return false;
-    const auto& values = static_cast<const ActionPush*>(node)->m_Values;
-    return values.size() == 1 && values[0].GetString(pool, out);
+    const auto* push = static_cast<const ActionPush*>(node);
+    return push->ValueCount() == 1 && push->ValueAt(0).GetString(pool, out);
 }
 
 } // namespace AS

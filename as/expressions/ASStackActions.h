@@ -3,30 +3,37 @@
 #include "as/engine/ASAction.h"
 #include "as/expressions/ASConstant.h"
 
-#include <memory_resource>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+class CPushArrayItems;
+
 namespace AS {
 
-// Push: one literal per value, in push order.
+// Push: one literal per value, in push order. A script is mostly pushes, so the node
+// reads its values from the record it was made from, which outlives the decompilation,
+// instead of holding copies.
 class ActionPush : public Action {
     AS_NODE_CLASS(ActionPush, Action)
 public:
-    // The values live in `memory`, the decompilation's own.
-    explicit ActionPush(std::pmr::memory_resource* memory) : m_Values(memory) {}
-    ActionPush(const ActionPush& other, std::pmr::memory_resource* memory)
-        : Action(other), m_Values(other.m_Values, memory)
-    {
-    }
-
     // Property values of an unknown class throw "Incorrect property class was found.".
     void InitWith(const CAction* record) override;
     // Makes a new constant for every value and parses it.
     void OnParse(Parser& parser) override;
 
-    // Strings hold the movie's bytes; they are decoded when parsed.
-    std::pmr::vector<ConstantValue> m_Values;
+    std::size_t ValueCount() const;
+    // Value `index` (below ValueCount); strings hold the movie's bytes, decoded when
+    // parsed.
+    ConstantValue ValueAt(std::size_t index) const;
+    // Leaves out the first `count` values from now on.
+    void DropLeading(std::size_t count);
+
+private:
+    const CPushArrayItems* m_Record = nullptr;
+    // The values shown start here.
+    std::uint32_t m_First = 0;
 };
 
 // ConstantPool: replaces the pool that pool indexes refer to.
