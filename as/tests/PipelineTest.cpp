@@ -172,6 +172,42 @@ TEST(Pipeline, ReadingsOfBytesFromInsideRecordsAreBounded)
               1);
 }
 
+// A script of a million statements a = b + 1 decompiles within 500 MB of nodes; the
+// same budget a statement, and budgets as tight for other common shapes, held under
+// the factory's memory cap on scripts of 20,000 statements.
+TEST(Pipeline, PlainStatementsStayWithinTheirNodeBudgets)
+{
+    constexpr std::size_t kStatements = 20000;
+    struct Row {
+        const char* pcode;
+        const char* statement;
+        std::size_t budget;
+    };
+    const Row rows[] = {
+        {"push c:0, c:1; getVariable; push 1; add2; setVariable", "a = b + 1", 500},
+        {"push c:0; getVariable; trace", "trace(a)", 330},
+        {"push c:2; getVariable; push c:0, c:2; getVariable; push c:1; getMember; push 2; multiply; setMember",
+         "o.a = o.b * 2", 920},
+        {"push \"text\", c:0; getVariable; push 2, c:3; callFunction; pop", "f(a, \"text\")", 560},
+    };
+    for (const Row& row : rows) {
+        std::string pcode = R"(constantPool "a", "b", "o", "f")";
+        for (std::size_t i = 0; i < kStatements; ++i)
+            pcode += std::string("\n") + row.pcode;
+        Nodes n;
+        n.context.m_Factory.LimitMemory(kStatements * row.budget);
+        SourceList list = n.Make(pcode);
+        StringStream out(Tuning().look);
+        EXPECT_TRUE(Parse(list, out)) << row.statement;
+        const std::vector<std::string> statements = Statements(out.str());
+        EXPECT_EQ(statements.size(), kStatements) << row.statement;
+        EXPECT_EQ(std::count(statements.begin(), statements.end(), row.statement),
+                  static_cast<std::ptrdiff_t>(kStatements))
+            << row.statement;
+        EXPECT_TRUE(n.log.warnings.empty()) << row.statement;
+    }
+}
+
 TEST(Pipeline, UnknownActionsAreSkippedWithAWarning)
 {
     const auto result = Decompile(R"(push "a"; getVariable; pop; action 0x2D; action 0xC0 01 02; push "b"; getVariable; pop)");
