@@ -54,7 +54,7 @@ bool Action::IsOfClass(ActionCode) const
     return false;
 }
 
-void Action::InitWith(const CAction*)
+void Action::InitWith(const CAction*, ActionFactory&)
 {
 }
 

@@ -17,6 +17,7 @@ namespace AS {
 class StringStream;
 class Parser;
 class Action;
+class ActionFactory;
 
 // Output priority: a higher value binds tighter (0 to 26).
 using Priority = std::uint16_t;
@@ -154,8 +155,9 @@ public:
     // made answers from its class's lineage without a virtual call.
     bool Is(ActionCode code) const { return m_Registered ? g_ClassLineages[m_Code]->Has(code) : IsOfClass(code); }
     virtual bool IsOfClass(ActionCode code) const;
-    // Copies the operands of the SWF action record the node was made from.
-    virtual void InitWith(const CAction* record);
+    // Copies the operands of the SWF action record the node was made from; what they
+    // need of memory comes from `factory`, the node's own.
+    virtual void InitWith(const CAction* record, ActionFactory& factory);
     // Writes the node as ActionScript.
     virtual void OnWrite(StringStream& out) const;
     // What the node does when the parser reaches it.

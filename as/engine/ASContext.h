@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,9 +58,6 @@ public:
     bool m_ReadingClasses = false;
     // Whether the warning that a register of the timeline stands as a variable was given.
     bool m_WarnedTimelineRegister = false;
-    // Records the decompilation read itself (a script's bytes read again where a
-    // branch lands inside a record): nodes made from them read their operands there.
-    std::vector<std::shared_ptr<void>> m_KeptRecords;
 };
 
 } // namespace AS

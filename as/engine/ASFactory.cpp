@@ -48,7 +48,7 @@ Action* ActionFactory::FabricateOther(ActionCode code)
 Action* ActionFactory::Fabricate(const CAction* record)
 {
     Action* node = Fabricate(static_cast<ActionCode>(record->m_ActionCode));
-    node->InitWith(record);
+    node->InitWith(record, *this);
     return node;
 }
 
@@ -89,7 +89,6 @@ void ActionFactory::Salvage(Action* node)
 #else
     if (!m_Arena.Holds(node))
         return;
-    m_Salvaged.reserve(m_Salvaged.size() + 1);
     m_Salvaged.emplace_back(node, m_Storage.Get(node->m_Code).size);
 #endif
     --m_Live;

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -123,6 +125,17 @@ public:
     std::size_t NodeCount() const { return m_Live; }
     // Lowers the cap on the memory of this decompilation's nodes.
     void LimitMemory(std::size_t bytes) { m_Arena.LimitMemory(bytes); }
+    // An array of `count` plain values that lives as long as the factory's nodes.
+    template <class T>
+    T* MakeArray(std::size_t count)
+    {
+        static_assert(std::is_trivially_destructible_v<T> && alignof(T) <= NodeArena::kGrain);
+        if (count > Limits::kMaxScriptMemory / sizeof(T))
+            throw LimitException("The script is too large to be decompiled.");
+        T* array = static_cast<T*>(m_Arena.AllocateData(count * sizeof(T)));
+        std::uninitialized_value_construct_n(array, count);
+        return array;
+    }
     // The one copy of `text` that the nodes of this decompilation share: the same
     // names come back all through a script. It lives as long as the factory.
     const std::string& Intern(std::string_view text);
@@ -134,9 +147,15 @@ private:
         static_assert(alignof(X) <= NodeArena::kGrain && sizeof(X) <= NodeArena::kMaxAllocation);
 #ifdef QUENBY_SANITIZE
         m_Arena.Charge(sizeof(X));
-        m_Owned.reserve(m_Owned.size() + 1);
-        X* node = new X(std::forward<Args>(args)...);
-        m_Owned.push_back(node);
+        m_Owned.push_back(nullptr);
+        X* node;
+        try {
+            node = new X(std::forward<Args>(args)...);
+        } catch (...) {
+            m_Owned.pop_back();
+            throw;
+        }
+        m_Owned.back() = node;
 #else
         void* p = m_Arena.Allocate(sizeof(X));
         X* node;

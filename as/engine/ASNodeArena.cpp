@@ -2,6 +2,7 @@
 
 #include "as/engine/ASAction.h"
 
+#include <algorithm>
 #include <memory_resource>
 
 namespace AS {
@@ -27,13 +28,44 @@ void NodeArena::Charge(std::size_t bytes)
 void NodeArena::NewBlock(std::size_t)
 {
     Charge(kBlockSize);
-    m_Blocks.reserve(m_Blocks.size() + 1);
     if (!m_Blocks.empty())
         m_Blocks.back().used = static_cast<std::uint32_t>(m_Next - m_Blocks.back().begin);
-    auto* begin = static_cast<std::byte*>(BlockPool().allocate(kBlockSize, alignof(std::max_align_t)));
-    m_Blocks.push_back({begin, 0});
-    m_Next = begin;
+    m_Blocks.push_back({nullptr, 0});
+    try {
+        m_Blocks.back().begin = static_cast<std::byte*>(BlockPool().allocate(kBlockSize, alignof(std::max_align_t)));
+    } catch (...) {
+        m_Blocks.pop_back();
+        throw;
+    }
+    m_Next = m_Blocks.back().begin;
     m_Left = kBlockSize;
+}
+
+void* NodeArena::AllocateData(std::size_t bytes)
+{
+    const std::size_t size = RoundUp(std::max<std::size_t>(bytes, 1));
+    if (size > m_DataLeft) {
+        // An array larger than a quarter block would waste too much of one.
+        const std::size_t block = size > kBlockSize / 4 ? size : kBlockSize;
+        Charge(block);
+        m_DataBlocks.emplace_back(nullptr, block);
+        std::byte* begin;
+        try {
+            begin = static_cast<std::byte*>(BlockPool().allocate(block, alignof(std::max_align_t)));
+        } catch (...) {
+            m_DataBlocks.pop_back();
+            throw;
+        }
+        m_DataBlocks.back().first = begin;
+        if (block != kBlockSize)
+            return begin;
+        m_DataNext = begin;
+        m_DataLeft = block;
+    }
+    void* p = m_DataNext;
+    m_DataNext += size;
+    m_DataLeft -= size;
+    return p;
 }
 
 bool NodeArena::Holds(const void* p) const
@@ -52,9 +84,14 @@ void NodeArena::Release()
 {
     for (const Block& block : m_Blocks)
         BlockPool().deallocate(block.begin, kBlockSize, alignof(std::max_align_t));
+    for (const auto& [block, bytes] : m_DataBlocks)
+        BlockPool().deallocate(block, bytes, alignof(std::max_align_t));
     m_Blocks.clear();
+    m_DataBlocks.clear();
     m_Next = nullptr;
     m_Left = 0;
+    m_DataNext = nullptr;
+    m_DataLeft = 0;
     m_Taken = 0;
 }
 

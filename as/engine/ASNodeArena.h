@@ -4,16 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace AS {
 
-// The memory of one decompilation's nodes: carved one after another from blocks of
-// one size and given back all at once. The nodes lie end to end, so the factory finds
-// every node it made by walking the blocks and keeps no list of them. The blocks come
-// from a pool that every decompilation of the process shares, so that the pages a long
-// script used serve the next script instead of going back to the system to be faulted
-// in again.
+// The memory of one decompilation's nodes and of the arrays they keep: carved one
+// after another from blocks of one size and given back all at once. The nodes lie end
+// to end in blocks of their own, so the factory finds every node it made by walking
+// them and keeps no list of them. The blocks come from a pool that every decompilation
+// of the process shares, so that the pages a long script used serve the next script
+// instead of going back to the system to be faulted in again.
 class NodeArena {
 public:
     // Every allocation is a multiple of the grain and aligned to it.
@@ -46,7 +47,10 @@ public:
         m_Next = static_cast<std::byte*>(p);
         m_Left += RoundUp(bytes);
     }
-    // Calls `visit` with the address of every allocation in the order they were made;
+    // `bytes` for an array of plain values that a node keeps, apart from the nodes so
+    // that the walk does not meet it; aligned to the grain. Over the cap it throws.
+    void* AllocateData(std::size_t bytes);
+    // Calls `visit` with the address of every node allocation in the order they were made;
     // `visit` returns the size that was allocated there.
     template <class Visit>
     void Walk(Visit&& visit) const
@@ -58,7 +62,7 @@ public:
                 p += RoundUp(visit(static_cast<void*>(p)));
         }
     }
-    // Whether `p` lies in memory this arena handed out.
+    // Whether `p` lies in memory this arena handed out for a node.
     bool Holds(const void* p) const;
     // Gives back everything allocated so far.
     void Release();
@@ -82,6 +86,10 @@ private:
     std::vector<Block> m_Blocks;
     std::byte* m_Next = nullptr;
     std::size_t m_Left = 0;
+    // The arrays: blocks shared by the small ones, and one of its own for each large one.
+    std::vector<std::pair<void*, std::size_t>> m_DataBlocks;
+    std::byte* m_DataNext = nullptr;
+    std::size_t m_DataLeft = 0;
     std::size_t m_Taken = 0;
     std::size_t m_Cap = Limits::kMaxScriptMemory;
 };

@@ -379,9 +379,6 @@ bool SecondReadings::Build(SourceList& list)
             }
         }
     }
-    // The nodes of the readings read their operands from the records read.
-    m_Context.m_KeptRecords.push_back(std::make_shared<decltype(m_Records)>(std::move(m_Records)));
-    m_Context.m_KeptRecords.push_back(std::shared_ptr<CSWF>(std::move(m_Document)));
     return true;
 }
 // A loop some compilers lay out with its test last, entered by a jump to the test:

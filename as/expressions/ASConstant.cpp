@@ -6,6 +6,7 @@
 #include "as/names/ASRegister.h"
 #include "as/support/ASStringStream.h"
 #include "as/support/ASText.h"
+#include "LowCoreBase/base/Str.h"
 #include "LowCore/core/LowCoreObject.h"
 
 #include <charconv>
@@ -123,6 +124,62 @@ Constant* Constant::FromEmptyStack(ActionFactory& factory)
 Constant* Constant::FromValue(ActionFactory& factory, const ConstantValue& value)
 {
     return Adopt(factory, value);
+}
+
+Constant* Constant::FromPushed(ActionFactory& factory, const PushedValue& value)
+{
+    Constant* constant = factory.Make<Constant>();
+    constant->m_WithoutNumberGlobals = factory.GetContext().m_SwfVersion <= 4;
+    if (value.m_Kind == KIND_STRING) {
+        // Valid UTF-8, nearly every text, reads as it stands.
+        const std::string& bytes = *value.m_Bytes;
+        if (Str::IsValidUtf8(bytes))
+            constant->SetText(factory, bytes);
+        else
+            constant->SetText(factory, factory.GetContext().DecodeText(bytes));
+        return constant;
+    }
+    constant->m_Kind = value.m_Kind;
+    constant->m_Small = value.m_Small;
+    switch (value.m_Kind) {
+    case KIND_FLOAT:
+        constant->m_Float = value.m_Float;
+        break;
+    case KIND_DOUBLE:
+        constant->m_Double = value.m_Double;
+        break;
+    case KIND_INTEGER:
+        constant->m_Integer = value.m_Integer;
+        break;
+    default:
+        break;
+    }
+    constant->UpdatePriority();
+    return constant;
+}
+
+ConstantValue PushedValue::Unpacked() const
+{
+    ConstantValue value;
+    value.m_Kind = m_Kind;
+    value.m_Small = m_Small;
+    switch (m_Kind) {
+    case KIND_STRING:
+        value.m_String = *m_Bytes;
+        break;
+    case KIND_FLOAT:
+        value.m_Float = m_Float;
+        break;
+    case KIND_DOUBLE:
+        value.m_Double = m_Double;
+        break;
+    case KIND_INTEGER:
+        value.m_Integer = m_Integer;
+        break;
+    default:
+        break;
+    }
+    return value;
 }
 
 ConstantValue Constant::Value() const

@@ -42,6 +42,26 @@ struct ConstantValue {
     std::uint16_t m_Small = 0;
 };
 
+// A literal as a push record holds it, packed into 16 bytes: scripts push them by the
+// million. A string is its decompilation's one copy of the movie's bytes
+// (ActionFactory::Intern), decoded when a constant is made of it.
+struct PushedValue {
+    ConstantValue Unpacked() const;
+
+    union {
+        double m_Double = 0;
+        const std::string* m_Bytes;
+    };
+    union {
+        std::int32_t m_Integer = 0;
+        float m_Float;
+    };
+    // Register number, boolean (0 or 1) or constant-pool index.
+    std::uint16_t m_Small = 0;
+    std::uint8_t m_Kind = KIND_UNDEFINED;
+};
+static_assert(sizeof(void*) != 8 || sizeof(PushedValue) == 16, "a pushed value stays 16 bytes");
+
 // The literal node: every pushed string, number, boolean, null and undefined.
 class Constant : public Action {
     AS_NODE_CLASS(Constant, Action)
@@ -55,6 +75,8 @@ public:
     // what an earlier script left there, which the text says in a comment.
     static Constant* FromEmptyStack(ActionFactory& factory);
     static Constant* FromValue(ActionFactory& factory, const ConstantValue& value);
+    // A pushed string is decoded as movie text here.
+    static Constant* FromPushed(ActionFactory& factory, const PushedValue& value);
 
     // A copy of the value.
     ConstantValue Value() const;

@@ -13,7 +13,6 @@
 #include "as/names/ASVariables.h"
 #include "LowCore/actions/OperandActions.h"
 #include "LowCore/actions/PushValues.h"
-#include "LowCoreBase/base/Str.h"
 
 #include <algorithm>
 #include <array>
@@ -23,28 +22,9 @@ namespace AS {
 
 namespace {
 
-bool IsLiteralClass(int id)
+PushedValue ReadPushValue(const CSWFItem* item, ActionFactory& factory)
 {
-    switch (id) {
-    case ID_CPONull:
-    case ID_CPONone:
-    case ID_CPOString:
-    case ID_CPOStoreRegister:
-    case ID_CPOBoolean:
-    case ID_CPODouble:
-    case ID_CPOU32:
-    case ID_CPODictionaryU8:
-    case ID_CPODictionaryU16:
-    case ID_CPOFloat:
-        return true;
-    default:
-        return false;
-    }
-}
-
-ConstantValue ReadPushValue(const CSWFItem* item)
-{
-    ConstantValue value;
+    PushedValue value;
     switch (item->GetClassID()) {
     case ID_CPONull:
         value.m_Kind = KIND_NULL;
@@ -54,7 +34,7 @@ ConstantValue ReadPushValue(const CSWFItem* item)
         break;
     case ID_CPOString:
         value.m_Kind = KIND_STRING;
-        value.m_String = static_cast<const CPOString*>(item)->GetStr();
+        value.m_Bytes = &factory.Intern(static_cast<const CPOString*>(item)->GetStr());
         break;
     case ID_CPOStoreRegister:
         value.m_Kind = KIND_REGISTER;
@@ -94,52 +74,40 @@ ConstantValue ReadPushValue(const CSWFItem* item)
 
 } // namespace
 
-void ActionPush::InitWith(const CAction* record)
+void ActionPush::InitWith(const CAction* record, ActionFactory& factory)
 {
-    m_Record = RecordAs<CPushAction>(record, ID_CPushAction)->m_Data.get();
-    m_First = 0;
-    for (std::size_t i = 0; i < ValueCount(); ++i) {
-        const CSWFItem* item = m_Record->GetItem(static_cast<int>(i));
-        // Anything but a literal is a property, whose class is checked here.
-        if (!IsLiteralClass(item->GetClassID()))
-            (void)Property(item);
-    }
-}
-
-std::size_t ActionPush::ValueCount() const
-{
-    return m_Record != nullptr ? static_cast<std::size_t>(m_Record->GetSize()) - m_First : 0;
+    m_Values = nullptr;
+    m_Count = 0;
+    const CPushArrayItems* data = RecordAs<CPushAction>(record, ID_CPushAction)->m_Data.get();
+    if (data == nullptr || data->GetSize() == 0)
+        return;
+    const auto count = static_cast<std::size_t>(data->GetSize());
+    PushedValue* values = factory.MakeArray<PushedValue>(count);
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = ReadPushValue(data->GetItem(static_cast<int>(i)), factory);
+    m_Values = values;
+    m_Count = static_cast<std::uint32_t>(count);
 }
 
 ConstantValue ActionPush::ValueAt(std::size_t index) const
 {
-    return ReadPushValue(m_Record->GetItem(static_cast<int>(m_First + index)));
+    return m_Values[index].Unpacked();
 }
 
 void ActionPush::DropLeading(std::size_t count)
 {
-    m_First += static_cast<std::uint32_t>(std::min(count, ValueCount()));
+    count = std::min<std::size_t>(count, m_Count);
+    m_Values += count;
+    m_Count -= static_cast<std::uint32_t>(count);
 }
 
 void ActionPush::OnParse(Parser& parser)
 {
-    ActionFactory& factory = parser.Factory();
-    for (std::size_t i = 0; i < ValueCount(); ++i) {
-        const CSWFItem* item = m_Record->GetItem(static_cast<int>(m_First + i));
-        if (item->GetClassID() != ID_CPOString) {
-            Constant::FromValue(factory, ReadPushValue(item))->Parse(parser);
-            continue;
-        }
-        // A pushed text carries nothing but its bytes, decoded straight into the node;
-        // valid UTF-8, nearly every text, reads as it stands.
-        const std::string bytes = static_cast<const CPOString*>(item)->GetStr();
-        Constant* text = Str::IsValidUtf8(bytes) ? Constant::FromString(factory, bytes)
-                                                 : Constant::FromString(factory, parser.m_Context.DecodeText(bytes));
-        text->Parse(parser);
-    }
+    for (std::size_t i = 0; i < m_Count; ++i)
+        Constant::FromPushed(parser.Factory(), m_Values[i])->Parse(parser);
 }
 
-void ActionConstantPool::InitWith(const CAction* record)
+void ActionConstantPool::InitWith(const CAction* record, ActionFactory&)
 {
     m_Strings.clear();
     const C0TrmStringsItem* pool = RecordAs<CConstantPoolAction>(record, ID_CConstantPoolAction)->m_ConstantPool.get();

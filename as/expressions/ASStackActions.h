@@ -8,22 +8,19 @@
 #include <string>
 #include <vector>
 
-class CPushArrayItems;
 
 namespace AS {
 
-// Push: one literal per value, in push order. A script is mostly pushes, so the node
-// reads its values from the record it was made from, which outlives the decompilation,
-// instead of holding copies.
+// Push: one literal per value, in push order.
 class ActionPush : public Action {
     AS_NODE_CLASS(ActionPush, Action)
 public:
     // Property values of an unknown class throw "Incorrect property class was found.".
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     // Makes a new constant for every value and parses it.
     void OnParse(Parser& parser) override;
 
-    std::size_t ValueCount() const;
+    std::size_t ValueCount() const { return m_Count; }
     // Value `index` (below ValueCount); strings hold the movie's bytes, decoded when
     // parsed.
     ConstantValue ValueAt(std::size_t index) const;
@@ -31,16 +28,17 @@ public:
     void DropLeading(std::size_t count);
 
 private:
-    const CPushArrayItems* m_Record = nullptr;
-    // The values shown start here.
-    std::uint32_t m_First = 0;
+    // In the factory's memory; a clone shares them.
+    const PushedValue* m_Values = nullptr;
+    std::uint32_t m_Count = 0;
 };
+static_assert(sizeof(void*) != 8 || sizeof(ActionPush) == 56, "a push node stays 56 bytes");
 
 // ConstantPool: replaces the pool that pool indexes refer to.
 class ActionConstantPool : public Action {
     AS_NODE_CLASS(ActionConstantPool, Action)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     void OnParse(Parser& parser) override;
     bool operator==(const Action& other) const override;
 

@@ -199,7 +199,7 @@ void DefineFunction::OnParse(Parser& parser)
     parser.m_Next = end;
 }
 
-void ActionDefineFunction::InitWith(const CAction* record)
+void ActionDefineFunction::InitWith(const CAction* record, ActionFactory&)
 {
     const auto* function = RecordAs<CDefineFunctionAction>(record, ID_CDefineFunctionAction);
     m_Name = Text(function->m_Name.get());
@@ -213,7 +213,7 @@ void ActionDefineFunction::InitWith(const CAction* record)
     m_BodyEndValid = function->m_BodyEndValid;
 }
 
-void ActionDefineFunction2::InitWith(const CAction* record)
+void ActionDefineFunction2::InitWith(const CAction* record, ActionFactory&)
 {
     const auto* function = RecordAs<CDefineFunction2Action>(record, ID_CDefineFunction2Action);
     m_Name = Text(function->m_Name.get());

@@ -11,6 +11,7 @@
 #include "as/support/ASStringStream.h"
 #include "as/tests/ASTestSupport.h"
 #include "testing/helpers/PcodeAssembler.h"
+#include "LowCore/actions/PushValues.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/StopException.h"
 
@@ -172,9 +173,9 @@ TEST(Pipeline, ReadingsOfBytesFromInsideRecordsAreBounded)
               1);
 }
 
-// A script of a million statements a = b + 1 decompiles within 500 MB of nodes; the
-// same budget a statement, and budgets as tight for other common shapes, held under
-// the factory's memory cap on scripts of 20,000 statements.
+// A script of a million statements a = b + 1 takes some 500 MB of nodes. Budgets a
+// statement for it and for other common shapes, a little above what they take, held
+// under the factory's memory cap on scripts of 20,000 statements.
 TEST(Pipeline, PlainStatementsStayWithinTheirNodeBudgets)
 {
     constexpr std::size_t kStatements = 20000;
@@ -184,11 +185,11 @@ TEST(Pipeline, PlainStatementsStayWithinTheirNodeBudgets)
         std::size_t budget;
     };
     const Row rows[] = {
-        {"push c:0, c:1; getVariable; push 1; add2; setVariable", "a = b + 1", 500},
+        {"push c:0, c:1; getVariable; push 1; add2; setVariable", "a = b + 1", 530},
         {"push c:0; getVariable; trace", "trace(a)", 330},
         {"push c:2; getVariable; push c:0, c:2; getVariable; push c:1; getMember; push 2; multiply; setMember",
-         "o.a = o.b * 2", 920},
-        {"push \"text\", c:0; getVariable; push 2, c:3; callFunction; pop", "f(a, \"text\")", 560},
+         "o.a = o.b * 2", 960},
+        {"push \"text\", c:0; getVariable; push 2, c:3; callFunction; pop", "f(a, \"text\")", 600},
     };
     for (const Row& row : rows) {
         std::string pcode = R"(constantPool "a", "b", "o", "f")";
@@ -206,6 +207,22 @@ TEST(Pipeline, PlainStatementsStayWithinTheirNodeBudgets)
             << row.statement;
         EXPECT_TRUE(n.log.warnings.empty()) << row.statement;
     }
+}
+
+// A list of nodes stands on its own once made: a caller may change or free the action
+// list before the nodes are parsed.
+TEST(Pipeline, NodesKeepTheOperandsTheirRecordsHadWhenMade)
+{
+    Nodes n;
+    SourceList list = n.Make(R"(push "a", "first"; setVariable; push "b", 2; setVariable)");
+    for (int r : {0, 2}) {
+        auto* push = static_cast<CPushAction*>(n.actions->GetAction(r));
+        static_cast<CPOString*>(push->m_Data->GetItem(0))->SetStr("changed");
+    }
+    n.actions.reset();
+    StringStream out(Tuning().look);
+    EXPECT_TRUE(Parse(list, out));
+    EXPECT_EQ(Statements(out.str()), (std::vector<std::string>{"a = \"first\"", "b = 2"}));
 }
 
 TEST(Pipeline, UnknownActionsAreSkippedWithAWarning)
