@@ -126,63 +126,25 @@ Constant* Constant::FromValue(ActionFactory& factory, const ConstantValue& value
     return Adopt(factory, value);
 }
 
-Constant* Constant::FromPushed(ActionFactory& factory, const PushedValue& value)
+Constant* Constant::FromPushed(ActionFactory& factory, const PackedValue& value)
 {
     Constant* constant = factory.Make<Constant>();
     constant->m_WithoutNumberGlobals = factory.GetContext().m_SwfVersion <= 4;
     if (value.m_Kind == KIND_STRING) {
         // Valid UTF-8, nearly every text, reads as it stands.
-        const std::string& bytes = *value.m_Bytes;
+        const std::string& bytes = *value.m_Text;
         if (Str::IsValidUtf8(bytes))
             constant->SetText(factory, bytes);
         else
             constant->SetText(factory, factory.GetContext().DecodeText(bytes));
         return constant;
     }
-    constant->m_Kind = value.m_Kind;
-    constant->m_Small = value.m_Small;
-    switch (value.m_Kind) {
-    case KIND_FLOAT:
-        constant->m_Float = value.m_Float;
-        break;
-    case KIND_DOUBLE:
-        constant->m_Double = value.m_Double;
-        break;
-    case KIND_INTEGER:
-        constant->m_Integer = value.m_Integer;
-        break;
-    default:
-        break;
-    }
+    constant->m_Value = value;
     constant->UpdatePriority();
     return constant;
 }
 
-ConstantValue PushedValue::Unpacked() const
-{
-    ConstantValue value;
-    value.m_Kind = m_Kind;
-    value.m_Small = m_Small;
-    switch (m_Kind) {
-    case KIND_STRING:
-        value.m_String = *m_Bytes;
-        break;
-    case KIND_FLOAT:
-        value.m_Float = m_Float;
-        break;
-    case KIND_DOUBLE:
-        value.m_Double = m_Double;
-        break;
-    case KIND_INTEGER:
-        value.m_Integer = m_Integer;
-        break;
-    default:
-        break;
-    }
-    return value;
-}
-
-ConstantValue Constant::Value() const
+ConstantValue PackedValue::Unpacked() const
 {
     ConstantValue value;
     value.m_Kind = m_Kind;
@@ -208,22 +170,22 @@ ConstantValue Constant::Value() const
 
 void Constant::SetValue(ActionFactory& factory, const ConstantValue& value)
 {
-    m_Kind = static_cast<std::uint8_t>(value.m_Kind);
-    m_Small = value.m_Small;
-    m_Double = 0;
-    m_Integer = 0;
+    m_Value.m_Kind = static_cast<std::uint8_t>(value.m_Kind);
+    m_Value.m_Small = value.m_Small;
+    m_Value.m_Double = 0;
+    m_Value.m_Integer = 0;
     switch (value.m_Kind) {
     case KIND_STRING:
         SetText(factory, value.m_String);
         return;
     case KIND_FLOAT:
-        m_Float = value.m_Float;
+        m_Value.m_Float = value.m_Float;
         break;
     case KIND_DOUBLE:
-        m_Double = value.m_Double;
+        m_Value.m_Double = value.m_Double;
         break;
     case KIND_INTEGER:
-        m_Integer = value.m_Integer;
+        m_Value.m_Integer = value.m_Integer;
         break;
     default:
         break;
@@ -234,10 +196,10 @@ void Constant::SetValue(ActionFactory& factory, const ConstantValue& value)
 
 void Constant::SetText(ActionFactory& factory, std::string_view text)
 {
-    m_Kind = KIND_STRING;
-    m_Small = 0;
-    m_Integer = 0;
-    m_Text = &factory.Intern(text);
+    m_Value.m_Kind = KIND_STRING;
+    m_Value.m_Small = 0;
+    m_Value.m_Integer = 0;
+    m_Value.m_Text = &factory.Intern(text);
     m_IdentifierText = kUnknown;
     UpdatePriority();
 }
@@ -247,8 +209,8 @@ const std::string Constant::kNoText;
 bool Constant::IsIdentifierText() const
 {
     if (m_IdentifierText == kUnknown) {
-        m_IdentifierText = !IsString() || !IsCorrectIdentifier(*m_Text) ? 0
-                           : IsScopeFreePath(*m_Text)                    ? 1
+        m_IdentifierText = !IsString() || !IsCorrectIdentifier(*m_Value.m_Text) ? 0
+                           : IsScopeFreePath(*m_Value.m_Text)                    ? 1
                                                                          : 2;
     }
     return m_IdentifierText != 0;
@@ -261,21 +223,21 @@ bool Constant::IsScopeFreeIdentifierText() const
 
 bool Constant::IsNumber() const
 {
-    return m_Kind == KIND_FLOAT || m_Kind == KIND_DOUBLE || m_Kind == KIND_INTEGER;
+    return m_Value.m_Kind == KIND_FLOAT || m_Value.m_Kind == KIND_DOUBLE || m_Value.m_Kind == KIND_INTEGER;
 }
 
 void Constant::UpdatePriority()
 {
     bool negative = false;
     bool nan = false;
-    if (m_Kind == KIND_FLOAT) {
-        nan = std::isnan(m_Float);
-        negative = !nan && std::signbit(m_Float);
-    } else if (m_Kind == KIND_DOUBLE) {
-        nan = std::isnan(m_Double);
-        negative = !nan && std::signbit(m_Double);
-    } else if (m_Kind == KIND_INTEGER) {
-        negative = m_Integer < 0;
+    if (m_Value.m_Kind == KIND_FLOAT) {
+        nan = std::isnan(m_Value.m_Float);
+        negative = !nan && std::signbit(m_Value.m_Float);
+    } else if (m_Value.m_Kind == KIND_DOUBLE) {
+        nan = std::isnan(m_Value.m_Double);
+        negative = !nan && std::signbit(m_Value.m_Double);
+    } else if (m_Value.m_Kind == KIND_INTEGER) {
+        negative = m_Value.m_Integer < 0;
     }
     // Where NaN is a difference of infinities, it binds like one.
     SetPriority(nan && m_WithoutNumberGlobals ? 15 : negative ? 17 : 26);
@@ -298,7 +260,7 @@ void Constant::WriteNumber(StringStream& out, double value, const std::string& t
 // reading only its leading digits would change the value the script used.
 void Constant::ConvertSwf4Number(ActionFactory& factory)
 {
-    const std::string& text = *m_Text;
+    const std::string& text = *m_Value.m_Text;
     std::size_t i = 0;
     while (i < text.size() && IsSpace(text[i]))
         ++i;
@@ -335,13 +297,13 @@ void Constant::ConvertSwf4Number(ActionFactory& factory)
 void Constant::OnParse(Parser& parser)
 {
     Context& context = parser.m_Context;
-    switch (m_Kind) {
+    switch (m_Value.m_Kind) {
     case KIND_STRING:
         if (context.m_SwfVersion <= 4)
             ConvertSwf4Number(parser.Factory());
         break;
     case KIND_REGISTER: {
-        const auto number = static_cast<std::uint8_t>(m_Small & 0xFF);
+        const auto number = static_cast<std::uint8_t>(m_Value.m_Small & 0xFF);
         Register* reg = parser.GetRegisters().m_Registers[number];
         if (reg == nullptr && number != 0 && number >= parser.GetRegisters().m_LocalCount)
             reg = RegisterX::MakeOuter(parser, number);
@@ -354,7 +316,7 @@ void Constant::OnParse(Parser& parser)
     }
     case KIND_POOL8:
     case KIND_POOL16:
-        SetText(parser.Factory(), GetConstantPoolItem(context.m_ConstantPool, m_Small));
+        SetText(parser.Factory(), GetConstantPoolItem(context.m_ConstantPool, m_Value.m_Small));
         break;
     default:
         break;
@@ -364,23 +326,23 @@ void Constant::OnParse(Parser& parser)
 
 void Constant::WriteQuoted(StringStream& out) const
 {
-    if (m_Kind == KIND_STRING)
-        out << '"' << Escaper::GetInstance().EscapeString(*m_Text) << '"';
+    if (m_Value.m_Kind == KIND_STRING)
+        out << '"' << Escaper::GetInstance().EscapeString(*m_Value.m_Text) << '"';
     else
         OnWrite(out);
 }
 
 void Constant::OnWrite(StringStream& out) const
 {
-    switch (m_Kind) {
+    switch (m_Value.m_Kind) {
     case KIND_STRING:
         if (m_Quoted)
             WriteQuoted(out);
         else
-            out << *m_Text;
+            out << *m_Value.m_Text;
         break;
     case KIND_FLOAT:
-        WriteNumber(out, m_Float, FormatFloat(m_Float));
+        WriteNumber(out, m_Value.m_Float, FormatFloat(m_Value.m_Float));
         break;
     case KIND_NULL:
         out << "null";
@@ -389,13 +351,13 @@ void Constant::OnWrite(StringStream& out) const
         out << (m_FromEmptyStack ? "undefined /* a value this script did not push */" : "undefined");
         break;
     case KIND_BOOLEAN:
-        out << (m_Small != 0);
+        out << (m_Value.m_Small != 0);
         break;
     case KIND_DOUBLE:
-        WriteNumber(out, m_Double, FormatDouble(m_Double));
+        WriteNumber(out, m_Value.m_Double, FormatDouble(m_Value.m_Double));
         break;
     case KIND_INTEGER:
-        out << m_Integer;
+        out << m_Value.m_Integer;
         break;
     default:
         break;
@@ -408,42 +370,42 @@ bool Constant::operator==(const Action& other) const
         return false;
     const Constant& a = *this;
     const Constant& b = static_cast<const Constant&>(other);
-    if (a.m_Kind != b.m_Kind)
+    if (a.m_Value.m_Kind != b.m_Value.m_Kind)
         return false;
-    switch (a.m_Kind) {
+    switch (a.m_Value.m_Kind) {
     case KIND_STRING:
-        return a.m_Text == b.m_Text || *a.m_Text == *b.m_Text;
+        return a.m_Value.m_Text == b.m_Value.m_Text || *a.m_Value.m_Text == *b.m_Value.m_Text;
     case KIND_FLOAT:
-        return a.m_Float == b.m_Float;
+        return a.m_Value.m_Float == b.m_Value.m_Float;
     case KIND_NULL:
     case KIND_UNDEFINED:
         return true;
     case KIND_DOUBLE:
-        return a.m_Double == b.m_Double;
+        return a.m_Value.m_Double == b.m_Value.m_Double;
     case KIND_INTEGER:
-        return a.m_Integer == b.m_Integer;
+        return a.m_Value.m_Integer == b.m_Value.m_Integer;
     default:
-        return a.m_Small == b.m_Small;
+        return a.m_Value.m_Small == b.m_Value.m_Small;
     }
 }
 
 std::string Constant::ToString() const
 {
-    switch (m_Kind) {
+    switch (m_Value.m_Kind) {
     case KIND_STRING:
-        return *m_Text;
+        return *m_Value.m_Text;
     case KIND_FLOAT:
-        return FormatFixed(m_Float);
+        return FormatFixed(m_Value.m_Float);
     case KIND_DOUBLE:
-        return FormatFixed(m_Double);
+        return FormatFixed(m_Value.m_Double);
     case KIND_NULL:
         return "null";
     case KIND_UNDEFINED:
         return "undefined";
     case KIND_BOOLEAN:
-        return m_Small != 0 ? "true" : "false";
+        return m_Value.m_Small != 0 ? "true" : "false";
     case KIND_INTEGER:
-        return std::to_string(m_Integer);
+        return std::to_string(m_Value.m_Integer);
     default:
         NoValue();
     }
@@ -451,20 +413,20 @@ std::string Constant::ToString() const
 
 int Constant::ToInt() const
 {
-    switch (m_Kind) {
+    switch (m_Value.m_Kind) {
     case KIND_STRING:
-        return LeadingInt(*m_Text);
+        return LeadingInt(*m_Value.m_Text);
     case KIND_FLOAT:
-        return ClampToInt(m_Float);
+        return ClampToInt(m_Value.m_Float);
     case KIND_DOUBLE:
-        return ClampToInt(m_Double);
+        return ClampToInt(m_Value.m_Double);
     case KIND_NULL:
     case KIND_UNDEFINED:
         return 0;
     case KIND_BOOLEAN:
-        return m_Small != 0 ? 1 : 0;
+        return m_Value.m_Small != 0 ? 1 : 0;
     case KIND_INTEGER:
-        return m_Integer;
+        return m_Value.m_Integer;
     default:
         NoValue();
     }
@@ -472,20 +434,20 @@ int Constant::ToInt() const
 
 bool Constant::ToBool() const
 {
-    switch (m_Kind) {
+    switch (m_Value.m_Kind) {
     case KIND_STRING:
-        return !m_Text->empty();
+        return !m_Value.m_Text->empty();
     case KIND_FLOAT:
-        return m_Float != 0 || std::isnan(m_Float);
+        return m_Value.m_Float != 0 || std::isnan(m_Value.m_Float);
     case KIND_DOUBLE:
-        return m_Double != 0 || std::isnan(m_Double);
+        return m_Value.m_Double != 0 || std::isnan(m_Value.m_Double);
     case KIND_NULL:
     case KIND_UNDEFINED:
         return false;
     case KIND_BOOLEAN:
-        return m_Small != 0;
+        return m_Value.m_Small != 0;
     case KIND_INTEGER:
-        return m_Integer != 0;
+        return m_Value.m_Integer != 0;
     default:
         NoValue();
     }

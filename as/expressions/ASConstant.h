@@ -42,15 +42,15 @@ struct ConstantValue {
     std::uint16_t m_Small = 0;
 };
 
-// A literal as a push record holds it, packed into 16 bytes: scripts push them by the
-// million. A string is its decompilation's one copy of the movie's bytes
-// (ActionFactory::Intern), decoded when a constant is made of it.
-struct PushedValue {
+// One literal value packed into 16 bytes: scripts push literals by the million. A
+// string is its decompilation's one copy of the text (ActionFactory::Intern): the
+// movie's bytes in a push node, decoded in a literal node.
+struct PackedValue {
     ConstantValue Unpacked() const;
 
     union {
         double m_Double = 0;
-        const std::string* m_Bytes;
+        const std::string* m_Text;
     };
     union {
         std::int32_t m_Integer = 0;
@@ -60,7 +60,7 @@ struct PushedValue {
     std::uint16_t m_Small = 0;
     std::uint8_t m_Kind = KIND_UNDEFINED;
 };
-static_assert(sizeof(void*) != 8 || sizeof(PushedValue) == 16, "a pushed value stays 16 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(PackedValue) == 16, "a packed value stays 16 bytes");
 
 // The literal node: every pushed string, number, boolean, null and undefined.
 class Constant : public Action {
@@ -76,18 +76,18 @@ public:
     static Constant* FromEmptyStack(ActionFactory& factory);
     static Constant* FromValue(ActionFactory& factory, const ConstantValue& value);
     // A pushed string is decoded as movie text here.
-    static Constant* FromPushed(ActionFactory& factory, const PushedValue& value);
+    static Constant* FromPushed(ActionFactory& factory, const PackedValue& value);
 
     // A copy of the value.
-    ConstantValue Value() const;
+    ConstantValue Value() const { return m_Value.Unpacked(); }
     void SetValue(ActionFactory& factory, const ConstantValue& value);
     // Makes the value the string `text`.
     void SetText(ActionFactory& factory, std::string_view text);
-    std::int32_t Kind() const { return m_Kind; }
-    bool IsString() const { return m_Kind == KIND_STRING; }
+    std::int32_t Kind() const { return m_Value.m_Kind; }
+    bool IsString() const { return m_Value.m_Kind == KIND_STRING; }
     bool IsNumber() const;
     // The text of a string; empty for every other kind.
-    const std::string& Text() const { return m_Kind == KIND_STRING ? *m_Text : kNoText; }
+    const std::string& Text() const { return IsString() ? *m_Value.m_Text : kNoText; }
     // Whether the value is a string that reads as a (dotted) identifier; names are
     // tested each time they are written, so the answer is kept until the value changes.
     bool IsIdentifierText() const;
@@ -117,19 +117,8 @@ private:
     void WriteNumber(StringStream& out, double value, const std::string& text) const;
     void ConvertSwf4Number(ActionFactory& factory);
 
-    // Scripts push literals by the million, so the value is packed into 16 bytes: a
-    // string is the factory's one copy of its text (ActionFactory::Intern).
-    union {
-        double m_Double = 0;
-        const std::string* m_Text;
-    };
-    union {
-        std::int32_t m_Integer = 0;
-        float m_Float;
-    };
-    // Register number, boolean (0 or 1) or constant-pool index.
-    std::uint16_t m_Small = 0;
-    std::uint8_t m_Kind = KIND_UNDEFINED;
+    // The flags below share the value's last word.
+    [[no_unique_address]] PackedValue m_Value;
 
 public:
     // A string with m_Quoted set prints as a quoted literal, without it as a name.

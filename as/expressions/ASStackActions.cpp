@@ -22,9 +22,9 @@ namespace AS {
 
 namespace {
 
-PushedValue ReadPushValue(const CSWFItem* item, ActionFactory& factory)
+PackedValue ReadPushValue(const CSWFItem* item, ActionFactory& factory)
 {
-    PushedValue value;
+    PackedValue value;
     switch (item->GetClassID()) {
     case ID_CPONull:
         value.m_Kind = KIND_NULL;
@@ -34,7 +34,7 @@ PushedValue ReadPushValue(const CSWFItem* item, ActionFactory& factory)
         break;
     case ID_CPOString:
         value.m_Kind = KIND_STRING;
-        value.m_Bytes = &factory.Intern(static_cast<const CPOString*>(item)->GetStr());
+        value.m_Text = &factory.Intern(static_cast<const CPOString*>(item)->GetStr());
         break;
     case ID_CPOStoreRegister:
         value.m_Kind = KIND_REGISTER;
@@ -82,7 +82,7 @@ void ActionPush::InitWith(const CAction* record, ActionFactory& factory)
     if (data == nullptr || data->GetSize() == 0)
         return;
     const auto count = static_cast<std::size_t>(data->GetSize());
-    PushedValue* values = factory.MakeArray<PushedValue>(count);
+    PackedValue* values = factory.MakeArray<PackedValue>(count);
     for (std::size_t i = 0; i < count; ++i)
         values[i] = ReadPushValue(data->GetItem(static_cast<int>(i)), factory);
     m_Values = values;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-
 namespace AS {
 
 // Push: one literal per value, in push order.
@@ -29,7 +28,7 @@ public:
 
 private:
     // In the factory's memory; a clone shares them.
-    const PushedValue* m_Values = nullptr;
+    const PackedValue* m_Values = nullptr;
     std::uint32_t m_Count = 0;
 };
 static_assert(sizeof(void*) != 8 || sizeof(ActionPush) == 56, "a push node stays 56 bytes");
