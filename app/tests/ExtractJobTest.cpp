@@ -1,7 +1,7 @@
 #include "app/jobs/ExtractController.h"
 
 #include "LowCore/movie/SWF.h"
-#include "vexa/extractor/script.h"
+#include "vexa/extractor/formats.h"
 
 #include "app/tests/AppTestSupport.h"
 
@@ -114,9 +114,9 @@ TEST(ExtractJob, EachFormatOfThePanelIsItsGroupsCode)
         {resource_kind::scripts, "fmtPiHex", script_pcode_hex},
     };
     for (const auto& c : cases) {
-        const auto& formats = ExportGroups().at(Group(c.kind)).formats;
+        const auto formats = ExportGroups().at(Group(c.kind)).formats();
         ASSERT_LT(static_cast<std::size_t>(c.code), formats.size()) << c.key;
-        EXPECT_STREQ(formats[static_cast<std::size_t>(c.code)], c.key) << static_cast<int>(c.kind);
+        EXPECT_STREQ(formats[static_cast<std::size_t>(c.code)].label, c.key) << static_cast<int>(c.kind);
     }
 }
 
