@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <set>
 
 using namespace app;
 using platform::plist::Dictionary;
@@ -118,6 +119,22 @@ TEST(ExtractJob, EachFormatOfThePanelIsItsGroupsCode)
         ASSERT_LT(static_cast<std::size_t>(c.code), formats.size()) << c.key;
         EXPECT_STREQ(formats[static_cast<std::size_t>(c.code)].label, c.key) << static_cast<int>(c.kind);
     }
+}
+
+// The panel offers every kind once, and every format of a kind's table has its item's
+// text in the shipped string table (a missing key would show as the key itself).
+TEST(ExtractJob, EveryFormatOfTheTablesHasItsPopUpText)
+{
+    TestServices services;
+    std::set<resource_kind> kinds;
+    for (const ExportGroup& g : ExportGroups()) {
+        EXPECT_TRUE(kinds.insert(g.kind).second) << g.title;
+        for (const vexa::extractor::format_row& row : g.formats()) {
+            const std::string text = services.bundle.LocalizedString(row.label);
+            EXPECT_FALSE(text.empty() || text == row.label) << g.title << " " << row.option;
+        }
+    }
+    EXPECT_EQ(kinds.size(), vexa::tree::resource_kind_count);
 }
 
 TEST(ExtractJob, ChoicesAreStoredAndLoaded)

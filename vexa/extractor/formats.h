@@ -238,14 +238,23 @@ constexpr bool well_formed(const format_table& table)
 constexpr bool tables_in_kind_order()
 {
     for (std::size_t i = 0; i < std::size(format_tables); ++i)
-        if (tree::index_of(format_tables[i].kind) != i || !well_formed(format_tables[i]))
+        if (tree::index_of(format_tables[i].kind) != i)
             return false;
     return std::size(format_tables) == tree::resource_kind_count;
 }
 
+constexpr bool tables_well_formed()
+{
+    for (const format_table& table : format_tables)
+        if (!well_formed(table))
+            return false;
+    return true;
+}
+
 } // namespace details
 
-static_assert(details::tables_in_kind_order(), "every group has one well-formed table, in the order of the groups");
+static_assert(details::tables_in_kind_order(), "every group has one table, in the order of the groups");
+static_assert(details::tables_well_formed(), "a group's table is not one the console, the panel and the driver can take");
 static_assert(std::size(movie_formats) == static_cast<std::size_t>(movie_format::count), "a movie format has no row");
 static_assert(std::size(image_formats) == static_cast<std::size_t>(image_format::count), "an image format has no row");
 static_assert(std::size(sound_formats) == static_cast<std::size_t>(sound_format::count), "a sound format has no row");
