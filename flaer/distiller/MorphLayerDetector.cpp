@@ -175,6 +175,16 @@ std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std
         return 1;
     }
     CDistiller* distiller = layer.GetDistiller();
+    const CFrame& start = layer.GetFrame(first);
+    RavuRiza::CLibItem* item = start.m_Content->m_Item;
+    if (StopsOneStepShort(ratios) && !MayDrawMorphIntoFrames(distiller, item, &start.m_Content->m_PlaceObject)) {
+        // The morph becomes a symbol that plays its tween while one frame shows it:
+        // a tween one frame longer than that frame, so that it never shows the end.
+        if (last > first)
+            layer.DeleteFrames(first + 1, last - first);
+        layer.GetFrame(first).m_MorphStopsShort = true;
+        return 1;
+    }
     if (last + 1 < layer.GetFrameCount() && StopsOneStepShort(ratios)) {
         const CFrame& next = layer.GetFrame(last + 1);
         if (const CShapeTag* shape = EndDrawingAfter(distiller, layer.GetFrame(last), next)) {
@@ -197,8 +207,6 @@ std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std
             return 2;
         }
     }
-    const CFrame& start = layer.GetFrame(first);
-    RavuRiza::CLibItem* item = start.m_Content->m_Item;
     const auto id = static_cast<std::uint16_t>(item->GetID());
     if (!StopsOneStepShort(ratios) && distiller->m_MorphsAtRatios.insert(id).second)
         distiller->GetInterface()->SendWarning(kShownAtRatios, unsigned{id});

@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 
 using flaer_testing::Converted;
 using flaer_testing::CRecordingInterface;
@@ -532,9 +533,39 @@ std::vector<Picture> PicturesOf(const Fla::CPicFrame& frame)
     return pictures;
 }
 
+std::vector<Picture> ShownBy(const Fla::CPicLayer& layer, int n, const Fla::CFla* document = nullptr);
+
+// What the clips a keyframe places show `elapsed` frames after it, where their matrices
+// move them: a clip plays from its first frame when placed, and loops.
+std::vector<Picture> ClipPictures(const Fla::CPicFrame& frame, int elapsed, const Fla::CFla& document)
+{
+    std::vector<Picture> pictures;
+    for (std::size_t p = 0; p < frame.m_Placements.GetSize(); ++p) {
+        const auto* clip = dynamic_cast<const Fla::CPicSprite*>(frame.m_Placements[p]);
+        if (!clip)
+            continue;
+        for (const auto& symbol : document.m_Symbols) {
+            if (clip->m_Symbol != &symbol->m_Resource)
+                continue;
+            const Fla::CPicLayerList& layers = symbol->m_Timeline.GetLayers();
+            int length = 0;
+            for (std::size_t l = 0; l < layers.GetSize(); ++l)
+                for (std::size_t k = 0, at = 0; k < layers[l]->GetFrameCount(); ++k)
+                    length = std::max(length, int(at += layers[l]->GetFrame(k)->m_Duration));
+            for (std::size_t l = 0; length > 0 && l < layers.GetSize(); ++l)
+                for (Picture picture : ShownBy(*layers[l], elapsed % length, &document)) {
+                    picture.left += clip->m_Matrix.m_TranslateX;
+                    pictures.push_back(picture);
+                }
+        }
+    }
+    return pictures;
+}
+
 // What frame `n` of a layer shows: the drawings of the keyframe that holds it or,
-// inside a shape tween, each drawing on its way to the one of the next keyframe.
-std::vector<Picture> ShownBy(const Fla::CPicLayer& layer, int n)
+// inside a shape tween, each drawing on its way to the one of the next keyframe; with
+// the document, what the clips it places show too.
+std::vector<Picture> ShownBy(const Fla::CPicLayer& layer, int n, const Fla::CFla* document)
 {
     int start = 0;
     for (std::size_t k = 0; k < layer.GetFrameCount(); ++k) {
@@ -544,6 +575,9 @@ std::vector<Picture> ShownBy(const Fla::CPicLayer& layer, int n)
             continue;
         }
         std::vector<Picture> here = PicturesOf(frame);
+        if (document)
+            for (const Picture& picture : ClipPictures(frame, n - start, *document))
+                here.push_back(picture);
         if (frame.GetTweenType() != Fla::ShapeTween || n == start)
             return here;
         if (k + 1 >= layer.GetFrameCount()) {
@@ -715,14 +749,15 @@ TEST(MorphLayerDetector, ATweenPublishedWithItsEndDrawingKeepsTheMoviesFrames)
 
 namespace {
 
-// The timeline of a movie at depth 1: the growing square of morph 1 shown at
-// `ratios` from frame 0, then `gap` frames of nothing, `drawn` frames of shape
-// `shape` placed at `x`, and `tail` frames of nothing.
-std::vector<testing_support::TagRecord> MorphThenDrawing(const std::vector<std::uint16_t>& ratios, int gap, int drawn,
-                                                          std::uint16_t shape, std::int32_t x, int tail)
+// The timeline of a movie at depth 1: the growing square of morph 1 placed at `x`
+// and shown at `ratios` from frame 0, then `gap` frames of nothing, `drawn` frames of
+// shape `shape` placed at `x` + `shift`, and `tail` frames of nothing.
+std::vector<testing_support::TagRecord> MorphThenDrawing(const std::vector<std::uint16_t>& ratios, std::int32_t x,
+                                                          int gap, int drawn, std::uint16_t shape, std::int32_t shift,
+                                                          int tail)
 {
     MovieBuilder timeline;
-    timeline.Place(1, 1);
+    timeline.Place(1, 1, x);
     for (std::uint16_t r : ratios)
         timeline.Ratio(1, r).Show();
     if (gap + drawn + tail > 0)
@@ -730,7 +765,7 @@ std::vector<testing_support::TagRecord> MorphThenDrawing(const std::vector<std::
     if (gap > 0)
         timeline.Show(gap);
     if (drawn > 0)
-        timeline.Place(1, shape, x).Show(drawn);
+        timeline.Place(1, shape, x + shift).Show(drawn);
     if (tail > 0)
         timeline.Remove(1).Show(tail);
     return timeline.m_Tags;
@@ -781,39 +816,45 @@ TEST(MorphLayerDetector, ATweenEndsWhereTheMovieShowsTheMorphsEnd)
     const struct {
         const char* name;
         std::vector<std::uint16_t> ratios;
+        std::int32_t x;   // where the morph is placed: elsewhere than 0 it becomes a clip
         int gap;
         int drawn;
         std::uint16_t shape;
-        std::int32_t x;
+        std::int32_t shift;   // where the drawing is placed, from the morph
         int tail;
         std::vector<Frames> layers;   // with the default algorithm
     } cases[] = {
-        {"reaching the end", EvenRatios(5, true), 0, 0, 0, 0, 2, {{"4:2", "1:0", "2:0"}}},
-        {"reaching the end, then its drawing", EvenRatios(5, true), 0, 2, 2, 0, 0,
+        {"reaching the end", EvenRatios(5, true), 0, 0, 0, 0, 0, 2, {{"4:2", "1:0", "2:0"}}},
+        {"reaching the end, then its drawing", EvenRatios(5, true), 0, 0, 2, 2, 0, 0,
          {{"4:2", "1:0", "2:0"}, {"5:0", "2:0"}}},
-        {"short of the end, then its drawing", EvenRatios(4, false), 0, 2, 2, 0, 1, {{"4:2", "2:0", "1:0"}}},
-        {"short of the end, then its drawing as published", EvenRatios(4, false), 0, 3, 3, 0, 0, {{"4:2", "3:0"}}},
-        {"short of the end, two frames", EvenRatios(2, false), 0, 1, 2, 0, 0, {{"2:2", "1:0"}}},
-        {"short of the end, then nothing", EvenRatios(4, false), 0, 0, 0, 0, 2, {{"3:2", "1:0", "2:0"}}},
-        {"short of the end at the movie's end", EvenRatios(4, false), 0, 0, 0, 0, 0, {{"3:2", "1:0"}}},
-        {"short of the end, then another drawing", EvenRatios(4, false), 0, 2, 4, 0, 0,
+        {"short of the end, then its drawing", EvenRatios(4, false), 0, 0, 2, 2, 0, 1, {{"4:2", "2:0", "1:0"}}},
+        {"short of the end, then its drawing as published", EvenRatios(4, false), 0, 0, 3, 3, 0, 0,
+         {{"4:2", "3:0"}}},
+        {"short of the end, two frames", EvenRatios(2, false), 0, 0, 1, 2, 0, 0, {{"2:2", "1:0"}}},
+        {"short of the end, then nothing", EvenRatios(4, false), 0, 0, 0, 0, 0, 2, {{"3:2", "1:0", "2:0"}}},
+        {"short of the end at the movie's end", EvenRatios(4, false), 0, 0, 0, 0, 0, 0, {{"3:2", "1:0"}}},
+        {"short of the end, then another drawing", EvenRatios(4, false), 0, 0, 2, 4, 0, 0,
          {{"3:2", "1:0", "2:0"}, {"4:0", "2:0"}}},
-        {"short of the end, then its drawing elsewhere", EvenRatios(4, false), 0, 2, 2, 30, 0,
+        {"short of the end, then its drawing elsewhere", EvenRatios(4, false), 0, 0, 2, 2, 30, 0,
          {{"3:2", "1:0", "2:0"}, {"4:0", "2:0"}}},
-        {"short of the end, then its drawing after a gap", EvenRatios(4, false), 1, 2, 2, 0, 0,
+        {"short of the end, then its drawing after a gap", EvenRatios(4, false), 0, 1, 2, 2, 0, 0,
          {{"3:2", "1:0", "1:0", "2:0"}}},
+        {"moved, reaching the end", EvenRatios(5, true), 300, 0, 0, 0, 0, 2, {{"5:0", "2:0"}}},
+        {"moved, short of the end, then nothing", EvenRatios(4, false), 300, 0, 0, 0, 0, 2, {{"4:0", "2:0"}}},
+        {"moved, short of the end, then its drawing", EvenRatios(4, false), 300, 0, 2, 2, 0, 0,
+         {{"4:0", "2:0"}, {"4:0", "2:0"}}},
     };
     for (const auto& c : cases) {
-        const auto timeline = MorphThenDrawing(c.ratios, c.gap, c.drawn, c.shape, c.x, c.tail);
+        const auto timeline = MorphThenDrawing(c.ratios, c.x, c.gap, c.drawn, c.shape, c.shift, c.tail);
         // What the movie shows at each frame.
         std::vector<std::vector<Picture>> movieFrames;
         for (std::uint16_t r : c.ratios) {
             const double share = r / 65535.0;
-            movieFrames.push_back({Picture{0, 100 + 100 * share, 10 + 190 * share}});
+            movieFrames.push_back({Picture{double(c.x), 100 + 100 * share, 10 + 190 * share}});
         }
         movieFrames.resize(movieFrames.size() + c.gap);
         for (int f = 0; f < c.drawn; ++f)
-            movieFrames.push_back({Picture{double(c.x), square.width, square.red}});
+            movieFrames.push_back({Picture{double(c.x + c.shift), square.width, square.red}});
         movieFrames.resize(movieFrames.size() + c.tail);
         for (const bool inSprite : {false, true}) {
             MovieBuilder movie;
@@ -842,7 +883,7 @@ TEST(MorphLayerDetector, ATweenEndsWhereTheMovieShowsTheMorphsEnd)
                 for (std::size_t n = 0; n < movieFrames.size(); ++n) {
                     std::vector<Picture> shown;
                     for (std::size_t l = 0; l < layers->GetSize(); ++l)
-                        for (const Picture& p : ShownBy(*(*layers)[l], static_cast<int>(n)))
+                        for (const Picture& p : ShownBy(*(*layers)[l], static_cast<int>(n), converted.fla.get()))
                             shown.push_back(p);
                     const std::vector<Picture>& expected = movieFrames[n];
                     bool alike = shown.size() == expected.size();
@@ -853,8 +894,13 @@ TEST(MorphLayerDetector, ATweenEndsWhereTheMovieShowsTheMorphsEnd)
                     EXPECT_TRUE(alike) << "frame " << n << " shows " << Describe(shown) << ", the movie "
                                       << Describe(expected);
                 }
-                EXPECT_TRUE(converted.SymbolNames() == std::vector<std::string>{} ||
-                            converted.SymbolNames() == std::vector<std::string>{"Sprite 5"})
+                std::set<std::string> symbols;
+                if (c.x != 0)
+                    symbols.insert("Morph 1");
+                if (inSprite)
+                    symbols.insert("Sprite 5");
+                const std::vector<std::string> names = converted.SymbolNames();
+                EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), symbols)
                     << "no symbol for a drawing the document holds";
                 EXPECT_TRUE(converted.messages.Texts("warning").empty()) << converted.messages.All();
             }
