@@ -103,10 +103,11 @@ bool StopsOneStepShort(const std::vector<std::uint16_t>& ratios)
 
 // The frame right after a morph's run shows, in the morph's place and state, a shape
 // that draws the morph's end: the drawing the authoring tool publishes for the end
-// keyframe of its tween. A morph that becomes a symbol keeps its tween there.
+// keyframe of its tween. A morph that becomes a symbol keeps its tween there, and one
+// left out leaves the drawing to show itself.
 const CShapeTag* EndDrawingAfter(CDistiller* distiller, const CFrame& morph, const CFrame& next)
 {
-    if (!next.m_Content || !next.m_Content->m_Item || next.m_Content->m_Item->GetType() != RavuRiza::kShapeItem ||
+    if (!distiller->GetTuning().morph.morphsEnabled || !next.m_Content || !next.m_Content->m_Item || next.m_Content->m_Item->GetType() != RavuRiza::kShapeItem ||
         next.m_TweenType != Fla::NoTween || static_cast<std::uint32_t>(morph.m_EndFrame) + 1 != next.m_StartFrame ||
         !next.m_Content->m_PlaceObject.IsEqualTo(morph.m_Content->m_PlaceObject) ||
         !MayDrawMorphIntoFrames(distiller, morph.m_Content->m_Item, &morph.m_Content->m_PlaceObject))

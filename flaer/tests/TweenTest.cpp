@@ -908,6 +908,34 @@ TEST(MorphLayerDetector, ATweenEndsWhereTheMovieShowsTheMorphsEnd)
     }
 }
 
+// With morphs left out, the drawing that follows a morph stopping short of its end
+// still shows where the movie shows it.
+TEST(MorphLayerDetector, WithoutMorphsTheDrawingAfterOneStillShows)
+{
+    ShapeBuilder end(3, 2);
+    end.Solid(200, 255, 255, 255).Line(40).Styles(-1, 1, 1).MoveTo(0, 0).Edge(200, 0).Edge(0, 200).Edge(-200, 0).Edge(
+        0, -200);
+    static_cast<CLineStyleItem*>(end.Tag().m_ShapeWithStyle->m_LineStyles->GetItem(0))->m_Color->m_Green = 20;
+    MovieBuilder movie;
+    Add(movie, Growing().Record());
+    Add(movie, end.Record());
+    const auto timeline = MorphThenDrawing(EvenRatios(4, false), 0, 0, 2, 2, 0, 0);
+    movie.m_Tags.insert(movie.m_Tags.end(), timeline.begin(), timeline.end());
+    Tavro::Tuning off;
+    off.morph.morphsEnabled = false;
+    const Converted converted(movie, off);
+    for (int n = 0; n < 6; ++n) {
+        std::vector<Picture> shown;
+        for (std::size_t l = 0; l < converted.Layers().GetSize(); ++l)
+            for (const Picture& p : ShownBy(*converted.Layers()[l], n))
+                shown.push_back(p);
+        ASSERT_EQ(shown.size(), n < 4 ? 0u : 1u) << "frame " << n << " shows " << Describe(shown);
+        if (n >= 4) {
+            EXPECT_EQ(shown[0].width, 200) << "frame " << n;
+        }
+    }
+}
+
 namespace {
 
 // The square of morph 1's end (side 200, fill red 200, line 40), drawn by `draw`
