@@ -2,7 +2,7 @@
 // times, so that the cost of a job per object shows:
 //   bitmaps  COUNT lossless 64x64 bitmaps with alpha, defined and never placed
 //   jpegs    COUNT 64x64 JPEG bitmaps with alpha, defined and never placed
-//   shapes   COUNT small filled and outlined shapes, sixteen placed on each frame
+//   shapes   COUNT filled and outlined octagons of lines and curves, sixteen placed on each frame
 //   sounds   COUNT short event sounds (16-bit mono, 5.5 kHz), sixteen started on each frame
 //   scripts  COUNT frames, each with a small script, and a shape moved on every frame
 // Usage: quenby_series KIND COUNT FOLDER   (writes FOLDER/KIND-COUNT.swf)
@@ -167,14 +167,28 @@ Tag Jpeg3(std::uint16_t id)
     return {SwfTag::DefineBitsJPEG3, Done(s)};
 }
 
-// A filled and outlined quadrilateral whose corners move with the id.
+// A filled and outlined octagon whose corners move with the id; every other side
+// is a curve.
 Tag Shape(std::uint16_t id)
 {
-    const long w = 200 + id % 300, h = 150 + (id * 7) % 250;
-    const std::vector<std::pair<long, long>> points = {{0, 0}, {w, 0}, {w - id % 50, h}, {-(long)(id % 40), h}};
+    const long r = 200 + id % 300;
+    std::vector<std::pair<long, long>> points;
+    for (int k = 0; k < 8; ++k) {
+        static const int dx[8] = {10, 7, 0, -7, -10, -7, 0, 7};
+        static const int dy[8] = {0, 7, 10, 7, 0, -7, -10, -7};
+        const long wobble = (id * (k + 3)) % 40;
+        points.emplace_back(dx[k] * (r + wobble) / 10, dy[k] * (r + wobble) / 10);
+    }
+    long xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    for (auto [x, y] : points) {
+        xmin = std::min(xmin, x);
+        xmax = std::max(xmax, x);
+        ymin = std::min(ymin, y);
+        ymax = std::max(ymax, y);
+    }
     CSWFStream s;
     s.WriteU16(id);
-    WriteRect(s, -60, w + 20, -20, h + 20);
+    WriteRect(s, xmin - 60, xmax + 60, ymin - 60, ymax + 60);
     s.WriteU8(1);
     s.WriteU8(0x00);
     s.WriteU8(static_cast<std::uint8_t>(id));
@@ -187,24 +201,41 @@ Tag Shape(std::uint16_t id)
     s.WriteU8(0);
     s.WriteBits(1, 4);
     s.WriteBits(1, 4);
+    // Move to the first corner with fill 1 and line 1.
     s.WriteBits(0, 1);
     s.WriteBits(0b01101, 5);
-    s.WriteBits(2, 5);
-    WriteSigned(s, 0, 2);
-    WriteSigned(s, 0, 2);
+    const unsigned char moveBits = std::max(SignedBits(points[0].first), SignedBits(points[0].second));
+    s.WriteBits(moveBits, 5);
+    WriteSigned(s, points[0].first, moveBits);
+    WriteSigned(s, points[0].second, moveBits);
     s.WriteBits(1, 1);
     s.WriteBits(1, 1);
     for (std::size_t i = 0; i < points.size(); ++i) {
         const auto [x0, y0] = points[i];
         const auto [x1, y1] = points[(i + 1) % points.size()];
-        const long dx = x1 - x0, dy = y1 - y0;
-        const unsigned char n = std::max<unsigned char>(2, std::max(SignedBits(dx), SignedBits(dy)));
-        s.WriteBits(1, 1);
-        s.WriteBits(1, 1);
-        s.WriteBits(n - 2, 4);
-        s.WriteBits(1, 1);
-        WriteSigned(s, dx, n);
-        WriteSigned(s, dy, n);
+        s.WriteBits(1, 1); // edge
+        if (i % 2 == 0) {
+            const long dx = x1 - x0, dy = y1 - y0;
+            const unsigned char n = std::max<unsigned char>(2, std::max(SignedBits(dx), SignedBits(dy)));
+            s.WriteBits(1, 1); // straight
+            s.WriteBits(n - 2, 4);
+            s.WriteBits(1, 1); // general line
+            WriteSigned(s, dx, n);
+            WriteSigned(s, dy, n);
+        } else {
+            // Through a control point pushed out from the middle of the side.
+            const long cx = (x1 - x0) / 2 + (x0 + x1) / 10, cy = (y1 - y0) / 2 + (y0 + y1) / 10;
+            const long ax = (x1 - x0) - cx, ay = (y1 - y0) - cy;
+            unsigned char n = 2;
+            for (long v : {cx, cy, ax, ay})
+                n = std::max(n, SignedBits(v));
+            s.WriteBits(0, 1); // curved
+            s.WriteBits(n - 2, 4);
+            WriteSigned(s, cx, n);
+            WriteSigned(s, cy, n);
+            WriteSigned(s, ax, n);
+            WriteSigned(s, ay, n);
+        }
     }
     s.WriteBits(0, 6);
     return {SwfTag::DefineShape, Done(s)};
