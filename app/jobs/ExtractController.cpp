@@ -173,16 +173,16 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
         messages.SendWarning("%s", w.c_str());
 
     const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data->size())};
-    CSWFStream stream;
-    if (!stream.WriteBuf(data->data(), static_cast<unsigned long>(data->size())))
+    if (data->size() > CSWFStream::kMaxSize)
         fail(kBadData, FormatText("Bad data in file %@. Data size = %d", sizeArgs), "ExtractingError",
              FormatText(Localized("errBadDataMessage"), sizeArgs));
-    stream.SetPosition(0);
-    // The stream is the movie's only copy from here on (the engine lets it go once the
-    // movie is read); what a failure asks of the bytes is answered now.
+    // What a failure asks of the bytes is answered now: the engine reads them where
+    // they lie, once, and they go back to the system as it reads.
     const bool lzma = IsLzmaMovie(data->data(), data->size());
     const bool readable = StartsAsReadableMovie(*data);
-    data.reset();
+    CSWFStream stream;
+    stream.Assign(data->data(), static_cast<unsigned long>(data->size()));
+    stream.SetReadOnce(true);
 
     bool extracted = false;
     try {

@@ -14,10 +14,11 @@ bool StartsAsReadableMovie(const std::vector<std::uint8_t>& data)
 MovieSurvey SurveyMovie(const std::vector<std::uint8_t>& data)
 {
     MovieSurvey survey;
+    // Read where the bytes lie; a compressed body is inflated into the stream's own.
     CSWFStream stream;
-    if (data.empty() || !stream.WriteBuf(data.data(), static_cast<unsigned long>(data.size())))
+    if (data.empty() || data.size() > CSWFStream::kMaxSize)
         return survey;
-    stream.SetPosition(0);
+    stream.Assign(data.data(), static_cast<unsigned long>(data.size()));
     CHeaderItem header(nullptr, kAnyStyle);
     if (!header.ReadSWF(&stream))
         return survey;

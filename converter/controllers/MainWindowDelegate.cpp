@@ -257,18 +257,18 @@ void MainWindowDelegate::runSteps(CInterface& messages)
 
     CSWF document(nullptr, kAnyStyle, true);
     document.m_Profile = EngineProfile::Converter;
-    const LoadResult loaded = LoadMovie(document, data->data(), data->size(), nullptr);
+    document.m_OneUse = true;
+    const auto size = static_cast<long long>(data->size());
+    // The document holds copies of what it needs: the file's bytes go as they are read.
+    const LoadResult loaded = LoadMovie(document, std::move(*data), nullptr);
+    data.reset();
     if (loaded == LoadResult::Unreadable)
-        fail(kBadData, "ConversationError",
-             FormatText(Localized("BadDataMessage"), {m_Input, static_cast<long long>(data->size())}));
+        fail(kBadData, "ConversationError", FormatText(Localized("BadDataMessage"), {m_Input, size}));
     // A known format this build does not read: nothing for the developers to look at.
     if (loaded == LoadResult::LzmaCompressed)
         fail(kBadData, "OtherError", FormatText(Localized("LzmaSwfFileMessage"), pathArg));
     if (loaded != LoadResult::Loaded)
         fail(kBadData, "ConversationError", FormatText(Localized("BadSwfFileMessage"), pathArg));
-    // The document holds copies of what it needs: the file's bytes would only weigh on
-    // the conversion.
-    data.reset();
 
     if (!app::RunConvertEngine(m_Engine, &document, m_Output, tuning, &messages))
         fail(kEngineFailed, "ConversationError", FormatText(Localized("ErrorFlaConverterMessage"), pathArg));

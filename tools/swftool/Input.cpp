@@ -23,14 +23,14 @@ bool LoadInputMovie(const char* path, CSWF& swf, CCollectingSink& sink, bool sho
         return false;
     }
     std::string note;
-    const auto data = app::dataWithContentsOfSWF(path, &note);
+    auto data = app::dataWithContentsOfSWF(path, &note);
     if (!note.empty())
         std::fprintf(stderr, "swftool: %s: %s\n", path, note.c_str());
     if (!data) {
         std::fprintf(stderr, "swftool: cannot read %s\n", path);
         return false;
     }
-    switch (LoadMovie(swf, data->data(), data->size(), &sink)) {
+    switch (LoadMovie(swf, std::move(*data), &sink)) {
     case LoadResult::Loaded:
         return true;
     case LoadResult::Unreadable:
