@@ -33,8 +33,16 @@ bool CMessageInterface::LogLine(const char* format, va_list args, LogKind kind)
     if (IsJobFrameLine(plain))
         return false;
     m_Log->Append(plain, Translated(format, args), kind);
-    MessageDelegate* delegate = m_Delegate;
-    m_Services.main.Perform([delegate] { delegate->reloadLogArray(); }, false);
+    // One hand-over a moment later shows every line logged until then: a job that logs
+    // a line per object does not wake the main thread for each. The flag is cleared
+    // before the log is read, so a line logged after that asks again.
+    if (!m_ReloadAsked->exchange(true)) {
+        MessageDelegate* delegate = m_Delegate;
+        m_Services.main.PerformSoon([delegate, asked = m_ReloadAsked] {
+            asked->store(false);
+            delegate->reloadLogArray();
+        });
+    }
     return m_Worker != nullptr && m_Worker->IsCancelled();
 }
 

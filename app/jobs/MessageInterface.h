@@ -5,7 +5,9 @@
 #include "appbase/shared/JobLog.h"
 #include "platform/threads/WorkerThread.h"
 
+#include <atomic>
 #include <cstdarg>
+#include <memory>
 
 namespace app {
 
@@ -49,6 +51,9 @@ private:
     const AppServices& m_Services;
     MessageDelegate* m_Delegate = nullptr;
     JobLog* m_Log = nullptr;
+    // Whether a reload of the log is waiting for the main thread; shared with the
+    // reload, which may run after this interface is gone.
+    std::shared_ptr<std::atomic<bool>> m_ReloadAsked = std::make_shared<std::atomic<bool>>(false);
     platform::WorkerThread* m_Worker = nullptr;
 };
 

@@ -16,6 +16,18 @@ void QtMainThread::Perform(std::function<void()> task, bool wait)
     QMetaObject::invokeMethod(&m_Receiver, std::move(task), wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
 }
 
+void QtMainThread::PerformSoon(std::function<void()> task)
+{
+    if (IsMainThread()) {
+        task();
+        return;
+    }
+    QObject* receiver = &m_Receiver;
+    QMetaObject::invokeMethod(
+        receiver, [receiver, task = std::move(task)] { QTimer::singleShot(kSoon, receiver, task); },
+        Qt::QueuedConnection);
+}
+
 void QtMainThread::RunUntil(const std::function<bool()>& done)
 {
     if (done())

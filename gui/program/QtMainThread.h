@@ -16,6 +16,7 @@ public:
     QtMainThread();
 
     void Perform(std::function<void()> task, bool wait) override;
+    void PerformSoon(std::function<void()> task) override;
     bool IsMainThread() const override { return std::this_thread::get_id() == m_Owner; }
     // Runs the event loop (windows included) until `done` answers true.
     void RunUntil(const std::function<bool()>& done) override;

@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 using platform::MainQueue;
 using platform::WorkerThread;
@@ -73,4 +76,28 @@ TEST(MainQueue, PerformOnTheMainThreadRunsAtOnceAndWakeRechecks)
     });
     main.RunUntil([&] { return flag.load(); });
     other.join();
+}
+
+// A task handed over soon runs a moment later, after the tasks handed over at once
+// meanwhile, also when it comes while the main thread waits; on the main thread itself
+// it runs at once.
+TEST(MainQueue, TasksHandedOverSoonRunAMomentLater)
+{
+    MainQueue main;
+    std::vector<std::string> order;
+    main.PerformSoon([&] { order.push_back("on main"); });
+    EXPECT_EQ(order, std::vector<std::string>{"on main"});
+    std::atomic<bool> waiting{false};
+    std::thread other([&] {
+        while (!waiting)
+            std::this_thread::yield();
+        main.PerformSoon([&] { order.push_back("soon"); });
+        main.Perform([&] { order.push_back("at once"); }, false);
+    });
+    main.RunUntil([&] {
+        waiting = true;
+        return order.size() == 3;
+    });
+    other.join();
+    EXPECT_EQ(order, (std::vector<std::string>{"on main", "at once", "soon"}));
 }

@@ -37,6 +37,19 @@ void MainQueue::Perform(std::function<void()> task, bool wait)
     finished.get();
 }
 
+void MainQueue::PerformSoon(std::function<void()> task)
+{
+    if (IsMainThread()) {
+        task();
+        return;
+    }
+    {
+        const std::lock_guard lock(m_Mutex);
+        m_Later.emplace_back(std::chrono::steady_clock::now() + kSoon, std::move(task));
+    }
+    m_Changed.notify_all();
+}
+
 void MainQueue::Wake()
 {
     {
@@ -55,13 +68,29 @@ void MainQueue::RunUntil(const std::function<bool()>& done)
         {
             std::unique_lock lock(m_Mutex);
             const unsigned long wakes = m_Wakes;
-            m_Changed.wait(lock, [&] { return !m_Tasks.empty() || m_Wakes != wakes; });
-            if (m_Tasks.empty())
-                continue;
-            task = std::move(m_Tasks.front());
-            m_Tasks.pop_front();
+            // Waits for a task, a task due later coming due, or a wake; each new task
+            // (one due later among them) is looked at afresh.
+            for (;;) {
+                if (!m_Tasks.empty()) {
+                    task = std::move(m_Tasks.front());
+                    m_Tasks.pop_front();
+                    break;
+                }
+                if (!m_Later.empty() && m_Later.front().first <= std::chrono::steady_clock::now()) {
+                    task = std::move(m_Later.front().second);
+                    m_Later.pop_front();
+                    break;
+                }
+                if (m_Wakes != wakes)
+                    break;
+                if (m_Later.empty())
+                    m_Changed.wait(lock);
+                else
+                    m_Changed.wait_until(lock, m_Later.front().first);
+            }
         }
-        task();
+        if (task)
+            task();
     }
 }
 

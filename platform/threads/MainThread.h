@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -16,6 +18,12 @@ public:
     // Runs `task` on the main thread; with `wait`, returns once it has run. Called on
     // the main thread itself, the task runs at once.
     virtual void Perform(std::function<void()> task, bool wait) = 0;
+    // Runs `task` on the main thread a moment later (kSoon at most), without waiting:
+    // for work that would otherwise wake the main thread many times a moment, such as
+    // showing a job's log lines, which one task then shows together. Called on the
+    // main thread itself, the task runs at once.
+    virtual void PerformSoon(std::function<void()> task) { Perform(std::move(task), false); }
+    static constexpr std::chrono::milliseconds kSoon{15};
     virtual bool IsMainThread() const = 0;
     // On the main thread: goes on running the main thread's work (handed-over tasks,
     // window events) until `done` answers true.
@@ -28,6 +36,7 @@ public:
     MainQueue();
 
     void Perform(std::function<void()> task, bool wait) override;
+    void PerformSoon(std::function<void()> task) override;
     bool IsMainThread() const override { return std::this_thread::get_id() == m_Owner; }
 
     // Runs queued tasks on the calling (main) thread until `done` answers true; `done`
@@ -41,6 +50,8 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
     std::deque<std::function<void()>> m_Tasks;
+    // Tasks to run soon, with the time each is due, in the order they came.
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> m_Later;
     unsigned long m_Wakes = 0;
 };
 
