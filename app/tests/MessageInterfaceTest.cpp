@@ -187,3 +187,33 @@ TEST(MessageInterface, LinesLoggedTogetherAreShownByOneHandOver)
     main.RunUntil([&] { return f.delegate.reloads > 1; });
     EXPECT_EQ(main.handOvers, 2);
 }
+
+// Lines shown a moment later still come before the progress handed over after them.
+TEST(MessageInterface, ProgressComesAfterTheLinesLoggedBeforeIt)
+{
+    Fixture f;
+    struct Recorder : MessageDelegate {
+        JobLog* log = nullptr;
+        std::vector<std::string> events;
+        void setProgress(int percent) override { events.push_back("progress " + std::to_string(percent)); }
+        void reloadLogArray() override { events.push_back("lines " + std::to_string(log->LocalSize())); }
+    } recorder;
+    recorder.log = &f.log;
+    CMessageInterface i(f.appServices);
+    i.SetDelegate(&recorder);
+    i.SetLogArray(&f.log);
+    std::atomic<bool> finished{false};
+    std::thread job([&] {
+        i.SendMessage("Extracting Frames/Frame 0...");
+        i.SetPercentDone(50);
+        i.SendMessage("Extracting Frames/Frame 1...");
+        i.SetPercentDone(100);
+        finished = true;
+        f.services.main.Perform([] {}, false);
+    });
+    f.services.main.RunUntil([&] { return finished.load(); });
+    job.join();
+    ASSERT_GE(recorder.events.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(recorder.events.begin(), recorder.events.begin() + 4),
+              (std::vector<std::string>{"lines 1", "progress 50", "lines 2", "progress 100"}));
+}

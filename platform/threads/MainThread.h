@@ -20,8 +20,9 @@ public:
     virtual void Perform(std::function<void()> task, bool wait) = 0;
     // Runs `task` on the main thread a moment later (kSoon at most), without waiting:
     // for work that would otherwise wake the main thread many times a moment, such as
-    // showing a job's log lines, which one task then shows together. Called on the
-    // main thread itself, the task runs at once.
+    // showing a job's log lines, which one task then shows together. Tasks still run
+    // in the order they were handed over: one handed over at once after it runs after
+    // it. Called on the main thread itself, the task runs at once.
     virtual void PerformSoon(std::function<void()> task) { Perform(std::move(task), false); }
     static constexpr std::chrono::milliseconds kSoon{15};
     virtual bool IsMainThread() const = 0;
@@ -49,9 +50,10 @@ private:
     std::thread::id m_Owner;
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
-    std::deque<std::function<void()>> m_Tasks;
-    // Tasks to run soon, with the time each is due, in the order they came.
-    std::deque<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> m_Later;
+    // The tasks in the order they came, each with the time it is due (the earliest
+    // time for a task handed over at once), and how many are due at once.
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> m_Tasks;
+    std::size_t m_AtOnce = 0;
     unsigned long m_Wakes = 0;
 };
 
