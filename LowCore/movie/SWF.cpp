@@ -188,7 +188,7 @@ bool CTagsItem::ItemReadSWF(CSWFStream* s, CSWFItem* item)
     // The movie's own definitions may keep their bulk to read when a job asks for it;
     // a sprite's tags are read whole, their sprite's body being judged by them.
     const auto* movie = m_Parent && m_Parent->GetClassID() == ID_CSWF ? static_cast<const CSWF*>(m_Parent) : nullptr;
-    if (movie && movie->m_Tags.get() == this && tag->ReadLater(s))
+    if (movie && movie->m_ReadBulkLater && movie->m_Tags.get() == this && tag->ReadLater(s))
         return true;
     const bool ok = CSWFItems::ItemReadSWF(s, tag);
     const long left = s->GetDataRest();

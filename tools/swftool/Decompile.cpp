@@ -115,6 +115,8 @@ int DecompileMovie(const char* path, const std::string& prefix, ClassOutput* cla
 {
     CCollectingSink sink;
     CSWF movie(nullptr, kAnyStyle, true);
+    // Only the scripts are looked at: the shapes are read if something asks for them.
+    movie.m_ReadBulkLater = true;
     if (!LoadInputMovie(path, movie, sink, false))
         return 1;
     WarningPrinter warnings;

@@ -1,5 +1,7 @@
 #include "LowCore/core/ObjectFactory.h"
+#include "LowCore/movie/SWF.h"
 #include "LowCore/shapes/Shapes.h"
+#include "LowCore/core/SWFMessageSinks.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "LowCore/tests/support/VectorTestSupport.h"
 
@@ -134,10 +136,11 @@ TEST(ShapeTags, TooManyStylesForDefineShapeFailTheMovieWrite)
     EXPECT_GE(read.sink.Count(kItemWriteFailed), 1);
 }
 
-// A movie's shapes keep their styles and records as they came until a job asks for
-// them: nothing in them is reported before. Read then, each is judged as a read of the
-// whole body judges it: what is wrong is reported, a body that did not read cleanly is
-// kept as it came, and the same bytes are written back.
+// Read for a job that may not look at them, a movie's shapes keep their styles and
+// records as they came until the job asks for them: nothing in them is reported
+// before. Read then, each is judged as a read of the whole body judges it: what is
+// wrong is reported, a body that did not read cleanly is kept as it came, and the same
+// bytes are written back. A movie read whole reads them with it.
 TEST(ShapeTags, ShapesReadWhenFirstAskedForAreJudgedAsShapesReadWhole)
 {
     const Bytes head = {0x01, 0x00, 0x50, 0x00, 0xC8, 0x00, 0x0C, 0x80};
@@ -173,18 +176,25 @@ TEST(ShapeTags, ShapesReadWhenFirstAskedForAreJudgedAsShapesReadWhole)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing_support::ReadMovie read(testing_support::MakeMovie(8, {{c.code, c.body}, {1, {}}}));
-        ASSERT_TRUE(read.ok);
-        auto* tag = dynamic_cast<CShapeTag*>(read.swf->m_Tags->GetTag(0));
+        const Bytes movie = testing_support::MakeMovie(8, {{c.code, c.body}, {1, {}}});
+        testing_support::ReadMovie whole(movie);
+        ASSERT_TRUE(whole.ok);
+        EXPECT_EQ(whole.sink.Count(c.reported) > 0, c.reported != 0);
+        CCollectingSink sink;
+        CSWF later(nullptr, kAnyStyle, true);
+        later.m_ReadBulkLater = true;
+        ASSERT_EQ(LoadMovie(later, movie.data(), movie.size(), &sink), LoadResult::Loaded);
+        auto* tag = dynamic_cast<CShapeTag*>(later.m_Tags->GetTag(0));
         ASSERT_NE(tag, nullptr);
         for (int code : {kLeftOver, kItemReadFailed, kReserved})
-            EXPECT_EQ(read.sink.Count(code) > 0, code == c.reportedAtOnce) << std::hex << code;
+            EXPECT_EQ(sink.Count(code) > 0, code == c.reportedAtOnce) << std::hex << code;
         EXPECT_EQ(tag->HasOriginalBody(), c.kept);
         for (int code : {kLeftOver, kItemReadFailed, kReserved})
-            EXPECT_EQ(read.sink.Count(code) > 0, code == c.reported) << std::hex << code;
+            EXPECT_EQ(sink.Count(code), whole.sink.Count(code)) << std::hex << code;
         if (c.records >= 0)
             EXPECT_EQ(tag->m_ShapeWithStyle->m_ShapeRecords->GetSize(), c.records);
         EXPECT_EQ(tag->m_ShapeBounds->m_Xmax, c.body.size() > 4 ? 400 : 0);
-        EXPECT_EQ(testing_support::TagBody(testing_support::WriteMovie(*read.swf), c.code), c.body);
+        EXPECT_EQ(testing_support::TagBody(testing_support::WriteMovie(later), c.code), c.body);
+        EXPECT_EQ(testing_support::TagBody(testing_support::WriteMovie(*whole.swf), c.code), c.body);
     }
 }
