@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <span>
 
 namespace app {
 
@@ -161,27 +162,27 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
         return;
     }
 
+    // Read straight into the stream the engine reads once and lets go, so that the
+    // file's bytes are held once and given back as the movie is read.
     std::string note;
-    auto data = dataWithContentsOfSWF(m_Input, &note, [&messages] { messages.StopIfCancelled(); });
-    if (!data)
+    CSWFStream stream;
+    const auto into = [&stream](std::size_t size) -> std::uint8_t* {
+        return size <= CSWFStream::kMaxSize && stream.SetSize(static_cast<unsigned long>(size)) ? stream.GetData() : nullptr;
+    };
+    if (!readContentsOfSWF(m_Input, into, &note, [&messages] { messages.StopIfCancelled(); }))
         fail(kUnreadable, FormatText("Can't read file %@.", pathArg), "OtherError",
              FormatText(Localized("errBadProjectorMessage"), pathArg));
     if (!note.empty())
         messages.SendWarning("%s", note.c_str());
+    const std::span<const std::uint8_t> data(stream.GetData(), stream.GetSize());
 
-    for (const std::string& w : SurveyWarnings(SurveyMovie(*data), "extracted"))
+    for (const std::string& w : SurveyWarnings(SurveyMovie(data), "extracted"))
         messages.SendWarning("%s", w.c_str());
 
-    const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data->size())};
-    if (data->size() > CSWFStream::kMaxSize)
-        fail(kBadData, FormatText("Bad data in file %@. Data size = %d", sizeArgs), "ExtractingError",
-             FormatText(Localized("errBadDataMessage"), sizeArgs));
-    // What a failure asks of the bytes is answered now: the engine reads them where
-    // they lie, once, and they go back to the system as it reads.
-    const bool lzma = IsLzmaMovie(data->data(), data->size());
-    const bool readable = StartsAsReadableMovie(*data);
-    CSWFStream stream;
-    stream.Assign(data->data(), static_cast<unsigned long>(data->size()));
+    // What a failure asks of the bytes is answered now.
+    const bool lzma = IsLzmaMovie(data.data(), data.size());
+    const bool readable = StartsAsReadableMovie(data);
+    stream.SetPosition(0);
     stream.SetReadOnce(true);
 
     bool extracted = false;

@@ -6,12 +6,12 @@
 
 namespace app {
 
-bool StartsAsReadableMovie(const std::vector<std::uint8_t>& data)
+bool StartsAsReadableMovie(std::span<const std::uint8_t> data)
 {
     return data.size() >= 3 && (data[0] == 'F' || data[0] == 'C') && data[1] == 'W' && data[2] == 'S';
 }
 
-MovieSurvey SurveyMovie(const std::vector<std::uint8_t>& data)
+MovieSurvey SurveyMovie(std::span<const std::uint8_t> data)
 {
     MovieSurvey survey;
     // Read where the bytes lie; a compressed body is inflated into the stream's own.

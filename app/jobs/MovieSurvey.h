@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,11 @@ struct MovieSurvey {
 
 // Whether the bytes start as a movie this version reads ("FWS" or "CWS"): a file that
 // does not is no fault of the reader's.
-bool StartsAsReadableMovie(const std::vector<std::uint8_t>& data);
+bool StartsAsReadableMovie(std::span<const std::uint8_t> data);
 
 // Walks the header and the top-level tag records of the movie bytes; it reads nothing
 // else, so it is cheap next to a job.
-MovieSurvey SurveyMovie(const std::vector<std::uint8_t>& data);
+MovieSurvey SurveyMovie(std::span<const std::uint8_t> data);
 
 // The warnings a job logs for what the survey found (none for a sound movie); `done`
 // is what the job does ("converted", "extracted").
