@@ -329,10 +329,8 @@ void Append(CSWFStream& s, const Tag& t)
         s.WriteBuf(t.body.data(), size);
 }
 
-// The movie: every object defined in turn; after each sixteen, a frame that places or
-// starts them (`use` gives the tag, or nothing for objects that are only defined).
-Bytes Movie(unsigned count, const std::function<Tag(std::uint16_t)>& define,
-            const std::function<void(CSWFStream&, std::uint16_t id, std::uint16_t slot, bool again)>& use)
+// A movie's header, with its length and frame count to be filled in by Finish.
+CSWFStream Begin()
 {
     CSWFStream s;
     s.WriteBuf("FWS", 3);
@@ -341,17 +339,11 @@ Bytes Movie(unsigned count, const std::function<Tag(std::uint16_t)>& define,
     WriteRect(s, 0, 11000, 0, 8000);
     s.WriteU16(24 << 8);
     s.WriteU16(0);
-    Append(s, {SwfTag::SetBackgroundColor, {0xFF, 0xFF, 0xFF}});
-    std::uint16_t frames = 0;
-    for (unsigned first = 1; first <= count; first += kPerFrame) {
-        const unsigned last = std::min(count, first + kPerFrame - 1);
-        for (unsigned id = first; id <= last; ++id)
-            Append(s, define(static_cast<std::uint16_t>(id)));
-        for (unsigned id = first; id <= last; ++id)
-            use(s, static_cast<std::uint16_t>(id), static_cast<std::uint16_t>(id - first + 1), first > 1);
-        Append(s, {SwfTag::ShowFrame, {}});
-        ++frames;
-    }
+    return s;
+}
+
+Bytes Finish(CSWFStream& s, unsigned frames)
+{
     Append(s, {SwfTag::End, {}});
     Bytes bytes = Done(s);
     for (int i = 0; i < 4; ++i)
@@ -363,29 +355,37 @@ Bytes Movie(unsigned count, const std::function<Tag(std::uint16_t)>& define,
     return bytes;
 }
 
+// The movie: every object defined in turn; after each sixteen, a frame that places or
+// starts them (`use` gives the tag, or nothing for objects that are only defined).
+Bytes Movie(unsigned count, const std::function<Tag(std::uint16_t)>& define,
+            const std::function<void(CSWFStream&, std::uint16_t id, std::uint16_t slot, bool again)>& use)
+{
+    CSWFStream s = Begin();
+    Append(s, {SwfTag::SetBackgroundColor, {0xFF, 0xFF, 0xFF}});
+    unsigned frames = 0;
+    for (unsigned first = 1; first <= count; first += kPerFrame) {
+        const unsigned last = std::min(count, first + kPerFrame - 1);
+        for (unsigned id = first; id <= last; ++id)
+            Append(s, define(static_cast<std::uint16_t>(id)));
+        for (unsigned id = first; id <= last; ++id)
+            use(s, static_cast<std::uint16_t>(id), static_cast<std::uint16_t>(id - first + 1), first > 1);
+        Append(s, {SwfTag::ShowFrame, {}});
+        ++frames;
+    }
+    return Finish(s, frames);
+}
+
+// A shape moved on every frame, and a small script on each.
 Bytes ScriptMovie(unsigned frames)
 {
-    CSWFStream s;
-    s.WriteBuf("FWS", 3);
-    s.WriteU8(8);
-    s.WriteU32(0);
-    WriteRect(s, 0, 11000, 0, 8000);
-    s.WriteU16(24 << 8);
-    s.WriteU16(0);
+    CSWFStream s = Begin();
     Append(s, Shape(1));
     for (unsigned f = 0; f < frames; ++f) {
         Append(s, f == 0 ? Place(1, 1, false) : Move(f));
         Append(s, FrameScript(f));
         Append(s, {SwfTag::ShowFrame, {}});
     }
-    Append(s, {SwfTag::End, {}});
-    Bytes bytes = Done(s);
-    for (int i = 0; i < 4; ++i)
-        bytes[4 + i] = static_cast<std::uint8_t>(bytes.size() >> (8 * i));
-    const std::size_t rectBytes = (5 + 4 * (bytes[8] >> 3) + 7) / 8;
-    bytes[8 + rectBytes + 2] = static_cast<std::uint8_t>(frames);
-    bytes[8 + rectBytes + 3] = static_cast<std::uint8_t>(frames >> 8);
-    return bytes;
+    return Finish(s, frames);
 }
 
 } // namespace
