@@ -2,11 +2,13 @@
 
 #include "LowCoreBase/base/Interface.h"
 #include "appbase/shared/AppServices.h"
+#include "appbase/shared/HandOff.h"
 #include "appbase/shared/JobLog.h"
 #include "platform/threads/WorkerThread.h"
 
 #include <atomic>
 #include <cstdarg>
+#include <limits>
 #include <memory>
 
 namespace app {
@@ -23,6 +25,13 @@ public:
 // into the shown log translated and styled; errors and questions become alerts on the
 // main thread; once the job's worker is cancelled, each log call logs its line and
 // then throws stop_exception. Made on the job's thread, one per job.
+//
+// A console is told of new lines without waiting, a moment later, once while it has not
+// yet taken them, however many come meanwhile (an extraction logs a line per object, tens
+// of thousands of them), and takes each progress step in order among them, the job
+// waiting for that. A window's job never waits for it at all: the window looks at the
+// log at its own pace, and is handed the furthest step once while it has not taken the
+// last.
 class CMessageInterface : public CInterface {
 public:
     explicit CMessageInterface(const AppServices& services);
@@ -49,11 +58,13 @@ private:
     std::string Translated(const char* format, va_list args) const;
 
     const AppServices& m_Services;
+    HandOff m_LogHandOff;
+    HandOff m_StepHandOff;
+    // The furthest step so far, read when the main thread takes the progress hand-off.
+    std::shared_ptr<std::atomic<int>> m_Percent =
+        std::make_shared<std::atomic<int>>(std::numeric_limits<int>::min());
     MessageDelegate* m_Delegate = nullptr;
     JobLog* m_Log = nullptr;
-    // Whether a reload of the log is waiting for the main thread; shared with the
-    // reload, which may run after this interface is gone.
-    std::shared_ptr<std::atomic<bool>> m_ReloadAsked = std::make_shared<std::atomic<bool>>(false);
     platform::WorkerThread* m_Worker = nullptr;
 };
 

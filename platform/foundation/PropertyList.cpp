@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -363,11 +364,15 @@ std::optional<Value> ReadFile(const std::filesystem::path& path, std::string* er
 
 namespace {
 
+bool IsUncarried(unsigned char c)
+{
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
+}
+
 bool AppendEscaped(std::string& out, const std::string& text)
 {
     for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7F)
+        if (IsUncarried(static_cast<unsigned char>(c)))
             return false;
         switch (c) {
         case '&': out += "&amp;"; break;
@@ -442,7 +447,62 @@ bool Write(std::string& out, const Value& v, int depth)
     return false;
 }
 
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        quoted += IsUncarried(u) || c == '\t' || c == '\n' || c == '\r' ? "?" : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+std::optional<std::string> FindIn(const Value& v, const std::string& where)
+{
+    const auto at = [&](const std::string& step) { return where.empty() ? step : where + " > " + step; };
+    if (const std::string* text = v.AsString()) {
+        if (const auto c = UncarriedCharacter(*text))
+            return (where.empty() ? std::string("the text") : where) + " holds " + DescribeCharacter(*c);
+        return std::nullopt;
+    }
+    if (const Array* items = v.AsArray()) {
+        for (std::size_t i = 0; i < items->size(); ++i)
+            if (auto found = FindIn((*items)[i], at(std::to_string(i))))
+                return found;
+        return std::nullopt;
+    }
+    if (const Dictionary* entries = v.AsDictionary()) {
+        for (const auto& [key, item] : *entries) {
+            if (const auto c = UncarriedCharacter(key))
+                return "the key " + at(Quoted(key)) + " holds " + DescribeCharacter(*c);
+            if (auto found = FindIn(item, at(Quoted(key))))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<unsigned char> UncarriedCharacter(const std::string& text)
+{
+    for (const char c : text)
+        if (IsUncarried(static_cast<unsigned char>(c)))
+            return static_cast<unsigned char>(c);
+    return std::nullopt;
+}
+
+std::string DescribeCharacter(unsigned char c)
+{
+    char code[8];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return std::string("the control character ") + code;
+}
+
+std::optional<std::string> FindUncarriedText(const Value& root)
+{
+    return FindIn(root, "");
+}
 
 std::optional<std::string> Serialize(const Value& root)
 {
@@ -461,12 +521,15 @@ bool WriteFile(const std::filesystem::path& path, const Value& root, std::string
     const auto text = Serialize(root);
     if (!text) {
         if (error)
-            *error = "a text holds characters that a property list cannot carry";
+            *error = "\"" + path.string() + "\" cannot be written: " +
+                     FindUncarriedText(root).value_or("a text holds a character") +
+                     ", which a property list cannot carry";
         return false;
     }
-    if (!WriteFileAtomically(path.string(), text->data(), text->size())) {
+    FileFailure failure;
+    if (!WriteFileAtomically(OutputPath::Of(path), text->data(), text->size(), &failure)) {
         if (error)
-            *error = "cannot write the file";
+            *error = failure.reason;
         return false;
     }
     return true;

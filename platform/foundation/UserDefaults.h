@@ -32,11 +32,12 @@ public:
     void Set(const std::string& key, plist::Value value);
     void Remove(const std::string& key);
 
-    // Writes the stored values to the file; false when that failed. Values that this
-    // object wrote last time already are not written again. While writes are held it
-    // writes nothing and answers true: the values wait for the first Synchronize after
-    // the hold is let go.
-    bool Synchronize();
+    // Writes the stored values to the file; false when that failed, with the reason in
+    // `error` (the file or folder and the system's words, or the text the file cannot
+    // hold). Values that this object wrote last time already are not written again.
+    // While writes are held it writes nothing and answers true: the values wait for the
+    // first Synchronize after the hold is let go.
+    bool Synchronize(std::string* error = nullptr);
     // A run of many jobs holds the writes, so that the settings each job changes (its
     // input and output, the choices it was started with) are written once, at the end
     // of the run, and not at every step of every job.
