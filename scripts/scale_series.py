@@ -3,14 +3,15 @@
 
 Usage: scripts/scale_series.py [--runs N] [--jobs LIST] [--limit MB] BUILD_DIR KIND SIZE...
 
-KIND is a kind that tools/quenby_series writes (bitmaps, jpegs, shapes, sounds). For
+KIND is a kind that tools/quenby_series writes (bitmaps, jpegs, shapes, sounds, scripts). For
 each SIZE the movie of SIZE objects is written, and every job runs on it N times (1 by
 default) with settings and outputs of its own in a temporary folder:
   convert      quenby convert
   tavro        tavro
   decompile    swftool decompile
   extract-all  quenby extract --all
-  extract-kind quenby extract of the series' own kind (images png, shapes swf, sounds wav)
+  extract-kind quenby extract of the series' own kind (images png, shapes swf, sounds wav,
+               scripts as)
 One line per job and size gives the least CPU time (user and system, as the kernel
 counted them) and the peak resident set of the runs; then, per job, the exponent of a
 least-squares fit of log(cost) against log(size) for both: 1 is linear growth, 2
@@ -26,7 +27,7 @@ import sys
 import tempfile
 
 KIND_FORMAT = {"bitmaps": ["--images", "png"], "jpegs": ["--images", "png"], "shapes": ["--shapes", "swf"],
-               "sounds": ["--sounds", "wav"]}
+               "sounds": ["--sounds", "wav"], "scripts": ["--scripts", "as"]}
 JOBS = ["convert", "tavro", "decompile", "extract-all", "extract-kind"]
 
 
