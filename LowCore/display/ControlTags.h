@@ -228,7 +228,7 @@ class CDefineScalingGridTag : public CTag {
 public:
     CDefineScalingGridTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineScalingGridTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

@@ -13,7 +13,7 @@ class CPlaceObjectTag : public CTag {
 public:
     CPlaceObjectTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CPlaceObjectTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
@@ -38,7 +38,7 @@ public:
     CPlaceObject2Tag(CSWFObject* parent, unsigned char style);
     ~CPlaceObject2Tag() override;
     int GetClassID() const override { return ID_CPlaceObject2Tag; }
-    std::uint32_t GetCharacterId() const override { return m_HasCharacter ? m_CharacterID : kNoCharacter; }
+    const std::uint16_t* GetCharacterIdField() const override { return m_HasCharacter ? &m_CharacterID : nullptr; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
@@ -152,7 +152,7 @@ class CReMoveObjectTag : public CTag {
 public:
     using CTag::CTag;
     int GetClassID() const override { return ID_CReMoveObjectTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

@@ -9,7 +9,7 @@ class CDefineVideoStreamTag : public CTag {
 public:
     using CTag::CTag;
     int GetClassID() const override { return ID_CDefineVideoStreamTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
@@ -30,7 +30,7 @@ class CVideoFrameTag : public CTag {
 public:
     CVideoFrameTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CVideoFrameTag; }
-    std::uint32_t GetCharacterId() const override { return m_StreamID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_StreamID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

@@ -50,7 +50,7 @@ class CDefineFontAlignZonesTag : public CTag {
 public:
     CDefineFontAlignZonesTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineFontAlignZonesTag; }
-    std::uint32_t GetCharacterId() const override { return m_FontId; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_FontId; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

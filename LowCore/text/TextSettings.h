@@ -9,7 +9,7 @@ class CCSMTextSettings : public CTag {
 public:
     using CTag::CTag;
     int GetClassID() const override { return ID_CCSMTextSettings; }
-    std::uint32_t GetCharacterId() const override { return m_TextId; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_TextId; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

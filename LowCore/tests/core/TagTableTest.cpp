@@ -1,8 +1,10 @@
 // The tag table against the independent parser's names, and its character ids and
 // classes against what the corpus movies hold.
 #include "LowCore/core/TagTable.h"
+#include "LowCore/core/ObjectFactory.h"
 #include "LowCore/display/Sprites.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/tests/support/TagChecks.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 
@@ -173,4 +175,25 @@ TEST(TagTable, CorpusTagsAnswerTheirClassCharacterAndFamily)
     EXPECT_GT(census.added, 40) << "the corpus adds to few characters";
     for (const std::string& line : census.wrong)
         ADD_FAILURE() << line;
+}
+
+// Each step of adding a tag, checked for every code: the class row and its creator
+// (registered, of its own id, a tag), the family's class (describes, writes, reads
+// back, copies, answers its character id as the tag row says), and the tag row
+// itself, which is what a movie's tag list reads the code into.
+TEST(TagTable, EveryCodeReadsIntoARegisteredTagThatKeepsItsBody)
+{
+    for (const TagInfo& row : GetTagTable()) {
+        tag_checks::ExpectTagOfRow(row);
+        // The list reads the end tag as its end.
+        if (row.code == SwfTag::End)
+            continue;
+        SWFObjectPtr written = NewInstance(row.classId, nullptr, kAnyStyle);
+        ASSERT_NE(written, nullptr) << row.name;
+        const Bytes body = media_test::Written(*written);
+        auto movie = media_test::ReadTag(10, row.code, body);
+        CTag* tag = media_test::FirstTag<CTag>(*movie);
+        ASSERT_NE(tag, nullptr) << row.name;
+        EXPECT_EQ(tag->GetClassID(), row.classId) << row.name << " is read as " << tag->GetClassName();
+    }
 }
