@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 
 using namespace testing_support;
@@ -196,4 +197,25 @@ TEST(TagTable, EveryCodeReadsIntoARegisteredTagThatKeepsItsBody)
         ASSERT_NE(tag, nullptr) << row.name;
         EXPECT_EQ(tag->GetClassID(), row.classId) << row.name << " is read as " << tag->GetClassName();
     }
+}
+
+// A tag class no row names is never read from a movie. Every class the factory makes
+// a tag of is the class of some code, but for the bases the families share, the raw
+// tag, and the DefineFont3 class, which the table leaves to the DefineFont2 class.
+TEST(TagTable, EveryTagClassIsTheClassOfACode)
+{
+    std::set<int> named = {ID_CTag,        ID_CAssetTag,   ID_CBitsLossLessTag, ID_CDefineSoundStreamHeadTag,
+                           ID_CFontInfoTag, ID_CShapeTag,   ID_CTextTag,         ID_CUnKnownTag,
+                           ID_CDefineFont3Tag};
+    for (const TagInfo& row : GetTagTable())
+        named.insert(row.classId);
+    int tags = 0;
+    for (int id = 0; id < ID_Count; ++id) {
+        const SWFObjectPtr made = NewInstance(id, nullptr, kAnyStyle);
+        if (!made || dynamic_cast<CTag*>(made.get()) == nullptr)
+            continue;
+        ++tags;
+        EXPECT_TRUE(named.count(id)) << ClassName(id) << " is a tag class no row of the tag table names";
+    }
+    EXPECT_GT(tags, 60);
 }
