@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers for the tests of the bitmap, sound, video, button, sprite, display-list,
-// filter and control tags: one tag read from a small movie and written back.
+// Helpers for the tests of the tags (bitmaps, sounds, video, buttons, sprites, the
+// display list, filters, control and text tags): one tag read from a small movie and
+// written back.
 
 #include "LowCore/movie/SWF.h"
 #include "LowCore/core/Describe.h"
