@@ -159,9 +159,20 @@ public:
     void SetEmpty() override { m_TagCode = 0; }
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
     void Describe(CObjectDescriber& d) const override;
-    // The character id the tag defines or uses (the tag table says which), or
-    // kNoCharacter when it carries none.
-    virtual std::uint32_t GetCharacterId() const { return kNoCharacter; }
+    // The field holding the character id the tag defines or uses (the tag table says
+    // which), or null when it carries none: a tag that names a character answers here,
+    // and every engine that reads or renumbers the id goes through it.
+    virtual const std::uint16_t* GetCharacterIdField() const { return nullptr; }
+    std::uint16_t* CharacterIdField()
+    {
+        return const_cast<std::uint16_t*>(static_cast<const CTag*>(this)->GetCharacterIdField());
+    }
+    // The character id, or kNoCharacter when the tag carries none.
+    std::uint32_t GetCharacterId() const
+    {
+        const std::uint16_t* field = GetCharacterIdField();
+        return field ? *field : kNoCharacter;
+    }
     // A tag whose bulk most jobs never look at may read only its head from its body
     // (the stream's bytes from the position on) and keep the rest as it came (true);
     // the rest is read when first asked for, and anything wrong with it is reported

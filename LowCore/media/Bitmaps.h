@@ -119,7 +119,7 @@ class CDefineBitsTag : public CTag {
 public:
     CDefineBitsTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineBitsTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
@@ -148,7 +148,7 @@ class CDefineBitsJPEG2Tag : public CTag {
 public:
     CDefineBitsJPEG2Tag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineBitsJPEG2Tag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
@@ -163,7 +163,7 @@ class CDefineBitsJPEG3Tag : public CTag {
 public:
     CDefineBitsJPEG3Tag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineBitsJPEG3Tag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
@@ -182,7 +182,7 @@ class CBitsLossLessTag : public CTag {
 public:
     CBitsLossLessTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CBitsLossLessTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

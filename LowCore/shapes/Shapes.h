@@ -42,7 +42,7 @@ class CShapeTag : public CTag {
 public:
     CShapeTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CShapeTag; }
-    std::uint32_t GetCharacterId() const override { return m_ShapeId; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_ShapeId; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void SetItemStyle(unsigned char) override {}
