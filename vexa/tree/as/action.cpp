@@ -14,6 +14,8 @@
 #include "LowCoreBase/base/Interface.h"
 #include "LowCore/display/Buttons.h"
 
+#include <algorithm>
+
 namespace vexa::tree::as {
 
 void action::do_accept_visitor(visitor& v) { v.visit(*this); }
@@ -92,36 +94,65 @@ void clipevent_action::do_accept_action_visitor(action_visitor& v) { v.visit(*th
 
 action_pool::~action_pool() = default;
 
-template <class T, class Key>
-T& action_pool::insert_sorted(std::unique_ptr<T> node, std::size_t first, std::size_t& count, Key key)
+namespace {
+
+std::uint32_t key_of(const frame_action& a) { return a.get_frame().get_number(); }
+std::uint32_t key_of(const sprite_action& a) { return a.get_sprite().get_id(); }
+std::uint32_t key_of(const button_action& a) { return a.get_button().get_id(); }
+
+} // namespace
+
+template <class T>
+T& action_pool::section<T>::add(std::unique_ptr<T> node)
 {
-    std::size_t position = first;
-    while (position < first + count && key(*static_cast<T*>(get(position))) < key(*node))
-        ++position;
-    T& added = *node;
-    insert(position, node.get());
-    m_owned.push_back(std::move(node));
-    ++count;
+    if (!added.empty() && key_of(*added.back()) >= key_of(*node))
+        in_order = false;
+    added.push_back(std::move(node));
+    return *added.back();
+}
+
+template <class T>
+void action_pool::section<T>::arrange_into(std::vector<resource*>& out) const
+{
+    const std::size_t first = out.size();
+    // Added last, placed first: among equal numbers a later action goes before the
+    // earlier ones, and the stable sort keeps that.
+    for (auto it = added.rbegin(); it != added.rend(); ++it)
+        out.push_back(it->get());
+    if (in_order) {
+        std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+        return;
+    }
+    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                     [](const resource* a, const resource* b) {
+                         return key_of(*static_cast<const T*>(a)) < key_of(*static_cast<const T*>(b));
+                     });
+}
+
+void action_pool::arrange() const
+{
+    if (m_arranged)
+        return;
+    std::vector<resource*>& all = nodes();
+    all.clear();
+    m_frames.arrange_into(all);
+    m_sprites.arrange_into(all);
+    m_buttons.arrange_into(all);
+    m_arranged = true;
+}
+
+template <class T>
+T& action_pool::adopt(section<T>& into, std::unique_ptr<T> node)
+{
+    T& added = into.add(std::move(node));
+    nodes().push_back(&added);
+    m_arranged = false;
     return added;
 }
 
-frame_action& action_pool::add(std::unique_ptr<frame_action> node)
-{
-    return insert_sorted(std::move(node), 0, m_frame_count,
-                         [](const frame_action& a) { return a.get_frame().get_number(); });
-}
-
-sprite_action& action_pool::add(std::unique_ptr<sprite_action> node)
-{
-    return insert_sorted(std::move(node), m_frame_count, m_sprite_count,
-                         [](const sprite_action& a) { return a.get_sprite().get_id(); });
-}
-
-button_action& action_pool::add(std::unique_ptr<button_action> node)
-{
-    return insert_sorted(std::move(node), m_frame_count + m_sprite_count, m_button_count,
-                         [](const button_action& a) { return a.get_button().get_id(); });
-}
+frame_action& action_pool::add(std::unique_ptr<frame_action> node) { return adopt(m_frames, std::move(node)); }
+sprite_action& action_pool::add(std::unique_ptr<sprite_action> node) { return adopt(m_sprites, std::move(node)); }
+button_action& action_pool::add(std::unique_ptr<button_action> node) { return adopt(m_buttons, std::move(node)); }
 
 bool action_pool::count_clipevent_scripts(std::size_t count)
 {

@@ -155,7 +155,8 @@ private:
 
 // The root. Its pooled actions stand in three sections: the frame actions of the main
 // movie by frame number, then the sprite actions by sprite id, then the button
-// actions by button id. It owns every pooled action.
+// actions by button id; within a section, among actions of one number the later
+// comes first. It owns every pooled action.
 class action_pool : public action, public pool_base {
 public:
     // Every frame that shows an instance lists its clip events again; a crafted movie
@@ -177,18 +178,30 @@ public:
 
 protected:
     void do_accept_action_visitor(action_visitor& v) override;
+    void arrange() const override;
 
 private:
-    // Inserts before the first node of the section whose key is not smaller.
-    template <class T, class Key>
-    T& insert_sorted(std::unique_ptr<T> node, std::size_t first, std::size_t& count, Key key);
+    // The actions of one section in the order they were added. Frames come in
+    // frame order and ids mostly rise, so a section is sorted only when an action
+    // came out of order, once, when the pool is first read.
+    template <class T>
+    struct section {
+        std::vector<std::unique_ptr<T>> added;
+        bool in_order = true;
 
-    std::size_t m_frame_count = 0;
-    std::size_t m_sprite_count = 0;
-    std::size_t m_button_count = 0;
+        T& add(std::unique_ptr<T> node);
+        void arrange_into(std::vector<resource*>& out) const;
+    };
+
+    template <class T>
+    T& adopt(section<T>& into, std::unique_ptr<T> node);
+
+    section<frame_action> m_frames;
+    section<sprite_action> m_sprites;
+    section<button_action> m_buttons;
     std::size_t m_clipevent_scripts = 0;
     bool m_clipevents_capped = false;
-    std::vector<std::unique_ptr<action>> m_owned;
+    mutable bool m_arranged = true;
 };
 
 // One action list that can be decompiled.
