@@ -16,6 +16,40 @@ class CMp3Sound;
 
 namespace Fla {
 
+// Folds a sound's 16-bit samples (interleaved when stereo) into its wave print as they
+// are decoded, so that a long sound is never held decoded: one byte a channel for every
+// rate / 5500 samples, the high byte of their average moved into the unsigned range.
+class CWavePrint {
+public:
+    // The print of a sound of `sampleCount` samples a channel at `rate`, appended to `out`.
+    CWavePrint(std::vector<std::uint8_t>& out, std::uint32_t rate, bool stereo, std::uint32_t sampleCount);
+
+    std::uint32_t GetBlockCount() const { return m_Blocks; }
+    // Takes the next samples; those past the last block are passed over.
+    void Take(const std::int16_t* values, std::size_t count);
+    // Takes the next samples as bytes in host order, as a decoder hands them over: a
+    // piece may end inside a sample, whose first byte then waits for the next piece.
+    void TakeBytes(const char* bytes, std::size_t count);
+    // Ends the print: a block short of samples averages those it has, a block without
+    // any reads 128. With `decoded` false every byte of the print reads 128.
+    void Finish(bool decoded);
+
+private:
+    void Close();
+
+    std::vector<std::uint8_t>& m_Out;
+    std::size_t m_Start;
+    std::uint32_t m_PerBlock;
+    std::uint32_t m_Blocks;
+    std::uint32_t m_Channels;
+    std::uint32_t m_Done = 0;      // blocks written
+    std::uint64_t m_At = 0;        // values taken into the open block
+    std::int64_t m_Sums[2] = {};
+    std::int64_t m_Taken[2] = {};
+    char m_Pending = 0;
+    bool m_Split = false;
+};
+
 // A sound stored as its MP3 frames, a byte 1, and a wave print: one byte a channel for
 // every few samples, from which the authoring tool draws the sound's waveform.
 class CMp3MediaSoundData : public CMediaData<CMediaSound> {

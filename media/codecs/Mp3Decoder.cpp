@@ -42,40 +42,44 @@ Handle OpenDecoder()
 
 } // namespace
 
-bool decode(const void* data, unsigned long size, std::vector<char>& out)
+bool decode(const void* data, unsigned long size, const std::function<bool(const char*, std::size_t)>& take)
 {
-    out.clear();
     if (data == nullptr || size == 0)
         return false;
     Handle handle = OpenDecoder();
     if (!handle)
         return false;
     const auto* input = static_cast<const unsigned char*>(data);
+    std::vector<unsigned char> piece(kChunk);
     std::size_t total = 0;
     bool fed = false;
     for (;;) {
-        if (out.size() < total + kChunk) {
-            if (total + kChunk > Media::kMaxPcmBytes) {
-                out.clear();
-                return false;
-            }
-            out.resize(total + kChunk);
-        }
+        if (total + kChunk > Media::kMaxPcmBytes)
+            return false;
         std::size_t done = 0;
-        const int result = mpg123_decode(handle.get(), fed ? nullptr : input, fed ? 0 : size,
-                                         reinterpret_cast<unsigned char*>(out.data() + total), out.size() - total,
-                                         &done);
+        const int result = mpg123_decode(handle.get(), fed ? nullptr : input, fed ? 0 : size, piece.data(), kChunk, &done);
         fed = true;
         total += done;
+        if (done > 0 && !take(reinterpret_cast<const char*>(piece.data()), done))
+            return false;
         if (result == MPG123_NEED_MORE || result == MPG123_DONE)
             break;
-        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
-            out.clear();
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
             return false;
-        }
     }
-    out.resize(total);
     return total > 0;
+}
+
+bool decode(const void* data, unsigned long size, std::vector<char>& out)
+{
+    out.clear();
+    const bool decoded = decode(data, size, [&out](const char* piece, std::size_t bytes) {
+        out.insert(out.end(), piece, piece + bytes);
+        return true;
+    });
+    if (!decoded)
+        out.clear();
+    return decoded;
 }
 
 } // namespace mpglib
