@@ -50,7 +50,11 @@ MeaningMovie DescribeTimeline(const CSWF& movie)
             frameHasContent = false;
             continue;
         case ID_CDoActionTag:
-            described.scripts.push_back({frame, static_cast<const CDoActionTag*>(tag)->m_Actions.get(), {}});
+        {
+            CActionsView view = static_cast<const CDoActionTag*>(tag)->ViewActions();
+            const CActionsItem* actions = view.get();
+            described.scripts.push_back({frame, actions, {}, std::move(view)});
+        }
             break;
         case ID_CFrameLabelTag:
             described.labels.emplace(Text(static_cast<const CFrameLabelTag*>(tag)->m_Name.get()), frame);

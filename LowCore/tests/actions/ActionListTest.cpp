@@ -324,7 +324,7 @@ TEST(ActionList, ActionTagsReadAndWriteTheirLists)
     ASSERT_TRUE(read.ok);
     const auto* tag = read.swf->m_Tags->GetTag(0);
     ASSERT_EQ(tag->GetClassID(), ID_CDoActionTag);
-    EXPECT_EQ(static_cast<const CDoActionTag*>(tag)->m_Actions->GetSize(), 3);
+    EXPECT_EQ(static_cast<const CDoActionTag*>(tag)->ViewActions()->GetSize(), 3);
     EXPECT_EQ(testing_support::WriteMovie(*read.swf), movie);
 
     // A script without its End keeps its tag's bytes; its actions are still read.
@@ -333,7 +333,7 @@ TEST(ActionList, ActionTagsReadAndWriteTheirLists)
     ASSERT_TRUE(open.ok);
     const auto* openTag = static_cast<const CDoActionTag*>(open.swf->m_Tags->GetTag(0));
     EXPECT_TRUE(openTag->HasOriginalBody());
-    EXPECT_EQ(openTag->m_Actions->GetSize(), 2);
+    EXPECT_EQ(openTag->ViewActions()->GetSize(), 2);
     EXPECT_EQ(testing_support::WriteMovie(*open.swf), noEnd);
 
     // Without action decoding the tag stays raw.

@@ -199,9 +199,11 @@ AS::Distiller script::get_distiller() const
 void script::do_accept_action_visitor(action_visitor& v) { v.visit(*this); }
 
 frame_script::frame_script(swf& tree, frame_action& parent, CDoActionTag& tag, std::uint32_t number)
-    : script(tree, parent, tag.m_Actions.get(), std::to_string(number)), m_tag(tag), m_number(number)
+    : script(tree, parent, nullptr, std::to_string(number)), m_tag(tag), m_number(number)
 {
 }
+
+CActionsView frame_script::do_get_actions() const { return m_tag.ViewActions(); }
 
 std::string frame_script::do_get_script() const { return get_distiller().DistillDoAction(&m_tag); }
 
@@ -220,7 +222,7 @@ button_script::button_script(swf& tree, button_action& parent, CActionsItem& act
 std::string button_script::do_get_script() const
 {
     const AS::Distiller distiller = get_distiller();
-    return m_condition ? distiller.DistillButtonRecord(m_condition) : distiller.DistillButtonAction(get_actions());
+    return m_condition ? distiller.DistillButtonRecord(m_condition) : distiller.DistillButtonAction(get_actions().get());
 }
 
 void button_script::do_accept_action_visitor(action_visitor& v) { v.visit(*this); }

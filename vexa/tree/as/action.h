@@ -3,16 +3,16 @@
 #include "vexa/tree/pool.h"
 #include "vexa/tree/resource.h"
 
+#include "LowCore/actions/ActionTags.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-class CActionsItem;
 class CButtonCondActionItem;
 class CClipActionsItem;
 class CClipActionsRecordItem;
-class CDoActionTag;
 class CDoInitActionsTag;
 
 namespace AS {
@@ -209,7 +209,9 @@ class script : public action {
 public:
     script(swf& tree, action& parent, CActionsItem* actions, std::string event);
 
-    CActionsItem* get_actions() const { return m_actions; }
+    // The action list, read afresh for as long as the view lives when its tag keeps
+    // it as bytes.
+    CActionsView get_actions() const { return do_get_actions(); }
     // What starts the script, as UTF-8: a frame script's number, "initclip", or the
     // events of a button condition or clip-actions record ("press", "load, ...").
     const std::string& get_event() const { return m_event; }
@@ -221,6 +223,7 @@ public:
 protected:
     // The decompiled text as UTF-8.
     virtual std::string do_get_script() const = 0;
+    virtual CActionsView do_get_actions() const { return CActionsView(m_actions); }
     void do_accept_action_visitor(action_visitor& v) override;
 
 private:
@@ -240,6 +243,7 @@ public:
 
 protected:
     std::string do_get_script() const override;
+    CActionsView do_get_actions() const override;
     void do_accept_action_visitor(action_visitor& v) override;
 
 private:
