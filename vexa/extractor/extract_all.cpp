@@ -388,7 +388,7 @@ void extractor::visit(tree::as::action& node)
 {
     const std::size_t failed = m_scripts->get_failures();
     const std::size_t written = m_scripts->get_written();
-    node.accept_visitor(static_cast<tree::as::action_visitor&>(*m_scripts));
+    m_scripts->write(node);
     // One resource of the list, however many of its files failed; one that wrote
     // some of its files is only partly lost.
     if (m_scripts->get_failures() != failed) {

@@ -186,6 +186,12 @@ const std::wstring& script::get_script()
     return m_text;
 }
 
+void script::forget_script()
+{
+    std::wstring().swap(m_text);
+    m_cached = false;
+}
+
 AS::Distiller script::get_distiller() const
 {
     // Decompiler reports reach nobody: a script that fails shows the error comment.

@@ -217,6 +217,8 @@ public:
     const std::string& get_event() const { return m_event; }
     // The decompiled ActionScript, made on first use and kept.
     const std::wstring& get_script();
+    // Lets the kept text go; the next get_script makes it again.
+    void forget_script();
     // The decompiler for this script: default options, no reports, the movie's version.
     AS::Distiller get_distiller() const;
 
