@@ -2,6 +2,7 @@
 
 #include "fla/media/WavMediaSoundData.h"
 
+#include "media/codecs/Mp3Decoder.h"
 #include "media/codecs/Mp3Sound.h"
 #include "media/codecs/WavSound.h"
 
@@ -83,15 +84,16 @@ bool CMp3MediaSoundData::SetSound(const Media::CMp3Sound& sound)
     m_SampleRate = static_cast<std::uint16_t>(sound.GetSampleRate());
     m_DataSize = static_cast<std::uint32_t>(sound.GetDataSize());
     m_SampleCount = sound.GetSampleCount();
-    MakeWavePrint(sound);
+    std::vector<std::uint8_t> none;
+    m_BlockCount = CWavePrint(none, m_SampleRate, m_Stereo, m_SampleCount).GetBlockCount();
+    m_Decodes = sound.DecodeMp3Data([](const char*, std::size_t) { return true; });
     return true;
 }
 
 CWavePrint::CWavePrint(std::vector<std::uint8_t>& out, std::uint32_t rate, bool stereo, std::uint32_t sampleCount)
-    : m_Out(out), m_Start(out.size()), m_PerBlock(rate / 5500), m_Channels(stereo ? 2 : 1)
+    : m_Out(out), m_PerBlock(rate / 5500), m_Channels(stereo ? 2 : 1)
 {
     m_Blocks = m_PerBlock == 0 ? 0 : sampleCount / m_PerBlock;
-    m_Out.reserve(m_Start + static_cast<std::size_t>(std::uint64_t{m_Blocks} * m_Channels));
 }
 
 void CWavePrint::Take(const std::int16_t* values, std::size_t count)
@@ -145,13 +147,12 @@ void CWavePrint::Close()
     ++m_Done;
 }
 
-void CWavePrint::Finish(bool decoded)
+void CWavePrint::Finish()
 {
     if (m_At > 0 && m_Done < m_Blocks)
         Close();
-    m_Out.resize(m_Start + static_cast<std::size_t>(std::uint64_t{m_Blocks} * m_Channels), kSilence);
-    if (!decoded)
-        std::fill(m_Out.begin() + static_cast<std::ptrdiff_t>(m_Start), m_Out.end(), kSilence);
+    for (; m_Done < m_Blocks; ++m_Done)
+        m_Out.insert(m_Out.end(), m_Channels, kSilence);
 }
 
 std::vector<std::uint8_t> CMp3MediaSoundData::WavePrint(const std::int16_t* pcm, std::size_t values, std::uint32_t rate,
@@ -160,20 +161,9 @@ std::vector<std::uint8_t> CMp3MediaSoundData::WavePrint(const std::int16_t* pcm,
     std::vector<std::uint8_t> print;
     CWavePrint fold(print, rate, stereo, sampleCount);
     fold.Take(pcm, values);
-    fold.Finish(true);
+    fold.Finish();
     blocks = fold.GetBlockCount();
     return print;
-}
-
-void CMp3MediaSoundData::MakeWavePrint(const Media::CMp3Sound& sound)
-{
-    CWavePrint fold(m_Payload.m_Buffer, sound.GetSampleRate(), sound.IsStereo(), sound.GetSampleCount());
-    const bool decoded = sound.DecodeMp3Data([&fold](const char* piece, std::size_t bytes) {
-        fold.TakeBytes(piece, bytes);
-        return true;
-    });
-    fold.Finish(decoded);
-    m_BlockCount = fold.GetBlockCount();
 }
 
 void CMp3MediaSoundData::Adopt(CMediaSound& item)
@@ -191,6 +181,18 @@ void CMp3MediaSoundData::Adopt(CMediaSound& item)
 void CMp3MediaSoundData::Write(CStream& out) const
 {
     out.WriteBytes(m_Payload.m_Buffer.data(), m_Payload.m_Buffer.size());
+    std::vector<std::uint8_t> print;
+    CWavePrint fold(print, m_SampleRate, m_Stereo, m_SampleCount);
+    // The frames decoded when the sound was set, and decode the same now.
+    if (m_Decodes)
+        mpglib::decode(m_Payload.m_Buffer.data(), m_DataSize, [&](const char* piece, std::size_t bytes) {
+            fold.TakeBytes(piece, bytes);
+            out.WriteBytes(print.data(), print.size());
+            print.clear();
+            return true;
+        });
+    fold.Finish();
+    out.WriteBytes(print.data(), print.size());
 }
 
 CMediaSound* AdoptMp3Sound(CSoundFactory& sounds, const Media::CMp3Sound& sound, CInterface& messages)

@@ -284,17 +284,26 @@ TEST(Mp3SoundPayload, WavePrintOfPiecesIsThePrintOfTheWhole)
                 Fla::CWavePrint fold(print, rate, stereo, samples);
                 for (std::size_t at = 0; at < pcm.size() * 2; at += piece)
                     fold.TakeBytes(bytes + at, std::min(piece, pcm.size() * 2 - at));
-                fold.Finish(true);
+                fold.Finish();
                 EXPECT_EQ(fold.GetBlockCount(), blocks);
                 EXPECT_EQ(print.front(), 0xAA) << "what stood before the print stays";
                 EXPECT_EQ(std::vector<std::uint8_t>(print.begin() + 1, print.end()), whole) << piece << "-byte pieces";
             }
         }
     }
-    // Samples that did not decode leave the print silent.
-    std::vector<std::uint8_t> print;
-    Fla::CWavePrint failed(print, 11025, false, 100);
-    failed.Take(pcm.data(), 100);
-    failed.Finish(false);
-    EXPECT_EQ(print, std::vector<std::uint8_t>(50, 128));
+    // Frames that do not decode leave the print silent.
+    Bytes frame(417, 0xFF);
+    frame[1] = 0xFB;
+    frame[2] = 0x90;
+    frame[3] = 0x00;
+    CMemoryStream stream;
+    stream.Write(frame.data(), static_cast<long>(frame.size()));
+    stream.Seek(0, CStream::Begin);
+    Media::CMp3Sound noise;
+    noise.LoadFromStream(&stream);
+    Fla::CMp3MediaSoundData payload;
+    ASSERT_TRUE(payload.SetSound(noise));
+    const Bytes stored = RecordBytes(payload, V::Version2);
+    ASSERT_EQ(stored.size(), frame.size() + 1 + 1152 / 8 * 2) << "a block a channel, stereo";
+    EXPECT_EQ(Bytes(stored.begin() + static_cast<long>(frame.size()) + 1, stored.end()), Bytes(1152 / 8 * 2, 128));
 }
