@@ -78,6 +78,7 @@ bool CMp3MediaSoundData::SetSound(const Media::CMp3Sound& sound)
     if (!IsStorableRate(sound.GetSampleRate()) || sound.GetDataSize() == 0)
         return false;
     m_Payload.Clear();
+    m_Payload.m_Buffer.reserve(sound.GetDataSize() + 1);
     m_Payload.m_Buffer.assign(sound.GetData(), sound.GetData() + sound.GetDataSize());
     m_Payload.m_Buffer.push_back(0x01);
     m_Stereo = sound.IsStereo();
