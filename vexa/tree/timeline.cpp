@@ -334,7 +334,7 @@ frame::extras& frame::force_extras()
 
 as::frame_action& frame::force_action()
 {
-    as::frame_action*& action = force_extras().action;
+    as::frame_action*& action = m_action;
     if (!action) {
         if (sprite* owner = m_timeline.cast_to_sprite()) {
             action = &owner->force_action().add_frame_action(*this);

@@ -172,25 +172,16 @@ void action_pool::accept_pooled(action_visitor& v)
 
 void action_pool::do_accept_action_visitor(action_visitor& v) { v.visit(*this); }
 
-script::script(swf& tree, action& parent, CActionsItem* actions, std::string event)
-    : action(tree, &parent), m_actions(actions), m_event(std::move(event))
-{
-}
+script::script(swf& tree, action& parent, CActionsItem* actions) : action(tree, &parent), m_actions(actions) {}
 
 const std::wstring& script::get_script()
 {
-    if (!m_cached) {
-        m_text = vexa::details::utf8_to_wide(do_get_script());
-        m_cached = true;
-    }
-    return m_text;
+    if (!m_text)
+        m_text = std::make_unique<std::wstring>(vexa::details::utf8_to_wide(do_get_script()));
+    return *m_text;
 }
 
-void script::forget_script()
-{
-    std::wstring().swap(m_text);
-    m_cached = false;
-}
+void script::forget_script() { m_text.reset(); }
 
 AS::Distiller script::get_distiller() const
 {
@@ -205,9 +196,11 @@ AS::Distiller script::get_distiller() const
 void script::do_accept_action_visitor(action_visitor& v) { v.visit(*this); }
 
 frame_script::frame_script(swf& tree, frame_action& parent, CDoActionTag& tag, std::uint32_t number)
-    : script(tree, parent, nullptr, std::to_string(number)), m_tag(tag), m_number(number)
+    : script(tree, parent, nullptr), m_tag(tag), m_number(number)
 {
 }
+
+std::string frame_script::do_get_event() const { return std::to_string(m_number); }
 
 CActionsView frame_script::do_get_actions() const { return m_tag.ViewActions(); }
 
@@ -216,14 +209,13 @@ std::string frame_script::do_get_script() const { return get_distiller().Distill
 void frame_script::do_accept_action_visitor(action_visitor& v) { v.visit(*this); }
 
 button_script::button_script(swf& tree, button_action& parent, CButtonCondActionItem& condition)
-    : script(tree, parent, condition.m_Actions.get(), AS::GetButtonCondition(&condition)), m_condition(&condition)
+    : script(tree, parent, condition.m_Actions.get()), m_condition(&condition)
 {
 }
 
-button_script::button_script(swf& tree, button_action& parent, CActionsItem& actions)
-    : script(tree, parent, &actions, "press")
-{
-}
+button_script::button_script(swf& tree, button_action& parent, CActionsItem& actions) : script(tree, parent, &actions) {}
+
+std::string button_script::do_get_event() const { return m_condition ? AS::GetButtonCondition(m_condition) : "press"; }
 
 std::string button_script::do_get_script() const
 {
@@ -234,16 +226,18 @@ std::string button_script::do_get_script() const
 void button_script::do_accept_action_visitor(action_visitor& v) { v.visit(*this); }
 
 clipevent_script::clipevent_script(swf& tree, clipevent_action& parent, CClipActionsRecordItem& record)
-    : script(tree, parent, record.m_Actions.get(), AS::GetClipEventCondition(&record)), m_record(record)
+    : script(tree, parent, record.m_Actions.get()), m_record(record)
 {
 }
+
+std::string clipevent_script::do_get_event() const { return AS::GetClipEventCondition(&m_record); }
 
 std::string clipevent_script::do_get_script() const { return get_distiller().DistillClipEventRecord(&m_record); }
 
 void clipevent_script::do_accept_action_visitor(action_visitor& v) { v.visit(*this); }
 
 initclip_script::initclip_script(swf& tree, sprite_action& parent, CDoInitActionsTag& tag)
-    : script(tree, parent, tag.m_Actions.get(), "initclip"), m_tag(tag)
+    : script(tree, parent, tag.m_Actions.get()), m_tag(tag)
 {
 }
 

@@ -207,14 +207,14 @@ private:
 // One action list that can be decompiled.
 class script : public action {
 public:
-    script(swf& tree, action& parent, CActionsItem* actions, std::string event);
+    script(swf& tree, action& parent, CActionsItem* actions);
 
     // The action list, read afresh for as long as the view lives when its tag keeps
     // it as bytes.
     CActionsView get_actions() const { return do_get_actions(); }
     // What starts the script, as UTF-8: a frame script's number, "initclip", or the
     // events of a button condition or clip-actions record ("press", "load, ...").
-    const std::string& get_event() const { return m_event; }
+    std::string get_event() const { return do_get_event(); }
     // The decompiled ActionScript, made on first use and kept.
     const std::wstring& get_script();
     // Lets the kept text go; the next get_script makes it again.
@@ -225,14 +225,14 @@ public:
 protected:
     // The decompiled text as UTF-8.
     virtual std::string do_get_script() const = 0;
+    virtual std::string do_get_event() const = 0;
     virtual CActionsView do_get_actions() const { return CActionsView(m_actions); }
     void do_accept_action_visitor(action_visitor& v) override;
 
 private:
+    // A long movie has a script node for every frame: each keeps what it needs alone.
     CActionsItem* m_actions;
-    bool m_cached = false;
-    std::wstring m_text;
-    std::string m_event;
+    std::unique_ptr<std::wstring> m_text;   // null until made
 };
 
 // One DoAction tag of a frame.
@@ -245,6 +245,7 @@ public:
 
 protected:
     std::string do_get_script() const override;
+    std::string do_get_event() const override;
     CActionsView do_get_actions() const override;
     void do_accept_action_visitor(action_visitor& v) override;
 
@@ -264,6 +265,7 @@ public:
 
 protected:
     std::string do_get_script() const override;
+    std::string do_get_event() const override;
     void do_accept_action_visitor(action_visitor& v) override;
 
 private:
@@ -279,6 +281,7 @@ public:
 
 protected:
     std::string do_get_script() const override;
+    std::string do_get_event() const override;
     void do_accept_action_visitor(action_visitor& v) override;
 
 private:
@@ -294,6 +297,7 @@ public:
 
 protected:
     std::string do_get_script() const override;
+    std::string do_get_event() const override { return "initclip"; }
     void do_accept_action_visitor(action_visitor& v) override;
 
 private:
