@@ -387,8 +387,8 @@ void streaming_sound::reparse()
             }
             break;
         case SwfTag::SoundStreamBlock:
-            if (auto* block = dynamic_cast<CSoundStreamBlockTag*>(tag); block && block->m_SoundData)
-                add_data(block->m_SoundData.get());
+            if (auto* block = dynamic_cast<CSoundStreamBlockTag*>(tag))
+                add_data(block->GetBytes());
             break;
         default:
             break;
