@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace platform::plist {
@@ -363,7 +365,54 @@ std::optional<Value> ReadFile(const std::filesystem::path& path, std::string* er
 
 namespace {
 
-bool AppendEscaped(std::string& out, const std::string& text)
+// Where a property list's text goes: into a string, or nowhere but counted (to check
+// a list before a file is made for it), or into a file a piece at a time.
+struct CountingText {
+    std::size_t size = 0;
+    CountingText& operator+=(const std::string& text) { size += text.size(); return *this; }
+    CountingText& operator+=(const char* text) { size += std::strlen(text); return *this; }
+    CountingText& operator+=(char) { ++size; return *this; }
+};
+
+// A log kept as a property list can hold a line for every frame of a long movie: its
+// text goes to the file a piece at a time rather than being held whole.
+class FileText {
+public:
+    explicit FileText(std::FILE* file) : m_File(file) {}
+    FileText& operator+=(const std::string& text) { return Add(text.data(), text.size()); }
+    FileText& operator+=(const char* text) { return Add(text, std::strlen(text)); }
+    FileText& operator+=(char c) { return Add(&c, 1); }
+    // False when a write failed.
+    bool Flush()
+    {
+        m_Ok = m_Ok && std::fwrite(m_Buffer.data(), 1, m_Buffer.size(), m_File) == m_Buffer.size();
+        m_Buffer.clear();
+        return m_Ok;
+    }
+
+private:
+    FileText& Add(const char* text, std::size_t size)
+    {
+        m_Buffer.append(text, size);
+        if (m_Buffer.size() >= kPiece)
+            Flush();
+        return *this;
+    }
+
+    static constexpr std::size_t kPiece = 1 << 16;
+    std::FILE* m_File;
+    std::string m_Buffer;
+    bool m_Ok = true;
+};
+
+constexpr const char* kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                              "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                              "<plist version=\"1.0\">\n";
+constexpr const char* kTail = "</plist>\n";
+
+template <class Out>
+bool AppendEscaped(Out& out, const std::string& text)
 {
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
@@ -395,7 +444,8 @@ std::string RealText(double v)
     return text;
 }
 
-bool Write(std::string& out, const Value& v, int depth)
+template <class Out>
+bool Write(Out& out, const Value& v, int depth)
 {
     const std::string indent(static_cast<std::size_t>(depth), '\t');
     out += indent;
@@ -446,29 +496,32 @@ bool Write(std::string& out, const Value& v, int depth)
 
 std::optional<std::string> Serialize(const Value& root)
 {
-    std::string out =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n";
+    std::string out = kHead;
     if (!Write(out, root, 0))
         return std::nullopt;
-    out += "</plist>\n";
+    out += kTail;
     return out;
 }
 
 bool WriteFile(const std::filesystem::path& path, const Value& root, std::string* error)
 {
-    const auto text = Serialize(root);
-    if (!text) {
+    const auto fail = [error](const char* why) {
         if (error)
-            *error = "a text holds characters that a property list cannot carry";
+            *error = why;
         return false;
-    }
-    if (!WriteFileAtomically(path.string(), text->data(), text->size())) {
-        if (error)
-            *error = "cannot write the file";
-        return false;
-    }
+    };
+    CountingText counted;
+    if (!Write(counted, root, 0))
+        return fail("a text holds characters that a property list cannot carry");
+    const std::unique_ptr<TemporaryFile> file = TemporaryFile::Create(OutputPath::Of(path));
+    if (!file)
+        return fail("cannot write the file");
+    FileText text(file->File());
+    text += kHead;
+    Write(text, root, 0);
+    text += kTail;
+    if (!text.Flush() || !file->Publish())
+        return fail("cannot write the file");
     return true;
 }
 
