@@ -224,6 +224,20 @@ void FrameSeries(benchmark::internal::Benchmark* series)
     series->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 }
 
+// Extracts the movie of `frames` frames in the state's every iteration, for a fit to
+// the frame count.
+void ExtractEveryIteration(benchmark::State& state, const Bytes& movieBytes, std::uint32_t frames,
+                           const vexa::extractor::format_codes& codes, const std::filesystem::path& out)
+{
+    for (auto _ : state) {
+        if (!ExtractAfresh(movieBytes, codes, out))
+            state.SkipWithError("the extraction failed");
+    }
+    state.SetComplexityN(frames);
+    state.counters["frames"] = frames;
+    state.counters["input_MB"] = static_cast<double>(movieBytes.size()) / 1e6;
+}
+
 } // namespace
 
 // Images (none) and scripts (the one handler) of ever longer movies: the reading, the
@@ -237,14 +251,7 @@ static void BM_FrameCount(benchmark::State& state)
     codes.fill(vexa::extractor::skip);
     codes[vexa::tree::index_of(resource_kind::images)] = 2;
     codes[vexa::tree::index_of(resource_kind::scripts)] = 1;
-    const auto out = Scratch() / "frames";
-    for (auto _ : state) {
-        if (!ExtractAfresh(movieBytes, codes, out))
-            state.SkipWithError("the extraction failed");
-    }
-    state.SetComplexityN(frames);
-    state.counters["frames"] = frames;
-    state.counters["input_MB"] = static_cast<double>(movieBytes.size()) / 1e6;
+    ExtractEveryIteration(state, movieBytes, frames, codes, Scratch() / "frames");
 }
 BENCHMARK(BM_FrameCount)->Apply(FrameSeries);
 
@@ -369,14 +376,7 @@ static void BM_SoundOfAScriptInEveryFrame(benchmark::State& state)
     vexa::extractor::format_codes codes;
     codes.fill(vexa::extractor::skip);
     codes[vexa::tree::index_of(resource_kind::sounds)] = 2;
-    const auto out = Scratch() / "scripted-sound";
-    for (auto _ : state) {
-        if (!ExtractAfresh(movieBytes, codes, out))
-            state.SkipWithError("the extraction failed");
-    }
-    state.SetComplexityN(frames);
-    state.counters["frames"] = frames;
-    state.counters["input_MB"] = static_cast<double>(movieBytes.size()) / 1e6;
+    ExtractEveryIteration(state, movieBytes, frames, codes, Scratch() / "scripted-sound");
 }
 BENCHMARK(BM_SoundOfAScriptInEveryFrame)->Apply(ScriptedSeries);
 
