@@ -139,15 +139,19 @@ void CStream::WriteDouble8_8Long(double value)
 
 void CStream::WriteDouble8_16(double value)
 {
-    bool clamped = false;
-    const double magnitude = std::fabs(value);
-    // The fraction is stored as a negative distance below the next whole number.
-    const double fraction = std::isfinite(magnitude) ? (magnitude - std::ceil(magnitude)) * 65535.0 : 0.0;
-    const std::int32_t word = ToInt32(std::trunc(fraction), clamped);
-    const std::int32_t whole = ToInt32(value > 0 ? std::ceil(value) : std::floor(value), clamped);
-    m_Clamped += clamped;
-    WriteWord(static_cast<std::uint16_t>(static_cast<std::uint32_t>(word)));
-    WriteByte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(whole)));
+    // An unsigned 8.16 fixed-point number, fraction word first as in the movie's own 8.8
+    // rate: every rate from 0 to 255 65535/65536 reads back, those a movie holds exactly.
+    constexpr double kLargest = 255.0 + 65535.0 / 65536.0;
+    if (!(value >= 0.0)) {
+        m_Clamped += value != 0.0;
+        value = 0.0;
+    } else if (value > kLargest) {
+        ++m_Clamped;
+        value = kLargest;
+    }
+    const auto fixed = static_cast<std::uint32_t>(std::floor(value * 65536.0 + 0.5));
+    WriteWord(static_cast<std::uint16_t>(fixed));
+    WriteByte(static_cast<std::uint8_t>(fixed >> 16));
 }
 
 void CStream::WriteCountByte(std::size_t count)

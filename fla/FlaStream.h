@@ -84,6 +84,8 @@ public:
     void WriteDouble8_8(double value);
     // The same 8.8 value in 32 bits, sign-extended.
     void WriteDouble8_8Long(double value);
+    // Unsigned 8.16 fixed point in three bytes, the fraction word and then the whole
+    // byte; a value outside 0 to 255 65535/65536 is clamped (and counted).
     void WriteDouble8_16(double value);
     // Counts of byte, word and long fields: a count the field cannot hold fails the writer.
     void WriteCountByte(std::size_t count);

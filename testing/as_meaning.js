@@ -12,7 +12,8 @@
 //
 // Input on stdin: a JSON array of movies
 //   {version, frameCount, labels: {name: frame}, scripts: [{frame, text}],
-//    names: [instance names on the timeline], blocked: "" or why it cannot be run}
+//    names: [instance names on the timeline], clips: [names of empty clips placed on
+//    the timeline, which are modelled], blocked: "" or why it cannot be run}
 // Output: one JSON line per movie: {status: "ran" | "unmodelled", reason, trace: [...]}.
 
 const acorn = require('acorn');
@@ -138,6 +139,27 @@ class Runtime {
         this.makeBuiltIns();
         this.root = new ASObject(this.clipProto, 'MovieClip');
         this.frame = {count: Math.max(1, movie.frameCount || 1), labels: movie.labels || {}};
+        // Empty clips on the timeline: their names, variables set in them, and
+        // tellTarget into them.
+        this.clips = new Map();
+        for (const name of movie.clips || []) {
+            const clip = new ASObject(this.clipProto, 'MovieClip');
+            this.define(clip, '_name', name, DONT_ENUM | DONT_DELETE | READ_ONLY);
+            this.define(clip, '_target', '/' + name, DONT_ENUM | DONT_DELETE | READ_ONLY);
+            this.define(this.root, name, clip, DONT_ENUM | DONT_DELETE | READ_ONLY);
+            this.clips.set(this.key(name), clip);
+        }
+    }
+
+    // The clip a tellTarget on the timeline switches to: a clip by name, by its
+    // slash path or under _root.
+    tellTargetClip(value) {
+        if (value instanceof ASObject && [...this.clips.values()].includes(value)) return value;
+        if (typeof value !== 'string') throw new Unmodelled('tellTarget to a value of no modelled clip');
+        const name = value.replace(/^\/|^_root\./, '');
+        const clip = this.clips.get(this.key(name));
+        if (!clip) throw new Unmodelled(`tellTarget("${value}")`);
+        return clip;
     }
 
     key(name) { return this.caseSensitive ? name : name.toLowerCase(); }
@@ -601,7 +623,7 @@ class Runtime {
             }
             if (this.holder(s, name)) { this.setMember(s, name, value); return; }
         }
-        this.setMember(this.root, name, value);
+        this.setMember(ctx.clip || this.root, name, value);
     }
 
     // A path as eval and set resolve it: tried whole against each scope in turn.
@@ -723,7 +745,13 @@ class Runtime {
         case 'ThrowStatement': throw new Thrown(this.eval(node.argument, ctx));
         case 'TryStatement': return this.execTry(node, ctx);
         case 'WithStatement': {
-            if (node.special) throw new Unmodelled('tellTarget');
+            if (node.special) {
+                if (this.clips.size === 0) throw new Unmodelled('tellTarget');
+                if (ctx.scopes.length !== 1 || ctx.scopes[0] !== ctx.target || ctx.target.kind !== 'MovieClip')
+                    throw new Unmodelled('tellTarget outside the timeline');
+                const clip = this.tellTargetClip(this.eval(node.object, ctx));
+                return this.exec(node.body, {...ctx, scopes: [clip], target: clip, clip});
+            }
             const object = this.eval(node.object, ctx);
             if (!(object instanceof ASObject)) return this.exec(node.body, ctx);
             return this.exec(node.body, {...ctx, scopes: [object, ...ctx.scopes]});

@@ -8,7 +8,7 @@ records are found by the fixed byte blocks the format carries around them.
 prints one fact a line, "key value...":
 
     stage WIDTH HEIGHT          stage size in twips
-    framerate RATE              frames per second
+    framerate RATE              frames per second (stored as unsigned 8.16 fixed point)
     background R G B A          background colour
     secondcolour R G B A        the colour after it (the tool keeps its grid colour
                                 there)
@@ -150,11 +150,12 @@ def read_contents(ole):
     xmin, xmax, ymin, ymax = struct.unpack_from("<4i", data, at - STAGE_BEFORE_ANCHOR)
     colours = at + 28
     background = data[colours:colours + 4]
-    fraction, whole = struct.unpack_from("<hB", data, colours + 8)
-    rate = whole + fraction / 65535.0
+    # Unsigned 8.16 fixed point: the fraction word, then the whole byte.
+    fraction, whole = struct.unpack_from("<HB", data, colours + 8)
+    rate = whole + fraction / 65536.0
     return {
         "stage": "%d %d" % (xmax - xmin, ymax - ymin),
-        "framerate": "%g" % round(rate, 3),
+        "framerate": "%.12g" % rate,
         "background": " ".join(str(b) for b in background),
         "secondcolour": " ".join(str(b) for b in data[colours + 4:colours + 8]),
     }

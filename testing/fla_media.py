@@ -171,13 +171,18 @@ def video_flv(payload):
     codec = payload[1]
     at = 2 + 27 + 4 + 4 + 8 + 31
     index = []
-    while True:
+    # A video without frames: the end of the index, the data size 0 and the closing
+    # blocks (9 bytes, 21 after VP6) are all that follow.
+    empty = len(payload) - at in (1 + 4 + 9, 1 + 4 + 9 + 12)
+    while not empty:
         offset, length, _, key = struct.unpack_from("<IIII", payload, at)
         index.append((offset, length, key == 5))
         at += 16
         if payload[at] == 0:
             at += 1
             break
+        at += 1
+    if empty:
         at += 1
     (size,) = struct.unpack_from("<I", payload, at)
     data = payload[at + 4:at + 4 + size]

@@ -91,6 +91,9 @@ def main(folder):
                       ("empty_class.swc", ""), ("digit.swc", "mx.2controls"), ("dot_end.swc", "mx.controls."),
                       ("delete_char.swc", "mx.con&#x7f;trols"), ("absolute.swc", "/tmp/escaped")):
         package(add(name, "bad-class", cls), catalog(cls))
+    # A dotted name one byte longer than its store file name can hold.
+    long_class = "mx.controls." + "L" * 241
+    package(add("long_class.swc", "long-class", long_class), catalog(long_class))
 
     # 65 MiB of blanks inflated from about 65 KiB: more than a package may hold.
     bomb = catalog("mx.controls.Bomb") + b" " * (65 << 20)

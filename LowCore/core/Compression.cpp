@@ -45,6 +45,50 @@ std::uint8_t* InflateBuffer::Release()
     return p;
 }
 
+namespace {
+
+// The input, handed to zlib in pieces its 32-bit counts can hold.
+struct ChunkedInput {
+    const std::uint8_t* next;
+    std::uint64_t left;
+
+    void Feed(z_stream& z)
+    {
+        if (z.avail_in != 0 || left == 0)
+            return;
+        const auto chunk = static_cast<uInt>(std::min<std::uint64_t>(left, 1u << 30));
+        z.next_in = const_cast<Bytef*>(next);
+        z.avail_in = chunk;
+        next += chunk;
+        left -= chunk;
+    }
+    bool Exhausted(const z_stream& z) const { return z.avail_in == 0 && left == 0; }
+};
+
+// The output is full to the cap: the data is over it only when the stream yields one
+// more byte. Its end there means it fits; data that is no deflate stream (even with
+// a cap of nothing) is damage, never "too large".
+int ProbeBeyondCap(z_stream& z, ChunkedInput& input)
+{
+    std::uint8_t probe = 0;
+    for (;;) {
+        input.Feed(z);
+        z.next_out = &probe;
+        z.avail_out = 1;
+        const int status = inflate(&z, Z_NO_FLUSH);
+        if (z.avail_out == 0)
+            return kInflateOverCap;
+        if (status == Z_STREAM_END)
+            return Z_OK;
+        if (status == Z_BUF_ERROR && input.Exhausted(z))
+            return Z_DATA_ERROR;   // the input ended before the stream did
+        if (status != Z_OK && status != Z_BUF_ERROR)
+            return status;
+    }
+}
+
+} // namespace
+
 int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t srcLen,
                   std::uint64_t expected, std::uint64_t cap)
 {
@@ -62,30 +106,13 @@ int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t src
         inflateEnd(&z);
         return Z_MEM_ERROR;
     }
-    std::uint64_t inLeft = srcLen;
-    const std::uint8_t* in = src;
+    ChunkedInput input{src, srcLen};
     for (;;) {
-        if (z.avail_in == 0 && inLeft > 0) {
-            const auto chunk = static_cast<uInt>(std::min<std::uint64_t>(inLeft, 1u << 30));
-            z.next_in = const_cast<Bytef*>(in);
-            z.avail_in = chunk;
-            in += chunk;
-            inLeft -= chunk;
-        }
+        input.Feed(z);
         if (out.size == out.capacity) {
             const std::uint64_t produced = out.size - base;
             if (produced >= cap) {
-                // Full to the cap: over it only when the stream has more than its end.
-                std::uint8_t probe = 0;
-                z.next_out = &probe;
-                z.avail_out = 1;
-                status = inflate(&z, Z_NO_FLUSH);
-                if (z.avail_out == 1 && status == Z_STREAM_END)
-                    status = Z_OK;
-                else if (z.avail_out == 1 && status == Z_BUF_ERROR && z.avail_in == 0 && inLeft == 0)
-                    status = Z_DATA_ERROR;
-                else
-                    status = kInflateOverCap;
+                status = ProbeBeyondCap(z, input);
                 break;
             }
             const std::uint64_t grow = std::min<std::uint64_t>(cap - produced, std::max<std::uint64_t>(produced, 4096));
@@ -103,7 +130,7 @@ int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t src
             status = Z_OK;
             break;
         }
-        if (status == Z_BUF_ERROR && z.avail_in == 0 && inLeft == 0) {
+        if (status == Z_BUF_ERROR && input.Exhausted(z)) {
             // The input ended before the stream did.
             status = Z_DATA_ERROR;
             break;
@@ -183,17 +210,10 @@ bool Compress(CSWFStream* s, long n)
     z_stream z{};
     if (deflateInit(&z, 9) != Z_OK)
         return false;
-    std::uint64_t inLeft = count;
-    const std::uint8_t* in = data + position;
+    ChunkedInput input{data + position, count};
     int status = Z_OK;
     while (status == Z_OK) {
-        if (z.avail_in == 0 && inLeft > 0) {
-            const auto chunk = static_cast<uInt>(std::min<std::uint64_t>(inLeft, 1u << 30));
-            z.next_in = const_cast<Bytef*>(in);
-            z.avail_in = chunk;
-            in += chunk;
-            inLeft -= chunk;
-        }
+        input.Feed(z);
         if (out.size == out.capacity && !out.Reserve(out.capacity + out.capacity / 2 + 4096)) {
             status = Z_MEM_ERROR;
             break;
@@ -201,7 +221,7 @@ bool Compress(CSWFStream* s, long n)
         z.next_out = out.data + out.size;
         const auto room = static_cast<uInt>(std::min<std::uint64_t>(out.capacity - out.size, 1u << 30));
         z.avail_out = room;
-        status = deflate(&z, inLeft == 0 ? Z_FINISH : Z_NO_FLUSH);
+        status = deflate(&z, input.left == 0 ? Z_FINISH : Z_NO_FLUSH);
         out.size += room - z.avail_out;
         if (status == Z_BUF_ERROR)
             status = Z_OK;   // no progress possible until there is more room

@@ -42,7 +42,7 @@ const char* CodeInWords(int code)
     case kReserved: return "a reserved value is set";
     case kDumpCut: return "a block of data is cut short";
     case kUnknownSize: return "an item's size is not known";
-    case kNoBody: return "a tag has no body";
+    case kNoBody: return "nothing follows the header";
     case kCompressedOldVersion: return "the movie is compressed but older than version 6";
     case kBadValue: return "a value is out of its range";
     case kUnknownTag: return "a tag is of an unknown kind";
@@ -59,14 +59,27 @@ const char* CodeInWords(int code)
     }
 }
 
+namespace {
+
+// A compressed body refused for its size, not for damage, carries the reason in its
+// text; damage has none.
+bool RefusedForSize(const SWFReport& r)
+{
+    return r.code == kBadCompressed && !r.text.empty();
+}
+
+} // namespace
+
 std::string CCollectingSink::Describe(const SWFReport& r)
 {
     if (r.code == 0)
         return r.text;
     // Words first; the numbers after them are for a report to the developers.
-    std::string line = CodeInWords(r.code);
-    if (!r.text.empty())
-        line += ": " + r.text;
+    std::string line = RefusedForSize(r) ? "the compressed body is too large" : CodeInWords(r.code);
+    // Some texts open with their own space (" %d").
+    const std::size_t from = r.text.find_first_not_of(' ');
+    if (from != std::string::npos)
+        line += ": " + r.text.substr(from);
     line += Str::Format(" (code 0x%04X, level %d, value %d", r.code, r.level, r.value);
     if (!r.sender.empty())
         line += ", in " + r.sender;
@@ -76,19 +89,32 @@ std::string CCollectingSink::Describe(const SWFReport& r)
 std::string DescribeReadFailure(const CCollectingSink& sink)
 {
     const SWFReport* worst = nullptr;
-    for (const SWFReport& r : sink.Reports())
+    const SWFReport* compressedBody = nullptr;
+    for (const SWFReport& r : sink.Reports()) {
         if (r.code != 0 && (!worst || r.level > worst->level))
             worst = &r;
+        if (r.code == kBadCompressed && !compressedBody)
+            compressedBody = &r;
+    }
+    // What follows a damaged compressed body was read from the part that inflated:
+    // whatever failed there, the damage is the cause.
+    if (compressedBody)
+        worst = compressedBody;
     if (!worst)
         return "it is not a SWF movie";
     std::string why = std::string("its header or tags are damaged: ") + CodeInWords(worst->code);
     switch (worst->code) {
     case kBadSignature: why = "it is not a SWF movie, or one compressed in a way this version does not read"; break;
     case kBadCompressed:
-        // A body refused for its size says so in the report's text.
-        why = worst->text.empty() ? "its compressed body is damaged" : "its compressed body is too large: " + worst->text;
+        why = RefusedForSize(*worst) ? "its compressed body is too large: " + worst->text : "its compressed body is damaged";
         break;
     case kNoData: why = "it ends before its header or tags are complete"; break;
+    case kNoBody: why = worst->text.empty() ? "nothing follows its header" : "nothing follows its header: " + worst->text; break;
+    case kBadFileLength:
+        // The header's length refused: the report's text gives it.
+        if (!worst->text.empty())
+            why = worst->text;
+        break;
     default: break;
     }
     return why + Str::Format(" (code 0x%X)", static_cast<unsigned>(worst->code));

@@ -54,6 +54,13 @@ bool CDefineSpriteTag::ReadSWF(CSWFStream* s)
     // since the count it plays with is the declared one.
     if (m_Tags->m_FrameCount != declared)
         MarkUnclean();
+    // Written back, the list would gain the End tag it lacks; the sprite plays as it
+    // is, so its bytes are kept as they came.
+    if (m_Tags->m_EndMissing) {
+        MarkUnclean();
+        Report(kListStopped, 0, 1, "sprite %d ends without an End tag; its bytes are kept as they came",
+               static_cast<int>(m_CharacterID));
+    }
     return ok;
 }
 

@@ -7,6 +7,14 @@
 #include "LowCore/core/TagTable.h"
 
 #include <cmath>
+#include <string>
+
+std::string ShortFileLengthReason(std::uint32_t length)
+{
+    return "the header gives a file length of " + std::to_string(length) +
+           (length < CHeaderItem::kFixedHeaderSize ? ", shorter than the header itself"
+                                                    : ", no longer than the header itself");
+}
 
 CHeaderItem::CHeaderItem(CSWFObject* parent, unsigned char style)
     : CSWFItem(parent, style), m_FrameRect(std::make_unique<CRectItem>(parent, kAnyStyle))
@@ -57,14 +65,20 @@ bool CHeaderItem::ReadSWF(CSWFStream* s)
     SetVersion(version);
     if (!s->ReadU32(&m_FileLength))
         return false;
+    // A player sets aside the length the header gives and reads nothing beyond it: one
+    // that leaves no room after these eight bytes leaves no movie, compressed or not.
+    if (m_FileLength <= kFixedHeaderSize) {
+        Report(kBadFileLength, static_cast<int>(m_FileLength), 4, "%s", ShortFileLengthReason(m_FileLength).c_str());
+        return false;
+    }
     // The header's length is the movie's own claim, and may be anything: a compressed
     // body is inflated no further than it, and one that claims more than may be
     // inflated is refused before it costs anything.
-    const unsigned long expected = m_FileLength > 8 ? m_FileLength - 8 : 0;
+    const unsigned long expected = m_FileLength - kFixedHeaderSize;
     const long rest = s->GetDataRest();
+    bool cut = false;
     if (m_Compressed) {
         std::string refusal;
-        bool cut = false;
         if (!DeCompress(s, rest, expected, true, &refusal, &cut)) {
             m_Compressed = false;
             // A body refused for its size says so; other failures are damage.
@@ -77,9 +91,8 @@ bool CHeaderItem::ReadSWF(CSWFStream* s)
         if (cut)
             Report(kBadFileLength, static_cast<int>(m_FileLength), 3,
                    "the body inflates to more than the header's length; the rest is left out");
-    } else if (s->GetSize() != m_FileLength) {
+    } else if (s->GetSize() != m_FileLength && rest > 0) {
         const unsigned long start = s->GetPosition();
-        bool cut = false;
         if (DeCompress(s, rest, expected, false, nullptr, &cut)) {
             m_Compressed = true;
             Report(kFoundCompressed, 0, 3);
@@ -97,7 +110,12 @@ bool CHeaderItem::ReadSWF(CSWFStream* s)
     m_FrameRate = s->GetUFixed8();
     if (s->GetDataRest() > 0)
         return true;
-    Report(kNoBody, static_cast<int>(s->GetDataRest()), 4);
+    // A body cut at the header's length lacks its movie for that length alone.
+    if (cut)
+        Report(kNoBody, static_cast<int>(s->GetDataRest()), 4, "the header gives a file length of %lu, which cuts the body off there",
+               static_cast<unsigned long>(m_FileLength));
+    else
+        Report(kNoBody, static_cast<int>(s->GetDataRest()), 4);
     return false;
 }
 
@@ -201,6 +219,14 @@ bool CTagsItem::GetSWFItem(CSWFStream* s, SWFItemPtr& out, int)
     body.m_Sink = s->m_Sink;
     std::uint16_t code = 0;
     bool isLong = false;
+    // Data that ends between two records lacks only its End tag: nothing is cut.
+    if (s->GetDataRest() == 0 && s->GetBit() == 8) {
+        m_EndMissing = true;
+        body.Assign(nullptr, 0);
+        if (!CreateItem(out, ID_CEndTag))
+            return false;
+        return CSWFItems::ItemReadSWF(&body, out.get());
+    }
     if (!s->GetNexTag(&code, &isLong, &body)) {
         // The record cannot be located: an End tag closes the list cleanly.
         body.Assign(nullptr, 0);
@@ -231,9 +257,13 @@ bool CTagsItem::PostSWFItem(CSWFStream* s, CSWFItem* item)
 
 bool CTagsItem::ReadSWF(CSWFStream* s)
 {
+    m_EndMissing = false;
     if (!s->ReadU16(&m_FrameCount))
         return false;
     CSWFItemsUnCountable::ReadSWF(s);
+    // A sprite says which one lacks its End tag.
+    if (m_EndMissing && !m_ControlTags)
+        Report(kListStopped, 0, 1, "%s", "the movie's tags end without an End tag");
     const int frames = CountShowFrames();
     if (frames > m_FrameCount)
         Report(kMoreFrames, frames - m_FrameCount, 4);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Signature, version, file length, frame rectangle and frame rate.
 class CHeaderItem : public CSWFItem {
@@ -26,6 +27,9 @@ public:
     bool MakeCompleteSWF(CSWFStream* s);
     void SetVersion(unsigned char version);
     void SetFrameRect(const CRectItem* rect);
+
+    // The signature, the version and the file length: what is never compressed.
+    static constexpr std::uint32_t kFixedHeaderSize = 8;
 
     bool m_Compressed = true;
     std::uint8_t m_Version = 6;
@@ -57,6 +61,9 @@ public:
     std::uint16_t m_FrameCount = 0;
     // Set on a sprite's own list, which admits only the tags allowed in a sprite.
     bool m_ControlTags = false;
+    // The last read ended with the data, at a record boundary, where the End tag
+    // should have been: an End tag stands in for it.
+    bool m_EndMissing = false;
 };
 
 // A tag kept as raw bytes.
@@ -122,6 +129,9 @@ enum class LoadResult {
 // such a movie cannot be read.
 bool IsLzmaMovie(const std::uint8_t* data, std::size_t size);
 inline constexpr const char* kLzmaNotSupported = "LZMA-compressed movies are not supported";
+// Why a header length that leaves no room after the header's first eight bytes is
+// refused: such a length leaves no movie.
+std::string ShortFileLengthReason(std::uint32_t length);
 // How every job starts the warning that a movie did not read, before the reason.
 inline constexpr const char* kMovieCannotBeRead = "The movie cannot be read: ";
 

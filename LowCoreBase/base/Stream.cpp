@@ -41,10 +41,11 @@ long CMemoryStream::Seek(long offset, SeekOrigin origin)
     case End: base = GetSize(); break;
     default: return m_Position;
     }
-    // A target before the start or beyond the largest size is refused: the position stays.
-    if ((offset < 0 && base + offset < 0) || (offset > 0 && offset > kMaxSize - base))
+    // A target before the start stops at the start; one beyond the largest size is
+    // refused, and the position stays.
+    if (offset > 0 && offset > kMaxSize - base)
         return m_Position;
-    const long target = base + offset;
+    const long target = offset < 0 && offset < -base ? 0 : base + offset;
     if (target > GetSize() && !Grow(target))
         return m_Position;
     m_Position = target;

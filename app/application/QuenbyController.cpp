@@ -227,18 +227,25 @@ bool QuenbyController::applicationShouldTerminate(bool ask)
     return true;
 }
 
-void QuenbyController::applicationWillTerminate()
+bool QuenbyController::applicationWillTerminate(std::string* why)
 {
     if (!m_Controller)
-        return;
+        return true;
     platform::UserDefaults& defaults = m_Services.defaults;
     if (const auto frame = m_View.windowFrame())
         defaults.Set(keys::kMainWindowFrame, Value(*frame));
     defaults.Set(keys::kMainWindowIsShrinked, Value(m_Controller->isShrinked()));
     defaults.Set(keys::kMainWindowID, Value(m_Controller->controllerID()));
     m_Controller->close();
-    defaults.Synchronize();
+    // The panel's own write is part of this one: the whole of the settings goes at once.
+    const bool stored = defaults.Synchronize(why);
     m_Controller.reset();
+    return stored;
+}
+
+void QuenbyController::alertSettingsNotSaved(const std::string& why) const
+{
+    alert("allertSettingsNotSavedTitle", "allertSettingsNotSavedMessage", platform::Sentence(why));
 }
 
 // ---- menus and panels ----------------------------------------------------------------
@@ -367,11 +374,11 @@ void QuenbyController::switchFrom(std::unique_ptr<CustomController> next)
 
 // ---- files ----------------------------------------------------------------------------
 
-void QuenbyController::alert(const std::string& titleKey, const std::string& messageKey,
-                             const std::string& extra) const
+void QuenbyController::alert(const std::string& titleKey, const std::string& messageKey, const std::string& extra,
+                             platform::AlertRequest::Style style) const
 {
     platform::AlertRequest request;
-    request.style = platform::AlertRequest::Style::Warning;
+    request.style = style;
     request.title = m_Services.bundle.LocalizedString(titleKey);
     request.message = m_Services.bundle.LocalizedString(messageKey);
     if (!extra.empty())
@@ -384,8 +391,10 @@ bool QuenbyController::openFile(const std::string& path)
 {
     if (!m_Controller || !m_Controller->canOpenFile())
         return false;
+    // The file is refused, not just noted: a job given it fails.
     if (!isCorrectFile(path)) {
-        alert("allertNotsupportedFileTitle", "allertNotsupportedFileMessage", path);
+        alert("allertNotsupportedFileTitle", "allertNotsupportedFileMessage", path,
+              platform::AlertRequest::Style::Critical);
         return false;
     }
     std::error_code ec;
@@ -417,8 +426,14 @@ std::string StartingPath(const std::string& stored)
 
 void QuenbyController::selectInputAction()
 {
-    if (const auto chosen = m_View.chooseInputFile(StartingPath(m_Services.defaults.GetString(keys::kInputFile))))
-        openFile(*chosen);
+    const auto chosen = m_View.chooseInputFile(StartingPath(m_Services.defaults.GetString(keys::kInputFile)));
+    if (!chosen)
+        return;
+    // A movie the user asked for is not dropped because a finished job's log is shown:
+    // the log gives way to the settings, as Done would, and the movie is taken there.
+    if (m_Controller && !m_Controller->inProgress() && m_Controller->currentContentViewID() == 1)
+        m_Controller->mainAction();
+    openFile(*chosen);
 }
 
 void QuenbyController::selectOutputAction()
@@ -426,10 +441,14 @@ void QuenbyController::selectOutputAction()
     if (!m_Controller)
         return;
     std::optional<std::string> chosen;
-    if (m_Controller->controllerID() == kConvertPanel)
+    if (m_Controller->controllerID() == kConvertPanel) {
         chosen = m_View.chooseOutputFile(StartingPath(m_Services.defaults.GetString(keys::kOutputFile)));
-    else if (m_Controller->controllerID() == kExtractPanel)
+        // The document is an FLA whatever name was typed ("out.v2" becomes "out.v2.fla").
+        if (chosen)
+            chosen = WithDocumentExtension(*chosen);
+    } else if (m_Controller->controllerID() == kExtractPanel) {
         chosen = m_View.chooseOutputFolder(StartingPath(m_Services.defaults.GetString(keys::kOutputFolder)));
+    }
     if (chosen)
         setOutput(*chosen);
 }
@@ -531,7 +550,7 @@ void QuenbyController::saveConvertOptionsAction()
     const auto path = m_View.chooseOptionsFile(true);
     std::string error;
     if (path && !convert->model().saveOptionsFile(*path, &error))
-        alert("allertSaveOptionsFailedTitle", "", *path + ": " + error);
+        alert("allertSaveOptionsFailedTitle", "", error + ".");
 }
 
 void QuenbyController::loadConvertOptionsAction()

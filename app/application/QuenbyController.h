@@ -118,8 +118,11 @@ public:
     // `ask` is false, when the decision is made), and a job that is to end with the
     // application is cancelled, waited for and its partial output removed.
     bool applicationShouldTerminate(bool ask = true);
-    // Stores the window state and the panel's options, and closes the panel.
-    void applicationWillTerminate();
+    // Stores the window state and the panel's options, and closes the panel; false (and
+    // why) when the settings could not be written.
+    bool applicationWillTerminate(std::string* why = nullptr);
+    // Tells the user, in an alert, that the settings could not be written and why.
+    void alertSettingsNotSaved(const std::string& why) const;
 
     // Fills the store from the authoring tool's component folders; the names taken.
     std::set<std::string> updateSWCDatabase();
@@ -185,7 +188,8 @@ private:
     void setUpComponentStore(bool& isNew);
     // The Convert panel while it is shown and no job runs.
     ConvertController* idleConvertPanel() const;
-    void alert(const std::string& titleKey, const std::string& messageKey, const std::string& extra = {}) const;
+    void alert(const std::string& titleKey, const std::string& messageKey, const std::string& extra = {},
+               platform::AlertRequest::Style style = platform::AlertRequest::Style::Warning) const;
 
     const AppServices& m_Services;
     ApplicationView& m_View;

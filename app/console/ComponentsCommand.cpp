@@ -4,6 +4,7 @@
 
 #include "app/application/DefaultsKeys.h"
 #include "appbase/components/ComponentsController.h"
+#include "appbase/shared/OptionModel.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -47,6 +48,8 @@ void PrintRows(const app::ComponentsController& components, const std::filesyste
 
 int Folders(ConsoleApplication& program, int argc, char** argv)
 {
+    // Nothing of a refused command is stored: the folders are set once all are taken.
+    std::vector<std::pair<const char*, std::string>> chosen;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
         const char* key = a == "--mx2004" ? app::keys::kFlashMX2004ComponentsFolder
@@ -61,12 +64,18 @@ int Folders(ConsoleApplication& program, int argc, char** argv)
         std::error_code ec;
         if (!folder.empty())
             folder = std::filesystem::absolute(folder, ec).lexically_normal().string();
+        if (const auto why = app::OptionModel::unstorableReason(platform::plist::Value(folder))) {
+            std::fprintf(stderr, "quenby components folders: %s: %s\n", a.c_str(), why->c_str());
+            return kExitUsage;
+        }
+        chosen.emplace_back(key, folder);
+    }
+    for (const auto& [key, folder] : chosen) {
         if (folder.empty())
             program.Defaults().Remove(key);
         else
             program.Defaults().Set(key, platform::plist::Value(folder));
     }
-    program.Defaults().Synchronize();
     const struct {
         int code;
         const char* name;
@@ -101,6 +110,15 @@ int Components(int argc, char** argv)
     int status = 0;
     if (verb == "folders") {
         status = Folders(program, argc - 1, argv + 1);
+        if (status != 0)
+            return program.QuitWith(status);
+        // Storing them is what the command is for.
+        std::string why;
+        if (!program.Quit(&why)) {
+            std::fprintf(stderr, "quenby components folders: the folders were not stored: %s\n", why.c_str());
+            return kExitFailed;
+        }
+        return 0;
     } else if (!program.App().componentStore()) {
         std::fprintf(stderr, "quenby components: there is no component store (see the warning above)\n");
         status = kExitFailed;
@@ -132,6 +150,5 @@ int Components(int argc, char** argv)
         });
         program.App().componentsAction();
     }
-    program.Quit();
-    return status;
+    return program.QuitWith(status);
 }

@@ -50,7 +50,7 @@ bool LaunchOrSayWhy(ConsoleApplication& program)
     if (program.Launch())
         return true;
     std::fprintf(stderr, "quenby: quitting; the component store was not made, and it is offered again next time\n");
-    program.Quit();
+    program.QuitWith(kExitFailed);
     return false;
 }
 
@@ -59,9 +59,17 @@ bool ConsoleApplication::Launch()
     return m_App->applicationDidFinishLaunching();
 }
 
-void ConsoleApplication::Quit()
+bool ConsoleApplication::Quit(std::string* why)
 {
-    m_App->applicationWillTerminate();
+    return m_App->applicationWillTerminate(why);
+}
+
+int ConsoleApplication::QuitWith(int status)
+{
+    std::string why;
+    if (!Quit(&why))
+        std::fprintf(stderr, "warning: the settings could not be saved: %s\n", why.c_str());
+    return status;
 }
 
 std::filesystem::path ConsoleApplication::LastLogFile()
@@ -92,8 +100,7 @@ void ConsoleApplication::KeepLastLog()
     std::filesystem::create_directories(file.parent_path(), ec);
     std::string error;
     if (!platform::plist::WriteFile(file, Value(std::move(kept)), &error))
-        std::fprintf(stderr, "warning: the log could not be kept for 'quenby log save': %s: %s\n", file.c_str(),
-                     error.c_str());
+        std::fprintf(stderr, "warning: the log could not be kept for 'quenby log save': %s\n", error.c_str());
 }
 
 void ConsoleApplication::runComponentsWindow(app::ComponentsController& components)

@@ -41,8 +41,12 @@ public:
     // The application's start-up; false when it is not to go on (the first-run offer was
     // declined), the state then stored as on any quit.
     bool Launch();
-    // Stores the window state and the panel's options.
-    void Quit();
+    // Stores the window state and the panel's options; false (and why) when the
+    // settings could not be written.
+    bool Quit(std::string* why = nullptr);
+    // Quits after a command that is not there to store settings: settings that could not
+    // be written are a warning, and `status` stands.
+    int QuitWith(int status);
 
     app::QuenbyController& App() { return *m_App; }
     ConsoleView& View() { return m_View; }

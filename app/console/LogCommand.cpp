@@ -74,6 +74,5 @@ int Log(int argc, char** argv)
             std::printf("Log saved: %s\n", argv[1]);
         }
     }
-    program.Quit();
-    return status;
+    return program.QuitWith(status);
 }

@@ -9,7 +9,7 @@
 #include "platform/foundation/SystemInfo.h"
 #include "app/jobs/ConvertController.h"
 #include "app/jobs/ExtractController.h"
-#include "vexa/extractor/script.h"
+#include "vexa/extractor/formats.h"
 #include "appbase/shared/InputLoader.h"
 #include "appbase/shared/WindowProgram.h"
 
@@ -75,7 +75,8 @@ const char* const kExtractHelp =
     "Writes the objects of each movie into a folder, one subfolder per kind: Images,\n"
     "Shapes, Moprhs (morphs: the folder is spelt so), Fonts, Texts, Sounds, Videos,\n"
     "Buttons, Sprites, Frames, Scripts.\n"
-    "Without -o the folder is the movie's path without its extension.\n"
+    "Without -o the folder is the movie's path without its extension (a movie whose\n"
+    "name has none, a Mac projector \"Intro\", gets \"Intro_objects\").\n"
     "\n"
     "  -o, --output FOLDER  the movie's folder; a path ending in '/', or several movies:\n"
     "                       the folder each movie gets a folder in, named after the movie\n"
@@ -121,7 +122,9 @@ const char* const kOptionsHelp =
     "\n"
     "The stored options are what 'quenby convert' uses unless told otherwise. Values:\n"
     "yes/no for switches, whole numbers for choices (the index of the item), numbers for\n"
-    "sliders, text for names and paths.\n";
+    "sliders, text for names and paths (no control characters: the settings file cannot\n"
+    "hold them). Exit status: 0 done, 1 the options were not stored (the reason is said)\n"
+    "or an option file could not be read or written, 2 a usage error or a refused value.\n";
 
 // ---- convert --------------------------------------------------------------------------
 
@@ -380,8 +383,7 @@ int Convert(int argc0, char** argv0)
     app::ConvertOptionModel& model = controller->model();
     const auto quitWith = [&](int status) {
         model.initOptions();
-        program.Quit();
-        return status;
+        return program.QuitWith(status);
     };
     if (!optionFile.empty()) {
         std::vector<std::string> warnings;
@@ -411,46 +413,23 @@ int Convert(int argc0, char** argv0)
 
 // ---- extract --------------------------------------------------------------------------
 
-// The command's names of each group and of its formats (with their format codes); the
-// first format of a group is the one --all chooses.
-struct GroupNames {
+// The command's name of each kind, in the order of its help and of its "Kinds:" line.
+// The formats a kind takes, and the one --all chooses, are the kind's table's
+// (vexa/extractor/formats.h).
+struct GroupName {
     vexa::tree::resource_kind kind;
     const char* option;
-    std::vector<std::pair<const char*, int>> formats;
 };
 
-const std::vector<GroupNames>& ExtractGroupNames()
-{
-    using vexa::tree::resource_kind;
-    using namespace vexa::extractor;
-    using image = image_format;
-    using text = text_format;
-    using sound = sound_format;
-    using video = video_format;
-    using movie = movie_format;
-    const std::vector<std::pair<const char*, int>> movies = {{"swf", code_of(movie::swf)}, {"fla", code_of(movie::fla)}};
-    static const std::vector<GroupNames> names = {
-        {resource_kind::images, "images",
-         {{"png", code_of(image::picture)}, {"swf", code_of(image::swf)}, {"fla", code_of(image::fla)}}},
-        {resource_kind::texts, "texts",
-         {{"txt", code_of(text::txt)}, {"html", code_of(text::html)}, {"rtf", code_of(text::rtf)},
-          {"swf", code_of(text::swf)}, {"fla", code_of(text::fla)}}},
-        {resource_kind::sounds, "sounds",
-         {{"wav", code_of(sound::recording)}, {"swf", code_of(sound::swf)}, {"fla", code_of(sound::fla)}}},
-        {resource_kind::video, "video",
-         {{"flv", code_of(video::flv)}, {"avi", code_of(video::avi)}, {"mpeg", code_of(video::mpeg1)},
-          {"swf", code_of(video::swf)}, {"fla", code_of(video::fla)}}},
-        {resource_kind::scripts, "scripts",
-         {{"as", script_actionscript}, {"pcode", script_pcode}, {"hex", script_hex}, {"pcodehex", script_pcode_hex}}},
-        {resource_kind::shapes, "shapes", movies},
-        {resource_kind::morphs, "morphs", movies},
-        {resource_kind::fonts, "fonts", movies},
-        {resource_kind::buttons, "buttons", movies},
-        {resource_kind::sprites, "sprites", movies},
-        {resource_kind::frames, "frames", movies},
-    };
-    return names;
-}
+constexpr GroupName kExtractGroupNames[] = {
+    {vexa::tree::resource_kind::images, "images"},   {vexa::tree::resource_kind::texts, "texts"},
+    {vexa::tree::resource_kind::sounds, "sounds"},   {vexa::tree::resource_kind::video, "video"},
+    {vexa::tree::resource_kind::scripts, "scripts"}, {vexa::tree::resource_kind::shapes, "shapes"},
+    {vexa::tree::resource_kind::morphs, "morphs"},   {vexa::tree::resource_kind::fonts, "fonts"},
+    {vexa::tree::resource_kind::buttons, "buttons"}, {vexa::tree::resource_kind::sprites, "sprites"},
+    {vexa::tree::resource_kind::frames, "frames"},
+};
+static_assert(std::size(kExtractGroupNames) == vexa::tree::resource_kind_count, "every kind has its option");
 
 // The place of a kind among the panel's choices.
 std::size_t ChoiceOf(vexa::tree::resource_kind kind)
@@ -463,8 +442,8 @@ std::size_t ChoiceOf(vexa::tree::resource_kind kind)
 
 void ChooseAll(app::ExtractController& controller)
 {
-    for (const GroupNames& g : ExtractGroupNames())
-        controller.setChoice(ChoiceOf(g.kind), {true, g.formats.front().second});
+    for (const GroupName& g : kExtractGroupNames)
+        controller.setChoice(ChoiceOf(g.kind), {true, vexa::extractor::formats_of(g.kind).for_all});
 }
 
 int Extract(int argc0, char** argv0)
@@ -486,22 +465,20 @@ int Extract(int argc0, char** argv0)
             }
             return argv[++i];
         };
-        const auto& groups = ExtractGroupNames();
-        const auto group = std::find_if(groups.begin(), groups.end(),
-                                        [&](const GroupNames& g) { return a == std::string("--") + g.option; });
+        const auto group = std::find_if(std::begin(kExtractGroupNames), std::end(kExtractGroupNames),
+                                        [&](const GroupName& g) { return a == std::string("--") + g.option; });
         if (IsHelp(argv[i])) {
             std::fputs(kExtractHelp, stdout);
             return 0;
-        } else if (group != groups.end()) {
+        } else if (group != std::end(kExtractGroupNames)) {
             const std::string name = next("a format");
-            const auto format = std::find_if(group->formats.begin(), group->formats.end(),
-                                             [&](const auto& f) { return name == f.first; });
-            if (format == group->formats.end()) {
+            const vexa::extractor::format_row* format = vexa::extractor::formats_of(group->kind).named(name);
+            if (format == nullptr) {
                 std::fprintf(stderr, "quenby extract: %s is not a format of %s (see 'quenby extract --help')\n",
                              name.c_str(), group->option);
                 return kExitUsage;
             }
-            chosen.emplace_back(ChoiceOf(group->kind), format->second);
+            chosen.emplace_back(ChoiceOf(group->kind), format->code);
         } else if (a == "--all") {
             all = true;
         } else if (a == "--yes" || a == "--no") {
@@ -548,20 +525,17 @@ int Extract(int argc0, char** argv0)
     if (!any) {
         std::fprintf(stderr, "quenby extract: %s %s\n", program.Bundle().LocalizedString("allertExportNothingTitle").c_str(),
                      program.Bundle().LocalizedString("allertExportNothingMessage").c_str());
-        program.Quit();
-        return kExitUsage;
+        return program.QuitWith(kExitUsage);
     }
 
     // Which kinds are in force, and why: a remembered choice is easily forgotten.
     std::string kinds;
-    for (const GroupNames& g : ExtractGroupNames()) {
+    for (const GroupName& g : kExtractGroupNames) {
         const auto choice = controller.choice(ChoiceOf(g.kind));
         if (!choice.on)
             continue;
-        const auto format = std::find_if(g.formats.begin(), g.formats.end(),
-                                         [&](const auto& f) { return f.second == choice.format; });
-        kinds += std::string(kinds.empty() ? "" : ", ") + g.option + " " +
-                 (format != g.formats.end() ? format->first : "?");
+        const vexa::extractor::format_row* format = vexa::extractor::formats_of(g.kind).find(choice.format);
+        kinds += std::string(kinds.empty() ? "" : ", ") + g.option + " " + (format != nullptr ? format->option : "?");
     }
     std::printf("Kinds: %s (%s)\n", kinds.c_str(),
                 all || !chosen.empty() ? "as given"
@@ -596,9 +570,8 @@ int Extract(int argc0, char** argv0)
             return true;
         },
     };
-    const int status = RunForEachMovie(program, job, inputs, logFile, signals);
-    program.Quit();
-    return status;
+    // The kinds chosen are remembered, or the user is told they are not.
+    return program.QuitWith(RunForEachMovie(program, job, inputs, logFile, signals));
 }
 
 // ---- options --------------------------------------------------------------------------
@@ -639,10 +612,7 @@ int Options(int argc, char** argv)
     if (controller == nullptr)
         return kExitFailed;
     // Quitting stores the options, changed or not.
-    const auto quitWith = [&](int status) {
-        program.Quit();
-        return status;
-    };
+    const auto quitWith = [&](int status) { return program.QuitWith(status); };
     app::ConvertOptionModel& model = controller->model();
     const std::string verb = argv[0];
     if (verb == "show" && argc == 1) {
@@ -652,7 +622,7 @@ int Options(int argc, char** argv)
     if (verb == "save" && argc == 2) {
         std::string error;
         if (!model.saveOptionsFile(argv[1], &error)) {
-            std::fprintf(stderr, "quenby options: %s: %s\n", argv[1], error.c_str());
+            std::fprintf(stderr, "quenby options: the options were not saved to %s: %s\n", argv[1], error.c_str());
             return quitWith(kExitFailed);
         }
         return quitWith(0);
@@ -687,7 +657,13 @@ int Options(int argc, char** argv)
         std::fprintf(stderr, "quenby options: unknown use\n%s", kOptionsHelp);
         return quitWith(kExitUsage);
     }
-    return quitWith(0);
+    // Storing them is what the command is for.
+    std::string why;
+    if (!program.Quit(&why)) {
+        std::fprintf(stderr, "quenby options: the options were not stored: %s\n", why.c_str());
+        return kExitFailed;
+    }
+    return 0;
 }
 
 // ---- the window --------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "app/jobs/ConvertController.h"
-#include "app/jobs/MovieSurvey.h"
 
 #include "appbase/shared/InputLoader.h"
+#include "appbase/shared/MovieSurvey.h"
 #include "flaer/options/Tuning.h"
 
 #include "LowCore/core/SWFMessageSinks.h"
@@ -117,9 +117,15 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
 
     std::string note;
     auto data = dataWithContentsOfSWF(m_Input, &note, [&messages] { messages.StopIfCancelled(); });
-    if (!data)
+    if (!data) {
+        // A movie whose header gives a length that cannot be taken says why.
+        if (!note.empty()) {
+            messages.SendWarning("%s%s.", kMovieCannotBeRead, note.c_str());
+            failUnreadable(m_Input);
+        }
         fail(kUnreadable, FormatText("Can't read file %@.", pathArg), "OtherError",
              FormatText(Localized("errBadProjectorMessage"), pathArg));
+    }
     if (!note.empty())
         messages.SendWarning("%s", note.c_str());
 
@@ -144,6 +150,11 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
     // The reader says what is wrong with the movie: the movie's fault, not the program's.
     if (loaded != LoadResult::Loaded) {
         messages.SendWarning("%s%s.", kMovieCannotBeRead, DescribeReadFailure(reading).c_str());
+        failUnreadable(m_Input);
+    }
+    // A movie that read, but of which nothing is there to convert, fails the same way.
+    if (const auto why = NothingToUse(survey)) {
+        messages.SendWarning("%s%s.", kMovieCannotBeRead, why->c_str());
         failUnreadable(m_Input);
     }
 

@@ -1,7 +1,7 @@
 #include "app/jobs/ExtractController.h"
-#include "app/jobs/MovieSurvey.h"
 
 #include "appbase/shared/InputLoader.h"
+#include "appbase/shared/MovieSurvey.h"
 
 #include "flaer/convert/Convert.h"
 #include "LowCore/core/SWFStream.h"
@@ -44,20 +44,17 @@ const JobController::Texts kExtractTexts = {
 const std::array<ExportGroup, vexa::tree::resource_kind_count>& ExportGroups()
 {
     static const std::array<ExportGroup, vexa::tree::resource_kind_count> groups = {{
-        {resource_kind::images, "btnExtractImages", "ExportImages", "ExportImagesFormat", {"fmtSwf", "fmtFla", "fmtImage"}},
-        {resource_kind::sounds, "btnExtractSounds", "ExportSounds", "ExportSoundsFormat", {"fmtSwf", "fmtFla", "fmtSound"}},
-        {resource_kind::video, "btnExtractVideo", "ExportVideo", "ExportVideoFormat",
-         {"fmtSwf", "fmtFla", "fmtAviNC", "fmtAviWOS", "fmtFlv"}},
-        {resource_kind::shapes, "btnExtractShapes", "ExportShapes", "ExportShapesFormat", {"fmtSwf", "fmtFla"}},
-        {resource_kind::morphs, "btnExtractMorphs", "ExportMorphs", "ExportMorphsFormat", {"fmtSwf", "fmtFla"}},
-        {resource_kind::fonts, "btnExtractFonts", "ExportFonts", "ExportFontsFormat", {"fmtSwf", "fmtFla"}},
-        {resource_kind::texts, "btnExtractTexts", "ExportTexts", "ExportTextsFormat",
-         {"fmtSwf", "fmtFla", "fmtTxt", "fmtHtml", "fmtRtf"}},
-        {resource_kind::buttons, "btnExtractButtons", "ExportButtons", "ExportButtonsFormat", {"fmtSwf", "fmtFla"}},
-        {resource_kind::sprites, "btnExtractSprites", "ExportSprites", "ExportSpritesFormat", {"fmtSwf", "fmtFla"}},
-        {resource_kind::frames, "btnExtractFrames", "ExportFrames", "ExportFramesFormat", {"fmtSwf", "fmtFla"}},
-        {resource_kind::scripts, "btnExtractScripts", "ExportScripts", "ExportScriptsFormat",
-         {"fmtAS", "fmtPi", "fmtHex", "fmtPiHex"}},
+        {resource_kind::images, "btnExtractImages", "ExportImages", "ExportImagesFormat"},
+        {resource_kind::sounds, "btnExtractSounds", "ExportSounds", "ExportSoundsFormat"},
+        {resource_kind::video, "btnExtractVideo", "ExportVideo", "ExportVideoFormat"},
+        {resource_kind::shapes, "btnExtractShapes", "ExportShapes", "ExportShapesFormat"},
+        {resource_kind::morphs, "btnExtractMorphs", "ExportMorphs", "ExportMorphsFormat"},
+        {resource_kind::fonts, "btnExtractFonts", "ExportFonts", "ExportFontsFormat"},
+        {resource_kind::texts, "btnExtractTexts", "ExportTexts", "ExportTextsFormat"},
+        {resource_kind::buttons, "btnExtractButtons", "ExportButtons", "ExportButtonsFormat"},
+        {resource_kind::sprites, "btnExtractSprites", "ExportSprites", "ExportSpritesFormat"},
+        {resource_kind::frames, "btnExtractFrames", "ExportFrames", "ExportFramesFormat"},
+        {resource_kind::scripts, "btnExtractScripts", "ExportScripts", "ExportScriptsFormat"},
     }};
     return groups;
 }
@@ -88,7 +85,7 @@ void ExtractController::initOptions()
         const Value* format = options->Find(g.formatKey);
         const int index = format && format->NumberValue() ? static_cast<int>(*format->NumberValue()) : 0;
         m_Choices[i].on = state && state->NumberValue() && *state->NumberValue() != 0;
-        m_Choices[i].format = index >= 0 && std::size_t(index) < g.formats.size() ? index : 0;
+        m_Choices[i].format = vexa::extractor::formats_of(g.kind).find(index) != nullptr ? index : 0;
     }
     showContentView1();
 }
@@ -139,7 +136,9 @@ bool ExtractController::prepareJob()
     // the job works on copies of them and of the paths.
     saveOptions();
     std::string output = m_Services.defaults.GetString("OutputFolder");
-    if (output.empty())
+    // A folder stored by an earlier version for a movie without an extension was the
+    // movie itself, which no object can go into.
+    if (output.empty() || std::filesystem::equivalent(output, input, ec))
         output = ProposeOutputs(input).outputFolder;
     const auto absolute = std::filesystem::absolute(output, ec);
     m_Input = input;
@@ -151,25 +150,37 @@ bool ExtractController::prepareJob()
     return true;
 }
 
-void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerThread& worker)
+void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerThread& /*worker*/)
 {
     const std::vector<FormatArg> pathArg{m_Input};
     vexa::extractor::format_codes codes;
     if (!configureFormats(m_JobOptions ? &*m_JobOptions : nullptr, codes)) {
         showAlert(Localized("allertExportNothingTitle"), Localized("allertExportNothingMessage"));
-        worker.Cancel();
-        return;
+        endWithNothingDone("Nothing was extracted: no kind of object is chosen.", "txtNothingChosen");
     }
 
     std::string note;
     auto data = dataWithContentsOfSWF(m_Input, &note, [&messages] { messages.StopIfCancelled(); });
-    if (!data)
+    if (!data) {
+        // A movie whose header gives a length that cannot be taken says why.
+        if (!note.empty()) {
+            messages.SendWarning("%s%s.", kMovieCannotBeRead, note.c_str());
+            failUnreadable(m_Input);
+        }
         fail(kUnreadable, FormatText("Can't read file %@.", pathArg), "OtherError",
              FormatText(Localized("errBadProjectorMessage"), pathArg));
+    }
     if (!note.empty())
         messages.SendWarning("%s", note.c_str());
 
-    for (const std::string& w : SurveyWarnings(SurveyMovie(*data), "extracted"))
+    const MovieSurvey survey = SurveyMovie(*data);
+    // A movie that reads, but of which nothing is there to extract, fails as one that
+    // does not read.
+    if (const auto why = NothingToUse(survey)) {
+        messages.SendWarning("%s%s.", kMovieCannotBeRead, why->c_str());
+        failUnreadable(m_Input);
+    }
+    for (const std::string& w : SurveyWarnings(survey, "extracted"))
         messages.SendWarning("%s", w.c_str());
 
     const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data->size())};

@@ -113,6 +113,20 @@ void JobController::fail(int code, const std::string& plainLine, const std::stri
     throw JobFailure(name, reason);
 }
 
+namespace {
+
+// Thrown by endWithNothingDone, past every failure's alert.
+struct NothingDone {};
+
+} // namespace
+
+void JobController::endWithNothingDone(const std::string& plainLine, const std::string& lineKey)
+{
+    m_ErrorCode = kGeneral;
+    m_Log.Append(plainLine, Localized(lineKey), LogKind::Error);
+    throw NothingDone();
+}
+
 void JobController::body(platform::WorkerThread& worker)
 {
     m_Log.Clear();
@@ -141,6 +155,7 @@ void JobController::body(platform::WorkerThread& worker)
         m_Log.Append(m_Texts.plainEnd, Localized(m_Texts.txtEnd), LogKind::Message);
     } catch (const JobFailure& failure) {
         handleFailure(failure, worker);
+    } catch (const NothingDone&) {
     }
     m_Services.main.Perform([this] { reloadLogArray(); }, false);
 }
@@ -201,6 +216,8 @@ void JobController::finished(platform::WorkerThread& worker)
     }
     m_InProgress = false;
     m_Stopping = false;
+    // The whole log shows now, whatever the window had still to take in.
+    m_View.reloadLog();
     jobFinished(complete && !cancelled);
     setActionTitle(m_Texts.btnDone, m_Texts.btnDoneTooltip);
     m_View.setActionEnabled(true);

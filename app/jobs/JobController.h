@@ -113,6 +113,10 @@ protected:
 
     // Sets the result code, logs the plain line and throws the named failure.
     [[noreturn]] void fail(int code, const std::string& plainLine, const std::string& name, const std::string& reason);
+    // Ends a job that was not to do anything, the user told already: no success (the
+    // bar stays empty and nothing is opened), no second alert; the line says what came
+    // of it.
+    [[noreturn]] void endWithNothingDone(const std::string& plainLine, const std::string& lineKey);
 
     // Whether the job has logged an error of its own, so that the reason of a failure
     // is already told and the failure is not one to send to the developers.

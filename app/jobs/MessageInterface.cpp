@@ -33,8 +33,11 @@ bool CMessageInterface::LogLine(const char* format, va_list args, LogKind kind)
     if (IsJobFrameLine(plain))
         return false;
     m_Log->Append(plain, Translated(format, args), kind);
-    MessageDelegate* delegate = m_Delegate;
-    m_Services.main.Perform([delegate] { delegate->reloadLogArray(); }, false);
+    // A window looks for new lines itself, at its own pace, while the job runs.
+    if (m_Services.main.TakesReportsInStep()) {
+        MessageDelegate* delegate = m_Delegate;
+        m_LogHandOff.Give(m_Services.main, [delegate] { delegate->reloadLogArray(); });
+    }
     return m_Worker != nullptr && m_Worker->IsCancelled();
 }
 
@@ -50,7 +53,16 @@ void CMessageInterface::SetPercentDone(char percent)
         return;
     MessageDelegate* delegate = m_Delegate;
     const int value = static_cast<signed char>(percent);
-    m_Services.main.Perform([delegate, value] { delegate->setProgress(value); }, true);
+    if (m_Services.main.TakesReportsInStep()) {
+        m_Services.main.Perform([delegate, value] { delegate->setProgress(value); }, true);
+        return;
+    }
+    // The furthest step reported is the one handed over: steps that come together never
+    // take the bar back, as they would not one by one.
+    int furthest = m_Percent->load();
+    while (value > furthest && !m_Percent->compare_exchange_weak(furthest, value)) {
+    }
+    m_StepHandOff.Give(m_Services.main, [delegate, latest = m_Percent] { delegate->setProgress(*latest); });
 }
 
 void CMessageInterface::StopIfCancelled()

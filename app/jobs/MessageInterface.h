@@ -2,10 +2,14 @@
 
 #include "LowCoreBase/base/Interface.h"
 #include "appbase/shared/AppServices.h"
+#include "appbase/shared/HandOff.h"
 #include "appbase/shared/JobLog.h"
 #include "platform/threads/WorkerThread.h"
 
+#include <atomic>
 #include <cstdarg>
+#include <limits>
+#include <memory>
 
 namespace app {
 
@@ -21,6 +25,12 @@ public:
 // into the shown log translated and styled; errors and questions become alerts on the
 // main thread; once the job's worker is cancelled, each log call logs its line and
 // then throws stop_exception. Made on the job's thread, one per job.
+//
+// A console is told of new lines without waiting, once while it has not yet taken them,
+// however many come meanwhile (an extraction logs a line per object, tens of thousands of
+// them), and takes each progress step in order among them, the job waiting for that. A
+// window's job never waits for it at all: the window looks at the log at its own pace,
+// and is handed the furthest step once while it has not taken the last.
 class CMessageInterface : public CInterface {
 public:
     explicit CMessageInterface(const AppServices& services);
@@ -47,6 +57,11 @@ private:
     std::string Translated(const char* format, va_list args) const;
 
     const AppServices& m_Services;
+    HandOff m_LogHandOff;
+    HandOff m_StepHandOff;
+    // The furthest step so far, read when the main thread takes the progress hand-off.
+    std::shared_ptr<std::atomic<int>> m_Percent =
+        std::make_shared<std::atomic<int>>(std::numeric_limits<int>::min());
     MessageDelegate* m_Delegate = nullptr;
     JobLog* m_Log = nullptr;
     platform::WorkerThread* m_Worker = nullptr;

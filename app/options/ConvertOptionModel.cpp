@@ -32,10 +32,10 @@ void ConvertOptionModel::initOptions()
     updatePatches();
 }
 
-void ConvertOptionModel::saveOptions()
+bool ConvertOptionModel::saveOptions(std::string* error)
 {
     m_Defaults.Set("CurrentCategory", Value(m_Category));
-    storeOptions();
+    return storeOptions(error);
 }
 
 std::optional<std::vector<int>> ConvertOptionModel::expandedCategories() const

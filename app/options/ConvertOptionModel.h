@@ -17,8 +17,9 @@ public:
 
     // Reads the lists, the stored options and the stored category.
     void initOptions();
-    // Stores them and writes the user defaults.
-    void saveOptions();
+    // Stores them and writes the user defaults; false (and why) when they could not be
+    // written.
+    bool saveOptions(std::string* error = nullptr);
 
     static bool configureTuning(const platform::plist::Dictionary* options, Tavro::Tuning& tuning,
                                 std::vector<std::string>& warnings)

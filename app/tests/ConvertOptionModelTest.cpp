@@ -296,3 +296,54 @@ TEST(ConvertOptionModel, OptionFilesTravelBothWaysThroughPlistlib)
         EXPECT_EQ(error, c.error);
     }
 }
+
+// The settings file cannot hold a control character: such a text is refused when typed,
+// and left out (with a warning) when an option file brings it, so that the rest of the
+// options can still be stored.
+TEST(ConvertOptionModel, TextsTheSettingsFileCannotHoldAreRefused)
+{
+    TestServices s;
+    ConvertOptionModel model(s.bundle, s.defaults);
+    model.initOptions();
+    const struct {
+        const char* text;
+        ConvertOptionModel::Entry entry;
+    } typed[] = {
+        {"Mask\x01layer", ConvertOptionModel::Entry::NotStorable},
+        {"Mask\x1blayer", ConvertOptionModel::Entry::NotStorable},
+        {"Mask\x7flayer", ConvertOptionModel::Entry::NotStorable},
+        {"Mask\tlayer", ConvertOptionModel::Entry::Stored},
+    };
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.text);
+        EXPECT_EQ(model.setOptionValue("clipLayerName", Value(t.text)), t.entry);
+        EXPECT_EQ(*model.options().Find("clipLayerName"),
+                  Value(t.entry == ConvertOptionModel::Entry::Stored ? t.text : "Mask layer"));
+        model.setOptionValue("clipLayerName", Value("Mask layer"));
+    }
+    EXPECT_EQ(ConvertOptionModel::unstorableReason(Value("Mask\x01layer")),
+              "the text holds the control character U+0001, which the settings file cannot hold");
+
+    std::ofstream(s.dir / "control.tvo") << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                            "<key>clipLayerName</key><string>Mask&#1;layer</string>"
+                                            "<key>extraKey</key><string>&#2;</string>"
+                                            "<key>odd&#3;key</key><integer>1</integer>"
+                                            "<key>tabSize</key><integer>6</integer></dict></plist>";
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(model.loadOptionsFile(s.dir / "control.tvo", warnings));
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "Option \"clipLayerName\": the text holds the control character U+0001, which the "
+                            "settings file cannot hold; the default is used.",
+                            "Option \"extraKey\": the text holds the control character U+0002, which the settings "
+                            "file cannot hold; it is left out.",
+                            "An option whose name holds the control character U+0003 cannot be stored; it is left "
+                            "out.",
+                        }));
+    EXPECT_EQ(*model.options().Find("clipLayerName"), Value("Mask layer"));
+    EXPECT_FALSE(model.options().Contains("extraKey"));
+    std::string why;
+    ASSERT_TRUE(model.saveOptions(&why)) << why;
+    ConvertOptionModel next(s.bundle, s.defaults);
+    next.initOptions();
+    EXPECT_EQ(*next.options().Find("tabSize"), Value(6));
+}

@@ -1,6 +1,6 @@
 // What a job says about a movie it could only partly use: the warning, the closing line
 // and the exit status a user running the program over a folder of movies relies on.
-#include "app/jobs/MovieSurvey.h"
+#include "appbase/shared/MovieSurvey.h"
 
 #include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
@@ -11,9 +11,11 @@
 #include <sstream>
 
 using testing_support::CorpusPath;
+using testing_support::LastLine;
 using testing_support::ReadBytes;
 using testing_support::RunCommand;
 using testing_support::TempDir;
+using testing_support::WithEndAfter;
 
 namespace {
 
@@ -34,14 +36,11 @@ std::vector<std::uint8_t> CutWithHonestLength(std::vector<std::uint8_t> bytes, s
     return bytes;
 }
 
-std::string LastLine(const std::string& text)
+std::vector<std::uint8_t> WithLength(std::vector<std::uint8_t> bytes, std::uint32_t length)
 {
-    std::string last;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            last = line;
-    return last;
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    return bytes;
 }
 
 } // namespace
@@ -49,28 +48,70 @@ std::string LastLine(const std::string& text)
 TEST(MovieSurvey, FindsWhatIsMissingAndWhatIsLeftOut)
 {
     const auto button = Corpus("DefineButton-MX.swf");
+    ASSERT_EQ(button.size(), 138u);
+    const auto damaged = [](const char* movie) {
+        auto bytes = ReadBytes(CorpusPath(movie));
+        bytes.at(20) ^= 0xFF;
+        return bytes;
+    };
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
         std::uint64_t missing;
         bool endsEarly;
+        std::uint64_t afterEnd;
         int as3;
+        std::string warning;      // the first warning; empty: none
+        std::string nothingToUse; // why nothing of it can be used; empty: it can be
     };
     const Case cases[] = {
-        {"whole movie", button, 0, false, 0},
-        {"cut inside a tag", Cut(button, 120), button.size() - 120, true, 0},
-        {"cut, header length rewritten", CutWithHonestLength(button, 120), 0, true, 0},
-        {"cut between tags, header length rewritten", CutWithHonestLength(button, 126), 0, true, 0},
-        {"compressed whole movie", Corpus("zlib.swf"), 0, false, 0},
-        {"bytecode block", Corpus("Avm2Dummy.swf"), 0, false, 1},
+        {"whole movie", button, 0, false, 0, 0, "", ""},
+        {"cut inside a tag", Cut(button, 120), 18, true, 0, 0,
+         "The movie ends early: 18 bytes its header announces are missing; what precedes them is used.", ""},
+        {"cut, header length rewritten", CutWithHonestLength(button, 120), 0, true, 0, 0,
+         "The movie ends early: its last tag is cut off; what precedes it is used.", ""},
+        {"cut between tags, header length rewritten", CutWithHonestLength(button, 124), 0, true, 0, 0,
+         "The movie's tag list stops without an End tag; every tag before that is used.", ""},
+        {"End tag after three tags", WithEndAfter(button, 3), 0, false, 34, 0,
+         "The movie's tag list ends early: its End tag comes after 0 of the 1 frame its header gives, and 34 bytes "
+         "after its End tag are left unread; what precedes its End tag is used.",
+         ""},
+        {"End tag right after the header", WithEndAfter(button, 0), 0, false, 115, 0,
+         "The movie's tag list ends early: its End tag comes after 0 of the 1 frame its header gives, and 115 bytes "
+         "after its End tag are left unread; what precedes its End tag is used.",
+         "its tag list ends right after its header, though the header gives 1 frame and 115 bytes follow its End tag"},
+        {"End tag alone", CutWithHonestLength(WithEndAfter(button, 0), 23), 0, false, 0, 0,
+         "The movie's tag list ends early: its End tag comes after 0 of the 1 frame its header gives; what precedes "
+         "its End tag is used.",
+         "its tag list ends right after its header, though the header gives 1 frame"},
+        {"nothing after the frame count", CutWithHonestLength(button, 21), 0, true, 0, 0,
+         "The movie's tag list stops without an End tag; every tag before that is used.", "no tag follows its header"},
+        {"cut inside the first tag", CutWithHonestLength(button, 25), 0, true, 0, 0,
+         "The movie ends early: its last tag is cut off; what precedes it is used.",
+         "it is cut off before its first whole tag"},
+        {"compressed whole movie", Corpus("zlib.swf"), 0, false, 0, 0, "", ""},
+        {"compressed body damaged after some tags", damaged("ruffle-avm1/mask_reapply/test.swf"), 188, true, 0, 0,
+         "The movie's compressed body is damaged: 188 bytes its header announces do not inflate; what precedes the "
+         "damage is used.",
+         ""},
+        {"compressed body damaged before the first tag", damaged("ruffle-avm1/loadmovienum/test.swf"), 115, true, 0, 0,
+         "The movie's compressed body is damaged: 115 bytes its header announces do not inflate; what precedes the "
+         "damage is used.",
+         "its compressed body is damaged before its first whole tag (code 0x8003)"},
+        {"bytecode block", Corpus("Avm2Dummy.swf"), 0, false, 0, 1,
+         "ActionScript 3 is not converted: the movie's ActionScript 3 code (1 block) is left out.", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const app::MovieSurvey survey = app::SurveyMovie(c.bytes);
-        EXPECT_EQ(survey.missingBytes, c.missing) << c.name;
-        EXPECT_EQ(survey.endsEarly, c.endsEarly) << c.name;
-        EXPECT_EQ(survey.actionScript3Blocks, c.as3) << c.name;
-        EXPECT_EQ(app::SurveyWarnings(survey, "converted").empty(), c.missing == 0 && !c.endsEarly && c.as3 == 0)
-            << c.name;
+        EXPECT_TRUE(survey.headerRead);
+        EXPECT_EQ(survey.missingBytes, c.missing);
+        EXPECT_EQ(survey.endsEarly, c.endsEarly);
+        EXPECT_EQ(survey.bytesAfterEnd, c.afterEnd);
+        EXPECT_EQ(survey.actionScript3Blocks, c.as3);
+        const auto warnings = app::SurveyWarnings(survey, "converted");
+        EXPECT_EQ(warnings.empty() ? std::string() : warnings.front(), c.warning);
+        EXPECT_EQ(app::NothingToUse(survey).value_or(""), c.nothingToUse);
     }
 }
 
@@ -123,6 +164,73 @@ TEST(JobOutcome, PartlyUsableMoviesWarnAndSaySoOnTheirLastLine)
         EXPECT_EQ(last.rfind(c.lastLine, 0), 0u) << c.name << "\n" << run.out;
         // The closing line counts the warnings the user has to look back for.
         EXPECT_EQ(last.ends_with(" warning)"), !c.warning.empty()) << c.name << "\n" << run.out;
+    }
+}
+
+// A tag list that ends before its end is warned of and what precedes it is used; a movie
+// of which nothing can be used, or whose header gives a length that cannot be taken,
+// fails as a movie that does not read, with the reason, leaving no file behind.
+TEST(JobOutcome, ACutTagListIsWarnedOfAndAMovieWithNothingToUseFails)
+{
+    TempDir dir;
+    const auto button = Corpus("DefineButton-MX.swf");
+    auto noLength = button;
+    std::fill(noLength.begin() + 4, noLength.begin() + 8, 0);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t fileSize;   // 0: the bytes alone; else the file is grown to this size
+        std::string warning;      // in standard error
+        bool fails;
+    };
+    const std::string cannotBeRead = "warning: The movie cannot be read: ";
+    const Case cases[] = {
+        {"End tag after three tags", WithEndAfter(button, 3), 0,
+         "warning: The movie's tag list ends early: its End tag comes after 0 of the 1 frame its header gives, and 34 "
+         "bytes after its End tag are left unread; what precedes its End tag is used.\n",
+         false},
+        {"End tag right after the header", WithEndAfter(button, 0), 0,
+         cannotBeRead + "its tag list ends right after its header, though the header gives 1 frame and 115 bytes "
+                        "follow its End tag.\n",
+         true},
+        {"header length 0", noLength, 0,
+         cannotBeRead + "the header gives a file length of 0, shorter than the header itself (code 0x8005).\n", true},
+        {"header length of 300 MiB in a larger file", WithLength(button, 300u << 20), (300u << 20) + 100,
+         cannotBeRead + "the header gives a file length of 314572800 bytes, more than 256 MiB, the most allowed.\n",
+         true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const auto movie = dir / ("movie" + std::to_string(++n) + ".swf");
+        testing_support::WriteBytes(movie, c.bytes);
+        if (c.fileSize != 0)
+            std::filesystem::resize_file(movie, c.fileSize);
+        for (const char* command : {"convert", "extract"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + command);
+            const auto out = dir / ("out" + std::to_string(n) + command);
+            std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                             "XDG_DATA_HOME=" + (dir / "data").string(),
+                                             "XDG_STATE_HOME=" + (dir / "state").string(),
+                                             std::string(QUENBY_BINARY_DIR) + "/app/quenby", command, "--yes"};
+            if (std::string(command) == "extract")
+                argv.push_back("--all");
+            argv.insert(argv.end(), {"-o", out.string() + "/", movie.string()});
+            const auto run = RunCommand(argv);
+            const std::string said = run.out + run.err;
+            EXPECT_NE(run.err.find(c.warning), std::string::npos) << said;
+            if (!c.fails) {
+                EXPECT_EQ(run.status, 0) << said;
+                EXPECT_TRUE(LastLine(run.out).ends_with(" (1 warning)")) << said;
+                EXPECT_FALSE(std::filesystem::is_empty(out)) << said;
+                continue;
+            }
+            EXPECT_EQ(run.status, 1) << said;
+            EXPECT_EQ(LastLine(run.err), "error: The file " + movie.string() + " is not a valid SWF movie.") << said;
+            EXPECT_FALSE(LastLine(run.out).starts_with("FLA document: ") || LastLine(run.out).starts_with("Output folder: "))
+                << said;
+            EXPECT_EQ(said.find("please send the movie"), std::string::npos) << said;
+            EXPECT_TRUE(!std::filesystem::exists(out) || std::filesystem::is_empty(out)) << said;
+        }
     }
 }
 
@@ -267,6 +375,19 @@ TEST(JobOutcome, ExtractionsSayWhatTheyCouldNotWriteAndWhereTheyWrote)
     const std::string font = write("font.swf", {font2(1, "Arial", {}), show_frame()});
     const std::string shape = write("shape.swf", {shape3(1), show_frame()});
     const auto out = dir / "out";
+    // Scripts nested in a frame and a button, beside a shape, a button and a frame.
+    const std::string scripts = CorpusPath("ruffle-avm1/button_key_events/test.swf").string();
+    std::filesystem::create_directories(out / "g");
+    std::filesystem::create_directories(out / "elsewhere");
+    std::filesystem::create_directory_symlink(out / "elsewhere", out / "g/Scripts");
+    const testing_support::SealedFolder sealed(out / "h/Scripts", "a Scripts folder without room");
+    const std::vector<std::string> otherKinds = {"Buttons/Button 5.swf", "Frames/Frame 0.swf", "Shapes/Shape 4.swf"};
+    const auto below = [&](const std::string& folder) {
+        std::vector<std::string> paths;
+        for (const std::string& kind : otherKinds)
+            paths.push_back(folder + "/" + kind);
+        return paths;
+    };
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -276,7 +397,7 @@ TEST(JobOutcome, ExtractionsSayWhatTheyCouldNotWriteAndWhereTheyWrote)
         std::vector<std::string> present;  // below `out`
         std::vector<std::string> absent;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"a G.711 sound alone", {"--sounds", "wav", "-o", (out / "a").string() + "/", g711}, 1,
          "Sounds/Sound 1 was not written: the sound is G.711 A-law, which has no file kind.", "", {}, {"a"}},
         {"a G.711 sound as a document", {"--sounds", "fla", "-o", (out / "b").string(), g711}, 1,
@@ -292,7 +413,20 @@ TEST(JobOutcome, ExtractionsSayWhatTheyCouldNotWriteAndWhereTheyWrote)
          "Output folder: " + (out / "e/shape").string(), {"e/shape/Shapes/Shape 1.swf"}, {"e/Shapes"}},
         {"the movie's own folder", {"--shapes", "swf", "-o", (out / "f").string(), shape}, 0, "",
          "Output folder: " + (out / "f").string(), {"f/Shapes/Shape 1.swf"}, {"f/shape"}},
+        // The scripts are left out, nested ones too, and every other kind is written.
+        {"a link in the Scripts folder's place", {"--all", "-o", (out / "g").string(), scripts}, 0,
+         "warning: Cannot create folder \"" + (out / "g/Scripts").string() + "\": \"" +
+             (out / "g/Scripts").string() +
+             "\" is a symbolic link, which is not followed. Nothing is written into it; the extraction goes on.",
+         "Output folder: " + (out / "g").string() + " (2 warnings)", below("g"),
+         {"elsewhere/Frame 0.as", "elsewhere/Button 5"}},
     };
+    if (sealed.Sealed())
+        cases.push_back({"a Scripts folder that takes no entry", {"--all", "-o", (out / "h").string(), scripts}, 0,
+                         "warning: Cannot create folder \"" + (sealed.Path() / "Button 5").string() +
+                             "\": Operation not permitted. Nothing is written into it; the extraction goes on.",
+                         "Output folder: " + (out / "h").string() + " (5 warnings)", below("h"),
+                         {"h/Scripts/Frame 0.as"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),

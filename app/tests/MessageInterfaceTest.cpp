@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <thread>
 
 using namespace app;
 
@@ -135,4 +138,48 @@ TEST(MessageInterface, UnboundLogsNothingAndStopsOnErrorsButStillAsks)
     i.AskUser(answer, "Go on?");
     EXPECT_EQ(answer.m_Answer, 2);
     EXPECT_EQ(f.services.alerts.requests.size(), 1u);
+}
+
+// A window's main thread: it takes the latest progress step when it is free.
+struct WindowQueue : platform::MainQueue {
+    bool TakesReportsInStep() const override { return false; }
+};
+
+// A job reporting on its own thread never waits for the window: with the main thread
+// busy elsewhere, thousands of lines and progress steps go by, and the window is handed
+// the furthest step once (it looks at the log itself). A console takes the steps in
+// order, waiting for each, but its lines never wait either: it is told of them once.
+TEST(MessageInterface, TheJobNeverWaitsForTheWindow)
+{
+    for (const bool window : {true, false}) {
+        SCOPED_TRACE(window ? "window" : "console");
+        Fixture f;
+        WindowQueue windowMain;
+        platform::MainThread& main = window ? static_cast<platform::MainThread&>(windowMain) : f.services.main;
+        const AppServices services{f.services.bundle, f.services.defaults, main, f.services.alerts, {}};
+        std::promise<void> reported;
+        std::future<void> done = reported.get_future();
+        std::atomic<bool> drained{false};
+        std::thread job([&] {
+            CMessageInterface i(services);
+            i.SetDelegate(&f.delegate);
+            i.SetLogArray(&f.log);
+            for (int n = 1; n <= 5000; ++n) {
+                i.SendMessage("Extracting Shapes/Shape %d...", n);
+                if (window && n % 50 == 0)
+                    i.SetPercentDone(static_cast<char>(n / 50));
+            }
+            reported.set_value();
+            // Last in the main thread's queue: once it has run, so has every hand-off.
+            main.Perform([&] { drained = true; }, false);
+        });
+        // The main thread takes nothing meanwhile; the bound is one no working job reaches.
+        EXPECT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the job waited";
+        main.RunUntil([&] { return drained.load(); });
+        job.join();
+        EXPECT_EQ(f.delegate.progress, window ? std::vector<int>{100} : std::vector<int>{});
+        // A window looks at the log itself; a console is told once.
+        EXPECT_EQ(f.delegate.reloads, window ? 0 : 1);
+        EXPECT_EQ(f.log.LocalSize(), 5000u);
+    }
 }

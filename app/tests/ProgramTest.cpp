@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 using testing_support::CommandResult;
+using testing_support::LastLine;
 using testing_support::RunCommand;
 using testing_support::SystemPython;
 using testing_support::TempDir;
@@ -97,8 +99,10 @@ TEST(Program, UsageAndRefusals)
         {{"convert", "--help"}, 0, "Exit status", ""},
         {{"convert"}, 2, "", "no movie given"},
         {{"convert", "--bogus", "x.swf"}, 2, "", "unknown option --bogus"},
-        {{"convert", (dir / "notes.txt").string()}, 1, "", "This file is not supported."},
-        {{"extract", "--no", "--images=png", (dir / "notes.txt").string()}, 1, "Kinds: images png", "This file is not supported."},
+        // A movie refused is an error, not a note.
+        {{"convert", (dir / "notes.txt").string()}, 1, "", "error: This file is not supported."},
+        {{"extract", "--no", "--images=png", (dir / "notes.txt").string()}, 1, "Kinds: images png",
+         "error: This file is not supported."},
         {{"extract", "--images=gif", (dir / "notes.txt").string()}, 2, "", "gif is not a format of images"},
         {{"convert", (dir / "broken.swf").string()}, 1, "Starting conversion...", "is not a valid SWF movie"},
         {{"convert", lzma}, 1, "Starting conversion...", "LZMA-compressed movies are not supported"},
@@ -322,6 +326,108 @@ TEST(Program, OptionsAreStoredSavedAndLoaded)
     r = Quenby(config, {"options", "reset"});
     r = Quenby(config, {"options", "show"});
     EXPECT_TRUE(Has(r.out, "tabSize                        4\n")) << r.out;
+}
+
+namespace {
+
+// A stored conversion option; nothing when there is no settings file or no such option.
+std::optional<platform::plist::Value> StoredOption(const std::filesystem::path& config, const std::string& key)
+{
+    const auto stored = platform::plist::ReadFile(config / "quenby/Quenby.plist");
+    const auto* settings = stored ? stored->AsDictionary() : nullptr;
+    const auto* options = settings ? settings->Find("ConvertOptions") : nullptr;
+    const auto* value = options && options->AsDictionary() ? options->AsDictionary()->Find(key) : nullptr;
+    return value ? std::optional<platform::plist::Value>(*value) : std::nullopt;
+}
+
+} // namespace
+
+// A value the settings file cannot hold is refused with its reason, and one read from an
+// option file falls back to its default while the rest is stored; settings that cannot
+// be written fail a command that is there to store them (status 1, the system's reason
+// last), and are a warning after a job, whose own outcome stands.
+TEST(Program, SettingsThatCannotBeStoredAreRefusedOrFail)
+{
+    TempDir dir;
+    const std::string movie = testing_support::CorpusPath("swf-tags/DefineShape.swf").string();
+    std::ofstream(dir / "control.tvo") << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                          "<key>clipLayerName</key><string>Mask&#1;layer</string>"
+                                          "<key>tabSize</key><integer>8</integer></dict></plist>";
+    using platform::plist::Value;
+    const auto blocked = [](const std::filesystem::path& config) {
+        std::filesystem::create_directories(config);
+        std::ofstream(config / "quenby") << "a file in the settings folder's place";
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& config)> setUp;
+        std::vector<std::string> args;
+        int status;
+        std::string lastError; // "@" stands for the settings folder
+        std::string lastOut;   // starts the last line of standard output; empty: not checked
+        std::string key;       // a stored option afterwards, and its value; no key: no settings file
+        std::optional<Value> value;
+    };
+    std::vector<Case> cases = {
+        {"a control character in a value", {}, {"options", "set", "tabSize=6", "clipLayerName=Mask\x01layer"}, 2,
+         "quenby: clipLayerName: the text holds the control character U+0001, which the settings file cannot hold",
+         "", "tabSize", Value(4)},
+        {"an option file holding one", {}, {"options", "load", (dir / "control.tvo").string()}, 0,
+         "warning: Option \"clipLayerName\": the text holds the control character U+0001, which the settings file "
+         "cannot hold; the default is used.",
+         "", "tabSize", Value(8)},
+        {"an option file holding one, the default kept", {}, {"options", "load", (dir / "control.tvo").string()}, 0,
+         "", "", "clipLayerName", Value("Mask layer")},
+        {"an option file that cannot be written", {}, {"options", "save", (dir / "nowhere/x.tvo").string()}, 1,
+         "quenby options: the options were not saved to " + (dir / "nowhere/x.tvo").string() + ": \"" +
+             (dir / "nowhere").string() + "\": No such file or directory",
+         "", "tabSize", Value(4)},
+        {"a file in the settings folder's place", blocked, {"options", "set", "tabSize=3"}, 1,
+         "quenby options: the options were not stored: the folder \"@\" cannot be made: Not a directory", "", "", {}},
+        {"the defaults where the settings cannot go", blocked, {"options", "reset"}, 1,
+         "quenby options: the options were not stored: the folder \"@\" cannot be made: Not a directory", "", "", {}},
+        {"the component folders where the settings cannot go", blocked,
+         {"components", "folders", "--mx2004", dir.Path().string()}, 1,
+         "quenby components folders: the folders were not stored: the folder \"@\" cannot be made: Not a directory",
+         "", "", {}},
+        {"a conversion where the settings cannot go", blocked, {"convert", "--yes", "-o", (dir / "x.fla").string(), movie},
+         0, "warning: the settings could not be saved: the folder \"@\" cannot be made: Not a directory",
+         "FLA document: " + (dir / "x.fla").string(), "", {}},
+    };
+    const testing_support::SealedFolder sealed(dir / "sealed/config/quenby", "a settings folder without room");
+    if (sealed.Sealed())
+        cases.push_back({"a settings folder that takes no file", {}, {"options", "set", "tabSize=3"}, 1,
+                         "quenby options: the options were not stored: \"@/Quenby.plist\" cannot be created: "
+                         "Operation not permitted",
+                         "", "", {}});
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool inSealed = std::string(c.name) == "a settings folder that takes no file";
+        const auto config = inSealed ? dir / "sealed/config" : dir / ("home" + std::to_string(++n)) / "config";
+        if (c.setUp)
+            c.setUp(config);
+        NotTheFirstRun(config);
+        const auto r = Quenby(config, c.args);
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        std::string expected = c.lastError;
+        if (const auto at = expected.find('@'); at != std::string::npos)
+            expected.replace(at, 1, (config / "quenby").string());
+        if (!expected.empty()) {
+            EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
+        }
+        if (c.status != 0) {
+            EXPECT_EQ(LastLine(r.err), expected) << r.err;
+        }
+        if (!c.lastOut.empty()) {
+            EXPECT_TRUE(LastLine(r.out).starts_with(c.lastOut)) << r.out;
+        }
+        if (c.key.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(config / "quenby/Quenby.plist"));
+        } else {
+            EXPECT_EQ(StoredOption(config, c.key), c.value);
+        }
+    }
 }
 
 namespace {

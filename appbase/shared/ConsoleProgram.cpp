@@ -125,8 +125,13 @@ bool ApplySetting(OptionModel& model, const std::string& assignment, const char*
                      key.c_str());
         return false;
     }
-    if (model.setOptionValue(key, *value) == OptionModel::Entry::NotAscii) {
+    const auto entered = model.setOptionValue(key, *value);
+    if (entered == OptionModel::Entry::NotAscii) {
         std::fprintf(stderr, "%s: %s: only plain ASCII characters are allowed\n", program, key.c_str());
+        return false;
+    }
+    if (entered == OptionModel::Entry::NotStorable) {
+        std::fprintf(stderr, "%s: %s: %s\n", program, key.c_str(), OptionModel::unstorableReason(*value)->c_str());
         return false;
     }
     std::vector<std::string> warnings;

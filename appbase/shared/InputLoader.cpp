@@ -1,5 +1,6 @@
 #include "appbase/shared/InputLoader.h"
 
+#include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/FileNames.h"
 
 #include <algorithm>
@@ -110,8 +111,20 @@ std::optional<std::vector<std::uint8_t>> ReadMovie(std::FILE* f, std::uint64_t o
         movie = declared;
     else if (header[0] == 'C')
         movie = std::min<std::uint64_t>(declared + declared / 1000 + 1024, kMaxMovieBytes);
-    if (movie <= sizeof header || movie > kMaxMovieBytes)
+    else
         return std::nullopt;
+    // A movie that cannot be taken is told with the reason, not as no movie at all.
+    if (declared <= sizeof header) {
+        if (note)
+            *note = ShortFileLengthReason(static_cast<std::uint32_t>(declared));
+        return std::nullopt;
+    }
+    if (movie > kMaxMovieBytes) {
+        if (note)
+            *note = "the header gives a file length of " + std::to_string(declared) + " bytes, more than " +
+                    std::to_string(kMaxMovieBytes >> 20) + " MiB, the most allowed";
+        return std::nullopt;
+    }
     auto bytes = ReadRange(f, offset, movie, poll);
     if (bytes && note)
         *note = "The file holds " + std::to_string(length) + " bytes, more than a movie may: only the first " +
@@ -190,12 +203,23 @@ ProposedOutputs ProposeOutputs(const std::string& input)
     // fit, with room for the number a second output of one name gets (" (2)").
     constexpr std::size_t kMaxName = 255, kNumberRoom = 6;
     constexpr std::string_view kDocumentSuffix = "_conv.fla";
+    // A movie whose name has no extension (a Mac projector, "Intro") would name its own
+    // path as the extraction's folder: the folder takes this after the name instead.
+    constexpr std::string_view kObjectsSuffix = "_objects";
     const std::filesystem::path movie = input;
     const std::string stem = movie.stem().string();
     const std::filesystem::path folder = movie.parent_path();
     const std::string document = CutAtCharacter(stem, kMaxName - kNumberRoom - kDocumentSuffix.size());
-    const std::string extraction = CutAtCharacter(stem, kMaxName - kNumberRoom);
+    const bool namesTheMovie = stem == movie.filename().string();
+    const std::string extraction =
+        namesTheMovie ? CutAtCharacter(stem, kMaxName - kNumberRoom - kObjectsSuffix.size()) + std::string(kObjectsSuffix)
+                      : CutAtCharacter(stem, kMaxName - kNumberRoom);
     return {(folder / (document + std::string(kDocumentSuffix))).string(), (folder / extraction).string()};
+}
+
+std::string WithDocumentExtension(const std::string& path)
+{
+    return Extension(path) == "fla" ? path : path + ".fla";
 }
 
 } // namespace app

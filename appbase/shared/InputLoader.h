@@ -17,8 +17,10 @@ inline constexpr std::uint64_t kMaxMovieBytes = 256u << 20;
 // The bytes of the SWF movie held by the file at `path`: the whole file for ".swf"
 // and ".flv", the movie before the trailer for a projector. Nothing when the file
 // cannot be read or is none of these. A movie followed by more than any movie may
-// be is read as far as its header says it goes, and `note` says so. `poll` is called
-// between pieces of a long read; a job that is cancelled throws from it.
+// be is read as far as its header says it goes, and `note` says so; when its header
+// gives a length that cannot be taken, nothing is read and `note` gives the reason.
+// `poll` is called between pieces of a long read; a job that is cancelled throws
+// from it.
 using LoadPoll = std::function<void()>;
 std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string& path, std::string* note = nullptr,
                                                                const LoadPoll& poll = {});
@@ -33,7 +35,13 @@ struct ProposedOutputs {
     std::string outputFile;   // the FLA of the Convert job
     std::string outputFolder; // the folder of the Extract job
 };
-// For /Movies/intro.swf: /Movies/intro_conv.fla and /Movies/intro.
+// For /Movies/intro.swf: /Movies/intro_conv.fla and /Movies/intro; for a movie whose
+// name has no extension, /Movies/Intro: /Movies/Intro_conv.fla and /Movies/Intro_objects,
+// since the folder may never be the movie itself.
 ProposedOutputs ProposeOutputs(const std::string& input);
+
+// The path of an FLA document chosen by name: another extension (or none) is kept, and
+// ".fla" follows it; a name ending in ".fla" in any case stays as it is.
+std::string WithDocumentExtension(const std::string& path);
 
 } // namespace app

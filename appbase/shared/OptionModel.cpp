@@ -126,10 +126,18 @@ void OptionModel::loadStoredOptions()
     updateAllDependences();
 }
 
-void OptionModel::storeOptions()
+bool OptionModel::storeOptions(std::string* error)
 {
     m_Defaults.Set(m_DefaultsKey, Value(m_Options));
-    m_Defaults.Synchronize();
+    return m_Defaults.Synchronize(error);
+}
+
+std::optional<std::string> OptionModel::unstorableReason(const Value& value)
+{
+    const auto where = platform::plist::FindUncarriedText(value);
+    if (!where)
+        return std::nullopt;
+    return *where + ", which the settings file cannot hold";
 }
 
 bool OptionModel::checkOptions(Dictionary& options, std::vector<std::string>* missing) const
@@ -148,6 +156,21 @@ bool OptionModel::checkOptions(Dictionary& options, std::vector<std::string>* mi
 
 void OptionModel::validateOptions(Dictionary& options, std::vector<std::string>& warnings) const
 {
+    // Kept, such a value would keep every other setting from being stored.
+    std::vector<std::string> unstorable;
+    for (const auto& [key, value] : options) {
+        if (const auto c = platform::plist::UncarriedCharacter(key)) {
+            warnings.push_back("An option whose name holds " + platform::plist::DescribeCharacter(*c) +
+                               " cannot be stored; it is left out.");
+            unstorable.push_back(key);
+        } else if (const auto why = unstorableReason(value)) {
+            warnings.push_back("Option \"" + key + "\": " + *why +
+                               (findKey(key) ? "; the default is used." : "; it is left out."));
+            unstorable.push_back(key);
+        }
+    }
+    for (const std::string& key : unstorable)
+        options.Remove(key);
     for (const OptionKey& k : m_Keys) {
         const Value* v = options.Find(k.key);
         if (v == nullptr)
@@ -277,6 +300,8 @@ OptionModel::Entry OptionModel::setOptionValue(const std::string& key, Value val
     const Dictionary* def = definition(key);
     if (k == nullptr && def == nullptr)
         return Entry::UnknownKey;
+    if (unstorableReason(value))
+        return Entry::NotStorable;
     const auto type = def ? Number(*def, "type") : std::nullopt;
     if (type && checksText(static_cast<int>(*type)) && value.AsString() && !IsAscii(*value.AsString()))
         return Entry::NotAscii;

@@ -43,14 +43,17 @@ public:
     void loadLists();
     // Replaces the options by the stored ones, checked and completed.
     void loadStoredOptions();
-    // Stores the options under the program's key and writes the user defaults.
-    void storeOptions();
+    // Stores the options under the program's key and writes the user defaults; false
+    // (and why) when they could not be written.
+    bool storeOptions(std::string* error = nullptr);
 
     // Gives every missing key its default; true when none was missing. The missing
     // keys are added to `missing` when it is given.
     bool checkOptions(platform::plist::Dictionary& options, std::vector<std::string>* missing = nullptr) const;
-    // Puts values of the wrong kind back to their defaults and brings numbers into the
-    // range their definitions allow, saying what it changed in `warnings`.
+    // Puts values of the wrong kind, and texts the settings file cannot hold, back to
+    // their defaults (leaving such texts out of the options no key names) and brings
+    // numbers into the range their definitions allow, saying what it changed in
+    // `warnings`.
     void validateOptions(platform::plist::Dictionary& options, std::vector<std::string>& warnings) const;
     // Copies `options` into the record, key by key in the table's order; false when
     // there are none. Why a palette could not be used goes to `warnings`.
@@ -66,9 +69,12 @@ public:
     // Every option of every category on or off at once.
     void setAllEnabled(bool enabled);
 
-    enum class Entry { Stored, NotAscii, UnknownKey };
+    enum class Entry { Stored, NotAscii, NotStorable, UnknownKey };
     // A value entered for an option (the value column, the console's --set).
     Entry setOptionValue(const std::string& key, platform::plist::Value value);
+    // Why the settings file cannot hold a value (a text with a control character);
+    // nothing when it can.
+    static std::optional<std::string> unstorableReason(const platform::plist::Value& value);
     // Reads `text` as a value of the option's kind; nothing when it is not one.
     std::optional<platform::plist::Value> parseOptionValue(const std::string& key, const std::string& text) const;
     const OptionKey* findKey(const std::string& key) const;

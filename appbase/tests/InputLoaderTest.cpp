@@ -122,8 +122,34 @@ TEST(InputLoader, AcceptanceAndOutputNaming)
 
     EXPECT_EQ(ProposeOutputs("/Movies/intro.swf").outputFile, "/Movies/intro_conv.fla");
     EXPECT_EQ(ProposeOutputs("/Movies/intro.swf").outputFolder, "/Movies/intro");
-    EXPECT_EQ(ProposeOutputs("/Movies/Intro").outputFile, "/Movies/Intro_conv.fla");
-    EXPECT_EQ(ProposeOutputs("/Movies/Intro").outputFolder, "/Movies/Intro");
+}
+
+// The extraction's folder is the movie's path without its extension, and never the
+// movie itself: a name without an extension (a Mac projector) takes "_objects" after it.
+TEST(InputLoader, TheProposedFolderIsNeverTheMovieItself)
+{
+    const struct {
+        const char* input;
+        const char* document;
+        const char* folder;
+    } cases[] = {
+        {"/Movies/intro.swf", "/Movies/intro_conv.fla", "/Movies/intro"},
+        {"/Movies/Intro", "/Movies/Intro_conv.fla", "/Movies/Intro_objects"},
+        {"/Movies/Player.app.exe", "/Movies/Player.app_conv.fla", "/Movies/Player.app"},
+        {"/Movies/Intro.", "/Movies/Intro_conv.fla", "/Movies/Intro"},
+        {"/Movies/.swf", "/Movies/.swf_conv.fla", "/Movies/.swf_objects"},
+    };
+    for (const auto& c : cases) {
+        const ProposedOutputs outputs = ProposeOutputs(c.input);
+        EXPECT_EQ(outputs.outputFile, c.document) << c.input;
+        EXPECT_EQ(outputs.outputFolder, c.folder) << c.input;
+        EXPECT_NE(outputs.outputFolder, c.input);
+    }
+    // A long name without an extension still fits a folder entry with its number.
+    const std::string longName = "/Movies/" + std::string(253, 'x');
+    const std::string folder = std::filesystem::path(ProposeOutputs(longName).outputFolder).filename().string();
+    EXPECT_EQ(folder, std::string(241, 'x') + "_objects");
+    EXPECT_LE(folder.size() + 6, 255u);
 }
 
 // A movie whose name fills a folder entry gets outputs that fit one, cut at a
@@ -148,5 +174,32 @@ TEST(InputLoader, ALongMovieNameGivesOutputsThatFitAFolderEntry)
         EXPECT_EQ(outputs.outputFile, "/Movies/" + c.document + "_conv.fla");
         EXPECT_EQ(outputs.outputFolder, "/Movies/" + c.folder);
         EXPECT_LE(std::filesystem::path(outputs.outputFile).filename().string().size() + 6, 255u);
+    }
+}
+
+// A file larger than any movie may be whose header gives a length that cannot be taken
+// gives nothing, with the reason; bytes that are no movie give nothing, without one.
+TEST(InputLoader, AHeaderLengthThatCannotBeTakenIsRefusedWithItsReason)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        Bytes head;
+        std::string note;
+    } cases[] = {
+        {"plain, 512 MiB", {'F', 'W', 'S', 6, 0, 0, 0, 0x20},
+         "the header gives a file length of 536870912 bytes, more than 256 MiB, the most allowed"},
+        {"plain, 5 bytes", {'F', 'W', 'S', 6, 5, 0, 0, 0}, "the header gives a file length of 5, shorter than the header itself"},
+        {"compressed, 8 bytes", {'C', 'W', 'S', 6, 8, 0, 0, 0},
+         "the header gives a file length of 8, no longer than the header itself"},
+        {"no movie", {'G', 'I', 'F', '8', '9', 'a', 0, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto path = dir / "large.swf";
+        WriteBytes(path, c.head);
+        std::filesystem::resize_file(path, (256u << 20) + 1);
+        std::string note = "unchanged";
+        EXPECT_FALSE(dataWithContentsOfSWF(path.string(), &note)) << c.name;
+        EXPECT_EQ(note, c.note.empty() ? "unchanged" : c.note) << c.name;
     }
 }

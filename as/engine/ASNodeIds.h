@@ -195,11 +195,12 @@ enum : ActionCode {
     TernaryBIProcedureCall,
     SetTarget,
     TellTarget,
+    SpilledValues,
     EndOfSyntheticIds
 };
 } // namespace NodeId
 
-static_assert(NodeId::TellTarget == 331, "the synthetic ids run from 257 to 331");
+static_assert(NodeId::SpilledValues == 332, "the synthetic ids run from 257 to 332");
 static_assert(NodeId::EndOfSyntheticIds <= kRegistrySize);
 
 } // namespace AS

@@ -92,7 +92,8 @@ void Parser::ParseAction()
         const std::size_t statements = m_Statements.size();
         m_Source->At(m_Index)->Parse(*this);
         // A value made of others keeps the mark of the oldest.
-        const std::size_t depth = m_Stack.Get()->size();
+        const std::size_t size = m_Stack.Get()->size();
+        const std::size_t depth = size > m_LeftoverBase ? size - m_LeftoverBase : 0;
         if (m_PushMarks.size() > depth)
             m_PushMarks.resize(depth);
         while (m_PushMarks.size() < depth)
@@ -107,10 +108,12 @@ void Parser::KeepLeftovers()
     const std::vector<Action*>& items = m_Stack.Get()->m_Items;
     // Inserted from the top of the stack down, so that the places of the lower ones
     // stay right and values made at one place keep their order.
-    for (std::size_t i = items.size(); i-- > 0;) {
+    for (std::size_t i = items.size(); i-- > m_LeftoverBase;) {
         if (!MayHaveEffect(items[i]))
             continue;
-        const std::size_t at = std::min(i < m_PushMarks.size() ? m_PushMarks[i] : m_Statements.size(), m_Statements.size());
+        const std::size_t mark = i - m_LeftoverBase;
+        const std::size_t at =
+            std::min(mark < m_PushMarks.size() ? m_PushMarks[mark] : m_Statements.size(), m_Statements.size());
         items[i]->UpdateHeight();
         m_Statements.insert(m_Statements.begin() + static_cast<std::ptrdiff_t>(at), items[i]);
     }

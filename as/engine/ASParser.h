@@ -16,7 +16,7 @@ class ActionFactory;
 // A read of _target: the value, and the number of statements there were when it was
 // read. A target set back to that value is the target the reading ran in.
 struct TargetRead {
-    const Action* value;
+    Action* value;
     std::size_t statements;
 };
 
@@ -76,14 +76,17 @@ public:
     std::size_t m_Index = 0;
     std::size_t m_Next = 0;
     bool m_KeepsLeftovers = false;
+    // The stack items below this one belong to the code around the list: leftovers are
+    // only those made above it.
+    std::size_t m_LeftoverBase = 0;
     // The reads of _target among the values made here, for the tellTarget blocks.
     std::vector<TargetRead> m_TargetReads;
 
 private:
     void KeepLeftovers();
 
-    // With m_KeepsLeftovers: for each value on the stack, the number of statements
-    // there were when it was made.
+    // With m_KeepsLeftovers: for each value on the stack from m_LeftoverBase up, the
+    // number of statements there were when it was made.
     std::vector<std::size_t> m_PushMarks;
 };
 

@@ -11,7 +11,8 @@ class Context;
 class Register;
 
 // The simulated operand stack of a parse. An empty stack never stops parsing: top and
-// pop warn "Stack underflow." and supply undefined.
+// pop warn "Stack underflow." and supply undefined. A bottom item that reads values
+// kept in an array (SpilledValues) gives its next element instead, and stays.
 class Stack {
 public:
     explicit Stack(Context& context) : m_Context(context) {}
@@ -25,6 +26,9 @@ public:
     void pop_back();
     bool empty() const { return m_Items.empty(); }
     std::size_t size() const { return m_Items.size(); }
+    // Whether the stack holds values beyond its items: an earlier point kept them in
+    // an array its bottom item reads from, however many the running script has.
+    bool Unbounded() const;
 
     Context& m_Context;
     // Bottom first.

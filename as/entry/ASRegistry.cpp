@@ -207,6 +207,7 @@ void RegisterNodeClasses(ActionFactory::CreatorsStorage& t)
     t.AddAbstract<TernaryBIProcedureCall>();
     t.AddAbstract<SetTarget>();
     t.AddPerNode<TellTarget>();
+    t.AddPerNode<SpilledValues>();
 }
 
 } // namespace AS

@@ -54,7 +54,7 @@ std::vector<Action*> StackCall::GetStackArgs(Parser& parser, std::size_t factor)
     }
     const long long wanted = static_cast<long long>(static_cast<Constant*>(count)->ToInt()) * static_cast<long long>(factor);
     std::size_t n = wanted > 0 ? static_cast<std::size_t>(wanted) : 0;
-    if (n > stack.size()) {
+    if (n > stack.size() && !stack.Unbounded()) {
         parser.m_Context.Warn("Stack underflow.");
         n = stack.size() - stack.size() % factor;
     }
@@ -77,7 +77,9 @@ bool StackCall::RefuseLiteralCount(Parser& parser, std::size_t factor)
     const double n = value.m_Kind == KIND_INTEGER ? value.m_Integer
                      : value.m_Kind == KIND_FLOAT ? value.m_Float
                                                   : value.m_Double;
-    const double available = static_cast<double>(stack.size() - 1) / static_cast<double>(factor);
+    // Below values kept in an array lie as many more as the running script has.
+    const double available = stack.Unbounded() ? 2147483647.0
+                                               : static_cast<double>(stack.size() - 1) / static_cast<double>(factor);
     if (n >= 0 && n <= 2147483647.0 && std::trunc(n) <= available)
         return false;
     stack.pop_back();

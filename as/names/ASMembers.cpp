@@ -9,6 +9,8 @@
 #include "as/names/ASVariables.h"
 #include "as/engine/ASWriting.h"
 
+#include <string_view>
+
 namespace AS {
 namespace {
 
@@ -143,11 +145,17 @@ void ActionGetProperty::OnParse(Parser& parser)
     Action* index = stack.pop();
     Action* property = DecodeProperty(parser.m_Context, index);
     Action* target = stack.pop();
-    if (parser.m_Context.m_Tuning.decoding.useProperty || property == index) {
-        stack.push(PropertyCall(parser, "getProperty", {target, property}));
-        return;
-    }
-    stack.push(Eval::Evaluate(parser.Factory(), MakePropertyAccess(parser.Factory(), target, property)));
+    Action* read = nullptr;
+    if (parser.m_Context.m_Tuning.decoding.useProperty || property == index)
+        read = PropertyCall(parser, "getProperty", {target, property});
+    else
+        read = Eval::Evaluate(parser.Factory(), MakePropertyAccess(parser.Factory(), target, property));
+    stack.push(read);
+    // The _target of the current clip, as a read of the name _target gives it.
+    const auto* path = target->Is(Constant::instanceOfRegistrator) ? static_cast<const Constant*>(target) : nullptr;
+    if (path != nullptr && path->IsString() && path->Text().empty() && property != index &&
+        static_cast<const Constant*>(property)->Text() == std::string_view(Property::m_names[11]))
+        parser.m_TargetReads.push_back({read, parser.m_Statements.size()});
 }
 
 void ActionSetProperty::OnParse(Parser& parser)

@@ -4,6 +4,7 @@
 #include "as/engine/ASContext.h"
 #include "as/expressions/ASCrement.h"
 #include "as/names/ASEval.h"
+#include "as/expressions/ASExpressionConvertor.h"
 #include "as/names/ASMembers.h"
 #include "as/engine/ASParser.h"
 #include "as/names/ASRegister.h"
@@ -192,6 +193,71 @@ bool LocalVariable::operator==(const Action& other) const
            static_cast<const LocalVariable&>(other).m_Number == m_Number;
 }
 
+std::vector<Action*> SpilledValues::TakeStack(Parser& parser, Action*& remaining)
+{
+    ActionFactory& factory = parser.Factory();
+    std::vector<Action*>& items = parser.GetStack().m_Items;
+    remaining = nullptr;
+    std::size_t first = 0;
+    if (!items.empty() && items.front()->Is(instanceOfRegistrator)) {
+        const auto* below = static_cast<const SpilledValues*>(items.front());
+        remaining = Call(factory, below->GetChild(0), "slice", {Constant::FromInt(factory, below->m_Next)});
+        first = 1;
+    }
+    for (std::size_t i = first; i < items.size(); ++i) {
+        if (MayHaveEffect(items[i]))
+            items[i] = Eval::Evaluate(factory, LocalVariable::Create(parser, items[i]));
+    }
+    std::vector<Action*> values(items.rbegin(), items.rend() - static_cast<std::ptrdiff_t>(first));
+    items.clear();
+    return values;
+}
+
+void SpilledValues::Append(Parser& parser, LocalVariable* array, const std::vector<Action*>& values, Action* remaining)
+{
+    ActionFactory& factory = parser.Factory();
+    if (!values.empty())
+        parser.AddStatement(Call(factory, array, "push", values));
+    if (remaining != nullptr)
+        parser.AddStatement(Assigment::MakeWithoutChecks(factory, array, Call(factory, array, "concat", {remaining})));
+}
+
+Action* SpilledValues::Call(ActionFactory& factory, Action* object, const char* method,
+                            const std::vector<Action*>& arguments)
+{
+    FunctionCall* call = FunctionCall::Create(
+        factory, Eval::Evaluate(factory, MemberAccess::Make(factory, object, Constant::FromString(factory, method))));
+    for (Action* argument : arguments)
+        call->AppendChild(argument);
+    return call;
+}
+
+void SpilledValues::ReadOnFrom(Parser& parser, LocalVariable* array)
+{
+    auto* rest = parser.Factory().Make<SpilledValues>();
+    rest->SetChild(0, array);
+    parser.GetStack().m_Items.assign(1, rest);
+}
+
+Action* SpilledValues::Read(ActionFactory& factory) const
+{
+    return Eval::Evaluate(factory, MemberAccess::Make(factory, GetChild(0), Constant::FromInt(factory, m_Next)));
+}
+
+SpilledValues* SpilledValues::Rest(ActionFactory& factory) const
+{
+    auto* rest = factory.Make<SpilledValues>();
+    rest->SetChild(0, GetChild(0));
+    rest->m_Next = m_Next + 1;
+    return rest;
+}
+
+bool SpilledValues::operator==(const Action& other) const
+{
+    return Action::operator==(other) && other.Is(instanceOfRegistrator) &&
+           static_cast<const SpilledValues&>(other).m_Next == m_Next;
+}
+
 void DefineLocalBase::OnParse(Parser& parser)
 {
     // A copy: the name constant may stand elsewhere as a string.
@@ -302,7 +368,7 @@ void ActionGetVariable::OnParse(Parser& parser)
         name = RenamedVariable(parser, name);
     }
     Eval::EvaluateStackTop(parser);
-    const Action* read = parser.GetStack().m_Items.back();
+    Action* read = parser.GetStack().m_Items.back();
     const Action* name = read->GetChild(0);
     if (name->Is(Constant::instanceOfRegistrator) && static_cast<const Constant*>(name)->IsString() &&
         static_cast<const Constant*>(name)->Text() == std::string_view(Property::m_names[11]))

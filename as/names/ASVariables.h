@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace AS {
 
@@ -65,6 +66,36 @@ public:
     bool operator==(const Action& other) const override;
 
     std::int32_t m_Number = 0;
+};
+
+// The values of the stack from some point down, kept top first in an array (child 0,
+// a local): the bottom item of a stack whose depth only the running script knows (an
+// enumeration's names, a count computed then). A read takes the array's next element;
+// past its end it gives undefined, as the player's empty stack does. The item itself
+// stands for no value and prints nothing.
+class SpilledValues : public Action {
+    AS_NODE_CLASS(SpilledValues, Action)
+public:
+    SpilledValues() { AddSlots(1); }
+    // Takes every value off the parser's stack, top first; those that may have an
+    // effect are kept in locals first, in the order they were pushed. Values an
+    // earlier spill left below them come as `remaining`, the rest of that array
+    // (null when there are none).
+    static std::vector<Action*> TakeStack(Parser& parser, Action*& remaining);
+    // The statements that append `values` and then the `remaining` ones to `array`.
+    static void Append(Parser& parser, LocalVariable* array, const std::vector<Action*>& values, Action* remaining);
+    // Makes the parser's stack read on from `array`'s first element.
+    static void ReadOnFrom(Parser& parser, LocalVariable* array);
+    // object.method(arguments...), a call made here.
+    static Action* Call(ActionFactory& factory, Action* object, const char* method, const std::vector<Action*>& arguments);
+    // array[next], the element this item reads next.
+    Action* Read(ActionFactory& factory) const;
+    // The item that reads on after that element.
+    SpilledValues* Rest(ActionFactory& factory) const;
+    void OnParse(Parser&) override {}
+    bool operator==(const Action& other) const override;
+
+    std::uint32_t m_Next = 0;
 };
 
 // A declaration: "var" name (child 0) and, when child 1 is set, its value.

@@ -81,12 +81,14 @@ void ActionImplements::OnParse(Parser& parser)
     ResizeChildren(1);
     SetChild(0, stack.pop());
     Action* count = stack.pop();
+    if (!count->Is(Constant::instanceOfRegistrator)) {
+        TakeComputedCount(parser, count);
+        return;
+    }
     std::size_t n = 0;
-    if (!count->Is(Constant::instanceOfRegistrator))
-        StackCall::DropComputedCount(parser, count);
-    else if (static_cast<Constant*>(count)->ToInt() > 0)
+    if (static_cast<Constant*>(count)->ToInt() > 0)
         n = static_cast<std::size_t>(static_cast<Constant*>(count)->ToInt());
-    if (n > stack.size()) {
+    if (n > stack.size() && !stack.Unbounded()) {
         parser.m_Context.Warn("Stack underflow.");
         n = stack.size();
     }
@@ -100,6 +102,34 @@ void ActionImplements::OnParse(Parser& parser)
     }
     if (MayHaveEffect(GetChild(0)))
         SetChild(0, Eval::Evaluate(parser.Factory(), LocalVariable::Create(parser, GetChild(0))));
+    AddComment(parser);
+}
+
+// A count known only when the script runs takes as many values as it says then: the
+// stack goes into an array, top first, the interfaces are spliced off its front, and
+// the code after reads on from what is left.
+void ActionImplements::TakeComputedCount(Parser& parser, Action* count)
+{
+    ActionFactory& factory = parser.Factory();
+    Action* remaining = nullptr;
+    const std::vector<Action*> values = SpilledValues::TakeStack(parser, remaining);
+    auto* literal = factory.Make<ActionInitArray>();
+    for (Action* value : values)
+        literal->AppendChild(value);
+    LocalVariable* stack = LocalVariable::Create(parser, literal);
+    SpilledValues::Append(parser, stack, {}, remaining);
+    LocalVariable* interfaces = LocalVariable::Create(
+        parser, SpilledValues::Call(factory, stack, "splice", {Constant::FromInt(factory, 0), count}));
+    SpilledValues::ReadOnFrom(parser, stack);
+    AppendChild(Eval::Evaluate(factory, interfaces));
+    m_CountComputed = true;
+    if (MayHaveEffect(GetChild(0)))
+        SetChild(0, Eval::Evaluate(factory, LocalVariable::Create(parser, GetChild(0))));
+    AddComment(parser);
+}
+
+void ActionImplements::AddComment(Parser& parser)
+{
     if (!parser.m_Context.m_ReadingClasses)
         parser.m_Context.Warn("A plain script has no statement that gives a class its interfaces: the text names "
                               "them in a comment, and instanceof does not see them there.");

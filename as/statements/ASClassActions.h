@@ -32,6 +32,15 @@ public:
     ActionImplements() { AddSlots(1); }
     void OnParse(Parser& parser) override;
     void OnWrite(StringStream& out) const override;
+
+    // The count of interfaces was computed when the script runs: child 1 is then the
+    // array of those it took.
+    bool m_CountComputed = false;
+
+private:
+    void TakeComputedCount(Parser& parser, Action* count);
+    // Appends the node, with the warning a plain script gets.
+    void AddComment(Parser& parser);
 };
 
 } // namespace AS

@@ -13,7 +13,10 @@
 #include "as/engine/ASSourceList.h"
 #include "as/expressions/ASStackActions.h"
 #include "as/support/ASStringStream.h"
+#include "as/statements/ASTellTarget.h"
 #include "as/statements/ASTry.h"
+#include "as/statements/ASWaitForFrame.h"
+#include "as/statements/ASWith.h"
 #include "as/names/ASVariables.h"
 #include "as/engine/ASWriting.h"
 
@@ -34,18 +37,49 @@ IfThenElse* ChainedIf(const Block* block)
     return chained->GetCondition() != nullptr ? chained : nullptr;
 }
 
-// Whether the text of a block ends in an if without an else: an else written after
-// it without braces around the block would belong to that inner if.
-bool EndsInOpenIf(const Block* block)
+// Whether a block is written without braces around its statements.
+bool WrittenBare(const Block* block, const LookTuning& look)
 {
-    while (block != nullptr && block->ChildCount() > 0) {
-        const Action* last = block->GetChild(block->ChildCount() - 1);
-        if (last == nullptr || !last->Is(IfThenElse::instanceOfRegistrator))
-            return false;
-        const auto* inner = static_cast<const IfThenElse*>(last);
-        if (inner->GetElse() == nullptr)
-            return true;
-        block = inner->GetElse();
+    return block->m_Braces == Block::BRACES_NONE ||
+           (block->m_Braces == Block::BRACES_AUTO && !look.bracesForSingleStatement && block->ChildCount() < 2);
+}
+
+// The block a statement's text ends with: the body of a loop other than do-while, of
+// with, tellTarget or ifFrameLoaded; null for a statement that ends otherwise.
+const Action* TrailingBody(const Action* statement)
+{
+    if (statement->Is(WhileLoop::instanceOfRegistrator) || statement->Is(With::instanceOfRegistrator) ||
+        statement->Is(TellTarget::instanceOfRegistrator) || statement->Is(WaitForFrame::instanceOfRegistrator))
+        return statement->GetChild(1);
+    if (statement->Is(ForInLoop::instanceOfRegistrator))
+        return statement->GetChild(2);
+    if (statement->Is(ForLoop::instanceOfRegistrator))
+        return statement->GetChild(3);
+    return nullptr;
+}
+
+// Whether the text of a node ends in an if without an else: an else written after it
+// would belong to that inner if. The walk goes through every body written without
+// braces, however the statements around the if nest.
+bool EndsInOpenIf(const Action* node, const LookTuning& look)
+{
+    while (node != nullptr) {
+        if (node->Is(Block::instanceOfRegistrator)) {
+            const auto* block = static_cast<const Block*>(node);
+            if (block->ChildCount() == 0 || !WrittenBare(block, look))
+                return false;
+            node = block->GetChild(block->ChildCount() - 1);
+        } else if (node->Is(IfThenElse::instanceOfRegistrator)) {
+            const auto* inner = static_cast<const IfThenElse*>(node);
+            if (inner->GetCondition() == nullptr)
+                node = inner->GetThen() != nullptr ? inner->GetThen() : inner->GetElse();
+            else if (inner->GetElse() == nullptr)
+                return true;
+            else
+                node = inner->GetElse();
+        } else {
+            node = TrailingBody(node);
+        }
     }
     return false;
 }
@@ -139,7 +173,7 @@ Block* IfThenElse::GetLinkBlock(std::size_t link) const
 
 void IfThenElse::WriteBranch(StringStream& out, const Block* block, bool elseFollows) const
 {
-    if (block != nullptr && elseFollows && EndsInOpenIf(block)) {
+    if (block != nullptr && elseFollows && EndsInOpenIf(block, out.GetLook())) {
         block->WriteBraced(out);
         return;
     }

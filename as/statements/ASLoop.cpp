@@ -1,6 +1,7 @@
 #include "as/statements/ASLoop.h"
 
 #include "as/statements/ASBlock.h"
+#include "as/expressions/ASCalls.h"
 #include "as/expressions/ASComparisons.h"
 #include "as/statements/ASConditional.h"
 #include "as/expressions/ASConstant.h"
@@ -183,14 +184,26 @@ void Enumerate::OnParse(Parser& parser)
     KeepNames(parser);
 }
 
+// Outside a for-in loop the names are values on the stack, as many as the object has
+// when the script runs: the stack goes into an array, the names a for-in loop visits
+// first, in its order, then the end marker null and the values below, and the code
+// after reads them from there one by one.
 void Enumerate::KeepNames(Parser& parser)
 {
-    parser.m_Context.Warn("An enumeration outside a for-in loop pushes the names of its object, which no expression "
-                          "gives: the text marks where they are read.");
+    ActionFactory& factory = parser.Factory();
+    Action* remaining = nullptr;
+    std::vector<Action*> below = SpilledValues::TakeStack(parser, remaining);
+    LocalVariable* names = LocalVariable::Create(parser, factory.Make<ActionInitArray>());
+    auto* name = factory.Make<LocalVariable>();
+    name->m_Number = parser.m_Context.m_LocalCounter++;
+    Block* body = factory.Make<Block>();
+    body->AppendChild(SpilledValues::Call(factory, names, "push", {Eval::Evaluate(factory, name)}));
+    parser.AddStatement(ForInLoop::Make(factory, DefineLocal::Create(factory, name, nullptr), GetChild(0), body));
     ConstantValue end;
     end.m_Kind = KIND_NULL;
-    parser.GetStack().push(Constant::FromValue(parser.Factory(), end));
-    parser.GetStack().push(this);
+    below.insert(below.begin(), Constant::FromValue(factory, end));
+    SpilledValues::Append(parser, names, below, remaining);
+    SpilledValues::ReadOnFrom(parser, names);
 }
 
 void Enumerate::OnWrite(StringStream& out) const
@@ -341,8 +354,8 @@ bool LoopParser::IsEnumerationDrain(const SourceList& source, std::size_t first,
     const Action* push = source.GetUnlabeled(first);
     if (!IsA(push, ActionPush::instanceOfRegistrator))
         return false;
-    const auto& values = static_cast<const ActionPush*>(push)->m_Values;
-    if (values.size() != 1 || values[0].m_Kind != KIND_NULL)
+    const auto* values = static_cast<const ActionPush*>(push);
+    if (values->ValueCount() != 1 || values->ValueAt(0).m_Kind != KIND_NULL)
         return false;
     const Action* back = source.GetUnlabeled(first + 3);
     return IsA(source.GetUnlabeled(first + 1), Equals::instanceOfRegistrator) &&

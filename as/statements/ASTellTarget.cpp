@@ -4,6 +4,8 @@
 #include "as/expressions/ASConstant.h"
 #include "as/engine/ASContext.h"
 #include "as/names/ASEval.h"
+#include "as/expressions/ASExpressionConvertor.h"
+#include "as/names/ASMembers.h"
 #include "as/support/ASLimits.h"
 #include "as/engine/ASParser.h"
 #include "as/engine/ASRecord.h"
@@ -11,9 +13,12 @@
 #include "as/engine/ASWriting.h"
 #include "LowCore/actions/OperandActions.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace AS {
 
-void ActionSetTarget::InitWith(const CAction* record)
+void ActionSetTarget::InitWith(const CAction* record, ActionFactory&)
 {
     const auto* target = RecordAs<CSetTargetAction>(record, ID_CSetTargetAction);
     m_TargetName = target->m_TargetName ? target->m_TargetName->GetStr() : std::string();
@@ -61,11 +66,58 @@ void TellTargetProcessor::Detect(ActionFactory& factory, std::vector<Action*>& s
 
 const std::vector<Action*>* TellTargetProcessor::ReadIn(const Action* value) const
 {
-    for (const auto& [read, chain] : m_ReadTargets) {
-        if (read == value)
-            return &chain;
+    const auto found = m_ReadTargets.find(value);
+    return found != m_ReadTargets.end() ? &found->second : nullptr;
+}
+
+std::vector<Action*> TellTargetProcessor::OpenTargets() const
+{
+    std::vector<Action*> chain;
+    for (const OpenBlock& open : m_Open)
+        chain.push_back(open.node->GetChild(0));
+    return chain;
+}
+
+// A value of _target stands for the clip it was read in. Where the text uses it
+// elsewhere, the bare name would read another clip's: read in a block and used on
+// the script's own timeline, it names the target of that block, as
+// getProperty(target, _target) reads it there.
+void TellTargetProcessor::PlaceReadsUsedBy(const Action* statement)
+{
+    if (m_Unused.empty() || statement == nullptr)
+        return;
+    std::vector<const Action*> pending = {statement};
+    std::unordered_set<const Action*> seen;
+    while (!pending.empty() && !m_Unused.empty()) {
+        const Action* node = pending.back();
+        pending.pop_back();
+        if (node == nullptr || !seen.insert(node).second)
+            continue;
+        const auto unused = m_Unused.find(node);
+        if (unused == m_Unused.end()) {
+            for (const Action* child : node->Children())
+                pending.push_back(child);
+            continue;
+        }
+        Action* read = unused->second;
+        m_Unused.erase(unused);
+        const std::vector<Action*>& readIn = m_ReadTargets.at(read);
+        const std::vector<Action*> here = OpenTargets();
+        if (readIn == here)
+            continue;
+        // Only from the script's own timeline does a path name the clip a target of it
+        // switched to: a switch inside a block starts from that timeline too.
+        Action* target = readIn.size() == 1 ? readIn.front() : nullptr;
+        if (!here.empty() || target == nullptr || MayHaveEffect(target)) {
+            m_Factory.GetContext().Warn("A value of _target is used where another clip is the target than where it "
+                                        "was read: the text reads _target where it is used, which names that clip.");
+            continue;
+        }
+        if (read->Is(FunctionCall::instanceOfRegistrator))
+            read->SetChild(1, target);
+        else
+            read->SetChild(0, PropertyAccess::MakePropertyAccess(m_Factory, target, read->GetChild(0)));
     }
-    return nullptr;
 }
 
 void TellTargetProcessor::Retarget(const std::vector<Action*>& chain)
@@ -109,13 +161,13 @@ void TellTargetProcessor::DetectImpl()
     for (std::size_t i = 0; i < n; ++i) {
         // A value read before statement i ran in the targets open now.
         for (; nextRead < m_Reads.size() && m_Reads[nextRead].statements <= i; ++nextRead) {
-            std::vector<Action*> chain;
-            for (const OpenBlock& open : m_Open)
-                chain.push_back(open.node->GetChild(0));
-            m_ReadTargets.emplace_back(m_Reads[nextRead].value, std::move(chain));
+            Action* read = m_Reads[nextRead].value;
+            m_ReadTargets.emplace(read, OpenTargets());
+            m_Unused.emplace(read, read);
         }
         Action* statement = m_Statements[i];
         if (statement == nullptr || !statement->Is(SetTarget::instanceOfRegistrator)) {
+            PlaceReadsUsedBy(statement);
             Current().push_back(statement);
             continue;
         }
@@ -123,9 +175,11 @@ void TellTargetProcessor::DetectImpl()
         // Setting the target to a _target read earlier goes back to where it was read,
         // whatever was set between.
         if (const std::vector<Action*>* chain = ReadIn(target)) {
+            m_Unused.erase(target);
             Retarget(*chain);
             continue;
         }
+        PlaceReadsUsedBy(target);
         if (IsEndAll(target)) {
             const Action* next = i + 1 < n ? m_Statements[i + 1] : nullptr;
             const std::vector<Action*>* chain =

@@ -4,6 +4,7 @@
 #include "as/engine/ASParser.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace AS {
@@ -22,7 +23,7 @@ public:
 class ActionSetTarget : public SetTarget {
     AS_NODE_CLASS(ActionSetTarget, SetTarget)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     void OnParse(Parser& parser) override;
     bool operator==(const Action& other) const override;
 
@@ -70,6 +71,13 @@ private:
     const std::vector<Action*>* ReadIn(const Action* value) const;
     // Closes and opens blocks until those open are the targets of `chain`.
     void Retarget(const std::vector<Action*>& chain);
+    // The targets open now, outermost first.
+    std::vector<Action*> OpenTargets() const;
+    // The reads of _target that `statement` uses, placed where the targets now open
+    // are those of OpenTargets: one read in a block and used on the script's own
+    // timeline becomes the property of that block's target; any other read used
+    // elsewhere than where it was made is warned.
+    void PlaceReadsUsedBy(const Action* statement);
 
     struct OpenBlock {
         TellTarget* node;
@@ -81,8 +89,10 @@ private:
     const std::vector<TargetRead>& m_Reads;
     std::vector<Action*> m_Folded;
     std::vector<OpenBlock> m_Open;
-    // For each read passed so far: its value and the targets open at that point.
-    std::vector<std::pair<const Action*, std::vector<Action*>>> m_ReadTargets;
+    // For each read passed so far: the targets open at that point.
+    std::unordered_map<const Action*, std::vector<Action*>> m_ReadTargets;
+    // The reads passed so far that no statement has used yet.
+    std::unordered_map<const Action*, Action*> m_Unused;
 };
 
 } // namespace AS

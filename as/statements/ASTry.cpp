@@ -1,8 +1,10 @@
 #include "as/statements/ASTry.h"
 
 #include "as/statements/ASBlock.h"
+#include "as/statements/ASConditional.h"
 #include "as/expressions/ASConstant.h"
 #include "as/engine/ASContext.h"
+#include "as/statements/ASFunction.h"
 #include "as/expressions/ASExpressionConvertor.h"
 #include "as/engine/ASParser.h"
 #include "as/engine/ASRecord.h"
@@ -19,14 +21,53 @@
 namespace AS {
 namespace {
 
-Block* ParseRange(Parser& parser, std::size_t first, std::size_t last)
+// `leftoverBase`: the depth of the stack below which its items belong to the code
+// around; values with an effect made above it that nothing took stay statements
+// where they were made. No base, no such statements.
+Block* ParseRange(Parser& parser, std::size_t first, std::size_t last, const std::size_t* leftoverBase = nullptr)
 {
     SourceList nodes(parser.m_Context);
     nodes.Add(*parser.m_Source, first, last);
     Parser inner(parser.m_Context, &parser.GetStack(), &parser.GetRegisters());
+    if (leftoverBase != nullptr) {
+        inner.m_KeepsLeftovers = true;
+        inner.m_LeftoverBase = *leftoverBase;
+    }
     Block* block = inner.Parse(&nodes);
     block->m_Braces = Block::BRACES_ALWAYS;
     return block;
+}
+
+// Whether the code of a node may run on past its end: not when every way through it
+// ends in a throw or a return. The walk keeps its own list, however the ifs nest.
+bool MayRunPastEnd(const Action* node)
+{
+    std::vector<const Action*> pending = {node};
+    while (!pending.empty()) {
+        const Action* next = pending.back();
+        pending.pop_back();
+        if (next == nullptr)
+            return true;
+        if (next->Is(Block::instanceOfRegistrator)) {
+            if (next->ChildCount() == 0)
+                return true;
+            pending.push_back(next->GetChild(next->ChildCount() - 1));
+        } else if (next->Is(IfThenElse::instanceOfRegistrator)) {
+            const auto* branches = static_cast<const IfThenElse*>(next);
+            if (branches->GetCondition() != nullptr) {
+                if (branches->GetElse() == nullptr)
+                    return true;
+                for (std::size_t link = 0; link < branches->LinkCount(); ++link)
+                    pending.push_back(branches->GetLinkBlock(link));
+            } else if (branches->GetThen() != nullptr) {
+                pending.push_back(branches->GetThen());
+            }
+            pending.push_back(branches->GetElse());
+        } else if (!next->Is(ActionThrow::instanceOfRegistrator) && !next->Is(Return::instanceOfRegistrator)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The name a catch clause gives the register it catches into: the register's own
@@ -56,7 +97,7 @@ private:
 
 } // namespace
 
-void ActionTry::InitWith(const CAction* record)
+void ActionTry::InitWith(const CAction* record, ActionFactory&)
 {
     const auto* block = RecordAs<CTryAction>(record, ID_CTryAction);
     m_Ends[TRY] = {block->m_TryEndIndex, block->m_TryEndValid};
@@ -85,6 +126,11 @@ std::array<std::size_t, 4> ActionTry::Bounds(std::size_t index, std::size_t size
 // blocks reach the end of their own block, and no block is taken for dead code. A
 // block whose flag is clear is no handler: its bytes are code after the statement,
 // unless a handler follows them.
+//
+// An exception that leaves the try block takes the stack back to what it held when
+// the block began: the catch block never sees what the try block pushed. The
+// finally block and the code after the statement are read on the way without an
+// exception when the try block may end that way, else on the way of the exception.
 void ActionTry::OnParse(Parser& parser)
 {
     const std::array<std::size_t, 4> bounds = Bounds(parser.m_Index, parser.m_Source->Size());
@@ -92,24 +138,20 @@ void ActionTry::OnParse(Parser& parser)
     auto* statement = static_cast<ActionTry*>(parser.Factory().Clone(this));
     Stack& stack = parser.GetStack();
     const std::size_t depth = stack.size();
-    Block* tried = ParseRange(parser, bounds[0], bounds[1]);
+    Block* tried = ParseRange(parser, bounds[0], bounds[1], &depth);
     statement->SetChild(TRY, tried);
-    // An exception that leaves the try block takes the stack back to what it held when
-    // the block began: the handlers never see what the block pushed. A value of those
-    // with an effect stays a statement of the block; the others are there again after
-    // the statement, for the way out without an exception.
+    // A value of those the block pushed with an effect is a statement of the block
+    // already; the others are there after the block on the way without an exception.
     std::vector<Action*> pushed;
-    if (stack.size() > depth) {
-        parser.m_Context.Warn("A try block leaves values on the stack, which an exception takes away: the catch and "
-                              "finally blocks are read without them.");
-        for (std::size_t i = depth; i < stack.size(); ++i) {
-            if (MayHaveEffect(stack.m_Items[i]))
-                tried->AppendChild(stack.m_Items[i]);
-            else
-                pushed.push_back(stack.m_Items[i]);
-        }
-        stack.m_Items.resize(depth);
+    for (std::size_t i = depth; i < stack.size(); ++i) {
+        if (!MayHaveEffect(stack.m_Items[i]))
+            pushed.push_back(stack.m_Items[i]);
     }
+    if (stack.size() > depth)
+        stack.m_Items.resize(depth);
+    const bool runsPast = MayRunPastEnd(tried);
+    // Below the block's values, the stack as it stands both ways.
+    const std::vector<Action*> around = stack.m_Items;
     std::size_t end = bounds[1];
     if (hasCatch) {
         if (m_CatchInRegister) {
@@ -126,6 +168,16 @@ void ActionTry::OnParse(Parser& parser)
         }
         end = bounds[2];
     }
+    if (runsPast) {
+        // Where the catch block may end too, the two ways meet after the statement
+        // with stacks the player keeps apart.
+        if (hasCatch && MayRunPastEnd(statement->GetChild(CATCH)) && (!pushed.empty() || stack.m_Items != around))
+            parser.m_Context.Warn("A try block and its catch block leave the stack different, which the player "
+                                  "keeps apart by the way taken: the text reads on as when no exception is thrown.");
+        stack.m_Items = around;
+        for (Action* value : pushed)
+            stack.push(value);
+    }
     if (m_HasFinally) {
         statement->SetChild(FINALLY, ParseRange(parser, bounds[2], bounds[3]));
         end = bounds[3];
@@ -134,8 +186,6 @@ void ActionTry::OnParse(Parser& parser)
         statement->SetChild(FINALLY, ParseRange(parser, end, end));
     }
     parser.AddStatement(statement);
-    for (Action* value : pushed)
-        stack.push(value);
     parser.m_Next = end;
 }
 

@@ -126,6 +126,53 @@ TEST(ConditionalsGolden, LayoutOfIfAndElse)
               "if (c) \n    trace(1);\nelse \n    trace(2);\n\n");
 }
 
+// Written without braces around single statements, a then-block keeps its braces
+// wherever its text would end in an if without else: inside the bare body of a loop,
+// with, tellTarget or ifFrameLoaded, or any nesting of them, that if would take the
+// else. A body of several statements, or an inner if that has its own else, needs
+// none.
+TEST(ConditionalsGolden, AnElseStaysWithItsIfAcrossBareBodies)
+{
+    AS::Tuning bare;
+    bare.look.bracesForSingleStatement = false;
+    const std::string tail = "\nELSE: push \"z\"; trace\nEND:";
+    const Row rows[] = {
+        {R"(push "a"; getVariable; not; if ELSE
+            L: push "x"; getVariable; not; if LEND; push "b"; getVariable; not; if SKIP; push "y"; trace
+            SKIP: jump L; LEND: jump END)",
+         "if (a)\n{\nwhile (x)\nif (b)\ntrace(\"y\");\n}\nelse\ntrace(\"z\");"},
+        {R"(push "a"; getVariable; not; if ELSE; push "o"; getVariable; with W
+            push "b"; getVariable; not; if W; push "y"; trace; W: jump END)",
+         "if (a)\n{\nwith (o)\nif (b)\ntrace(\"y\");\n}\nelse\ntrace(\"z\");"},
+        {R"(push "a"; getVariable; not; if ELSE; setTarget "c"; push "b"; getVariable; not; if W; push "y"; trace
+            W: setTarget ""; jump END)",
+         "if (a)\n{\ntellTarget(\"c\")\nif (b)\ntrace(\"y\");\n}\nelse\ntrace(\"z\");"},
+        {R"(push "a"; getVariable; not; if ELSE; waitForFrame 3, W; push "b"; getVariable; not; if W; push "y"; trace
+            W: jump END)",
+         "if (a)\n{\nifFrameLoaded (4)\nif (b)\ntrace(\"y\");\n}\nelse\ntrace(\"z\");"},
+        // Nested: an else-if chain whose last else holds a with around a loop.
+        {R"(push "a"; getVariable; not; if ELSE; push "b"; getVariable; not; if E2; push "q"; trace; jump END
+            E2: push "o"; getVariable; with W; L: push "x"; getVariable; not; if W; push "b"; getVariable; not; if L
+            push "y"; trace; jump L; W: jump END)",
+         "if (a)\n{\nif (b)\ntrace(\"q\");\nelse\nwith (o)\nwhile (x)\nif (b)\ntrace(\"y\");\n}\nelse\n"
+         "trace(\"z\");"},
+        // The inner if has an else of its own, or the body holds two statements.
+        {R"(push "a"; getVariable; not; if ELSE; L: push "x"; getVariable; not; if LEND; push "b"; getVariable; not
+            if S2; push "y"; trace; jump J; S2: push "w"; trace; J: jump L; LEND: jump END)",
+         "if (a)\nwhile (x)\nif (b)\ntrace(\"y\");\nelse\ntrace(\"w\");\nelse\ntrace(\"z\");"},
+        {R"(push "a"; getVariable; not; if ELSE; push "o"; getVariable; with W; push "b"; getVariable; not; if S
+            push "y"; trace; S: push "v"; trace; W: jump END)",
+         "if (a)\nwith (o)\n{\nif (b)\ntrace(\"y\");\ntrace(\"v\");\n}\nelse\ntrace(\"z\");"},
+    };
+    std::vector<std::string> texts;
+    for (const Row& row : rows) {
+        const std::string pcode = row.pcode + tail;
+        ExpectLayout(pcode, row.layout, row.warnings, bare, 6);
+        texts.push_back(Decompile(pcode, 6, bare).text);
+    }
+    as_test::ExpectAcornReads({texts[0], texts[1], texts[4], texts[5], texts[6]});
+}
+
 TEST(ConditionalsGolden, IfNodesWrittenDirectly)
 {
     using namespace AS;

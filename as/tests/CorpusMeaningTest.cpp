@@ -37,7 +37,6 @@ const std::map<std::string, std::string> kKnownDifferences = {
     {"avm1-samples/nested-try_try-nested-return-indirect", kTryAcrossBlocks},
     {"avm1-samples/nested-try_try-nested-return-ok-somehow", kTryAcrossBlocks},
     {"avm1-samples/try_invalid-try-flags-due-to-mismatch", kTryAcrossBlocks},
-    {"avm1-samples/try_try-action-on-region-edge", kTryAcrossBlocks},
     {"avm1-samples/try_try-catch-err-jump-catch-try", kTryAcrossBlocks},
     {"avm1-samples/try_try-catch-err-jump-out-try", kTryAcrossBlocks},
     {"avm1-samples/try_try-catch-jump-out", kTryAcrossBlocks},
@@ -54,7 +53,6 @@ const std::map<std::string, std::string> kKnownDifferences = {
     {"avm1-samples/avm1-bytes_constant-without-pool", "a constant read without a pool"},
     {"avm1-samples/avm1-bytes_corrupted-push", "a push whose bytes do not read"},
     {"avm1-samples/avm1-bytes_end-action-inside-function", "an End action inside a function body"},
-    {"avm1-samples/avm1-bytes_misaligned-jump", "a jump into the middle of an action"},
 };
 
 struct Judged {
@@ -120,6 +118,38 @@ std::string SwapFirstOperands(const std::string& text)
         begin = m[0].second;
     }
     return std::string();
+}
+
+// A script in p-code with what the player traces running it.
+struct MeaningCase {
+    int version;
+    const char* pcode;
+    std::vector<std::string> trace;
+    AS::Tuning tuning = AS::Tuning();
+    // Empty clips on the timeline, for tellTarget.
+    std::vector<std::string> clips = {};
+};
+
+// Each script's printed text, run by the runtime, traces what the player traces.
+void ExpectPlayerTraces(const std::vector<MeaningCase>& cases)
+{
+    std::vector<MeaningMovie> movies;
+    for (const MeaningCase& c : cases) {
+        MeaningMovie movie;
+        movie.name = c.pcode;
+        movie.version = c.version;
+        movie.scripts.push_back({1, nullptr, as_test::Decompile(c.pcode, c.version, c.tuning).text});
+        movie.expected = c.trace;
+        movie.clips = c.clips;
+        movies.push_back(std::move(movie));
+    }
+    const std::vector<MeaningResult> results = testing_support::JudgeMeaning(movies);
+    for (std::size_t i = 0; i < movies.size(); ++i) {
+        EXPECT_TRUE(results[i].matches) << movies[i].name << "\n"
+                                        << movies[i].scripts[0].text << "\n"
+                                        << results[i].reason << " "
+                                        << testing_support::DescribeDifference(movies[i], results[i]);
+    }
 }
 
 } // namespace
@@ -218,11 +248,7 @@ TEST(CorpusMeaning, ScriptsOfTheMendedFormsTraceWhatThePlayerTraces)
 {
     if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
         return;
-    const struct {
-        int version;
-        const char* pcode;
-        std::vector<std::string> trace;
-    } kCases[] = {
+    ExpectPlayerTraces({
         // The version-4 And of null and undefined is false.
         {8, R"(push null, undefined; and; trace)", {"false"}},
         {8, R"(push "a", 0; and; trace; push 0, "a"; or; trace)", {"false", "true"}},
@@ -279,21 +305,79 @@ TEST(CorpusMeaning, ScriptsOfTheMendedFormsTraceWhatThePlayerTraces)
                    jump M; N: push "end"; trace }
                push "b", "a", 2, "f"; callFunction; pop; push "c", 1, "g"; callFunction; pop)",
          {"a", "b", "c", "end"}},
-    };
-    std::vector<MeaningMovie> movies;
-    for (const auto& c : kCases) {
-        MeaningMovie movie;
-        movie.name = c.pcode;
-        movie.version = c.version;
-        movie.scripts.push_back({1, nullptr, as_test::Decompile(c.pcode, c.version).text});
-        movie.expected = c.trace;
-        movies.push_back(std::move(movie));
-    }
-    const std::vector<MeaningResult> results = testing_support::JudgeMeaning(movies);
-    for (std::size_t i = 0; i < movies.size(); ++i) {
-        EXPECT_TRUE(results[i].matches) << movies[i].name << "\n"
-                                        << movies[i].scripts[0].text << "\n"
-                                        << results[i].reason << " "
-                                        << testing_support::DescribeDifference(movies[i], results[i]);
-    }
+    });
+}
+
+// Bytecode no compiler writes and texts without braces around single statements: the
+// runtime reads the printed text as the player runs the bytecode.
+TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    AS::Tuning bare;
+    bare.look.bracesForSingleStatement = false;
+    ExpectPlayerTraces({
+        // if (a) { while (x) { if (b) y(); } } else z(); with a false runs z.
+        {8, R"(push "a", false; setVariable; push "x", true; setVariable
+               push "a"; getVariable; not; if ELSE
+               L: push "x"; getVariable; not; if LEND
+               push "b"; getVariable; not; if SKIP; push "x", false; setVariable; push "y"; trace; SKIP: jump L
+               LEND: jump END
+               ELSE: push "z"; trace; END: push "a", true; setVariable; push "b", true; setVariable
+               push "a"; getVariable; not; if ELSE2
+               M: push "x"; getVariable; not; if MEND
+               push "b"; getVariable; not; if SKIP2; push "x", false; setVariable; push "y2"; trace; SKIP2: jump M
+               MEND: jump END2
+               ELSE2: push "z2"; trace; END2:)",
+         {"z", "y2"}, bare},
+        // A try block that always throws leaves none of its values on the stack; the
+        // one with an effect still ran before the throw.
+        {8, R"(defineFunction2 f() regs=1 { push "f ran"; trace }
+               push "not preserved"; try "e" { push 0, "f"; callFunction; push "The stack was preserved!"; push "x"
+               throw } catch { push "e"; getVariable; trace }; trace
+               defineFunction2 g() regs=1 { push "kept"; try "e" { push "lost"; push "y"; throw }
+               catch { push "e"; getVariable; trace }; return }
+               push 0, "g"; callFunction; trace)",
+         {"f ran", "x", "not preserved", "y", "kept"}},
+        // One that may end either way: the finally block and what follows are read as
+        // when no exception is thrown.
+        {8, R"(push "outer"; try "e" { push "inner" } catch { trace } finally { trace }; trace)", {"inner", "outer"}},
+        // A value of _target read in a tellTarget block and used after it, by a
+        // setTarget2 or by an expression.
+        {8, R"(push "n: "; setTarget "clip2"; push "_target"; getVariable; setTarget ""; add2; trace)", {"n: /clip2"},
+         AS::Tuning(), {"clip2"}},
+        {5, R"(setTarget "clip2"; push "v", 5; setVariable; push "", 11; getProperty; setTarget ""; push "w", 7;
+               setVariable; setTarget2; push "n: ", "_name"; getVariable; add2; trace; push "v"; getVariable; trace;
+               push "w"; getVariable; trace; setTarget "")",
+         {"n: clip2", "5", "undefined"}, AS::Tuning(), {"clip2"}},
+        // Names an enumeration outside a for-in loop leaves on the stack, above null and
+        // the values below.
+        {8, R"(push "o", 0, "Object"; newObject; setVariable; push "o"; getVariable; push "a", 1; setMember
+               push "o"; getVariable; push "b", 2; setMember
+               push "below"; push "o"; getVariable; enumerate2; trace; trace; trace; trace; trace
+               push "o"; enumerate; push "k"; stackSwap; setVariable; push "k"; getVariable; trace; pop; trace)",
+         {"b", "a", "null", "below", "undefined", "b", "null"}},
+        // An implementsOp whose count is computed takes that many values.
+        {7, R"(push "n", 2; setVariable; push "below", "I2", "I1"; push "n"; getVariable; push "C"; getVariable
+               implementsOp; trace; trace)",
+         {"below", "undefined"}},
+        // Branches that land inside a record run its bytes from there.
+        {8, R"(jump +3; action 0xC0 96 04 00 00 6F 6B 00 26; push "end"; trace)", {"ok", "end"}},
+        {8, R"(push "start"; trace; push i:301990553, ""; jump -11; push "hidden"; trace; push "end"; trace)",
+         {"start", "end"}},
+        {8, R"(push "c", true; setVariable; push "c"; getVariable; if +3; action 0xC0 96 04 00 00 6F 6B 00 26
+               push "c"; getVariable; not; if +3; action 0xC1 96 04 00 00 6E 6F 00 26; push "end"; trace)",
+         {"ok", "end"}},
+        // Loops entered by a jump to their test, with and without statements before it.
+        {8, R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable
+               increment; setVariable; MID: push "i"; getVariable; push 3; less2; if TOP
+               push "i", 0; setVariable; jump M2; T2: push "i"; getVariable; trace
+               M2: push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; push 3; less2; if T2
+               push "end"; trace)",
+         {"0", "1", "2", "1", "2", "end"}},
+        // Version 4 has no NaN and Infinity to read.
+        {4, R"(push "x", NaN; setVariable; push "x"; getVariable; trace; push Infinity; trace; push -Infinity; trace
+               push 1, NaN; add; trace)",
+         {"NaN", "Infinity", "-Infinity", "NaN"}},
+    });
 }

@@ -165,6 +165,40 @@ TEST(LoopsGolden, MalformedBlocksAndBackEdgesPrintWithTheirWarnings)
 }
 
 // Loops nested deeply inside each other print in full, each at its own level.
+// Loops laid out with the test last and entered by a jump to it (jump MID; TOP: body;
+// MID: entry; if (test) goto TOP) run the entry first: a bare test gives a while loop,
+// an entry with statements a loop that leaves after them; nested ones alike.
+TEST(LoopsGolden, LoopsEnteredInTheMiddleRunTheirEntryFirst)
+{
+    const Row rows[] = {
+        {R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable; increment;
+            setVariable; MID: push "i"; getVariable; push 3; less2; if TOP; push "end"; trace)",
+         "i = 0;\nwhile (i < 3)\n{\ntrace(i);\n++i;\n}\ntrace(\"end\");"},
+        {R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace
+            MID: push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; push 3; less2; if TOP
+            push "end"; trace)",
+         "i = 0;\nfor (;;)\n{\n++i;\nif (i >= 3)\n{\nbreak;\n}\ntrace(i);\n}\ntrace(\"end\");"},
+        // Entered in the middle of a loop entered so.
+        {R"(jump M1; T1: push "j", 0; setVariable; jump M2; T2: push "j"; getVariable; trace; push "j", "j"; getVariable;
+            increment; setVariable; M2: push "j"; getVariable; push 2; less2; if T2
+            M1: push "i"; getVariable; push 2; less2; if T1)",
+         "while (i < 2)\n{\nj = 0;\nwhile (j < 2)\n{\ntrace(j);\n++j;\n}\n}"},
+        // In a function: the test reads a register.
+        {R"(defineFunction2 f() regs=2 { push 0; storeRegister 1; pop; jump M; T: push r:1; trace; push r:1; increment;
+            storeRegister 1; pop; M: push r:1, 3; less2; if T; push "done"; trace })",
+         "function f()\n{\nvar __reg1 = 0;\nwhile (__reg1 < 3)\n{\ntrace(__reg1);\n++__reg1;\n}\ntrace(\"done\");\n}"},
+        // An unconditional jump back: the loop leaves only by its own break.
+        {R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i"; getVariable; push 2; greater;
+            not; if MID; jump OUT; MID: push "i", "i"; getVariable; increment; setVariable; jump TOP; OUT: push "end"; trace)",
+         "i = 0;\ndo\n{\n++i;\ntrace(i);\n}\nwhile (i <= 2);\ntrace(\"end\");"},
+        // A body that always leaves never loops: it runs once after its entry.
+        {R"(push "a"; trace; jump MID; TOP: push "b"; trace; jump OUT; MID: push "c"; trace; jump TOP; OUT: push "d"; trace)",
+         "trace(\"a\");\ntrace(\"c\");\ntrace(\"b\");\ntrace(\"d\");"},
+    };
+    for (const Row& row : rows)
+        ExpectLayout(row.pcode, row.layout, row.warnings);
+}
+
 TEST(LoopsGolden, DeeplyNestedLoopsPrintInFull)
 {
     constexpr int kDepth = 40;
@@ -193,14 +227,12 @@ TEST(LoopsGolden, StructuresThatGaveUpTheWholeScriptPrintTheRest)
 {
     const std::string computed =
         "A call or literal takes a count of values computed when it runs: the text takes none of them.";
-    const std::string names = "An enumeration outside a for-in loop pushes the names of its object, which no "
-                              "expression gives: the text marks where they are read.";
     const Row rows[] = {
         {R"(push 1; trace; push "o"; getVariable; enumerate2; L: push "c"; getVariable; not; if E; push 3; trace;
             jump L; E: pop; push 2; trace)",
-         "trace(1);\nwhile (c)\n{\ntrace(3);\n}\nundefined /* the names of o, pushed by an enumeration */;\n"
-         "trace(2);",
-         {"Incorrect for-in loop", names}},
+         "trace(1);\nvar __local0 = [];\nfor (var __local1 in o)\n{\n__local0.push(__local1);\n}\n"
+         "__local0.push(null);\nwhile (c)\n{\ntrace(3);\n}\ntrace(2);",
+         {"Incorrect for-in loop"}},
         {R"(push 1; trace; push "x", "c"; getVariable; if M; push 1; jump N; M: push 2; N: push "f"; callFunction;
             trace; push 2; trace)",
          "trace(1);\ntrace(f());\ntrace(2);", {computed}},

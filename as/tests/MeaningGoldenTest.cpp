@@ -117,6 +117,20 @@ TEST(MeaningGolden, StringAndNumberOperatorsOfVersionFour)
     });
 }
 
+// A movie of version 4 has no NaN and no Infinity: the names read variables there,
+// so the values print as a literal too large for a number and a difference of two.
+TEST(MeaningGolden, NumbersVersionFourHasNoNameFor)
+{
+    ExpectRows({
+        {4, R"(push "x", NaN; setVariable)", {"x = 1e999 - 1e999"}},
+        {4, R"(push "x", Infinity; setVariable; push "y", -Infinity; setVariable)", {"x = 1e999", "y = -1e999"}},
+        {4, R"(push "x", 2, NaN; multiply; setVariable)", {"x = 2 * (1e999 - 1e999)"}},
+        {4, R"(push 3, NaN; subtract; trace)", {"trace(3 - (1e999 - 1e999))"}},
+        {4, R"(push NaN, 3; subtract; trace)", {"trace(1e999 - 1e999 - 3)"}},
+        {5, R"(push "x", NaN; setVariable; push "y", -Infinity; setVariable)", {"x = NaN", "y = -Infinity"}},
+    });
+}
+
 // A dotted name read or written by name: the player resolves the whole path against
 // each scope in turn, so only a path whose first name every scope resolves alike
 // reads as a chain of members.
@@ -253,24 +267,56 @@ TEST(MeaningGolden, ClassActions)
         // What the comment names runs once before it, in the order it was pushed.
         {7, R"(push 0, "i"; callFunction; push 1, 0, "c"; callFunction; implementsOp)",
          {"var __local0 = i()", "var __local1 = c()", "/* __local1 implements __local0 */"}, {interfaces}},
+        // A count computed when the script runs takes as many values as it says then:
+        // the stack goes into an array, the interfaces come off its front, and the
+        // code after reads what is left.
+        {7, R"(push "below", "I2"; getVariable; push "I1"; getVariable; push "n"; getVariable; push "C"; getVariable;
+               implementsOp; trace)",
+         {"var __local0 = [I1, I2, \"below\"]", "var __local1 = __local0.splice(0, n)",
+          "/* C implements __local1 */", "trace(__local0[0])"},
+         {interfaces}},
+        {7, R"(push 0, "f"; callFunction; push "I"; getVariable; push 0, "n"; callFunction; push 0, "c"; callFunction;
+               implementsOp; pop; trace)",
+         {"var __local0 = f()", "var __local1 = [I, __local0]", "var __local2 = __local1.splice(0, n())",
+          "var __local3 = c()", "/* __local3 implements __local2 */", "trace(__local1[1])"},
+         {interfaces}},
     });
 }
 
 // An exception that leaves a try block takes the stack back to what it held when the
-// block began: the handlers are read without what the block pushed.
+// block began: the catch block is read without what the try block pushed. The finally
+// block and the code after the statement are read on the way without an exception
+// when the try block may end that way, else on the exception's way. A pushed value
+// with an effect stays a statement where it was made.
 TEST(MeaningGolden, TheStackAcrossTry)
 {
-    const std::string left = "A try block leaves values on the stack, which an exception takes away: the catch and "
-                             "finally blocks are read without them.";
+    const std::string apart = "A try block and its catch block leave the stack different, which the player keeps "
+                              "apart by the way taken: the text reads on as when no exception is thrown.";
     as_test::ExpectLayout(R"(push "outer"; try "e" { push "inner" } catch { trace } finally { trace }; trace)",
-                          "try\n{\n}\ncatch (e)\n{\ntrace(\"outer\");\n}\nfinally\n{\n"
-                          "trace(undefined /* a value this script did not push */);\n}\ntrace(\"inner\");",
-                          {left, "Stack underflow."});
+                          "try\n{\n}\ncatch (e)\n{\ntrace(\"outer\");\n}\nfinally\n{\ntrace(\"inner\");\n}\n"
+                          "trace(\"outer\");",
+                          {apart});
     as_test::ExpectLayout(R"(try "e" { push 0, "f"; callFunction } catch { push "caught"; trace })",
-                          "try\n{\nf();\n}\ncatch (e)\n{\ntrace(\"caught\");\n}", {left});
+                          "try\n{\nf();\n}\ncatch (e)\n{\ntrace(\"caught\");\n}");
     // A block that leaves nothing changes nothing.
-    as_test::ExpectLayout(R"(push "v"; try "e" { push "a"; trace } catch { trace })",
-                          "try\n{\ntrace(\"a\");\n}\ncatch (e)\n{\ntrace(\"v\");\n}");
+    as_test::ExpectLayout(R"(push "v"; try "e" { push "a"; trace } catch { push "e"; getVariable; trace })",
+                          "try\n{\ntrace(\"a\");\n}\ncatch (e)\n{\ntrace(e);\n}");
+    // A try block that always throws leaves nothing after it: its values are gone on
+    // every way on, and the one with an effect ran before the throw.
+    as_test::ExpectLayout(R"(push "kept"; try "e" { push 0, "f"; callFunction; push "gone", "x"; throw }
+                             catch { push "e"; getVariable; trace }; trace)",
+                          "try\n{\nf();\nthrow \"x\";\n}\ncatch (e)\n{\ntrace(e);\n}\ntrace(\"kept\");");
+    as_test::ExpectLayout(R"(push "kept"; try "e" { push "gone"; push "c"; getVariable; if T; push "y"; throw
+                             T: push "z"; throw } catch { }; trace)",
+                          "try\n{\nif (!c)\n{\nthrow \"y\";\n}\nthrow \"z\";\n}\ncatch (e)\n{\n}\n"
+                          "trace(\"kept\");");
+    as_test::ExpectLayout(R"(push "kept"; try { push "gone"; push "x"; throw } finally { trace })",
+                          "try\n{\nthrow \"x\";\n}\nfinally\n{\ntrace(\"kept\");\n}");
+    // One that may end either way keeps them for after, and says what the text reads.
+    as_test::ExpectLayout(R"(push "kept"; try "e" { push "left"; push "c"; getVariable; if T; push "x"; throw; T: }
+                             catch { }; trace)",
+                          "try\n{\nif (!c)\n{\nthrow \"x\";\n}\n}\ncatch (e)\n{\n}\ntrace(\"left\");",
+                          {apart});
 }
 
 // The scene offset of a goto is added to a frame that is not a literal, as a number:
@@ -312,19 +358,63 @@ TEST(MeaningGolden, TargetSetBackToAReadOfTarget)
     as_test::ExpectLayout(R"(push "_target"; getVariable; setTarget "a"; push "x"; trace; setTarget "";
                             setTarget2; push "z"; trace)",
                           "tellTarget(\"a\")\n{\ntrace(\"x\");\n}\ntrace(\"z\");");
+    // The property read of movies of versions 4 and 5 is a read of _target alike.
+    for (const int version : {4, 5}) {
+        const std::string index = version == 4 ? "11.0f" : "11";
+        as_test::ExpectLayout("setTarget \"clip2\"; push \"\", " + index +
+                                  R"(; getProperty; setTarget ""; setTarget2; push "_name"; getVariable; trace;
+                                  setTarget "")",
+                              "tellTarget(\"clip2\")\n{\ntrace(_name);\n}", {}, AS::Tuning(), version);
+    }
 }
 
-// An enumeration outside a for-in loop still pushes its end marker and names; the
-// text marks where a name is read. A register on the timeline is a variable there.
+// A value of _target read in a block and used after it, on the script's own timeline,
+// names the block's target; used where another clip is the target, the text cannot
+// name it and says so.
+TEST(MeaningGolden, TargetReadInABlockAndUsedElsewhere)
+{
+    const std::string elsewhere = "A value of _target is used where another clip is the target than where it was "
+                                  "read: the text reads _target where it is used, which names that clip.";
+    as_test::ExpectLayout(R"(push "n: "; setTarget "clip2"; push "_target"; getVariable; setTarget ""; add2; trace)",
+                          "tellTarget(\"clip2\")\n{\n}\ntrace(\"n: \" + clip2._target);");
+    as_test::ExpectLayout(R"(setTarget "/a/b"; push "_target"; getVariable; setTarget ""; push "t"; stackSwap; setVariable)",
+                          "tellTarget(\"/a/b\")\n{\n}\nt = eval(\"/a/b\")._target;");
+    AS::Tuning calls;
+    calls.decoding.useProperty = true;
+    as_test::ExpectLayout(R"(setTarget "clip2"; push "", 11; getProperty; setTarget ""; trace)",
+                          "tellTarget(\"clip2\")\n{\n}\ntrace(getProperty(\"clip2\", _target));", {}, calls, 5);
+    // Used inside its own block, it stays.
+    as_test::ExpectLayout(R"(setTarget "clip2"; push "_target"; getVariable; trace; setTarget "")",
+                          "tellTarget(\"clip2\")\n{\ntrace(_target);\n}");
+    as_test::ExpectLayout(R"(setTarget "a"; push "_target"; getVariable; setTarget ""; setTarget "b"; trace; setTarget "")",
+                          "tellTarget(\"a\")\n{\n}\ntellTarget(\"b\")\n{\ntrace(_target);\n}", {elsewhere});
+    as_test::ExpectLayout(R"(push "_target"; getVariable; setTarget "b"; trace; setTarget "")",
+                          "tellTarget(\"b\")\n{\ntrace(_target);\n}", {elsewhere});
+}
+
+// An enumeration outside a for-in loop pushes its object's names above the end marker
+// null, as many as the object has when the script runs: the stack goes into an array,
+// names, null and the values below, which the code after reads one by one. A register
+// on the timeline is a variable there.
 TEST(MeaningGolden, EnumerationOutsideAForInAndRegistersOnTheTimeline)
 {
-    const std::string names = "An enumeration outside a for-in loop pushes the names of its object, which no "
-                              "expression gives: the text marks where they are read.";
+    const std::string spill = "var __local0 = [];\nfor (var __local1 in o)\n{\n__local0.push(__local1);\n}\n";
+    as_test::ExpectLayout(R"(push "o"; getVariable; enumerate2; trace; trace)",
+                          spill + "__local0.push(null);\ntrace(__local0[0]);\ntrace(__local0[1]);");
+    as_test::ExpectLayout(R"(push "o"; enumerate; push "k"; stackSwap; setVariable)",
+                          spill + "__local0.push(null);\nk = __local0[0];");
+    // The values below go in after null, top first; one with an effect ran before.
+    as_test::ExpectLayout(R"(push 0, "f"; callFunction; push "b"; push "o"; getVariable; enumerate2; pop; pop; subtract;
+                             trace)",
+                          "var __local0 = f();\nvar __local1 = [];\nfor (var __local2 in o)\n{\n"
+                          "__local1.push(__local2);\n}\n__local1.push(null, \"b\", __local0);\n"
+                          "trace(__local1[3] - __local1[2]);");
+    // A second enumeration takes what the first left.
+    as_test::ExpectLayout(R"(push "o"; getVariable; enumerate2; push "p"; getVariable; enumerate2; trace)",
+                          spill + "__local0.push(null);\nvar __local2 = [];\nfor (var __local3 in p)\n{\n"
+                          "__local2.push(__local3);\n}\n__local2.push(null);\n"
+                          "__local2 = __local2.concat(__local0.slice(0));\ntrace(__local2[0]);");
     ExpectRows({
-        {8, R"(push "o"; getVariable; enumerate2; trace; trace)",
-         {"trace(undefined /* the names of o, pushed by an enumeration */)", "trace(null)"}, {names}},
-        {8, R"(push "o"; enumerate; push "k"; stackSwap; setVariable)",
-         {"k = undefined /* the names of o, pushed by an enumeration */"}, {names}},
         {8, R"(push 1; storeRegister 1; pop; push "y", r:1; setVariable)", {"var __reg1 = 1", "y = __reg1"},
          {"A register of a frame or clip script is written as a variable, which on the timeline is one the movie "
           "never had."}},

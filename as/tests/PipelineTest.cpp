@@ -11,12 +11,14 @@
 #include "as/support/ASStringStream.h"
 #include "as/tests/ASTestSupport.h"
 #include "testing/helpers/PcodeAssembler.h"
+#include "LowCore/actions/PushValues.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/StopException.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -102,14 +104,125 @@ TEST(Pipeline, ForwardJumpsSkipDeadCodeAndAJumpToTheEndEndsTheScript)
     EXPECT_EQ(Statements(result.text), (std::vector<std::string>{"a", "b"}));
 }
 
-TEST(Pipeline, AnInvalidBranchTargetIsTheEndOfTheScriptWithAWarning)
+TEST(Pipeline, ABranchTargetOutsideTheScriptIsItsEndWithAWarning)
 {
-    // The distance 2 lands inside the next record.
-    const auto result = Decompile(R"(push "a"; getVariable; pop; jump +2; push "b"; getVariable; pop)");
+    const auto result = Decompile(R"(push "a"; getVariable; pop; jump +200; push "b"; getVariable; pop)");
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(Statements(result.text), std::vector<std::string>{"a"});
     EXPECT_EQ(result.warnings,
               std::vector<std::string>{"A branch target lies outside its script; the end of the script is used instead."});
+}
+
+// A branch that lands inside a record runs the bytes from there as the player reads
+// them: they are read again from that byte, up to a record of the script.
+TEST(Pipeline, ABranchIntoARecordRunsItsBytesFromThere)
+{
+    const std::string unknown = "Unknown command was found and will be skipped.";
+    // The body of the record after "jump +3", read as records: push "ok"; trace.
+    const std::string hidden = "96 04 00 00 6F 6B 00 26";
+    const struct {
+        const char* what;
+        std::string pcode;
+        std::vector<std::string> statements;
+        std::vector<std::string> warnings;
+    } rows[] = {
+        {"forward, into a record the script skips as unknown", "jump +3; action 0xC0 " + hidden + R"(; push "end"; trace)",
+         {"trace(\"ok\")", "trace(\"end\")"}, {unknown}},
+        // The integer's bytes read as jump +18 over "hidden".
+        {"back into a push", R"(push "start"; trace; push i:301990553, ""; jump -11; push "hidden"; trace; push "end"; trace)",
+         {"trace(\"start\")", "trace(\"end\")"}},
+        {"an if, whose other way runs on", R"(push "start"; trace; push "c"; getVariable; if +3; action 0xC0 )" + hidden +
+                                               R"(; push "end"; trace)",
+         {"trace(\"start\")", "if (c)", "{", "trace(\"ok\")", "}", "trace(\"end\")"}, {unknown}},
+        // The reading's own jump lands inside the next record, read in turn.
+        {"a reading whose branch lands inside another record",
+         "jump +3; action 0xC0 99 02 00 03 00; action 0xC1 " + hidden + R"(; push "end"; trace)",
+         {"trace(\"ok\")", "trace(\"end\")"}, {unknown, unknown}},
+        // The reading jumps back to the record it was read from, which the player skips.
+        {"a reading that goes back into the script", "jump +3; action 0xC0 " + hidden + R"( 99 02 00 F0 FF; push "end"; trace)",
+         {"trace(\"ok\")", "trace(\"end\")"}, {unknown}},
+        // The byte landed on is 0, the End action: the script ends there.
+        {"onto a zero byte", R"(push "a"; getVariable; pop; jump +2; push "b"; getVariable; pop)", {"a"}},
+    };
+    for (const auto& row : rows) {
+        const auto result = Decompile(row.pcode);
+        EXPECT_TRUE(result.ok) << row.what;
+        EXPECT_EQ(Statements(result.text), row.statements) << row.what << "\n" << result.text;
+        EXPECT_EQ(result.warnings, row.warnings) << row.what;
+    }
+}
+
+// However often branches land inside records, the readings together read only a few
+// times the script's bytes: the branches after that go to the end, with a warning.
+TEST(Pipeline, ReadingsOfBytesFromInsideRecordsAreBounded)
+{
+    // A thousand jumps, each to another offset of a record whose bytes read as a record
+    // of 15,003 bytes from every third offset.
+    std::string pcode;
+    for (int i = 0; i < 1000; ++i)
+        pcode += "jump +" + std::to_string(5000 + 3 + 12 * i - (5 * i + 5)) + "\n";
+    pcode += "action 0xC0";
+    for (int i = 0; i < 10000; ++i)
+        pcode += " C1 98 3A";
+    pcode += "\npush \"end\"; trace";
+    const auto result = Decompile(pcode);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(std::count(result.warnings.begin(), result.warnings.end(),
+                         "Branches land inside actions more often than the script has bytes to read again: the others "
+                         "are taken to the end of the script."),
+              1);
+}
+
+// A script of a million statements a = b + 1 takes some 500 MB of nodes. Budgets a
+// statement for it and for other common shapes, a little above what they take, held
+// under the factory's memory cap on scripts of 20,000 statements.
+TEST(Pipeline, PlainStatementsStayWithinTheirNodeBudgets)
+{
+    constexpr std::size_t kStatements = 20000;
+    struct Row {
+        const char* pcode;
+        const char* statement;
+        std::size_t budget;
+    };
+    const Row rows[] = {
+        {"push c:0, c:1; getVariable; push 1; add2; setVariable", "a = b + 1", 530},
+        {"push c:0; getVariable; trace", "trace(a)", 330},
+        {"push c:2; getVariable; push c:0, c:2; getVariable; push c:1; getMember; push 2; multiply; setMember",
+         "o.a = o.b * 2", 960},
+        {"push \"text\", c:0; getVariable; push 2, c:3; callFunction; pop", "f(a, \"text\")", 600},
+    };
+    for (const Row& row : rows) {
+        std::string pcode = R"(constantPool "a", "b", "o", "f")";
+        for (std::size_t i = 0; i < kStatements; ++i)
+            pcode += std::string("\n") + row.pcode;
+        Nodes n;
+        n.context.m_Factory.LimitMemory(kStatements * row.budget);
+        SourceList list = n.Make(pcode);
+        StringStream out(Tuning().look);
+        EXPECT_TRUE(Parse(list, out)) << row.statement;
+        const std::vector<std::string> statements = Statements(out.str());
+        EXPECT_EQ(statements.size(), kStatements) << row.statement;
+        EXPECT_EQ(std::count(statements.begin(), statements.end(), row.statement),
+                  static_cast<std::ptrdiff_t>(kStatements))
+            << row.statement;
+        EXPECT_TRUE(n.log.warnings.empty()) << row.statement;
+    }
+}
+
+// A list of nodes stands on its own once made: a caller may change or free the action
+// list before the nodes are parsed.
+TEST(Pipeline, NodesKeepTheOperandsTheirRecordsHadWhenMade)
+{
+    Nodes n;
+    SourceList list = n.Make(R"(push "a", "first"; setVariable; push "b", 2; setVariable)");
+    for (int r : {0, 2}) {
+        auto* push = static_cast<CPushAction*>(n.actions->GetAction(r));
+        static_cast<CPOString*>(push->m_Data->GetItem(0))->SetStr("changed");
+    }
+    n.actions.reset();
+    StringStream out(Tuning().look);
+    EXPECT_TRUE(Parse(list, out));
+    EXPECT_EQ(Statements(out.str()), (std::vector<std::string>{"a = \"first\"", "b = 2"}));
 }
 
 TEST(Pipeline, UnknownActionsAreSkippedWithAWarning)

@@ -135,7 +135,13 @@ bool Parser::Parse(AS::SourceList& body, const std::vector<std::string>& path)
     case kNone:
         break;
     }
+    m_Why = "no function is assigned to the class as its constructor";
     return false;
+}
+
+std::string Parser::Name() const
+{
+    return Dotted(m_Path);
 }
 
 AS::Block* Parser::ParsePart(std::size_t last, std::size_t extra, AS::RegisterPool& pool)
@@ -253,55 +259,76 @@ bool Parser::ReadParent(std::vector<std::string>& parentPath)
             break;
         if (IsA(node, AS::ActionSetMember::instanceOfRegistrator) && !assigned) {
             // Only the assignment to the prototype may come before the register.
-            if (!IsParentAssignment(OnlyStatement(ParsePart(a, a, *pool)), parentPath))
+            if (!IsParentAssignment(OnlyStatement(ParsePart(a, a, *pool)), parentPath)) {
+                m_Why = "something other than its prototype is set before the prototype is kept";
                 return false;
+            }
             assigned = true;
             continue;
         }
         if (IsA(node, AS::ActionSetVariable::instanceOfRegistrator) ||
             IsA(node, AS::ActionSetMember::instanceOfRegistrator) || IsA(node, AS::ActionPop::instanceOfRegistrator) ||
-            IsA(node, AS::DefineFunction::instanceOfRegistrator))
+            IsA(node, AS::DefineFunction::instanceOfRegistrator)) {
+            m_Why = "code runs between the constructor and the prototype the members are set on";
             return false;
+        }
     }
-    if (a + 1 >= m_Size)
+    if (a + 1 >= m_Size) {
+        m_Why = "no register keeps the prototype for the members";
         return false;
+    }
     m_PrototypeRegister = static_cast<const AS::ActionStoreRegister*>(m_Body.GetUnlabeled(a))->m_Register;
     const AS::Block* block = ParsePart(a, a + 1, *pool);
-    if (block->ChildCount() == 0)
+    if (block->ChildCount() == 0) {
+        m_Why = "the prototype the members are set on is not read";
         return false;
+    }
     const AS::Action* statement = block->GetChild(0);
     if (!IsA(statement, AS::Assigment::instanceOfRegistrator) && !IsA(statement, AS::ActionExtends::instanceOfRegistrator))
         return true;
     // A parent is assigned once.
-    return !assigned && IsParentAssignment(statement, parentPath);
+    if (!assigned && IsParentAssignment(statement, parentPath))
+        return true;
+    m_Why = assigned ? "its prototype is given a parent twice" : "its prototype is set in a form that names no parent class";
+    return false;
 }
 
 bool Parser::ReadImplements(std::vector<std::vector<std::string>>& interfaces)
 {
     interfaces.clear();
-    if (m_Position >= m_Size)
-        return false;
     std::size_t a = m_Position;
     while (a < m_Size && (IsA(m_Body.GetUnlabeled(a), AS::ActionPush::instanceOfRegistrator) ||
                           IsA(m_Body.GetUnlabeled(a), AS::ActionGetVariable::instanceOfRegistrator) ||
                           IsA(m_Body.GetUnlabeled(a), AS::ActionGetMember::instanceOfRegistrator)))
         ++a;
-    if (a >= m_Size)
+    if (a >= m_Size) {
+        m_Why = "the script ends before the block that defines it does";
         return false;
+    }
     const AS::Action* node = m_Body.GetUnlabeled(a);
     if (!IsA(node, AS::ActionImplements::instanceOfRegistrator))
         return true;
     const auto pool = MakeConstructorPool();
     ParsePart(a, a, *pool);
-    if (node->ChildCount() < 2)
+    if (static_cast<const AS::ActionImplements*>(node)->m_CountComputed) {
+        m_Why = "the number of interfaces it implements is computed when the script runs";
         return false;
+    }
+    if (node->ChildCount() < 2) {
+        m_Why = "no interface is read from the list it implements";
+        return false;
+    }
     const auto owner = MemberAccessToPath(node->GetChild(0));
-    if (!owner || *owner != m_Path)
+    if (!owner || *owner != m_Path) {
+        m_Why = "the interfaces it lists are given to another class";
         return false;
+    }
     for (std::size_t i = 1; i < node->ChildCount(); ++i) {
         const auto path = MemberAccessToPath(node->GetChild(i));
-        if (!path)
+        if (!path) {
+            m_Why = "an interface it implements is given by a value that is no name";
             return false;
+        }
         interfaces.push_back(*path);
     }
     return true;
@@ -350,14 +377,19 @@ bool Parser::ParseClass(AS::FunctionDefinition* constructor)
 bool Parser::ParseInterface(const AS::FunctionDefinition* function)
 {
     const AS::Block* body = function->GetBody();
-    if (body != nullptr && body->ChildCount() != 0)
+    if (body != nullptr && body->ChildCount() != 0) {
+        m_Why = "the function assigned to it is kept in no register, as a class's constructor is, and has code, as "
+                "an interface's has not";
         return false;
+    }
     std::vector<std::vector<std::string>> interfaces;
     if (!ReadImplements(interfaces))
         return false;
     if (m_Position + 1 < m_Size ||
-        (m_Position < m_Size && !IsA(m_Body.GetUnlabeled(m_Position), AS::ActionPop::instanceOfRegistrator)))
+        (m_Position < m_Size && !IsA(m_Body.GetUnlabeled(m_Position), AS::ActionPop::instanceOfRegistrator))) {
+        m_Why = "code follows the function it defines, which an interface file would lose";
         return false;
+    }
     std::vector<std::vector<std::string>> names = {m_Path};
     if (!interfaces.empty())
         names.push_back(interfaces.front());

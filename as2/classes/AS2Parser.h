@@ -44,6 +44,10 @@ public:
     ~Parser();
 
     bool Parse(AS::SourceList& body, const std::vector<std::string>& path);
+    // After a failed Parse, what was not read; empty when a warning said it already.
+    const std::string& Why() const { return m_Why; }
+    // The dotted name of the class as far as it is known.
+    std::string Name() const;
 
 private:
     enum Shape : int { kNone = 0, kClass = 1, kInterface = 2 };
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<Class> m_Class;
     std::set<std::string> m_Members;
     std::set<std::string> m_Fields;
+    std::string m_Why;
 };
 
 } // namespace AS2

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,18 +65,35 @@ std::string Global(const std::vector<std::string>& path)
     return code;
 }
 
+// The values that make a package, new Object() under its name: in one Push record, as
+// the authoring tool writes them, or in several, as some tool chains do.
+enum class Pushes { kOne, kSplit, kPair };
+
+std::string PackageValues(const std::string& package, Pushes pushes, const char* zero = "d:0")
+{
+    const std::string name = "\"" + package + "\"";
+    switch (pushes) {
+    case Pushes::kSplit:
+        return "push " + name + "; push " + zero + "; push \"Object\"";
+    case Pushes::kPair:
+        return "push " + name + ", " + zero + "; push \"Object\"";
+    default:
+        return "push " + name + ", " + zero + ", \"Object\"";
+    }
+}
+
 // An init-clip script as the compiler writes a class: for each package a block that
 // makes it when it is missing, then the block that defines the class when it is
 // missing, holding `body`; each block is followed by a Pop.
 std::string ClassScript(const std::vector<std::string>& packages, const std::string& name, const std::string& body,
-                        const char* zero = "d:0")
+                        Pushes pushes = Pushes::kOne, const char* zero = "d:0")
 {
     std::string code;
     std::vector<std::string> made;
     for (std::size_t i = 0; i < packages.size(); ++i) {
         const std::string label = "N" + std::to_string(i);
         code += Global(made) + "; push \"" + packages[i] + "\"; getMember; not; not; if " + label + "\n";
-        code += Global(made) + "; push \"" + packages[i] + "\", " + zero + ", \"Object\"; newObject; setMember\n";
+        code += Global(made) + "; " + PackageValues(packages[i], pushes, zero) + "; newObject; setMember\n";
         code += label + ": pop\n";
         made.push_back(packages[i]);
     }
@@ -96,7 +114,8 @@ std::string Bare(const std::vector<std::string>& path)
 // An init-clip script as another compiler writes a class: each block tests the bare
 // name, a package's block runs on into the next one, and the class block runs to the
 // end of the script, with no Pop after it.
-std::string BareClassScript(const std::vector<std::string>& packages, const std::string& name, const std::string& body)
+std::string BareClassScript(const std::vector<std::string>& packages, const std::string& name, const std::string& body,
+                            Pushes pushes = Pushes::kOne)
 {
     std::string code;
     std::vector<std::string> made;
@@ -105,7 +124,7 @@ std::string BareClassScript(const std::vector<std::string>& packages, const std:
         tested.push_back(packages[i]);
         const std::string label = "N" + std::to_string(i);
         code += Bare(tested) + "; not; not; if " + label + "\n";
-        code += Global(made) + "; push \"" + packages[i] + "\", d:0, \"Object\"; newObject; setMember\n";
+        code += Global(made) + "; " + PackageValues(packages[i], pushes) + "; newObject; setMember\n";
         code += label + ":\n";
         made.push_back(packages[i]);
     }
@@ -243,6 +262,20 @@ push r:2, "grow"; defineFunction2 () regs=3 preloadThis preloadSuper { push r:1,
 push "_global"; getVariable; push "IBase"; getMember; push 1; push "_global"; getVariable; push "IShape"; getMember; implementsOp)"),
      "interface IShape extends IBase\n{\n}\n"},
     {"an if-body that is empty", ClassScript({"com", "foo"}, "IBaz", ""), "interface com.foo.IBaz\n{\n}\n"},
+    // Packages made with their values in several Push records, or with another zero.
+    {"packages made by three Push records",
+     ClassScript({"com", "foo"}, "Bar", Constructor({"com", "foo"}, "Bar"), Pushes::kSplit),
+     "class com.foo.Bar\n{\n\n    function Bar(a)\n    {\n    }\n\n}\n"},
+    {"packages made by two Push records",
+     ClassScript({"com", "foo"}, "Bar", Constructor({"com", "foo"}, "Bar"), Pushes::kPair),
+     "class com.foo.Bar\n{\n\n    function Bar(a)\n    {\n    }\n\n}\n"},
+    {"another compiler's packages made by three Push records",
+     BareClassScript({"com", "foo"}, "Bar",
+                     Constructor({"com", "foo"}, "Bar") + "push 1, null, r:2, 3, \"ASSetPropFlags\"; callFunction; pop",
+                     Pushes::kSplit),
+     "class com.foo.Bar\n{\n\n    function Bar(a)\n    {\n    }\n\n}\n"},
+    {"a package made with the integer 0", ClassScript({"com"}, "Bar", Constructor({"com"}, "Bar"), Pushes::kOne, "0"),
+     "class com.Bar\n{\n\n    function Bar(a)\n    {\n    }\n\n}\n"},
 };
 
 } // namespace
@@ -308,7 +341,6 @@ push "Foo"; getVariable; push "prototype"; getMember; push "x", 1; setMember)";
         {"_global alone", R"(push "_global"; getVariable; pop)"},
         {"a test around no class", R"(push "_global"; getVariable; push "Bar"; getMember; not; not; if END; push 1; trace; END:)"},
         {"one Not", R"(push "_global"; getVariable; push "Bar"; getMember; not; if END; push 1; trace; END: pop)"},
-        {"a package made with the integer 0", ClassScript({"com"}, "Bar", Constructor({"com"}, "Bar"), "0")},
         {"no constructor", ClassScript({}, "Bar", R"(push "_global"; getVariable; push "Bar", 1; setMember)")},
         {"a constructor assigned elsewhere", ClassScript({}, "Bar", R"(push "_global"; getVariable; push "Other"
 defineFunction2 () regs=1 { }
@@ -316,6 +348,7 @@ storeRegister 1; setMember
 push r:1, "prototype"; getMember; storeRegister 2; pop)")},
         {"an interface list with a computed entry", ClassScript({}, "Bar", bar + R"(push "IA", 1, r:1; implementsOp)")},
         {"an interface list of computed length", ClassScript({}, "Bar", bar + R"(push "n"; getVariable; push r:1; implementsOp)")},
+        {"an interface list of no interface", ClassScript({}, "Bar", bar + R"(push 0, r:1; implementsOp)")},
         {"an interface list for another class", ClassScript({}, "Bar", bar + R"(push "_global"; getVariable; push "IA"; getMember; push 1, "_global"; getVariable; push "Other"; getMember; implementsOp)")},
         // Another compiler's layout, and what must keep a script plain in either layout:
         // code outside the class block, or code that no class member holds.
@@ -340,10 +373,48 @@ push r:1, "go"; defineFunction2 () regs=1 { }; setMember)")},
         {"a prototype-based class guarded through _global", ClassScript({}, "Foo", prototypeClass)},
         {"an empty function with code after it", ClassScript({}, "Foo", R"(push "_global"; getVariable; push "Foo"; defineFunction () { }; setMember
 push "Foo"; getVariable; push "count", 0; setMember)")},
+        {"packages that end before their class", [] {
+             const std::string script = ClassScript({"com", "foo"}, "Bar", "", Pushes::kSplit);
+             return script.substr(0, script.find("N1: pop\n") + 8);
+         }()},
+        {"a package block that does more", [] {
+             std::string script = ClassScript({"com"}, "Bar", Constructor({"com"}, "Bar"), Pushes::kSplit);
+             return script.insert(script.find("N0: pop"), "push 1; trace\n");
+         }()},
+    };
+    // A script that makes a package, or assigns a function to the name it tests,
+    // registers a class: not rebuilt, it is said with the reason. The others are no
+    // classes and say nothing.
+    const auto refused = [](const std::string& name, const std::string& why) {
+        return std::vector<std::string>{"The init-clip script that registers the class " + name +
+                                        " is not rebuilt as a class: " + why + "; it is written as a script."};
+    };
+    const std::string ownConstructor =
+        "the function assigned to it is kept in no register, as a class's constructor is, and has code, as an "
+        "interface's has not";
+    const std::map<std::string, std::vector<std::string>> kReasons = {
+        {"an interface list with a computed entry", refused("Bar", "an interface it implements is given by a value that is no name")},
+        {"an interface list of computed length",
+         refused("Bar", "the number of interfaces it implements is computed when the script runs")},
+        {"an interface list of no interface", refused("Bar", "no interface is read from the list it implements")},
+        {"an interface list for another class", refused("Bar", "the interfaces it lists are given to another class")},
+        {"code after another compiler's class block", refused("Bar", "code follows the block of Bar, which a class file would lose")},
+        {"code after the Pop of a class block", refused("Bar", "code follows the block of Bar, which a class file would lose")},
+        {"a parent assigned twice", refused("Kid", "its prototype is given a parent twice")},
+        {"a member set before the prototype is kept",
+         refused("Kid", "something other than its prototype is set before the prototype is kept")},
+        {"a prototype-based class guarded by its bare name", refused("Foo", ownConstructor)},
+        {"a prototype-based class guarded through _global", refused("Foo", ownConstructor)},
+        {"an empty function with code after it",
+         refused("Foo", "code follows the function it defines, which an interface file would lose")},
+        {"packages that end before their class", refused("com.foo", "the script ends after the package com.foo before any block defines the class")},
+        {"a package block that does more", refused("com", "the block of com does more than make the package")},
     };
     for (const auto& [what, pcode] : cases) {
         const Rebuilt rebuilt = Rebuild(pcode);
         EXPECT_FALSE(rebuilt.ok) << what;
+        const auto reason = kReasons.find(what);
+        EXPECT_EQ(rebuilt.warnings, reason == kReasons.end() ? std::vector<std::string>{} : reason->second) << what;
     }
     // Packages are read in order: foo inside com needs com first.
     std::string outOfOrder = ClassScript({"com", "foo"}, "Bar", Constructor({"com", "foo"}, "Bar"));
@@ -432,4 +503,20 @@ TEST(ClassRebuilding, SwftoolWritesTheClassFilesUnderTheirPackages)
     EXPECT_EQ(blocked.status, 1);
     EXPECT_NE(blocked.err.find("swftool: cannot write " + (dir / "file/com/foo/Bar.as").string()), std::string::npos)
         << blocked.err;
+
+    // Below the folder no symbolic link is followed: a package folder that is one
+    // writes nothing where it leads, and the reason names it.
+    std::filesystem::create_directories(dir / "linked");
+    std::filesystem::create_directories(dir / "elsewhere");
+    std::filesystem::create_directory_symlink("../elsewhere", dir / "linked/com");
+    const auto linked = testing_support::RunCommand(
+        {tool.string(), "decompile", "--classes", (dir / "linked").string(), (dir / "one.swf").string()});
+    EXPECT_EQ(linked.status, 1);
+    EXPECT_NE(linked.err.find("swftool: cannot write " + (dir / "linked/com/foo/Bar.as").string() + ": \"" +
+                              (dir / "linked/com").string() + "\" is a symbolic link, which is not followed\n"),
+              std::string::npos)
+        << linked.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
+    // The classes outside the package are written all the same.
+    EXPECT_EQ(ReadText(dir / "linked/IShape.as"), "interface IShape\n{\n}\n\n");
 }

@@ -19,13 +19,11 @@ std::string CMessageInterface::AddLogLine(const char* format, va_list args, app:
         return text;
     m_Log->AppendLocal(text, kind);
     LogTable* table = m_Table;
-    const std::size_t last = m_Log->LocalSize() - 1;
-    m_Services.main.Perform(
-        [table, last] {
-            table->reloadData();
-            table->scrollRowToVisible(last);
-        },
-        true);
+    m_LogHandOff.Give(m_Services.main, [table] {
+        table->reloadData();
+        if (const std::size_t rows = table->dataSource().numberOfRows(); rows > 0)
+            table->scrollRowToVisible(rows - 1);
+    });
     return text;
 }
 
@@ -33,11 +31,16 @@ void CMessageInterface::SetPercentDone(char percent)
 {
     if (m_Progress == nullptr)
         return;
-    ProgressIndicator* progress = m_Progress;
     // The engine counts its work done before the saving, which can still fail: the
     // full bar is the run's own to show once it has succeeded.
     const double value = std::min(static_cast<int>(static_cast<signed char>(percent)), 99);
-    m_Services.main.Perform([progress, value] { progress->setNumberValue(value); }, false);
+    ProgressIndicator* indicator = m_Progress;
+    if (m_Services.main.TakesReportsInStep()) {
+        m_Services.main.Perform([indicator, value] { indicator->setNumberValue(value); }, true);
+        return;
+    }
+    *m_Value = value;
+    m_StepHandOff.Give(m_Services.main, [indicator, latest = m_Value] { indicator->setNumberValue(*latest); });
 }
 
 void CMessageInterface::SendMessage(const char* format, ...)
@@ -72,10 +75,11 @@ int CMessageInterface::SendError(const char* format, ...)
     va_start(args, format);
     const std::string line = AddLogLine(format, args, app::LogKind::Error);
     va_end(args);
-    return app::AskYesNo(m_Services, platform::AlertRequest::Style::Warning, line,
-                    m_Services.bundle.LocalizedString("ErrorCallbackMessage"))
-               ? 1
-               : 0;
+    if (app::AskYesNo(m_Services, platform::AlertRequest::Style::Warning, line,
+                      m_Services.bundle.LocalizedString("ErrorCallbackMessage")))
+        return 1;
+    m_StoppedByAnswer = true;
+    return 0;
 }
 
 void CMessageInterface::AskUser(AskUserMessage& answer, const char* format, ...)

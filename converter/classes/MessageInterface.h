@@ -1,11 +1,14 @@
 #pragma once
 
 #include "appbase/shared/AppServices.h"
+#include "appbase/shared/HandOff.h"
 #include "appbase/shared/JobLog.h"
 #include "LowCoreBase/base/Interface.h"
 #include "converter/datasources/LogTableDataSource.h"
 
+#include <atomic>
 #include <cstdarg>
+#include <memory>
 #include <string>
 
 namespace converter {
@@ -15,6 +18,11 @@ namespace converter {
 // main window's log in the style of its kind; progress goes to the progress bar; errors
 // and questions become alerts on the main thread. Unlike the main program's callback it
 // keeps no untranslated log, filters no line and has no cancellation.
+//
+// The run never waits for a line to be shown: new lines are handed to the main thread
+// without waiting, and only once while the main thread has not taken them yet, however
+// many come meanwhile. Nor does it wait for a window to show a step (the latest goes the
+// same way); a console takes each step in order among the lines, and the run waits for that.
 class CMessageInterface : public CInterface {
 public:
     explicit CMessageInterface(const app::AppServices& services);
@@ -29,6 +37,8 @@ public:
     // Without a log: 1 (go on), nothing shown. Otherwise the line, then a Yes/No alert:
     // 1 for Yes, 0 for No.
     int SendError(const char* format, ...) override QUENBY_PRINTF(2, 3);
+    // Whether the user answered No to an error, which stops the engine.
+    bool StoppedByAnswer() const { return m_StoppedByAnswer; }
     // Asks even without a log; the answer word is 1 for Yes, 2 for No.
     void AskUser(AskUserMessage& answer, const char* format, ...) override QUENBY_PRINTF(3, 4);
     void SendCriticalError(const char* format, ...) override QUENBY_PRINTF(2, 3);
@@ -38,9 +48,14 @@ private:
     std::string AddLogLine(const char* format, va_list args, app::LogKind kind);
 
     const app::AppServices& m_Services;
+    app::HandOff m_LogHandOff;
+    app::HandOff m_StepHandOff;
+    // The latest step, read when the main thread takes the progress hand-off.
+    std::shared_ptr<std::atomic<double>> m_Value = std::make_shared<std::atomic<double>>(0);
     LogTable* m_Table = nullptr;
     app::JobLog* m_Log = nullptr;
     ProgressIndicator* m_Progress = nullptr;
+    bool m_StoppedByAnswer = false;
 };
 
 } // namespace converter

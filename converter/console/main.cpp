@@ -7,6 +7,7 @@
 #include "converter/controllers/GlobalSettings.h"
 #include "converter/controllers/MainWindowDelegate.h"
 #include "converter/datasources/OptionsTableDataSource.h"
+#include "platform/Allocator.h"
 #include "platform/foundation/SystemInfo.h"
 
 #include "flaer/convert/Convert.h"
@@ -77,13 +78,17 @@ const char* const kOptionsHelp =
     "The stored options are what a conversion uses unless told otherwise. Option files\n"
     "are the same as quenby's. Values: yes/no for switches, whole numbers for choices\n"
     "(the index of the item), numbers for sliders, text for names and paths, #RRGGBB or\n"
-    "#RRGGBBAA for colours.\n";
+    "#RRGGBBAA for colours. Exit status: 0 done, 1 the options were not stored (the\n"
+    "reason is said) or an option file could not be read or written, 2 a usage error or a\n"
+    "refused value.\n";
 
 const char* const kSettingsHelp =
     "usage: tavro settings show          the stored settings\n"
     "       tavro settings set KEY=VALUE store settings: openFLA=yes|no (open a new document\n"
     "                                    with the desktop), createLog=yes|no (append each\n"
-    "                                    run's log to the log file), logFileName=PATH\n";
+    "                                    run's log to the log file), logFileName=PATH\n"
+    "Exit status: 0 stored, 1 the settings were not stored (the reason is said), 2 a usage\n"
+    "error or a refused value.\n";
 
 // The stored settings a command may change, and whether each is a switch.
 const std::vector<std::pair<std::string, bool>> kSettings = {
@@ -275,7 +280,11 @@ int Options(int argc, char** argv)
         std::fprintf(stderr, "tavro options: unknown use\n%s", kOptionsHelp);
         return kExitUsage;
     }
-    options.saveOptionsToDefaults();
+    std::string why;
+    if (!options.saveOptionsToDefaults(&why)) {
+        std::fprintf(stderr, "tavro options: the options were not stored: %s\n", why.c_str());
+        return kExitFailed;
+    }
     return 0;
 }
 
@@ -317,10 +326,18 @@ int Settings(int argc, char** argv)
             std::fprintf(stderr, "tavro settings: %s takes yes or no\n", key.c_str());
             return kExitUsage;
         }
+        if (const auto why = app::OptionModel::unstorableReason(Value(text))) {
+            std::fprintf(stderr, "tavro settings: %s: %s\n", key.c_str(), why->c_str());
+            return kExitUsage;
+        }
         program.settings.set(key, setting->second ? Value(text == "yes") : Value(text));
     }
     std::error_code ec;
-    program.settings.save(fs::read_symlink("/proc/self/exe", ec).string());
+    std::string why;
+    if (!program.settings.save(fs::read_symlink("/proc/self/exe", ec).string(), &why)) {
+        std::fprintf(stderr, "tavro settings: the settings were not stored: %s\n", why.c_str());
+        return kExitFailed;
+    }
     return 0;
 }
 
@@ -355,6 +372,7 @@ int Gui(int argc, char** argv, const std::string& movie)
 
 int main(int argc, char** argv)
 {
+    platform::TuneAllocator();
     // With no arguments the window opens, where there is a display for it.
     const bool window = argc < 2 && HasDisplay();
     if (argc < 2 && !window) {

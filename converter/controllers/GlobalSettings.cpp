@@ -34,11 +34,11 @@ void GlobalSettings::initOptions()
     m_Defaults.RegisterDefaults(m_Data);
 }
 
-void GlobalSettings::save(const std::string& appPath)
+bool GlobalSettings::save(const std::string& appPath, std::string* error)
 {
     m_Defaults.Set("appPath", Value(appPath));
     m_Defaults.Set(kGlobalDefaultsKey, Value(m_Data));
-    m_Defaults.Synchronize();
+    return m_Defaults.Synchronize(error);
 }
 
 bool GlobalSettings::ClearLogFile(const std::string& path)

@@ -20,8 +20,9 @@ public:
     // The stored settings, or the defaults when none are stored; registered as
     // registration defaults.
     void initOptions();
-    // Stores them (with the program's path under "appPath") and writes the defaults.
-    void save(const std::string& appPath);
+    // Stores them (with the program's path under "appPath") and writes the defaults;
+    // false (and why) when they could not be written.
+    bool save(const std::string& appPath, std::string* error = nullptr);
 
     // The defaults: "swfName" "", "openFLA" yes, "expertView" yes, "createLog" no,
     // "logFileName" the home folder's tavro_conversion_log.txt (none without a home

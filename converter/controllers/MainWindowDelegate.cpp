@@ -1,12 +1,15 @@
 #include "converter/controllers/MainWindowDelegate.h"
 
 #include "appbase/shared/InputLoader.h"
+#include "appbase/shared/MovieSurvey.h"
 #include "converter/classes/MessageInterface.h"
 
 #include "platform/foundation/FileManager.h"
 #include "swc/store/db.h"
 
+#include "LowCoreBase/base/AtomicFile.h"
 #include "LowCoreBase/base/Str.h"
+#include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/movie/SWF.h"
 #include "flaer/options/Tuning.h"
 
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace converter {
 
@@ -137,10 +141,16 @@ MainWindowDelegate::MenuState MainWindowDelegate::validateMenuItem(int tag, bool
     }
 }
 
-void MainWindowDelegate::windowWillClose(const std::string& appPath)
+bool MainWindowDelegate::windowWillClose(const std::string& appPath)
 {
+    // Both go into one file: the second write carries the first's values too.
     m_Settings.save(appPath);
-    m_Options.saveOptionsToDefaults();
+    std::string why;
+    if (m_Options.saveOptionsToDefaults(&why))
+        return true;
+    showAlert(AlertRequest::Style::Warning, Localized("CantStoreSettingsTitle"),
+              platform::Sentence(why) + "\n" + Localized("CantStoreSettingsMessage"));
+    return false;
 }
 
 bool MainWindowDelegate::openFile(const std::string& path)
@@ -151,7 +161,7 @@ bool MainWindowDelegate::openFile(const std::string& path)
     std::error_code ec;
     const bool named = !fs::exists(path, ec) && app::isMovieName(path);
     if (!named && !app::isCorrectFile(path)) {
-        showAlert(AlertRequest::Style::Warning, Localized("NotSupportedFileTitle"),
+        showAlert(AlertRequest::Style::Critical, Localized("NotSupportedFileTitle"),
                   Localized("NotSupportedFileMessage"));
         return false;
     }
@@ -167,12 +177,7 @@ bool MainWindowDelegate::openFile(const std::string& path)
 
 void MainWindowDelegate::chooseOutput(const std::string& path)
 {
-    std::string output = path;
-    std::string extension = fs::path(path).extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension != ".fla")
-        output += ".fla";
+    const std::string output = app::WithDocumentExtension(path);
     m_Settings.set("flaName", Value(output));
     m_View.setFlaName(output);
     m_View.setNumberValue(0.0);
@@ -182,12 +187,12 @@ bool MainWindowDelegate::checkFields()
 {
     const std::string input = m_View.swfName();
     if (input.empty()) {
-        showAlert(AlertRequest::Style::Warning, Localized("SelectFileTitle"), "");
+        showAlert(AlertRequest::Style::Critical, Localized("SelectFileTitle"), "");
         return false;
     }
     std::error_code ec;
     if (!fs::exists(input, ec)) {
-        showAlert(AlertRequest::Style::Warning, FormatText(Localized("FileNotFoundTitle"), {input}),
+        showAlert(AlertRequest::Style::Critical, FormatText(Localized("FileNotFoundTitle"), {input}),
                   Localized("FileNotFoundMessage"));
         return false;
     }
@@ -195,18 +200,31 @@ bool MainWindowDelegate::checkFields()
     // after the whole conversion, and one that names the movie would write over it.
     const std::string output = m_View.flaName();
     if (output.empty()) {
-        showAlert(AlertRequest::Style::Warning, Localized("SelectFLATitle"), "");
+        showAlert(AlertRequest::Style::Critical, Localized("SelectFLATitle"), "");
         return false;
     }
     const fs::path absolute = fs::absolute(output, ec);
     const fs::path folder = absolute.parent_path();
     if (!fs::is_directory(folder, ec)) {
-        showAlert(AlertRequest::Style::Warning, FormatText(Localized("FolderNotFoundTitle"), {folder.string()}),
+        showAlert(AlertRequest::Style::Critical, FormatText(Localized("FolderNotFoundTitle"), {folder.string()}),
                   Localized("FolderNotFoundMessage"));
         return false;
     }
     if (fs::is_directory(absolute, ec) || fs::equivalent(absolute, input, ec)) {
-        showAlert(AlertRequest::Style::Warning, Localized("BadOutputTitle"), Localized("BadOutputMessage"));
+        showAlert(AlertRequest::Style::Critical, Localized("BadOutputTitle"), Localized("BadOutputMessage"));
+        return false;
+    }
+    // A folder that takes no new file (read-only, or not the user's) would fail the run
+    // only once the whole movie is converted.
+    FileFailure refused;
+    if (auto probe = TemporaryFile::Create(OutputPath::Of(absolute), &refused)) {
+        probe->Discard();
+    } else {
+        const std::string system = std::strerror(refused.code);
+        showAlert(AlertRequest::Style::Critical,
+                  FormatText(Localized("OutputNotWritableTitle"),
+                             {absolute.string(), refused.reason.ends_with(": " + system) ? system : refused.reason}),
+                  Localized("OutputNotWritableMessage"));
         return false;
     }
     m_Input = input;
@@ -238,7 +256,7 @@ void MainWindowDelegate::fail(int code, const std::string& name, const std::stri
     throw RunFailure(name, reason);
 }
 
-void MainWindowDelegate::runSteps(CInterface& messages)
+void MainWindowDelegate::runSteps(CMessageInterface& messages)
 {
     const std::vector<FormatArg> pathArg{m_Input};
     Tavro::Tuning tuning;
@@ -251,27 +269,62 @@ void MainWindowDelegate::runSteps(CInterface& messages)
     for (const std::string& w : warnings)
         messages.SendWarning("%s", w.c_str());
 
-    auto data = app::dataWithContentsOfSWF(m_Input);
-    if (!data)
+    std::string note;
+    auto data = app::dataWithContentsOfSWF(m_Input, &note);
+    if (!data) {
+        // A movie whose header gives a length that cannot be taken says why.
+        if (!note.empty()) {
+            messages.SendWarning("%s%s.", kMovieCannotBeRead, note.c_str());
+            fail(kBadData, "ConversationError", FormatText(Localized("BadSwfFileMessage"), pathArg));
+        }
         fail(kUnreadable, "OtherError", FormatText(Localized("BadProjectorMessage"), pathArg));
+    }
+    if (!note.empty())
+        messages.SendWarning("%s", note.c_str());
 
+    // Surveyed before the document is read, so that the bytes are not held twice.
+    const app::MovieSurvey survey = app::SurveyMovie(*data);
+    CCollectingSink reading;
     CSWF document(nullptr, kAnyStyle, true);
     document.m_Profile = EngineProfile::Converter;
-    const LoadResult loaded = LoadMovie(document, data->data(), data->size(), nullptr);
+    const LoadResult loaded = LoadMovie(document, data->data(), data->size(), &reading);
     if (loaded == LoadResult::Unreadable)
         fail(kBadData, "ConversationError",
              FormatText(Localized("BadDataMessage"), {m_Input, static_cast<long long>(data->size())}));
     // A known format this build does not read: nothing for the developers to look at.
     if (loaded == LoadResult::LzmaCompressed)
         fail(kBadData, "OtherError", FormatText(Localized("LzmaSwfFileMessage"), pathArg));
+    // The reader says what is wrong with the movie; a movie that read but holds
+    // nothing to convert fails the same way.
+    std::optional<std::string> unusable;
     if (loaded != LoadResult::Loaded)
+        unusable = DescribeReadFailure(reading);
+    else
+        unusable = app::NothingToUse(survey);
+    if (unusable) {
+        messages.SendWarning("%s%s.", kMovieCannotBeRead, unusable->c_str());
         fail(kBadData, "ConversationError", FormatText(Localized("BadSwfFileMessage"), pathArg));
+    }
+    for (const std::string& w : app::MissingPartWarnings(survey))
+        messages.SendWarning("%s", w.c_str());
     // The document holds copies of what it needs: the file's bytes would only weigh on
     // the conversion.
     data.reset();
 
-    if (!app::RunConvertEngine(m_Engine, &document, m_Output, tuning, &messages))
-        fail(kEngineFailed, "ConversationError", FormatText(Localized("ErrorFlaConverterMessage"), pathArg));
+    if (!app::RunConvertEngine(m_Engine, &document, m_Output, tuning, &messages)) {
+        // The user's No to an error stopped the engine: no fault to send anyone.
+        if (messages.StoppedByAnswer()) {
+            const std::string stopped = FormatText(Localized("StoppedByAnswerMessage"), pathArg);
+            messages.SendCriticalError("%s", stopped.c_str());
+            fail(kEngineFailed, "OtherError", stopped);
+        }
+        // A document that could not be written has its reason in the log already: that is no
+        // fault of the program's.
+        const app::JobLog& log = m_View.dataSource().logArray();
+        const bool reasonLogged = log.LocalCount(app::LogKind::Error) + log.LocalCount(app::LogKind::CriticalError) > 0;
+        fail(kEngineFailed, reasonLogged ? "OtherError" : "ConversationError",
+             FormatText(Localized("ErrorFlaConverterMessage"), pathArg));
+    }
 }
 
 void MainWindowDelegate::body(platform::WorkerThread&)
@@ -416,10 +469,11 @@ bool MainWindowDelegate::writeLog()
 
 bool MainWindowDelegate::saveSettings(const std::string& path)
 {
-    if (m_Options.saveOptionsToFile(path))
+    std::string why;
+    if (m_Options.saveOptionsToFile(path, &why))
         return true;
     showAlert(AlertRequest::Style::Critical, Localized("CantSaveSettingsTitle"),
-              FormatText(Localized("CantSaveSettingsMessage"), {path}));
+              FormatText(Localized("CantSaveSettingsMessage"), {path}) + " " + why + ".");
     return false;
 }
 

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-class CInterface;
 
 namespace converter {
+
+class CMessageInterface;
 
 using app::ConvertEngine;
 
@@ -121,8 +122,8 @@ public:
     MenuState validateMenuItem(int tag, bool sheetShown) const;
 
     // The main window closes: the settings (with the program's path) and the options
-    // are stored.
-    void windowWillClose(const std::string& appPath);
+    // are stored; false, with an alert that says why, when they could not be written.
+    bool windowWillClose(const std::string& appPath);
 
     // A file opened by the panel, a drop or the desktop: a movie or projector becomes
     // the input and its NAME_conv.fla the output. Refused (with an alert) when it is
@@ -166,7 +167,7 @@ public:
 private:
     bool checkFields();
     void body(platform::WorkerThread& worker);
-    void runSteps(CInterface& messages);
+    void runSteps(CMessageInterface& messages);
     void handleFailure(const RunFailure& failure);
     void finished();
     [[noreturn]] void fail(int code, const std::string& name, const std::string& reason);

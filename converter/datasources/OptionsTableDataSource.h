@@ -41,7 +41,7 @@ public:
     // Gives every missing key its default; true when no key other than the two colours
     // was missing.
     bool checkOptions(platform::plist::Dictionary& options) const;
-    void saveOptionsToDefaults() { storeOptions(); }
+    bool saveOptionsToDefaults(std::string* error = nullptr) { return storeOptions(error); }
     // Every value back to its default.
     void resetOptions() { defaultOptions(); }
     // False before initOptions has run: there is no option dictionary yet.

@@ -4,6 +4,7 @@
 
 #include "converter/tests/ConverterTestSupport.h"
 
+#include "LowCoreBase/base/Interface.h"
 #include "LowCoreBase/base/Str.h"
 #include "flaer/convert/Convert.h"
 #include "LowCore/movie/SWF.h"
@@ -104,8 +105,29 @@ TEST(ConversionRun, TheFieldsAreCheckedBeforeARun)
         EXPECT_EQ(r.alerts.requests[0].title, place(c.title)) << c.name;
         EXPECT_EQ(r.alerts.requests[0].message, c.message) << c.name;
         EXPECT_EQ(r.alerts.requests[0].buttons, (std::vector<std::string>{"OK"})) << c.name;
+        // The run does not start: an error, not a note.
+        EXPECT_EQ(r.alerts.requests[0].style, AlertRequest::Style::Critical) << c.name;
         EXPECT_TRUE(r.window.controls.empty()) << c.name;
     }
+
+    // A folder that takes no new file is refused before the run with the system's reason.
+    Session r;
+    const testing_support::SealedFolder folder(r.dir / "sealed", "a folder without room");
+    if (!folder.Sealed())
+        return;
+    const fs::path& sealed = folder.Path();
+    r.window.swf = kMovie;
+    r.window.fla = (sealed / "out.fla").string();
+    r.delegate.startAction();
+    EXPECT_FALSE(r.delegate.runActive());
+    // A run that started all the same is let end before its alerts are looked at.
+    r.main.RunUntil([&] { return !r.delegate.runActive(); });
+    ASSERT_EQ(r.alerts.requests.size(), 1u);
+    EXPECT_EQ(r.alerts.requests[0].title,
+              "The FLA document " + (sealed / "out.fla").string() + " cannot be written: Operation not permitted.");
+    EXPECT_EQ(r.alerts.requests[0].message, "Choose an FLA document in a folder that takes new files.");
+    EXPECT_EQ(r.alerts.requests[0].style, AlertRequest::Style::Critical);
+    EXPECT_TRUE(fs::is_empty(sealed));
 }
 
 TEST(ConversionRun, EachFailureHasItsCodeAlertAndLogLine)
@@ -135,6 +157,13 @@ TEST(ConversionRun, EachFailureHasItsCodeAlertAndLogLine)
          [](auto...) -> bool { throw std::runtime_error("engine broke"); }, MainWindowDelegate::kEngineFailed,
          "Could not make an FLA document from @.",
          "If this keeps happening, please send the movie and the log file to the developers. ", true},
+        // The engine has said why (the disk refused the document): nothing to send.
+        {"document not written", "movie.swf", ReadText(kMovie),
+         [](CSWF*, const char*, const char* name, const Tavro::Tuning&, CInterface* iface) {
+             iface->SendCriticalError("Cannot create \"%s\" file.", name);
+             return false;
+         },
+         MainWindowDelegate::kEngineFailed, "Could not make an FLA document from @.", "", false},
     };
     for (const Case& c : cases) {
         Session r(c.engine);
@@ -157,6 +186,29 @@ TEST(ConversionRun, EachFailureHasItsCodeAlertAndLogLine)
         EXPECT_FALSE(r.delegate.isConverting()) << c.name;
         EXPECT_FALSE(fs::exists(r.dir / "out.fla")) << c.name;
     }
+}
+
+// A class folder that cannot be made asks whether to go on; a No stops the run, which
+// is the user's choice and no fault of the program's: the log and the alert say so, and
+// nothing asks for the movie to be sent anywhere.
+TEST(ConversionRun, ANoToAnErrorSaysTheAnswerStoppedTheRun)
+{
+    Session r;
+    const std::string movie = testing_support::CorpusPath("ruffle-avm1/as2_super_and_this_v6/test.swf").string();
+    std::ofstream(r.dir / "out_as") << "a file where the class folder goes";
+    r.alerts.answers = {1};   // No
+    r.Convert(movie, (r.dir / "out.fla").string());
+    const std::string stopped = "The conversion of " + movie + " was stopped by your answer.";
+    EXPECT_EQ(r.delegate.resultCode(), MainWindowDelegate::kEngineFailed);
+    ASSERT_EQ(r.alerts.requests.size(), 2u);
+    EXPECT_EQ(r.alerts.requests[0].title, "An error has occured while saving FLP or AS file(s).");
+    EXPECT_EQ(r.alerts.requests[1].title, stopped);
+    EXPECT_EQ(r.alerts.requests[1].message, "");
+    const auto lines = r.window.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), stopped);
+    EXPECT_FALSE(fs::exists(r.dir / "out.fla"));
+    EXPECT_FALSE(r.window.terminated);
 }
 
 TEST(ConversionRun, AnInternalErrorEndsTheProgramAfterWritingTheLog)
@@ -313,6 +365,7 @@ TEST(ConversionRun, OpeningFiles)
     EXPECT_EQ(r.window.fla, (r.dir / "Game_conv.fla").string());
     EXPECT_FALSE(r.delegate.openFile(notes.string()));
     EXPECT_EQ(r.Titles(), (std::vector<std::string>{"This file is not supported."}));
+    EXPECT_EQ(r.alerts.requests.back().style, AlertRequest::Style::Critical);
     EXPECT_EQ(r.settings.text("swfName"), game.string());
     EXPECT_FALSE(r.delegate.openFile((r.dir / "gone.txt").string()));
     // A movie that is not there is taken by its name; starting says it is missing.
@@ -349,9 +402,13 @@ TEST(ConversionRun, OptionFilesAndTheirAlerts)
     EXPECT_EQ(*r.options.options().Find("tabSize"), Value(6));
     EXPECT_EQ(*r.options.options().Find("clipLayerName"), Value("Mask layer"));
 
-    // Saving where no folder is: said so.
+    // Saving where no folder is: said so, with the system's reason.
     EXPECT_FALSE(r.delegate.saveSettings((r.dir / "no/such/folder/x.tvo").string()));
     EXPECT_EQ(r.alerts.requests.back().title, "The options could not be saved.");
+    EXPECT_EQ(r.alerts.requests.back().message, "The options could not be saved to " +
+                                                     (r.dir / "no/such/folder/x.tvo").string() + ". \"" +
+                                                     (r.dir / "no/such/folder").string() +
+                                                     "\": No such file or directory.");
     EXPECT_TRUE(r.delegate.saveSettings((r.dir / "x.tvo").string()));
 
     // Reset asks, and only its second button resets.

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <thread>
 
 using converter::CMessageInterface;
 using platform::AlertRequest;
@@ -125,4 +129,49 @@ TEST(ConverterMessages, ProgressIsShownAsSentShortOfTheFullBar)
         messages.SetPercentDone(percent);
     s.main.RunUntil([&] { return window.progress.size() == 4; });
     EXPECT_EQ(window.progress, (std::vector<double>{0, 37, 99, -3}));
+}
+
+// A window's main thread: it takes the latest progress step when it is free.
+struct WindowQueue : platform::MainQueue {
+    bool TakesReportsInStep() const override { return false; }
+};
+
+// A run reporting on its own thread never waits for its lines to be shown: with the
+// main thread busy elsewhere, thousands of them go by, and in a window its steps too.
+// They reach the main thread in one hand-off each, every line and the last step, with
+// the last row shown. (A console takes the steps in order, waiting for each.)
+TEST(ConverterMessages, TheRunNeverWaitsForTheWindow)
+{
+    for (const bool window : {true, false}) {
+        SCOPED_TRACE(window ? "window" : "console");
+        TavroServices s;
+        WindowQueue windowMain;
+        platform::MainThread& main = window ? static_cast<platform::MainThread&>(windowMain) : s.main;
+        const app::AppServices services{s.bundle, s.defaults, main, s.alerts, {}};
+        RecordingWindow view;
+        std::promise<void> reported;
+        std::future<void> done = reported.get_future();
+        std::atomic<bool> drained{false};
+        std::thread run([&] {
+            CMessageInterface messages(services);
+            messages.SetLogTable(&view);
+            messages.SetProgressIndicator(&view);
+            for (int n = 1; n <= 5000; ++n) {
+                messages.SendMessage("Processing sprite symbol #%d...", n);
+                if (window && n % 50 == 0)
+                    messages.SetPercentDone(static_cast<char>(n / 50));
+            }
+            reported.set_value();
+            // Last in the main thread's queue: once it has run, so has every hand-off.
+            main.Perform([&] { drained = true; }, false);
+        });
+        // The main thread takes nothing meanwhile; the bound is one no working run reaches.
+        EXPECT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the run waited";
+        main.RunUntil([&] { return drained.load(); });
+        run.join();
+        EXPECT_EQ(view.reloads, 1);
+        EXPECT_EQ(view.scrolledTo, std::vector<std::size_t>{4999});
+        EXPECT_EQ(view.progress, window ? std::vector<double>{99} : std::vector<double>{});
+        EXPECT_EQ(view.Lines().size(), 5000u);
+    }
 }

@@ -3,6 +3,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include "testing/helpers/CompoundFileJudge.h"
+#include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 #include "testing/helpers/WindowRun.h"
 
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 using testing_support::CommandResult;
@@ -67,10 +69,12 @@ TEST(TavroProgram, UsageAndRefusals)
         {{"--bogus", kMovie}, 2, "", "unknown option --bogus"},
         {{kMovie, kMovie}, 2, "", "one movie at a time"},
         {{"-o"}, 2, "", "-o needs a path"},
-        {{(dir / "notes.txt").string()}, 1, "", "This file is not supported."},
-        {{(dir / "gone.swf").string()}, 1, "", "gone.swf does not exist."},
+        // An input or output refused is an error, not a note.
+        {{(dir / "notes.txt").string()}, 1, "", "error: This file is not supported."},
+        {{(dir / "gone.swf").string()}, 1, "", "error: The file " + (dir / "gone.swf").string() + " does not exist."},
         {{(dir / "broken.swf").string()}, 1, "", "is not a valid SWF movie"},
-        {{kMovie, "-o", (dir / "nowhere/out.fla").string()}, 1, "", "does not exist"},
+        {{kMovie, "-o", (dir / "nowhere/out.fla").string()}, 1, "",
+         "error: The folder " + (dir / "nowhere").string() + " does not exist."},
         {{kMovie, "--set", "tabSize=many"}, 2, "", "not a value for tabSize"},
         {{kMovie, "--set", "openFLA=yes"}, 2, "", "known option key"},
         {{kMovie, "--options", (dir / "notes.txt").string()}, 2, "", "does not hold options"},
@@ -293,8 +297,142 @@ TEST(TavroProgram, ADocumentThatCannotBeSavedFailsWithoutAQuestion)
             EXPECT_TRUE(Has(r.err, "Cannot create \"" + name + "\" file.")) << r.err;
             EXPECT_TRUE(Has(r.err, "File name too long")) << r.err;
             EXPECT_FALSE(Has(r.out + r.err, "Do you want to continue")) << r.out << r.err;
+            // The system's refusal is no fault of the program's.
+            EXPECT_FALSE(Has(r.err, "please send")) << r.err;
             EXPECT_FALSE(Has(r.out, "progress: 100%")) << r.out;
             EXPECT_TRUE(fs::is_empty(out));
         }
+    }
+}
+
+// A folder that takes no new file is refused before the run, with the system's reason:
+// it is not a fault of the program's.
+TEST(TavroProgram, AnOutputFolderThatTakesNoFileIsRefusedBeforeTheRun)
+{
+    TempDir dir;
+    const testing_support::SealedFolder folder(dir / "sealed", "a folder without room");
+    if (!folder.Sealed())
+        return;
+    const fs::path& sealed = folder.Path();
+    const auto r = Program(dir.Path(), kTavro, {kMovie, "-o", (sealed / "out.fla").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "error: The FLA document " + (sealed / "out.fla").string() +
+                               " cannot be written: Operation not permitted.\n"))
+        << r.err;
+    EXPECT_FALSE(Has(r.err, "please send")) << r.err;
+    EXPECT_FALSE(Has(r.out, "Starting conversion")) << r.out;
+    EXPECT_TRUE(fs::is_empty(sealed));
+}
+
+// A value the settings file cannot hold is refused with its reason, and one read from an
+// option file falls back to its default while the rest is stored; settings that cannot
+// be written fail the command (status 1, the system's reason last) and store nothing.
+TEST(TavroProgram, SettingsThatCannotBeStoredAreRefusedOrFail)
+{
+    TempDir dir;
+    std::ofstream(dir / "control.tvo") << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                          "<key>clipLayerName</key><string>Mask&#1;layer</string>"
+                                          "<key>tabSize</key><integer>8</integer></dict></plist>";
+    const auto blocked = [](const fs::path& home) {
+        fs::create_directories(home / "config");
+        std::ofstream(home / "config/tavro") << "a file in the settings folder's place";
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& home)> setUp;
+        std::vector<std::string> args;
+        int status;
+        std::string said;  // in standard error; "@" stands for the settings folder
+        std::string shown; // in 'options show' or 'settings show' afterwards; empty: no settings file
+    } cases[] = {
+        {"a control character in an option", {}, {"options", "set", "tabSize=6", "clipLayerName=Mask\x01layer"}, 2,
+         "tavro: clipLayerName: the text holds the control character U+0001, which the settings file cannot hold",
+         ""},
+        {"a control character in a setting", {}, {"settings", "set", "createLog=yes", "logFileName=log\x02.txt"}, 2,
+         "tavro settings: logFileName: the text holds the control character U+0002, which the settings file cannot "
+         "hold",
+         ""},
+        {"an option file holding one", {}, {"options", "load", (dir / "control.tvo").string()}, 0,
+         "warning: Option \"clipLayerName\": the text holds the control character U+0001, which the settings file "
+         "cannot hold; the default is used.",
+         "clipLayerName                  \"Mask layer\""},
+        {"the rest of that file stored", {}, {"options", "load", (dir / "control.tvo").string()}, 0, "",
+         "tabSize                        8"},
+        {"options where the settings cannot go", blocked, {"options", "set", "tabSize=3"}, 1,
+         "tavro options: the options were not stored: the folder \"@\" cannot be made: Not a directory", ""},
+        {"an option file where the settings cannot go", blocked, {"options", "load", (dir / "control.tvo").string()},
+         1, "tavro options: the options were not stored: the folder \"@\" cannot be made: Not a directory", ""},
+        {"settings where the settings cannot go", blocked, {"settings", "set", "openFLA=no"}, 1,
+         "tavro settings: the settings were not stored: the folder \"@\" cannot be made: Not a directory", ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path home = dir / ("home" + std::to_string(++n));
+        if (c.setUp)
+            c.setUp(home);
+        const auto r = Program(home, kTavro, c.args);
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        std::string said = c.said;
+        if (const auto at = said.find('@'); at != std::string::npos)
+            said.replace(at, 1, (home / "config/tavro").string());
+        EXPECT_TRUE(Has(r.err, said)) << r.err;
+        if (c.status != 0) {
+            EXPECT_TRUE(r.err.ends_with(said + "\n")) << r.err;
+        }
+        if (c.shown.empty()) {
+            EXPECT_FALSE(fs::exists(home / "config/tavro/Tavro.plist"));
+            continue;
+        }
+        const auto shown = Program(home, kTavro, {c.args[0], "show"});
+        EXPECT_TRUE(Has(shown.out, c.shown)) << shown.out;
+    }
+}
+
+// What is missing of a movie is warned of as quenby warns of it; a movie that does not
+// read, or of which nothing can be used, fails with the reader's reason before the
+// error line, and leaves no document.
+TEST(TavroProgram, MissingPartsAreWarnedOfAndUnusableMoviesSayWhy)
+{
+    TempDir dir;
+    const auto button = testing_support::ReadBytes(testing_support::CorpusPath("swf-tags/DefineButton-MX.swf"));
+    auto noLength = button;
+    std::fill(noLength.begin() + 4, noLength.begin() + 8, 0);
+    struct Case {
+        const char* name;
+        testing_support::Bytes bytes;
+        std::string warning;   // a whole line of standard error
+        bool fails;
+    } cases[] = {
+        {"half a movie", testing_support::Bytes(button.begin(), button.begin() + 69),
+         "warning: The movie ends early: 69 bytes its header announces are missing; what precedes them is used.",
+         false},
+        {"End tag after three tags", testing_support::WithEndAfter(button, 3),
+         "warning: The movie's tag list ends early: its End tag comes after 0 of the 1 frame its header gives, and 34 "
+         "bytes after its End tag are left unread; what precedes its End tag is used.",
+         false},
+        {"End tag right after the header", testing_support::WithEndAfter(button, 0),
+         "warning: The movie cannot be read: its tag list ends right after its header, though the header gives 1 "
+         "frame and 115 bytes follow its End tag.",
+         true},
+        {"header length 0", noLength,
+         "warning: The movie cannot be read: the header gives a file length of 0, shorter than the header itself "
+         "(code 0x8005).",
+         true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path movie = dir / ("movie" + std::to_string(++n) + ".swf");
+        const fs::path document = dir / ("movie" + std::to_string(n) + ".fla");
+        testing_support::WriteBytes(movie, c.bytes);
+        const auto r = Program(dir.Path(), kTavro, {movie.string(), "-o", document.string(), "--no-open"});
+        EXPECT_EQ(r.status, c.fails ? 1 : 0) << r.out << r.err;
+        EXPECT_TRUE(Has(r.err, c.warning + "\n")) << r.err;
+        EXPECT_EQ(fs::exists(document), !c.fails);
+        if (c.fails)
+            EXPECT_TRUE(r.err.ends_with("error: The file " + movie.string() + " is not a valid SWF movie.\n")) << r.err;
+        else
+            EXPECT_TRUE(Has(r.out, "FLA document: " + document.string())) << r.out;
     }
 }

@@ -125,6 +125,26 @@ TEST(WindowController, TheCategoryChoiceIsStoredAndSelectsAnOptionRow)
     EXPECT_EQ(options.options().Find("tabSize")->NumberValue(), 7);
 }
 
+// Settings that cannot be written when the window closes are said, with the reason; the
+// window closes all the same.
+TEST(WindowController, SettingsThatCannotBeStoredAtTheEndAreSaid)
+{
+    Controller c;
+    // A folder with something in it where the settings file goes.
+    fs::create_directories(c.dir / "defaults.plist/kept");
+    EXPECT_FALSE(c.delegate.windowWillClose("/opt/tavro"));
+    ASSERT_EQ(c.alerts.requests.size(), 1u);
+    EXPECT_EQ(c.alerts.requests[0].title, "The settings could not be saved.");
+    EXPECT_EQ(c.alerts.requests[0].message, "\"" + (c.dir / "defaults.plist").string() +
+                                                "\" could not be written: Is a directory.\nThe options and the "
+                                                "preferences are not kept for the next start.");
+    EXPECT_TRUE(fs::is_directory(c.dir / "defaults.plist/kept"));
+
+    fs::remove_all(c.dir / "defaults.plist");
+    EXPECT_TRUE(c.delegate.windowWillClose("/opt/tavro"));
+    EXPECT_EQ(c.alerts.requests.size(), 1u);
+}
+
 TEST(WindowController, ClearingTheLogLeavesAnEmptyFileOnlyWhereThereWasOne)
 {
     testing_support::TempDir dir;

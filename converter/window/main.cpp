@@ -3,6 +3,7 @@
 // is to open, with the resource folder it found, the movie to take as input (may be
 // empty), and then its own name and the toolkit's arguments.
 #include "converter/gui/launch/RunTavroGui.h"
+#include "platform/Allocator.h"
 
 #include <cstdio>
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
         std::fputs("tavro_window: started by tavro, which opens the window ('tavro gui')\n", stderr);
         return 2;
     }
+    platform::TuneAllocator();
     return tavro::RunTavroGui(argc - 3, argv + 3, argv[1], TAVRO_BUILD_VERSION, argv[2]);
 }

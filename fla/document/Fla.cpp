@@ -159,7 +159,7 @@ bool CFla::CheckCapacity(CStream::Version version)
     return true;
 }
 
-bool CFla::Save(::CStream* out, CStream::Version version)
+bool CFla::Save(::CStream* out, CStream::Version version, Timelines timelines)
 {
     m_SaveError.clear();
     if (version < CStream::Version1 || version > CStream::Version4)
@@ -194,12 +194,21 @@ bool CFla::Save(::CStream* out, CStream::Version version)
             return true;
         };
 
+    // Other timelines name a page or symbol by its stream only, never by its layers.
+    const auto release = [timelines](CPicPage& timeline) {
+        if (timelines == Timelines::Release)
+            timeline.GetLayers().Clear();
+    };
     const CResource<CFla> contents(L"Contents", this);
     bool ok = save(contents, contents.GetWideName());
-    for (const auto& page : m_Pages)
+    for (const auto& page : m_Pages) {
         ok = ok && save(page->m_Resource, page->m_Resource.GetWideName());
-    for (const auto& symbol : m_Symbols)
+        release(page->m_Timeline);
+    }
+    for (const auto& symbol : m_Symbols) {
         ok = ok && save(symbol->m_Resource, symbol->m_Resource.GetWideName());
+        release(symbol->m_Timeline);
+    }
     ok = ok && SaveMedia(m_Bits, save) && SaveMedia(m_Sounds, save) && SaveMedia(m_Videos, save);
     if (version >= CStream::Version2)
         ok = ok && SaveMedia(m_SwfPages, save);

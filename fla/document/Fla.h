@@ -27,9 +27,13 @@ public:
     CFla& operator=(const CFla&) = delete;
     ~CFla() override;
 
+    // What becomes of the timelines of pages and symbols once their streams are written:
+    // kept, or freed at once, for a document saved once and then thrown away, which is
+    // then never held twice, as objects and as the bytes being written.
+    enum class Timelines { Keep, Release };
     // Writes the compound file to `out`. False when the file cannot be written or the
     // document holds more than the format can number; GetSaveError says why.
-    bool Save(::CStream* out, CStream::Version version);
+    bool Save(::CStream* out, CStream::Version version, Timelines timelines = Timelines::Keep);
     const std::string& GetSaveError() const { return m_SaveError; }
 
     // Numbers the streams and gives every library entry its id.

@@ -70,17 +70,29 @@ bool CFlvMediaVideoStreamData::EncodeVideo(const Media::CFlvVideo* video)
     }
     if (dataSize > 0xFFFFFFFFu)
         return false;
+    Encode(video->GetCodecId(), static_cast<std::uint32_t>(video->GetWidth()), static_cast<std::uint32_t>(video->GetHeight()),
+           video->GetDuration(), frames, video->GetData(), dataSize);
+    return true;
+}
 
+void CFlvMediaVideoStreamData::EncodeNoFrames(std::int32_t codec, std::uint32_t width, std::uint32_t height)
+{
+    Encode(codec, width, height, 0.0, {}, nullptr, 0);
+}
+
+void CFlvMediaVideoStreamData::Encode(std::int32_t codec, std::uint32_t width, std::uint32_t height, double duration,
+                                      const std::vector<const Media::CFlvVideoFrame*>& frames, const std::uint8_t* data,
+                                      std::uint64_t dataSize)
+{
     std::vector<std::uint8_t> bytes;
     bytes.reserve(static_cast<std::size_t>(dataSize + 17 * frames.size() + 128));
     CBytes out(bytes);
     out.Byte(2);
-    const std::int32_t codec = video->GetCodecId();
     out.Byte(static_cast<std::uint8_t>(codec));
     out.Append(kBlockA, sizeof kBlockA);
-    out.Long(static_cast<std::uint32_t>(video->GetWidth()));
-    out.Long(static_cast<std::uint32_t>(video->GetHeight()));
-    out.Double(video->GetDuration());
+    out.Long(width);
+    out.Long(height);
+    out.Double(duration);
     out.Append(kBlockB, sizeof kBlockB);
     std::uint32_t offset = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -96,12 +108,11 @@ bool CFlvMediaVideoStreamData::EncodeVideo(const Media::CFlvVideo* video)
     out.Byte(0);
     out.Long(static_cast<std::uint32_t>(dataSize));
     for (const Media::CFlvVideoFrame* frame : frames)
-        out.Append(video->GetData() + frame->GetOffset(), frame->GetSize() - 1);
+        out.Append(data + frame->GetOffset(), frame->GetSize() - 1);
     out.Append(kBlockD, sizeof kBlockD);
     if (codec == Media::CFlvVideoFrame::CodecVp6 || codec == Media::CFlvVideoFrame::CodecVp6Alpha)
         out.Append(kBlockE, sizeof kBlockE);
     m_Payload.m_Buffer = std::move(bytes);
-    return true;
 }
 
 void CFlvMediaVideoStreamData::Write(CStream& out) const

@@ -10,6 +10,7 @@
 
 namespace Media {
 class CFlvVideo;
+class CFlvVideoFrame;
 }
 
 namespace Fla {
@@ -29,10 +30,16 @@ public:
     // Frames without data (a tag of size 0) are left out. False, and the payload
     // empty, for no video or a frame that lies outside the video's data.
     bool EncodeVideo(const Media::CFlvVideo* video);
+    // Replaces the payload with a stream that has no frames, of the given codec and
+    // picture size: what a movie declares of a video it fills only while it plays.
+    void EncodeNoFrames(std::int32_t codec, std::uint32_t width, std::uint32_t height);
 
     const std::vector<std::uint8_t>& GetPayload() const { return m_Payload.m_Buffer; }
 
 private:
+    void Encode(std::int32_t codec, std::uint32_t width, std::uint32_t height, double duration,
+                const std::vector<const Media::CFlvVideoFrame*>& frames, const std::uint8_t* data, std::uint64_t dataSize);
+
     CMemoryStream m_Payload;
 };
 

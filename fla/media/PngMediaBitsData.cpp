@@ -47,9 +47,15 @@ const std::vector<std::uint8_t>& PlaceholderBits()
 // Rows are converted and compressed this many bytes at a time.
 constexpr std::size_t kSliceBytes = 64 * 1024;
 
-// zlib at level 9 over the pixels as alpha, red, green, blue. Empty when the
-// compressor fails.
-std::vector<std::uint8_t> Deflate(const imaging::Bitmap& bitmap)
+// A straight colour multiplied by its alpha, rounded.
+std::uint8_t Premultiply(std::uint8_t colour, std::uint8_t alpha)
+{
+    return static_cast<std::uint8_t>((colour * alpha + 127) / 255);
+}
+
+// zlib at level 9 over the pixels as alpha, red, green, blue, the colours multiplied by
+// the alpha where the bitmap holds them straight. Empty when the compressor fails.
+std::vector<std::uint8_t> Deflate(const imaging::Bitmap& bitmap, bool straight)
 {
     const std::uint64_t rowBytes = std::uint64_t(bitmap.GetWidth()) * 4;
     const std::uint64_t raw = rowBytes * bitmap.GetHeight();
@@ -72,10 +78,17 @@ std::vector<std::uint8_t> Deflate(const imaging::Bitmap& bitmap)
             // In memory a pixel is blue, green, red, alpha: the stored order is the reverse.
             const std::uint8_t* from = bitmap.GetLine(y + r);
             for (std::uint32_t x = 0; x < bitmap.GetWidth(); ++x, from += 4, to += 4) {
-                to[0] = opaque ? 0xFF : from[3];
-                to[1] = from[2];
-                to[2] = from[1];
-                to[3] = from[0];
+                const std::uint8_t alpha = opaque ? 0xFF : from[3];
+                to[0] = alpha;
+                if (straight && alpha != 0xFF) {
+                    to[1] = Premultiply(from[2], alpha);
+                    to[2] = Premultiply(from[1], alpha);
+                    to[3] = Premultiply(from[0], alpha);
+                } else {
+                    to[1] = from[2];
+                    to[2] = from[1];
+                    to[3] = from[0];
+                }
             }
         }
         y += rows;
@@ -121,7 +134,7 @@ void CPngMediaBitsData::Init()
     m_Height = 7;
 }
 
-bool CPngMediaBitsData::EncodeImage(const imaging::Bitmap& bitmap)
+bool CPngMediaBitsData::EncodeImage(const imaging::Bitmap& bitmap, Colours colours)
 {
     try {
         const std::uint64_t width = bitmap.GetWidth();
@@ -132,8 +145,9 @@ bool CPngMediaBitsData::EncodeImage(const imaging::Bitmap& bitmap)
             throw MediaError("The bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
                              " pixels is larger than a document can hold (" + std::to_string(kMaxWidth) + " x " +
                              std::to_string(kMaxHeight) + ").");
+        const bool straight = colours == Colours::Straight;
         std::vector<std::uint8_t> packed =
-            bitmap.GetBitsPerPixel() == 32 ? Deflate(bitmap) : Deflate(bitmap.ToBgra32());
+            bitmap.GetBitsPerPixel() == 32 ? Deflate(bitmap, straight) : Deflate(bitmap.ToBgra32(), straight);
         if (packed.empty())
             return false;
         m_Bits = std::move(packed);
@@ -155,7 +169,7 @@ bool CPngMediaBitsData::EncodeImage(::CStream& png)
         if (static_cast<std::size_t>(png.Read(bytes.data(), static_cast<long>(bytes.size()))) != bytes.size())
             throw MediaError("The PNG image could not be read.");
         const std::unique_ptr<imaging::Bitmap> bitmap = imaging::DecodePng(bytes.data(), bytes.size(), true);
-        return EncodeImage(*bitmap);
+        return EncodeImage(*bitmap, Colours::Straight);
     } catch (...) {
         Init();
         throw;

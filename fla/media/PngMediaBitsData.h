@@ -14,8 +14,9 @@ namespace Fla {
 imaging::Bitmap MakePlaceholderBitmap();
 
 // A bitmap stored as zlib-compressed 32-bit pixels: alpha, red, green, blue (each
-// pixel big-endian), rows from top to bottom. A new payload holds a small placeholder
-// picture until it is given a real one.
+// pixel big-endian), rows from top to bottom, the colours multiplied by the alpha as
+// in the movie's own 32-bit bitmaps. A new payload holds a small placeholder picture
+// until it is given a real one.
 class CPngMediaBitsData : public CMediaData<CMediaBits> {
 public:
     static constexpr MediaBitsDataType kKey = MediaBitsPng;
@@ -39,9 +40,13 @@ public:
     // cannot describe (wider than kMaxWidth, higher than kMaxHeight), throws MediaError;
     // any exception leaves the placeholder in the payload. (Bitmaps themselves are
     // capped in pixels when they are made.)
-    bool EncodeImage(const imaging::Bitmap& bitmap);
-    // Decodes the PNG file held in the stream from its position to its end, then packs
-    // it. The decoder's exception passes on, the placeholder in the payload.
+    // `colours` says how the bitmap holds them: straight colours are multiplied by
+    // their alpha as they are packed.
+    enum class Colours { Premultiplied, Straight };
+    bool EncodeImage(const imaging::Bitmap& bitmap, Colours colours = Colours::Premultiplied);
+    // Decodes the PNG file held in the stream from its position to its end (straight
+    // colours), then packs it. The decoder's exception passes on, the placeholder in
+    // the payload.
     bool EncodeImage(::CStream& png);
     // Puts the 7 x 7 placeholder picture into the payload.
     void Init();

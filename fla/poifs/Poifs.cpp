@@ -66,7 +66,8 @@ Poifs::~Poifs()
 
 void Poifs::Reset()
 {
-    m_MiniStream.clear();
+    m_MiniChain = Chain();
+    m_MiniStreamSize = 0;
     m_MiniFat.clear();
     m_DirectorySectors.clear();
     m_DirectorySectors.push_back(DirectorySector{1, {&m_RootNode, nullptr, nullptr, nullptr}});
@@ -195,6 +196,9 @@ bool Poifs::EndStream()
             property.m_Size = static_cast<std::uint32_t>(m_Open.m_Size);
             property.m_StartSector = m_Open.m_Chain.m_First;
         }
+    } catch (const WriteException&) {
+        m_Failed = true;
+        return false;
     } catch (const std::bad_alloc&) {
         m_Failed = true;
         return false;
@@ -250,8 +254,10 @@ std::uint32_t Poifs::WriteSmall(const std::uint8_t* data, std::uint64_t size)
     for (std::uint32_t i = 1; i <= count; ++i)
         m_MiniFat.push_back(first + i);
     m_MiniFat.back() = kEndOfChain;
-    m_MiniStream.insert(m_MiniStream.end(), data, data + size);
-    m_MiniStream.resize(std::uint64_t{kMiniSectorSize} * m_MiniFat.size(), 0);
+    static constexpr std::uint8_t kZeros[kMiniSectorSize] = {};
+    AppendBig(m_MiniChain, data, size);
+    AppendBig(m_MiniChain, kZeros, std::uint64_t{kMiniSectorSize} * count - size);
+    m_MiniStreamSize += std::uint64_t{kMiniSectorSize} * count;
     return first;
 }
 
@@ -263,8 +269,12 @@ void Poifs::FlushSmallStreams()
     std::vector<std::uint8_t> table(std::uint64_t{m_MiniFatSectors} * kSectorSize, 0xFF);
     for (std::size_t i = 0; i < m_MiniFat.size(); ++i)
         Put32(&table[4 * i], m_MiniFat[i]);
+    // The mini stream's last sector is filled up, so that no byte of the file is left
+    // unwritten.
+    static constexpr std::uint8_t kZeros[kSectorSize] = {};
+    AppendBig(m_MiniChain, kZeros, kSectorSize - m_MiniChain.m_Fill);
+    m_MiniStreamStart = m_MiniChain.m_First;
     m_MiniFatStart = WriteBig(table.data(), table.size());
-    m_MiniStreamStart = WriteBig(m_MiniStream.data(), m_MiniStream.size());
 }
 
 void Poifs::EncodeEntry(const Node* node, std::uint8_t* entry) const
@@ -283,7 +293,7 @@ void Poifs::EncodeEntry(const Node* node, std::uint8_t* entry) const
         if (!m_Tree.IsNil(top))
             Put32(entry + 0x4C, top->m_Value.m_Index);
         Put32(entry + 0x74, m_MiniStreamStart);
-        Put32(entry + 0x78, static_cast<std::uint32_t>(m_MiniStream.size()));
+        Put32(entry + 0x78, static_cast<std::uint32_t>(m_MiniStreamSize));
         return;
     }
     entry[0x42] = kTypeStream;

@@ -20,7 +20,8 @@ bool SeekAndWrite(CStream* target, std::uint64_t offset, const void* data, std::
 // Writes a compound file (512-byte sectors, 64-byte mini sectors) whose streams are all
 // children of the root entry. Streams are handed over one after the other, whole or piece
 // by piece; large ones go straight to their final place in the target, which must accept
-// a seek beyond its end, so a stream never has to be held in memory. Nothing is thrown
+// a seek beyond its end, and small ones into the mini stream's sectors as each ends, so
+// no stream and no run of small streams ever has to be held in memory. Nothing is thrown
 // out of this class: a failed write makes Write, Append or Close answer false, and a file
 // that failed once stays failed.
 class Poifs {
@@ -100,7 +101,10 @@ private:
     Node m_RootNode{};
     OpenStream m_Open;
     bool m_StreamOpen = false;
-    std::vector<std::uint8_t> m_MiniStream;
+    // The mini stream: the small streams, each padded to whole mini sectors, written
+    // into its chain of sectors as they come, like a large stream.
+    Chain m_MiniChain;
+    std::uint64_t m_MiniStreamSize = 0;
     std::vector<std::uint32_t> m_MiniFat;
     std::uint32_t m_MiniStreamStart = kEndOfChain;
     std::uint32_t m_MiniFatStart = kEndOfChain;

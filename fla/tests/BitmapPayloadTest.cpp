@@ -42,6 +42,15 @@ Bytes ArgbBytes(const imaging::Bitmap& bitmap)
     return bytes;
 }
 
+// The same bytes with each colour multiplied by its pixel's alpha, rounded to nearest.
+Bytes Multiplied(Bytes argb)
+{
+    for (std::size_t i = 0; i + 3 < argb.size(); i += 4)
+        for (std::size_t c = 1; c < 4; ++c)
+            argb[i + c] = static_cast<std::uint8_t>((argb[i + c] * argb[i] + 127) / 255);
+    return argb;
+}
+
 imaging::Bitmap NoisyBitmap(std::uint32_t width, std::uint32_t height, bool alpha, std::uint32_t seed)
 {
     imaging::Bitmap bitmap;
@@ -169,7 +178,11 @@ TEST(PngBitsPayload, PngFilesAreDecodedThenPacked)
     stream.Seek(0, CStream::Begin);
     Fla::CPngMediaBitsData payload;
     ASSERT_TRUE(payload.EncodeImage(stream));
-    EXPECT_EQ(PythonInflate(CheckedLayout(payload, 21, 9).compressed), ArgbBytes(picture));
+    // A PNG file holds its colours straight; the payload, as the movie's own 32-bit
+    // bitmaps, multiplied by their alpha.
+    const Bytes multiplied = Multiplied(ArgbBytes(picture));
+    ASSERT_NE(multiplied, ArgbBytes(picture));
+    EXPECT_EQ(PythonInflate(CheckedLayout(payload, 21, 9).compressed), multiplied);
 
     CMemoryStream garbage;
     garbage.Write("not a png", 9);

@@ -308,7 +308,7 @@ TEST(FlaDocument, SettingsReachContents)
     const Bytes contents = RecordBytes(Fla::CResource<Fla::CFla>(L"Contents", &document), V::Version1);
     EXPECT_NE(Find(contents, Hex("03 00 03  00000000 7C150000 00000000 A00F0000  0000 6801 03 01 00 8D00")),
               std::string::npos);
-    EXPECT_NE(Find(contents, Hex("010203FF C0C0C0FF 01800D")), std::string::npos);
+    EXPECT_NE(Find(contents, Hex("010203FF C0C0C0FF 00800C")), std::string::npos);
     EXPECT_NE(Find(contents, Hex("01 00 02000000 02000000 0000 6801 00 00")), std::string::npos) << "snap, accuracy";
 }
 
@@ -350,6 +350,27 @@ TEST(FlaDocument, SavingIsDeterministic)
         EXPECT_EQ(first, SaveToMemory(one, version)) << "the same document saved twice";
         EXPECT_EQ(first, SaveToMemory(two, version)) << "the same document built twice";
         EXPECT_EQ(one.GetFirstPage()->m_Entry.m_Entry.m_Timestamp, 1000000000u);
+    }
+}
+
+// A document saved for the last time lets each timeline go once it is written: the file
+// is the same, and the pages and symbols hold no layers afterwards.
+TEST(FlaDocument, ReleasingTimelinesWritesTheSameFile)
+{
+    const CFixedClock clock("1000000000");
+    for (V version : kVersions) {
+        SCOPED_TRACE(version);
+        Fla::CFla kept;
+        BuildDemo(kept);
+        Fla::CFla released;
+        BuildDemo(released);
+        CMemoryStream memory;
+        ASSERT_TRUE(released.Save(&memory, version, Fla::CFla::Timelines::Release)) << released.GetSaveError();
+        EXPECT_EQ(memory.m_Buffer, SaveToMemory(kept, version));
+        EXPECT_TRUE(released.GetFirstPage()->m_Timeline.GetLayers().IsEmpty());
+        for (const auto& symbol : released.m_Symbols)
+            EXPECT_TRUE(symbol->m_Timeline.GetLayers().IsEmpty());
+        EXPECT_FALSE(kept.GetFirstPage()->m_Timeline.GetLayers().IsEmpty());
     }
 }
 

@@ -82,7 +82,12 @@ TEST(FlaStream, NumberAndTextForms)
         {"8.8 half", V::Version1, [](FlaStream& o) { o.WriteDouble8_8(0.5); }, "80 00"},
         {"8.8 minus half", V::Version1, [](FlaStream& o) { o.WriteDouble8_8(-0.5); }, "80 FF"},
         {"8.16 whole", V::Version1, [](FlaStream& o) { o.WriteDouble8_16(12.0); }, "00 00 0C"},
-        {"8.16 half", V::Version1, [](FlaStream& o) { o.WriteDouble8_16(12.5); }, "01 80 0D"},
+        {"8.16 half", V::Version1, [](FlaStream& o) { o.WriteDouble8_16(12.5); }, "00 80 0C"},
+        {"8.16 quarter", V::Version1, [](FlaStream& o) { o.WriteDouble8_16(12.25); }, "00 40 0C"},
+        {"8.16 largest 8.8", V::Version1, [](FlaStream& o) { o.WriteDouble8_16(255.99609375); }, "00 FF FF"},
+        {"8.16 smallest 8.8", V::Version1, [](FlaStream& o) { o.WriteDouble8_16(1.0 / 256); }, "00 01 00"},
+        {"8.16 too large", V::Version1, [](FlaStream& o) { o.WriteDouble8_16(300.0); }, "FF FF FF"},
+        {"8.16 negative", V::Version1, [](FlaStream& o) { o.WriteDouble8_16(-3.5); }, "00 00 00"},
         {"8.16 zero", V::Version1, [](FlaStream& o) { o.WriteDouble8_16(0.0); }, "00 00 00"},
         {"scaled twips", V::Version1, [](FlaStream& o) { o.WriteScaledTwips(-10); }, "00 F6 FF FF"},
         {"bytes", V::Version1, [](FlaStream& o) { o.WriteString("ab"); }, "61 62"},
@@ -157,9 +162,12 @@ TEST(FlaStream, OutOfRangeNumbersAreClampedAndCounted)
     out.WriteScaledTwips(std::int64_t{1} << 24);
     out.WriteScaledTwips(-(std::int64_t{1} << 24));
     out.WriteDoubleFloat(1e300);
-    EXPECT_EQ(out.GetClampedCount(), 6u);
+    out.WriteDouble8_16(std::nan(""));
+    out.WriteDouble8_16(256.0);
+    EXPECT_EQ(out.GetClampedCount(), 8u);
     EXPECT_EQ(testing_support::HexBytes(memory.m_Buffer),
-              testing_support::HexBytes(Hex("FF FF FF 7F 00 00 00 00 00 00 FF FF FF 7F 00 00 00 80 FF FF 7F 7F")));
+              testing_support::HexBytes(
+                  Hex("FF FF FF 7F 00 00 00 00 00 00 FF FF FF 7F 00 00 00 80 FF FF 7F 7F 00 00 00 FF FF FF")));
     EXPECT_FALSE(out.HasFailed());
 }
 

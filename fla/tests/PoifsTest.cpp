@@ -282,9 +282,11 @@ TEST(Poifs, FourthStreamOpensTheSecondDirectorySector)
     const Image three(WriteImage({{L"A", small}, {L"B", small}, {L"C", small}}));
     EXPECT_EQ(three.fat.at(1), Poifs::kEndOfChain);
     const Image four(WriteImage({{L"A", small}, {L"B", small}, {L"C", small}, {L"D", small}}));
-    // Allocated when the fourth entry is made, before anything else: sector 2.
-    EXPECT_EQ(four.fat.at(1), 2u);
-    EXPECT_EQ(four.fat.at(2), Poifs::kEndOfChain);
+    // Allocated when the fourth entry is made, after the mini stream's first sector
+    // (sector 2, taken when the first small stream ended): sector 3.
+    EXPECT_EQ(four.fat.at(1), 3u);
+    EXPECT_EQ(four.fat.at(3), Poifs::kEndOfChain);
+    EXPECT_EQ(four.fat.at(2), Poifs::kEndOfChain) << "the four small streams fit one sector of the mini stream";
     EXPECT_EQ(four.entries.at(4).name, u"D");
 }
 
@@ -401,18 +403,20 @@ TEST(Poifs, WriteFailuresAreReportedAndNothingThrows)
     const auto small = Pattern(100, 2);
     struct Case {
         long limit;
-        bool openOk, writeOk;
+        bool openOk, bigOk, smallOk;
     };
-    // The header fails; the big stream fails; only the closing writes fail.
-    for (const Case& c : {Case{100, false, false}, Case{5000, true, false}, Case{22100, true, true}}) {
+    // The header fails; the big stream fails; the small stream, written into the mini
+    // stream's first sector as it ends, fails; only the closing writes fail.
+    for (const Case& c : {Case{100, false, false, false}, Case{5000, true, false, false},
+                          Case{22100, true, true, false}, Case{22600, true, true, true}}) {
         SCOPED_TRACE(c.limit);
         CFailingStream target(c.limit);
         auto file = std::make_unique<Poifs::Poifs>();
         ASSERT_EQ(file->Open(&target), c.openOk);
         if (!c.openOk)
             continue;
-        EXPECT_EQ(file->Write(L"Big", big.data(), big.size()), c.writeOk);
-        EXPECT_EQ(file->Write(L"Small", small.data(), small.size()), c.writeOk) << "a failed file stays failed";
+        EXPECT_EQ(file->Write(L"Big", big.data(), big.size()), c.bigOk);
+        EXPECT_EQ(file->Write(L"Small", small.data(), small.size()), c.smallOk) << "a failed file stays failed";
         EXPECT_FALSE(file->Close());
         EXPECT_FALSE(file->IsOpen());
     }

@@ -4,6 +4,7 @@
 #include "fla/document/Page.h"
 #include "fla/timeline/Folder.h"
 #include "fla/timeline/PicFrame.h"
+#include "fla/timeline/SwfFile.h"
 
 #include "testing/helpers/TestSupport.h"
 

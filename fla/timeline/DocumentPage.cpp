@@ -1,4 +1,5 @@
 #include "fla/timeline/DocumentPage.h"
+#include "fla/timeline/SwfFile.h"
 
 #include "LowCoreBase/base/Str.h"
 
@@ -8,6 +9,8 @@ namespace {
 
 constexpr std::uint8_t C_Dump_DocumentPage_0_x1[20] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,
                                                        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};
+
+const CSwfFile kNoSwf;
 
 std::uint32_t Bit(std::uint8_t flags, std::uint8_t mask)
 {
@@ -39,8 +42,8 @@ void CDocumentPage::Write(CStream& out) const
     out.WriteLong(1);
     m_Entry.Write(out);
     out.WriteLong(m_Entry.m_Timestamp);
-    out.WriteText(m_ThirdSwf.m_Name);
-    out.WriteText(m_TextA);
+    out.WriteText(kNoSwf.m_Name);
+    out.WriteText("");
     out.WriteByte(2);
     WriteParameters(m_Parameters, out);
     out.WriteLong(1);
@@ -65,25 +68,24 @@ void CDocumentPage::Write(CStream& out) const
     out.WriteByte(out.ByVersion<std::uint8_t>(0, 5, 6, 7));
 
     if (version == CStream::Version1) {
-        m_ThirdSwf.Write(out);
-        m_SecondSwf.Write(out);
+        kNoSwf.Write(out);
+        kNoSwf.Write(out);
         out.WriteLong(static_cast<std::uint32_t>(m_ValueC));
         out.WriteLong(Bit(m_Flags, Flag1));
-        out.WriteText(m_TextB);
+        out.WriteText("");
         out.WriteLong(static_cast<std::uint32_t>(m_ValueD));
         return;
     }
 
     out.WriteLong(Bit(m_Flags, Flag1));
-    out.WriteText(m_TextB);
+    out.WriteText("");
     out.WriteLong(static_cast<std::uint32_t>(m_ValueD));
     out.WriteLong(Bit(m_Flags, Flag0));
     out.WriteLong(static_cast<std::uint32_t>(m_ValueC));
-    out.WriteText(m_TextE);
-    m_FirstSwf.Write(out);
-    m_SecondSwf.Write(out);
-    m_ThirdSwf.Write(out);
-    out.WriteText(m_TextA);
+    out.WriteText("");
+    for (int i = 0; i < 3; ++i)
+        kNoSwf.Write(out);
+    out.WriteText("");
     out.WriteByte(2);
     WriteParameters(m_Parameters, out);
     const auto writeTail = [&out] {

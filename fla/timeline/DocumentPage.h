@@ -3,7 +3,6 @@
 #include "fla/common/Resource.h"
 #include "fla/drawing/Basics.h"
 #include "fla/common/LibEntry.h"
-#include "fla/timeline/SwfFile.h"
 #include "fla/timeline/SwfParameter.h"
 
 #include <cstdint>
@@ -27,21 +26,18 @@ public:
 
     static const CMfcClass m_MfcClass;
 
+    // The record's three further texts and three embedded SWF files stay empty in every
+    // document this system writes: they are written as empty, not held by each of the
+    // many entries (a document of large fonts has one per glyph).
     const CBaseResource<CPicPage>* m_Resource;
     std::string m_Name = "Page 1";
     CLibEntry m_Entry;
-    std::string m_TextA;
-    std::string m_TextB;
     std::uint32_t m_Number = 0;
     std::int32_t m_ValueC = 0;
     std::int32_t m_ValueD = 0;
     SymbolType m_SymbolType = Graphic;
     std::uint8_t m_Flags = Flag0;
     std::vector<CSwfParameter> m_Parameters;   // a movie clip that is a component
-    std::string m_TextE;
-    CSwfFile m_FirstSwf;
-    CSwfFile m_SecondSwf;
-    CSwfFile m_ThirdSwf;
     std::uint8_t m_FlagByte = 0;
     CRectangle m_Bounds;
 };

@@ -24,6 +24,12 @@ CPicLayerList::CPicLayerList(const CPicLayerList& other, CPicLayer* owner)
 
 CPicLayerList::~CPicLayerList() = default;
 
+void CPicLayerList::Clear()
+{
+    m_Layers.clear();
+    m_Factory.Clear();
+}
+
 CPicLayer* CPicLayerList::Add()
 {
     CPicLayer* layer = m_Factory.Fabricate();

@@ -31,6 +31,8 @@ public:
 
     // A new last layer whose parent is the list's owner.
     CPicLayer* Add();
+    // Frees every layer of the list.
+    void Clear();
 
     // Child layers go before the layer that holds them.
     void Write(CStream& out) const override;

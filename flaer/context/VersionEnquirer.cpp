@@ -11,6 +11,43 @@
 
 namespace Tavro {
 
+namespace {
+
+// What each feature's refusal leaves out; %d is the authoring version refused.
+const char* LeftOutText(VersionFeature feature)
+{
+    switch (feature) {
+    case VersionFeature::PlayerScripts:
+        return "Kept below Flash %d, the document publishes the movie for an older player than its own, and its "
+               "scripts may run differently.";
+    case VersionFeature::Flash8:
+        return "Kept below Flash %d, the document leaves out or draws plainer what the movie uses of Flash 8 (of "
+               "filters, blend modes, focal gradients, and the caps, joins and fills of its later lines).";
+    case VersionFeature::FocalGradients:
+        return "Kept below Flash %d, the document draws focal gradients as plain radial gradients.";
+    case VersionFeature::HardBitmapFills:
+        return "Kept below Flash %d, the document smooths the bitmap fills that the movie draws without smoothing.";
+    case VersionFeature::Components:
+        return "Kept below Flash %d, the document holds components as plain movie clips.";
+    case VersionFeature::ClassFiles:
+        return "Kept below Flash %d, the document does not use the ActionScript 2 class files written beside it.";
+    case VersionFeature::ClassScripts:
+        return "Kept below Flash %d, the document keeps ActionScript 2 classes as #initclip scripts.";
+    }
+    return "";
+}
+
+} // namespace
+
+bool VersionEnquirer::Confirm(Fla::CStream::Version required, VersionFeature feature)
+{
+    if (ConfirmImpl(required))
+        return true;
+    if (m_Interface && m_Said.insert(feature).second)
+        m_Interface->SendWarning(LeftOutText(feature), required + 5);
+    return false;
+}
+
 bool DefaultVersionEnquirer::ConfirmImpl(Fla::CStream::Version required)
 {
     if (m_Current < required)
@@ -22,13 +59,14 @@ bool UpdateVersionEnquirer::ConfirmImpl(Fla::CStream::Version required)
 {
     if (m_Current >= required)
         return true;
-    if (m_HighestAsked >= required)
+    if (m_Refused.count(required))
         return false;
-    m_HighestAsked = required;
     AskUserMessage question;
-    m_Interface->AskUser(question, LogStrings::strAskForVersionUpdate, m_Current + 5, required + 5, required + 5);
-    if (!question.IsYes())
+    m_Asker->AskUser(question, LogStrings::strAskForVersionUpdate, m_Current + 5, required + 5, required + 5);
+    if (!question.IsYes()) {
+        m_Refused.insert(required);
         return false;
+    }
     m_Current = required;
     return true;
 }

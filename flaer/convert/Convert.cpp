@@ -55,7 +55,7 @@ bool SaveDocument(Fla::CFla& fla, const std::string& path, Fla::CStream::Version
         why = "The file \"" + path + "\" could not be created: " + file.GetErrorText() + ".";
         return false;
     }
-    if (!fla.Save(&file, version)) {
+    if (!fla.Save(&file, version, Fla::CFla::Timelines::Release)) {
         why = fla.GetSaveError().empty() ? "The document could not be written." : fla.GetSaveError();
         if (file.HasFailed())
             why += " (" + file.GetErrorText() + ")";
@@ -144,20 +144,20 @@ bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::stri
         distiller.SetEnquirer(std::make_unique<UpdateVersionEnquirer>(iface, static_cast<Fla::CStream::Version>(fileType)));
     VersionEnquirer& enquirer = distiller.GetEnquirer();
     if (VersionDetector::NeedV8(swf))
-        enquirer.ConfirmImpl(Fla::CStream::Version3);
+        enquirer.Confirm(Fla::CStream::Version3, VersionFeature::Flash8);
     // Republished for an older player the scripts would run differently (names that
     // ignore case, undefined read as ""): unless the user chose a player, the document
     // asks for the version that can publish for the movie's own player.
     const bool playerChosen = tuning.fla.destSwfVersion != 0 && tuning.fla.destSwfVersion != 1;
     if (!playerChosen)
-        enquirer.ConfirmImpl(VersionForPlayer(model.m_Version, newest));
+        enquirer.Confirm(VersionForPlayer(model.m_Version, newest), VersionFeature::PlayerScripts);
     if (!distiller.Distill(&model, fla, classes))
         return false;
     // Class files need a document of version 2 or later to be used by it: the scripts
     // that defined the classes are in them now, no longer in the frames, so a document
     // of version 1 would lose its classes. A chosen version asks first.
     if (classes)
-        enquirer.ConfirmImpl(Fla::CStream::Version2);
+        enquirer.Confirm(Fla::CStream::Version2, VersionFeature::ClassFiles);
     version = enquirer.GetCurrent();
     ReportLeftOut(*swf, *fla, version, iface);
 

@@ -6,7 +6,6 @@
 #include "LowCoreBase/base/AtomicFile.h"
 #include "LowCoreBase/base/FileNames.h"
 #include "LowCoreBase/base/Interface.h"
-#include "flaer/log/LogStrings.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -64,6 +63,8 @@ std::string BaseName(const std::string& flaName)
 // A project file is a few lines per class; anything much larger is not one of ours.
 constexpr std::uintmax_t kMaxProjectBytes = 16u << 20;
 
+constexpr char kCannotWriteFile[] = "Cannot create \"%s\" file: %s.";
+
 // Class folders get the permission bits of the authoring tool's own.
 constexpr unsigned kFolderMode = 0775;
 
@@ -83,6 +84,7 @@ bool Flp::Save(const AS2::OopInfo& classes, const std::string& dir, const std::s
     m_Written.clear();
     m_NotWritten.clear();
     m_NotTried = 0;
+    m_FailedFolders.clear();
     m_ProjectWritten = false;
     m_Saved = true;
     std::error_code ec;
@@ -110,7 +112,7 @@ bool Flp::Save(const AS2::OopInfo& classes, const std::string& dir, const std::s
     const std::string path = m_Dir + "/" + m_BaseName + ".flp";
     FileFailure failure;
     if (!WriteFileAtomically(Below(m_Dir, m_BaseName + ".flp"), project.data(), project.size(), &failure)) {
-        m_Messages->SendWarning(LogStrings::strCantSaveFile, path.c_str());
+        m_Messages->SendWarning(kCannotWriteFile, path.c_str(), Reason(failure.reason).c_str());
         SayWhy(failure, false);
         m_NotWritten.push_back(path);
         m_Success = false;
@@ -143,7 +145,7 @@ std::string Flp::SaveAS2(const AS2::Definition* definition)
     const std::string source = text.str() + "\n";
     FileFailure failure;
     if (!WriteFileAtomically(Below(m_Dir, relative), source.data(), source.size(), &failure)) {
-        m_Messages->SendWarning(LogStrings::strCantSaveFile, path.c_str());
+        m_Messages->SendWarning(kCannotWriteFile, path.c_str(), Reason(failure.reason).c_str());
         SayWhy(failure, true);
         m_NotWritten.push_back(path);
         return {};
@@ -237,20 +239,24 @@ void Flp::RemoveWritten()
 
 bool Flp::HireLocalPath(const std::string& relative)
 {
+    // Every class in a folder that could not be made would fail the same way: the
+    // folder is said once, with its reason.
+    for (const std::string& failed : m_FailedFolders)
+        if (relative == failed || relative.starts_with(failed + "/"))
+            return false;
     FileFailure failure;
     if (MakeFolders(Below(m_Dir, relative), &failure, kFolderMode))
         return true;
+    m_FailedFolders.push_back(relative);
     const std::string path = m_Dir + relative;
-    m_Messages->SendWarning(LogStrings::strCantCreateDir, path.c_str());
+    m_Messages->SendWarning("Cannot create \"%s\" directory: %s; the class files in it are not written.", path.c_str(),
+                            Reason(failure.reason).c_str());
     SayWhy(failure, true);
     return false;
 }
 
 void Flp::SayWhy(const FileFailure& failure, bool classesFollow)
 {
-    // A link met below the output folder is worth its own line: it is why nothing was made.
-    if (failure.code == ELOOP)
-        m_Messages->SendWarning("%s.", Reason(failure.reason).c_str());
     // A full disk is said once; the class files after it would only fail the same way.
     if ((failure.code == ENOSPC || failure.code == EDQUOT) && !m_DiskFull) {
         m_DiskFull = true;

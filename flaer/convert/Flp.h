@@ -55,7 +55,7 @@ public:
     void RemoveWritten();
 
 private:
-    // Says why a file or folder was not made, when the reason is worth a line of its own.
+    // Says, once, that the disk is full: no class file is tried after it.
     void SayWhy(const FileFailure& failure, bool classesFollow);
     // A file name for the class not used by an earlier class of this save.
     std::string UniqueFileName(const std::string& folder, const std::string& className);
@@ -72,6 +72,7 @@ private:
     std::size_t m_NotTried = 0;
     bool m_Success = true;
     bool m_DiskFull = false;            // said once; no class file is tried after it
+    std::vector<std::string> m_FailedFolders;   // relative paths of folders that could not be made
 };
 
 } // namespace Tavro

@@ -5,6 +5,7 @@
 #include "flaer/distiller/Distiller.h"
 #include "flaer/distiller/LayerDetectors.h"
 #include "flaer/distiller/TimeLine.h"
+#include "flaer/migrators/MorphDetector.h"
 #include "flaer/model/Library.h"
 #include "flaer/model/Scene.h"
 
@@ -16,12 +17,9 @@ namespace Tavro {
 
 namespace {
 
-constexpr char kEndKeyframeCapped[] =
-    "A shape tween runs to frame %u, the last frame number there is: its end keyframe takes the tween's last frame.";
 constexpr char kShownAtRatios[] =
     "Morph #%u is shown at ratios that do not step evenly from its start to its end: each ratio it shows is a keyframe "
     "of its own, with shape tweens only where the ratios step evenly.";
-constexpr std::uint16_t kLastFrameNumber = 0xFFFF;
 constexpr std::uint16_t kEndRatio = 0xFFFF;
 // How far a published ratio may stray from an even step: the tool rounds each one.
 constexpr double kRatioTolerance = 2.0;
@@ -77,17 +75,28 @@ std::size_t EvenStepsFrom(const std::vector<std::uint16_t>& ratios, std::size_t 
     return found;
 }
 
-// The ratios step evenly from the morph's start towards its end over every frame and
-// reach the end on the last frame or one step after it (where the tool publishes the
-// end keyframe of its tween as a drawing of its own): the tween over the whole morph
-// shows them.
+// The ratios step evenly from the morph's start to its end over every frame, reaching
+// the end on the last frame: the tween over the whole morph shows them, its end
+// keyframe on that last frame.
 bool IsWholeTween(const std::vector<std::uint16_t>& ratios)
 {
     const std::size_t n = ratios.size();
     if (n < 2 || ratios.front() != 0 || (n > 2 && EvenStepsFrom(ratios, 0) != n - 1))
         return false;
+    return ratios.back() >= kEndRatio - kRatioTolerance;
+}
+
+// The ratios step evenly from the morph's start and stop one step short of its end, as
+// the authoring tool publishes a shape tween whose end keyframe is a drawing of its own
+// in the next frame. The movie never shows the morph's end: a tween to a keyframe at
+// the last ratio shows what it shows.
+bool StopsOneStepShort(const std::vector<std::uint16_t>& ratios)
+{
+    const std::size_t n = ratios.size();
+    if (n < 2 || ratios.front() != 0 || (n > 2 && EvenStepsFrom(ratios, 0) != n - 1))
+        return false;
     const double shortOfEnd = double{kEndRatio} * static_cast<double>(n - 1) / static_cast<double>(n);
-    return ratios.back() >= kEndRatio - kRatioTolerance || std::abs(ratios.back() - shortOfEnd) <= kRatioTolerance;
+    return std::abs(ratios.back() - shortOfEnd) <= kRatioTolerance;
 }
 
 } // namespace
@@ -96,7 +105,7 @@ void CMorphLayerDetector::operator()(CTimeLine& timeline)
 {
     const CMorphTuning& options = timeline.GetDistiller()->GetTuning().morph;
     const std::uint8_t algorithm = options.morphAlgorithm;
-    CMorphFrameDetector frames(algorithm == 1 || algorithm == 2);
+    CMorphFrameDetector frames;
     CLayer& group = timeline.GetGroup(CTimeLine::kVisibleGroup);
     ApplyToChildren(group, algorithm, frames);
     if (options.createFolderForMorph)
@@ -152,7 +161,7 @@ std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std
     const CFrame& start = layer.GetFrame(first);
     RavuRiza::CLibItem* item = start.m_Content->m_Item;
     const auto id = static_cast<std::uint16_t>(item->GetID());
-    if (distiller->m_MorphsAtRatios.insert(id).second)
+    if (!StopsOneStepShort(ratios) && distiller->m_MorphsAtRatios.insert(id).second)
         distiller->GetInterface()->SendWarning(kShownAtRatios, unsigned{id});
     const bool tweens = CanInsertToFrame(distiller, item, Fla::NoTween);
     std::vector<CLayer::FramePtr> keyframes;
@@ -233,30 +242,23 @@ void CMorphLayerDetector::CMorphFrameDetector::operator()(CLayer& layer)
     if (layer.m_LayerType != kNormalLayerType)
         return;
     CDistiller* distiller = layer.GetDistiller();
-    // Every frame is looked at, also those that an end keyframe inserted before them
-    // pushed further along; the end keyframes themselves are skipped, and so are the
-    // keyframes of a morph shown at its own ratios, which hold their tweens already.
+    // The keyframes of a morph shown at its own ratios hold their tweens already.
     for (std::size_t f = 0; f < layer.GetFrameCount(); ++f) {
         CFrame& frame = layer.GetFrame(f);
+        // A morph that becomes a symbol holds its tween in the symbol, which its one
+        // frame shows for as long as the movie shows the morph.
         if (!ShowsMorph(frame) || frame.m_MorphRatio >= 0 || frame.GetLength() <= 1 ||
-            !CanInsertToFrame(distiller, frame.m_Content->m_Item, frame.m_TweenType))
+            !CanInsertToFrame(distiller, frame.m_Content->m_Item, frame.m_TweenType) ||
+            !MayDrawMorphIntoFrames(distiller, frame.m_Content->m_Item, &frame.m_Content->m_PlaceObject))
             continue;
+        // The end keyframe takes the tween's last frame, where the movie shows the
+        // morph's end: the tween grows one frame shorter, and the layer keeps its length.
         frame.m_TweenType = Fla::ShapeTween;
         std::unique_ptr<CFrame> end = frame.Clone();
-        std::uint16_t at = frame.m_EndFrame;
-        if (m_AddAfterEnd) {
-            if (frame.m_EndFrame < kLastFrameNumber)
-                ++at;
-            else
-                distiller->GetInterface()->SendWarning(kEndKeyframeCapped, unsigned{frame.m_EndFrame});
-        }
-        end->m_StartFrame = at;
-        end->m_EndFrame = at;
-        const std::size_t before = layer.GetFrameCount();
+        end->m_StartFrame = frame.m_EndFrame;
+        end->m_EndFrame = frame.m_EndFrame;
         layer.AddFrame(std::move(end));
-        // The end keyframe sits right after the tween; when it took the tween's last
-        // frame, the tween gave it room by growing one frame shorter.
-        f += layer.GetFrameCount() - before;
+        ++f;
     }
 }
 

@@ -13,11 +13,12 @@ class CLayer;
 class CTimeLine;
 
 // Turns the frames of placed objects that show a morph shape into shape tweens: each
-// such frame becomes a tweened keyframe and gets an end keyframe. With morphAlgorithm
-// 1 or 2 the frames after a morph first move to new layers below it, so that every
-// layer holds at most one tween and the end keyframe covers nothing; algorithm 2 goes
-// back to the first layer after an empty frame, 1 stays on the new layer, 0 keeps the
-// layers as they are and puts the end keyframe on the tween's last frame.
+// such frame becomes a tweened keyframe and gets an end keyframe on the tween's last
+// frame, so that the document is as long as the movie and shows in every frame the
+// shape the movie shows. With morphAlgorithm 1 or 2 the frames after a morph first
+// move to new layers below it, so that every layer holds at most one tween; algorithm
+// 2 goes back to the first layer after an empty frame, 1 stays on the new layer, 0
+// keeps the layers as they are.
 // A morph whose ratios do not step evenly from its start to its end is shown as the
 // movie shows it instead: a keyframe per ratio, with tweens where the steps are even.
 // With createFolderForMorph the layers that show morphs go into folder layers.
@@ -25,15 +26,10 @@ class CMorphLayerDetector : public CRegisteredDetector<CMorphLayerDetector, CTim
 public:
     void operator()(CTimeLine& timeline) override;
 
-    // Marks the tweens of one normal layer and adds their end keyframes, after the
-    // tween's last frame or on it.
+    // Marks the tweens of one normal layer and adds their end keyframes.
     class CMorphFrameDetector : public CDetector<CLayer> {
     public:
-        explicit CMorphFrameDetector(bool addAfterEnd) : m_AddAfterEnd(addAfterEnd) {}
         void operator()(CLayer& layer) override;
-
-    private:
-        bool m_AddAfterEnd;
     };
 
 private:

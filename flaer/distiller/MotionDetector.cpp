@@ -6,6 +6,7 @@
 #include "flaer/model/Scene.h"
 #include "LowCore/movie/ValueItems.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -29,6 +30,24 @@ bool IsTweenable(RavuRiza::LibItemType type)
 {
     return type == RavuRiza::kShapeItem || type == RavuRiza::kSpriteItem || type == RavuRiza::kTextItem ||
            type == RavuRiza::kButtonItem;
+}
+
+// Where Weave puts each value.
+constexpr std::size_t kAngleX = 0;
+constexpr std::size_t kAngleY = 1;
+constexpr std::size_t kTranslateX = 2;
+constexpr std::size_t kTranslateY = 3;
+constexpr std::size_t kScaleX = 4;
+constexpr std::size_t kScaleY = 5;
+
+double AllowanceOf(std::size_t channel)
+{
+    switch (channel) {
+    case kAngleX: case kAngleY: return CMotionFrameDetector::kAngleAllowance;
+    case kScaleX: case kScaleY: return CMotionFrameDetector::kScaleAllowance;
+    case kTranslateX: case kTranslateY: return CMotionFrameDetector::kTwipAllowance;
+    default: return CMotionFrameDetector::kColourAllowance;
+    }
 }
 
 } // namespace
@@ -67,12 +86,12 @@ CMotionFrameDetector::Channels CMotionFrameDetector::Weave(const CFrame& frame)
         const double skew1 = matrix->m_RotateSkew1.ToDouble();
         const double angleX = std::atan2(skew0, scaleX);
         const double angleY = std::atan2(skew1, scaleY);
-        values[0] = angleX;
-        values[1] = angleY;
-        values[2] = matrix->m_TranslateX;
-        values[3] = matrix->m_TranslateY;
-        values[4] = AxisLength(scaleX, skew0, angleX);
-        values[5] = AxisLength(scaleY, skew1, angleY);
+        values[kAngleX] = angleX;
+        values[kAngleY] = angleY;
+        values[kTranslateX] = matrix->m_TranslateX;
+        values[kTranslateY] = matrix->m_TranslateY;
+        values[kScaleX] = AxisLength(scaleX, skew0, angleX);
+        values[kScaleY] = AxisLength(scaleY, skew1, angleY);
     }
     if (const CCXFormItem* cx = placement->GetColorTransform()) {
         if (cx->GetHasAddTerms()) {
@@ -116,6 +135,40 @@ public:
         return true;
     }
 
+    // Would a tween from the run's first frame to its last show each frame between
+    // where the movie shows it? The linearity above weighs the deviation against the
+    // slope, so a jump within a long move passes it; here every frame is held to the
+    // place, turn, scale and colour that the tween gives it.
+    bool HoldsEveryFrame(float allowedDeviation) const
+    {
+        const std::size_t m = m_Channels[0].size() - 1;
+        if (m < 2)
+            return true;
+        // A share past the largest the options offer would let a tween hold frames
+        // the movie never showed.
+        const double share = std::min(allowedDeviation, CMotionTuning::MAX_DEVIATION);
+        const auto& xs = m_Channels[kTranslateX];
+        const auto& ys = m_Channels[kTranslateY];
+        const double moveBound = kTwipAllowance + share * std::hypot(xs[m] - xs[0], ys[m] - ys[0]);
+        for (std::size_t i = 1; i < m; ++i) {
+            const double t = static_cast<double>(i) / static_cast<double>(m);
+            const double dx = xs[i] - (xs[0] + (xs[m] - xs[0]) * t);
+            const double dy = ys[i] - (ys[0] + (ys[m] - ys[0]) * t);
+            // Written so that a value that is not a number fails.
+            if (!(std::hypot(dx, dy) <= moveBound))
+                return false;
+            for (std::size_t c = 0; c < kChannels; ++c) {
+                if (c == kTranslateX || c == kTranslateY)
+                    continue;
+                const auto& v = m_Channels[c];
+                const double bound = AllowanceOf(c) + share * std::fabs(v[m] - v[0]);
+                if (!(std::fabs(v[i] - (v[0] + (v[m] - v[0]) * t)) <= bound))
+                    return false;
+            }
+        }
+        return true;
+    }
+
 private:
     std::array<std::vector<double>, kChannels> m_Channels;
 };
@@ -139,7 +192,7 @@ bool CMotionFrameDetector::CanHarvest(CLayer& layer, CRun& run, std::size_t a, s
         start.GetLength() != 1 || next.GetLength() != 1 || b - a >= kMaxRun)
         return false;
     run.Add(next);
-    return run.IsLinear(options.lengthFactor, options.allowedDeviation);
+    return run.IsLinear(options.lengthFactor, options.allowedDeviation) && run.HoldsEveryFrame(options.allowedDeviation);
 }
 
 // Frames a to b - 1 are the run: three or more become a tween and its end keyframe,

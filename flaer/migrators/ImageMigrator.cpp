@@ -101,20 +101,25 @@ private:
     {
         const CSWFStream* bytes = data->GetData();
         try {
-            return Encode(imaging::DecodePng(bytes->GetData(), bytes->GetSize(), true));
+            return Encode(imaging::DecodePng(bytes->GetData(), bytes->GetSize(), true),
+                          Fla::CPngMediaBitsData::Colours::Straight);
         } catch (const imaging::Error& e) {
             m_Notes.why = std::string("its PNG picture does not decode (") + e.what() + ")";
             return nullptr;
         }
     }
 
-    Fla::CMediaData<Fla::CMediaBits>* Encode(std::unique_ptr<imaging::Bitmap> bitmap)
+    // The movie's lossless bitmaps and JPEGs with alpha hold their colours multiplied by
+    // the alpha, as the payload does; a PNG picture holds them straight.
+    Fla::CMediaData<Fla::CMediaBits>* Encode(std::unique_ptr<imaging::Bitmap> bitmap,
+                                             Fla::CPngMediaBitsData::Colours colours =
+                                                 Fla::CPngMediaBitsData::Colours::Premultiplied)
     {
         if (!bitmap)
             return nullptr;
         auto* payload = m_Conversion.GetDocument()->m_Bits.Fabricate<Fla::CPngMediaBitsData>();
         try {
-            if (payload && payload->EncodeImage(*bitmap))
+            if (payload && payload->EncodeImage(*bitmap, colours))
                 return payload;
             m_Notes.why = "its pixels do not compress";
         } catch (const Fla::MediaError& e) {

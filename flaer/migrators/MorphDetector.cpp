@@ -14,6 +14,8 @@
 #include "fla/timeline/PicLayer.h"
 #include "fla/timeline/PicPage.h"
 
+#include <algorithm>
+
 namespace Tavro {
 
 namespace {
@@ -24,12 +26,9 @@ constexpr std::uint16_t kLibraryTweenLength = 0x7FFF;
 // A keyframe of a tween, or a keyframe that shows the morph at one ratio.
 bool MayDrawIntoFrame(const CFrameMigrator& migrator)
 {
-    const RavuRiza::CPlaceObject* placement = migrator.m_PlaceObject;
     return migrator.CanInsertToFrame() &&
            (migrator.m_Frame->GetTweenType() == Fla::ShapeTween || migrator.m_MorphRatio >= 0) &&
-           !migrator.m_Conversion->GetTuning().morph.morphToLibrary && placement &&
-           (!placement->GetColorTransform() || placement->GetColorTransform()->IsIdentity()) && !HasInstanceEffects(*placement) &&
-           placement->GetName().empty() && (!placement->m_Matrix || placement->m_Matrix->IsIdentity());
+           MayDrawMorphIntoFrames(migrator.m_Conversion, migrator.m_Item, migrator.m_PlaceObject);
 }
 
 // "Morph <id>": a clip whose one layer holds the tween, `duration` frames, and its end.
@@ -49,6 +48,14 @@ Fla::CSymbol* MakeMorphSymbol(CFrameMigrator& migrator, const CDefineMorphShapeT
 }
 
 } // namespace
+
+bool MayDrawMorphIntoFrames(CConversion* conversion, RavuRiza::CLibItem* item, const RavuRiza::CPlaceObject* placement)
+{
+    return CanInsertToFrame(conversion, item, Fla::ShapeTween) && !conversion->GetTuning().morph.morphToLibrary &&
+           placement && (!placement->GetColorTransform() || placement->GetColorTransform()->IsIdentity()) &&
+           !HasInstanceEffects(*placement) && placement->GetName().empty() &&
+           (!placement->m_Matrix || placement->m_Matrix->IsIdentity());
+}
 
 void CMorphDetector::operator()(CFrameMigrator& migrator)
 {
@@ -94,7 +101,11 @@ void CMorphDetector::operator()(CFrameMigrator& migrator)
         // The library pass (no frame) is for what the timelines left out.
         if (!migrator.m_Frame && conversion.m_DrawnIntoFrames.count(id))
             return;
-        symbol = MakeMorphSymbol(migrator, tag, migrator.m_Frame ? migrator.m_Frame->m_Duration : kLibraryTweenLength);
+        // The clip plays its tween while the frame shows it and reaches the end on the
+        // frame's last frame, as the movie does.
+        const std::uint16_t tween =
+            migrator.m_Frame ? static_cast<std::uint16_t>(std::max(1, migrator.m_Frame->m_Duration - 1)) : kLibraryTweenLength;
+        symbol = MakeMorphSymbol(migrator, tag, tween);
     }
     Fla::CPicFrame* frame = migrator.m_Frame;
     if (!frame)

@@ -4,8 +4,14 @@
 
 #include <memory>
 
+namespace RavuRiza {
+class CLibItem;
+class CPlaceObject;
+}
+
 namespace Tavro {
 
+class CConversion;
 class CFrameMigrator;
 
 // A morph shape on a shape-tweened frame is drawn into that frame and, on the next
@@ -17,5 +23,8 @@ class CMorphDetector : public CRegisteredDetector<CMorphDetector, CFrameMigrator
 public:
     void operator()(CFrameMigrator& migrator) override;
 };
+
+// May the morph, placed so, be drawn straight into frames rather than become a symbol?
+bool MayDrawMorphIntoFrames(CConversion* conversion, RavuRiza::CLibItem* item, const RavuRiza::CPlaceObject* placement);
 
 } // namespace Tavro

@@ -320,7 +320,7 @@ std::pair<Fla::CFillStyle, Fla::CFillStyle> CMorphMigrator::DistillFillStyle(con
         if (start.m_Kind == Fla::kFocalRadialGradientFill) {
             const auto* focal = gradient ? As<CMorphFocalGradientItem>(gradient->m_Gradient.get(), ID_CMorphFocalGradientItem)
                                          : nullptr;
-            if (focal && enquirer.ConfirmImpl(Fla::CStream::Version3)) {
+            if (focal && enquirer.Confirm(Fla::CStream::Version3, VersionFeature::FocalGradients)) {
                 start.m_FocalPoint = focal->m_StartFocalPoint.ToDouble();
                 end.m_FocalPoint = focal->m_EndFocalPoint.ToDouble();
             } else {
@@ -331,7 +331,7 @@ std::pair<Fla::CFillStyle, Fla::CFillStyle> CMorphMigrator::DistillFillStyle(con
     }
     case Fla::kRepeatingHardBitmapFill:
     case Fla::kClippedHardBitmapFill:
-        if (!enquirer.ConfirmImpl(Fla::CStream::Version2)) {
+        if (!enquirer.Confirm(Fla::CStream::Version2, VersionFeature::HardBitmapFills)) {
             start.m_Kind &= ~Fla::FillStyleKind{2};
             end.m_Kind &= ~Fla::FillStyleKind{2};
         }

@@ -60,7 +60,7 @@ std::string DistillDoInitActions(CConversion* conversion, const CDoInitActionsTa
     if (!tuning.decompileScripts)
         return {};
     if (tuning.decoding.as2Enabled) {
-        const auto confirm = [conversion] { return conversion->GetEnquirer().ConfirmImpl(Fla::CStream::Version2); };
+        const auto confirm = [conversion] { return conversion->GetEnquirer().Confirm(Fla::CStream::Version2, VersionFeature::ClassScripts); };
         if (AS2::Distiller{tuning, conversion->GetInterface(), conversion->GetSwfVersion()}.Distill(
                 *conversion->GetClasses(), tag, n, confirm))
             return {};

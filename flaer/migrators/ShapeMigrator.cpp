@@ -160,7 +160,7 @@ Fla::CFillStyle CShapeMigrator::DecodeFillStyle(const CFillStyleItem* item)
             DistillGradient(fill, gradient);
         if (fill.m_Kind == Fla::kFocalRadialGradientFill) {
             const auto* focal = As<CFocalGradientItem>(gradient ? gradient->m_Gradient.get() : nullptr, ID_CFocalGradientItem);
-            if (focal && m_Conversion->GetEnquirer().ConfirmImpl(Fla::CStream::Version3))
+            if (focal && m_Conversion->GetEnquirer().Confirm(Fla::CStream::Version3, VersionFeature::FocalGradients))
                 fill.m_FocalPoint = focal->m_FocalPoint.ToDouble();
             else
                 fill.m_Kind = Fla::kRadialGradientFill;
@@ -169,7 +169,7 @@ Fla::CFillStyle CShapeMigrator::DecodeFillStyle(const CFillStyleItem* item)
     }
     case Fla::kRepeatingHardBitmapFill:
     case Fla::kClippedHardBitmapFill:
-        if (!m_Conversion->GetEnquirer().ConfirmImpl(Fla::CStream::Version2))
+        if (!m_Conversion->GetEnquirer().Confirm(Fla::CStream::Version2, VersionFeature::HardBitmapFills))
             fill.m_Kind &= ~Fla::FillStyleKind{2};
         [[fallthrough]];
     case Fla::kRepeatingBitmapFill:
@@ -261,6 +261,7 @@ void CShapeMigrator::DecodeShape(const CShapeItem* shape)
             StoreEdge();
         } else if (const auto* change = As<CStyleChangeRecordItem>(record, ID_CStyleChangeRecordItem)) {
             if (change->GetStateNewStyles()) {
+                FinishShape();
                 (this->*m_NewShape)();
                 DecodeLineStyles(change->m_LineStyles.get());
                 DecodeFillStyles(change->m_FillStyles.get());
@@ -287,6 +288,14 @@ void CShapeMigrator::DecodeShape(const CShapeItem* shape)
             }
         }
     }
+    FinishShape();
+}
+
+void CShapeMigrator::FinishShape()
+{
+    // Glyphs and shapes come by the thousand in some movies: each keeps no more room
+    // than its edges take.
+    m_Shape->m_Edges.shrink_to_fit();
 }
 
 void CShapeMigrator::StoreEdge()

@@ -50,6 +50,8 @@ private:
     void DecodeFillStyles(const CFillStyleArrayItem* fills);
     void DecodeShape(const CShapeItem* shape);
     void StoreEdge();
+    // The current shape takes its last edge.
+    void FinishShape();
     // A style index the current styles do not hold becomes 0, with a warning.
     std::uint16_t CheckedIndex(std::uint32_t index, std::size_t count);
 

@@ -155,7 +155,7 @@ bool CSpriteProcessor::MigrateKnownComponent()
         const std::string className = Component::Detect(m_Sprite.m_ExportName, m_Sprite.m_InitActions->m_Actions.get());
         if (className.empty() || !swc::db::is_in_db(className))
             return false;
-        if (!conversion.GetEnquirer().ConfirmImpl(Fla::CStream::Version2))
+        if (!conversion.GetEnquirer().Confirm(Fla::CStream::Version2, VersionFeature::Components))
             return false;
         Fla::CSwfPageFactory& pages = conversion.GetDocument()->m_SwfPages;
         page = pages.Adopt(pages.Fabricate(Fla::MediaSwfEmpty));

@@ -77,14 +77,28 @@ Fla::CMediaVideoStream* CVideoMigrator::Migrate(RavuRiza::CVideoStreamLibItem* i
     if (conversion.m_VideoPool.Contains(id))
         return conversion.m_VideoPool.Find(id);
     std::string why;
-    const double rate = conversion.GetModel() ? conversion.GetModel()->m_FrameRate : 0.0;
-    const std::unique_ptr<Media::CFlvVideo> flv = DistillFlv(*item, rate, why);
     Fla::CVideoFactory& videos = conversion.GetDocument()->m_Videos;
-    auto* payload = flv ? videos.Fabricate<Fla::CFlvMediaVideoStreamData>() : nullptr;
     Fla::CMediaVideoStream* media = nullptr;
-    if (payload && payload->EncodeVideo(flv.get()))
-        media = videos.Adopt(payload);
-    else if (why.empty())
+    const auto* stream = dynamic_cast<const CDefineVideoStreamTag*>(item->GetTag());
+    if (stream && item->m_Frames.empty()) {
+        // A video the movie fills only while it plays (from a stream it opens): the
+        // item keeps the codec and size the movie declares, as the authoring tool's own.
+        if (auto* payload = videos.Fabricate<Fla::CFlvMediaVideoStreamData>()) {
+            payload->EncodeNoFrames(stream->m_CodecID, stream->m_Width, stream->m_Height);
+            media = videos.Adopt(payload);
+            conversion.GetInterface()->SendWarning("Video #%u has no frames in the movie: its item is %ux%u and shows "
+                                                   "nothing.",
+                                                   static_cast<unsigned>(id), unsigned{stream->m_Width},
+                                                   unsigned{stream->m_Height});
+        }
+    } else {
+        const double rate = conversion.GetModel() ? conversion.GetModel()->m_FrameRate : 0.0;
+        const std::unique_ptr<Media::CFlvVideo> flv = DistillFlv(*item, rate, why);
+        auto* payload = flv ? videos.Fabricate<Fla::CFlvMediaVideoStreamData>() : nullptr;
+        if (payload && payload->EncodeVideo(flv.get()))
+            media = videos.Adopt(payload);
+    }
+    if (!media && why.empty())
         why = "its frames do not fit a document's video";
     if (media) {
         // An unnamed library item could not be told apart from the others.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 
 using flaer_testing::CRecordingInterface;
@@ -155,21 +157,39 @@ namespace {
 
 TEST(ClassesTest, AChosenVersionIsRaisedForClassesOnlyWhenTheUserAgrees)
 {
-    const auto movie = ClassMovie(6).Read();
-    for (const std::uint16_t answer : {1, 2}) {
+    const std::string leftOut =
+        "Kept below Flash 7, the document does not use the ActionScript 2 class files written beside it.";
+    // A movie for Flash Player 8 asks for version 8 first; refused, the classes still ask
+    // for the version 7 they need, and a refusal of it says what it costs, once.
+    const struct {
+        std::uint8_t player;
+        std::vector<std::uint16_t> answers;
+        Fla::CStream::Version version;
+    } cases[] = {
+        {6, {1}, Fla::CStream::Version2},
+        {6, {2}, Fla::CStream::Version1},
+        {8, {2, 1}, Fla::CStream::Version2},
+        {8, {2, 2}, Fla::CStream::Version1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("player " + std::to_string(c.player) + ", answers " + testing::PrintToString(c.answers));
+        const auto movie = ClassMovie(c.player).Read();
         CRecordingInterface messages;
-        messages.m_Answers = {answer};
+        messages.m_Answers = c.answers;
         Tavro::Tuning tuning;
         tuning.fla.fileType = 1;
         std::unique_ptr<Fla::CFla> fla;
         std::unique_ptr<AS2::OopInfo> classes;
         Fla::CStream::Version version{};
         ASSERT_TRUE(Tavro::Convert(movie->swf.get(), tuning, &messages, "m_as", fla, classes, version));
-        EXPECT_EQ(messages.m_Asked, 1u);
-        EXPECT_EQ(version, answer == 1 ? Fla::CStream::Version2 : Fla::CStream::Version1);
+        EXPECT_EQ(messages.m_Asked, c.answers.size());
+        EXPECT_EQ(version, c.version);
         // Refused: the classes are still written, but the document does not use them.
-        EXPECT_EQ(fla->m_ActionScriptVersion, answer == 1 ? 2 : 1);
+        const bool refused = c.version == Fla::CStream::Version1;
+        EXPECT_EQ(fla->m_ActionScriptVersion, refused ? 1 : 2);
         EXPECT_NE(classes, nullptr);
+        const auto warnings = messages.Texts("warning");
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), leftOut), refused ? 1 : 0) << messages.All();
     }
 }
 

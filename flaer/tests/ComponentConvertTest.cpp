@@ -73,9 +73,9 @@ push "items"; getVariable; push 1, "b"; setMember)";
 // Sprite 3 is the component "Button"; sprite 4, exported as "ButtonSkin", is one of its
 // parts; both are placed, the component with its parameters.
 MovieBuilder ComponentMovie(const std::string& handlerPcode = kParameters, std::uint32_t events = kConstruct,
-                            const std::string& registration = kRegisterButton)
+                            const std::string& registration = kRegisterButton, std::uint8_t version = 7)
 {
-    MovieBuilder movie(7);
+    MovieBuilder movie(version);
     movie.Sprite(3, {testing_support::TagRecord{SwfTag::ShowFrame, {}}}).Export(3, "Button");
     movie.Sprite(4, {testing_support::TagRecord{SwfTag::ShowFrame, {}}}).Export(4, "ButtonSkin");
     const auto init = InitAction(3, registration);
@@ -285,6 +285,43 @@ TEST(ComponentConversion, RefusingAuthoringVersionSevenKeepsTheSprite)
         EXPECT_EQ(fla->m_SwfPages.GetSize(), answer.pages);
         EXPECT_EQ(version, answer.pages ? Fla::CStream::Version2 : Fla::CStream::Version1);
         EXPECT_EQ(fla->m_Symbols.IsEmpty(), answer.pages == 1);
+    }
+}
+
+// A movie for Flash Player 8 asks for authoring version 8 first; a component needs only
+// version 7, which is asked about in its turn. Each refusal says once what it leaves out.
+TEST(ComponentConversion, AFlash8MovieStillAsksForWhatItsComponentNeeds)
+{
+    const Store store(true);
+    Tavro::Tuning tuning;
+    tuning.fla.fileType = 1;
+    const auto movie = ComponentMovie(kParameters, kConstruct, kRegisterButton, 8);
+    const std::string playerLine = "Kept below Flash 8, the document publishes the movie for an older player than "
+                                   "its own, and its scripts may run differently.";
+    const struct {
+        std::vector<std::uint16_t> answers;
+        std::size_t pages;
+        Fla::CStream::Version version;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{1}, 1, Fla::CStream::Version3, {}},
+        {{2, 1}, 1, Fla::CStream::Version2, {playerLine}},
+        {{2, 2}, 0, Fla::CStream::Version1,
+         {playerLine, "Kept below Flash 7, the document holds components as plain movie clips."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.answers));
+        const auto read = movie.Read();
+        CRecordingInterface messages;
+        messages.m_Answers = c.answers;
+        std::unique_ptr<Fla::CFla> fla;
+        std::unique_ptr<AS2::OopInfo> classes;
+        Fla::CStream::Version version = Fla::CStream::Version1;
+        ASSERT_TRUE(Tavro::Convert(read->swf.get(), tuning, &messages, "movie_as", fla, classes, version));
+        EXPECT_EQ(messages.m_Asked, c.answers.size());
+        EXPECT_EQ(fla->m_SwfPages.GetSize(), c.pages);
+        EXPECT_EQ(version, c.version);
+        EXPECT_EQ(messages.Texts("warning"), c.warnings) << messages.All();
     }
 }
 

@@ -54,7 +54,7 @@ TEST(ConvertTest, DocumentsCarryTheMovieAtEverySaveVersion)
         ASSERT_TRUE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", tuning, &messages)) << messages.All();
         const auto facts = flaer_testing::ReadFacts(dir / "movie.fla");
         EXPECT_EQ(facts.at("stage"), "5500 4000");
-        EXPECT_EQ(facts.at("framerate"), "29.969");
+        EXPECT_EQ(facts.at("framerate"), "29.96875");
         EXPECT_EQ(facts.at("background"), "51 102 153 255");
         EXPECT_EQ(facts.at("frames"), "6");
         // Layers by depth, then the script and label layers; spans from the movie.
@@ -94,6 +94,20 @@ TEST(ConvertTest, DocumentTextIsWideFromFlash7AndWindows1252Before)
         const auto facts = flaer_testing::ReadFacts(dir / "movie.fla");
         EXPECT_EQ(facts.at("layer.0"), std::string(c.layer) + "\t5,1");
         EXPECT_EQ(facts.at("layer.3"), "€\t5,1");
+    }
+}
+
+// A movie's frame rate is 8.8 fixed point; the document keeps every rate it can hold,
+// the smallest and the largest too, as the independent reader reads it back.
+TEST(ConvertTest, EveryFrameRateAMovieCanHoldReadsBack)
+{
+    for (const char* rate : {"12", "12.25", "12.5", "29.96875", "0.00390625", "255.99609375", "120.75"}) {
+        SCOPED_TRACE(rate);
+        const auto movie = SampleMovie().Read(5500, 4000, std::stof(rate));
+        TempDir dir;
+        CRecordingInterface messages;
+        ASSERT_TRUE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", Tavro::Tuning(), &messages));
+        EXPECT_EQ(flaer_testing::ReadFacts(dir / "movie.fla").at("framerate"), rate);
     }
 }
 
@@ -376,9 +390,25 @@ TEST(ConvertTest, UnwritableFoldersAreWarningsAndAFailure)
     const fs::path missing = dir / "missing";
     EXPECT_FALSE(Tavro::Flp(AS::Tuning(), &messages).Save(classes, missing.string(), "movie.xfl.fla"));
     EXPECT_EQ(messages.Texts("warning"),
-              (std::vector<std::string>{"Cannot create \"" + missing.string() + "/movie.xfl_as\" directory.",
-                                        "Cannot create \"" + missing.string() + "/movie.xfl_as\" directory.",
-                                        "Cannot create \"" + missing.string() + "/movie.xfl.flp\" file."}));
+              (std::vector<std::string>{"Cannot create \"" + missing.string() + "/movie.xfl_as\" directory: \"" +
+                                            missing.string() +
+                                            "\": No such file or directory; the class files in it are not written.",
+                                        "Cannot create \"" + missing.string() + "/movie.xfl.flp\" file: \"" +
+                                            missing.string() + "\": No such file or directory."}));
+
+    // A package folder that cannot be made is said once for all its classes; the
+    // classes elsewhere are written.
+    CRecordingInterface package;
+    fs::create_directory(dir / "movie_as");
+    std::ofstream(dir / "movie_as" / "a") << "a file where the package folder goes";
+    classes.Add(2, std::make_unique<TestClass>("a.C"));
+    EXPECT_FALSE(Tavro::Flp(AS::Tuning(), &package).Save(classes, dir.Path().string(), "movie.fla"));
+    EXPECT_EQ(package.Texts("warning"),
+              (std::vector<std::string>{"Cannot create \"" + (dir / "movie_as/a").string() + "\" directory: \"" +
+                                        (dir / "movie_as/a").string() +
+                                        "\" is not a folder; the class files in it are not written."}))
+        << package.All();
+    EXPECT_TRUE(fs::is_regular_file(dir / "movie_as/B.as"));
 }
 
 // What a conversion leaves out must be said: a document without the movie's texts,

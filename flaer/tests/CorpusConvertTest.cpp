@@ -191,6 +191,10 @@ const char* const kMorphDrawings =
     "the movie draws the tween's outline twice, once with its line and once with its fill, each on a layer of its own, "
     "and each change of style starts a new pair of drawings; the author drew one outline whose edges carry both. The "
     "last frame's shape carries every style of the tween";
+const char* const kTweenShortOfItsEnd =
+    "publishing stored the tween's frames as the morph at ratios one step short of its end and the end keyframe as a "
+    "drawing of its own, so the movie never shows the morph's end: the conversion tweens to a keyframe at the last "
+    "ratio the movie shows, one frame before the drawing";
 const char* const kUnusedSymbols =
     "the author's library holds two graphic symbols that no frame uses, which publishing leaves out of the movie";
 const char* const kCompiled =
@@ -297,6 +301,10 @@ const std::vector<Explained> kExplained = {
     {"swf-tags/DefineMorphShape-MX.fla", "layers.symbols", kUnusedSymbols},
     {"swf-tags/DefineMorphShape-MX.fla", "library.kinds", kUnusedSymbols},
     {"swf-tags/DefineMorphShape-MX.fla", "shapes", kMorphDrawings},
+    {"swf-tags/DefineMorphShape-MX.fla", "tweens.page.0", kTweenShortOfItsEnd},
+    {"swf-tags/DefineMorphShape-MX.fla", "keyframes.page.0", kTweenShortOfItsEnd},
+    {"swf-tags/DefineMorphShape-MX.fla", "elements.page.0", kTweenShortOfItsEnd},
+    {"swf-tags/DefineMorphShape-MX.fla", "shapes", kTweenShortOfItsEnd},
     {"swf-tags/DefineMorphShape-MX.fla", "shapes", kUnusedSymbols},
     {"swf-tags/DefineMorphShape-MX.fla", "symbols", kUnusedSymbols},
     {"swf-tags/DefineText2-MX.fla", "edges", kGlyphSymbols},

@@ -202,6 +202,10 @@ TEST(Filters, ADocumentBeforeVersionEightSaysItLeavesThemOut)
     EXPECT_EQ(facts.at("filters"), "");
     EXPECT_EQ(messages.Texts("warning"),
               (std::vector<std::string>{
+                  "Kept below Flash 8, the document leaves out or draws plainer what the movie uses of Flash 8 (of "
+                  "filters, blend modes, focal gradients, and the caps, joins and fills of its later lines).",
+                  "Kept below Flash 8, the document publishes the movie for an older player than its own, and its "
+                  "scripts may run differently.",
                   "Filters are kept from authoring version 8 on; the document, saved for version 7, leaves them out.",
                   "Blend modes are kept from authoring version 8 on; the document, saved for version 7, leaves them "
                   "out."}));

@@ -138,6 +138,29 @@ TEST(ShapeMigration, FillStyles)
     Tavro::CShapeMigrator::MigrateToFrame(&refusing.distiller, &downgraded, &shape.Tag(), nullptr);
     EXPECT_EQ(downgraded.m_Shape.m_FillStyles[1].m_Kind, Fla::kRadialGradientFill) << "no authoring version 8: no focal point";
     EXPECT_EQ(downgraded.m_Shape.m_FillStyles[2].m_Kind, Fla::kClippedBitmapFill) << "no version 7: smoothed bitmaps";
+
+    // A user who keeps version 6 and refuses version 8 for the focal gradient is still
+    // asked for the version 7 that unsmoothed bitmaps need; each refusal says once what
+    // it leaves out, however many shapes meet it.
+    for (const std::uint16_t seven : {1, 2}) {
+        Context asking;
+        asking.messages.m_Answers = {2, seven};
+        asking.distiller.SetEnquirer(std::make_unique<Tavro::UpdateVersionEnquirer>(&asking.messages, Fla::CStream::Version1));
+        Fla::CPicFrame first, second;
+        Tavro::CShapeMigrator::MigrateToFrame(&asking.distiller, &first, &shape.Tag(), nullptr);
+        Tavro::CShapeMigrator::MigrateToFrame(&asking.distiller, &second, &shape.Tag(), nullptr);
+        EXPECT_EQ(asking.messages.m_Asked, 2u);
+        EXPECT_EQ(second.m_Shape.m_FillStyles[1].m_Kind, Fla::kRadialGradientFill);
+        EXPECT_EQ(second.m_Shape.m_FillStyles[2].m_Kind, seven == 1 ? Fla::kClippedHardBitmapFill : Fla::kClippedBitmapFill);
+        std::vector<std::string> expected = {
+            "Kept below Flash 8, the document draws focal gradients as plain radial gradients.",
+            LogStrings::strFillStyleNotSupported, LogStrings::strFillStyleNotSupported};
+        if (seven == 2)
+            expected.insert(expected.begin() + 1,
+                            "Kept below Flash 7, the document smooths the bitmap fills that the movie draws without "
+                            "smoothing.");
+        EXPECT_EQ(asking.messages.Texts("warning"), expected) << asking.messages.All();
+    }
 }
 
 TEST(ShapeMigration, LineStylesCarryCapsAndJoinsFromDefineShape4Only)

@@ -22,6 +22,7 @@ using flaer_testing::CRecordingInterface;
 using flaer_testing::MorphBuilder;
 using flaer_testing::MovieBuilder;
 using flaer_testing::Placement;
+using flaer_testing::ShapeBuilder;
 
 namespace {
 
@@ -142,9 +143,9 @@ TEST(MotionFrameDetector, EvenStepsBecomeOneTweenAndATurnStartsTheNext)
         {"there and back", Slide({0, 20, 40, 60, 80, 60, 40, 20, 0}), {"4:1", "4:1", "1:1"}},
         {"two frames", Slide({0, 20}), {"1:0", "1:0"}},
         {"a jump back", Slide({0, 20, 40, 60, 0}), {"3:1", "1:1", "1:0"}},
-        // The deviation is measured against the slope of the run: after even steps of
-        // 20 twips a step of 60 still passes (0.00498), and the tween takes it in.
-        {"a longer step", Slide({0, 20, 40, 100}), {"3:1", "1:1"}},
+        // After even steps of 20 twips a step of 60 passes the linearity (0.00498), but
+        // a tween from 0 to 100 would show 33 and 67 where the movie shows 20 and 40.
+        {"a longer step", Slide({0, 20, 40, 100}), {"2:1", "1:1", "1:0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,15 +187,161 @@ TEST(MotionFrameDetector, OptionsDecideWhatIsATween)
     Tavro::Tuning off;
     off.motion.motionEnabled = false;
     EXPECT_EQ(Keyframes(Converted(SpriteMoving(slide), off).Layer("Layer 1")), Frames(9, "1:0"));
-    // A deviation allowed large enough (the whole way there and back deviates by 7.5)
-    // takes the turn into one tween.
+    // However large the deviation allowed, a tween from 0 back to 0 would hold the
+    // sprite still where the movie moves it by 80 twips: the turn still ends the tween.
     Tavro::Tuning lax;
     lax.motion.allowedDeviation = 8;
-    EXPECT_EQ(Keyframes(Converted(SpriteMoving(slide), lax).Layer("Layer 1")), (Frames{"8:1", "1:1"}));
+    EXPECT_EQ(Keyframes(Converted(SpriteMoving(slide), lax).Layer("Layer 1")), (Frames{"4:1", "4:1", "1:1"}));
+    // Within its share of the way the tween goes, a frame may stray: 8 twips off a
+    // slide of 400 is too far at the default share (1 + 0.005 x 400 = 3 twips), not at
+    // the largest (13.5 twips).
+    const std::vector<Step> wobble = Slide({0, 100, 208, 300, 400});
+    EXPECT_EQ(Keyframes(Converted(SpriteMoving(wobble)).Layer("Layer 1")), Frames(5, "1:0"));
+    Tavro::Tuning widest;
+    widest.motion.allowedDeviation = Tavro::CMotionTuning::MAX_DEVIATION;
+    EXPECT_EQ(Keyframes(Converted(SpriteMoving(wobble), widest).Layer("Layer 1")), (Frames{"4:1", "1:1"}));
     // Without the length weight the same turn still breaks the run where it turns.
     Tavro::Tuning unweighted;
     unweighted.motion.lengthFactor = 0;
     EXPECT_EQ(Keyframes(Converted(SpriteMoving(slide), unweighted).Layer("Layer 1")), (Frames{"4:1", "4:1", "1:1"}));
+}
+
+namespace {
+
+// What one frame shows of the sprite, as this test reads a matrix: the angle and length
+// of each axis, the translation, and the alpha multiplier.
+struct Pose {
+    double angleX = 0, angleY = 0, lengthX = 1, lengthY = 1, x = 0, y = 0, alpha = 256;
+};
+
+Pose PoseOf(double a, double b, double c, double d, double x, double y, double alpha)
+{
+    // The x axis goes to (a, b), the y axis to (c, d).
+    return Pose{std::atan2(b, a), std::atan2(-c, d), std::hypot(a, b), std::hypot(c, d), x, y, alpha};
+}
+
+Pose PoseOf(const Step& s)
+{
+    return PoseOf(s.scaleX, s.rotate0, s.rotate1, s.scaleY, s.x, s.y, s.alphaMultiplier < 0 ? 256 : s.alphaMultiplier);
+}
+
+Pose PoseOf(const Fla::CPicFrame& keyframe)
+{
+    const auto* instance = dynamic_cast<const Fla::CPlaceSymbol*>(keyframe.m_Placements[0]);
+    const Fla::CMatrix& m = instance->m_Matrix;
+    return PoseOf(m.m_ScaleX, m.m_RotateSkew0, m.m_RotateSkew1, m.m_ScaleY, m.m_TranslateX, m.m_TranslateY,
+                  instance->m_ColorTransform.m_AlphaMultiplier);
+}
+
+double Between(double from, double to, double t)
+{
+    return from + (to - from) * t;
+}
+
+// Plays the document's layer as a motion tween plays: between a tweened keyframe and
+// the next one every value goes in equal steps. Compares each frame with the movie's
+// and answers the differences, one line each, "" when every frame is within the bounds
+// the allowed deviation gives: a twip, a thousandth of a radian or of a scale and a
+// unit of alpha, and beyond them the share of the way the tween goes.
+std::string FramesThatStray(const Fla::CPicLayer& layer, const std::vector<Step>& movie, double share)
+{
+    std::string stray;
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < layer.GetFrameCount(); ++k) {
+        const Fla::CPicFrame& key = *layer.GetFrame(k);
+        if (key.m_Placements.GetSize() != 1)
+            return "keyframe " + std::to_string(k) + " does not show the sprite once";
+        const Pose from = PoseOf(key);
+        const bool tween = key.GetTweenType() == Fla::MotionTween && k + 1 < layer.GetFrameCount();
+        const Pose to = tween ? PoseOf(*layer.GetFrame(k + 1)) : from;
+        for (int j = 0; j < key.m_Duration; ++j, ++n) {
+            if (n >= movie.size())
+                return "the document is longer than the movie's " + std::to_string(movie.size()) + " frames";
+            const double t = double(j) / key.m_Duration;
+            const Pose shown{Between(from.angleX, to.angleX, t), Between(from.angleY, to.angleY, t),
+                             Between(from.lengthX, to.lengthX, t), Between(from.lengthY, to.lengthY, t),
+                             Between(from.x, to.x, t), Between(from.y, to.y, t), Between(from.alpha, to.alpha, t)};
+            const Pose seen = PoseOf(movie[n]);
+            const auto check = [&](const char* what, double ours, double theirs, double unit, double way) {
+                if (std::fabs(ours - theirs) > unit + share * way + 1e-6)
+                    stray += "frame " + std::to_string(n) + " shows " + what + " " + std::to_string(ours) +
+                             " where the movie shows " + std::to_string(theirs) + "\n";
+            };
+            check("x", shown.x, seen.x, 1, std::hypot(to.x - from.x, to.y - from.y));
+            check("y", shown.y, seen.y, 1, std::hypot(to.x - from.x, to.y - from.y));
+            check("the x axis at", shown.angleX, seen.angleX, 1e-3, std::fabs(to.angleX - from.angleX));
+            check("the y axis at", shown.angleY, seen.angleY, 1e-3, std::fabs(to.angleY - from.angleY));
+            check("the x axis", shown.lengthX, seen.lengthX, 1e-3, std::fabs(to.lengthX - from.lengthX));
+            check("the y axis", shown.lengthY, seen.lengthY, 1e-3, std::fabs(to.lengthY - from.lengthY));
+            check("alpha", shown.alpha, seen.alpha, 1, std::fabs(to.alpha - from.alpha));
+        }
+    }
+    if (n != movie.size())
+        stray += "the document has " + std::to_string(n) + " frames, the movie " + std::to_string(movie.size()) + "\n";
+    return stray;
+}
+
+} // namespace
+
+// The judge of the motion tweens: movies with jumps, steps and curves, converted at the
+// smallest share that still tweens, the default and the largest; every frame of the
+// document, played as its tweens play, shows the sprite where the movie shows it.
+TEST(MotionFrameDetector, EveryFrameOfTheDocumentShowsWhatTheMovieShows)
+{
+    const auto px = [](std::initializer_list<int> xs) {
+        std::vector<Step> steps;
+        for (int x : xs)
+            steps.push_back(Step{.x = 20 * x});
+        return steps;
+    };
+    std::vector<Step> circle, speeding, turning, fading;
+    for (int i = 0; i <= 24; ++i) {
+        const double a = i * M_PI / 12;
+        circle.push_back(Step{.x = std::int32_t(std::lround(4000 + 2000 * std::cos(a))),
+                              .y = std::int32_t(std::lround(4000 + 2000 * std::sin(a)))});
+    }
+    for (int i = 0; i <= 12; ++i) {
+        speeding.push_back(Step{.x = 8000 * i * i / 144});
+        // Turning ever faster while growing.
+        const double angle = 0.02 * i * i;
+        const double grow = 1 + 0.01 * i * i;
+        turning.push_back(Step{.scaleX = float(grow * std::cos(angle)), .rotate0 = float(grow * std::sin(angle)),
+                               .rotate1 = float(-grow * std::sin(angle)), .scaleY = float(grow * std::cos(angle)),
+                               .x = 2000, .y = 2000});
+        fading.push_back(Step{.x = 100 * i, .alphaMultiplier = 256 - 256 * i * i / 144});
+    }
+    // Curves bend: where they are tweened depends on the share, so only the movies with
+    // even runs are held to having tweens.
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        bool evenRuns;
+    } movies[] = {
+        {"a jump within a slide", px({0, 10, 20, 30, 250, 260, 270, 280}), true},
+        {"steps and stops", px({0, 0, 0, 100, 200, 300, 300, 300, 310, 320, 330}), true},
+        {"a slide that stops short", px({0, 40, 80, 120, 130, 140}), true},
+        {"a circle", circle, false},
+        {"speeding up", speeding, false},
+        {"turning and growing", turning, false},
+        {"fading out while sliding", fading, false},
+    };
+    for (const float share : {Tavro::CMotionTuning::MAX_DEVIATION / 100, Tavro::CMotionTuning::DEFAULT_DEVIATION,
+                              Tavro::CMotionTuning::MAX_DEVIATION}) {
+        Tavro::Tuning tuning;
+        tuning.motion.allowedDeviation = share;
+        for (const auto& movie : movies) {
+            SCOPED_TRACE(std::string(movie.what) + " at a share of " + std::to_string(share));
+            const Converted converted(SpriteMoving(movie.steps), tuning);
+            const Fla::CPicLayer& layer = converted.Layer("Layer 1");
+            EXPECT_EQ(FramesThatStray(layer, movie.steps, share), "");
+            // Where the moves are even, they still are tweens.
+            bool tweened = false;
+            for (std::size_t k = 0; k < layer.GetFrameCount(); ++k)
+                tweened = tweened ||
+                          (layer.GetFrame(k)->GetTweenType() == Fla::MotionTween && layer.GetFrame(k)->m_Duration > 1);
+            EXPECT_TRUE(tweened || !movie.evenRuns) << "no frame of the document is a tween";
+        }
+    }
 }
 
 // Every frame added to a run tests the whole run again; runs are cut into tweens of
@@ -255,7 +402,7 @@ TEST(MorphLayerDetector, AMorphShownForTenFramesIsAShapeTweenWithItsEndKeyframe)
     for (int f = 1; f < 10; ++f)
         movie.Ratio(1, static_cast<std::uint16_t>(f * 65535 / 9)).Show();
     for (const auto& [algorithm, keyframes] :
-         std::vector<std::pair<int, Frames>>{{2, {"10:2", "1:0"}}, {1, {"10:2", "1:0"}}, {0, {"9:2", "1:0"}}}) {
+         std::vector<std::pair<int, Frames>>{{2, {"9:2", "1:0"}}, {1, {"9:2", "1:0"}}, {0, {"9:2", "1:0"}}}) {
         SCOPED_TRACE("algorithm " + std::to_string(algorithm));
         const Converted c(movie, Algorithm(static_cast<std::uint8_t>(algorithm)));
         const Fla::CPicLayer& layer = c.Layer("Layer 1");
@@ -303,8 +450,8 @@ TEST(MorphLayerDetector, EachAlgorithmGivesEveryMorphATween)
         std::uint8_t algorithm;
         std::vector<Frames> layers;   // the layers of the page, in order
     } cases[] = {
-        {2, {{"5:2", "1:0", "1:0", "3:2", "1:0"}}},   // the layer the split left empty goes
-        {1, {{"5:2", "1:0", "4:0"}, {"7:0", "3:2", "1:0"}}},
+        {2, {{"4:2", "1:0", "2:0", "2:2", "1:0"}}},   // the layer the split left empty goes
+        {1, {{"4:2", "1:0", "5:0"}, {"7:0", "2:2", "1:0"}}},
         {0, {{"4:2", "1:0", "2:0", "2:2", "1:0"}}},
     };
     for (const auto& c : cases) {
@@ -400,6 +547,89 @@ TEST(MorphLayerDetector, FramesShowTheMorphAtTheRatiosTheMovieShows)
     }
 }
 
+namespace {
+
+// The drawings that frame `n` shows on every layer of `layers`: drawings placed as
+// objects and the frame's own.
+std::size_t DrawingsAt(const Fla::CPicLayerList& layers, int n)
+{
+    std::size_t drawings = 0;
+    for (std::size_t l = 0; l < layers.GetSize(); ++l) {
+        int start = 0;
+        for (std::size_t k = 0; k < layers[l]->GetFrameCount(); ++k) {
+            const Fla::CPicFrame& frame = *layers[l]->GetFrame(k);
+            if (n >= start && n < start + frame.m_Duration)
+                drawings += Drawings(frame).size() + (frame.m_Shape.m_Edges.empty() ? 0 : 1);
+            start += frame.m_Duration;
+        }
+    }
+    return drawings;
+}
+
+// How long the longest layer is.
+int LengthOf(const Fla::CPicLayerList& layers)
+{
+    int longest = 0;
+    for (std::size_t l = 0; l < layers.GetSize(); ++l) {
+        int length = 0;
+        for (std::size_t k = 0; k < layers[l]->GetFrameCount(); ++k)
+            length += layers[l]->GetFrame(k)->m_Duration;
+        longest = std::max(longest, length);
+    }
+    return longest;
+}
+
+} // namespace
+
+// The authoring tool publishes a shape tween of four frames as the morph at ratios
+// 0, 1/4, 2/4 and 3/4 and its end keyframe as a drawing of its own in the fifth frame.
+// The document keeps the movie's six frames and draws one shape in each: the morph at
+// the ratio the movie shows, then the drawing, never the morph's end beside it; on the
+// main timeline and in a sprite alike, with every algorithm.
+TEST(MorphLayerDetector, ATweenPublishedWithItsEndDrawingKeepsTheMoviesFrames)
+{
+    ShapeBuilder end(3, 2);
+    end.Solid(200, 0, 0).Styles(-1, 1, -1).MoveTo(0, 0).Edge(200, 0).Edge(0, 200).Edge(-200, 0).Edge(0, -200);
+    MovieBuilder timeline;
+    timeline.Place(1, 1).Show();
+    for (int f = 1; f < 4; ++f)
+        timeline.Ratio(1, static_cast<std::uint16_t>(f * 65535 / 4)).Show();
+    timeline.Remove(1).Place(1, 2).Show(2);
+    for (const bool inSprite : {false, true}) {
+        MovieBuilder movie;
+        Add(movie, Growing().Record());
+        Add(movie, end.Record());
+        if (inSprite)
+            movie.Sprite(5, timeline.m_Tags).Place(1, 5).Show(6);
+        else
+            movie.m_Tags.insert(movie.m_Tags.end(), timeline.m_Tags.begin(), timeline.m_Tags.end());
+        for (const std::uint8_t algorithm : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(inSprite ? "in a sprite" : "on the main timeline") + ", algorithm " +
+                         std::to_string(algorithm));
+            const Converted converted(movie, Algorithm(algorithm));
+            const Fla::CPicLayerList* layers = &converted.Layers();
+            if (inSprite) {
+                const Fla::CSymbol* sprite = nullptr;
+                for (const auto& symbol : converted.fla->m_Symbols)
+                    if (symbol->m_Entry.m_Name == "Sprite 5")
+                        sprite = symbol.get();
+                ASSERT_TRUE(sprite);
+                layers = &sprite->m_Timeline.GetLayers();
+            }
+            EXPECT_EQ(LengthOf(*layers), 6);
+            for (int n = 0; n < 6; ++n)
+                EXPECT_EQ(DrawingsAt(*layers, n), 1u) << "frame " << n;
+            const Fla::CPicLayer& morphLayer = *(*layers)[0];
+            for (int n = 0; n < 4; ++n) {
+                const auto seen = ShownAt(morphLayer, n);
+                ASSERT_TRUE(seen) << "frame " << n;
+                EXPECT_NEAR(seen->first, 100 + 25 * n, 1.0) << "the side of the square at frame " << n;
+            }
+            EXPECT_TRUE(converted.messages.Texts("warning").empty()) << converted.messages.All();
+        }
+    }
+}
+
 // createFolderForMorph puts the layers that show morphs, those the split added too,
 // into a folder layer of the options' name, where they were; other layers stay.
 TEST(MorphLayerDetector, MorphLayersGoIntoAFolderWhenAsked)
@@ -420,13 +650,14 @@ TEST(MorphLayerDetector, MorphLayersGoIntoAFolderWhenAsked)
             top.push_back(layer.m_Name);
             for (std::size_t c = 0; c < layer.GetChildren().GetSize(); ++c)
                 inside.push_back(layer.GetChildren()[c]->m_Name);
-            if (layer.GetLayerType() == Fla::kFolderLayer)
+            if (layer.GetLayerType() == Fla::kFolderLayer) {
                 EXPECT_EQ(layer.GetFrameCount(), 0u);
+            }
         }
         if (folder) {
             EXPECT_EQ(top, (std::vector<std::string>{"Tweens", "Layer 2"}));
             EXPECT_EQ(inside, (std::vector<std::string>{"Layer 1"}));
-            EXPECT_EQ(Keyframes(*converted.Layers()[0]->GetChildren()[0]), (Frames{"3:2", "1:0"}));
+            EXPECT_EQ(Keyframes(*converted.Layers()[0]->GetChildren()[0]), (Frames{"2:2", "1:0", "1:0"}));
         } else {
             EXPECT_EQ(top, (std::vector<std::string>{"Layer 1", "Layer 2"}));
             EXPECT_TRUE(inside.empty());
@@ -441,14 +672,14 @@ TEST(MorphDetector, MorphsThatCannotBeDrawnIntoFramesBecomeSymbols)
     const Converted c(moved);
     EXPECT_EQ(c.SymbolNames(), std::vector<std::string>{"Morph 1"});
     const Fla::CPicLayer& layer = c.Layer("Layer 1");
-    EXPECT_EQ(Keyframes(layer), (Frames{"4:0", "1:0"})) << "instances are no tweens";
+    EXPECT_EQ(Keyframes(layer), (Frames{"4:0"})) << "one instance shows the clip for as long as the movie shows the morph";
     const auto* instance = dynamic_cast<const Fla::CPicSprite*>(layer.GetFrame(0)->m_Placements[0]);
     ASSERT_TRUE(instance);
     EXPECT_EQ(instance->m_Matrix.m_TranslateX, 300);
     const Fla::CSymbol& symbol = **c.fla->m_Symbols.begin();
     EXPECT_EQ(symbol.m_Entry.m_SymbolType, Fla::CDocumentPage::MovieClip);
     const Fla::CPicLayer& inner = *symbol.m_Timeline.GetLayers()[0];
-    EXPECT_EQ(Keyframes(inner), (Frames{"4:2", "1:0"})) << "the tween lasts as long as the frame that shows it";
+    EXPECT_EQ(Keyframes(inner), (Frames{"3:2", "1:0"})) << "the clip reaches the end on the frame's last frame";
     EXPECT_EQ(Drawings(*inner.GetFrame(1)).at(0)->m_FillStyles.at(0).m_Color.m_Red, 200);
     ASSERT_NE(symbol.m_Entry.m_Entry.m_Parent, nullptr);
 
@@ -479,9 +710,9 @@ TEST(MorphDetector, MorphsThatCannotBeDrawnIntoFramesBecomeSymbols)
     EXPECT_TRUE(Drawings(*none.Layer("Layer 1").GetFrame(0)).empty());
 }
 
-// A tween that runs to the last frame number there is gets its end keyframe on its own
-// last frame instead of wrapping round to frame 0, and says so.
-TEST(MorphLayerDetector, AnEndKeyframePastTheLastFrameNumberIsCapped)
+// A tween that runs to the last frame number there is ends there like any other: its
+// end keyframe takes its last frame, nothing wraps round to frame 0.
+TEST(MorphLayerDetector, ATweenToTheLastFrameNumberEndsOnIt)
 {
     CRecordingInterface messages;
     Tavro::CDistiller distiller(Tavro::Tuning(), &messages);
@@ -494,14 +725,14 @@ TEST(MorphLayerDetector, AnEndKeyframePastTheLastFrameNumberIsCapped)
     content.m_EndFrame = 0xFFFF;
     Tavro::CLayer layer(&distiller);
     layer.AddFrame(std::make_unique<Tavro::CFrame>(&distiller, &content));
-    Tavro::CMorphLayerDetector::CMorphFrameDetector(true)(layer);
+    Tavro::CMorphLayerDetector::CMorphFrameDetector()(layer);
     ASSERT_EQ(layer.GetFrameCount(), 3u);
     EXPECT_EQ(layer.GetFrame(1).m_StartFrame, 0xFFF0);
     EXPECT_EQ(layer.GetFrame(1).m_EndFrame, 0xFFFE);
     EXPECT_EQ(layer.GetFrame(1).m_TweenType, Fla::ShapeTween);
     EXPECT_EQ(layer.GetFrame(2).m_StartFrame, 0xFFFF);
     EXPECT_EQ(layer.GetFrame(2).m_EndFrame, 0xFFFF);
-    EXPECT_EQ(messages.Texts("warning").size(), 1u) << messages.All();
+    EXPECT_TRUE(messages.Texts("warning").empty()) << messages.All();
 }
 
 namespace {

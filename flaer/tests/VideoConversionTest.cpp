@@ -157,7 +157,8 @@ TEST(VideoConversion, CorpusVideosBecomeItems)
         SCOPED_TRACE(path.string());
         auto conversion = ConvertMovie(ReadBytes(path));
         for (const std::string& warning : conversion->Warnings())
-            EXPECT_EQ(warning.find("Video"), std::string::npos) << warning;
+            EXPECT_TRUE(warning.find("Video") == std::string::npos || warning.find("has no frames") != std::string::npos)
+                << warning;
         auto facts = ReadFacts(conversion->Document());
         EXPECT_NE(facts["media.kinds"].find("video:"), std::string::npos);
         const std::string out =
@@ -165,7 +166,8 @@ TEST(VideoConversion, CorpusVideosBecomeItems)
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);) {
             const std::size_t open = line.find('['), close = line.find(']');
-            if (line.find("\tvideo ") == std::string::npos || line.find("size=0x0") != std::string::npos)
+            // A video without frames has no pictures to look at.
+            if (line.find("\tvideo ") == std::string::npos || line.find("duration=0 ") != std::string::npos)
                 continue;
             const auto flv = flaer_testing::ExportMedia(conversion->Document(), line.substr(open + 1, close - open - 1),
                                       conversion->dir / "video.flv");
@@ -177,4 +179,17 @@ TEST(VideoConversion, CorpusVideosBecomeItems)
         }
     }
     EXPECT_GE(decoded, 1u);
+}
+
+// The placeholder an ActionScript movie shows a NetStream in has no frames of its own:
+// its item keeps the codec and the picture size the movie declares (160 x 120 here, as
+// the authoring tool keeps it), no frames and no time, and the log says so.
+TEST(VideoConversion, AVideoWithoutFramesKeepsItsDeclaredSize)
+{
+    auto conversion = ConvertMovie(ReadBytes(testing_support::CorpusPath("ruffle-avm1/netstream_play_flv_screen/test.swf")));
+    EXPECT_EQ(conversion->Warnings(),
+              std::vector<std::string>{"Video #4 has no frames in the movie: its item is 160x120 and shows nothing."});
+    const std::string out =
+        flaer_testing::RunJudge(SourceDir() / "testing/fla_media.py", {conversion->Document().string()});
+    EXPECT_NE(out.find("\tvideo Media 2 #1 [Video 4] codec=0 duration=0 size=160x120"), std::string::npos) << out;
 }

@@ -167,9 +167,10 @@ bool OptionsItemModel::setData(const QModelIndex& index, const QVariant& value, 
         stored = Value(DataOf(value.value<QColor>()));
         break;
     }
+    const auto why = app::OptionModel::unstorableReason(stored);
     if (m_Model.setOptionValue(key, std::move(stored)) != app::OptionModel::Entry::Stored) {
         if (m_Refused)
-            m_Refused(index);
+            m_Refused(index, why.value_or(std::string()));
         return false;
     }
     // Other options may have been switched on or off with it.

@@ -46,8 +46,10 @@ public:
     virtual void refresh() = 0;
     OptionCell cell(const QModelIndex& index) const;
 
-    // A text with characters outside 7-bit ASCII was refused for the option at `index`.
-    void setTextRefused(std::function<void(const QModelIndex& index)> refused) { m_Refused = std::move(refused); }
+    // A text was refused for the option at `index`: `unstorable` says why the settings
+    // file cannot hold it, and is empty for a text with characters outside 7-bit ASCII.
+    using TextRefused = std::function<void(const QModelIndex& index, const std::string& unstorable)>;
+    void setTextRefused(TextRefused refused) { m_Refused = std::move(refused); }
     // A value was stored.
     void setValueStored(std::function<void()> stored) { m_Stored = std::move(stored); }
 
@@ -68,7 +70,7 @@ private:
     QStringList itemsOf(const std::string& key) const;
     QVariant valueData(const std::string& key, OptionCell cell, int role) const;
 
-    std::function<void(const QModelIndex&)> m_Refused;
+    TextRefused m_Refused;
     std::function<void()> m_Stored;
 };
 

@@ -1,9 +1,12 @@
 #include "gui/program/DialogChoosers.h"
 
+#include "appbase/shared/InputLoader.h"
 #include "platform/foundation/Bundle.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 
 namespace gui {
 
@@ -36,14 +39,52 @@ void StartAt(QFileDialog& dialog, const std::string& start)
     dialog.selectFile(info.fileName());
 }
 
+// What the movie's dialog offers under its first filter: every folder, and the files
+// the program opens, by the rule it opens them by (a movie or a Windows projector
+// whatever the case of its extension; a Mac projector, which has none, by its trailer).
+// A name pattern can say neither.
+class OpenableFiles : public QSortFilterProxyModel {
+public:
+    explicit OpenableFiles(QObject* owner) : QSortFilterProxyModel(owner) {}
+
+    void offerEverything(bool everything)
+    {
+        m_Everything = everything;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (m_Everything || files == nullptr)
+            return true;
+        const QModelIndex index = files->index(row, 0, parent);
+        return files->isDir(index) || app::isCorrectFile(files->filePath(index).toStdString());
+    }
+
+private:
+    bool m_Everything = false;
+};
+
 } // namespace
 
 std::optional<std::string> DialogChoosers::inputFile(const std::string& start)
 {
     QFileDialog dialog(m_Window, Text(m_Bundle, "menuOpen"));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    // Mac projectors have no extension: every file can be chosen, and the rule decides.
-    dialog.setNameFilters({Text(m_Bundle, "fltMovies") + " (*.swf *.SWF *.exe *.EXE)", Text(m_Bundle, "fltAllFiles") + " (*)"});
+    // The rule decides what is offered, so the dialog is the toolkit's own: a desktop's
+    // dialog would take name patterns only. Both filters pass every name to it; only
+    // their names are shown.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    const QString movies = Text(m_Bundle, "fltMovies") + " (*)";
+    dialog.setNameFilters({movies, Text(m_Bundle, "fltAllFiles") + " (*)"});
+    // The dialog owns the model it shows.
+    auto* offered = new OpenableFiles(&dialog);
+    dialog.setProxyModel(offered);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, offered,
+                     [offered, movies](const QString& filter) { offered->offerEverything(filter != movies); });
     StartAt(dialog, start);
     return Chosen(dialog);
 }

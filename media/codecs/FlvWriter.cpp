@@ -45,8 +45,15 @@ FlvFrameType SorensonType(std::span<const std::uint8_t> data)
     }
 }
 
-// Screen video: a frame that carries every block is a key frame; an empty block
-// keeps the picture of the frame before.
+// The bits of a screen video 2 block's format byte that make the block depend on the
+// frame before: only some rows coded (diff blocks), or its data compressed with the
+// block of the previous key frame as the dictionary (prime previous).
+constexpr std::uint8_t kHasDiffBlocks = 0x04;
+constexpr std::uint8_t kZlibPrimePrevious = 0x01;
+
+// Screen video: a frame that carries every block whole is a key frame; an empty block
+// keeps the picture of the frame before, and so does a version-2 block that its own
+// format byte says is coded against it.
 FlvFrameType ScreenType(std::span<const std::uint8_t> data, bool secondVersion)
 {
     BitReader bits(data);
@@ -69,6 +76,9 @@ FlvFrameType ScreenType(std::span<const std::uint8_t> data, bool secondVersion)
             return kFlvKeyFrame;
         const std::size_t size = std::size_t{data[at]} << 8 | data[at + 1];
         every = every && size > 0;
+        if (secondVersion && size > 0 && at + 2 < data.size() &&
+            (data[at + 2] & (kHasDiffBlocks | kZlibPrimePrevious)) != 0)
+            every = false;
         at += 2 + size;
     }
     return every ? kFlvKeyFrame : kFlvInterFrame;

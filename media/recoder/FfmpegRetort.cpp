@@ -36,17 +36,30 @@ private:
 
 int recodeFlv__ffmpeg_retort(const char* input, const char* output, const char* format)
 {
-    if (input == nullptr || output == nullptr || format == nullptr)
+    int lastError = 0;
+    return recodeFlv__ffmpeg_retort(input, output, format, lastError);
+}
+
+int recodeFlv__ffmpeg_retort(const char* input, const char* output, const char* format, int& lastError)
+{
+    lastError = 0;
+    if (input == nullptr || output == nullptr || format == nullptr) {
+        lastError = AVERROR(EINVAL);
         return 0;
+    }
     const AVInputFormat* flv = FlvDemuxer();
-    if (flv == nullptr)
+    if (flv == nullptr) {
+        lastError = AVERROR_DEMUXER_NOT_FOUND;
         return 0;
+    }
     _ffmpeg_retort_t_ retort;
     CRetortRelease release(retort);
     const bool done = OpenRetortInput(retort, input, flv)
         && OpenRetortOutput(retort, output, format)
         && CopyRetortPictures(retort)
         && FinishRetortOutput(retort);
+    if (!done)
+        lastError = retort.lastError != 0 ? retort.lastError : AVERROR_UNKNOWN;
     return done ? 1 : 0;
 }
 

@@ -19,7 +19,7 @@ struct _ffmpeg_retort_t_ {
     AVCodecContext* encoder = nullptr;
     AVFrame* picture = nullptr;
     int videoStreamIndex = 0;
-    int lastError = 0; // FFmpeg code of the step that failed; for diagnosis only
+    int lastError = 0; // FFmpeg code of the step that failed: the reason the caller is told
     int width = 0;
     int height = 0;
 
@@ -39,6 +39,9 @@ struct _ffmpeg_retort_t_ {
 // muxer's own default. 1 when every picture was recoded and the file is complete under its
 // name; 0 otherwise, and then no output file is left behind.
 int recodeFlv__ffmpeg_retort(const char* input, const char* output, const char* format);
+// The same, telling in `lastError` the FFmpeg code of the step that failed (0 when none
+// did); a system error e is AVERROR(e).
+int recodeFlv__ffmpeg_retort(const char* input, const char* output, const char* format, int& lastError);
 
 // Releases everything the record holds and clears it; harmless on a cleared record.
 void shutdown__ffmpeg_retort(_ffmpeg_retort_t_* retort);

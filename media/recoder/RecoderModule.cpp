@@ -2,6 +2,7 @@
 
 #include "platform/foundation/ProgramFiles.h"
 
+#include <cstring>
 #include <dlfcn.h>
 
 namespace {
@@ -38,15 +39,34 @@ const LoadedRecoder& Recoder()
 
 } // namespace
 
-bool RecodeFlvWithModule(const char* input, const char* output, const char* format, std::string& why)
+void RecoderReport::Add(const std::string& text)
+{
+    for (Line& line : lines)
+        if (line.text == text) {
+            ++line.count;
+            return;
+        }
+    if (lines.size() < kMostLines)
+        lines.push_back({text, 1});
+    else
+        ++otherLines;
+}
+
+bool RecodeFlvWithModule(const char* input, const char* output, const char* format, std::string& why,
+                         RecoderReport& report)
 {
     const LoadedRecoder& recoder = Recoder();
     if (recoder.recode == nullptr) {
         why = "the video recoder cannot be loaded (" + recoder.error + ")";
         return false;
     }
-    if (recoder.recode(input, output, format) == 0) {
-        why = "the video cannot be recoded";
+    const auto keep = [](void* context, const char* line) {
+        static_cast<RecoderReport*>(context)->Add(line);
+    };
+    report.systemError = 0;
+    if (recoder.recode(input, output, format, &report.systemError, keep, &report) == 0) {
+        why = report.systemError != 0 ? "the video cannot be recoded: " + std::string(std::strerror(report.systemError))
+                                      : "the video cannot be recoded";
         return false;
     }
     return true;

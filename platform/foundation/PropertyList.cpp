@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -382,13 +383,15 @@ public:
     FileText& operator+=(const std::string& text) { return Add(text.data(), text.size()); }
     FileText& operator+=(const char* text) { return Add(text, std::strlen(text)); }
     FileText& operator+=(char c) { return Add(&c, 1); }
-    // False when a write failed.
+    // False when a write failed; Error() then tells why.
     bool Flush()
     {
-        m_Ok = m_Ok && std::fwrite(m_Buffer.data(), 1, m_Buffer.size(), m_File) == m_Buffer.size();
+        if (m_Error == 0 && std::fwrite(m_Buffer.data(), 1, m_Buffer.size(), m_File) != m_Buffer.size())
+            m_Error = errno != 0 ? errno : EIO;
         m_Buffer.clear();
-        return m_Ok;
+        return m_Error == 0;
     }
+    int Error() const { return m_Error; }
 
 private:
     FileText& Add(const char* text, std::size_t size)
@@ -402,7 +405,7 @@ private:
     static constexpr std::size_t kPiece = 1 << 16;
     std::FILE* m_File;
     std::string m_Buffer;
-    bool m_Ok = true;
+    int m_Error = 0;
 };
 
 constexpr const char* kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -411,12 +414,16 @@ constexpr const char* kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<plist version=\"1.0\">\n";
 constexpr const char* kTail = "</plist>\n";
 
+bool IsUncarried(unsigned char c)
+{
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
+}
+
 template <class Out>
 bool AppendEscaped(Out& out, const std::string& text)
 {
     for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7F)
+        if (IsUncarried(static_cast<unsigned char>(c)))
             return false;
         switch (c) {
         case '&': out += "&amp;"; break;
@@ -492,7 +499,62 @@ bool Write(Out& out, const Value& v, int depth)
     return false;
 }
 
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        quoted += IsUncarried(u) || c == '\t' || c == '\n' || c == '\r' ? "?" : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+std::optional<std::string> FindIn(const Value& v, const std::string& where)
+{
+    const auto at = [&](const std::string& step) { return where.empty() ? step : where + " > " + step; };
+    if (const std::string* text = v.AsString()) {
+        if (const auto c = UncarriedCharacter(*text))
+            return (where.empty() ? std::string("the text") : where) + " holds " + DescribeCharacter(*c);
+        return std::nullopt;
+    }
+    if (const Array* items = v.AsArray()) {
+        for (std::size_t i = 0; i < items->size(); ++i)
+            if (auto found = FindIn((*items)[i], at(std::to_string(i))))
+                return found;
+        return std::nullopt;
+    }
+    if (const Dictionary* entries = v.AsDictionary()) {
+        for (const auto& [key, item] : *entries) {
+            if (const auto c = UncarriedCharacter(key))
+                return "the key " + at(Quoted(key)) + " holds " + DescribeCharacter(*c);
+            if (auto found = FindIn(item, at(Quoted(key))))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<unsigned char> UncarriedCharacter(const std::string& text)
+{
+    for (const char c : text)
+        if (IsUncarried(static_cast<unsigned char>(c)))
+            return static_cast<unsigned char>(c);
+    return std::nullopt;
+}
+
+std::string DescribeCharacter(unsigned char c)
+{
+    char code[8];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return std::string("the control character ") + code;
+}
+
+std::optional<std::string> FindUncarriedText(const Value& root)
+{
+    return FindIn(root, "");
+}
 
 std::optional<std::string> Serialize(const Value& root)
 {
@@ -505,23 +567,34 @@ std::optional<std::string> Serialize(const Value& root)
 
 bool WriteFile(const std::filesystem::path& path, const Value& root, std::string* error)
 {
-    const auto fail = [error](const char* why) {
+    const std::string quoted = "\"" + path.string() + "\"";
+    CountingText counted;
+    if (!Write(counted, root, 0)) {
         if (error)
-            *error = why;
+            *error = quoted + " cannot be written: " +
+                     FindUncarriedText(root).value_or("a text holds a character") +
+                     ", which a property list cannot carry";
+        return false;
+    }
+    FileFailure failure;
+    const auto fail = [&] {
+        if (error)
+            *error = failure.reason;
         return false;
     };
-    CountingText counted;
-    if (!Write(counted, root, 0))
-        return fail("a text holds characters that a property list cannot carry");
-    const std::unique_ptr<TemporaryFile> file = TemporaryFile::Create(OutputPath::Of(path));
+    const std::unique_ptr<TemporaryFile> file = TemporaryFile::Create(OutputPath::Of(path), &failure);
     if (!file)
-        return fail("cannot write the file");
+        return fail();
     FileText text(file->File());
     text += kHead;
     Write(text, root, 0);
     text += kTail;
-    if (!text.Flush() || !file->Publish())
-        return fail("cannot write the file");
+    if (!text.Flush()) {
+        failure.reason = quoted + " could not be written: " + std::strerror(text.Error());
+        return fail();
+    }
+    if (!file->Publish(&failure))
+        return fail();
     return true;
 }
 

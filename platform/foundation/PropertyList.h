@@ -114,10 +114,21 @@ std::optional<Value> Parse(const std::string& xml, std::string* error = nullptr)
 std::optional<Value> ReadFile(const std::filesystem::path& path, std::string* error = nullptr,
                               bool* wasRead = nullptr);
 
-// The XML form of a value; nothing when a string holds characters XML cannot carry
-// (control characters other than tab, line feed and carriage return).
+// The first character of `text` that the XML form cannot carry: a control character
+// other than tab, line feed and carriage return, or DEL; nothing when it carries all.
+std::optional<unsigned char> UncarriedCharacter(const std::string& text);
+// Words for such a character: "the control character U+0001".
+std::string DescribeCharacter(unsigned char c);
+// Where a value holds a text the XML form cannot carry, by the keys (and array indexes)
+// that lead to it, and what it holds: "\"Options\" > \"name\" holds the control
+// character U+0001"; nothing when every key and text can be carried.
+std::optional<std::string> FindUncarriedText(const Value& root);
+
+// The XML form of a value; nothing when a string holds characters XML cannot carry.
 std::optional<std::string> Serialize(const Value& root);
-// Writes under a temporary name and renames it over `path` when complete.
+// Writes under a temporary name and renames it over `path` when complete. `error`, when
+// given, names the file or folder that failed and the system's reason, or the text that
+// cannot be written.
 bool WriteFile(const std::filesystem::path& path, const Value& root, std::string* error = nullptr);
 
 } // namespace platform::plist

@@ -399,4 +399,13 @@ std::string FormatText(const std::string& format, const std::vector<FormatArg>& 
     return out;
 }
 
+std::string Sentence(std::string words)
+{
+    if (!words.empty() && words[0] >= 'a' && words[0] <= 'z')
+        words[0] = static_cast<char>(words[0] - 'a' + 'A');
+    if (!words.empty() && words.back() != '.')
+        words += '.';
+    return words;
+}
+
 } // namespace platform

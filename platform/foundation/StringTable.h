@@ -61,4 +61,8 @@ private:
 using FormatArg = std::variant<std::string, long long, double>;
 std::string FormatText(const std::string& format, const std::vector<FormatArg>& args);
 
+// A reason given in lower case ("the text holds ...") as a sentence of an alert: its
+// first letter a capital, a full stop at its end.
+std::string Sentence(std::string words);
+
 } // namespace platform

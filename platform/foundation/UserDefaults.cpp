@@ -92,22 +92,30 @@ void UserDefaults::Remove(const std::string& key)
     m_Values.Remove(key);
 }
 
-bool UserDefaults::Synchronize()
+bool UserDefaults::Synchronize(std::string* error)
 {
     plist::Dictionary copy;
     {
         const std::lock_guard lock(m_Mutex);
         copy = m_Values;
     }
-    if (m_File.empty())
+    if (m_File.empty()) {
+        if (error)
+            *error = "there is no home folder for the settings (HOME, or XDG_CONFIG_HOME, is not set)";
         return false;
+    }
     // A job synchronizes at each step; most steps change nothing that is stored.
     const std::lock_guard lock(m_WriteMutex);
     if (m_Written == copy)
         return true;
     std::error_code ec;
-    std::filesystem::create_directories(m_File.parent_path(), ec);
-    if (!plist::WriteFile(m_File, plist::Value(copy)))
+    const std::filesystem::path folder = m_File.parent_path();
+    if (!std::filesystem::create_directories(folder, ec) && ec) {
+        if (error)
+            *error = "the folder \"" + folder.string() + "\" cannot be made: " + ec.message();
+        return false;
+    }
+    if (!plist::WriteFile(m_File, plist::Value(copy), error))
         return false;
     m_Written = std::move(copy);
     return true;

@@ -32,9 +32,10 @@ public:
     void Set(const std::string& key, plist::Value value);
     void Remove(const std::string& key);
 
-    // Writes the stored values to the file; false when that failed. Values that this
-    // object wrote last time already are not written again.
-    bool Synchronize();
+    // Writes the stored values to the file; false when that failed, with the reason in
+    // `error` (the file or folder and the system's words, or the text the file cannot
+    // hold). Values that this object wrote last time already are not written again.
+    bool Synchronize(std::string* error = nullptr);
 
     const std::filesystem::path& File() const { return m_File; }
     // Why the stored file could not be read at start, when it could not.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -108,5 +109,47 @@ TEST(UserDefaults, ADamagedFileIsMovedAsideAndTheDefaultsUsed)
         ASSERT_TRUE(defaults.Synchronize());
         EXPECT_EQ(*UserDefaults(dir / "bad.plist").Get("x"), Value(1));
         std::filesystem::remove(dir / "bad.plist");
+    }
+}
+
+// A write that fails says which file or folder and why, in the system's words, or which
+// text the file cannot hold; nothing counts as written, so the next write tries again.
+TEST(UserDefaults, AFailedWriteSaysWhyAndIsTriedAgain)
+{
+    TempDir dir;
+    std::ofstream(dir / "blocker") << "a file where the settings folder goes";
+    Dictionary unwritable;
+    unwritable.Set("clipLayerName", Value("Mask\x01layer"));
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        Value value;
+        std::string reason;
+        std::function<void()> mend;
+    } cases[] = {
+        {"a file in the folder's place", dir / "blocker/App.plist", Value(1),
+         "the folder \"" + (dir / "blocker").string() + "\" cannot be made: Not a directory",
+         [&] { std::filesystem::remove(dir / "blocker"); }},
+        {"a text the file cannot hold", dir / "text/App.plist", Value(unwritable),
+         "\"" + (dir / "text/App.plist").string() +
+             "\" cannot be written: \"Options\" > \"clipLayerName\" holds the control character U+0001, which a "
+             "property list cannot carry",
+         {}},
+        {"no home for the settings", std::filesystem::path(), Value(1),
+         "there is no home folder for the settings (HOME, or XDG_CONFIG_HOME, is not set)", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults defaults(c.file);
+        defaults.Set("Options", c.value);
+        std::string why;
+        EXPECT_FALSE(defaults.Synchronize(&why));
+        EXPECT_EQ(why, c.reason);
+        EXPECT_FALSE(!c.file.empty() && std::filesystem::exists(c.file));
+        if (!c.mend)
+            continue;
+        c.mend();
+        EXPECT_TRUE(defaults.Synchronize(&why)) << why;
+        EXPECT_EQ(*UserDefaults(c.file).Get("Options"), c.value);
     }
 }

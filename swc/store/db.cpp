@@ -45,6 +45,13 @@ std::string ClassOfCatalog(std::vector<char> catalog, std::string& why)
         why = "its catalog.xml names no component class";
         return {};
     }
+    // A name too long for its store file is a dotted name all the same: the user is told
+    // what is wrong with it.
+    if (const std::size_t length = std::strlen(name); length > kMaxClassNameBytes) {
+        why = "its catalog.xml names a class whose name is " + std::to_string(length) + " bytes long, more than the " +
+              std::to_string(kMaxClassNameBytes) + " a store file name leaves room for";
+        return {};
+    }
     if (!is_class_name(name)) {
         why = "its catalog.xml names the class \"" + std::string(name) +
               "\", which is not a valid dotted class name";

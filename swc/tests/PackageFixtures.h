@@ -14,7 +14,7 @@
 // test program, with what each is meant to be.
 struct PackageFixture {
     std::string name; // relative to the folder
-    std::string kind; // valid, not-swc-name, not-zip, no-catalog, no-class, bad-class, bomb, lying-size, encrypted
+    std::string kind; // valid, not-swc-name, not-zip, no-catalog, no-class, bad-class, long-class, bomb, lying-size, encrypted
     std::string cls;
 };
 

@@ -66,7 +66,9 @@ TEST_F(Store, TakesEachValidPackageUnderItsClassAndRefusesTheRest)
     const std::map<std::string, std::string> reasons = {
         {"not-swc-name", "not named .swc"},       {"not-zip", "not a ZIP archive"},
         {"no-catalog", "no catalog.xml"},         {"no-class", "names no component class"},
-        {"bad-class", "not a valid dotted class name"}, {"bomb", "cannot be inflated"},
+        {"bad-class", "not a valid dotted class name"},
+        {"long-class", "is 253 bytes long, more than the 252 a store file name leaves room for"},
+        {"bomb", "cannot be inflated"},
         {"lying-size", "cannot be inflated"},     {"encrypted", "encrypted"},
     };
     for (const PackageFixture& p : Packages()) {

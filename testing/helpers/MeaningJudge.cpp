@@ -30,7 +30,7 @@ bool IsPlayerWarning(const std::string& line)
 
 } // namespace
 
-MeaningMovie DescribeTimeline(const CSWF& movie)
+MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips)
 {
     MeaningMovie described;
     described.version = movie.m_Header ? movie.m_Header->m_Version : 0;
@@ -42,12 +42,17 @@ MeaningMovie DescribeTimeline(const CSWF& movie)
             described.blocked = why;
     };
     bool frameHasContent = false;
+    // Where the current frame's scripts start, and how many of them are init clips:
+    // those run first.
+    std::size_t frameStart = 0, initsInFrame = 0;
     for (int i = 0; i < count; ++i) {
         const CTag* tag = tags->GetTag(i);
         switch (tag->GetClassID()) {
         case ID_CShowFrameTag:
             ++frame;
             frameHasContent = false;
+            frameStart = described.scripts.size();
+            initsInFrame = 0;
             continue;
         case ID_CDoActionTag:
         {
@@ -60,7 +65,12 @@ MeaningMovie DescribeTimeline(const CSWF& movie)
             described.labels.emplace(Text(static_cast<const CFrameLabelTag*>(tag)->m_Name.get()), frame);
             break;
         case ID_CDoInitActionsTag:
-            block("init-clip scripts");
+            if (initClips) {
+                const auto at = described.scripts.begin() + static_cast<std::ptrdiff_t>(frameStart + initsInFrame++);
+                described.scripts.insert(at, {frame, static_cast<const CDoInitActionsTag*>(tag)->m_Actions.get(), {}});
+            } else {
+                block("init-clip scripts");
+            }
             break;
         case ID_CDefineButtonTag:
         case ID_CDefineButton2Tag:
@@ -144,6 +154,9 @@ std::vector<MeaningResult> JudgeMeaning(const std::vector<MeaningMovie>& movies)
         input += "},\"names\":[";
         for (std::size_t i = 0; i < movie.names.size(); ++i)
             input += (i > 0 ? "," : "") + JsonString(movie.names[i]);
+        input += "],\"clips\":[";
+        for (std::size_t i = 0; i < movie.clips.size(); ++i)
+            input += (i > 0 ? "," : "") + JsonString(movie.clips[i]);
         input += "],\"scripts\":[";
         for (std::size_t i = 0; i < movie.scripts.size(); ++i) {
             input += (i > 0 ? "," : "") + std::string("{\"frame\":") + std::to_string(movie.scripts[i].frame) +

@@ -34,6 +34,9 @@ struct MeaningMovie {
     // Instance names and text-field variables of the main timeline: reading one is
     // outside the runtime's model.
     std::vector<std::string> names;
+    // Empty clips placed on the main timeline by these names, which the runtime
+    // models: their _name and _target, variables set in them, tellTarget into them.
+    std::vector<std::string> clips;
     // Why the movie cannot be run at all (scripts outside the main timeline), or "".
     std::string blocked;
     // What the player traced.
@@ -41,8 +44,11 @@ struct MeaningMovie {
 };
 
 // The frames, labels, names and main-timeline scripts of a movie; `blocked` is set
-// when scripts run elsewhere (sprites, buttons, clip events, init clips).
-MeaningMovie DescribeTimeline(const CSWF& movie);
+// when scripts run elsewhere (sprites, buttons, clip events, init clips). With
+// `initClips`, the init-clip scripts of the main timeline are scripts of their frames
+// too, run before the frame's other scripts in the order of their tags, as players
+// run them.
+MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips = false);
 
 // The lines a player traced for the corpus movie at `path` (output.txt or main.log
 // beside it), without the player's own warnings; false when there is no log.

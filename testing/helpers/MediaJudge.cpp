@@ -98,6 +98,14 @@ std::filesystem::path ScreenVideoReference(const std::filesystem::path& folder)
     return reference;
 }
 
+std::filesystem::path ScreenVideo2Reference(const std::filesystem::path& folder)
+{
+    const auto reference = folder / "screen2.flv";
+    Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=1,hue=h=t*360", "-c:v", "flashsv2", "-g",
+            "4", reference.string()});
+    return reference;
+}
+
 std::vector<FlvTag> VideoTags(const Bytes& flv)
 {
     std::vector<FlvTag> video;

@@ -38,6 +38,9 @@ std::filesystem::path FfmpegMovie(const std::filesystem::path& folder, const std
 // An FLV that ffmpeg makes of one second of its test picture in screen video, 160 x 120
 // at 10 frames per second with a key frame every fourth: "screen.flv" in `folder`.
 std::filesystem::path ScreenVideoReference(const std::filesystem::path& folder);
+// The same in screen video 2 ("screen2.flv"), its colours turning, so that every block
+// of every frame changes and the inter frames code each block against the frame before.
+std::filesystem::path ScreenVideo2Reference(const std::filesystem::path& folder);
 // The video tags of an FLV file.
 std::vector<FlvTag> VideoTags(const Bytes& flv);
 // The codec packets of video tags: each tag's body without its header byte.

@@ -87,6 +87,28 @@ Bytes MakeMovie(std::uint8_t version, const std::vector<TagRecord>& tags, std::u
     return m;
 }
 
+Bytes WithEndAfter(const Bytes& movie, int tags)
+{
+    if (movie.size() < 9 || movie[0] != 'F')
+        return {};
+    const std::size_t rectBits = 5 + 4 * static_cast<std::size_t>(movie[8] >> 3);
+    std::size_t at = 8 + (rectBits + 7) / 8 + 4;
+    for (int i = 0; i < tags && at + 2 <= movie.size(); ++i) {
+        std::uint32_t length = movie[at] & 0x3F;
+        at += 2;
+        if (length == 0x3F && at + 4 <= movie.size()) {
+            length = movie[at] | (movie[at + 1] << 8) | (movie[at + 2] << 16) | (std::uint32_t{movie[at + 3]} << 24);
+            at += 4;
+        }
+        at += length;
+    }
+    if (at + 2 > movie.size())
+        return {};
+    Bytes cut = movie;
+    cut[at] = cut[at + 1] = 0;
+    return cut;
+}
+
 Bytes TagBody(const Bytes& movie, std::uint16_t code)
 {
     ReadMovie read(movie);

@@ -43,6 +43,11 @@ struct TagRecord {
 };
 Bytes MakeMovie(std::uint8_t version, const std::vector<TagRecord>& tags, std::uint16_t frameCount = 1);
 
+// The uncompressed `movie` with its top-level tag list ended after its first `tags`
+// tags: an End record is written over the next record's header, and the bytes after
+// it stay as they were (nothing reads them).
+Bytes WithEndAfter(const Bytes& movie, int tags);
+
 // The body of the first tag with `code` in a written movie (searched at the top level).
 Bytes TagBody(const Bytes& movie, std::uint16_t code);
 

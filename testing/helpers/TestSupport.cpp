@@ -10,6 +10,7 @@
 #include <iterator>
 #include <poll.h>
 #include <regex>
+#include <sstream>
 #include <sys/stat.h>
 #include <csignal>
 #include <sys/wait.h>
@@ -61,6 +62,19 @@ void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::vector<std::uint8_t> MacProjectorOf(const std::vector<std::uint8_t>& movie)
+{
+    constexpr std::size_t kPlayer = 4096;
+    std::vector<std::uint8_t> out(kPlayer + movie.size() + 8, 0x90);
+    std::copy(movie.begin(), movie.end(), out.begin() + kPlayer);
+    const auto length = static_cast<std::uint32_t>(movie.size());
+    const std::uint8_t trailer[8] = {static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
+                                     static_cast<std::uint8_t>(length >> 8),  static_cast<std::uint8_t>(length),
+                                     0xFA, 0x12, 0x34, 0x56};
+    std::copy(std::begin(trailer), std::end(trailer), out.end() - 8);
+    return out;
+}
+
 static bool OnPath(const std::string& program)
 {
     if (program.find('/') != std::string::npos)
@@ -90,6 +104,16 @@ bool RequireTool(const std::string& program, const std::string& package)
 }
 
 std::string SystemPython() { return "/usr/bin/python3"; }
+
+std::string LastLine(const std::string& text)
+{
+    std::string last;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            last = line;
+    return last;
+}
 
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& input)
 {
@@ -272,6 +296,20 @@ TempDir::~TempDir()
 {
     std::error_code ec;
     fs::remove_all(m_Path, ec);
+}
+
+SealedFolder::SealedFolder(std::filesystem::path folder, const std::string& what) : m_Path(std::move(folder))
+{
+    fs::create_directories(m_Path);
+    m_Sealed = RunCommand({"chattr", "+i", m_Path.string()}).status == 0;
+    if (!m_Sealed)
+        std::fprintf(stderr, "note: chattr cannot seal a folder here; %s is not tried\n", what.c_str());
+}
+
+SealedFolder::~SealedFolder()
+{
+    if (m_Sealed)
+        RunCommand({"chattr", "-i", m_Path.string()});
 }
 
 std::string HexBytes(const std::vector<std::uint8_t>& bytes)

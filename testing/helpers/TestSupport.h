@@ -18,6 +18,9 @@ std::filesystem::path SourceDir();
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// A Mac projector of a movie: a stand-in for the player, the movie, and the trailer
+// (its length, big-endian, and FA 12 34 56) by which it is found.
+std::vector<std::uint8_t> MacProjectorOf(const std::vector<std::uint8_t>& movie);
 
 // Fails the current test with a message naming the Debian package when a judge
 // program is missing; true when it is there.
@@ -32,6 +35,8 @@ struct CommandResult {
 };
 // Runs a program with an argument vector (no shell), optionally feeding `input`.
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& input = {});
+// The last line of a program's output that is not empty.
+std::string LastLine(const std::string& text);
 
 // A program run in the background with its outputs going into files, for tests that
 // act on it while it runs (signals, a second copy at the same time).
@@ -72,6 +77,24 @@ public:
 
 private:
     std::filesystem::path m_Path;
+};
+
+// A folder (made with its parents) that takes no new entry, not even from the
+// administrator these tests run as, until the end of its scope: made immutable with
+// chattr. Where the file system cannot do that, Sealed() answers false and a note says
+// what `what` is not tried.
+class SealedFolder {
+public:
+    SealedFolder(std::filesystem::path folder, const std::string& what);
+    ~SealedFolder();
+    SealedFolder(const SealedFolder&) = delete;
+    SealedFolder& operator=(const SealedFolder&) = delete;
+    bool Sealed() const { return m_Sealed; }
+    const std::filesystem::path& Path() const { return m_Path; }
+
+private:
+    std::filesystem::path m_Path;
+    bool m_Sealed = false;
 };
 
 std::string HexBytes(const std::vector<std::uint8_t>& bytes);

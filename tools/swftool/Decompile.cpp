@@ -70,7 +70,9 @@ std::string Distill(const AS::Distiller& distiller, const MovieScript& script)
 
 // Writes the definitions as .as files below `dir`: one folder per package component,
 // every component through the file-name sanitiser; a second definition of one file
-// name gets a number.
+// name gets a number. Below `dir` no symbolic link is followed, as in every output of
+// the programs: a file that would be reached through one is not written, and the
+// reason names the link.
 bool WriteClassFiles(const AS2::OopInfo& classes, const std::filesystem::path& dir, const AS::LookTuning& look,
                      std::set<std::filesystem::path>& written)
 {
@@ -79,29 +81,31 @@ bool WriteClassFiles(const AS2::OopInfo& classes, const std::filesystem::path& d
         const AS2::Definition* definition = classes.Get(i);
         if (definition == nullptr)
             continue;
-        std::filesystem::path folder = dir;
+        // The folder itself is taken as the user named it; a failure shows below.
+        std::error_code ignored;
+        std::filesystem::create_directories(dir, ignored);
+        std::filesystem::path folder;
         const std::string& name = definition->m_Name;
         std::size_t start = 0;
         for (std::size_t dot; (dot = name.find('.', start)) != std::string::npos; start = dot + 1)
             folder /= SanitizeFileName(name.substr(start, dot - start));
         const std::string stem = SanitizeFileName(name.substr(start), 240);
-        std::filesystem::path file = folder / (stem + ".as");
-        for (int n = 2; written.count(file) != 0; ++n)
-            file = folder / (stem + "_" + std::to_string(n) + ".as");
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
+        OutputPath file{dir, folder / (stem + ".as")};
+        for (int n = 2; written.count(file.Full()) != 0; ++n)
+            file.relative = folder / (stem + "_" + std::to_string(n) + ".as");
         AS::StringStream text(look, 0);
         definition->WriteImpl(text);
         const std::string source = text.str() + "\n";
-        if (error || !IsInsideFolder(dir, file) ||
-            !WriteFileAtomically(file.string(), source.data(), source.size())) {
-            std::fprintf(stderr, "swftool: cannot write %s\n", file.string().c_str());
+        FileFailure failure;
+        if (!MakeFolders({dir, folder}, &failure) ||
+            !WriteFileAtomically(file, source.data(), source.size(), &failure)) {
+            std::fprintf(stderr, "swftool: cannot write %s: %s\n", file.Full().string().c_str(), failure.reason.c_str());
             ok = false;
             continue;
         }
-        written.insert(file);
+        written.insert(file.Full());
         std::fprintf(stderr, "swftool: %s %s: %s\n", definition->m_Kind == AS2::Definition::kClass ? "class" : "interface",
-                     name.c_str(), file.string().c_str());
+                     name.c_str(), file.Full().string().c_str());
     }
     return ok;
 }

@@ -1,9 +1,12 @@
 #include "tools/swftool/Input.h"
 
 #include "appbase/shared/InputLoader.h"
+#include "appbase/shared/MovieSurvey.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 void PrintReports(const CCollectingSink& sink)
 {
@@ -24,14 +27,25 @@ bool LoadInputMovie(const char* path, CSWF& swf, CCollectingSink& sink, bool sho
     }
     std::string note;
     const auto data = app::dataWithContentsOfSWF(path, &note);
-    if (!note.empty())
-        std::fprintf(stderr, "swftool: %s: %s\n", path, note.c_str());
     if (!data) {
-        std::fprintf(stderr, "swftool: cannot read %s\n", path);
+        if (note.empty())
+            std::fprintf(stderr, "swftool: cannot read %s\n", path);
+        else
+            std::fprintf(stderr, "swftool: %s is not a readable SWF movie: %s\n", path, note.c_str());
         return false;
     }
+    if (!note.empty())
+        std::fprintf(stderr, "swftool: %s: %s\n", path, note.c_str());
+    const app::MovieSurvey survey = app::SurveyMovie(*data);
+    std::optional<std::string> why;
     switch (LoadMovie(swf, data->data(), data->size(), &sink)) {
     case LoadResult::Loaded:
+        // A movie of which not one tag is there is no movie to show or rewrite.
+        why = app::NothingToUse(survey);
+        if (why)
+            break;
+        for (const std::string& warning : app::MissingPartWarnings(survey))
+            std::fprintf(stderr, "swftool: %s: %s\n", path, warning.c_str());
         return true;
     case LoadResult::Unreadable:
         std::fprintf(stderr, "swftool: cannot read %s\n", path);
@@ -40,10 +54,11 @@ bool LoadInputMovie(const char* path, CSWF& swf, CCollectingSink& sink, bool sho
         std::fprintf(stderr, "swftool: %s: %s\n", path, kLzmaNotSupported);
         return false;
     case LoadResult::NotAMovie:
+        why = DescribeReadFailure(sink);
         break;
     }
     if (showReports)
         PrintReports(sink);
-    std::fprintf(stderr, "swftool: %s is not a readable SWF movie: %s\n", path, DescribeReadFailure(sink).c_str());
+    std::fprintf(stderr, "swftool: %s is not a readable SWF movie: %s\n", path, why->c_str());
     return false;
 }

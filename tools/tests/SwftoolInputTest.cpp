@@ -62,3 +62,58 @@ TEST(SwftoolInput, AHugeFileIsReadOnlyAsFarAsItsMovieGoes)
         << run.err;
     EXPECT_TRUE(Has(run.out, "frame count")) << run.out;
 }
+
+// What is missing of a movie is warned of as the programs warn of it, and a movie of
+// which nothing can be used, or whose header gives a length that cannot be taken, is
+// refused with the reason, in every command that reads one.
+TEST(SwftoolInput, MissingPartsAreWarnedOfAndUnusableMoviesSayWhy)
+{
+    TempDir dir;
+    const Bytes button = ReadBytes(CorpusPath("swf-tags/DefineButton-MX.swf"));
+    Bytes noLength = button;
+    std::fill(noLength.begin() + 4, noLength.begin() + 8, 0);
+    Bytes hugeLength = button;
+    hugeLength[7] = 0x20;   // 512 MiB and a little
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::uint64_t fileSize;   // 0: the bytes alone; else the file is grown to this size
+        std::string said;         // a line of standard error, after "swftool: PATH"
+        bool fails;
+    } cases[] = {
+        {"half a movie", Bytes(button.begin(), button.begin() + 69), 0,
+         ": The movie ends early: 69 bytes its header announces are missing; what precedes them is used.", false},
+        {"End tag after three tags", WithEndAfter(button, 3), 0,
+         ": The movie's tag list ends early: its End tag comes after 0 of the 1 frame its header gives, and 34 bytes "
+         "after its End tag are left unread; what precedes its End tag is used.",
+         false},
+        {"End tag right after the header", WithEndAfter(button, 0), 0,
+         " is not a readable SWF movie: its tag list ends right after its header, though the header gives 1 frame and "
+         "115 bytes follow its End tag",
+         true},
+        {"header length 0", noLength, 0,
+         " is not a readable SWF movie: the header gives a file length of 0, shorter than the header itself (code "
+         "0x8005)",
+         true},
+        {"header length over the cap in a larger file", hugeLength, 300ull << 20,
+         " is not a readable SWF movie: the header gives a file length of 536871050 bytes, more than 256 MiB, the most "
+         "allowed",
+         true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string movie = (dir / ("movie" + std::to_string(++n) + ".swf")).string();
+        WriteBytes(movie, c.bytes);
+        if (c.fileSize != 0)
+            std::filesystem::resize_file(movie, c.fileSize);
+        for (const char* command : {"roundtrip", "dump", "actions", "decompile"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + command);
+            std::vector<std::string> argv = {Swftool().string(), command, movie};
+            if (std::string(command) == "roundtrip")
+                argv.push_back((dir / "written.swf").string());
+            const CommandResult run = RunCommand(argv);
+            EXPECT_EQ(run.status, c.fails ? 1 : 0) << run.err;
+            EXPECT_TRUE(Has(run.err, "swftool: " + movie + c.said + "\n")) << run.err;
+        }
+    }
+}

@@ -37,15 +37,22 @@ const CSWFStream* inflate_alpha(CZDumpItem& alpha, std::uint64_t pixels)
     return alpha.m_Compressed ? nullptr : layer;
 }
 
+enum class alpha_layer { none, whole, shorter, damaged };
+
 // A DefineBitsJPEG3 whose alpha data is empty, or inflates to nothing, is a plain
 // JPEG; one whose data is damaged still counts, so that the damage is reported.
-bool has_alpha_layer(tree::image& image)
+alpha_layer alpha_layer_of(tree::image& image)
 {
     CZDumpItem* alpha = image.get_jpeg3_alpha();
     if (!alpha || alpha->m_Data->GetSize() == 0 || image.get_width() == 0)
-        return false;
-    const CSWFStream* layer = inflate_alpha(*alpha, std::uint64_t{image.get_width()} * image.get_height());
-    return !layer || layer->GetSize() > 0;
+        return alpha_layer::none;
+    const std::uint64_t pixels = std::uint64_t{image.get_width()} * image.get_height();
+    const CSWFStream* layer = inflate_alpha(*alpha, pixels);
+    if (!layer)
+        return alpha_layer::damaged;
+    if (layer->GetSize() == 0)
+        return alpha_layer::none;
+    return layer->GetSize() < pixels ? alpha_layer::shorter : alpha_layer::whole;
 }
 
 std::vector<std::uint8_t> encode(const imaging::Bitmap& bitmap, std::size_t paletteEntries, std::string& why)
@@ -200,8 +207,12 @@ bool extract_jpeg3(tree::image& image, std::vector<std::uint8_t>& out, std::stri
     imaging::Bitmap& bitmap = *decoded;
     const std::uint64_t pixels = std::uint64_t{bitmap.GetWidth()} * bitmap.GetHeight();
     const CSWFStream* layer = inflate_alpha(*image.get_jpeg3_alpha(), pixels);
-    if (!layer || layer->GetSize() < pixels) {
-        why = "the alpha data is damaged or shorter than the picture";
+    if (!layer) {
+        why = "the alpha data is damaged";
+        return false;
+    }
+    if (layer->GetSize() < pixels) {
+        why = "the alpha data is shorter than the picture";
         return false;
     }
     imaging::Bitmap mask;
@@ -223,7 +234,8 @@ bool extract_jpeg3(tree::image& image, std::vector<std::uint8_t>& out, std::stri
     return !out.empty();
 }
 
-bool extract_image(tree::image& image, std::vector<std::uint8_t>& out, std::string& extension, std::string& why)
+bool extract_image(tree::image& image, std::vector<std::uint8_t>& out, std::string& extension, std::string& why,
+                   std::string* note)
 {
     switch (image.get_kind()) {
     case tree::image_data::lossless:
@@ -238,20 +250,30 @@ bool extract_image(tree::image& image, std::vector<std::uint8_t>& out, std::stri
     case tree::image_data::jpeg:
         break;
     }
-    if (has_alpha_layer(image)) {
+    switch (alpha_layer_of(image)) {
+    case alpha_layer::whole:
+    case alpha_layer::damaged:
         extension = ".png";
         return extract_jpeg3(image, out, why);
+    case alpha_layer::shorter:
+        // Players show such a picture whole and opaque.
+        if (note)
+            *note = "the alpha data is shorter than the picture; the picture is written without it, as players show it";
+        break;
+    case alpha_layer::none:
+        break;
     }
     extension = ".jpg";
     return extract_jpeg(image, out, why);
 }
 
-bool extract_image(tree::image& image, progress::progress& parent, const OutputPath& path, std::string& why)
+bool extract_image(tree::image& image, progress::progress& parent, const OutputPath& path, std::string& why,
+                   std::string* note)
 {
     progress::progress task(parent, 2);
     std::vector<std::uint8_t> bytes;
     std::string extension;
-    if (!extract_image(image, bytes, extension, why))
+    if (!extract_image(image, bytes, extension, why, note))
         return false;
     task.step();
     return details::write_bytes(bytes, path + extension, &why);

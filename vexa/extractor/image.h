@@ -24,10 +24,13 @@ class image;
 namespace vexa::extractor {
 
 // Writes `path` plus the extension the bitmap's data calls for, as a subtask of two
-// steps of `parent`.
-bool extract_image(tree::image& image, progress::progress& parent, const OutputPath& path, std::string& why);
+// steps of `parent`. What the file leaves out of the bitmap, when it is written, goes
+// into `note`.
+bool extract_image(tree::image& image, progress::progress& parent, const OutputPath& path, std::string& why,
+                   std::string* note = nullptr);
 // The bytes of the file and its extension (with the dot).
-bool extract_image(tree::image& image, std::vector<std::uint8_t>& out, std::string& extension, std::string& why);
+bool extract_image(tree::image& image, std::vector<std::uint8_t>& out, std::string& extension, std::string& why,
+                   std::string* note = nullptr);
 
 // The stored file of a JPEG kind: one canonical JPEG stream, or the PNG or GIF file.
 bool extract_jpeg(tree::image& image, std::vector<std::uint8_t>& out, std::string& why);

@@ -1,5 +1,6 @@
 #include "vexa/extractor/video.h"
 
+#include "vexa/extractor/details/output.h"
 #include "vexa/extractor/details/write.h"
 #include "vexa/progress/progress.h"
 #include "vexa/tree/swf.h"
@@ -13,9 +14,11 @@
 #include "media/recoder/RecoderModule.h"
 #include "media/recoder/RetortUrl.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace vexa::extractor {
@@ -101,18 +104,38 @@ bool extract_flv(tree::video& video, std::vector<std::uint8_t>& out, std::string
     return true;
 }
 
-bool extract_flv(tree::video& video, progress::progress& parent, const OutputPath& path, std::string& why)
+bool extract_flv(tree::video& video, progress::progress& parent, const OutputPath& file, std::string& why)
 {
     progress::progress task(parent, 2);
     std::vector<std::uint8_t> bytes;
     if (!extract_flv(video, bytes, why))
         return false;
     task.step();
-    return details::write_bytes(bytes, path + ".flv", &why);
+    return details::write_bytes(bytes, file, &why);
 }
 
-bool extract_video(tree::video& video, progress::progress& parent, const OutputPath& path, const char* format,
-                   const char* extension, std::string& why)
+namespace {
+
+// The recoder's lines as the job's log takes them: each once, with how often it came.
+std::vector<std::string> summarise(const RecoderReport& report)
+{
+    std::vector<std::string> out;
+    for (const RecoderReport::Line& line : report.lines) {
+        std::string text = line.text;
+        // The warning ends the sentence itself.
+        while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+            text.pop_back();
+        out.push_back(line.count == 1 ? text : text + " (" + std::to_string(line.count) + " times)");
+    }
+    if (report.otherLines > 0)
+        out.push_back("and " + std::to_string(report.otherLines) + " other lines");
+    return out;
+}
+
+} // namespace
+
+bool extract_video(tree::video& video, progress::progress& parent, const OutputPath& file, const char* format,
+                   std::string& why, std::vector<std::string>* notes)
 {
     progress::progress task(parent, 3);
     std::vector<std::uint8_t> bytes;
@@ -128,18 +151,26 @@ bool extract_video(tree::video& video, progress::progress& parent, const OutputP
     // The recoder writes by path: one through the folder held open, so that it writes
     // where the other writers would, links or not.
     FileFailure failure;
-    const auto folder = HeldFolder::Open({path.folder, path.relative.parent_path()}, &failure);
+    const auto folder = HeldFolder::Open({file.folder, file.relative.parent_path()}, &failure);
     if (!folder) {
         why = failure.reason;
         return false;
     }
     const std::string input = FileUrlFromPath(flv.path());
-    const std::string output = FileUrlFromPath(folder->PathOf(path.relative.filename().string() + extension));
+    const std::string output = FileUrlFromPath(folder->PathOf(file.relative.filename().string()));
     if (output.empty()) {
         why = "the video cannot be recoded";
         return false;
     }
-    return RecodeFlvWithModule(input.c_str(), output.c_str(), format, why);
+    RecoderReport report;
+    const bool recoded = RecodeFlvWithModule(input.c_str(), output.c_str(), format, why, report);
+    if (notes)
+        *notes = summarise(report);
+    // Every later file would fail alike.
+    if (!recoded && (report.systemError == ENOSPC || report.systemError == EDQUOT))
+        throw details::output_error("The disk is full: \"" + file.Full().string() + "\": " +
+                                    std::strerror(report.systemError) + ".");
+    return recoded;
 }
 
 } // namespace vexa::extractor

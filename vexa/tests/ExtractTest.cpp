@@ -1,5 +1,6 @@
 #include "vexa/tests/ExtractSupport.h"
 #include "vexa/tests/MovieBuilder.h"
+#include "vexa/tests/ScriptMovies.h"
 
 #include "vexa/extractor/details/output.h"
 
@@ -271,24 +272,36 @@ TEST(Extraction, AFolderThatCannotBeMadeIsNamedWithItsReason)
 
 // One group's folder refused (a link planted in its place) leaves that group out,
 // said once with the reason, and every other group is still written; nothing goes
-// through the link.
+// through the link. A script folder refused below the group's takes the scripts
+// beneath it along, at any depth.
 TEST(Extraction, AGroupWhoseFolderIsRefusedIsLeftOutAndTheOthersAreWritten)
 {
     const Bytes bytes = movie({lossless(1, 1, 5, 2, 2, kPixels), lossless(1, 2, 5, 2, 2, kPixels), shape3(3),
-                               define_sprite(4, {show_frame()}), edit_text(9, "nine"), show_frame()});
+                               define_sprite(4, {script_movies::do_action("play"), show_frame()}),
+                               edit_text(9, "nine"), script_movies::do_action("stop"), show_frame()});
     const auto codes = Codes({{resource_kind::images, 2},
                               {resource_kind::shapes, 0},
                               {resource_kind::sprites, 0},
-                              {resource_kind::texts, 2}});
-    const std::vector<std::string> all = {"Images/Image 1.png", "Images/Image 2.png", "Shapes/Shape 3.swf",
-                                          "Sprites/Sprite 4.swf", "Texts/Dynamic text 9.txt"};
+                              {resource_kind::texts, 2},
+                              {resource_kind::scripts, 0}});
+    const std::vector<std::string> all = {"Images/Image 1.png",
+                                          "Images/Image 2.png",
+                                          "Scripts/Frame 0.as",
+                                          "Scripts/Frame 0/Action tag #0.as",
+                                          "Scripts/Sprite 4.as",
+                                          "Scripts/Sprite 4/Frame 0.as",
+                                          "Scripts/Sprite 4/Frame 0/Action tag #0.as",
+                                          "Shapes/Shape 3.swf",
+                                          "Sprites/Sprite 4.swf",
+                                          "Texts/Dynamic text 9.txt"};
     struct Case {
         std::string folder;
         std::size_t notWritten;
-    } cases[] = {{"Images", 2}, {"Shapes", 1}, {"Sprites", 1}, {"Texts", 1}};
+    } cases[] = {{"Images", 2}, {"Shapes", 1}, {"Sprites", 1}, {"Texts", 1}, {"Scripts", 2}, {"Scripts/Sprite 4", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         TempDir dir, elsewhere;
+        std::filesystem::create_directories((dir / c.folder).parent_path());
         std::filesystem::create_directory_symlink(elsewhere.Path(), dir / c.folder);
         RecordingInterface log;
         EXPECT_TRUE(Extract(bytes, codes, dir.Path(), log));
@@ -297,11 +310,14 @@ TEST(Extraction, AGroupWhoseFolderIsRefusedIsLeftOutAndTheOthersAreWritten)
                      [&](const std::string& file) { return !file.starts_with(c.folder + "/"); });
         EXPECT_EQ(FilesBelow(dir.Path()), expected);
         EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
-        ASSERT_EQ(log.warnings.size(), 2u) << testing::PrintToString(log.warnings);
+        if (log.warnings.size() != 2u) {
+            ADD_FAILURE() << testing::PrintToString(log.warnings);
+            continue;
+        }
         const std::string refused = "Cannot create folder \"" + (dir / c.folder).string() + "\": ";
         EXPECT_TRUE(log.warnings[0].starts_with(refused)) << log.warnings[0];
         EXPECT_TRUE(log.warnings[0].ends_with(". Nothing is written into it; the extraction goes on.")) << log.warnings[0];
-        EXPECT_EQ(log.warnings[1], std::to_string(c.notWritten) + " of 5 resources were not written.");
+        EXPECT_EQ(log.warnings[1], std::to_string(c.notWritten) + " of 7 resources were not written.");
     }
 }
 
@@ -339,6 +355,15 @@ TEST(Extraction, ObjectsAFormatCannotShowAreSaidSo)
         {"a Nellymoser sound as a document",
          {define_sound(1, {6, 1, true, false}, 0, nelly), show_frame()},
          Codes({{resource_kind::sounds, 1}}),
+         false,
+         {},
+         {"Sounds/Sound 1 was not written: the sound is Nellymoser, which an FLA document cannot hold.",
+          "1 of 1 resources were not written.", "None of the movie's objects could be written."}},
+        // A code that is no format of the sounds', as a settings file edited by hand may
+        // hold, writes the document, and the document can hold no more than before.
+        {"a Nellymoser sound under a code of no sound format",
+         {define_sound(1, {6, 1, true, false}, 0, nelly), show_frame()},
+         Codes({{resource_kind::sounds, 9}}),
          false,
          {},
          {"Sounds/Sound 1 was not written: the sound is Nellymoser, which an FLA document cannot hold.",

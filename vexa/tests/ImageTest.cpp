@@ -166,14 +166,40 @@ TEST(ImageExport, JpegDataThatCannotBeUsedIsReported)
         show_frame(),
     });
     ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path(), log));
-    EXPECT_EQ(FilesBelow(dir.Path()), (std::vector<std::string>{"Images/Image 4.jpg"}));
+    EXPECT_EQ(FilesBelow(dir.Path()), (std::vector<std::string>{"Images/Image 3.jpg", "Images/Image 4.jpg"}));
     ASSERT_EQ(log.warnings.size(), 4u);
     EXPECT_EQ(log.warnings[0].rfind("Images/Image 1 was not written: the movie has no JPEG tables", 0), 0u)
         << log.warnings[0];
     EXPECT_EQ(log.warnings[1].rfind("Images/Image 2 was not written: ", 0), 0u) << log.warnings[1];
-    EXPECT_EQ(log.warnings[2],
-              "Images/Image 3 was not written: the alpha data is damaged or shorter than the picture.");
-    EXPECT_EQ(log.warnings[3], "3 of 4 resources were not written.");
+    EXPECT_EQ(log.warnings[2], "Images/Image 3: the alpha data is shorter than the picture; the picture is written "
+                               "without it, as players show it.");
+    EXPECT_EQ(log.warnings[3], "2 of 4 resources were not written.");
+}
+
+// A JPEG with alpha data shorter than its picture is shown whole and opaque: it is
+// written as its JPEG, which decodes to the picture, with a warning. Alpha data of the
+// picture's size makes a PNG with alpha.
+TEST(ImageExport, AlphaShorterThanThePictureLeavesThePictureOpaque)
+{
+    TempDir dir;
+    const auto picture = testing_support::TestPicture(12, 10, 3, 5);
+    const Bytes jpeg = testing_support::Cjpeg(picture);
+    RecordingInterface log;
+    const Bytes bytes = movie({
+        jpeg3(1, jpeg, Sequence(119, 0, 2)),
+        jpeg3(2, jpeg, Sequence(120, 0, 2)),
+        show_frame(),
+    });
+    ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path(), log));
+    EXPECT_EQ(FilesBelow(dir.Path()), (std::vector<std::string>{"Images/Image 1.jpg", "Images/Image 2.png"}));
+    EXPECT_EQ(log.warnings, (std::vector<std::string>{"Images/Image 1: the alpha data is shorter than the picture; the "
+                                                      "picture is written without it, as players show it."}));
+    const Bytes written = testing_support::ReadBytes(dir / "Images/Image 1.jpg");
+    EXPECT_EQ(written, jpeg);
+    const auto decoded = testing_support::Djpeg(written);
+    EXPECT_EQ(decoded.width, 12u);
+    EXPECT_EQ(decoded.height, 10u);
+    EXPECT_EQ(decoded.pixels, testing_support::Djpeg(jpeg).pixels);
 }
 
 // 15-bit channels widen by repeating their top bits (16 becomes 132, 31 full

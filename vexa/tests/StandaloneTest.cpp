@@ -1,5 +1,6 @@
 #include "vexa/tests/ExtractSupport.h"
 #include "testing/helpers/MediaJudge.h"
+#include "testing/helpers/RasterImage.h"
 #include "vexa/tests/MovieBuilder.h"
 #include "vexa/tests/StandaloneJudge.h"
 
@@ -10,6 +11,7 @@
 #include "LowCore/core/TagTable.h"
 #include "LowCore/display/ControlTags.h"
 #include "LowCore/display/DisplayList.h"
+#include "LowCore/media/Video.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCore/shapes/Shapes.h"
 #include "LowCore/text/Texts.h"
@@ -179,6 +181,10 @@ TEST(StandaloneMovies, FontsLayTheirGlyphsInAGridThatFits)
         {10, 0x808080, 4, 3, 1024, 0},        {10, 0x00C000, 4, 3, 1024, 0xFFFFFF},
         {10, 0x00FF00, 4, 3, 1024, 0},
         {10, 0xFFFF00, 4, 3, 1024, 0},        {10, 0xC04000, 4, 3, 1024, 0xFFFFFF},
+        // Red weighs more than blue: orange is light, azure dark.
+        {10, 0xFF8000, 4, 3, 1024, 0},        {10, 0x0080FF, 4, 3, 1024, 0xFFFFFF},
+        {10, 0xFF9933, 4, 3, 1024, 0},        {10, 0x3399FF, 4, 3, 1024, 0},
+        {10, 0x2070E0, 4, 3, 1024, 0xFFFFFF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.glyphs) + " glyphs, background " + std::to_string(c.background));
@@ -220,6 +226,95 @@ TEST(StandaloneMovies, FontsLayTheirGlyphsInAGridThatFits)
             EXPECT_EQ(rows[r], static_cast<std::int32_t>(r + 1) * c.cell);
         // The last row, shorter than the others, is centred.
         EXPECT_EQ(lastX, static_cast<std::int32_t>(c.columns - lastRun) * c.cell / 2);
+    }
+}
+
+// A video's movie shows in every frame the stream's frame it carries: the ratio of
+// the video's placement is the VideoFrame's own number, across gaps in the timeline,
+// frames a sprite holds and streams whose numbers do not start at 0.
+TEST(StandaloneMovies, AVideosMovieShowsTheFramesItCarries)
+{
+    auto frame = [](int n) { return video_frame(1, static_cast<std::uint16_t>(n), h263(n == 0 ? 0 : 1)); };
+    struct Case {
+        const char* name;
+        std::vector<TagRecord> tags;
+        std::vector<int> shown;   // per frame of the video's movie, -1 for a frame before any
+    };
+    const Case cases[] = {
+        {"gaps in the timeline",
+         {frame(0), show_frame(), frame(1), show_frame(), frame(2), show_frame(), show_frame(), show_frame(), frame(3),
+          show_frame(), frame(4), show_frame()},
+         {0, 1, 2, 2, 2, 3, 4}},
+        {"a sprite, then the main movie",
+         {define_sprite(2, {frame(0), show_frame(), frame(1), show_frame()}), show_frame(), frame(2), show_frame(),
+          show_frame(), frame(3), show_frame()},
+         {0, 1, 2, 2, 3}},
+        {"numbers from 5", {frame(5), show_frame(), frame(6), show_frame(), show_frame(), frame(7), show_frame()},
+         {5, 6, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TagRecord> tags = {define_video(1, 8, 128, 96, 2)};
+        tags.insert(tags.end(), c.tags.begin(), c.tags.end());
+        const Written out(movie(tags), resource_kind::video);
+        ASSERT_TRUE(out.ok);
+        const ReadMovie read = ReadFile(out / "Videos/Video 1.swf");
+        // What depth 0 shows at each ShowFrame, and the frame the last VideoFrame met
+        // carries.
+        std::vector<int> shown;
+        int ratio = -1, carried = -1;
+        for (int i = 0; i < read.swf->m_Tags->GetSize(); ++i) {
+            const CTag* tag = read.swf->m_Tags->GetTag(i);
+            if (const auto* place = dynamic_cast<const CPlaceObject2Tag*>(tag)) {
+                ASSERT_EQ(place->m_Depth, 0);
+                if (place->m_HasRatio)
+                    ratio = place->m_Ratio;
+                else if (place->m_HasCharacter)
+                    ratio = 0;
+            } else if (const auto* video = dynamic_cast<const CVideoFrameTag*>(tag)) {
+                carried = video->m_FrameNum;
+            } else if (tag->m_TagCode == SwfTag::ShowFrame) {
+                EXPECT_EQ(ratio, carried) << "frame " << shown.size();
+                shown.push_back(ratio);
+            }
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+// A DefineFont holds outlines only; its DefineFontInfo gives the font its name and
+// the codes of its glyphs. The movie of a text in such a font, and the font's own,
+// hold the info after the font, as python3-yaswfp reads them.
+TEST(StandaloneMovies, FontsKeepTheirInfo)
+{
+    const Bytes original = movie({font1(1, 3), font_info(1, "Verdana", {'H', 'i', '!'}), font1(5, 2),
+                                  define_text(2, {{1, 240, 240, -1, {0, 1, 2}}}), place(2, 1), show_frame()});
+    const struct {
+        resource_kind kind;
+        const char* file;
+        const char* tags;
+    } cases[] = {
+        {resource_kind::texts, "Texts/Static text 2.swf", "DefineFont DefineFontInfo:1:Verdana DefineText PlaceObject ShowFrame"},
+        {resource_kind::fonts, "Fonts/Font 1.swf", "DefineFont DefineFontInfo:1:Verdana DefineText PlaceObject ShowFrame"},
+        {resource_kind::fonts, "Fonts/Font 5.swf", "DefineFont DefineText PlaceObject ShowFrame"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Written out(original, c.kind);
+        ASSERT_TRUE(out.ok);
+        const auto run = testing_support::RunCommand(
+            {testing_support::SystemPython(), "-c",
+             "import sys\nimport yaswfp.swfparser as p\nnames = []\n"
+             "for t in p.parsefile(sys.argv[1]).tags:\n"
+             "    if t.name == 'DefineFontInfo':\n"
+             "        b = t.raw_payload\n"
+             "        names.append('%s:%d:%s' % (t.name, b[0] | b[1] << 8, b[3:3 + b[2]].decode()))\n"
+             "    else:\n"
+             "        names.append(t.name)\n"
+             "print(' '.join(names))",
+             (out / c.file).string()});
+        ASSERT_EQ(run.status, 0) << run.err << " (python3-yaswfp must be installed)";
+        EXPECT_EQ(run.out, std::string(c.tags) + "\n");
     }
 }
 
@@ -363,6 +458,35 @@ TEST(StandaloneMovies, FramesPlaceEachDepthOnceAsTheFrameShowsIt)
     EXPECT_EQ(blended->m_BlendMode, 3u);
     EXPECT_EQ(TagCodes(*ReadFile(out / "Frames/Frame 2.swf").swf),
               (std::vector<std::uint16_t>{SwfTag::DefineShape3, SwfTag::DefineShape3, SwfTag::PlaceObject3,
+                                          SwfTag::PlaceObject, SwfTag::ShowFrame}));
+}
+
+// A bitmap that a place tag names by its id shows in players as a picture of its own:
+// the frame's movie defines it and places it as the frame shows it, beside the other
+// depths, a DefineBits with the movie's JPEG tables.
+TEST(StandaloneMovies, FramesKeepBitmapsPlacedByTheirId)
+{
+    const Bytes jpeg = testing_support::Cjpeg(testing_support::TestPicture(8, 8, 3, 2));
+    const Bytes original = movie({jpeg_tables({0xFF, 0xD8, 0xFF, 0xD9}), define_bits(1, jpeg),
+                                  lossless(1, 2, 5, 2, 2, Bytes(16, 0x80)), shape3(3), place(1, 1), place(3, 2),
+                                  PlaceTinted(2, 3, 40, 60), show_frame(), remove2(3), Place2(true, 1, 100, 0),
+                                  show_frame()});
+    const Written out(original, resource_kind::frames);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.log.warnings, std::vector<std::string>{});
+    testing_support::WriteBytes(out / "original.swf", original);
+    const auto verdicts = JudgeFrames(out / "original.swf", out / "Frames");
+    EXPECT_EQ(verdicts.at((out / "original.swf").string()), "frames=2");
+    EXPECT_EQ(verdicts.at((out / "Frames/Frame 0.swf").string()), "ok depths=3");
+    EXPECT_EQ(verdicts.at((out / "Frames/Frame 1.swf").string()), "ok depths=2");
+    const auto file = out / "Frames/Frame 0.swf";
+    const std::string verdict = JudgeStandalone({file}).at(file.string());
+    EXPECT_EQ(verdict.rfind("ok ", 0), 0u) << verdict;
+    EXPECT_EQ(VerdictField(verdict, "places"), 3);
+    EXPECT_EQ(VerdictField(verdict, "defines"), 3);
+    EXPECT_EQ(TagCodes(*ReadFile(file).swf),
+              (std::vector<std::uint16_t>{SwfTag::JPEGTables, SwfTag::DefineBits, SwfTag::DefineShape3,
+                                          SwfTag::DefineBitsLossless, SwfTag::PlaceObject, SwfTag::PlaceObject,
                                           SwfTag::PlaceObject, SwfTag::ShowFrame}));
 }
 

@@ -63,7 +63,7 @@ TEST(TextExport, DynamicTextInEachFormat)
     auto& html = static_cast<vexa::tree::dynamic_text&>(*tree->get_texts().find(10));
     auto& empty = static_cast<vexa::tree::dynamic_text&>(*tree->get_texts().find(11));
 
-    EXPECT_EQ(text::to_txt().convert(plain), L"a<b & c\r\nline 2 \uFF01\n");
+    EXPECT_EQ(text::to_txt().convert(plain), L"a<b & c\nline 2 \uFF01\n");
     EXPECT_EQ(text::to_html().convert(plain),
               L"<html>\n<head><title>Dynamic text 9</title></head>\n<body>\n"
               L"<font name=\"Arial\"><i><font size=20><font color=#102030>a&lt;b &amp; c<br>\nline 2 \uFF01"
@@ -85,6 +85,37 @@ TEST(TextExport, DynamicTextInEachFormat)
     ASSERT_TRUE(Extract(movie({edit_text(11, ""), show_frame()}), Codes({{resource_kind::texts, 2}}), dir.Path(), log));
     EXPECT_EQ(testing_support::ReadBytes(dir / "Texts/Dynamic text 11.txt"), (Bytes{0xFF, 0xFE, '\n', 0}));
     EXPECT_EQ(text::to_txt().convert(empty), L"\n");
+}
+
+// A text file ends its lines with LF, as text files here do, whatever a field ends
+// them with: CR as the authoring tool writes, CR LF as scripts may.
+TEST(TextExport, PlainTextEndsLinesWithLineFeeds)
+{
+    struct Case {
+        const char* field;
+        bool html;
+        std::wstring txt;
+    };
+    const Case cases[] = {
+        {"Line1\rLine2", false, L"Line1\nLine2\n"},
+        {"a\r\nb\nc", false, L"a\nb\nc\n"},
+        {"\r\rend\r", false, L"\n\nend\n\n"},
+        {"a\n\rb", false, L"a\n\nb\n"},
+        {"<p>one\rtwo</p><p>three</p>", true, L"one\ntwo\nthree\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        TempDir dir;
+        RecordingInterface log;
+        ASSERT_TRUE(Extract(movie({edit_text(3, c.field, c.html), show_frame()}), Codes({{resource_kind::texts, 2}}),
+                            dir.Path(), log));
+        Bytes expected = {0xFF, 0xFE};
+        for (wchar_t ch : c.txt) {
+            expected.push_back(static_cast<std::uint8_t>(ch & 0xFF));
+            expected.push_back(static_cast<std::uint8_t>(ch >> 8));
+        }
+        EXPECT_EQ(testing_support::ReadBytes(dir / "Texts/Dynamic text 3.txt"), expected);
+    }
 }
 
 TEST(TextExport, RtfEscapes)

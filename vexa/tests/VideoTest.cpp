@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <sstream>
 
 using namespace movie_builder;
@@ -127,6 +129,134 @@ TEST(VideoFiles, ScreenVideoGivesItsPicturesBack)
     EXPECT_EQ(media_judge::PictureHashes(flv), media_judge::PictureHashes(reference));
 }
 
+namespace {
+
+// The pictures ffmpeg decodes from a file's video, in `format`, as their hashes.
+std::vector<std::string> Pictures(const std::filesystem::path& file, const std::string& format)
+{
+    const Bytes out = media_judge::Ffmpeg({"-i", file.string(), "-map", "0:v:0", "-pix_fmt", format, "-sws_flags",
+                                           "bicubic", "-f", "framemd5", "-"});
+    std::vector<std::string> hashes;
+    std::istringstream lines(std::string(out.begin(), out.end()));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#')
+            hashes.push_back(line.substr(line.rfind(',') + 1));
+    return hashes;
+}
+
+// The grey levels of each picture ffmpeg decodes from a 160 x 120 video.
+std::vector<Bytes> GreyPictures(const std::filesystem::path& file)
+{
+    const Bytes out = media_judge::Ffmpeg({"-i", file.string(), "-map", "0:v:0", "-pix_fmt", "gray", "-f", "rawvideo", "-"});
+    constexpr std::size_t size = 160 * 120;
+    std::vector<Bytes> pictures;
+    for (std::size_t at = 0; at + size <= out.size(); at += size)
+        pictures.emplace_back(out.begin() + static_cast<long>(at), out.begin() + static_cast<long>(at + size));
+    return pictures;
+}
+
+// How far two pictures lie apart: the mean difference of their grey levels.
+double Distance(const Bytes& a, const Bytes& b)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        sum += std::abs(int{a[i]} - int{b[i]});
+    return a.empty() ? 0 : sum / static_cast<double>(a.size());
+}
+
+// What ffmpeg says decoding a file's video, which is nothing for a file it reads well.
+std::string DecoderComplaints(const std::filesystem::path& file)
+{
+    const auto run = testing_support::RunCommand(
+        {"ffmpeg", "-nostdin", "-v", "error", "-i", file.string(), "-map", "0:v:0", "-f", "null", "-"});
+    return run.status == 0 ? run.err : "status " + std::to_string(run.status) + ": " + run.err;
+}
+
+// A movie of screen video 2 made from the packets of ffmpeg's FLV, and the FLV.
+struct ScreenVideo2 {
+    TempDir dir;
+    std::filesystem::path reference;
+    std::vector<FlvTag> packets;
+    Bytes movie;
+
+    ScreenVideo2()
+    {
+        reference = media_judge::ScreenVideo2Reference(dir.Path());
+        packets = media_judge::VideoTags(ReadBytes(reference));
+        std::vector<TagRecord> tags = {define_video(1, static_cast<std::uint16_t>(packets.size()), 160, 120, 6)};
+        for (const TagRecord& tag : video_frames(1, media_judge::PacketData(packets)))
+            tags.push_back(tag);
+        movie = movie_at(10 * 256, tags);
+    }
+};
+
+} // namespace
+
+// Screen video 2 whose every block changes in every frame: an inter frame codes each
+// block against the frame before, which only the format byte of its blocks tells. The
+// FLV marks as key frames the frames ffmpeg's own FLV marks, and decodes, frame by
+// frame and without a complaint, to the pictures of ffmpeg's; the AVI holds those
+// pictures, each once; the document marks the same key frames.
+TEST(VideoFiles, ScreenVideo2InterFramesStayInterFrames)
+{
+    const ScreenVideo2 source;
+    ASSERT_EQ(source.packets.size(), 10u);
+    std::vector<std::string> types;
+    for (const FlvTag& t : source.packets)
+        types.push_back(t.body[0] == 0x16 ? "key" : t.body[0] == 0x26 ? "inter" : "?");
+    ASSERT_EQ(types, (std::vector<std::string>{"key", "inter", "inter", "inter", "key", "inter", "inter", "inter", "key",
+                                               "inter"}));
+
+    RecordingInterface log;
+    const auto out = source.dir / "out";
+    ASSERT_TRUE(Extract(source.movie, Codes({{resource_kind::video, 4}}), out / "flv", log));
+    ASSERT_TRUE(Extract(source.movie, Codes({{resource_kind::video, 2}}), out / "avi", log));
+    ASSERT_TRUE(Extract(source.movie, Codes({{resource_kind::video, 1}}), out / "fla", log));
+    EXPECT_EQ(log.warnings, std::vector<std::string>{});
+    const auto flv = out / "flv/Videos/Video 1.flv";
+    const auto extracted = FlvTags(ReadBytes(flv));
+    ASSERT_EQ(extracted.size(), source.packets.size());
+    for (std::size_t i = 0; i < extracted.size(); ++i) {
+        ASSERT_FALSE(extracted[i].body.empty());
+        EXPECT_EQ(extracted[i].body[0], source.packets[i].body[0]) << "the header byte of frame " << i;
+        EXPECT_TRUE(extracted[i].body == source.packets[i].body) << "the data of frame " << i;
+    }
+    EXPECT_EQ(DecoderComplaints(flv), "");
+    const auto pictures = Pictures(source.reference, "bgr24");
+    EXPECT_EQ(Pictures(flv, "bgr24"), pictures);
+    EXPECT_EQ(std::set<std::string>(pictures.begin(), pictures.end()).size(), 10u);
+
+    // fla_media.py gives the document's video as an FLV, its frame types from the
+    // document's frame index.
+    const auto stored = out / "stored.flv";
+    const auto judged = testing_support::RunCommand({testing_support::SystemPython(),
+                                                     (testing_support::SourceDir() / "testing/fla_media.py").string(),
+                                                     "--export", (out / "fla/Videos/Video 1.fla").string(), "Video 1",
+                                                     stored.string()});
+    ASSERT_EQ(judged.status, 0) << judged.err;
+    std::vector<std::string> storedTypes;
+    for (const FlvTag& t : media_judge::VideoTags(ReadBytes(stored)))
+        storedTypes.push_back(t.body[0] >> 4 == 1 ? "key" : "inter");
+    EXPECT_EQ(storedTypes, types);
+    EXPECT_EQ(Pictures(stored, "bgr24"), pictures);
+
+    // Colour made YUV 4:2:0 changes a little: each picture of the AVI lies nearest to
+    // the source's picture of its own number, and near it.
+    const auto avi = out / "avi/Videos/Video 1.avi";
+    EXPECT_EQ(DecoderComplaints(avi), "");
+    const auto recoded = GreyPictures(avi);
+    const auto original = GreyPictures(source.reference);
+    ASSERT_EQ(recoded.size(), 10u);
+    ASSERT_EQ(original.size(), 10u);
+    for (std::size_t i = 0; i < recoded.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(Distance(recoded[i], original[i]), 2.0);
+        for (std::size_t k = 0; k < original.size(); ++k)
+            if (k != i)
+                EXPECT_LT(Distance(recoded[i], original[i]), Distance(recoded[i], original[k])) << k;
+    }
+}
+
 // Through the recoder the video becomes uncompressed AVI, whose pictures are the
 // decoded pictures of the movie, or MPEG-1 video; both hold every frame at the
 // stream's size, and the temporary FLV does not stay behind.
@@ -233,6 +363,16 @@ TEST(VideoFiles, TagsCarryTheCodecAndEachFramesType)
         {"screen video",
          3,
          {{Bytes{0x00, 0x20, 0x00, 0x10, 0, 1, 9, 0, 1, 9}, 0x13}, {Bytes{0x00, 0x20, 0x00, 0x10, 0, 1, 9, 0, 0}, 0x23}},
+         -1},
+        // Version 2 adds a flags byte after the size, and each block's format byte tells
+        // whether the block is coded against the frame before: only some of its rows
+        // (0x04) or with the previous block as its dictionary (0x01).
+        {"screen video 2",
+         6,
+         {{Bytes{0x00, 0x20, 0x00, 0x10, 0, 0, 2, 0x10, 9, 0, 2, 0x12, 9}, 0x16},
+          {Bytes{0x00, 0x20, 0x00, 0x10, 0, 0, 2, 0x10, 9, 0, 2, 0x11, 9}, 0x26},
+          {Bytes{0x00, 0x20, 0x00, 0x10, 0, 0, 4, 0x14, 0, 1, 9, 0, 2, 0x10, 9}, 0x26},
+          {Bytes{0x00, 0x20, 0x00, 0x10, 0, 0, 2, 0x10, 9, 0, 0}, 0x26}},
          -1},
         {"VP6", 4, {{vp6Inter, 0x24}, {vp6Key, 0x14}, {vp6Inter, 0x24}}, 0x86},
         {"VP6 with alpha", 5, {{Bytes{0, 0, 7, 0x40, 0x36, 6, 8, 6, 8}, 0x15}, {Bytes{0, 0, 3, 0xC0}, 0x25}}, 0x86},

@@ -32,9 +32,13 @@ std::uint32_t font::id_of(const CTag& tag)
     return 0;
 }
 
-void font::add_info(swf& tree, CFontInfoTag* info)
+void font::add_tag(swf& tree, CTag* tag)
 {
-    if (font* target = tree.get_fonts().find(info->m_FontId))
+    font* target = tree.get_fonts().find(tag->GetCharacterId());
+    if (!target)
+        return;
+    target->m_added_tags.push_back(tag);
+    if (auto* info = dynamic_cast<CFontInfoTag*>(tag))
         target->process_info(*info);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CFontInfoTag;
+class CTag;
 class CFontCodeTableItem;
 
 namespace vexa::tree {
@@ -22,9 +23,13 @@ public:
 
     static std::uint32_t id_of(const CTag& tag);
 
-    // Merges a DefineFontInfo or DefineFontInfo2 into the font of its id; nothing
+    // Adds a tag that tells more of the font of its id (DefineFontInfo,
+    // DefineFontInfo2, DefineFontAlignZones), merging what an info tag tells; nothing
     // when the movie has defined no font of that id yet.
-    static void add_info(swf& tree, CFontInfoTag* info);
+    static void add_tag(swf& tree, CTag* tag);
+    // The tags added to the font, in the movie's order: a movie that shows the font
+    // holds them after it, or a DefineFont loses its names and codes.
+    const std::vector<CTag*>& get_added_tags() const { return m_added_tags; }
 
     // The name as stored in the movie (bytes, not decoded).
     const std::string& get_name() { return decoded().name; }
@@ -69,6 +74,7 @@ private:
     void set_codes(const CFontCodeTableItem* table);
 
     data m_data;
+    std::vector<CTag*> m_added_tags;
 };
 
 } // namespace vexa::tree

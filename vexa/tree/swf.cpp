@@ -16,8 +16,8 @@
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/actions/ActionTags.h"
 #include "LowCore/display/Buttons.h"
+#include "LowCore/display/ControlTags.h"
 #include "LowCore/display/DisplayList.h"
-#include "LowCore/text/FontInfo.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/Str.h"
 
@@ -34,9 +34,13 @@ swf::swf(std::unique_ptr<CSWF> document, progress::progress& parent, timelines c
 {
     progress::progress task(parent, 2);
     CTagsItem* tags = m_document->m_Tags.get();
+    std::uint32_t frame = 0;
     for (int i = 0; tags && i < tags->GetSize(); ++i)
-        if (CTag* tag = tags->GetTag(i))
-            add_tag(tag);
+        if (CTag* tag = tags->GetTag(i)) {
+            add_tag(tag, frame, static_cast<std::uint32_t>(i));
+            if (tag->m_TagCode == SwfTag::ShowFrame)
+                ++frame;
+        }
     task.step();
     m_main = std::make_unique<timeline>(*this, tags);
     cut(*m_main);
@@ -64,6 +68,12 @@ void swf::cut(timeline& t)
 
 bool swf::count_placement() { return ++m_placements <= max_placements; }
 
+bool swf::count_class_tags(std::uint64_t count)
+{
+    m_class_tags += count;
+    return m_class_tags <= max_class_tags;
+}
+
 template <class T>
 T& swf::adopt(std::unique_ptr<T> node)
 {
@@ -79,7 +89,28 @@ void swf::place_in(Pool& kind, T& node)
     m_placeables.add(&node);
 }
 
-void swf::add_tag(CTag* tag)
+std::uint32_t swf::get_main_frame(const sprite& node) const
+{
+    const auto found = m_sprite_frames.find(&node);
+    return found == m_sprite_frames.end() ? 0 : found->second;
+}
+
+const std::vector<swf::export_name>& swf::get_export_names(std::uint32_t id) const
+{
+    static const std::vector<export_name> none;
+    const auto found = m_export_names.find(id);
+    return found == m_export_names.end() ? none : found->second;
+}
+
+void swf::add_export_name(const CAssetItem& asset, const export_name& name)
+{
+    // A movie may export a name again in every frame: the first time is the one that
+    // counts, and a long movie keeps one.
+    if (m_exported.insert(std::to_string(asset.m_CharacterID) + ":" + asset.GetStr()).second)
+        m_export_names[asset.m_CharacterID].push_back(name);
+}
+
+void swf::add_tag(CTag* tag, std::uint32_t frame, std::uint32_t order)
 {
     const TagInfo* info = FindTagInfo(tag->m_TagCode);
     if (!info)
@@ -98,6 +129,7 @@ void swf::add_tag(CTag* tag)
         // every chain of sprites inside sprites ends.
         cut(s);
         place_in(m_sprites, s);
+        m_sprite_frames.emplace(&s, frame);
         break;
     }
     case TagFamily::Text:
@@ -109,8 +141,8 @@ void swf::add_tag(CTag* tag)
     case TagFamily::Font:
         if (makes)
             m_fonts.add(&adopt(std::make_unique<font>(*this, tag)));
-        else if (auto* names = dynamic_cast<CFontInfoTag*>(tag))
-            font::add_info(*this, names);
+        else
+            font::add_tag(*this, tag);
         break;
     case TagFamily::Button:
         if (makes)
@@ -127,11 +159,23 @@ void swf::add_tag(CTag* tag)
         break;
     case TagFamily::Script:
         // Frame actions belong to the timelines; initialisation actions to their sprite.
-        if (auto* init = dynamic_cast<CDoInitActionsTag*>(tag))
+        if (auto* init = dynamic_cast<CDoInitActionsTag*>(tag)) {
             sprite::add_initclip(*this, init);
+            // Of the init-clip scripts of one sprite, the first has run before any later frame.
+            if (sprite* initialised = m_sprites.find(init->m_SpriteID); initialised && m_initialised.insert(initialised).second)
+                m_initclips.push_back({frame, order, tag, initialised});
+        }
         break;
     case TagFamily::Stream: case TagFamily::Label: break;
-    case TagFamily::Other: keep_setting(tag); break;
+    case TagFamily::Other:
+        if (auto* exports = dynamic_cast<CExportAssetsTag*>(tag); exports && exports->m_Assets) {
+            for (int k = 0; k < exports->m_Assets->GetSize(); ++k)
+                if (auto* asset = dynamic_cast<const CAssetItem*>(exports->m_Assets->GetItem(k)))
+                    add_export_name(*asset, {frame, order, tag, static_cast<std::uint32_t>(k)});
+        } else {
+            keep_setting(tag);
+        }
+        break;
     }
 }
 

@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+class CAssetItem;
 class CSWF;
 class CHeaderItem;
 class CJPEGTablesTag;
@@ -91,12 +94,47 @@ public:
     CTag* get_file_attributes() const { return m_file_attributes; }
     timeline& get_main_timeline() const { return *m_main; }
 
+    // A DoInitAction of the main timeline with the sprite it initialises, defined
+    // before it; `frame` is the number of the main frame that holds it, `order` its
+    // place among the main timeline's tags.
+    struct initclip_tag {
+        std::uint32_t frame;
+        std::uint32_t order;
+        CTag* tag;
+        sprite* initialised;
+    };
+    // A name that an ExportAssets of the main timeline gives a character: the tag, the
+    // name's place in it, and where the tag stands as for init clips.
+    struct export_name {
+        std::uint32_t frame;
+        std::uint32_t order;
+        CTag* tag;
+        std::uint32_t index;
+    };
+    // The init-clip scripts that define a movie's classes, the first of each sprite, in
+    // the movie's order: what the scripts of a frame find defined when they run.
+    const std::vector<initclip_tag>& get_initclips() const { return m_initclips; }
+    // The exported names of a character, in the movie's order.
+    const std::vector<export_name>& get_export_names(std::uint32_t id) const;
+    // The number of the main frame that holds a sprite's definition.
+    std::uint32_t get_main_frame(const sprite& node) const;
+
+    // The most init-clip scripts and exported names the movies of all frames of a job
+    // carry together: a crafted movie with a class and a script in each of thousands of
+    // frames would otherwise write millions of copies.
+    static constexpr std::uint64_t max_class_tags = std::uint64_t{1} << 21;
+    // Counts `count` more; false once the frames' movies carry more than they may.
+    bool count_class_tags(std::uint64_t count);
+
     // Counts one more placement; false once the movie has placed more than it may.
     bool count_placement();
     bool placements_capped() const { return m_placements > max_placements; }
 
 private:
-    void add_tag(CTag* tag);
+    // `frame`: the number of the main frame that holds the tag; `order`: its place
+    // among the main timeline's tags.
+    void add_tag(CTag* tag, std::uint32_t frame, std::uint32_t order);
+    void add_export_name(const CAssetItem& asset, const export_name& name);
     void cut(timeline& t);
     // The movie's background, attributes and shared JPEG tables.
     void keep_setting(CTag* tag);
@@ -123,6 +161,14 @@ private:
     CSetBackGroundColorTag* m_background = nullptr;
     CJPEGTablesTag* m_jpeg_tables = nullptr;
     CTag* m_file_attributes = nullptr;
+    std::vector<initclip_tag> m_initclips;
+    std::unordered_map<std::uint32_t, std::vector<export_name>> m_export_names;
+    // The sprites with an init clip listed, and each character id with a name exported,
+    // joined to the name.
+    std::unordered_set<const sprite*> m_initialised;
+    std::unordered_set<std::string> m_exported;
+    std::uint64_t m_class_tags = 0;
+    std::unordered_map<const sprite*, std::uint32_t> m_sprite_frames;
     std::uint64_t m_placements = 0;
     timelines m_cutting;
     std::unique_ptr<timeline> m_main;

@@ -1,6 +1,7 @@
 #include "vexa/tree/timeline.h"
 
 #include "vexa/tree/as/action.h"
+#include "vexa/tree/image.h"
 #include "vexa/tree/sound.h"
 #include "vexa/tree/sprite.h"
 #include "vexa/tree/swf.h"
@@ -113,20 +114,29 @@ private:
                 break;
             slot& s = m_slots[depth];
             if (!s.shown || s.last != entry.last) {
-                placeable* node =
-                    entry.character == CTag::kNoCharacter ? nullptr : tree.get_placeables().find(entry.character);
+                identified* node = nullptr;
+                bool bitmap = false;
+                if (entry.character != CTag::kNoCharacter) {
+                    node = tree.get_placeables().find(entry.character);
+                    if (!node) {
+                        node = tree.get_images().find(entry.character);
+                        bitmap = node != nullptr;
+                    }
+                }
                 if (!s.state.m_extras || s.state.m_extras->node != node || s.state.m_extras->depth != depth) {
                     placeobject::extras& changed = change(s.state);
                     changed.node = node;
+                    changed.bitmap = bitmap;
                     changed.depth = depth;
                 }
                 s.shown = &m_places.emplace_back(s.state);
                 s.last = entry.last;
             }
-            if (s.shown->get_placeable()) {
+            if (s.shown->get_placed())
                 m_placements.push_back(frame::placement{s.shown});
+            // Players run no clip events of a bitmap.
+            if (s.shown->get_placeable())
                 add_clipevents(f, depth, s);
-            }
         }
         const std::span<const frame::placement> kept = m_runs.keep(m_placements);
         f.m_placements = kept.data();

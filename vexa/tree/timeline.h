@@ -53,17 +53,25 @@ public:
     // objects of a depth until a place tag changes one of them, so an instance moved
     // in every frame, named or not, costs each frame its matrix alone.
     struct extras {
-        placeable* node = nullptr;
+        identified* node = nullptr;   // a placeable, or a bitmap placed by its id
         CCXFormItem* cxform = nullptr;
         const C0TrmStringItem* name = nullptr;
         const CPlaceObject3Tag* place3 = nullptr;
         CPlaceObject2Tag* clip_actions = nullptr;
         std::uint16_t depth = 0;
         std::uint8_t blend_mode = 0;
+        bool bitmap = false;
     };
 
-    // Null when no character of the depth's id was defined before the timeline.
-    placeable* get_placeable() const { return m_extras ? m_extras->node : nullptr; }
+    // What the depth shows: a placeable, or a bitmap that a place tag names directly,
+    // which players show too. Null when no such character was defined before the
+    // timeline.
+    identified* get_placed() const { return m_extras ? m_extras->node : nullptr; }
+    // Null also for a bitmap.
+    placeable* get_placeable() const
+    {
+        return m_extras && !m_extras->bitmap ? static_cast<placeable*>(m_extras->node) : nullptr;
+    }
     std::uint32_t get_depth() const { return m_extras ? m_extras->depth : 0; }
     const MatrixFields* get_matrix() const { return m_matrix; }
     CCXFormItem* get_color_transform() const { return m_extras ? m_extras->cxform : nullptr; }
@@ -99,9 +107,11 @@ class frame : public resource {
 public:
     // Consecutive frames that show a depth unchanged share its place object.
     struct placement {
-        placeobject* place;   // the timeline's, of a defined character
+        placeobject* place;   // the timeline's, of a defined placeable or bitmap
 
         std::uint32_t get_depth() const { return place->get_depth(); }
+        identified* get_placed() const { return place->get_placed(); }
+        // Null for a bitmap.
         placeable* get_placeable() const { return place->get_placeable(); }
         placeobject* get_placeobject() const { return place; }
     };

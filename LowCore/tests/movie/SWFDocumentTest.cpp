@@ -2,6 +2,7 @@
 #include "LowCore/core/Compression.h"
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/Limits.h"
+#include "LowCore/display/Sprites.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "testing/helpers/SwfTestSupport.h"
@@ -211,6 +212,10 @@ TEST(SWFDocumentHostile, ABodyThatInflatesBeyondTheCapIsRefused)
         EXPECT_EQ(read.sink.Count(kBadCompressed), 1) << read.Reports();
         EXPECT_EQ(DescribeReadFailure(read.sink),
                   "its compressed body is too large: it inflates to more than 256 MiB, the most allowed (code 0x8003)");
+        // Too large, not damaged, in the report's own line too.
+        EXPECT_EQ(CCollectingSink::Describe(read.sink.Reports().back()),
+                  "the compressed body is too large: it inflates to more than 256 MiB, the most allowed "
+                  "(code 0x8003, level 3, value 0, in CHeaderItem)");
     }
     // A length within the cap: the body is inflated that far and no further, and the
     // length is reported as not matching what follows.
@@ -334,8 +339,7 @@ TEST(SWFDocument, LoadMovieTellsAFileItCannotReadFromBytesThatAreNoMovie)
     ASSERT_EQ(sink.Count(kBadSignature), 1) << CCollectingSink::Describe(sink.Reports().front());
     // A user reads the words first; the numbers follow for a report.
     const std::string said = CCollectingSink::Describe(sink.Reports().front());
-    EXPECT_EQ(said.rfind("the file does not start with a SWF signature", 0), 0u) << said;
-    EXPECT_NE(said.find("(code 0x8006, level "), std::string::npos) << said;
+    EXPECT_EQ(said.rfind("the file does not start with a SWF signature: 71 (code 0x8006, level ", 0), 0u) << said;
 
     CSWF empty(nullptr, kAnyStyle);
     EXPECT_EQ(LoadMovie(empty, nullptr, 0, nullptr), LoadResult::NotAMovie);
@@ -348,4 +352,146 @@ TEST(SWFDocument, LoadMovieTellsAFileItCannotReadFromBytesThatAreNoMovie)
     EXPECT_EQ(LoadMovie(packed, truncated.data(), truncated.size(), nullptr), LoadResult::LzmaCompressed);
     const Bytes zlib = {'Z', 'W', 'T', 6};
     EXPECT_EQ(LoadMovie(packed, zlib.data(), zlib.size(), nullptr), LoadResult::NotAMovie);
+}
+
+namespace {
+
+Bytes WithLength(Bytes movie, std::uint32_t length)
+{
+    for (int i = 0; i < 4; ++i)
+        movie[static_cast<size_t>(4 + i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    return movie;
+}
+
+} // namespace
+
+// A player sets aside the length the header gives and reads no further: a length that
+// leaves nothing after the first eight bytes is refused for that reason, compressed or
+// not, and never read as an empty body or as a compressed one.
+TEST(SWFDocumentHostile, EveryHeaderLengthIsReadOrRefusedForItsRealReason)
+{
+    const Bytes plain = MakeMovie(6, {{1, {}}, {1, {}}, {1, {}}}, 3);
+    const auto whole = static_cast<std::uint32_t>(plain.size());
+    struct Case {
+        std::uint32_t length;
+        bool compressed;
+        std::string reason;   // empty: the movie reads
+    };
+    const Case cases[] = {
+        {0, false, "the header gives a file length of 0, shorter than the header itself (code 0x8005)"},
+        {5, false, "the header gives a file length of 5, shorter than the header itself (code 0x8005)"},
+        {8, false, "the header gives a file length of 8, no longer than the header itself (code 0x8005)"},
+        {9, false, ""},
+        {whole, false, ""},
+        {0, true, "the header gives a file length of 0, shorter than the header itself (code 0x8005)"},
+        {5, true, "the header gives a file length of 5, shorter than the header itself (code 0x8005)"},
+        {8, true, "the header gives a file length of 8, no longer than the header itself (code 0x8005)"},
+        {9, true, "nothing follows its header: the header gives a file length of 9, which cuts the body off there "
+                  "(code 0x800D)"},
+        {whole, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + (c.compressed ? " compressed" : " plain"));
+        const Bytes movie = WithLength(c.compressed ? Compressed(plain) : plain, c.length);
+        ReadMovie read(movie);
+        EXPECT_EQ(read.ok, c.reason.empty()) << read.Reports();
+        if (!c.reason.empty()) {
+            EXPECT_EQ(DescribeReadFailure(read.sink), c.reason) << read.Reports();
+        }
+        // A plain body is never taken for a compressed one.
+        EXPECT_EQ(read.sink.Count(kFoundCompressed), 0) << read.Reports();
+        if (read.ok) {
+            EXPECT_EQ(read.swf->m_Tags->m_FrameCount, 3);
+            EXPECT_EQ(read.sink.Count(kBadFileLength), c.length == whole ? 0 : 1) << read.Reports();
+        }
+    }
+}
+
+// The reason is the cause, not what the cause left behind: a file of its header alone
+// has nothing after the header, and a compressed body damaged early is damaged, though
+// what little inflated leaves the header without its end.
+TEST(SWFDocumentHostile, NothingAfterTheHeaderAndADamagedBodyAreSaidSo)
+{
+    const Bytes headerOnly = {'F', 'W', 'S', 6, 100, 0, 0, 0};
+    Bytes compressedHeaderOnly = headerOnly;
+    compressedHeaderOnly[0] = 'C';
+    // Movies of the corpus, their deflate data damaged at byte 20 of the file: the
+    // first inflates a few bytes before the damage, the second none.
+    const auto damagedAt20 = [](const char* movie) {
+        Bytes bytes = ReadBytes(CorpusDir() / movie);
+        if (bytes.size() > 20 && bytes[0] == 'C')
+            bytes[20] ^= 0xFF;
+        return bytes;
+    };
+    const std::pair<const char*, Bytes> cases[] = {
+        {"nothing follows its header (code 0x800D)", headerOnly},
+        {"nothing follows its header (code 0x800D)", compressedHeaderOnly},
+        {"its compressed body is damaged (code 0x8003)", damagedAt20("ruffle-avm1/edittext_place_caret/test.swf")},
+        {"its compressed body is damaged (code 0x8003)", damagedAt20("swf-tags/SimpleRedBackground.swf")},
+    };
+    for (const auto& [reason, bytes] : cases) {
+        SCOPED_TRACE(reason);
+        ReadMovie read(bytes);
+        EXPECT_FALSE(read.ok);
+        EXPECT_EQ(DescribeReadFailure(read.sink), reason) << read.Reports();
+        EXPECT_EQ(read.sink.Count(kFoundCompressed), 0) << read.Reports();
+    }
+}
+
+// Inflating up to a cap: data that goes on past it is over the cap, but data that is
+// no deflate stream is damage, even with a cap of nothing.
+TEST(SWFDocumentHostile, OnlyMoreDataIsOverTheCap)
+{
+    const Bytes twelve(12, 7);
+    uLongf size = compressBound(12);
+    Bytes packed(size);
+    ASSERT_EQ(compress2(packed.data(), &size, twelve.data(), 12, 9), Z_OK);
+    packed.resize(size);
+    const Bytes notDeflate = {0x46, 0x57, 0x53, 0x06, 0x11, 0x00};
+    struct Case {
+        const char* name;
+        const Bytes& data;
+        std::uint64_t cap;
+        int status;
+    };
+    const Case cases[] = {
+        {"a stream that fits", packed, 12, Z_OK},
+        {"a stream one byte over", packed, 11, kInflateOverCap},
+        {"a stream over a cap of nothing", packed, 0, kInflateOverCap},
+        {"no stream, a cap of nothing", notDeflate, 0, Z_DATA_ERROR},
+        {"no stream, a cap of one", notDeflate, 1, Z_DATA_ERROR},
+    };
+    for (const Case& c : cases) {
+        InflateBuffer out;
+        EXPECT_EQ(my_uncompress(out, c.data.data(), c.data.size(), c.cap, c.cap), c.status) << c.name;
+        EXPECT_LE(out.size, c.cap) << c.name;
+    }
+}
+
+// A sprite whose tags end with its body, without an End tag, plays as it is: it reads,
+// with a note naming it, and is written back byte for byte rather than gaining a tag.
+TEST(SWFDocument, ASpriteThatOnlyLacksItsEndTagReadsWithANote)
+{
+    const Bytes withoutEnd = {5, 0, 1, 0, 0x40, 0x00};
+    const Bytes withEnd = {5, 0, 1, 0, 0x40, 0x00, 0x00, 0x00};
+    for (const Bytes& body : {withoutEnd, withEnd}) {
+        const bool lacking = body.size() == withoutEnd.size();
+        SCOPED_TRACE(lacking ? "without End" : "with End");
+        const Bytes movie = MakeMovie(6, {{39, body}, {1, {}}});
+        ReadMovie read(movie);
+        ASSERT_TRUE(read.ok) << read.Reports();
+        EXPECT_EQ(read.sink.Count(kItemReadFailed), 0) << read.Reports();
+        EXPECT_EQ(read.sink.MaxLevel(), lacking ? 1 : 0) << read.Reports();
+        ASSERT_EQ(read.sink.Count(kListStopped), lacking ? 1 : 0) << read.Reports();
+        if (lacking) {
+            EXPECT_EQ(CCollectingSink::Describe(read.sink.Reports().front()),
+                      "a list stops before its end: sprite 5 ends without an End tag; its bytes are kept as they came "
+                      "(code 0x8008, level 1, value 0, in CDefineSpriteTag)");
+        }
+        const auto* sprite = static_cast<const CDefineSpriteTag*>(read.swf->m_Tags->GetTag(0));
+        ASSERT_EQ(sprite->GetClassID(), ID_CDefineSpriteTag);
+        EXPECT_EQ(sprite->m_Tags->CountShowFrames(), 1);
+        read.swf->m_Header->m_Compressed = false;
+        EXPECT_EQ(WriteMovie(*read.swf), movie);
+    }
 }

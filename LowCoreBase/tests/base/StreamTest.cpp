@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 using testing_support::ReadBytes;
 using testing_support::TempDir;
@@ -50,14 +51,19 @@ TEST(MemoryStream, SeekPastEndZeroFills)
     EXPECT_EQ(s.GetSize(), 11);
 }
 
-TEST(MemoryStream, RefusesNegativeCountsAndPositions)
+TEST(MemoryStream, RefusesNegativeCountsAndStopsAtTheStart)
 {
     CMemoryStream s;
     const std::uint8_t four[] = {1, 2, 3, 4};
     s.Write(four, 4);
+    // A position before the start becomes the start, from every origin.
     s.Seek(2, CStream::Begin);
-    EXPECT_EQ(s.Seek(-3, CStream::Begin), 2);
-    EXPECT_EQ(s.Seek(-5, CStream::Current), 2);
+    EXPECT_EQ(s.Seek(-3, CStream::Begin), 0);
+    s.Seek(2, CStream::Begin);
+    EXPECT_EQ(s.Seek(-5, CStream::Current), 0);
+    EXPECT_EQ(s.Seek(-9, CStream::End), 0);
+    EXPECT_EQ(s.Seek(std::numeric_limits<long>::min(), CStream::End), 0);
+    s.Seek(2, CStream::Begin);
     EXPECT_EQ(s.Seek(1, static_cast<CStream::SeekOrigin>(7)), 2);
     char buf[4];
     EXPECT_EQ(s.Read(buf, -1), 0);

@@ -90,7 +90,9 @@ bool GuiProgram::launch()
 {
     if (m_Application->applicationDidFinishLaunching())
         return true;
-    m_Application->applicationWillTerminate();
+    std::string why;
+    if (!m_Application->applicationWillTerminate(&why))
+        std::fprintf(stderr, "warning: the settings could not be saved: %s\n", why.c_str());
     return false;
 }
 

@@ -5,12 +5,15 @@
 #include "app/tests/AppTestSupport.h"
 
 #include <QApplication>
+#include <QListView>
+#include <QTest>
 #include <QFileDialog>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 using namespace gui;
 namespace fs = std::filesystem;
@@ -45,7 +48,63 @@ Result Answering(const QString& answer, Seen& seen, const std::function<Result()
     return choose();
 }
 
+// The names the open dialog offers in its folder under the name filter chosen now
+// (those shown and enabled), once it offers at least `expected` of them (the folder is
+// read on a thread of its own) or a bound has passed.
+std::set<std::string> Offered(QFileDialog& dialog, std::size_t expected)
+{
+    auto* list = dialog.findChild<QListView*>("listView");
+    if (list == nullptr || list->model() == nullptr)
+        return {};
+    const auto offered = [list] {
+        std::set<std::string> names;
+        const QAbstractItemModel& shown = *list->model();
+        for (int r = 0; r < shown.rowCount(list->rootIndex()); ++r) {
+            const QModelIndex index = shown.index(r, 0, list->rootIndex());
+            if (!list->isRowHidden(r) && (shown.flags(index) & Qt::ItemIsEnabled))
+                names.insert(index.data().toString().toStdString());
+        }
+        return names;
+    };
+    static_cast<void>(QTest::qWaitFor([&] { return offered().size() >= expected; }, 20000));
+    return offered();
+}
+
 } // namespace
+
+// The movie's dialog offers what the program opens, as the program opens it: movies
+// and Windows projectors whatever the case of their extension, and Mac projectors,
+// which have none; "All files" offers the rest too.
+TEST(Choosers, TheMovieDialogOffersEveryMovieAndProjector)
+{
+    TestServices services;
+    DialogChoosers choosers(services.bundle);
+    const fs::path folder = services.dir / "movies";
+    fs::create_directories(folder / "sub");
+    const auto movie = testing_support::ReadBytes(testing_support::SourceDir() / "samples/shapes.swf");
+    for (const char* name : {"a.swf", "b.Swf", "C.SWF", "d.exe", "e.EXE"})
+        testing_support::WriteBytes(folder / name, movie);
+    testing_support::WriteBytes(folder / "Intro", testing_support::MacProjectorOf(movie));
+    std::ofstream(folder / "notes.txt") << "not a movie";
+    std::ofstream(folder / "Plain") << "no trailer";
+
+    std::set<std::string> movies, all;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        movies = Offered(*dialog, 7);
+        const QStringList filters = dialog->nameFilters();
+        ASSERT_EQ(filters.size(), 2);
+        dialog->selectNameFilter(filters[1]);
+        emit dialog->filterSelected(filters[1]);
+        all = Offered(*dialog, 9);
+        dialog->reject();
+    });
+    choosers.inputFile((folder / "a.swf").string());
+    EXPECT_EQ(movies, (std::set<std::string>{"sub", "a.swf", "b.Swf", "C.SWF", "d.exe", "e.EXE", "Intro"}));
+    EXPECT_EQ(all, (std::set<std::string>{"sub", "a.swf", "b.Swf", "C.SWF", "d.exe", "e.EXE", "Intro", "notes.txt",
+                                          "Plain"}));
+}
 
 TEST(Choosers, EachDialogOpensWhereItShouldAndProposesItsKind)
 {
@@ -65,8 +124,9 @@ TEST(Choosers, EachDialogOpensWhereItShouldAndProposesItsKind)
     EXPECT_EQ(movie, (movies / "intro.swf").string());
     EXPECT_EQ(seen.directory, folder);
     EXPECT_EQ(seen.files, QFileDialog::ExistingFile);
-    EXPECT_TRUE(seen.filters.join(";").contains("*.swf"));
-    EXPECT_TRUE(seen.filters.join(";").contains("(*)"));
+    ASSERT_EQ(seen.filters.size(), 2);
+    EXPECT_TRUE(seen.filters[0].startsWith(QString::fromStdString(services.bundle.LocalizedString("fltMovies"))));
+    EXPECT_TRUE(seen.filters[1].startsWith(QString::fromStdString(services.bundle.LocalizedString("fltAllFiles"))));
 
     // The document: saved, its extension added when left out.
     auto document = Answering<std::optional<std::string>>(folder + "/intro_conv", seen, [&] {

@@ -4,6 +4,8 @@
 #include "app/gui/program/GuiProgram.h"
 #include "gui/tests/ScriptedChoosers.h"
 
+#include <QAction>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -12,6 +14,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// A menu item's title, without the key a menu shows after it.
+inline std::string MenuTitle(const QAction* item)
+{
+    return item->text().section('\t', 0, 0).toStdString();
+}
 
 // The window program over the shipped resources, with its settings, data and home in
 // a temporary folder, alerts and choosers answered from scripts, and what it would open
@@ -58,6 +66,14 @@ struct GuiFixture {
     }
     // Runs the event loop until `done` answers true.
     void RunUntil(const std::function<bool()>& done) { program->main().RunUntil(done); }
+    // Runs the event loop until `done` answers true or a bound no working window
+    // reaches has passed; answers `done`.
+    bool WaitFor(const std::function<bool()>& done, int seconds = 60)
+    {
+        QDeadlineTimer bound(std::chrono::seconds{seconds});
+        program->main().RunUntil([&] { return done() || bound.hasExpired(); });
+        return done();
+    }
     // Runs the event loop for a while.
     static void Spin(int ms)
     {

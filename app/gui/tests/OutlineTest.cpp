@@ -170,17 +170,36 @@ TEST(OptionsOutline, EditingACellChangesTheOptionDictionary)
     f.RunUntil([&] { return outline.indexWidget(value) == nullptr; });
     EXPECT_EQ(*Option(f, "clipLayerName"), Value("Masks"));
 
-    // A text with characters outside ASCII is refused with an alert, and edited again.
-    Key(w, Qt::Key_Return);
-    edit = qobject_cast<QLineEdit*>(outline.indexWidget(value));
-    ASSERT_NE(edit, nullptr);
-    edit->setText(QString::fromUtf8("Masque \xC3\xA9"));
-    QTest::keyClick(edit, Qt::Key_Return);
-    f.RunUntil([&] { return !f.alerts.requests.empty() && outline.indexWidget(value) != nullptr; });
-    EXPECT_EQ(f.alerts.requests.back().title, f.program->bundle().LocalizedString("allertInvalidStringTitle"));
-    EXPECT_EQ(*Option(f, "clipLayerName"), Value("Masks"));
-    ASSERT_NE(qobject_cast<QLineEdit*>(outline.indexWidget(value)), nullptr) << "edited again";
-    QTest::keyClick(outline.indexWidget(value), Qt::Key_Escape);
+    // A text with characters outside ASCII, or one the settings file cannot hold (pasted
+    // with a control character), is refused with an alert that says why, and edited again.
+    const struct {
+        const char* text;
+        std::string title, message;
+    } refused[] = {
+        {"Masque \xC3\xA9", f.program->bundle().LocalizedString("allertInvalidStringTitle"),
+         f.program->bundle().LocalizedString("allertInvalidStringMessage")},
+        {"Mask\x01layer", "This text cannot be kept in the settings.",
+         "The text holds the control character U+0001, which the settings file cannot hold. Please type it again "
+         "without control characters."},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.title);
+        f.alerts.requests.clear();
+        Key(w, Qt::Key_Return);
+        edit = qobject_cast<QLineEdit*>(outline.indexWidget(value));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromUtf8(r.text));
+        QTest::keyClick(edit, Qt::Key_Return);
+        // The alert, or the text taken after all.
+        f.RunUntil([&] { return !f.alerts.requests.empty() || *Option(f, "clipLayerName") != Value("Masks"); });
+        ASSERT_FALSE(f.alerts.requests.empty()) << "the text was taken";
+        f.RunUntil([&] { return outline.indexWidget(value) != nullptr; });
+        EXPECT_EQ(f.alerts.requests.back().title, r.title);
+        EXPECT_EQ(f.alerts.requests.back().message, r.message);
+        EXPECT_EQ(*Option(f, "clipLayerName"), Value("Masks"));
+        ASSERT_NE(qobject_cast<QLineEdit*>(outline.indexWidget(value)), nullptr) << "edited again";
+        QTest::keyClick(outline.indexWidget(value), Qt::Key_Escape);
+    }
 
     // Path: the "..." button and Return run the chooser from the current path.
     value = Select(w, app::kPalettePathKey);

@@ -11,7 +11,8 @@
 #include "LowCoreBase/base/Interface.h"
 
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QLineEdit>
+#include <QTextDocument>
 #include <QMenuBar>
 #include <QTest>
 
@@ -134,6 +135,54 @@ std::string Title(DSImageButton& button)
     return button.attributedTitle().text.toStdString();
 }
 
+// Where the focus is when a panel key is pressed.
+enum class Focus { MenuBarAfterAlt, MenuBarAfterEscape, TextField };
+
+// Puts the focus where a user leaves it: Alt pressed and released alone (the menu bar
+// takes the keyboard), a menu opened and closed with one Escape, or a text being typed
+// (an option's text on the Convert panel, the movie's field elsewhere).
+void Leave(GuiFixture& f, Focus focus)
+{
+    QMenuBar* bar = f.Window().menuBar();
+    switch (focus) {
+    case Focus::MenuBarAfterAlt: {
+        QWidget* from = QApplication::focusWidget() ? QApplication::focusWidget() : &f.Window();
+        QTest::keyPress(from, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(from, Qt::Key_Alt, Qt::NoModifier);
+        break;
+    }
+    case Focus::MenuBarAfterEscape: {
+        QMenu* file = bar->actions().at(1)->menu();
+        bar->setActiveAction(file->menuAction());
+        ASSERT_TRUE(f.WaitFor([&] { return file->isVisible(); }));
+        QTest::keyClick(file, Qt::Key_Escape);
+        ASSERT_TRUE(f.WaitFor([&] { return !file->isVisible(); }));
+        // A menu never takes the activation from its window on a desktop; the offscreen
+        // platform hands it back to nobody.
+        f.Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window()));
+        break;
+    }
+    case Focus::TextField:
+        if (auto* convert = dynamic_cast<ConvertWindow*>(f.Window().shownPanel())) {
+            const QModelIndex value = convert->outlineModel().indexOfOption("clipLayerName").siblingAtColumn(1);
+            convert->outline().setCurrentIndex(value);
+            convert->outline().edit(value);
+            auto* edit = qobject_cast<QLineEdit*>(convert->outline().indexWidget(value));
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus(Qt::OtherFocusReason);
+        } else {
+            auto& panel = dynamic_cast<JobPanelWindow&>(*f.Window().shownPanel());
+            panel.inputField().setFocus(Qt::OtherFocusReason);
+        }
+        break;
+    }
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(focus == Focus::TextField, qobject_cast<QLineEdit*>(now) != nullptr) << now->metaObject()->className();
+    EXPECT_EQ(focus != Focus::TextField, now == bar) << now->metaObject()->className();
+}
+
 } // namespace
 
 // Start, cancel, start again and finish, by key only, with the focus on an option of
@@ -154,16 +203,16 @@ TEST(PanelKeys, ReturnStartsCancelsAndStartsAgainAndTheOutlineNeverSeesIt)
     Chord(f, Qt::Key_Return);
     ASSERT_TRUE(f.App().panel()->inProgress()) << "the first press starts the job";
     EXPECT_EQ(Title(w.actionButton()), texts.LocalizedString("btnConvertCancel"));
-    f.RunUntil([&] { return w.logList().count() > 3; });
+    f.RunUntil([&] { return w.logView().lineCount() > 3; });
     // With the log shown the arrows' buttons rest; their keys do nothing at all.
     Chord(f, Qt::Key_Right);
     Chord(f, Qt::Key_Left);
     EXPECT_EQ(f.App().panel()->controllerID(), app::kConvertPanel);
 
-    ASSERT_TRUE(f.App().panel()->inProgress()) << w.logList().item(w.logList().count() - 1)->text().toStdString();
+    ASSERT_TRUE(f.App().panel()->inProgress()) << w.logView().lastLine().toStdString();
     Chord(f, Qt::Key_Return); // the second press cancels
     f.RunUntil([&] { return !f.App().panel()->inProgress(); });
-    EXPECT_EQ(w.logList().item(w.logList().count() - 1)->text().toStdString(),
+    EXPECT_EQ(w.logView().lastLine().toStdString(),
               texts.LocalizedString("txtCancelConvert"));
     EXPECT_EQ(Title(w.actionButton()), texts.LocalizedString("btnConvertDone"));
 
@@ -174,7 +223,7 @@ TEST(PanelKeys, ReturnStartsCancelsAndStartsAgainAndTheOutlineNeverSeesIt)
     f.RunUntil([&] { return engine.runs.load() == 2; });
     engine.release = true;
     f.RunUntil([&] { return !f.App().panel()->inProgress(); });
-    EXPECT_EQ(w.logList().item(w.logList().count() - 1)->text().toStdString(), texts.LocalizedString("txtEndConvert"));
+    EXPECT_EQ(w.logView().lastLine().toStdString(), texts.LocalizedString("txtEndConvert"));
     EXPECT_TRUE(fs::exists(f.dir / "shapes_conv.fla"));
     Chord(f, Qt::Key_Return);
     EXPECT_EQ(w.shownContent(), 0);
@@ -256,6 +305,52 @@ TEST(PanelKeys, EachPanelsKeysActEveryTimeWithOneOwner)
     EXPECT_FALSE(warnings.any("Ambiguous")) << (warnings.seen.empty() ? "" : warnings.seen.front());
 }
 
+// Wherever the focus is left, the panel keys act at the first press, every time: with
+// the menu bar holding the keyboard after Alt alone or after a menu closed with Escape,
+// and with a text being typed. The menus show the keys without claiming them a second
+// time, so Qt never finds a key with two owners.
+TEST(PanelKeys, TheKeysActWhereverTheFocusIsLeft)
+{
+    GuiFixture f;
+    ReadyToConvert(f);
+    QtWarnings warnings;
+    const auto id = [&] { return f.App().panel()->controllerID(); };
+    const auto press = [&](Focus focus, Qt::Key key) {
+        Leave(f, focus);
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier | Qt::AltModifier);
+    };
+    for (const Focus focus : {Focus::MenuBarAfterAlt, Focus::MenuBarAfterEscape, Focus::TextField})
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(testing::Message() << "focus " << static_cast<int>(focus) << " round " << round);
+            press(focus, Qt::Key_Right);
+            ASSERT_TRUE(f.WaitFor([&] { return id() == app::kExtractPanel && !f.App().flipLock().isLocked(); }));
+            press(focus, Qt::Key_Left);
+            ASSERT_TRUE(f.WaitFor([&] { return id() == app::kConvertPanel && !f.App().flipLock().isLocked(); }));
+            press(focus, Qt::Key_Return);
+            ASSERT_TRUE(f.WaitFor([&] {
+                const auto* convert = dynamic_cast<ConvertWindow*>(f.Window().shownPanel());
+                return convert != nullptr && convert->shownContent() == 1 && !f.App().panel()->inProgress();
+            })) << "the job ran";
+            f.App().panel()->mainAction(); // back to the settings
+            ASSERT_EQ(f.Shown<ConvertWindow>().shownContent(), 0);
+        }
+    EXPECT_FALSE(warnings.any("Ambiguous")) << warnings.seen.front();
+
+    // The menus show each panel key beside its command, and hold none of them.
+    f.Window().validateMenus();
+    const std::pair<int, PanelWindow::PanelKey> shown[] = {{app::kMenuStart, PanelWindow::PanelKey::Return},
+                                                           {app::kMenuShowExtract, PanelWindow::PanelKey::Right},
+                                                           {app::kMenuShrink, PanelWindow::PanelKey::Up}};
+    for (const auto& [tag, key] : shown) {
+        QAction* item = f.Window().menuItem(tag);
+        EXPECT_TRUE(item->shortcut().isEmpty()) << tag;
+        EXPECT_TRUE(item->text().endsWith("\t" + PanelWindow::KeyOf(key).toString(QKeySequence::NativeText)))
+            << item->text().toStdString();
+    }
+    EXPECT_FALSE(f.Window().menuItem(app::kMenuShowConvert)->text().contains('\t')) << "no key for the panel shown";
+    EXPECT_EQ(f.Window().menuItem(app::kMenuOpen)->shortcut(), QKeySequence(QKeySequence::Open));
+}
+
 // The About panel has no job: no menu shows an item without a title, every item shown
 // and enabled has one, and the start item comes back with the Convert panel.
 TEST(PanelKeys, TheAboutPanelsMenusShowNoItemWithoutATitle)
@@ -280,7 +375,7 @@ TEST(PanelKeys, TheAboutPanelsMenusShowNoItemWithoutATitle)
         f.Window().validateMenus();
         EXPECT_TRUE(start->isVisible());
         EXPECT_TRUE(start->isEnabled());
-        EXPECT_EQ(start->text().toStdString(), f.program->bundle().LocalizedString("menuConvertStart"));
+        EXPECT_EQ(MenuTitle(start), f.program->bundle().LocalizedString("menuConvertStart"));
     }
 }
 
@@ -303,7 +398,7 @@ TEST(PanelKeys, ACancelShowsAtOnceAndTheBarStaysWhereTheJobStopped)
     EXPECT_EQ(Title(w.actionButton()), texts.LocalizedString("btnStopping"));
     EXPECT_FALSE(w.actionButton().isEnabled());
     f.Window().validateMenus();
-    EXPECT_EQ(f.Window().menuItem(app::kMenuStart)->text().toStdString(), texts.LocalizedString("menuStopping"));
+    EXPECT_EQ(MenuTitle(f.Window().menuItem(app::kMenuStart)), texts.LocalizedString("menuStopping"));
     EXPECT_FALSE(f.Window().menuItem(app::kMenuStart)->isEnabled());
     // The second press, on the button and on the menu command: nothing more happens.
     QTest::mouseClick(&w.actionButton(), Qt::LeftButton, {}, w.actionButton().rect().center());
@@ -314,7 +409,7 @@ TEST(PanelKeys, ACancelShowsAtOnceAndTheBarStaysWhereTheJobStopped)
     EXPECT_EQ(w.progress().doubleValue(), at) << "the progress the job went on reporting is not shown";
     EXPECT_EQ(Title(w.actionButton()), texts.LocalizedString("btnConvertDone"));
     EXPECT_TRUE(w.actionButton().isEnabled());
-    EXPECT_EQ(w.logList().item(w.logList().count() - 1)->text().toStdString(),
+    EXPECT_EQ(w.logView().lastLine().toStdString(),
               texts.LocalizedString("txtCancelConvert"));
     // The next job starts from an empty bar and runs to the full one.
     QTest::mouseClick(&w.actionButton(), Qt::LeftButton, {}, w.actionButton().rect().center());
@@ -364,11 +459,10 @@ TEST(PanelKeys, QuittingDuringAnExtractionKeepsTheWholeFiles)
     ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
     ExtractWindow& w = f.Shown<ExtractWindow>();
     std::vector<std::string> logged;
-    QObject::connect(w.logList().model(), &QAbstractItemModel::rowsInserted, &w,
-                     [&](const QModelIndex&, int first, int last) {
-                         for (int r = first; r <= last; ++r)
-                             logged.push_back(w.logList().item(r)->text().toStdString());
-                     });
+    QObject::connect(w.logView().document(), &QTextDocument::contentsChanged, &w, [&] {
+        for (int r = static_cast<int>(logged.size()); r < w.logView().lineCount(); ++r)
+            logged.push_back(w.logView().line(r).toStdString());
+    });
     QTest::mouseClick(&w.actionButton(), Qt::LeftButton, {}, w.actionButton().rect().center());
     f.RunUntil([&] { return writing.load(); });
     ASSERT_FALSE(temporary.empty());

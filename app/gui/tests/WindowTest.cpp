@@ -15,13 +15,15 @@
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -101,12 +103,45 @@ struct SlowEngine {
 std::vector<std::string> LogRows(JobPanelWindow& panel)
 {
     std::vector<std::string> rows;
-    for (int i = 0; i < panel.logList().count(); ++i)
-        rows.push_back(panel.logList().item(i)->text().toStdString());
+    for (int i = 0; i < panel.logView().lineCount(); ++i)
+        rows.push_back(panel.logView().line(i).toStdString());
     return rows;
 }
 
 } // namespace
+
+// The log shows each line in the style of its kind, wraps a long line within its
+// width rather than running it off the side, and keeps its last line in sight.
+TEST(LogView, LinesKeepTheirStyleWrapAndTheLastStaysInSight)
+{
+    LogView log;
+    log.resize(400, 200);
+    log.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+    std::vector<app::StyledLine> lines;
+    for (int i = 0; i < 200; ++i)
+        lines.push_back({"Extracting Shapes/Shape " + std::to_string(i) + "...", app::LogKind::Message,
+                         app::StyleFor(app::LogKind::Message)});
+    const std::string longLine = "Font 12 has no glyphs to show: " + std::string(40, 'x') + " " + std::string(60, 'y');
+    lines.push_back({longLine, app::LogKind::Warning, app::StyleFor(app::LogKind::Warning)});
+    lines.push_back({"Cannot create folder", app::LogKind::Error, app::StyleFor(app::LogKind::Error)});
+    log.appendLines(lines);
+    ASSERT_EQ(log.lineCount(), 202);
+    EXPECT_EQ(log.line(0).toStdString(), "Extracting Shapes/Shape 0...");
+    EXPECT_EQ(log.line(200).toStdString(), longLine);
+    EXPECT_EQ(log.lastLine().toStdString(), "Cannot create folder");
+    EXPECT_FALSE(log.lineFormat(0).font().bold());
+    EXPECT_TRUE(log.lineFormat(200).font().bold()) << "a warning is bold";
+    EXPECT_EQ(log.lineFormat(201).foreground().color(), QColor::fromRgbF(0.4f, 0, 0)) << "an error is dark red";
+    QCoreApplication::processEvents();
+    const QTextBlock wrapped = log.document()->findBlockByNumber(200);
+    EXPECT_GT(wrapped.layout()->lineCount(), 1) << "the long line wraps";
+    EXPECT_FALSE(log.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(log.verticalScrollBar()->value(), log.verticalScrollBar()->maximum()) << "the last line is in sight";
+    log.clearLines();
+    EXPECT_EQ(log.lineCount(), 0);
+    EXPECT_TRUE(log.lastLine().isEmpty());
+}
 
 // The picture turns about its upright middle: forward, its right edge goes away first;
 // halfway it stands edge-on; past halfway the new picture faces the right way round;
@@ -224,7 +259,7 @@ TEST(Window, TheSlideFoldsTheSettingsAwayUnderTheLock)
     f.App().performMenuCommand(app::kMenuShrink);
     f.RunUntil([&] { return !f.App().flipLock().isLocked(); });
     EXPECT_EQ(settled(), folded);
-    EXPECT_EQ(f.Window().menuItem(app::kMenuShrink)->text().toStdString(),
+    EXPECT_EQ(MenuTitle(f.Window().menuItem(app::kMenuShrink)),
               f.program->bundle().LocalizedString("menuExpand"));
 
     // Folded near the bottom of the screen: opening moves the window up onto it.
@@ -300,7 +335,7 @@ TEST(Window, AConversionFromTheConvertPanelWritesTheDocumentAndFillsTheLog)
     EXPECT_EQ(convert.progress().doubleValue(), 100);
     EXPECT_EQ(f.documents, std::vector<std::string>{fla.string()}) << "the option to open the document is on";
     f.Window().validateMenus();
-    EXPECT_EQ(f.Window().menuItem(app::kMenuStart)->text().toStdString(),
+    EXPECT_EQ(MenuTitle(f.Window().menuItem(app::kMenuStart)),
               f.program->bundle().LocalizedString("menuConvertDone"));
     EXPECT_TRUE(f.Window().menuItem(app::kMenuSaveLog)->isEnabled());
     EXPECT_FALSE(convert.inputButton().isEnabled());
@@ -315,8 +350,59 @@ TEST(Window, AConversionFromTheConvertPanelWritesTheDocumentAndFillsTheLog)
 
     Click(convert.actionButton());
     EXPECT_EQ(convert.shownContent(), 0);
-    EXPECT_EQ(convert.logList().count(), 0);
+    EXPECT_EQ(convert.logView().lineCount(), 0);
     EXPECT_TRUE(convert.inputButton().isEnabled());
+}
+
+// The document chosen in the save dialog is an FLA whatever name was typed: another
+// extension is kept and ".fla" follows it, as tavro has it.
+TEST(Window, TheChosenDocumentIsAnFlaWhateverItsName)
+{
+    GuiFixture f;
+    f.Launched();
+    ConvertWindow& convert = f.Shown<ConvertWindow>();
+    const std::pair<const char*, const char*> names[] = {
+        {"out.v2", "out.v2.fla"}, {"out", "out.fla"}, {"Out.FLA", "Out.FLA"}, {"out.fla", "out.fla"}};
+    for (const auto& [typed, stored] : names) {
+        f.choosers.answers = {(f.dir / typed).string()};
+        f.Window().performMenuCommand(app::kMenuChooseOutput);
+        EXPECT_EQ(f.program->defaults().GetString("OutputFile"), (f.dir / stored).string()) << typed;
+        EXPECT_EQ(convert.outputField().text().toStdString(), stored);
+    }
+}
+
+// File > Open Movie... with a finished job's log shown, on either job panel: the movie
+// chosen is taken, and the settings come back with it, as Done would bring them.
+TEST(Window, OpenMovieWithTheLogShownTakesTheMovieAndShowsTheSettings)
+{
+    GuiFixture f;
+    f.Launched();
+    const std::string first = MovieIn(f, "first.swf"), second = MovieIn(f, "second.swf");
+    for (const int panel : {app::kConvertPanel, app::kExtractPanel}) {
+        f.App().requestPanel(panel);
+        ASSERT_EQ(f.App().panel()->controllerID(), panel);
+        ASSERT_TRUE(f.App().openFile(first));
+        auto& window = dynamic_cast<JobPanelWindow&>(*f.Window().shownPanel());
+        Click(window.actionButton());
+        ASSERT_TRUE(f.WaitFor([&] { return !f.App().panel()->inProgress(); }));
+        ASSERT_EQ(window.shownContent(), 1);
+
+        f.Window().validateMenus();
+        QAction* open = f.Window().menuItem(app::kMenuOpen);
+        ASSERT_TRUE(open->isEnabled()) << "offered with the log shown";
+        f.choosers.answers = {second};
+        f.choosers.asked.clear();
+        open->trigger();
+        // The command runs once the menu has closed; the chooser answers at once.
+        ASSERT_TRUE(f.WaitFor([&] { return !f.choosers.asked.empty(); }));
+        ASSERT_EQ(window.shownContent(), 0) << "panel " << panel << ": the choice was dropped";
+        EXPECT_EQ(f.program->defaults().GetString("InputFile"), second);
+        EXPECT_EQ(window.inputField().text(), "second.swf");
+        EXPECT_TRUE(window.inputButton().isEnabled());
+        EXPECT_EQ(window.progress().doubleValue(), 0) << "the bar starts again with the settings";
+        f.Window().validateMenus();
+        EXPECT_FALSE(f.Window().menuItem(app::kMenuSaveLog)->isEnabled()) << "the old log went";
+    }
 }
 
 // The window never waits for the job: progress and log lines arrive while it works, the
@@ -335,7 +421,7 @@ TEST(Window, ProgressAndLogLinesArriveWhileTheJobRuns)
     f.RunUntil([&] {
         if (progress.empty() || progress.back() != convert.progress().doubleValue())
             progress.push_back(convert.progress().doubleValue());
-        rowsSeen = convert.logList().count();
+        rowsSeen = convert.logView().lineCount();
         return progress.size() > 5 && rowsSeen > 20;
     });
     EXPECT_TRUE(f.App().panel()->inProgress());
@@ -343,7 +429,7 @@ TEST(Window, ProgressAndLogLinesArriveWhileTheJobRuns)
     f.Window().validateMenus();
     EXPECT_FALSE(f.Window().menuItem(app::kMenuDefaultOptions)->isEnabled());
     EXPECT_FALSE(f.Window().menuItem(app::kFirstPatchItem)->isEnabled());
-    EXPECT_EQ(f.Window().menuItem(app::kMenuStart)->text().toStdString(),
+    EXPECT_EQ(MenuTitle(f.Window().menuItem(app::kMenuStart)),
               f.program->bundle().LocalizedString("menuConvertCancel"));
 
     // The button cancels; the job ends at its next line with the cancelled line.
@@ -384,6 +470,25 @@ TEST(Window, ClosingDuringAJobAsksCancelsWaitsAndCleansUp)
     EXPECT_EQ(stored.Get("MainWindowID")->NumberValue(), std::optional<double>(app::kConvertPanel));
 }
 
+// Settings that cannot be written when the window closes are said, with the reason; the
+// window closes all the same.
+TEST(Window, ClosingWhereTheSettingsCannotGoSaysWhy)
+{
+    GuiFixture f;
+    std::ofstream(f.dir / "blocker") << "a file in the settings folder's place";
+    f.setup.defaultsFile = f.dir / "blocker/Quenby.plist";
+    f.Launched();
+    EXPECT_TRUE(f.Window().close());
+    EXPECT_FALSE(f.Window().isVisible());
+    ASSERT_EQ(f.alerts.requests.size(), 1u);
+    EXPECT_EQ(f.alerts.requests[0].title, "The settings could not be saved.");
+    EXPECT_EQ(f.alerts.requests[0].message,
+              "The folder \"" + (f.dir / "blocker").string() +
+                  "\" cannot be made: Not a directory.\nThe options, the kinds to extract, the last movie and the "
+                  "place of the window are not kept for the next start.");
+    EXPECT_TRUE(std::filesystem::is_regular_file(f.dir / "blocker"));
+}
+
 // Tab runs through the fields and their buttons, then the settings, or the log, or
 // straight back to the input field while the panel is folded.
 TEST(Window, TheKeyboardLoopFollowsWhatIsShown)
@@ -416,9 +521,9 @@ TEST(Window, TheKeyboardLoopFollowsWhatIsShown)
     f.RunUntil([&] { return !f.App().panel()->inProgress(); });
     ASSERT_EQ(convert.shownContent(), 1);
     EXPECT_FALSE(convert.outputButton().isEnabled());
-    convert.logList().setFocus(Qt::TabFocusReason);
-    QTest::keyClick(&convert.logList(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), &convert.logList());
+    convert.logView().setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&convert.logView(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &convert.logView());
 }
 
 // Ctrl+Alt with the arrows and Return drives the panel's buttons from wherever the focus
@@ -494,6 +599,61 @@ TEST(Window, ThePatchesMenuSwitchesPatchesAndTheOutlineFollows)
     patches->hide();
 }
 
+// With every kind off the job does nothing, and the panel does not show a success: after
+// the alert the bar stays empty and the log says that nothing was extracted.
+TEST(Window, WithEveryKindOffTheBarStaysEmptyAndTheLogSaysNothingWasExtracted)
+{
+    GuiFixture f;
+    f.Launched();
+    f.App().showExtractAction();
+    f.App().panel()->shrinkAction();
+    ExtractWindow& extract = f.Shown<ExtractWindow>();
+    for (std::size_t g = 0; g < app::ExportGroups().size(); ++g)
+        extract.groupBox(g).setChecked(false);
+    ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
+    f.alerts.answers = {0};
+    Click(extract.actionButton());
+    ASSERT_TRUE(f.WaitFor([&] { return !f.App().panel()->inProgress(); }));
+    ASSERT_EQ(f.alerts.requests.size(), 1u);
+    EXPECT_EQ(f.alerts.requests[0].title, f.program->bundle().LocalizedString("allertExportNothingTitle"));
+    const auto rows = LogRows(extract);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), f.program->bundle().LocalizedString("txtNothingChosen"));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), f.program->bundle().LocalizedString("txtEndExtract")), 0);
+    EXPECT_EQ(extract.progress().doubleValue(), 0);
+    EXPECT_FALSE(fs::exists(f.dir / "shapes"));
+    // Done goes back to the choices, as after any job.
+    EXPECT_EQ(extract.actionButton().attributedTitle().text.toStdString(),
+              f.program->bundle().LocalizedString("btnExtractDone"));
+}
+
+// A projector without an extension is extracted beside itself, in a folder that is not
+// the projector: the one proposed when it is opened, and in place of the projector's own
+// path where that was stored as the folder.
+TEST(Window, AProjectorWithoutAnExtensionIsExtractedToAFolderOfItsOwn)
+{
+    GuiFixture f;
+    f.Launched();
+    f.App().showExtractAction();
+    ExtractWindow& extract = f.Shown<ExtractWindow>();
+    const fs::path projector = f.dir / "Intro";
+    testing_support::WriteBytes(projector, testing_support::MacProjectorOf(testing_support::ReadBytes(Sample())));
+    ASSERT_TRUE(f.App().openFile(projector.string()));
+    const fs::path folder = f.dir / "Intro_objects";
+    EXPECT_EQ(f.program->defaults().GetString("OutputFolder"), folder.string());
+    EXPECT_EQ(extract.outputField().text(), "Intro_objects");
+    for (const std::string& stored : {folder.string(), projector.string()}) {
+        f.program->defaults().Set("OutputFolder", platform::plist::Value(stored));
+        fs::remove_all(folder);
+        Click(extract.actionButton());
+        ASSERT_TRUE(f.WaitFor([&] { return !f.App().panel()->inProgress(); }));
+        EXPECT_EQ(LogRows(extract).back(), f.program->bundle().LocalizedString("txtEndExtract")) << stored;
+        EXPECT_TRUE(fs::is_directory(folder / "Shapes")) << stored;
+        EXPECT_TRUE(fs::is_regular_file(projector));
+        Click(extract.actionButton()); // back to the choices
+    }
+}
+
 // The Extract panel: a box and a format pop-up for each of the eleven kinds; what they
 // show is what the job extracts, and is kept for the next time.
 TEST(Window, TheExtractPanelExtractsTheChosenKindsInTheChosenFormats)
@@ -504,13 +664,30 @@ TEST(Window, TheExtractPanelExtractsTheChosenKindsInTheChosenFormats)
     f.App().panel()->shrinkAction();
     ExtractWindow& extract = f.Shown<ExtractWindow>();
     const auto& groups = app::ExportGroups();
+    // An item's place in its pop-up is the code the settings keep: the items stay where
+    // they have always been, in the panel's order of the kinds.
+    const std::vector<std::vector<std::string>> items = {
+        {"fmtSwf", "fmtFla", "fmtImage"},
+        {"fmtSwf", "fmtFla", "fmtSound"},
+        {"fmtSwf", "fmtFla", "fmtAviNC", "fmtAviWOS", "fmtFlv"},
+        {"fmtSwf", "fmtFla"},
+        {"fmtSwf", "fmtFla"},
+        {"fmtSwf", "fmtFla"},
+        {"fmtSwf", "fmtFla", "fmtTxt", "fmtHtml", "fmtRtf"},
+        {"fmtSwf", "fmtFla"},
+        {"fmtSwf", "fmtFla"},
+        {"fmtSwf", "fmtFla"},
+        {"fmtAS", "fmtPi", "fmtHex", "fmtPiHex"},
+    };
+    ASSERT_EQ(groups.size(), items.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
         EXPECT_EQ(extract.groupBox(g).text().toStdString(), f.program->bundle().LocalizedString(groups[g].title));
         EXPECT_TRUE(extract.groupBox(g).isChecked()) << "nothing stored: every kind is on";
-        ASSERT_EQ(extract.groupFormats(g).count(), static_cast<int>(groups[g].formats.size()));
-        for (std::size_t i = 0; i < groups[g].formats.size(); ++i)
+        ASSERT_EQ(extract.groupFormats(g).count(), static_cast<int>(items[g].size())) << groups[g].title;
+        for (std::size_t i = 0; i < items[g].size(); ++i)
             EXPECT_EQ(extract.groupFormats(g).itemText(static_cast<int>(i)).toStdString(),
-                      f.program->bundle().LocalizedString(groups[g].formats[i]));
+                      f.program->bundle().LocalizedString(items[g][i]))
+                << groups[g].title;
     }
     // Only the scripts, as p-code listings.
     for (std::size_t g = 0; g + 1 < groups.size(); ++g)

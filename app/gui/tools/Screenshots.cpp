@@ -3,7 +3,9 @@
 // The program runs with settings and data of its own in a temporary folder, opens MOVIE
 // (samples/shapes.swf of the source tree by default), converts and extracts it into that
 // folder, and writes one PNG per state into FOLDER: each panel at rest, running,
-// stopping after a cancel, and done. Run it on a display (scripts/screenshots.sh starts
+// stopping after a cancel, and done; the Window menu with the panel keys; a projector
+// without an extension opened from the log; an extraction with every kind off; the
+// movie dialog. Run it on a display (scripts/screenshots.sh starts
 // a virtual one); what is grabbed is what the screen shows.
 #include "app/gui/program/GuiProgram.h"
 #include "app/gui/windows/ConvertWindow.h"
@@ -14,9 +16,11 @@
 #include "vexa/extractor/extract_all.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 
@@ -25,6 +29,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -88,6 +93,8 @@ public:
         QRect frame = window.frameGeometry();
         if (const QWidget* popup = QApplication::activePopupWidget())
             frame |= popup->frameGeometry();
+        if (const QWidget* modal = QApplication::activeModalWidget())
+            frame |= modal->frameGeometry();
         frame.adjust(-8, -8, 8, 8);
         QScreen* screen = window.screen();
         QPixmap picture = screen ? screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
@@ -184,6 +191,14 @@ int main(int argc, char** argv)
         camera.take("convert-patches-menu");
         program.window().patchesMenu()->hide();
 
+        // The Window menu shows the panel's keys beside its commands.
+        for (QAction* menu : program.window().menuBar()->actions())
+            if (menu->menu() && menu->menu()->actions().contains(program.window().menuItem(app::kMenuShowExtract))) {
+                program.window().menuBar()->setActiveAction(menu);
+                camera.take("convert-window-menu-keys");
+                menu->menu()->hide();
+            }
+
         // Running, stopping at once after the cancel, cancelled; then run to its end.
         const auto runningStoppingDone = [&](const std::string& panel) {
             app.startProcessAction();
@@ -209,7 +224,39 @@ int main(int argc, char** argv)
 
         runningStoppingDone("extract");
         camera.take("extract-log");
+
+        // Open Movie... with the log shown: a projector without an extension is taken, the
+        // settings come back, and its folder is one of its own.
+        const fs::path projector = work / "out" / "Intro";
+        {
+            std::ifstream in(movie, std::ios::binary);
+            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+            std::ofstream out(projector, std::ios::binary);
+            out << std::string(4096, '\x90');
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            const auto length = static_cast<std::uint32_t>(bytes.size());
+            const char trailer[8] = {static_cast<char>(length >> 24), static_cast<char>(length >> 16),
+                                     static_cast<char>(length >> 8), static_cast<char>(length),
+                                     '\xFA', '\x12', '\x34', '\x56'};
+            out.write(trailer, sizeof trailer);
+        }
+        answers.paths.push_back(projector.string());
+        program.window().performMenuCommand(app::kMenuOpen);
+        camera.take("extract-open-from-the-log");
+
+        // Every kind off: after the alert the bar stays empty and the log says so.
+        auto* extract = dynamic_cast<gui::ExtractWindow*>(program.window().shownPanel());
+        std::vector<bool> chosen;
+        for (std::size_t g = 0; g < app::ExportGroups().size(); ++g) {
+            chosen.push_back(extract->groupBox(g).isChecked());
+            extract->groupBox(g).setChecked(false);
+        }
         app.startProcessAction();
+        camera.waitFor([&] { return !app.panel()->inProgress(); });
+        camera.take("extract-nothing-chosen");
+        app.startProcessAction();
+        for (std::size_t g = 0; g < chosen.size(); ++g)
+            extract->groupBox(g).setChecked(chosen[g]);
 
         app.requestPanel(app::kAboutPanel);
         camera.waitFor([&] { return !app.flipLock().isLocked(); });
@@ -219,6 +266,19 @@ int main(int argc, char** argv)
         app.panel()->shrinkAction();
         camera.waitFor([&] { return !app.flipLock().isLocked(); });
         camera.take("convert-shrunk");
+
+        // The movie dialog offers movies whatever the case of their extension, and the
+        // projector without one; not the notes beside them.
+        fs::copy_file(movie, work / "out" / "Upper.Swf", fs::copy_options::overwrite_existing);
+        std::ofstream(work / "out" / "notes.txt") << "not a movie";
+        gui::DialogChoosers dialogs(program.bundle());
+        dialogs.setParentWindow(&program.window());
+        QTimer::singleShot(600, [&] {
+            camera.take("open-movie-dialog", 0);
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                QMetaObject::invokeMethod(dialog, "reject");
+        });
+        dialogs.inputFile((work / "out" / "Intro").string());
         status = program.window().close() ? 0 : 1;
     }
     fs::remove_all(work);

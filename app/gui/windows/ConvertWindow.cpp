@@ -1,6 +1,7 @@
 #include "app/gui/windows/ConvertWindow.h"
 
 #include "app/application/QuenbyController.h"
+#include "platform/foundation/StringTable.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -90,7 +91,8 @@ void ConvertWindow::attach(app::ConvertController& controller)
     attachJob(controller);
     m_Controller = &controller;
     m_Tree = std::make_unique<OptionsTreeModel>(controller.model(), m_Context.services.bundle);
-    m_Tree->setTextRefused([this](const QModelIndex& index) { textRefused(index); });
+    m_Tree->setTextRefused(
+        [this](const QModelIndex& index, const std::string& unstorable) { textRefused(index, unstorable); });
     m_Tree->setValueStored([this] {
         showDescription();
         m_Context.host.panelChanged();
@@ -203,14 +205,19 @@ void ConvertWindow::showDescription()
     m_Description->setPlainText(text);
 }
 
-void ConvertWindow::textRefused(const QModelIndex& index)
+void ConvertWindow::textRefused(const QModelIndex& index, const std::string& unstorable)
 {
     const QPersistentModelIndex again(index);
-    QTimer::singleShot(0, this, [this, again] {
+    QTimer::singleShot(0, this, [this, again, unstorable] {
         platform::AlertRequest request;
         request.style = platform::AlertRequest::Style::Warning;
-        request.title = m_Context.localized("allertInvalidStringTitle");
-        request.message = m_Context.localized("allertInvalidStringMessage");
+        if (unstorable.empty()) {
+            request.title = m_Context.localized("allertInvalidStringTitle");
+            request.message = m_Context.localized("allertInvalidStringMessage");
+        } else {
+            request.title = m_Context.localized("allertUnstorableStringTitle");
+            request.message = platform::Sentence(unstorable) + " " + m_Context.localized("allertUnstorableStringMessage");
+        }
         request.buttons = {m_Context.localized("OKButton")};
         m_Context.services.alerts.Run(request);
         if (again.isValid()) {

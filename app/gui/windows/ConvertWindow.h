@@ -44,7 +44,7 @@ private:
     void updateExpanded();
     void storeExpanded();
     void showDescription();
-    void textRefused(const QModelIndex& index);
+    void textRefused(const QModelIndex& index, const std::string& unstorable);
     void popUpPatches();
     void validateOutlineMenu();
     void outlineCommand(int tag);

@@ -4,8 +4,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QScrollBar>
 
 namespace gui {
 
@@ -66,15 +64,17 @@ JobPanelWindow::JobPanelWindow(GuiContext& context, const std::string& panel, co
     dressShrinkButton(texts.shrinkTooltip);
 
     makeLabel(m_Content[1], {20, 10, 400, 18}, context.text(texts.log), 12, true);
-    m_LogList = new QListWidget(m_Content[1]);
-    m_LogList->setGeometry(20, 32, 400, kContentHeight - 44);
-    m_LogList->setSelectionMode(QAbstractItemView::NoSelection);
     // Long lines (warnings name what they are about) wrap rather than run off the side.
-    m_LogList->setWordWrap(true);
-    m_LogList->setTextElideMode(Qt::ElideNone);
-    m_LogList->setResizeMode(QListView::Adjust);
-    m_LogList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_LogList->setFocusPolicy(Qt::TabFocus);
+    m_LogView = new LogView(m_Content[1]);
+    m_LogView->setGeometry(20, 32, 400, kContentHeight - 44);
+    m_LogView->setFocusPolicy(Qt::TabFocus);
+    m_LogPace.setInterval(kLogPaceMs);
+    QObject::connect(&m_LogPace, &QTimer::timeout, this, [this] {
+        if (m_Job != nullptr)
+            showNewLogLines();
+        if (m_Job == nullptr || !m_Job->inProgress())
+            m_LogPace.stop();
+    });
 }
 
 void JobPanelWindow::attachJob(app::JobController& job)
@@ -91,7 +91,8 @@ void JobPanelWindow::showContentView(int id)
         w->setEnabled(settings);
     // A new log starts with the job; going back to the settings lets the old one go.
     if (id != shownContent()) {
-        m_LogList->clear();
+        m_LogPace.stop();
+        m_LogView->clearLines();
         m_LogShown = 0;
     }
     PanelWindow::showContentView(id);
@@ -124,15 +125,22 @@ void JobPanelWindow::reloadLog()
 {
     if (m_Job == nullptr)
         return;
-    for (const app::StyledLine& line : m_Job->log().LocalFrom(m_LogShown)) {
-        auto* item = new QListWidgetItem(QString::fromStdString(line.text), m_LogList);
-        item->setFont(Font(static_cast<int>(line.style.fontSize), line.style.bold));
-        item->setForeground(QColor::fromRgbF(static_cast<float>(line.style.red), static_cast<float>(line.style.green),
-                                             static_cast<float>(line.style.blue),
-                                             static_cast<float>(line.style.alpha)));
-        ++m_LogShown;
-    }
-    m_LogList->scrollToBottom();
+    showNewLogLines();
+    // The job's start and end come here; between them the window looks for new lines
+    // at its own pace.
+    if (!m_Job->inProgress())
+        m_LogPace.stop();
+    else if (!m_LogPace.isActive())
+        m_LogPace.start();
+}
+
+void JobPanelWindow::showNewLogLines()
+{
+    const std::vector<app::StyledLine> lines = m_Job->log().LocalFrom(m_LogShown);
+    if (lines.empty())
+        return;
+    m_LogView->appendLines(lines);
+    m_LogShown += lines.size();
     m_Context.host.panelChanged();
 }
 
@@ -156,7 +164,7 @@ void JobPanelWindow::orderKeyLoop(const std::vector<QWidget*>& settings)
     std::vector<QWidget*> loop = {m_InputField, m_InputButton, m_OutputField, m_OutputButton};
     loop.insert(loop.end(), settings.begin(), settings.end());
     // The window's focus chain is a ring: from the log it comes back to the input field.
-    loop.push_back(m_LogList);
+    loop.push_back(m_LogView);
     for (std::size_t i = 0; i + 1 < loop.size(); ++i)
         QWidget::setTabOrder(loop[i], loop[i + 1]);
     m_InputField->setFocus(Qt::OtherFocusReason);

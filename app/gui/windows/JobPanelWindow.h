@@ -2,12 +2,13 @@
 
 #include "app/jobs/JobController.h"
 #include "gui/widgets/DSImageProgress.h"
+#include "app/gui/windows/LogView.h"
 #include "app/gui/windows/PanelWindow.h"
 
 #include <QColor>
+#include <QTimer>
 
 class QLineEdit;
-class QListWidget;
 
 namespace gui {
 
@@ -52,7 +53,12 @@ public:
     DSImageButton& inputButton() { return *m_InputButton; }
     DSImageButton& outputButton() { return *m_OutputButton; }
     DSImageProgress& progress() { return *m_Progress; }
-    QListWidget& logList() { return *m_LogList; }
+    LogView& logView() { return *m_LogView; }
+
+    // While a job runs, the log looks for its new lines this often: the job may log
+    // thousands a second, and tells the window of none of them; the window keeps pace
+    // by taking them in batches.
+    static constexpr int kLogPaceMs = 50;
 
 protected:
     // The keyboard loop: the two fields and their buttons, then the settings' controls
@@ -63,6 +69,7 @@ protected:
 
 private:
     void showPath(QLineEdit& field, const app::PathField& path);
+    void showNewLogLines();
 
     JobPanelTexts m_Texts;
     app::JobController* m_Job = nullptr;
@@ -71,8 +78,9 @@ private:
     DSImageButton* m_InputButton;
     DSImageButton* m_OutputButton;
     DSImageProgress* m_Progress;
-    QListWidget* m_LogList;
+    LogView* m_LogView;
     std::size_t m_LogShown = 0;
+    QTimer m_LogPace;
 };
 
 } // namespace gui

@@ -87,7 +87,7 @@ void PanelWindow::makeKeys()
     // change of its title, and the key of a disabled or hidden button would fall
     // through to the focused control. Only the shown panel's keys are live, so each key
     // has one owner at any moment.
-    for (const PanelKey key : {PanelKey::Left, PanelKey::Right, PanelKey::Up, PanelKey::Down, PanelKey::Return}) {
+    for (const PanelKey key : kPanelKeys) {
         auto* shortcut = new QShortcut(KeyOf(key), this);
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(false);

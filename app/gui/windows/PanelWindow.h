@@ -49,6 +49,8 @@ public:
     // (disabled, hidden, or the shrink key of the other state) does nothing, and never
     // reaches the control that has the focus.
     enum class PanelKey { Left, Right, Up, Down, Return };
+    static constexpr PanelKey kPanelKeys[] = {PanelKey::Left, PanelKey::Right, PanelKey::Up, PanelKey::Down,
+                                              PanelKey::Return};
     static QKeySequence KeyOf(PanelKey key);
 
     bool isSliding() const { return m_Slide.isRunning(); }

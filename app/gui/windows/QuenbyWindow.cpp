@@ -44,11 +44,18 @@ QKeySequence FixedKeyOf(int tag)
 }
 
 // The commands whose keys belong to the shown panel: the menus show them, the panel
-// takes them.
+// takes them. A menu item that also held the key would be a second owner, and two
+// owners of one key leave it to neither where the menu bar has the focus.
 bool KeyIsThePanels(int tag)
 {
     return tag == app::kMenuStart || tag == app::kMenuShowConvert || tag == app::kMenuShowExtract ||
            tag == app::kMenuShrink;
+}
+
+// A menu item's text with the key it shows, drawn where menus draw their keys.
+QString WithKey(const QString& title, const QKeySequence& key)
+{
+    return key.isEmpty() ? title : title + '\t' + key.toString(QKeySequence::NativeText);
 }
 
 } // namespace
@@ -68,9 +75,14 @@ QuenbyWindow::QuenbyWindow(const app::AppServices& services, const Artwork& art,
     m_Flip = new DSFlipView(m_Host);
     m_Flip->hide();
     buildMenus();
+    m_Keys = std::make_unique<WindowKeys>(*this, [this](const QKeySequence& key) { return ownsKey(key); });
 }
 
-QuenbyWindow::~QuenbyWindow() = default;
+QuenbyWindow::~QuenbyWindow()
+{
+    // No key is looked at once the menus start to go.
+    m_Keys.reset();
+}
 
 void QuenbyWindow::buildMenus()
 {
@@ -94,13 +106,22 @@ void QuenbyWindow::buildMenus()
         }
         item->setData(entry.tag);
         item->setShortcut(FixedKeyOf(entry.tag));
-        if (KeyIsThePanels(entry.tag)) {
-            item->setShortcutContext(Qt::WidgetShortcut);
-            if (entry.tag == app::kMenuStart)
-                item->setShortcut(PanelWindow::KeyOf(PanelWindow::PanelKey::Return));
-        }
+        m_Titles[entry.tag] = item->text();
         m_Items[entry.tag] = item;
     }
+}
+
+bool QuenbyWindow::ownsKey(const QKeySequence& key)
+{
+    for (const PanelWindow::PanelKey panelKey : PanelWindow::kPanelKeys)
+        if (key == PanelWindow::KeyOf(panelKey))
+            return true;
+    for (const auto& [tag, item] : m_Items)
+        if (!item->shortcut().isEmpty() && item->shortcut() == key) {
+            validateMenus();
+            return item->isEnabled();
+        }
+    return false;
 }
 
 QAction* QuenbyWindow::menuItem(int tag) const
@@ -114,12 +135,19 @@ void QuenbyWindow::validateMenus()
     for (const auto& [tag, item] : m_Items) {
         const app::MenuItemState state = m_Application ? m_Application->validateMenuItem(tag) : app::MenuItemState{};
         item->setEnabled(state.enabled);
+        QString& title = m_Titles[tag];
         if (state.title)
-            item->setText(QString::fromStdString(*state.title));
+            title = QString::fromStdString(*state.title);
         // An item without a title (the start command of a panel with no job) is not shown.
-        item->setVisible(!item->text().isEmpty());
-        if (state.key)
-            item->setShortcut(KeyOf(*state.key));
+        item->setVisible(!title.isEmpty());
+        if (KeyIsThePanels(tag)) {
+            const QKeySequence key = state.key ? KeyOf(*state.key)
+                                     : tag == app::kMenuStart ? PanelWindow::KeyOf(PanelWindow::PanelKey::Return)
+                                                              : QKeySequence();
+            item->setText(WithKey(title, key));
+        } else {
+            item->setText(title);
+        }
         if (state.checked) {
             item->setCheckable(true);
             item->setChecked(*state.checked);
@@ -131,6 +159,7 @@ void QuenbyWindow::setPatchesMenu(const std::vector<std::pair<std::string, int>>
 {
     for (QAction* old : m_PatchesMenu->actions()) {
         m_Items.erase(old->data().toInt());
+        m_Titles.erase(old->data().toInt());
         m_PatchesMenu->removeAction(old);
         old->deleteLater();
     }
@@ -138,6 +167,7 @@ void QuenbyWindow::setPatchesMenu(const std::vector<std::pair<std::string, int>>
         QAction* item = m_PatchesMenu->addAction(QString::fromStdString(title));
         item->setData(tag);
         item->setCheckable(true);
+        m_Titles[tag] = item->text();
         const int command = tag;
         QObject::connect(item, &QAction::triggered, this,
                          [this, command] { QTimer::singleShot(0, this, [this, command] { performMenuCommand(command); }); });
@@ -346,7 +376,10 @@ void QuenbyWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        m_Application->applicationWillTerminate();
+        // The window goes whatever the answer: the user is only told what is not kept.
+        std::string why;
+        if (!m_Application->applicationWillTerminate(&why))
+            m_Application->alertSettingsNotSaved(why);
     }
     event->accept();
 }

@@ -2,6 +2,7 @@
 
 #include "app/application/QuenbyController.h"
 #include "gui/windows/ComponentsWindow.h"
+#include "gui/windows/WindowKeys.h"
 #include "app/gui/windows/DSFlipView.h"
 #include "app/gui/windows/PanelWindow.h"
 #include "app/gui/windows/WindowHost.h"
@@ -72,6 +73,8 @@ private:
     static PanelWindow& WindowOf(app::CustomController& panel);
     void buildMenus();
     void install(PanelWindow& panel);
+    // Whether a key is the shown panel's or an enabled menu item's, whatever has the focus.
+    bool ownsKey(const QKeySequence& key);
 
     GuiContext m_Context;
     app::QuenbyController* m_Application = nullptr;
@@ -81,6 +84,9 @@ private:
     QPointer<PanelWindow> m_Shown;
     QMenu* m_PatchesMenu = nullptr;
     std::map<int, QAction*> m_Items;
+    // Each item's title without the key it shows.
+    std::map<int, QString> m_Titles;
+    std::unique_ptr<WindowKeys> m_Keys;
     std::unique_ptr<ComponentsWindow> m_Components;
     bool m_Turning = false;
     bool m_CloseAfterTurn = false;

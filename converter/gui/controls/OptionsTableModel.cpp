@@ -54,6 +54,13 @@ int OptionsTableModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : m_Source.numberOfRows();
 }
 
+Qt::ItemFlags OptionsTableModel::flags(const QModelIndex& index) const
+{
+    if (index.isValid() && !m_Source.shouldSelectRow(index.row()))
+        return Qt::NoItemFlags;
+    return gui::OptionsItemModel::flags(index);
+}
+
 QVariant OptionsTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())

@@ -26,6 +26,8 @@ public:
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // A header row is no option: it cannot be chosen, with the mouse or the keys.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     converter::OptionsTableDataSource& m_Source;

@@ -10,6 +10,7 @@
 #include "converter/gui/sheets/PreferencesController.h"
 #include "gui/art/Artwork.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/StringTable.h"
 #include "swc/store/db.h"
 
 #include <QApplication>
@@ -70,6 +71,16 @@ TavroWindow::TavroWindow(WindowContext context) : m_Context(std::move(context))
     buildExpertBox();
     buildMenus();
     initTooltips();
+    // The menus' keys act wherever the focus is: the Movie field, which has it at the
+    // start, would take Ctrl+E as the end of its line.
+    m_Keys = std::make_unique<gui::WindowKeys>(*this, [this](const QKeySequence& key) {
+        for (const auto& [tag, action] : m_Items)
+            if (!action->shortcut().isEmpty() && action->shortcut() == key) {
+                validateMenus();
+                return action->isEnabled();
+            }
+        return false;
+    });
     m_ShowButtonTimer.setInterval(NSImageButton::kFrameMs);
     QObject::connect(&m_ShowButtonTimer, &QTimer::timeout, this, [this] {
         if (m_Delegate)
@@ -270,11 +281,14 @@ void TavroWindow::attach(converter::MainWindowDelegate& delegate, converter::Opt
     m_OptionsModel = std::make_unique<OptionsTableModel>(options, m_Context.services.bundle);
     m_OptionsTable->setOptionsModel(m_OptionsModel.get());
     m_OptionsTable->header()->resizeSection(0, 300);
-    m_OptionsModel->setTextRefused([this](const QModelIndex& index) {
+    m_OptionsModel->setTextRefused([this](const QModelIndex& index, const std::string& unstorable) {
+        const platform::Bundle& bundle = m_Context.services.bundle;
         platform::AlertRequest request;
         request.style = platform::AlertRequest::Style::Warning;
-        request.title = m_Context.services.bundle.LocalizedString("InvalidStringTitle");
-        request.message = m_Context.services.bundle.LocalizedString("InvalidStringMessage");
+        request.title = bundle.LocalizedString(unstorable.empty() ? "InvalidStringTitle" : "UnstorableStringTitle");
+        request.message = unstorable.empty() ? bundle.LocalizedString("InvalidStringMessage")
+                                             : platform::Sentence(unstorable) + " " +
+                                                   bundle.LocalizedString("UnstorableStringMessage");
         request.buttons = {m_Context.services.bundle.LocalizedString("OKButton")};
         m_Context.alerts.Run(request);
         // Back into the cell, to be typed again.

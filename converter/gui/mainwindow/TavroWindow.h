@@ -4,6 +4,7 @@
 #include "converter/controllers/MainWindowDelegate.h"
 #include "converter/datasources/OptionsTableDataSource.h"
 #include "gui/windows/Choosers.h"
+#include "gui/windows/WindowKeys.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -171,6 +172,8 @@ private:
     QPoint m_Grip;
     bool m_Terminating = false;
     bool m_Stored = false;
+    // Last, so that it goes first: no key is looked at once the menus start to go.
+    std::unique_ptr<gui::WindowKeys> m_Keys;
 };
 
 } // namespace tavro

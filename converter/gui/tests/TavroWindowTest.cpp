@@ -22,6 +22,7 @@
 #include "swc/store/db.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -178,6 +179,50 @@ TEST(TavroWindow, ARunFromTheWindowWritesTheDocumentAndTheLogFile)
     EXPECT_NE(twice.find("Build version", text.size()), std::string::npos);
 }
 
+// The header rows of the options table are no options: neither a click nor the arrow
+// keys make one the chosen row, so the description of the chosen option stays, as the
+// converter's own model refuses them.
+TEST(TavroWindow, AHeaderRowIsNeverChosen)
+{
+    Session t;
+    t.Window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window()));
+    gui::DSOutlineView& table = t.Window().optionsTable();
+    tavro::OptionsTableModel& model = t.Window().optionsModel();
+    std::vector<int> headers;
+    for (int r = 0; r < model.rowCount(); ++r)
+        if (model.isCategory(model.index(r, 0)))
+            headers.push_back(r);
+    ASSERT_GE(headers.size(), 2u) << "every category is shown, each under its header";
+    ASSERT_EQ(headers[0], 0);
+
+    // Each header clicked, and each reached with the arrows from the option next to it.
+    for (const int header : headers) {
+        SCOPED_TRACE(model.index(header, 0).data().toString().toStdString());
+        const QModelIndex below = model.index(header + 1, 0);
+        table.setCurrentIndex(below);
+        const std::string description = t.Window().descriptionView().toPlainText().toStdString();
+        ASSERT_FALSE(description.empty());
+        table.scrollTo(model.index(header, 0));
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(model.index(header, 0)).center());
+        EXPECT_EQ(table.currentIndex().row(), below.row()) << "clicked";
+        EXPECT_EQ(t.Window().descriptionView().toPlainText().toStdString(), description);
+        EXPECT_FALSE(table.selectionModel()->isRowSelected(header, {}));
+        QTest::keyClick(&table, Qt::Key_Up);
+        EXPECT_FALSE(model.isCategory(table.currentIndex())) << "row " << table.currentIndex().row();
+        EXPECT_FALSE(t.Window().descriptionView().toPlainText().isEmpty());
+        if (header > 0) {
+            EXPECT_EQ(table.currentIndex().row(), header - 1) << "the option above the header";
+            QTest::keyClick(&table, Qt::Key_Down);
+            EXPECT_EQ(table.currentIndex().row(), header + 1) << "and down again past it";
+        }
+    }
+    // Home goes to the first option, not to the header above it.
+    QTest::keyClick(&table, Qt::Key_Home);
+    EXPECT_EQ(table.currentIndex().row(), 1);
+    EXPECT_TRUE(t.program->options().shouldSelectRow(table.currentIndex().row()));
+}
+
 TEST(TavroWindow, OptionsChangedInTheTableReachTheRun)
 {
     std::optional<Tavro::Tuning> seen;
@@ -252,6 +297,53 @@ TEST(TavroWindow, TheExpertPartFoldsAwayAndComesBackToTheSameHeight)
     t.program = std::make_unique<tavro::TavroGui>(t.setup);
     EXPECT_EQ(t.Window().centralWidget()->height(), full - tavro::TavroWindow::kExpertHeight);
     EXPECT_FALSE(t.program->settings().flag("expertView"));
+}
+
+// The menus' keys act wherever the focus is, at the start too, when the Movie field
+// has it: a text field that would take a key for its own editing (Ctrl+E, the end of
+// the line) leaves it to the menu.
+TEST(TavroWindow, TheMenusKeysActWhereverTheFocusIs)
+{
+    Session t;
+    t.Window().show();
+    t.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t.Window()));
+    ASSERT_EQ(QApplication::focusWidget(), &t.Window().swfField()) << "the Movie field has the focus at the start";
+    QAction* options = t.Window().menuItem(converter::kMenuExpertView);
+    ASSERT_EQ(options->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+
+    // The fields, and an option's text being typed in the table.
+    const std::function<QWidget*()> places[] = {
+        [&] { return &t.Window().swfField(); },
+        [&] { return &t.Window().flaField(); },
+        [&]() -> QWidget* {
+            const QModelIndex value = t.Row("clipLayerName").siblingAtColumn(1);
+            t.Window().optionsTable().setCurrentIndex(value);
+            t.Window().optionsTable().edit(value);
+            return t.Window().optionsTable().indexWidget(value);
+        },
+    };
+    const auto press = [&](QWidget* field, Qt::Key key) {
+        ASSERT_NE(qobject_cast<QLineEdit*>(field), nullptr);
+        field->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClick(field, key, Qt::ControlModifier);
+    };
+    for (const auto& place : places) {
+        QWidget* field = place();
+        SCOPED_TRACE(field->metaObject()->className());
+        press(field, Qt::Key_E);
+        EXPECT_FALSE(t.program->settings().flag("expertView")) << "folded away";
+        EXPECT_FALSE(t.Window().expertBox().isVisible());
+        // The table's cell went with it: the Movie field brings the table back.
+        press(&t.Window().swfField(), Qt::Key_E);
+        EXPECT_TRUE(t.program->settings().flag("expertView"));
+        EXPECT_TRUE(t.Window().expertBox().isVisible());
+        // The movie chooser's key, from the same place.
+        t.choosers.asked.clear();
+        press(place(), Qt::Key_O);
+        EXPECT_EQ(t.choosers.asked.size(), 1u);
+    }
 }
 
 // The background picture reaches the window's bottom edge, unfolded and folded, and
@@ -510,7 +602,13 @@ TEST(TavroWindow, ATextTheDocumentCannotCarryIsRefusedAndTypedAgain)
     Session t;
     const QModelIndex folder = t.Row("folderNameForShapeInLib").siblingAtColumn(1);
     EXPECT_FALSE(t.Window().optionsModel().setData(folder, QStringLiteral("Formen \u00e4")));
-    EXPECT_EQ(t.Titles(), (std::vector<std::string>{"Only plain ASCII characters are allowed here."}));
+    // Nor can the settings file hold a control character.
+    EXPECT_FALSE(t.Window().optionsModel().setData(folder, QStringLiteral("Formen\u0001")));
+    EXPECT_EQ(t.Titles(), (std::vector<std::string>{"Only plain ASCII characters are allowed here.",
+                                                    "This text cannot be kept in the settings."}));
+    EXPECT_EQ(t.alerts.requests.back().message,
+              "The text holds the control character U+0001, which the settings file cannot hold. Please type it "
+              "again without control characters.");
     EXPECT_EQ(*t.program->options().options().Find("folderNameForShapeInLib"), Value("Shapes"));
     // The cell is edited again.
     t.Window().show();

@@ -2,21 +2,24 @@
 //   tavro_screenshots FOLDER [MOVIE [PACKAGES]]
 // The program runs with settings and data of its own in a temporary folder, opens MOVIE
 // (samples/shapes.swf of the source tree by default), converts it into that folder, and
-// writes one PNG per state into FOLDER: idle, running, finished, folded, a category
-// with colour cells, the preferences, About and Components sheets (the packages of the
-// PACKAGES folder added). Run it on a display (scripts/screenshots.sh tavro starts a
+// writes one PNG per state into FOLDER: idle, running, finished, a header row clicked,
+// folded (with Ctrl+E from the Movie field), a category with colour cells, the
+// preferences, About and Components sheets (the packages of the PACKAGES folder added). Run it on a display (scripts/screenshots.sh tavro starts a
 // virtual one); what is grabbed is what the screen shows.
 #include "converter/gui/controls/OptionsTableModel.h"
 #include "converter/gui/launch/TavroGui.h"
 #include "converter/gui/sheets/AboutWindow.h"
 #include "converter/gui/sheets/ComponentsSheet.h"
 #include "converter/gui/sheets/PreferencesController.h"
+#include "gui/outline/DSOutlineView.h"
 
 #include "flaer/convert/Convert.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -138,9 +141,19 @@ int main(int argc, char** argv)
     program.main().RunUntil([&] { return !program.delegate().runActive(); });
     program.main().RunUntil([&] { return program.delegate().isControlsEnabled(); });
     Take(window, folder, "tavro-04-finished");
+    // A header row clicked: the option chosen before stays chosen, with its description.
+    gui::DSOutlineView& table = window.optionsTable();
+    table.setCurrentIndex(window.optionsModel().index(1, 0));
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(window.optionsModel().index(0, 0)).center());
+    Take(window, folder, "tavro-05-header-row-clicked");
     program.delegate().categoryAction(1);
     Take(window, folder, "tavro-05-category-colours");
-    program.delegate().expertViewAction();
+    // Folded with Ctrl+E from the Movie field, which has the focus at the start.
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        std::fprintf(stderr, "tavro_screenshots: the window did not become active\n");
+    window.swfField().setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&window.swfField(), Qt::Key_E, Qt::ControlModifier);
     Take(window, folder, "tavro-06-folded", 400);
     program.delegate().expertViewAction();
 

@@ -7,8 +7,9 @@ Reads the movie's bitmap tags itself and decodes each bitmap's stored data with 
 (fla_media.py) and decodes the payload of the item "Image N" of each bitmap N. A
 JPEG kept as JPEG must decode to the movie's very pixels; a lossless bitmap must give
 the movie's pixels exactly, within 1 where its colours were stored multiplied by
-their alpha; a JPEG with alpha data must keep the alpha exactly and its colours
-close. Prints one line per bitmap and exits 1 when one is missing or differs.
+their alpha; a PNG picture must give its pixels with the colours multiplied by their
+alpha, as the document stores every bitmap (within 1); a JPEG with alpha data must
+keep the alpha exactly and its colours close. Prints one line per bitmap and exits 1 when one is missing or differs.
 """
 import os
 import sys
@@ -32,6 +33,16 @@ def straight(pixels):
             r, g, b = (min(255, (c * 255 + a // 2) // a) for c in (r, g, b))
         out.append((r, g, b, a))
     return out
+
+
+def multiplied(pixels):
+    """Straight colours multiplied by their alpha (rounded), as the document stores them."""
+    return [tuple((c * a + 127) // 255 for c in (r, g, b)) + (a,) for r, g, b, a in pixels]
+
+
+def within_one(ours, theirs):
+    return len(ours) == len(theirs) and all(
+        a[3] == b[3] and all(abs(x - y) <= 1 for x, y in zip(a[:3], b[:3])) for a, b in zip(ours, theirs))
 
 
 def close(ours, theirs):
@@ -70,7 +81,8 @@ def main():
             from PIL import Image
             import io
             expected = list(Image.open(io.BytesIO(data)).convert('RGBA').getdata())
-            good = ours == expected
+            # The document stores colours multiplied by their alpha, a PNG straight.
+            good = within_one(ours, multiplied(expected))
         else:
             expected = expected_jpeg(code, body, data)
             with_alpha = code == 35 and jpeg3_alpha(body)

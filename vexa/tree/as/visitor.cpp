@@ -97,7 +97,7 @@ void action_namer::visit(clipevent_action& n)
     std::wstring placed;
     if (const frame_action* owner = n.get_frame_action())
         if (const frame::placement* p = owner->get_frame().get_placement(n.get_depth()))
-            placed = m_namer.get_wide_name(*p->get_placeable());
+            placed = m_namer.get_wide_name(*p->get_placed());
     m_name = L"ClipEvent for " + placed + L" at Layer " + std::to_wstring(n.get_depth());
 }
 

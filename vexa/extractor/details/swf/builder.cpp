@@ -222,12 +222,17 @@ void builder::visit(tree::video& node)
     const auto& frames = node.get_frames();
     if (frames.empty())
         return;
+    // The ratio names the frame of the stream that players show: the VideoFrame's own
+    // number, which runs on as the stream does, not as the frames of the movie do.
     CPlaceObject2Tag first(nullptr, 255);
     first.m_HasCharacter = 1;
     first.SetID(static_cast<std::uint16_t>(node.get_id()));
     first.m_Depth = video_depth;
+    if (const std::uint16_t number = frames.front().second->m_FrameNum; number != 0) {
+        first.m_HasRatio = 1;
+        first.m_Ratio = number;
+    }
     emit(first, SwfTag::PlaceObject2);
-    std::uint32_t shown = 0;
     for (std::size_t i = 0; i < frames.size() && m_failure.empty(); ++i) {
         store(*frames[i].second);
         if (i + 1 == frames.size())
@@ -239,8 +244,7 @@ void builder::visit(tree::video& node)
             gap = next->get_number() > here->get_number() ? next->get_number() - here->get_number() : 0;
         for (std::uint32_t k = 0; k < gap && m_failure.empty(); ++k)
             show_frame();
-        shown += gap;
-        move_to_ratio(video_depth, static_cast<std::uint16_t>(shown));
+        move_to_ratio(video_depth, frames[i + 1].second->m_FrameNum);
     }
 }
 
@@ -249,7 +253,7 @@ void builder::visit(tree::frame& node)
     // Each depth once, as the frame shows it: its record of place tags would make
     // every frame's movie as long as the timeline before it.
     for (const auto& placement : node.get_placements())
-        place_as_shown(placement.get_depth(), placement.get_placeable()->get_id(), *placement.get_placeobject());
+        place_as_shown(placement.get_depth(), placement.get_placed()->get_id(), *placement.get_placeobject());
     if (const tree::as::frame_action* action = node.get_action())
         for (const auto& script : action->get_scripts())
             store(script->get_tag());
@@ -311,7 +315,7 @@ void builder::visit(tree::font& node)
     // Light glyphs on a dark background; dark ones on a light background, and on
     // none, where players show white. Dark is what looks dark: a luma below half.
     const int rgb = background();
-    const bool dark = rgb >= 0 && 299 * ((rgb >> 16) & 0xFF) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF) < 127500;
+    const bool dark = rgb >= 0 && 299 * (rgb & 0xFF) + 587 * ((rgb >> 8) & 0xFF) + 114 * ((rgb >> 16) & 0xFF) < 127500;
 
     CTextRecordsItem& records = *text.m_TextRecords;
     std::uint32_t next = 0;

@@ -55,7 +55,8 @@ private:
     void move_to_ratio(std::uint16_t depth, std::uint16_t ratio);
     // One place tag that shows the character `id` at `depth` as `shown` leaves it.
     void place_as_shown(std::uint32_t depth, std::uint32_t id, const tree::placeobject& shown);
-    // The background's red, green and blue, or -1 when the movie sets none.
+    // The background's colour with red in the low byte, then green and blue, or -1
+    // when the movie sets none.
     int background() const;
 
     movie_out& m_out;

@@ -14,7 +14,10 @@
 #include "LowCore/core/Limits.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCore/display/Buttons.h"
+#include "LowCore/display/ControlTags.h"
 #include "LowCore/movie/SWF.h"
+
+#include <algorithm>
 
 namespace vexa::extractor::details::swf {
 
@@ -34,6 +37,14 @@ void collector::store(CTag& tag)
 void collector::visit(tree::identified& node)
 {
     store(*node.get_tag());
+    m_defined.insert(node.get_id());
+}
+
+void collector::visit(tree::font& node)
+{
+    visit(static_cast<tree::identified&>(node));
+    for (CTag* added : node.get_added_tags())
+        store(*added);
 }
 
 void collector::visit(tree::text& node)
@@ -84,9 +95,13 @@ void collector::visit(tree::sprite& node)
                 info && info->character == CharacterRole::Uses)
                 collect_placed(*tags->GetTag(i));
     visit(static_cast<tree::identified&>(node));
-    if (const tree::as::sprite_action* action = node.get_action())
-        if (const tree::as::initclip_script* initclip = action->get_initclip())
-            store(initclip->get_tag());
+    // Its own scripts, or those of a class that an init-clip script registers for it.
+    m_runs_code = true;
+    const tree::as::sprite_action* action = node.get_action();
+    if (!action)
+        return;
+    if (const tree::as::initclip_script* initclip = action->get_initclip(); initclip && !m_defer_initclips)
+        store(initclip->get_tag());
 }
 
 void collector::visit(tree::button& node)
@@ -115,6 +130,8 @@ void collector::visit(tree::button& node)
     visit(static_cast<tree::identified&>(node));
     for (CTag* added : node.get_added_tags())
         store(*added);
+    if (node.get_action())
+        m_runs_code = true;
 }
 
 void collector::collect_placed(CTag& tag)
@@ -131,12 +148,70 @@ void collector::collect_placed(std::uint32_t id)
 
 void collector::visit(tree::frame& node)
 {
+    m_defer_initclips = true;
     // The character each depth shows: the frame's movie places each depth once, as
     // the frame shows it.
     for (const auto& placement : node.get_placements())
-        (*this)(*placement.get_placeable());
+        (*this)(*placement.get_placed());
     for (const auto& [sound, info] : node.get_started_sounds())
         (*this)(*sound);
+    // Scripts of ActionScript 2 call classes that init-clip scripts define, often of
+    // sprites the frame never shows, and a class may be registered for a sprite the
+    // frame shows. A sprite's frame finds at least the classes defined up to the
+    // sprite.
+    if (!node.get_action() && !m_runs_code)
+        return;
+    const tree::sprite* owner = node.get_timeline().cast_to_sprite();
+    write_classes(owner ? m_tree.get_main_frame(*owner) : node.get_number());
+}
+
+void collector::write_classes(std::uint32_t frame)
+{
+    const auto& initclips = m_tree.get_initclips();
+    const auto end = std::partition_point(initclips.begin(), initclips.end(),
+                                          [frame](const tree::swf::initclip_tag& t) { return t.frame <= frame; });
+    for (auto it = initclips.begin(); it != end; ++it)
+        (*this)(*it->initialised);
+    // What goes after the definitions, in the movie's order: each init-clip script of
+    // a sprite written, each name exported of a character defined.
+    struct later {
+        std::uint32_t order;
+        std::uint32_t index;
+        CTag* tag;
+        bool exported;
+        bool operator<(const later& other) const
+        {
+            return order != other.order ? order < other.order : index < other.index;
+        }
+    };
+    std::vector<later> tags;
+    for (auto it = initclips.begin(); it != end; ++it)
+        if (m_written.count(it->initialised))
+            tags.push_back({it->order, 0, it->tag, false});
+    for (const std::uint32_t id : m_defined)
+        for (const auto& name : m_tree.get_export_names(id))
+            if (name.frame <= frame)
+                tags.push_back({name.order, name.index, name.tag, true});
+    if (!m_tree.count_class_tags(tags.size())) {
+        m_failure = "the movies of the frames would carry more than " + std::to_string(tree::swf::max_class_tags) +
+                    " init-clip scripts and exported names together";
+        return;
+    }
+    std::sort(tags.begin(), tags.end());
+    // The names of one ExportAssets go together into a copy of it.
+    for (std::size_t i = 0; i < tags.size() && m_failure.empty();) {
+        if (!tags[i].exported) {
+            store(*tags[i++].tag);
+            continue;
+        }
+        const auto& exports = static_cast<const CExportAssetsTag&>(*tags[i].tag);
+        CExportAssetsTag kept(nullptr, 255);
+        kept.m_TagCode = SwfTag::ExportAssets;
+        for (const std::uint32_t order = tags[i].order; i < tags.size() && tags[i].exported && tags[i].order == order; ++i)
+            kept.m_Assets->Append(exports.m_Assets->GetItem(static_cast<int>(tags[i].index))
+                                      ->Copy<CSWFItem>(kept.m_Assets.get(), kept.GetItemStyle()));
+        store(kept);
+    }
 }
 
 } // namespace vexa::extractor::details::swf

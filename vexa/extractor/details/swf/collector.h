@@ -28,6 +28,7 @@ public:
 private:
     using tree::visitor::visit;
     void visit(tree::identified& node) override;
+    void visit(tree::font& node) override;
     void visit(tree::text& node) override;
     void visit(tree::image_user& node) override;
     void visit(tree::sprite& node) override;
@@ -35,6 +36,11 @@ private:
     void visit(tree::frame& node) override;
 
     void store(CTag& tag);
+    // The init-clip scripts of the main frames up to `frame`, each with its sprite and
+    // what that needs, then in the movie's order the ExportAssets tags, each with the
+    // names of what this movie defines, and the init-clip scripts: a frame's scripts
+    // run with the classes and names they would find in the movie.
+    void write_classes(std::uint32_t frame);
     // Fails the movie: sprites and buttons inside each other past the cap.
     void too_deep();
     // The node a tag that places, starts or shows a character names (or the node of
@@ -45,6 +51,12 @@ private:
     movie_out& m_out;
     tree::swf& m_tree;
     std::unordered_set<const tree::resource*> m_written;
+    // The character ids of the definitions written.
+    std::unordered_set<std::uint32_t> m_defined;
+    // Init-clip scripts wait for write_classes rather than follow their sprites.
+    bool m_defer_initclips = false;
+    // Whether a definition written may run code: every sprite, a button with scripts.
+    bool m_runs_code = false;
     int m_nesting = 0;
     std::string m_failure;
 };

@@ -148,7 +148,24 @@ std::wstring to_txt::convert(tree::static_text& text)
     return out + L'\n';
 }
 
-std::wstring to_txt::convert(tree::dynamic_text& text) { return shown_text(text) + L'\n'; }
+std::wstring to_txt::convert(tree::dynamic_text& text)
+{
+    // A field ends its lines with CR, or CR LF when a script set its text; the file
+    // ends them as text files on this system do.
+    const std::wstring shown = shown_text(text);
+    std::wstring out;
+    out.reserve(shown.size() + 1);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] != L'\r') {
+            out += shown[i];
+            continue;
+        }
+        if (i + 1 < shown.size() && shown[i + 1] == L'\n')
+            ++i;
+        out += L'\n';
+    }
+    return out + L'\n';
+}
 
 std::wstring to_html::convert(tree::static_text& text)
 {

@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""The CPU time of one extraction from the window against the same from the console.
+
+Usage: scripts/window_cpu_bench.py [--runs N] [--objects N] [--limit RATIO] [--platform P] [BUILD_DIR]
+
+Writes a movie of N objects (20,000 by default: shapes, sprites that place them,
+bitmaps and edit texts, each an object of its own for the extraction) and extracts
+every kind of it, each in the format `quenby extract --all` takes, N times (3 by
+default) from the console (app/quenby) and from the Extract panel of the window
+(app/gui/quenby_window_job, which starts the job as a user would and quits when it
+has ended), the two taking turns so that a busy machine weighs on both alike. A run's
+CPU time is the user and system time the kernel counted for its process. Prints the
+median of each and their ratio, and exits with status 1 when the ratio is above
+--limit (1.25), or when a run fails. The window runs on a virtual X server (Xvfb)
+where xvfb-run is found, else on Qt's offscreen platform (--platform chooses).
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+
+class Bits:
+    """MSB-first bit fields, as the movie's records are packed."""
+
+    def __init__(self):
+        self.bytes = bytearray()
+        self.value = 0
+        self.count = 0
+
+    def put(self, value, bits):
+        for i in range(bits - 1, -1, -1):
+            self.value = self.value << 1 | (value >> i & 1)
+            self.count += 1
+            if self.count == 8:
+                self.bytes.append(self.value)
+                self.value = self.count = 0
+
+    def signed(self, value, bits):
+        self.put(value & ((1 << bits) - 1), bits)
+
+    def done(self):
+        if self.count:
+            self.put(0, 8 - self.count)
+        return bytes(self.bytes)
+
+
+def signed_bits(*values):
+    n = 1
+    while any(v < -(1 << (n - 1)) or v >= 1 << (n - 1) for v in values):
+        n += 1
+    return n
+
+
+def rect(xmin, xmax, ymin, ymax):
+    b = Bits()
+    n = signed_bits(xmin, xmax, ymin, ymax)
+    b.put(n, 5)
+    for v in (xmin, xmax, ymin, ymax):
+        b.signed(v, n)
+    return b.done()
+
+
+def tag(code, body):
+    if len(body) < 63:
+        return struct.pack("<H", code << 6 | len(body)) + body
+    return struct.pack("<HI", code << 6 | 63, len(body)) + body
+
+
+def rectangle_shape(width, height):
+    """What follows the id of a DefineShape: a filled and outlined rectangle."""
+    b = Bits()
+    b.put(1, 4)  # fill index bits
+    b.put(1, 4)  # line index bits
+    b.put(0, 1)
+    b.put(0b01101, 5)  # line style, fill style 1, move to
+    b.put(1, 5)
+    b.signed(0, 1)
+    b.signed(0, 1)
+    b.put(1, 1)
+    b.put(1, 1)
+    for dx, dy in ((width, 0), (0, height), (-width, 0), (0, -height)):
+        n = max(2, signed_bits(dx, dy))
+        b.put(1, 1)  # edge
+        b.put(1, 1)  # straight
+        b.put(n - 2, 4)
+        b.put(1, 1)  # general line
+        b.signed(dx, n)
+        b.signed(dy, n)
+    b.put(0, 6)  # end of shape
+    styles = bytes([1, 0x00, 0xD0, 0x30, 0x30, 1]) + struct.pack("<H", 20) + bytes([0, 0, 0])
+    return rect(-10, width + 10, -10, height + 10) + styles + b.done()
+
+
+def place(character, depth, x, y):
+    b = Bits()
+    b.put(0, 2)  # neither scale nor rotation
+    n = signed_bits(x, y)
+    b.put(n, 5)
+    b.signed(x, n)
+    b.signed(y, n)
+    return tag(26, bytes([0x06]) + struct.pack("<HH", depth, character) + b.done())
+
+
+def movie_of(objects):
+    """A movie of `objects` objects: 70% shapes, 20% sprites, 5% bitmaps, 5% texts."""
+    sprites = objects // 5
+    bitmaps = objects // 20
+    texts = objects // 20
+    shapes = objects - sprites - bitmaps - texts
+    body = bytearray(tag(9, bytes([0xF0, 0xF0, 0xE0])))
+    shape = rectangle_shape(400, 300)
+    for i in range(shapes):
+        body += tag(2, struct.pack("<H", 1 + i) + shape)
+    next_id = 1 + shapes
+    for i in range(sprites):
+        inner = place(1 + i % shapes, 1, 0, 0) + tag(1, b"") + tag(0, b"")
+        body += tag(39, struct.pack("<HH", next_id, 1) + inner)
+        next_id += 1
+    pixels = zlib.compress(bytes([255, 40, 120, 200]) * 16)
+    for i in range(bitmaps):
+        body += tag(20, struct.pack("<HBHH", next_id, 5, 4, 4) + pixels)
+        next_id += 1
+    for i in range(texts):
+        text = b"v%d\0Text number %d\0" % (i, i)
+        body += tag(37, struct.pack("<H", next_id) + rect(0, 2000, 0, 400) + bytes([0x88, 0x00]) + text)
+        next_id += 1
+    for depth in range(1, 9):
+        body += place(depth, depth, depth * 300, depth * 200)
+    body += tag(1, b"") + tag(0, b"")
+    header = rect(0, 11000, 0, 8000) + struct.pack("<HH", 12 << 8, 1)
+    length = 8 + len(header) + len(body)
+    return b"FWS" + bytes([6]) + struct.pack("<I", length) + header + bytes(body)
+
+
+def run(argv, env):
+    process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(process.pid, 0)
+    err = process.stderr.read().decode(errors="replace")
+    process.stderr.close()
+    if os.waitstatus_to_exitcode(status) != 0:
+        print(f"window_cpu_bench: failed: {' '.join(argv)}\n{err}", file=sys.stderr)
+        return None
+    return usage.ru_utime + usage.ru_stime
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--objects", type=int, default=20000)
+    parser.add_argument("--limit", type=float, default=1.25)
+    parser.add_argument("--platform", choices=["xcb", "offscreen"],
+                        default="xcb" if shutil.which("xvfb-run") else "offscreen")
+    parser.add_argument("tree", nargs="?", default="build")
+    args = parser.parse_args()
+    quenby = os.path.join(args.tree, "app", "quenby")
+    window = os.path.join(args.tree, "app", "gui", "quenby_window_job")
+    for program in (quenby, window):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"window_cpu_bench: no {program} (cmake --build {args.tree} --target quenby quenby_window_job)")
+
+    with tempfile.TemporaryDirectory(prefix="window_cpu_bench.") as work:
+        movie = os.path.join(work, "objects.swf")
+        with open(movie, "wb") as f:
+            f.write(movie_of(args.objects))
+        env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=f"{work}/config", XDG_DATA_HOME=f"{work}/data",
+                   XDG_STATE_HOME=f"{work}/state")
+        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
+        env["QT_QPA_PLATFORM"] = args.platform
+        window_argv = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", window] if args.platform == "xcb" else [window]
+        times = {"console": [], "window": []}
+        # The first console run stores the kinds of --all, which the panel then shows.
+        for n in range(args.runs):
+            for name, argv in (("console", [quenby, "extract", movie, "--all", "-o"]), ("window", window_argv + [movie])):
+                out = os.path.join(work, f"{name}{n}")
+                seconds = run(argv + [out], env)
+                if seconds is None:
+                    return 1
+                files = sum(len(names) for _, _, names in os.walk(out))
+                shutil.rmtree(out, ignore_errors=True)
+                times[name].append(seconds)
+                print(f"{name:8} run {n + 1}: {seconds:7.2f} s CPU, {files} files", flush=True)
+        console = statistics.median(times["console"])
+        window_cpu = statistics.median(times["window"])
+        ratio = window_cpu / console
+        print(f"median CPU: console {console:.2f} s, window {window_cpu:.2f} s ({args.platform}); "
+              f"ratio {ratio:.2f} (limit {args.limit:.2f})")
+        return 0 if ratio <= args.limit else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
