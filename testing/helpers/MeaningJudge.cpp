@@ -67,7 +67,7 @@ MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips)
         case ID_CDoInitActionsTag:
             if (initClips) {
                 const auto at = described.scripts.begin() + static_cast<std::ptrdiff_t>(frameStart + initsInFrame++);
-                described.scripts.insert(at, {frame, static_cast<const CDoInitActionsTag*>(tag)->m_Actions.get(), {}});
+                described.scripts.insert(at, {frame, static_cast<const CDoInitActionsTag*>(tag)->m_Actions.get(), {}, {}});
             } else {
                 block("init-clip scripts");
             }
