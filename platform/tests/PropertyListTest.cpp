@@ -144,7 +144,9 @@ TEST(PropertyList, ALongListIsWrittenAsItIsSerialized)
     refused.emplace_back("bell\a");
     std::string why;
     EXPECT_FALSE(WriteFile(dir / "refused.plist", Value(std::move(refused)), &why));
-    EXPECT_EQ(why, "a text holds characters that a property list cannot carry");
+    EXPECT_EQ(why, "\"" + (dir / "refused.plist").string() +
+                       "\" cannot be written: 20000 holds the control character U+0007, which a "
+                       "property list cannot carry");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "nothing left but log.plist";
 }
 
