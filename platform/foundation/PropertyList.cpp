@@ -593,8 +593,11 @@ bool WriteFile(const std::filesystem::path& path, const Value& root, std::string
         failure.reason = quoted + " could not be written: " + std::strerror(text.Error());
         return fail();
     }
-    if (!file->Publish(&failure))
+    FileFailure published;
+    if (!file->Publish(&published)) {
+        failure.reason = quoted + " could not be written: " + std::strerror(published.code);
         return fail();
+    }
     return true;
 }
 
