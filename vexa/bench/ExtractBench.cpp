@@ -416,6 +416,20 @@ static void BM_ScriptTreeOfAScriptInEveryFrame(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptTreeOfAScriptInEveryFrame)->Apply(ScriptedSeries);
 
+// Every kind of the same movies in the formats of `quenby extract --all`: a file for
+// every frame and every script, the sound and the sprite; the fit says how the whole
+// job grows with the frames (it must stay linear).
+static void BM_EveryKindOfAScriptInEveryFrame(benchmark::State& state)
+{
+    const auto frames = static_cast<std::uint32_t>(state.range(0));
+    const Bytes movieBytes = ScriptedSoundMovie(frames);
+    vexa::extractor::format_codes codes;
+    for (const vexa::extractor::format_table& table : vexa::extractor::format_tables)
+        codes[vexa::tree::index_of(table.kind)] = table.for_all;
+    ExtractEveryIteration(state, movieBytes, frames, codes, Scratch() / "scripted-every-kind");
+}
+BENCHMARK(BM_EveryKindOfAScriptInEveryFrame)->Apply(ScriptedSeries);
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
