@@ -13,7 +13,7 @@ namespace {
 
 class Collector {
 public:
-    explicit Collector(std::vector<MovieScript>& scripts) : m_Scripts(scripts) {}
+    explicit Collector(const std::function<void(MovieScript&&)>& take) : m_Take(take) {}
 
     // `timeline` is empty for the main timeline, else " of sprite N".
     void Walk(const CTagsItem* tags, const std::string& timeline, int depth)
@@ -29,7 +29,7 @@ public:
                 ++frame;
                 break;
             case ID_CDoActionTag:
-                Add(where, static_cast<const CDoActionTag*>(tag)->m_Actions.get(), tag);
+                AddView(where, static_cast<const CDoActionTag*>(tag)->ViewActions(), tag);
                 break;
             case ID_CDoInitActionsTag: {
                 const auto* init = static_cast<const CDoInitActionsTag*>(tag);
@@ -63,7 +63,13 @@ private:
     void Add(std::string place, const CActionsItem* actions, const CSWFObject* owner)
     {
         if (actions != nullptr)
-            m_Scripts.push_back({std::move(place), actions, owner});
+            m_Take({std::move(place), actions, owner, {}});
+    }
+
+    void AddView(std::string place, CActionsView view, const CSWFObject* owner)
+    {
+        if (view)
+            m_Take({std::move(place), view.get(), owner, std::move(view)});
     }
 
     void AddConditions(const CDefineButton2Tag* button)
@@ -90,7 +96,7 @@ private:
         }
     }
 
-    std::vector<MovieScript>& m_Scripts;
+    const std::function<void(MovieScript&&)>& m_Take;
 };
 
 } // namespace
@@ -98,7 +104,16 @@ private:
 std::vector<MovieScript> CollectMovieScripts(const CSWF& movie)
 {
     std::vector<MovieScript> scripts;
-    Collector(scripts).Walk(movie.m_Tags.get(), std::string(), 0);
+    const std::function<void(MovieScript&&)> keep = [&scripts](MovieScript&& script) {
+        scripts.push_back(std::move(script));
+    };
+    Collector(keep).Walk(movie.m_Tags.get(), std::string(), 0);
     return scripts;
+}
+
+void VisitMovieScripts(const CSWF& movie, const std::function<void(const MovieScript&)>& visit)
+{
+    const std::function<void(MovieScript&&)> pass = [&visit](MovieScript&& script) { visit(script); };
+    Collector(pass).Walk(movie.m_Tags.get(), std::string(), 0);
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "LowCore/actions/ActionTags.h"
+
+#include <functional>
 #include <string>
 #include <vector>
 
 class CActionsItem;
 class CSWF;
 class CSWFObject;
-
 
 // One action list of a movie and where it sits, for example "frame 3 of sprite 12",
 // "init-clip of sprite 12", "button 5, condition 2" or "clip event 1 of the object at
@@ -17,6 +19,8 @@ struct MovieScript {
     // What holds the script: its DoAction, DoInitAction or DefineButton tag, its button
     // condition record or its clip-actions record.
     const CSWFObject* owner = nullptr;
+    // Holds a list read afresh from a tag's kept bytes, which `actions` points into.
+    CActionsView held;
 };
 
 // Every script of the movie in tag order: frame scripts of the main timeline and of
@@ -24,4 +28,8 @@ struct MovieScript {
 // events of placed objects. Sprites nested deeper than the nesting cap are not
 // entered.
 std::vector<MovieScript> CollectMovieScripts(const CSWF& movie);
+// The same scripts handed to `visit` one at a time: a list read afresh from a tag's
+// kept bytes lives only as long as its visit, so that a walk over every script of a
+// long movie holds one such list at a time.
+void VisitMovieScripts(const CSWF& movie, const std::function<void(const MovieScript&)>& visit);
 

@@ -3,6 +3,9 @@
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/ModelSupport.h"
 
+#include <algorithm>
+#include <cstring>
+
 
 std::string SoundFormatName(unsigned format)
 {
@@ -431,34 +434,55 @@ void CDefineSoundStreamHeadTag::Describe(CObjectDescriber& d) const
     d.Child("stream", m_SoundParameters.get());
 }
 
-CSoundStreamBlockTag::CSoundStreamBlockTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_SoundData(std::make_unique<CSoundDataItem>(parent, style))
-{
-}
-
 bool CSoundStreamBlockTag::ReadSWF(CSWFStream* s)
 {
-    return m_SoundData->ReadSWF(s);
+    const long rest = s->GetDataRest();
+    const auto size = static_cast<std::uint32_t>(rest > 0 ? rest : 0);
+    m_Bytes = size ? std::make_unique_for_overwrite<std::uint8_t[]>(size) : nullptr;
+    m_Size = size;
+    return s->ReadBuf(m_Bytes.get(), size);
 }
 
 bool CSoundStreamBlockTag::WriteSWF(CSWFStream* s)
 {
-    return m_SoundData->WriteSWF(s);
+    if (m_Size == 0)
+        return s->GetDeficit() >= 0;
+    return s->WriteBuf(m_Bytes.get(), m_Size);
+}
+
+void CSoundStreamBlockTag::SetBytes(const void* data, std::size_t size)
+{
+    const auto kept = static_cast<std::uint32_t>(std::min<std::size_t>(size, CSWFStream::kMaxSize));
+    auto bytes = kept ? std::make_unique_for_overwrite<std::uint8_t[]>(kept) : nullptr;
+    if (kept)
+        std::memcpy(bytes.get(), data, kept);
+    m_Bytes = std::move(bytes);
+    m_Size = kept;
+}
+
+std::unique_ptr<CSoundDataItem> CSoundStreamBlockTag::GetSoundData() const
+{
+    auto item = std::make_unique<CSoundDataItem>(m_Parent, m_ItemStyle);
+    item->m_Data->SetBytes(m_Bytes.get(), m_Size);
+    return item;
 }
 
 void CSoundStreamBlockTag::SetSoundData(const CSoundDataItem* data)
 {
-    Model::InstallCopy(m_SoundData, data, m_Parent, m_ItemStyle);
+    if (data == nullptr)
+        return;
+    const CSWFStream* bytes = data->m_Data ? data->m_Data->m_Data.get() : nullptr;
+    SetBytes(bytes ? bytes->GetData() : nullptr, bytes ? bytes->GetSize() : 0);
 }
 
 void CSoundStreamBlockTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {
     if (auto* c = CopyAs<CTag>(this, parent, style, out))
-        c->SetSoundData(m_SoundData.get());
+        c->SetBytes(m_Bytes.get(), m_Size);
 }
 
 void CSoundStreamBlockTag::Describe(CObjectDescriber& d) const
 {
     CTag::Describe(d);
-    d.Child("sound data", m_SoundData.get());
+    d.Child("sound data", GetSoundData().get());
 }

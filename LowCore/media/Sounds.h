@@ -4,6 +4,8 @@
 #include "LowCore/core/ObjectList.h"
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 
 // A sound format of the movie by its name ("G.711 A-law"), for the reasons a user reads.
@@ -179,15 +181,27 @@ public:
     int GetClassID() const override { return ID_CSoundStreamHead2Tag; }
 };
 
+// One block of a streaming sound. A stream has a block in every frame of its
+// timeline, so the block keeps its bytes itself rather than in items of their own.
 class CSoundStreamBlockTag : public CTag {
 public:
-    CSoundStreamBlockTag(CSWFObject* parent, unsigned char style);
+    using CTag::CTag;
     int GetClassID() const override { return ID_CSoundStreamBlockTag; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
     void Describe(CObjectDescriber& d) const override;
+
+    // The bytes as the movie holds them: an MP3 block starts with its sample count
+    // and seek.
+    std::span<const std::uint8_t> GetBytes() const { return {m_Bytes.get(), m_Size}; }
+    void SetBytes(const void* data, std::size_t size);
+    // The bytes as a sound data item.
+    std::unique_ptr<CSoundDataItem> GetSoundData() const;
+    // Takes a copy of the item's bytes; null leaves them as they are.
     void SetSoundData(const CSoundDataItem* data);
 
-    std::unique_ptr<CSoundDataItem> m_SoundData;
+private:
+    std::unique_ptr<std::uint8_t[]> m_Bytes;
+    std::uint32_t m_Size = 0;
 };

@@ -192,7 +192,7 @@ std::string Block(const Distiller& d, const CActionsItem* actions)
 std::string Distiller::DistillDoAction(const CDoActionTag* tag) const
 {
     StringStream out(m_Tuning.look, 0);
-    WriteScript(*this, tag->m_Actions.get(), out);
+    WriteScript(*this, tag->ViewActions().get(), out);
     return out.str();
 }
 

@@ -57,7 +57,7 @@ TEST(Distiller, FrameAndInitClipScripts)
 {
     Fixture f;
     CDoActionTag frame(&f.document, kAnyStyle);
-    frame.m_Actions = f.Actions("stop");
+    frame.SetActions(f.Actions("stop"));
     EXPECT_EQ(f.distiller.DistillDoAction(&frame), "stop();\n");
 
     CDoInitActionsTag init(&f.document, kAnyStyle);
@@ -180,7 +180,7 @@ TEST(Distiller, ACancellationReachesTheCaller)
     Fixture f;
     f.log.Cancel();
     CDoActionTag frame(&f.document, kAnyStyle);
-    frame.m_Actions = f.Actions(as_test::TooDeeplyNestedScript());
+    frame.SetActions(f.Actions(as_test::TooDeeplyNestedScript()));
     EXPECT_THROW(f.distiller.DistillDoAction(&frame), stop_exception);
 }
 

@@ -2,6 +2,7 @@
 
 #include "fla/media/WavMediaSoundData.h"
 
+#include "media/codecs/Mp3Decoder.h"
 #include "media/codecs/Mp3Sound.h"
 #include "media/codecs/WavSound.h"
 
@@ -77,51 +78,93 @@ bool CMp3MediaSoundData::SetSound(const Media::CMp3Sound& sound)
     if (!IsStorableRate(sound.GetSampleRate()) || sound.GetDataSize() == 0)
         return false;
     m_Payload.Clear();
+    m_Payload.m_Buffer.reserve(sound.GetDataSize() + 1);
     m_Payload.m_Buffer.assign(sound.GetData(), sound.GetData() + sound.GetDataSize());
     m_Payload.m_Buffer.push_back(0x01);
     m_Stereo = sound.IsStereo();
     m_SampleRate = static_cast<std::uint16_t>(sound.GetSampleRate());
     m_DataSize = static_cast<std::uint32_t>(sound.GetDataSize());
     m_SampleCount = sound.GetSampleCount();
-    MakeWavePrint(sound);
+    std::vector<std::uint8_t> none;
+    m_BlockCount = CWavePrint(none, m_SampleRate, m_Stereo, m_SampleCount).GetBlockCount();
+    m_Decodes = sound.DecodeMp3Data([](const char*, std::size_t) { return true; });
     return true;
+}
+
+CWavePrint::CWavePrint(std::vector<std::uint8_t>& out, std::uint32_t rate, bool stereo, std::uint32_t sampleCount)
+    : m_Out(out), m_PerBlock(rate / 5500), m_Channels(stereo ? 2 : 1)
+{
+    m_Blocks = m_PerBlock == 0 ? 0 : sampleCount / m_PerBlock;
+}
+
+void CWavePrint::Take(const std::int16_t* values, std::size_t count)
+{
+    const std::uint64_t perBlock = std::uint64_t{m_PerBlock} * m_Channels;
+    for (std::size_t i = 0; i < count && m_Done < m_Blocks; ++i) {
+        const std::uint64_t channel = m_At % m_Channels;
+        m_Sums[channel] += values[i];
+        ++m_Taken[channel];
+        if (++m_At == perBlock)
+            Close();
+    }
+}
+
+void CWavePrint::TakeBytes(const char* bytes, std::size_t count)
+{
+    std::int16_t values[512];
+    std::size_t i = 0;
+    if (m_Split && count > 0) {
+        const char pair[2] = {m_Pending, bytes[0]};
+        std::memcpy(values, pair, sizeof(std::int16_t));
+        Take(values, 1);
+        m_Split = false;
+        i = 1;
+    }
+    while (count - i >= sizeof(std::int16_t)) {
+        const std::size_t n = std::min(std::size(values), (count - i) / sizeof(std::int16_t));
+        std::memcpy(values, bytes + i, n * sizeof(std::int16_t));
+        Take(values, n);
+        i += n * sizeof(std::int16_t);
+    }
+    if (i < count) {
+        m_Pending = bytes[i];
+        m_Split = true;
+    }
+}
+
+void CWavePrint::Close()
+{
+    for (std::uint32_t channel = 0; channel < m_Channels; ++channel) {
+        if (m_Taken[channel] == 0) {
+            m_Out.push_back(kSilence);
+            continue;
+        }
+        const auto average = static_cast<std::uint32_t>(static_cast<std::int32_t>(m_Sums[channel] / m_Taken[channel]));
+        m_Out.push_back(static_cast<std::uint8_t>(((average >> 8) & 0xFF) + kSilence));
+        m_Sums[channel] = 0;
+        m_Taken[channel] = 0;
+    }
+    m_At = 0;
+    ++m_Done;
+}
+
+void CWavePrint::Finish()
+{
+    if (m_At > 0 && m_Done < m_Blocks)
+        Close();
+    for (; m_Done < m_Blocks; ++m_Done)
+        m_Out.insert(m_Out.end(), m_Channels, kSilence);
 }
 
 std::vector<std::uint8_t> CMp3MediaSoundData::WavePrint(const std::int16_t* pcm, std::size_t values, std::uint32_t rate,
                                                         bool stereo, std::uint32_t sampleCount, std::uint32_t& blocks)
 {
-    const std::uint32_t perBlock = rate / 5500;
-    blocks = perBlock == 0 ? 0 : sampleCount / perBlock;
-    const std::uint64_t channels = stereo ? 2 : 1;
     std::vector<std::uint8_t> print;
-    print.reserve(static_cast<std::size_t>(std::uint64_t{blocks} * channels));
-    std::uint64_t start = 0;
-    for (std::uint32_t block = 0; block < blocks; ++block, start += std::uint64_t{perBlock} * channels) {
-        for (std::uint64_t channel = 0; channel < channels; ++channel) {
-            std::int64_t sum = 0;
-            std::int64_t taken = 0;
-            for (std::uint64_t k = 0, at = start + channel; k < perBlock && at < values; ++k, at += channels, ++taken)
-                sum += pcm[at];
-            if (taken == 0) {
-                print.push_back(kSilence);
-                continue;
-            }
-            // The high byte of the average, moved into the unsigned range.
-            const auto average = static_cast<std::uint32_t>(static_cast<std::int32_t>(sum / taken));
-            print.push_back(static_cast<std::uint8_t>(((average >> 8) & 0xFF) + kSilence));
-        }
-    }
+    CWavePrint fold(print, rate, stereo, sampleCount);
+    fold.Take(pcm, values);
+    fold.Finish();
+    blocks = fold.GetBlockCount();
     return print;
-}
-
-void CMp3MediaSoundData::MakeWavePrint(const Media::CMp3Sound& sound)
-{
-    std::vector<std::int16_t> pcm;
-    if (!Decode(sound, pcm))
-        pcm.clear();
-    const std::vector<std::uint8_t> print = WavePrint(pcm.data(), pcm.size(), sound.GetSampleRate(), sound.IsStereo(),
-                                                      sound.GetSampleCount(), m_BlockCount);
-    m_Payload.m_Buffer.insert(m_Payload.m_Buffer.end(), print.begin(), print.end());
 }
 
 void CMp3MediaSoundData::Adopt(CMediaSound& item)
@@ -139,6 +182,18 @@ void CMp3MediaSoundData::Adopt(CMediaSound& item)
 void CMp3MediaSoundData::Write(CStream& out) const
 {
     out.WriteBytes(m_Payload.m_Buffer.data(), m_Payload.m_Buffer.size());
+    std::vector<std::uint8_t> print;
+    CWavePrint fold(print, m_SampleRate, m_Stereo, m_SampleCount);
+    // The frames decoded when the sound was set, and decode the same now.
+    if (m_Decodes)
+        mpglib::decode(m_Payload.m_Buffer.data(), m_DataSize, [&](const char* piece, std::size_t bytes) {
+            fold.TakeBytes(piece, bytes);
+            out.WriteBytes(print.data(), print.size());
+            print.clear();
+            return true;
+        });
+    fold.Finish();
+    out.WriteBytes(print.data(), print.size());
 }
 
 CMediaSound* AdoptMp3Sound(CSoundFactory& sounds, const Media::CMp3Sound& sound, CInterface& messages)

@@ -262,3 +262,48 @@ TEST(Mp3SoundPayload, WavePrintBlocksAndEdges)
               "84 7C 80 FF");
     EXPECT_EQ(blocks, 2u);
 }
+
+// The print is folded from the decoder's pieces as they come, whatever their sizes: a
+// piece may end inside a sample, in the middle of a block or between two channels.
+TEST(Mp3SoundPayload, WavePrintOfPiecesIsThePrintOfTheWhole)
+{
+    std::vector<std::int16_t> pcm(2000);
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<std::int16_t>((i * 7919) % 65536 - 32768);
+    const char* bytes = reinterpret_cast<const char*>(pcm.data());
+    for (const bool stereo : {false, true}) {
+        for (const std::uint32_t rate : {11025u, 44100u}) {
+            SCOPED_TRACE(std::to_string(rate) + (stereo ? " stereo" : " mono"));
+            // More samples a channel than were decoded: the last blocks read 128.
+            const std::uint32_t samples = static_cast<std::uint32_t>(pcm.size()) / (stereo ? 2 : 1) + 40;
+            std::uint32_t blocks = 0;
+            const auto whole = Fla::CMp3MediaSoundData::WavePrint(pcm.data(), pcm.size(), rate, stereo, samples, blocks);
+            ASSERT_EQ(whole.size(), blocks * (stereo ? 2u : 1u));
+            for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{1500}}) {
+                std::vector<std::uint8_t> print = {0xAA};
+                Fla::CWavePrint fold(print, rate, stereo, samples);
+                for (std::size_t at = 0; at < pcm.size() * 2; at += piece)
+                    fold.TakeBytes(bytes + at, std::min(piece, pcm.size() * 2 - at));
+                fold.Finish();
+                EXPECT_EQ(fold.GetBlockCount(), blocks);
+                EXPECT_EQ(print.front(), 0xAA) << "what stood before the print stays";
+                EXPECT_EQ(std::vector<std::uint8_t>(print.begin() + 1, print.end()), whole) << piece << "-byte pieces";
+            }
+        }
+    }
+    // Frames that do not decode leave the print silent.
+    Bytes frame(417, 0xFF);
+    frame[1] = 0xFB;
+    frame[2] = 0x90;
+    frame[3] = 0x00;
+    CMemoryStream stream;
+    stream.Write(frame.data(), static_cast<long>(frame.size()));
+    stream.Seek(0, CStream::Begin);
+    Media::CMp3Sound noise;
+    noise.LoadFromStream(&stream);
+    Fla::CMp3MediaSoundData payload;
+    ASSERT_TRUE(payload.SetSound(noise));
+    const Bytes stored = RecordBytes(payload, V::Version2);
+    ASSERT_EQ(stored.size(), frame.size() + 1 + 1152 / 8 * 2) << "a block a channel, stereo";
+    EXPECT_EQ(Bytes(stored.begin() + static_cast<long>(frame.size()) + 1, stored.end()), Bytes(1152 / 8 * 2, 128));
+}

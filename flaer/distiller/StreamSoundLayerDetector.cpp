@@ -38,7 +38,7 @@ void CStreamSoundLayerDetector::operator()(CTimeLine& timeline)
             if ((headTag = dynamic_cast<const CDefineSoundStreamHeadTag*>(tag)))
                 head = &heads->GetFrame(f);
     }
-    std::vector<const CSoundDataItem*> data;
+    SoundBlocks data;
     const CFrame* firstBlock = nullptr;
     const CFrame* lastBlock = nullptr;
     for (std::size_t f = 0; f < blocks->GetFrameCount(); ++f) {
@@ -48,8 +48,7 @@ void CStreamSoundLayerDetector::operator()(CTimeLine& timeline)
                                 : nullptr;
         if (!block)
             continue;
-        if (block->m_SoundData)
-            data.push_back(block->m_SoundData.get());
+        data.push_back(block->GetBytes());
         if (!firstBlock)
             firstBlock = &blocks->GetFrame(f);
         lastBlock = &blocks->GetFrame(f);

@@ -171,14 +171,14 @@ Fla::CMediaSound* CSoundMigrator::Migrate(const CDefineSoundTag* tag)
     return media;
 }
 
-Fla::CMediaSound* CStreamSoundMigrator::Migrate(const std::vector<const CSoundDataItem*>& blocks,
-                                                const CSoundParametersItem* format, const CPlayBackParametersItem*)
+Fla::CMediaSound* CStreamSoundMigrator::Migrate(const SoundBlocks& blocks, const CSoundParametersItem* format,
+                                                const CPlayBackParametersItem*)
 {
     CConversion& conversion = *m_Conversion;
     if (!format)
         return nullptr;
     std::string why;
-    Fla::CMediaSound* media = MakeSound(conversion, *format, BlocksOf(blocks), Media::CMp3Sound::kStreamBlockPrefix,
+    Fla::CMediaSound* media = MakeSound(conversion, *format, blocks, Media::CMp3Sound::kStreamBlockPrefix,
                                         {"Wav stream sound", "Adpcm stream sound", "Mp3 stream sound "}, "", why);
     if (!media && !why.empty())
         conversion.GetInterface()->SendWarning("A stream sound is left out: %s.", Reason(why).c_str());

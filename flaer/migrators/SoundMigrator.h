@@ -64,7 +64,7 @@ class CStreamSoundMigrator {
 public:
     explicit CStreamSoundMigrator(CConversion* conversion) : m_Conversion(conversion) {}
 
-    Fla::CMediaSound* Migrate(const std::vector<const CSoundDataItem*>& blocks, const CSoundParametersItem* format,
+    Fla::CMediaSound* Migrate(const SoundBlocks& blocks, const CSoundParametersItem* format,
                               const CPlayBackParametersItem* playback);
 
 private:

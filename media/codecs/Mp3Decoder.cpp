@@ -4,6 +4,7 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace mpglib {
@@ -11,6 +12,7 @@ namespace mpglib {
 namespace {
 
 constexpr std::size_t kChunk = 65536;
+constexpr unsigned long kFeed = 65536;
 
 struct HandleDeleter {
     void operator()(mpg123_handle* handle) const { mpg123_delete(handle); }
@@ -42,40 +44,54 @@ Handle OpenDecoder()
 
 } // namespace
 
-bool decode(const void* data, unsigned long size, std::vector<char>& out)
+bool decode(const void* data, unsigned long size, const std::function<bool(const char*, std::size_t)>& take)
 {
-    out.clear();
     if (data == nullptr || size == 0)
         return false;
     Handle handle = OpenDecoder();
     if (!handle)
         return false;
     const auto* input = static_cast<const unsigned char*>(data);
+    std::vector<unsigned char> piece(kChunk);
     std::size_t total = 0;
-    bool fed = false;
+    // The decoder copies what it is fed: a piece at a time keeps that copy small.
+    unsigned long fed = 0;
+    const unsigned char* next = nullptr;
+    std::size_t nextSize = 0;
     for (;;) {
-        if (out.size() < total + kChunk) {
-            if (total + kChunk > Media::kMaxPcmBytes) {
-                out.clear();
-                return false;
-            }
-            out.resize(total + kChunk);
-        }
+        if (total + kChunk > Media::kMaxPcmBytes)
+            return false;
         std::size_t done = 0;
-        const int result = mpg123_decode(handle.get(), fed ? nullptr : input, fed ? 0 : size,
-                                         reinterpret_cast<unsigned char*>(out.data() + total), out.size() - total,
-                                         &done);
-        fed = true;
+        const int result = mpg123_decode(handle.get(), next, nextSize, piece.data(), kChunk, &done);
+        next = nullptr;
+        nextSize = 0;
         total += done;
+        if (done > 0 && !take(reinterpret_cast<const char*>(piece.data()), done))
+            return false;
+        if (result == MPG123_NEED_MORE && fed < size) {
+            next = input + fed;
+            nextSize = std::min<unsigned long>(kFeed, size - fed);
+            fed += nextSize;
+            continue;
+        }
         if (result == MPG123_NEED_MORE || result == MPG123_DONE)
             break;
-        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
-            out.clear();
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
             return false;
-        }
     }
-    out.resize(total);
     return total > 0;
+}
+
+bool decode(const void* data, unsigned long size, std::vector<char>& out)
+{
+    out.clear();
+    const bool decoded = decode(data, size, [&out](const char* piece, std::size_t bytes) {
+        out.insert(out.end(), piece, piece + bytes);
+        return true;
+    });
+    if (!decoded)
+        out.clear();
+    return decoded;
 }
 
 } // namespace mpglib

@@ -151,4 +151,9 @@ bool CMp3Sound::DecodeMp3Data(CStream* out) const
     return out->Write(pcm.data(), static_cast<long>(pcm.size())) == static_cast<long>(pcm.size());
 }
 
+bool CMp3Sound::DecodeMp3Data(const std::function<bool(const char*, std::size_t)>& take) const
+{
+    return mpglib::decode(m_Frames.m_Buffer.data(), static_cast<unsigned long>(m_Frames.m_Buffer.size()), take);
+}
+
 } // namespace Media

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
     // and writes it to `out`. False, and nothing written, when the decoder refuses the
     // data or a write fails.
     bool DecodeMp3Data(CStream* out) const;
+    // The same PCM handed to `take` a piece at a time as it is decoded (a piece may end
+    // inside a sample). False when the decoder refuses the data or `take` answers false.
+    bool DecodeMp3Data(const std::function<bool(const char*, std::size_t)>& take) const;
 
     std::uint8_t* GetData() override { return m_Frames.m_Buffer.data(); }
     const std::uint8_t* GetData() const override { return m_Frames.m_Buffer.data(); }

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace platform::plist {
@@ -364,12 +366,61 @@ std::optional<Value> ReadFile(const std::filesystem::path& path, std::string* er
 
 namespace {
 
+// Where a property list's text goes: into a string, or nowhere but counted (to check
+// a list before a file is made for it), or into a file a piece at a time.
+struct CountingText {
+    std::size_t size = 0;
+    CountingText& operator+=(const std::string& text) { size += text.size(); return *this; }
+    CountingText& operator+=(const char* text) { size += std::strlen(text); return *this; }
+    CountingText& operator+=(char) { ++size; return *this; }
+};
+
+// A log kept as a property list can hold a line for every frame of a long movie: its
+// text goes to the file a piece at a time rather than being held whole.
+class FileText {
+public:
+    explicit FileText(std::FILE* file) : m_File(file) {}
+    FileText& operator+=(const std::string& text) { return Add(text.data(), text.size()); }
+    FileText& operator+=(const char* text) { return Add(text, std::strlen(text)); }
+    FileText& operator+=(char c) { return Add(&c, 1); }
+    // False when a write failed; Error() then tells why.
+    bool Flush()
+    {
+        if (m_Error == 0 && std::fwrite(m_Buffer.data(), 1, m_Buffer.size(), m_File) != m_Buffer.size())
+            m_Error = errno != 0 ? errno : EIO;
+        m_Buffer.clear();
+        return m_Error == 0;
+    }
+    int Error() const { return m_Error; }
+
+private:
+    FileText& Add(const char* text, std::size_t size)
+    {
+        m_Buffer.append(text, size);
+        if (m_Buffer.size() >= kPiece)
+            Flush();
+        return *this;
+    }
+
+    static constexpr std::size_t kPiece = 1 << 16;
+    std::FILE* m_File;
+    std::string m_Buffer;
+    int m_Error = 0;
+};
+
+constexpr const char* kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                              "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                              "<plist version=\"1.0\">\n";
+constexpr const char* kTail = "</plist>\n";
+
 bool IsUncarried(unsigned char c)
 {
     return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
 }
 
-bool AppendEscaped(std::string& out, const std::string& text)
+template <class Out>
+bool AppendEscaped(Out& out, const std::string& text)
 {
     for (const char c : text) {
         if (IsUncarried(static_cast<unsigned char>(c)))
@@ -400,7 +451,8 @@ std::string RealText(double v)
     return text;
 }
 
-bool Write(std::string& out, const Value& v, int depth)
+template <class Out>
+bool Write(Out& out, const Value& v, int depth)
 {
     const std::string indent(static_cast<std::size_t>(depth), '\t');
     out += indent;
@@ -506,31 +558,45 @@ std::optional<std::string> FindUncarriedText(const Value& root)
 
 std::optional<std::string> Serialize(const Value& root)
 {
-    std::string out =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n";
+    std::string out = kHead;
     if (!Write(out, root, 0))
         return std::nullopt;
-    out += "</plist>\n";
+    out += kTail;
     return out;
 }
 
 bool WriteFile(const std::filesystem::path& path, const Value& root, std::string* error)
 {
-    const auto text = Serialize(root);
-    if (!text) {
+    const std::string quoted = "\"" + path.string() + "\"";
+    CountingText counted;
+    if (!Write(counted, root, 0)) {
         if (error)
-            *error = "\"" + path.string() + "\" cannot be written: " +
+            *error = quoted + " cannot be written: " +
                      FindUncarriedText(root).value_or("a text holds a character") +
                      ", which a property list cannot carry";
         return false;
     }
     FileFailure failure;
-    if (!WriteFileAtomically(OutputPath::Of(path), text->data(), text->size(), &failure)) {
+    const auto fail = [&] {
         if (error)
             *error = failure.reason;
         return false;
+    };
+    const std::unique_ptr<TemporaryFile> file = TemporaryFile::Create(OutputPath::Of(path), &failure);
+    if (!file)
+        return fail();
+    FileText text(file->File());
+    text += kHead;
+    Write(text, root, 0);
+    text += kTail;
+    if (!text.Flush()) {
+        failure.reason = quoted + " could not be written: " + std::strerror(text.Error());
+        return fail();
+    }
+    FileFailure published;
+    if (!file->Publish(&published)) {
+        failure.reason = quoted + " could not be written: " + std::strerror(published.code);
+        return fail();
     }
     return true;
 }

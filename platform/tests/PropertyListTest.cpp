@@ -121,6 +121,35 @@ TEST(PropertyList, TextsThatXmlCannotCarryAreNotWritten)
     EXPECT_EQ(*Parse(*tabs), Value("tab\tline\ncr\r"));
 }
 
+// A long list (a job's log of a line per frame) goes to its file in pieces: the file is
+// the serialized text byte for byte, and a list refused for its text leaves no file.
+TEST(PropertyList, ALongListIsWrittenAsItIsSerialized)
+{
+    Array lines;
+    for (int i = 0; i < 20000; ++i)
+        lines.emplace_back("Extracting Frames/Frame " + std::to_string(i) + " & <more>...");
+    Dictionary kept;
+    kept.Set("Lines", Value(std::move(lines)));
+    kept.Set("Panel", Value(2));
+    const Value root(std::move(kept));
+    const auto text = Serialize(root);
+    ASSERT_TRUE(text);
+    ASSERT_GT(text->size(), 3u << 16) << "several pieces";
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir / "log.plist", root));
+    const auto written = testing_support::ReadBytes(dir / "log.plist");
+    EXPECT_EQ(std::string(written.begin(), written.end()), *text);
+
+    Array refused = *root.AsDictionary()->Find("Lines")->AsArray();
+    refused.emplace_back("bell\a");
+    std::string why;
+    EXPECT_FALSE(WriteFile(dir / "refused.plist", Value(std::move(refused)), &why));
+    EXPECT_EQ(why, "\"" + (dir / "refused.plist").string() +
+                       "\" cannot be written: 20000 holds the control character U+0007, which a "
+                       "property list cannot carry");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "nothing left but log.plist";
+}
+
 TEST(PropertyList, NumbersCompareAcrossKinds)
 {
     EXPECT_EQ(Value(true).NumberValue(), 1.0);

@@ -55,7 +55,11 @@ MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips)
             initsInFrame = 0;
             continue;
         case ID_CDoActionTag:
-            described.scripts.push_back({frame, static_cast<const CDoActionTag*>(tag)->m_Actions.get(), {}});
+        {
+            CActionsView view = static_cast<const CDoActionTag*>(tag)->ViewActions();
+            const CActionsItem* actions = view.get();
+            described.scripts.push_back({frame, actions, {}, std::move(view)});
+        }
             break;
         case ID_CFrameLabelTag:
             described.labels.emplace(Text(static_cast<const CFrameLabelTag*>(tag)->m_Name.get()), frame);
@@ -63,7 +67,7 @@ MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips)
         case ID_CDoInitActionsTag:
             if (initClips) {
                 const auto at = described.scripts.begin() + static_cast<std::ptrdiff_t>(frameStart + initsInFrame++);
-                described.scripts.insert(at, {frame, static_cast<const CDoInitActionsTag*>(tag)->m_Actions.get(), {}});
+                described.scripts.insert(at, {frame, static_cast<const CDoInitActionsTag*>(tag)->m_Actions.get(), {}, {}});
             } else {
                 block("init-clip scripts");
             }

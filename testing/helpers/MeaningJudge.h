@@ -1,11 +1,12 @@
 #pragma once
 
+#include "LowCore/actions/ActionTags.h"
+
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-class CActionsItem;
 class CSWF;
 
 // Judging decompiled scripts by what they do: testing/as_meaning.js, a small
@@ -19,6 +20,8 @@ struct TimelineScript {
     int frame = 1;
     const CActionsItem* actions = nullptr;
     std::string text;  // the decompiled text, filled by the caller
+    // Holds a list read afresh from the tag's kept bytes, which `actions` points into.
+    CActionsView held;
 };
 
 // What the runtime is given of a movie.

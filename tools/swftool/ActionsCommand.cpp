@@ -15,7 +15,8 @@ int ListMovieActions(const char* path)
     CSWF swf(nullptr, kAnyStyle, true);
     if (!LoadInputMovie(path, swf, sink, false))
         return 1;
-    for (const MovieScript& script : CollectMovieScripts(swf))
+    VisitMovieScripts(swf, [](const MovieScript& script) {
         std::printf("// %s\n%s", script.place.c_str(), PcodeListing(*script.actions).c_str());
+    });
     return 0;
 }

@@ -153,7 +153,7 @@ int DecompileMovie(const char* path, const std::string& prefix, ClassOutput* cla
     AS2::Distiller rebuilder{distiller.m_Tuning, &warnings, distiller.m_SwfVersion};
     AS2::OopInfo definitions;
     bool first = true;
-    for (const MovieScript& script : CollectMovieScripts(movie)) {
+    VisitMovieScripts(movie, [&](const MovieScript& script) {
         warnings.m_Place = prefix + script.place;
         std::printf("%s// %s\n%s", first ? "" : "\n", script.place.c_str(), Distill(distiller, script).c_str());
         first = false;
@@ -161,7 +161,7 @@ int DecompileMovie(const char* path, const std::string& prefix, ClassOutput* cla
             const auto* tag = static_cast<const CDoInitActionsTag*>(script.owner);
             rebuilder.Distill(definitions, tag, tag->m_SpriteID);
         }
-    }
+    });
     if (classes != nullptr && !WriteClassFiles(definitions, classes->dir, distiller.m_Tuning.look, classes->written))
         return 1;
     return 0;

@@ -3,6 +3,9 @@
 
 #include "vexa/extractor/extract_all.h"
 #include "vexa/tree/swf.h"
+#include "vexa/tree/as/action.h"
+#include "vexa/tree/as/visitor.h"
+#include "vexa/tree/namer.h"
 #include "vexa/tree/timeline.h"
 
 #include "LowCoreBase/base/Interface.h"
@@ -221,6 +224,20 @@ void FrameSeries(benchmark::internal::Benchmark* series)
     series->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 }
 
+// Extracts the movie of `frames` frames in the state's every iteration, for a fit to
+// the frame count.
+void ExtractEveryIteration(benchmark::State& state, const Bytes& movieBytes, std::uint32_t frames,
+                           const vexa::extractor::format_codes& codes, const std::filesystem::path& out)
+{
+    for (auto _ : state) {
+        if (!ExtractAfresh(movieBytes, codes, out))
+            state.SkipWithError("the extraction failed");
+    }
+    state.SetComplexityN(frames);
+    state.counters["frames"] = frames;
+    state.counters["input_MB"] = static_cast<double>(movieBytes.size()) / 1e6;
+}
+
 } // namespace
 
 // Images (none) and scripts (the one handler) of ever longer movies: the reading, the
@@ -234,14 +251,7 @@ static void BM_FrameCount(benchmark::State& state)
     codes.fill(vexa::extractor::skip);
     codes[vexa::tree::index_of(resource_kind::images)] = 2;
     codes[vexa::tree::index_of(resource_kind::scripts)] = 1;
-    const auto out = Scratch() / "frames";
-    for (auto _ : state) {
-        if (!ExtractAfresh(movieBytes, codes, out))
-            state.SkipWithError("the extraction failed");
-    }
-    state.SetComplexityN(frames);
-    state.counters["frames"] = frames;
-    state.counters["input_MB"] = static_cast<double>(movieBytes.size()) / 1e6;
+    ExtractEveryIteration(state, movieBytes, frames, codes, Scratch() / "frames");
 }
 BENCHMARK(BM_FrameCount)->Apply(FrameSeries);
 
@@ -321,6 +331,104 @@ BENCHMARK(BM_EveryKindOfLongMovies)
     ->Arg(65535)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// A script, a block of streaming sound and a move in every frame, beside a sprite of
+// 1,000 frames with a script in each, as `quenby_samples --large FRAMES --moves 1
+// --scripts --sound --sprite` makes them (with uncompressed sound).
+Bytes ScriptedSoundMovie(std::uint32_t frames)
+{
+    std::vector<TagRecord> sprite = {place2(1, 1)};
+    for (int f = 0; f < 1000; ++f) {
+        sprite.push_back(script_movies::do_action("push \"sprite frame " + std::to_string(f) + "\"; trace"));
+        sprite.push_back(show_frame());
+    }
+    std::vector<TagRecord> tags = {shape3(1), place2(1, 1), define_sprite(2, sprite), place2(2, 2),
+                                   stream_head2(SoundFormat{3, 1, true, false}, 46)};
+    const Bytes samples = ramp(92);
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        tags.push_back(stream_block(samples));
+        tags.push_back(place2(1));
+        tags.push_back(script_movies::do_action("push \"frame " + std::to_string(f) + "\"; trace"));
+        tags.push_back(show_frame());
+    }
+    return movie(tags);
+}
+
+void ScriptedSeries(benchmark::internal::Benchmark* series)
+{
+    for (const int frames : {8192, 16384, 32768, 65535})
+        series->Arg(frames);
+    series->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+// The streaming sound of ever longer movies with a script in every frame: the frames
+// are cut and every frame's script joins the script tree, as every kind that reads
+// frames needs, and the fit says how the work grows with the frames (it must stay
+// linear).
+static void BM_SoundOfAScriptInEveryFrame(benchmark::State& state)
+{
+    const auto frames = static_cast<std::uint32_t>(state.range(0));
+    const Bytes movieBytes = ScriptedSoundMovie(frames);
+    vexa::extractor::format_codes codes;
+    codes.fill(vexa::extractor::skip);
+    codes[vexa::tree::index_of(resource_kind::sounds)] = 2;
+    ExtractEveryIteration(state, movieBytes, frames, codes, Scratch() / "scripted-sound");
+}
+BENCHMARK(BM_SoundOfAScriptInEveryFrame)->Apply(ScriptedSeries);
+
+// The script tree of the same movies, every node named and every script's text made
+// once, without the files.
+static void BM_ScriptTreeOfAScriptInEveryFrame(benchmark::State& state)
+{
+    const auto frames = static_cast<std::uint32_t>(state.range(0));
+    const Bytes movieBytes = ScriptedSoundMovie(frames);
+    struct texts : vexa::tree::as::recursive_visitor {
+        vexa::tree::namer tree_namer;
+        vexa::tree::as::action_namer namer{tree_namer};
+        std::size_t bytes = 0;
+        using recursive_visitor::visit;
+        void visit(vexa::tree::as::action& n) override { bytes += namer.get_wide_name(n).size(); }
+        void visit(vexa::tree::as::script& n) override
+        {
+            bytes += namer.get_wide_name(n).size() + n.get_script().size();
+            n.forget_script();
+        }
+        void visit(vexa::tree::as::action_pool& n) override { n.accept_pooled(*this); }
+    };
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto tree = tree_of(movieBytes);
+        if (!tree) {
+            state.SkipWithError("the movie did not read");
+            break;
+        }
+        texts walk;
+        tree->get_actions().accept_visitor(static_cast<vexa::tree::as::action_visitor&>(walk));
+        bytes = walk.bytes;
+    }
+    state.SetComplexityN(frames);
+    state.counters["frames"] = frames;
+    state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_ScriptTreeOfAScriptInEveryFrame)->Apply(ScriptedSeries);
+
+// Every kind of the same movies in the formats of `quenby extract --all`: a file for
+// every frame and every script, the sound and the sprite; the fit says how the whole
+// job grows with the frames (it must stay linear).
+static void BM_EveryKindOfAScriptInEveryFrame(benchmark::State& state)
+{
+    const auto frames = static_cast<std::uint32_t>(state.range(0));
+    const Bytes movieBytes = ScriptedSoundMovie(frames);
+    vexa::extractor::format_codes codes;
+    for (const vexa::extractor::format_table& table : vexa::extractor::format_tables)
+        codes[vexa::tree::index_of(table.kind)] = table.for_all;
+    ExtractEveryIteration(state, movieBytes, frames, codes, Scratch() / "scripted-every-kind");
+}
+BENCHMARK(BM_EveryKindOfAScriptInEveryFrame)->Apply(ScriptedSeries);
 
 int main(int argc, char** argv)
 {

@@ -214,8 +214,16 @@ void extractor::extract(const std::filesystem::path& folder, const std::vector<t
     m_scripts->write_classes(list.front()->get_swf());
 }
 
+void extractor::enter_group(tree::resource_kind kind)
+{
+    if (m_group && *m_group != kind)
+        m_output->forget_names_below(tree::group_namer().get_name(*m_group));
+    m_group = kind;
+}
+
 OutputPath extractor::common(tree::resource_kind kind, tree::resource& node)
 {
+    enter_group(kind);
     const std::string group = tree::group_namer().get_name(kind);
     if (!m_folder_made[tree::index_of(kind)]) {
         m_output->make_folder(group);
@@ -394,7 +402,8 @@ void extractor::visit(tree::as::action& node)
 {
     const std::size_t failed = m_scripts->get_failures();
     const std::size_t written = m_scripts->get_written();
-    node.accept_visitor(static_cast<tree::as::action_visitor&>(*m_scripts));
+    enter_group(tree::resource_kind::scripts);
+    m_scripts->write(node);
     // One resource of the list, however many of its files failed; one that wrote
     // some of its files is only partly lost.
     if (m_scripts->get_failures() != failed) {

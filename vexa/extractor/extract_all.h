@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,9 @@ private:
     // The output path of a resource without extension; makes the group's folder on
     // first use and announces the resource.
     OutputPath common(tree::resource_kind kind, tree::resource& node);
+    // The list holds each group's resources together: once the next group starts, no
+    // name is given in the folders of the one before.
+    void enter_group(tree::resource_kind kind);
     // A writer's answer: a warning with the reason when it wrote nothing.
     void report(bool written, const std::string& why);
     // A resource refused before any writer ran: its step, and the warning.
@@ -109,6 +113,7 @@ private:
     format_codes m_formats;
     const document_maker& m_documents;
     std::array<bool, tree::resource_kind_count> m_folder_made{};
+    std::optional<tree::resource_kind> m_group;
     CInterface& m_interface;
     std::unique_ptr<progress::progress> m_task;
     std::unique_ptr<details::output> m_output;

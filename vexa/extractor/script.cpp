@@ -93,11 +93,21 @@ bool extract_picode(tree::as::action& node, int flags, tree::as::action_namer& n
 
 as_extractor::as_extractor(tree::as::action_pool& pool, details::output& output, std::int32_t format,
                            CInterface& interface)
-    : m_output(output), m_action_namer(m_namer), m_format(format), m_interface(interface)
+    : m_output(output), m_pool(pool), m_action_namer(m_namer), m_format(format), m_interface(interface)
 {
     entry& root = m_paths[&pool];
     root.named = true;
     root.path = tree::group_namer().get_name(tree::resource_kind::scripts);
+}
+
+void as_extractor::write(tree::as::action& top)
+{
+    top.accept_visitor(static_cast<tree::as::action_visitor&>(*this));
+    const auto written = m_paths.find(&top);
+    if (written != m_paths.end() && !written->second.path.empty())
+        m_output.forget_names_below(written->second.path);
+    for (auto it = m_paths.begin(); it != m_paths.end();)
+        it = it->first == &m_pool ? std::next(it) : m_paths.erase(it);
 }
 
 as_extractor::entry& as_extractor::get_path_impl(tree::as::action& node)
@@ -140,14 +150,17 @@ void as_extractor::visit(tree::as::action& node)
     progress::null_handler_t quiet;
     progress::progress ignored(quiet);
     const format_row* row = formats_of(tree::resource_kind::scripts).find(m_format);
-    if (row == nullptr)
-        return;
-    write(e.path, [&](const OutputPath& path) {
-        const OutputPath file = path + row->extension;
-        if (m_format == script_actionscript)
-            return extract_actionscript(node, m_action_namer, ignored, file);
-        return extract_picode(node, picode_flags(m_format), m_action_namer, ignored, file);
-    });
+    if (row != nullptr)
+        write(e.path, [&](const OutputPath& path) {
+            const OutputPath file = path + row->extension;
+            if (m_format == script_actionscript)
+                return extract_actionscript(node, m_action_namer, ignored, file);
+            return extract_picode(node, picode_flags(m_format), m_action_namer, ignored, file);
+        });
+    // The node's own file is the last to show its text: the files of the nodes above
+    // it were written before it.
+    if (auto* script = dynamic_cast<tree::as::script*>(&node))
+        script->forget_script();
 }
 
 void as_extractor::write(const std::string& relative,

@@ -50,6 +50,11 @@ class as_extractor : public tree::as::recursive_visitor {
 public:
     as_extractor(tree::as::action_pool& pool, details::output& output, std::int32_t format, CInterface& interface);
 
+    // Writes the files of a node of the pool and of everything below it, then lets go
+    // of what only they needed: their paths, the names given in their folders and
+    // the decompiled texts.
+    void write(tree::as::action& top);
+
     using recursive_visitor::visit;
     // Writes the file of one node; the walk brings every node below it here too.
     void visit(tree::as::action& node) override;
@@ -73,6 +78,8 @@ private:
     void write(const std::string& relative, const std::function<bool(const OutputPath&)>& writer);
 
     details::output& m_output;
+    tree::as::action_pool& m_pool;
+    // The pool's entry and those of the nodes of the top node being written.
     std::map<tree::as::action*, entry> m_paths;
     tree::namer m_namer;
     tree::as::action_namer m_action_namer;

@@ -20,21 +20,12 @@ namespace vexa::extractor {
 
 namespace {
 
-// The bytes of one data block of the sound.
-std::span<const std::uint8_t> block_bytes(const CSoundDataItem* item)
-{
-    if (!item || !item->m_Data || !item->m_Data->m_Data)
-        return {};
-    const CSWFStream& data = *item->m_Data->m_Data;
-    return {data.GetData(), static_cast<std::size_t>(data.GetSize())};
-}
-
 // The blocks of a sound, each counted as one step of `task` as it is taken.
 std::vector<std::span<const std::uint8_t>> take_blocks(tree::sound& sound, progress::progress& task)
 {
     std::vector<std::span<const std::uint8_t>> blocks;
-    for (const CSoundDataItem* item : sound.get_data()) {
-        blocks.push_back(block_bytes(item));
+    for (std::span<const std::uint8_t> block : sound.get_data()) {
+        blocks.push_back(block);
         task.step();
     }
     return blocks;
@@ -126,9 +117,9 @@ bool make_wave(tree::sound& sound, progress::progress& parent, std::vector<std::
     progress::progress task(parent, steps_for(sound, 1));
     std::vector<std::span<const std::uint8_t>> blocks;
     std::uint64_t total = 0;
-    for (const CSoundDataItem* item : sound.get_data()) {
-        blocks.push_back(block_bytes(item));
-        total += blocks.back().size();
+    for (std::span<const std::uint8_t> block : sound.get_data()) {
+        blocks.push_back(block);
+        total += block.size();
     }
     const bool sixteen = format.m_Size != 0;
     const bool stereo = format.m_Type != 0;

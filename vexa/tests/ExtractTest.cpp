@@ -2,6 +2,8 @@
 #include "vexa/tests/MovieBuilder.h"
 #include "vexa/tests/ScriptMovies.h"
 
+#include "vexa/extractor/details/output.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -394,4 +396,51 @@ TEST(Extraction, ObjectsAFormatCannotShowAreSaidSo)
         }
         EXPECT_FALSE(std::filesystem::exists(out / "Sounds"));
     }
+}
+
+// A folder whose names are forgotten gives them out again; a neighbour whose name only
+// starts like it keeps its own.
+TEST(Extraction, ForgottenFoldersGiveTheirNamesAgainAndOnlyThey)
+{
+    TempDir dir;
+    vexa::extractor::details::output out(dir.Path());
+    struct Step {
+        const char* folder;
+        const char* stem;
+        const char* before;
+        const char* after;  // once "Scripts/Frame 1" is forgotten
+    } steps[] = {
+        {"Scripts", "Frame 1", "Frame 1", "Frame 1 (2)"},
+        {"Scripts/Frame 1", "a", "a", "a"},
+        {"Scripts/Frame 1/x", "c", "c", "c"},
+        {"Scripts/Frame 1 (2)", "b", "b", "b (2)"},
+        {"Scripts/Frame 10", "d", "d", "d (2)"},
+    };
+    for (const Step& s : steps)
+        EXPECT_EQ(out.unique_stem(s.folder, s.stem), s.before) << s.folder;
+    out.forget_names_below("Scripts/Frame 1");
+    for (const Step& s : steps)
+        EXPECT_EQ(out.unique_stem(s.folder, s.stem), s.after) << s.folder;
+}
+
+// The folders a job made and left empty go at its end, the deepest first; a folder
+// holding a file stays, and so do the folders above it.
+TEST(Extraction, EmptyFoldersTheJobMadeAreRemoved)
+{
+    TempDir dir;
+    const auto root = dir / "out";
+    vexa::extractor::details::output out(root);
+    for (const char* folder : {"a/b/c", "a/d", "e", "a/b/f g"})
+        out.make_folder(folder);
+    std::ofstream(root / "a/d/kept.txt") << "x";
+    out.remove_empty_folders();
+    EXPECT_EQ(FilesBelow(dir.Path()), (std::vector<std::string>{"out/a/d/kept.txt"}));
+    for (const char* gone : {"out/a/b", "out/e"})
+        EXPECT_FALSE(std::filesystem::exists(dir / gone)) << gone;
+    // Nothing kept: the output folder itself goes too.
+    TempDir other;
+    vexa::extractor::details::output empty(other / "new/out");
+    empty.make_folder("x/y");
+    empty.remove_empty_folders();
+    EXPECT_FALSE(std::filesystem::exists(other / "new"));
 }

@@ -27,7 +27,8 @@ namespace {
 // The action lists of the script leaves of a tree, and the number of its nodes.
 class leaves : public vexa::tree::as::recursive_visitor {
 public:
-    std::set<const CActionsItem*> lists;
+    // Each script by its list, or by its tag where the tag keeps the list as bytes.
+    std::set<const void*> lists;
     std::size_t nodes = 0;
     // Scripts that print the decompiler's error comment (control flow it does not
     // rebuild yet).
@@ -40,7 +41,10 @@ public:
     {
         ++nodes;
         ++script_nodes;
-        lists.insert(n.get_actions());
+        if (auto* frame = dynamic_cast<vexa::tree::as::frame_script*>(&n))
+            lists.insert(&frame->get_tag());
+        else
+            lists.insert(n.get_actions().get());
         if (n.get_script().find(L"//An error has occured while decompiling this Action Script.") != std::wstring::npos)
             ++failed;
     }
@@ -62,22 +66,24 @@ TEST(ScriptCorpus, EveryScriptExportsInAllFourFormats)
         if (!read.ok)
             continue;
         ++movies;
-        std::map<const CActionsItem*, std::string> walked;
-        for (const MovieScript& s : CollectMovieScripts(*read.swf))
-            walked[s.actions] = s.place;
+        std::map<const void*, std::pair<std::string, bool>> walked;
+        for (const MovieScript& s : CollectMovieScripts(*read.swf)) {
+            const bool frame = s.owner && s.owner->GetClassID() == ID_CDoActionTag;
+            walked[frame ? static_cast<const void*>(s.owner) : s.actions] = {s.place, s.actions->GetSize() != 0};
+        }
         read.swf->m_Sink = nullptr;
         progress::null_handler_t quiet;
         progress::progress root(quiet);
         vexa::tree::swf tree(std::move(read.swf), root);
         leaves found;
         tree.get_actions().accept_visitor(static_cast<vexa::tree::as::action_visitor&>(found));
-        for (const auto& [list, place] : walked)
+        for (const auto& [list, where] : walked)
             if (!found.lists.count(list)) {
                 // The corpus has no init clip of a later sprite and no clip event of a
                 // character that cannot be placed; only buttons without actions are left out.
                 ++unplaced;
-                if (list->GetSize() != 0)
-                    failures.push_back(path.string() + " " + place + ": not in the script tree");
+                if (where.second)
+                    failures.push_back(path.string() + " " + where.first + ": not in the script tree");
             }
         scripts += found.lists.size();
         undecoded += found.failed;

@@ -73,6 +73,38 @@ TEST(ScriptTree, FramesSpritesAndButtonsInTheirSectionsWhateverTheTagOrder)
                               "  On keyPress \"<Enter>\", rollOver\n");
 }
 
+// A redefined sprite or button keeps its scripts: of one id, the later definition is
+// listed first, however the ids run.
+TEST(ScriptTree, RedefinitionsStandBeforeTheDefinitionsTheyFollow)
+{
+    const Bytes bytes = movie({
+        define_sprite(9, {do_action(R"(push "nine"; trace)"), show_frame()}),
+        define_sprite(5, {do_action(R"(push "five, first"; trace)"), show_frame()}),
+        button1(4, R"(push "four, first"; trace)"),
+        define_sprite(5, {do_action(R"(push "five, second"; trace)"), show_frame()}),
+        button1(4, R"(push "four, second"; trace)"),
+        define_sprite(2, {do_action(R"(push "two"; trace)"), show_frame()}),
+        show_frame(),
+    });
+    auto tree = tree_of(bytes);
+    ASSERT_TRUE(tree);
+    std::vector<std::wstring> texts;
+    for (resource* pooled : tree->get_actions()) {
+        if (auto* sprite = dynamic_cast<as::sprite_action*>(pooled))
+            texts.push_back(sprite->get_frame_actions()[0]->get_scripts()[0]->get_script());
+        else if (auto* button = dynamic_cast<as::button_action*>(pooled))
+            texts.push_back(button->get_scripts()[0]->get_script());
+    }
+    EXPECT_EQ(texts, (std::vector<std::wstring>{
+                         L"trace(\"two\");\n",
+                         L"trace(\"five, second\");\n",
+                         L"trace(\"five, first\");\n",
+                         L"trace(\"nine\");\n",
+                         L"on (press)\n{\n    trace(\"four, second\");\n}\n",
+                         L"on (press)\n{\n    trace(\"four, first\");\n}\n",
+                     }));
+}
+
 TEST(ScriptTree, AnInitClipForALaterSpriteIsIgnoredAndALaterOneReplacesTheFirst)
 {
     const Bytes bytes = movie({

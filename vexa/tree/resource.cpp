@@ -37,11 +37,10 @@ void sound::clear_data()
     m_data_size = 0;
 }
 
-void sound::add_data(CSoundDataItem* data)
+void sound::add_data(std::span<const std::uint8_t> data)
 {
     m_data.push_back(data);
-    if (data->m_Data && data->m_Data->m_Data)
-        m_data_size += data->m_Data->m_Data->GetSize();
+    m_data_size += data.size();
 }
 
 } // namespace vexa::tree

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CTag;
@@ -109,7 +110,9 @@ public:
 
     // Null until the sound's format is known.
     CSoundParametersItem* get_parameters() const { return m_parameters; }
-    const std::vector<CSoundDataItem*>& get_data() const { return m_data; }
+    // The sample bytes: one block for an event sound, one per frame's block for a
+    // streaming sound.
+    const std::vector<std::span<const std::uint8_t>>& get_data() const { return m_data; }
     std::uint64_t get_data_size() const { return m_data_size; }
     // The event or streaming sound node this is part of.
     resource& cast_to_resource() { return do_cast_to_resource(); }
@@ -117,12 +120,12 @@ public:
 protected:
     void set_parameters(CSoundParametersItem* parameters) { m_parameters = parameters; }
     void clear_data();
-    void add_data(CSoundDataItem* data);
+    void add_data(std::span<const std::uint8_t> data);
     virtual resource& do_cast_to_resource() = 0;
 
 private:
     CSoundParametersItem* m_parameters = nullptr;
-    std::vector<CSoundDataItem*> m_data;
+    std::vector<std::span<const std::uint8_t>> m_data;
     std::uint64_t m_data_size = 0;
 };
 

@@ -11,8 +11,12 @@ event_sound::event_sound(swf& tree, CTag* tag) : placeable(tree, tag, id_of(*tag
     auto* define = dynamic_cast<CDefineSoundTag*>(tag);
     if (define && define->m_AudioData) {
         set_parameters(define->m_AudioData->m_SoundParameters.get());
-        if (define->m_AudioData->m_SoundData)
-            add_data(define->m_AudioData->m_SoundData.get());
+        const CSoundDataItem* data = define->m_AudioData->m_SoundData.get();
+        if (data) {
+            const CSWFStream* bytes = data->m_Data ? data->m_Data->m_Data.get() : nullptr;
+            add_data(bytes ? std::span<const std::uint8_t>(bytes->GetData(), bytes->GetSize())
+                           : std::span<const std::uint8_t>());
+        }
     }
 }
 

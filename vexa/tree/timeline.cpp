@@ -344,7 +344,7 @@ frame::extras& frame::force_extras()
 
 as::frame_action& frame::force_action()
 {
-    as::frame_action*& action = force_extras().action;
+    as::frame_action*& action = m_action;
     if (!action) {
         if (sprite* owner = m_timeline.cast_to_sprite()) {
             action = &owner->force_action().add_frame_action(*this);
@@ -397,8 +397,8 @@ void streaming_sound::reparse()
             }
             break;
         case SwfTag::SoundStreamBlock:
-            if (auto* block = dynamic_cast<CSoundStreamBlockTag*>(tag); block && block->m_SoundData)
-                add_data(block->m_SoundData.get());
+            if (auto* block = dynamic_cast<CSoundStreamBlockTag*>(tag))
+                add_data(block->GetBytes());
             break;
         default:
             break;

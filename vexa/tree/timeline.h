@@ -132,7 +132,7 @@ public:
     // main movie, under the action pool; the script tree owns them.
     as::frame_action& force_action();
     // Null while the frame has no script.
-    as::frame_action* get_action() const { return m_extras ? m_extras->action : nullptr; }
+    as::frame_action* get_action() const { return m_action; }
 
 protected:
     // The place objects hold their state from the start.
@@ -142,11 +142,11 @@ protected:
 private:
     friend class details::frame_slice;
 
-    // What few frames of a long timeline have: sounds, labels, scripts.
+    // What few frames of a long timeline have: sounds and labels. (A movie may have a
+    // script in every frame: the frame holds its scripts itself.)
     struct extras {
         std::vector<std::pair<event_sound*, CSoundInfoItem*>> sounds;
         std::vector<std::string> labels;
-        as::frame_action* action = nullptr;
     };
     extras& force_extras();
 
@@ -155,6 +155,7 @@ private:
     std::uint32_t m_placement_count = 0;
     const placement* m_placements = nullptr;   // its timeline's
     std::unique_ptr<extras> m_extras;
+    as::frame_action* m_action = nullptr;      // the script tree's
 };
 
 namespace details {

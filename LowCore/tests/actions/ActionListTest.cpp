@@ -324,7 +324,7 @@ TEST(ActionList, ActionTagsReadAndWriteTheirLists)
     ASSERT_TRUE(read.ok);
     const auto* tag = read.swf->m_Tags->GetTag(0);
     ASSERT_EQ(tag->GetClassID(), ID_CDoActionTag);
-    EXPECT_EQ(static_cast<const CDoActionTag*>(tag)->m_Actions->GetSize(), 3);
+    EXPECT_EQ(static_cast<const CDoActionTag*>(tag)->ViewActions()->GetSize(), 3);
     EXPECT_EQ(testing_support::WriteMovie(*read.swf), movie);
 
     // A script without its End keeps its tag's bytes; its actions are still read.
@@ -333,12 +333,66 @@ TEST(ActionList, ActionTagsReadAndWriteTheirLists)
     ASSERT_TRUE(open.ok);
     const auto* openTag = static_cast<const CDoActionTag*>(open.swf->m_Tags->GetTag(0));
     EXPECT_TRUE(openTag->HasOriginalBody());
-    EXPECT_EQ(openTag->m_Actions->GetSize(), 2);
+    EXPECT_EQ(openTag->ViewActions()->GetSize(), 2);
     EXPECT_EQ(testing_support::WriteMovie(*open.swf), noEnd);
 
     // Without action decoding the tag stays raw.
     testing_support::ReadMovie raw(movie, false);
     EXPECT_EQ(raw.swf->m_Tags->GetTag(0)->GetClassID(), ID_CUnKnownTag);
+}
+
+// A frame script kept as its bytes is the same list whenever it is looked at: read
+// again without a second report, written, copied and changed as a list would be.
+TEST(ActionList, AFrameScriptThatWritesBackItsBytesIsKeptAsThem)
+{
+    struct Case {
+        const char* name;
+        Bytes body;
+        bool kept;
+        int reports;  // made by the first read
+    } cases[] = {
+        {"plain", AssemblePcode("push \"a\"\ntrace").bytes, true, 0},
+        {"branch into a record", AssemblePcode("if +2\npush \"x\"\nplay").bytes, true, 1},
+        {"unknown action", {0x03, 0x06, 0x00}, true, 1},
+        {"no End action", {0x06, 0x07}, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes movie = testing_support::MakeMovie(8, {{12, c.body}, {1, {}}});
+        testing_support::ReadMovie read(movie);
+        ASSERT_TRUE(read.ok);
+        auto* tag = static_cast<CDoActionTag*>(read.swf->m_Tags->GetTag(0));
+        EXPECT_EQ(tag->KeepsBytes(), c.kept);
+        EXPECT_EQ(static_cast<int>(read.sink.Reports().size()), c.reports) << read.Reports();
+        const std::string described = DescribeObject(tag);
+        {
+            const CActionsView view = tag->ViewActions();
+            ASSERT_TRUE(view);
+            // A list read without its End gains it when written.
+            Bytes written = c.body;
+            if (!c.kept)
+                written.push_back(0);
+            EXPECT_EQ(ItemBytes(const_cast<CActionsItem&>(*view)), written);
+        }
+        EXPECT_EQ(DescribeObject(tag), described);
+        EXPECT_EQ(static_cast<int>(read.sink.Reports().size()), c.reports) << "read again in silence";
+        EXPECT_EQ(testing_support::WriteMovie(*read.swf), movie);
+
+        auto copy = tag->Copy<CDoActionTag>(read.swf.get(), kAnyStyle);
+        EXPECT_EQ(copy->KeepsBytes(), c.kept);
+        EXPECT_EQ(DescribeObject(copy.get()), described);
+        EXPECT_EQ(ItemBytes(*copy), ItemBytes(*tag));
+    }
+    // A change holds the list as a list, and is what the tag writes.
+    const Bytes movie = testing_support::MakeMovie(8, {{12, AssemblePcode("play").bytes}, {1, {}}});
+    testing_support::ReadMovie read(movie);
+    ASSERT_TRUE(read.ok);
+    auto* tag = static_cast<CDoActionTag*>(read.swf->m_Tags->GetTag(0));
+    ASSERT_TRUE(tag->KeepsBytes());
+    tag->EditActions()->Add(0x07);
+    EXPECT_FALSE(tag->KeepsBytes());
+    EXPECT_EQ(ItemBytes(*tag), AssemblePcode("play\nstop").bytes);
+    EXPECT_EQ(tag->ViewActions()->GetSize(), 2);
 }
 
 TEST(ActionList, DumpShowsOperandsAndTargets)

@@ -60,8 +60,8 @@ TEST(SoundsVideo, BodiesReadAndWriteBack)
          {}},
         {"SoundStreamBlock keeps its bytes", 8, 19, kSamples,
          [](CTag* t) {
-             const CDumpItem* d = static_cast<CSoundStreamBlockTag*>(t)->m_SoundData->m_Data.get();
-             EXPECT_EQ(d->m_Data->GetSize(), kSamples.size());
+             const auto bytes = static_cast<CSoundStreamBlockTag*>(t)->GetBytes();
+             EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), kSamples);
          },
          {}},
         {"StartSound with loops only", 8, 15, {3, 0, 0x04, 0x02, 0x00},

@@ -39,6 +39,17 @@ std::string output::unique_stem(const std::string& folder, const std::string& st
     return candidate;
 }
 
+void output::forget_names_below(const std::string& folder)
+{
+    m_given.erase(folder);
+    const std::string below = folder + "/";
+    auto first = m_given.lower_bound(below);
+    auto last = first;
+    while (last != m_given.end() && last->first.starts_with(below))
+        ++last;
+    m_given.erase(first, last);
+}
+
 void folder_error::report(CInterface& interface) const
 {
     if (m_first)
@@ -77,14 +88,22 @@ void output::make_folder(const std::string& folder)
         m_refused.emplace(folder, why);
         throw folder_error(why, true);
     }
-    m_made.insert(m_made.end(), missing.begin(), missing.end());
+    for (const std::string& level : missing) {
+        m_made += level;
+        m_made += '\0';
+    }
 }
 
 void output::remove_empty_folders() const
 {
     // rmdir removes only an empty folder and never follows a link; the deepest first.
-    for (auto made = m_made.rbegin(); made != m_made.rend(); ++made)
-        ::rmdir((m_root / *made).c_str());
+    for (std::size_t end = m_made.size(); end > 0;) {
+        // `end` stands just past a name's NUL; the name starts past the NUL before it.
+        const std::size_t before = end >= 2 ? m_made.rfind('\0', end - 2) : std::string::npos;
+        const std::size_t start = before == std::string::npos ? 0 : before + 1;
+        ::rmdir((m_root / m_made.substr(start, end - 1 - start)).c_str());
+        end = start;
+    }
     for (const std::filesystem::path& level : m_root_missing)
         if (::rmdir(level.c_str()) != 0)
             break;

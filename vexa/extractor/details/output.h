@@ -54,6 +54,9 @@ public:
     // A stem not yet given out in `folder` (a relative path made of names this
     // object gave out).
     std::string unique_stem(const std::string& folder, const std::string& stem);
+    // Forgets the names given out in `folder` and the folders below it, once nothing
+    // more will be written there: a long movie's scripts fill a folder for every frame.
+    void forget_names_below(const std::string& folder);
     // Makes `folder` below the output folder, with every missing level (and the
     // output folder itself). Throws output_error when the output folder cannot be
     // made, folder_error when a folder below it is refused (at once for a folder
@@ -69,7 +72,8 @@ private:
     std::filesystem::path m_root;
     // The output folder and its parents that the job is to make, the deepest first.
     std::vector<std::filesystem::path> m_root_missing;
-    mutable std::vector<std::string> m_made;
+    // The folders made, each followed by a NUL (no name holds one), in the order made.
+    std::string m_made;
     std::map<std::string, std::set<std::string>> m_given;
     // The folders refused, with why.
     std::map<std::string, std::string> m_refused;

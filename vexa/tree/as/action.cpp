@@ -14,6 +14,8 @@
 #include "LowCoreBase/base/Interface.h"
 #include "LowCore/display/Buttons.h"
 
+#include <algorithm>
+
 namespace vexa::tree::as {
 
 void action::do_accept_visitor(visitor& v) { v.visit(*this); }
@@ -92,36 +94,65 @@ void clipevent_action::do_accept_action_visitor(action_visitor& v) { v.visit(*th
 
 action_pool::~action_pool() = default;
 
-template <class T, class Key>
-T& action_pool::insert_sorted(std::unique_ptr<T> node, std::size_t first, std::size_t& count, Key key)
+namespace {
+
+std::uint32_t key_of(const frame_action& a) { return a.get_frame().get_number(); }
+std::uint32_t key_of(const sprite_action& a) { return a.get_sprite().get_id(); }
+std::uint32_t key_of(const button_action& a) { return a.get_button().get_id(); }
+
+} // namespace
+
+template <class T>
+T& action_pool::section<T>::add(std::unique_ptr<T> node)
 {
-    std::size_t position = first;
-    while (position < first + count && key(*static_cast<T*>(get(position))) < key(*node))
-        ++position;
-    T& added = *node;
-    insert(position, node.get());
-    m_owned.push_back(std::move(node));
-    ++count;
+    if (!added.empty() && key_of(*added.back()) >= key_of(*node))
+        in_order = false;
+    added.push_back(std::move(node));
+    return *added.back();
+}
+
+template <class T>
+void action_pool::section<T>::arrange_into(std::vector<resource*>& out) const
+{
+    const std::size_t first = out.size();
+    // Added last, placed first: among equal numbers a later action goes before the
+    // earlier ones, and the stable sort keeps that.
+    for (auto it = added.rbegin(); it != added.rend(); ++it)
+        out.push_back(it->get());
+    if (in_order) {
+        std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+        return;
+    }
+    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                     [](const resource* a, const resource* b) {
+                         return key_of(*static_cast<const T*>(a)) < key_of(*static_cast<const T*>(b));
+                     });
+}
+
+void action_pool::arrange() const
+{
+    if (m_arranged)
+        return;
+    std::vector<resource*>& all = nodes();
+    all.clear();
+    m_frames.arrange_into(all);
+    m_sprites.arrange_into(all);
+    m_buttons.arrange_into(all);
+    m_arranged = true;
+}
+
+template <class T>
+T& action_pool::adopt(section<T>& into, std::unique_ptr<T> node)
+{
+    T& added = into.add(std::move(node));
+    nodes().push_back(&added);
+    m_arranged = false;
     return added;
 }
 
-frame_action& action_pool::add(std::unique_ptr<frame_action> node)
-{
-    return insert_sorted(std::move(node), 0, m_frame_count,
-                         [](const frame_action& a) { return a.get_frame().get_number(); });
-}
-
-sprite_action& action_pool::add(std::unique_ptr<sprite_action> node)
-{
-    return insert_sorted(std::move(node), m_frame_count, m_sprite_count,
-                         [](const sprite_action& a) { return a.get_sprite().get_id(); });
-}
-
-button_action& action_pool::add(std::unique_ptr<button_action> node)
-{
-    return insert_sorted(std::move(node), m_frame_count + m_sprite_count, m_button_count,
-                         [](const button_action& a) { return a.get_button().get_id(); });
-}
+frame_action& action_pool::add(std::unique_ptr<frame_action> node) { return adopt(m_frames, std::move(node)); }
+sprite_action& action_pool::add(std::unique_ptr<sprite_action> node) { return adopt(m_sprites, std::move(node)); }
+button_action& action_pool::add(std::unique_ptr<button_action> node) { return adopt(m_buttons, std::move(node)); }
 
 bool action_pool::count_clipevent_scripts(std::size_t count)
 {
@@ -141,19 +172,16 @@ void action_pool::accept_pooled(action_visitor& v)
 
 void action_pool::do_accept_action_visitor(action_visitor& v) { v.visit(*this); }
 
-script::script(swf& tree, action& parent, CActionsItem* actions, std::string event)
-    : action(tree, &parent), m_actions(actions), m_event(std::move(event))
-{
-}
+script::script(swf& tree, action& parent, CActionsItem* actions) : action(tree, &parent), m_actions(actions) {}
 
 const std::wstring& script::get_script()
 {
-    if (!m_cached) {
-        m_text = vexa::details::utf8_to_wide(do_get_script());
-        m_cached = true;
-    }
-    return m_text;
+    if (!m_text)
+        m_text = std::make_unique<std::wstring>(vexa::details::utf8_to_wide(do_get_script()));
+    return *m_text;
 }
+
+void script::forget_script() { m_text.reset(); }
 
 AS::Distiller script::get_distiller() const
 {
@@ -168,43 +196,48 @@ AS::Distiller script::get_distiller() const
 void script::do_accept_action_visitor(action_visitor& v) { v.visit(*this); }
 
 frame_script::frame_script(swf& tree, frame_action& parent, CDoActionTag& tag, std::uint32_t number)
-    : script(tree, parent, tag.m_Actions.get(), std::to_string(number)), m_tag(tag), m_number(number)
+    : script(tree, parent, nullptr), m_tag(tag), m_number(number)
 {
 }
+
+std::string frame_script::do_get_event() const { return std::to_string(m_number); }
+
+CActionsView frame_script::do_get_actions() const { return m_tag.ViewActions(); }
 
 std::string frame_script::do_get_script() const { return get_distiller().DistillDoAction(&m_tag); }
 
 void frame_script::do_accept_action_visitor(action_visitor& v) { v.visit(*this); }
 
 button_script::button_script(swf& tree, button_action& parent, CButtonCondActionItem& condition)
-    : script(tree, parent, condition.m_Actions.get(), AS::GetButtonCondition(&condition)), m_condition(&condition)
+    : script(tree, parent, condition.m_Actions.get()), m_condition(&condition)
 {
 }
 
-button_script::button_script(swf& tree, button_action& parent, CActionsItem& actions)
-    : script(tree, parent, &actions, "press")
-{
-}
+button_script::button_script(swf& tree, button_action& parent, CActionsItem& actions) : script(tree, parent, &actions) {}
+
+std::string button_script::do_get_event() const { return m_condition ? AS::GetButtonCondition(m_condition) : "press"; }
 
 std::string button_script::do_get_script() const
 {
     const AS::Distiller distiller = get_distiller();
-    return m_condition ? distiller.DistillButtonRecord(m_condition) : distiller.DistillButtonAction(get_actions());
+    return m_condition ? distiller.DistillButtonRecord(m_condition) : distiller.DistillButtonAction(get_actions().get());
 }
 
 void button_script::do_accept_action_visitor(action_visitor& v) { v.visit(*this); }
 
 clipevent_script::clipevent_script(swf& tree, clipevent_action& parent, CClipActionsRecordItem& record)
-    : script(tree, parent, record.m_Actions.get(), AS::GetClipEventCondition(&record)), m_record(record)
+    : script(tree, parent, record.m_Actions.get()), m_record(record)
 {
 }
+
+std::string clipevent_script::do_get_event() const { return AS::GetClipEventCondition(&m_record); }
 
 std::string clipevent_script::do_get_script() const { return get_distiller().DistillClipEventRecord(&m_record); }
 
 void clipevent_script::do_accept_action_visitor(action_visitor& v) { v.visit(*this); }
 
 initclip_script::initclip_script(swf& tree, sprite_action& parent, CDoInitActionsTag& tag)
-    : script(tree, parent, tag.m_Actions.get(), "initclip"), m_tag(tag)
+    : script(tree, parent, tag.m_Actions.get()), m_tag(tag)
 {
 }
 

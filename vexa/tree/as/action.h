@@ -3,16 +3,16 @@
 #include "vexa/tree/pool.h"
 #include "vexa/tree/resource.h"
 
+#include "LowCore/actions/ActionTags.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-class CActionsItem;
 class CButtonCondActionItem;
 class CClipActionsItem;
 class CClipActionsRecordItem;
-class CDoActionTag;
 class CDoInitActionsTag;
 
 namespace AS {
@@ -155,7 +155,8 @@ private:
 
 // The root. Its pooled actions stand in three sections: the frame actions of the main
 // movie by frame number, then the sprite actions by sprite id, then the button
-// actions by button id. It owns every pooled action.
+// actions by button id; within a section, among actions of one number the later
+// comes first. It owns every pooled action.
 class action_pool : public action, public pool_base {
 public:
     // Every frame that shows an instance lists its clip events again; a crafted movie
@@ -177,44 +178,61 @@ public:
 
 protected:
     void do_accept_action_visitor(action_visitor& v) override;
+    void arrange() const override;
 
 private:
-    // Inserts before the first node of the section whose key is not smaller.
-    template <class T, class Key>
-    T& insert_sorted(std::unique_ptr<T> node, std::size_t first, std::size_t& count, Key key);
+    // The actions of one section in the order they were added. Frames come in
+    // frame order and ids mostly rise, so a section is sorted only when an action
+    // came out of order, once, when the pool is first read.
+    template <class T>
+    struct section {
+        std::vector<std::unique_ptr<T>> added;
+        bool in_order = true;
 
-    std::size_t m_frame_count = 0;
-    std::size_t m_sprite_count = 0;
-    std::size_t m_button_count = 0;
+        T& add(std::unique_ptr<T> node);
+        void arrange_into(std::vector<resource*>& out) const;
+    };
+
+    template <class T>
+    T& adopt(section<T>& into, std::unique_ptr<T> node);
+
+    section<frame_action> m_frames;
+    section<sprite_action> m_sprites;
+    section<button_action> m_buttons;
     std::size_t m_clipevent_scripts = 0;
     bool m_clipevents_capped = false;
-    std::vector<std::unique_ptr<action>> m_owned;
+    mutable bool m_arranged = true;
 };
 
 // One action list that can be decompiled.
 class script : public action {
 public:
-    script(swf& tree, action& parent, CActionsItem* actions, std::string event);
+    script(swf& tree, action& parent, CActionsItem* actions);
 
-    CActionsItem* get_actions() const { return m_actions; }
+    // The action list, read afresh for as long as the view lives when its tag keeps
+    // it as bytes.
+    CActionsView get_actions() const { return do_get_actions(); }
     // What starts the script, as UTF-8: a frame script's number, "initclip", or the
     // events of a button condition or clip-actions record ("press", "load, ...").
-    const std::string& get_event() const { return m_event; }
+    std::string get_event() const { return do_get_event(); }
     // The decompiled ActionScript, made on first use and kept.
     const std::wstring& get_script();
+    // Lets the kept text go; the next get_script makes it again.
+    void forget_script();
     // The decompiler for this script: default options, no reports, the movie's version.
     AS::Distiller get_distiller() const;
 
 protected:
     // The decompiled text as UTF-8.
     virtual std::string do_get_script() const = 0;
+    virtual std::string do_get_event() const = 0;
+    virtual CActionsView do_get_actions() const { return CActionsView(m_actions); }
     void do_accept_action_visitor(action_visitor& v) override;
 
 private:
+    // A long movie has a script node for every frame: each keeps what it needs alone.
     CActionsItem* m_actions;
-    bool m_cached = false;
-    std::wstring m_text;
-    std::string m_event;
+    std::unique_ptr<std::wstring> m_text;   // null until made
 };
 
 // One DoAction tag of a frame.
@@ -227,6 +245,8 @@ public:
 
 protected:
     std::string do_get_script() const override;
+    std::string do_get_event() const override;
+    CActionsView do_get_actions() const override;
     void do_accept_action_visitor(action_visitor& v) override;
 
 private:
@@ -245,6 +265,7 @@ public:
 
 protected:
     std::string do_get_script() const override;
+    std::string do_get_event() const override;
     void do_accept_action_visitor(action_visitor& v) override;
 
 private:
@@ -260,6 +281,7 @@ public:
 
 protected:
     std::string do_get_script() const override;
+    std::string do_get_event() const override;
     void do_accept_action_visitor(action_visitor& v) override;
 
 private:
@@ -275,6 +297,7 @@ public:
 
 protected:
     std::string do_get_script() const override;
+    std::string do_get_event() const override { return "initclip"; }
     void do_accept_action_visitor(action_visitor& v) override;
 
 private:

@@ -50,7 +50,9 @@ std::wstring actionscript_printer::get_text(tree::as::script& n) const { return 
 
 std::wstring picode_printer::get_text(tree::as::script& n) const
 {
-    return n.get_actions() ? pi_code::get_pi_code(*n.get_actions(), m_flags) : std::wstring();
+    const CActionsView actions = n.get_actions();
+    // The listing writes each record again to dump it; that leaves the list as it stands.
+    return actions ? pi_code::get_pi_code(const_cast<CActionsItem&>(*actions), m_flags) : std::wstring();
 }
 
 } // namespace details::as
