@@ -191,8 +191,13 @@ std::string Block(const Distiller& d, const CActionsItem* actions)
 
 std::string Distiller::DistillDoAction(const CDoActionTag* tag) const
 {
+    return DistillDoAction(tag->ViewActions().get());
+}
+
+std::string Distiller::DistillDoAction(const CActionsItem* actions) const
+{
     StringStream out(m_Tuning.look, 0);
-    WriteScript(*this, tag->ViewActions().get(), out);
+    WriteScript(*this, actions, out);
     return out.str();
 }
 

@@ -27,6 +27,9 @@ struct Distiller {
     int m_SwfVersion = 6;
 
     std::string DistillDoAction(const CDoActionTag* tag) const;
+    // A frame script's text from a list the caller already holds: a tag that keeps its
+    // list as bytes would otherwise read a second copy of it.
+    std::string DistillDoAction(const CActionsItem* actions) const;
     // "#initclip n", the script, "#endinitclip" (no line break after it); in the
     // converter's build a blank line before and after the script.
     std::string DistillDoInitActions(const CDoInitActionsTag* tag, long n) const;

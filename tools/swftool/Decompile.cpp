@@ -61,7 +61,7 @@ std::string Distill(const AS::Distiller& distiller, const MovieScript& script)
     case ID_CClipActionsRecordItem:
         return distiller.DistillClipEventRecord(static_cast<const CClipActionsRecordItem*>(owner));
     case ID_CDoActionTag:
-        return distiller.DistillDoAction(static_cast<const CDoActionTag*>(owner));
+        return distiller.DistillDoAction(script.actions);
     default: {
         AS::StringStream out(distiller.m_Tuning.look);
         AS::MakeActionsAndParse(script.actions, out, distiller.m_Tuning, distiller.m_Interface, distiller.m_SwfVersion);
