@@ -5,6 +5,7 @@
 #include "flaer/distiller/TimeLine.h"
 #include "flaer/migrators/SoundMigrator.h"
 #include "LowCore/media/Sounds.h"
+#include "LowCore/core/ClassCast.h"
 #include "flaer/model/Library.h"
 #include "flaer/model/Scene.h"
 
@@ -35,7 +36,7 @@ void CStreamSoundLayerDetector::operator()(CTimeLine& timeline)
     for (std::size_t f = 0; f < heads->GetFrameCount() && !head; ++f) {
         const CTag* tag = TagOf(heads->GetFrame(f));
         if (tag && (tag->m_TagCode == SwfTag::SoundStreamHead || tag->m_TagCode == SwfTag::SoundStreamHead2))
-            if ((headTag = dynamic_cast<const CDefineSoundStreamHeadTag*>(tag)))
+            if ((headTag = dyn_cast<const CDefineSoundStreamHeadTag>(tag)))
                 head = &heads->GetFrame(f);
     }
     std::vector<const CSoundDataItem*> data;
@@ -44,7 +45,7 @@ void CStreamSoundLayerDetector::operator()(CTimeLine& timeline)
     for (std::size_t f = 0; f < blocks->GetFrameCount(); ++f) {
         const CTag* tag = TagOf(blocks->GetFrame(f));
         const auto* block = tag && tag->m_TagCode == SwfTag::SoundStreamBlock
-                                ? dynamic_cast<const CSoundStreamBlockTag*>(tag)
+                                ? dyn_cast<const CSoundStreamBlockTag>(tag)
                                 : nullptr;
         if (!block)
             continue;

@@ -12,6 +12,7 @@
 #include "flaer/model/Library.h"
 #include "flaer/model/Scene.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/core/ClassCast.h"
 #include "fla/placement/PicShape.h"
 #include "fla/timeline/PicFrame.h"
 
@@ -59,7 +60,7 @@ void CSoundDetector::operator()(CFrameMigrator& migrator)
     const CTag* tag = TagOf(migrator);
     if (!conversion.GetTuning().sound.soundsEnabled || !tag || tag->m_TagCode != SwfTag::DefineSound)
         return;
-    Fla::CMediaSound* sound = CSoundMigrator(&conversion).Migrate(dynamic_cast<const CDefineSoundTag*>(tag));
+    Fla::CMediaSound* sound = CSoundMigrator(&conversion).Migrate(dyn_cast<const CDefineSoundTag>(tag));
     if (!sound || !migrator.m_Frame)
         return;
     migrator.m_Frame->m_Sound = sound;

@@ -11,6 +11,7 @@
 #include "fla/placement/PicShape.h"
 #include "LowCore/shapes/MorphShapes.h"
 #include "LowCore/shapes/Shapes.h"
+#include "LowCore/core/ClassCast.h"
 #include "fla/timeline/PicFrame.h"
 
 #include <algorithm>
@@ -314,7 +315,7 @@ std::pair<Fla::CFillStyle, Fla::CFillStyle> CMorphMigrator::DistillFillStyle(con
     case Fla::kRadialGradientFill:
     case Fla::kFocalRadialGradientFill:
     {
-        const auto* gradient = dynamic_cast<const CMorphFillGradientItem*>(payload);
+        const auto* gradient = dyn_cast<const CMorphFillGradientItem>(payload);
         if (gradient)
             DistillMorphGradient(start, end, *gradient);
         if (start.m_Kind == Fla::kFocalRadialGradientFill) {
@@ -338,7 +339,7 @@ std::pair<Fla::CFillStyle, Fla::CFillStyle> CMorphMigrator::DistillFillStyle(con
         [[fallthrough]];
     case Fla::kRepeatingBitmapFill:
     case Fla::kClippedBitmapFill:
-        if (const auto* bitmap = dynamic_cast<const CMorphFillBitMapItem*>(payload)) {
+        if (const auto* bitmap = dyn_cast<const CMorphFillBitMapItem>(payload)) {
             start.m_Bitmap = end.m_Bitmap = CImageMigrator(m_Conversion).Migrate(bitmap->m_BitmapId);
             if (bitmap->m_StartBitmapMatrix)
                 DistillMatrix(&start.m_Matrix, bitmap->m_StartBitmapMatrix.get());
@@ -356,7 +357,7 @@ void CMorphMigrator::DistillLineStyles(const CDefineMorphShapeTag* tag)
 {
     const CMorphLineStylesItem* lines = tag->m_MorphLineStyles.get();
     for (int i = 0; lines && i < lines->GetSize(); ++i) {
-        const auto* item = dynamic_cast<const CMorphLineStyleItem*>(lines->GetItem(i));
+        const auto* item = dyn_cast<const CMorphLineStyleItem>(lines->GetItem(i));
         if (!item) {
             // Keeps the indexes of the lines after it.
             for (Fla::CShape* shape : m_Shape)

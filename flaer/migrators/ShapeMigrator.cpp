@@ -12,6 +12,7 @@
 #include "LowCore/shapes/LineStyles.h"
 #include "LowCore/shapes/MorphStyles.h"
 #include "LowCore/shapes/Shapes.h"
+#include "LowCore/core/ClassCast.h"
 #include "fla/timeline/PicFrame.h"
 
 #include <algorithm>
@@ -155,7 +156,7 @@ Fla::CFillStyle CShapeMigrator::DecodeFillStyle(const CFillStyleItem* item)
     case Fla::kRadialGradientFill:
     case Fla::kFocalRadialGradientFill:
     {
-        const auto* gradient = dynamic_cast<const CFillGradientItem*>(payload);
+        const auto* gradient = dyn_cast<const CFillGradientItem>(payload);
         if (gradient)
             DistillGradient(fill, gradient);
         if (fill.m_Kind == Fla::kFocalRadialGradientFill) {
@@ -174,7 +175,7 @@ Fla::CFillStyle CShapeMigrator::DecodeFillStyle(const CFillStyleItem* item)
         [[fallthrough]];
     case Fla::kRepeatingBitmapFill:
     case Fla::kClippedBitmapFill:
-        if (const auto* bitmap = dynamic_cast<const CFillBitMapItem*>(payload)) {
+        if (const auto* bitmap = dyn_cast<const CFillBitMapItem>(payload)) {
             if (bitmap->m_BitmapMatrix)
                 DistillMatrix(&fill.m_Matrix, bitmap->m_BitmapMatrix.get());
             fill.m_Bitmap = CImageMigrator(m_Conversion).Migrate(bitmap->m_BitmapId);
@@ -191,7 +192,7 @@ void CShapeMigrator::DecodeLineStyles(const CLineStyleArrayItem* lines)
     if (!lines)
         return;
     for (int i = 0; i < lines->GetSize(); ++i) {
-        const auto* item = dynamic_cast<const CLineStyleItem*>(lines->GetItem(i));
+        const auto* item = dyn_cast<const CLineStyleItem>(lines->GetItem(i));
         if (!item)
             continue;
         Fla::CLineStyle line;
