@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <type_traits>
 
-// Class tests on the model by class id: isa<T>(object) answers whether the object is a
-// T or of a class derived from T, dyn_cast<T>(object) answers it as a T or null. Both
-// take null; dyn_cast keeps the constness of what it is given. Only classes of the class table can be asked for;
-// a base without a row (a shared parameter block, a mixin) is no class to test.
+// Class tests by kind instead of by run-time type: isa<T>(object) answers whether the
+// object is a T or of a class derived from T, dyn_cast<T>(object) answers it as a T or
+// null. Both take null; dyn_cast keeps the constness of what it is given.
+// Objects of the SWF model answer by their class id: only classes of the class table
+// can be asked for (a base without a row, such as a shared parameter block, is no class
+// to test). Other hierarchies that keep a kind of their own say how a T is told from
+// its base in a static T::classof(const Base&).
 
 #define QUENBY_DECLARE_CLASS(Class, ...) class Class;
 #define QUENBY_DECLARE_NOTHING(...)
@@ -56,21 +59,26 @@ inline bool IsKindOf(int id, ClassID base)
 
 } // namespace ClassTable
 
-template <class T>
-bool isa(const CLowCoreObject* object)
+template <class T, class From>
+bool isa(const From* object)
 {
     if (object == nullptr)
         return false;
-    const int id = object->GetClassID();
-    if (id >= 0 && id < ID_Count)
-        return ClassTable::IsKindOf(id, ClassTable::IdOf<std::remove_cv_t<T>>::value);
-    // A class registered outside the table (a record a test makes up) has no row to
-    // look in; the language's own test answers for it.
-    return dynamic_cast<const std::remove_cv_t<T>*>(object) != nullptr;
+    if constexpr (std::is_base_of_v<CLowCoreObject, From>) {
+        const int id = object->GetClassID();
+        if (id >= 0 && id < ID_Count)
+            return ClassTable::IsKindOf(id, ClassTable::IdOf<std::remove_cv_t<T>>::value);
+        // A class registered outside the table (a record a test makes up) has no row to
+        // look in; the language's own test answers for it.
+        return dynamic_cast<const std::remove_cv_t<T>*>(object) != nullptr;
+    } else {
+        return std::remove_cv_t<T>::classof(*object);
+    }
 }
 
-template <class T>
-bool isa(const CLowCoreObject& object)
+template <class T, class From>
+    requires(!std::is_pointer_v<From>)
+bool isa(const From& object)
 {
     return isa<T>(&object);
 }

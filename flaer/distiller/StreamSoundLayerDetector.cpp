@@ -71,7 +71,7 @@ void CStreamSoundLayerDetector::operator()(CTimeLine& timeline)
     group.SetChild(0, std::move(layer));
 
     const CSoundParametersItem* format = headTag->m_SoundParameters.get();
-    auto* item = dynamic_cast<RavuRiza::CStreamSoundLibItem*>(head->m_Content->m_Item);
+    auto* item = dyn_cast<RavuRiza::CStreamSoundLibItem>(head->m_Content->m_Item);
     if (Fla::CMediaSound* sound = item ? CStreamSoundMigrator(&distiller).Migrate(data, format, nullptr) : nullptr)
         distiller.m_StreamSoundPool.Add(item, sound);
 }

@@ -115,7 +115,7 @@ void CButtonMigrator::BuildScene(const RavuRiza::CLibItem& button, RavuRiza::CSc
     }
     for (const auto& layer : scene.GetLayers(RavuRiza::kPlacementLayers))
         JoinEqualStates(*layer);
-    const auto* item = dynamic_cast<const RavuRiza::CButtonLibItem*>(&button);
+    const auto* item = dyn_cast<const RavuRiza::CButtonLibItem>(&button);
     const auto* sounds = item ? dyn_cast<const CDefineButtonSoundTag>(item->m_SoundTag) : nullptr;
     if (!sounds)
         return;

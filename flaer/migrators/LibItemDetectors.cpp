@@ -38,9 +38,8 @@ bool HasNewStyles(const CShapeTag& tag)
 {
     const CShapeItem* records = tag.m_ShapeWithStyle ? tag.m_ShapeWithStyle->m_ShapeRecords.get() : nullptr;
     for (int i = 0; records && i < records->GetSize(); ++i) {
-        const CSWFItem* record = records->GetItem(i);
-        if (record->GetClassID() == ID_CStyleChangeRecordItem &&
-            static_cast<const CStyleChangeRecordItem*>(record)->GetStateNewStyles())
+        const auto* change = dyn_cast<CStyleChangeRecordItem>(records->GetItem(i));
+        if (change && change->GetStateNewStyles())
             return true;
     }
     return false;

@@ -42,7 +42,7 @@ void CImageDetector::operator()(CFrameMigrator& migrator)
 void CStreamSoundDetector::operator()(CFrameMigrator& migrator)
 {
     CConversion& conversion = *migrator.m_Conversion;
-    auto* item = dynamic_cast<RavuRiza::CStreamSoundLibItem*>(migrator.m_Item);
+    auto* item = dyn_cast<RavuRiza::CStreamSoundLibItem>(migrator.m_Item);
     if (!conversion.GetTuning().sound.streamSoundsEnabled || !item || !migrator.m_Frame)
         return;
     Fla::CMediaSound* sound = conversion.m_StreamSoundPool.Find(item);
@@ -71,7 +71,7 @@ void CSoundDetector::operator()(CFrameMigrator& migrator)
 void CVideoDetector::operator()(CFrameMigrator& migrator)
 {
     CConversion& conversion = *migrator.m_Conversion;
-    auto* stream = dynamic_cast<RavuRiza::CVideoStreamLibItem*>(migrator.m_Item);
+    auto* stream = dyn_cast<RavuRiza::CVideoStreamLibItem>(migrator.m_Item);
     if (!conversion.GetTuning().video.videoEnabled || !stream)
         return;
     const auto id = static_cast<std::uint16_t>(stream->GetID());

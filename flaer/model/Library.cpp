@@ -170,7 +170,7 @@ CLibItem* CLib::AddLibItemFromTag(CTag* tag)
 
 void CLib::AddInitActions(CDoInitActionsTag* tag)
 {
-    auto* sprite = dynamic_cast<CSpriteLibItem*>(FindByID(tag->m_SpriteID));
+    auto* sprite = dyn_cast<CSpriteLibItem>(FindByID(tag->m_SpriteID));
     if (!sprite)
         return;
     sprite->m_InitActions = tag;
