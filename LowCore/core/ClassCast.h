@@ -30,8 +30,8 @@ namespace ClassTable {
 template <class T>
 struct IdOf;
 
-#define QUENBY_CLASS_ID_OF(Class, ...)                                      \
-    template <>                                                            \
+#define QUENBY_CLASS_ID_OF(Class, ...) \
+    template <>                        \
     struct IdOf<Class> : std::integral_constant<ClassID, ID_##Class> {};
 #define QUENBY_NO_ID_OF(...)
 QUENBY_MODEL_CLASSES(QUENBY_CLASS_ID_OF, QUENBY_CLASS_ID_OF, QUENBY_NO_ID_OF)
@@ -57,6 +57,10 @@ inline bool IsKindOf(int id, ClassID base)
     return (kLineage[id][base / 64] >> (base % 64) & 1) != 0;
 }
 
+// An object itself, rather than a pointer to it (which the other overload of isa takes).
+template <class From>
+concept NoPointer = !std::is_pointer_v<From>;
+
 } // namespace ClassTable
 
 template <class T, class From>
@@ -76,8 +80,7 @@ bool isa(const From* object)
     }
 }
 
-template <class T, class From>
-    requires(!std::is_pointer_v<From>)
+template <class T, ClassTable::NoPointer From>
 bool isa(const From& object)
 {
     return isa<T>(&object);

@@ -44,9 +44,8 @@ void CStreamSoundLayerDetector::operator()(CTimeLine& timeline)
     const CFrame* lastBlock = nullptr;
     for (std::size_t f = 0; f < blocks->GetFrameCount(); ++f) {
         const CTag* tag = TagOf(blocks->GetFrame(f));
-        const auto* block = tag && tag->m_TagCode == SwfTag::SoundStreamBlock
-                                ? dyn_cast<const CSoundStreamBlockTag>(tag)
-                                : nullptr;
+        const auto* block =
+            tag && tag->m_TagCode == SwfTag::SoundStreamBlock ? dyn_cast<const CSoundStreamBlockTag>(tag) : nullptr;
         if (!block)
             continue;
         if (block->m_SoundData)

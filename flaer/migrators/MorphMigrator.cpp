@@ -313,8 +313,8 @@ std::pair<Fla::CFillStyle, Fla::CFillStyle> CMorphMigrator::DistillFillStyle(con
         if (gradient)
             DistillMorphGradient(start, end, *gradient);
         if (start.m_Kind == Fla::kFocalRadialGradientFill) {
-            const auto* focal = gradient ? dyn_cast<const CMorphFocalGradientItem>(gradient->m_Gradient.get())
-                                         : nullptr;
+            const auto* focal =
+                gradient ? dyn_cast<const CMorphFocalGradientItem>(gradient->m_Gradient.get()) : nullptr;
             if (focal && enquirer.Confirm(Fla::CStream::Version3, VersionFeature::FocalGradients)) {
                 start.m_FocalPoint = focal->m_StartFocalPoint.ToDouble();
                 end.m_FocalPoint = focal->m_EndFocalPoint.ToDouble();

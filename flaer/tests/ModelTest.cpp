@@ -375,8 +375,8 @@ TEST(ModelTest, LibraryItemsAreToldApartByTheirType)
     using namespace RavuRiza;
     CLib library;
     using Every = LibItemClasses<CUnknownLibItem, CShapeLibItem, CMorphLibItem, CSpriteLibItem, CTextLibItem,
-                                 CButtonLibItem, CImageLibItem, CStreamSoundLibItem, CSoundLibItem,
-                                 CVideoStreamLibItem, CActionLibItem, CLabelLibItem, CFontLibItem>;
+                                 CButtonLibItem, CImageLibItem, CStreamSoundLibItem, CSoundLibItem, CVideoStreamLibItem,
+                                 CActionLibItem, CLabelLibItem, CFontLibItem>;
     EXPECT_EQ(Every::Disagreements(library), std::vector<std::string>{});
 
     CSpriteLibItem sprite(&library);

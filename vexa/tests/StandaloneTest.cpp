@@ -746,9 +746,8 @@ TEST(StandaloneMovies, TheMakerIsHandedTheMovieWrittenAsTheSwfFile)
                     place = std::filesystem::relative(entry.path(), flaRoot).generic_string();
             }
             EXPECT_NE(place, "") << folder;
-            const auto* attributes = movie.m_Tags->GetSize() > 0
-                                         ? dyn_cast<const CFileAttributesTag>(movie.m_Tags->GetTag(0))
-                                         : nullptr;
+            const auto* attributes =
+                movie.m_Tags->GetSize() > 0 ? dyn_cast<const CFileAttributesTag>(movie.m_Tags->GetTag(0)) : nullptr;
             EXPECT_FALSE(attributes && attributes->IsActionScript3()) << name;
             EXPECT_EQ(movie.m_Tags->m_FrameCount, movie.m_Tags->CountShowFrames()) << name;
             CSWFStream written;
