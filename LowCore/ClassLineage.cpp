@@ -35,7 +35,8 @@
 
 namespace {
 
-// The rows that name no class stand for classes nothing derives from.
+// Two rows name no class (the unknown object, a reserved slot): a class of its own that
+// is no base of any other stands for each.
 struct Unknown {};
 struct Reserved323 {};
 
