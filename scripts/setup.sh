@@ -16,6 +16,8 @@ QUENBY_PACKAGES=(
   mpg123 flvmeta
   # the memory bound of long movies (peak resident set of a tool run)
   time
+  # the layout of changed lines (scripts/style.py)
+  clang-format
 )
 
 quenby_missing_packages() {

@@ -8,7 +8,6 @@
 #include "LowCore/media/Sounds.h"
 #include "LowCore/core/SWFStream.h"
 
-
 namespace {
 
 constexpr unsigned char kButtonStyle = 5;

@@ -3,6 +3,7 @@
 #include "LowCore/core/TagTable.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/core/ClassCast.h"
 
 void CTimelineWalk::Remove(CTag& tag, std::uint16_t depth, CTimelineVisitor& visitor)
 {
@@ -14,7 +15,7 @@ void CTimelineWalk::Take(CTag& tag, CTimelineVisitor& visitor)
 {
     switch (tag.m_TagCode) {
     case SwfTag::PlaceObject:
-        if (auto* place = dynamic_cast<CPlaceObjectTag*>(&tag)) {
+        if (auto* place = dyn_cast<CPlaceObjectTag>(&tag)) {
             m_Display[place->m_Depth] = CDisplayEntry{place->m_CharacterID, &tag};
             visitor.OnPlace(*place);
             return;
@@ -22,7 +23,7 @@ void CTimelineWalk::Take(CTag& tag, CTimelineVisitor& visitor)
         break;
     case SwfTag::PlaceObject2:
     case SwfTag::PlaceObject3:
-        if (auto* place = dynamic_cast<CPlaceObject2Tag*>(&tag)) {
+        if (auto* place = dyn_cast<CPlaceObject2Tag>(&tag)) {
             CDisplayEntry& entry = m_Display[place->m_Depth];
             entry.last = &tag;
             if (place->m_HasCharacter)
@@ -32,11 +33,11 @@ void CTimelineWalk::Take(CTag& tag, CTimelineVisitor& visitor)
         }
         break;
     case SwfTag::RemoveObject:
-        if (auto* remove = dynamic_cast<CReMoveObjectTag*>(&tag))
+        if (auto* remove = dyn_cast<CReMoveObjectTag>(&tag))
             return Remove(tag, remove->m_Depth, visitor);
         break;
     case SwfTag::RemoveObject2:
-        if (auto* remove = dynamic_cast<CReMoveObject2Tag*>(&tag))
+        if (auto* remove = dyn_cast<CReMoveObject2Tag>(&tag))
             return Remove(tag, remove->m_Depth, visitor);
         break;
     default:

@@ -9,6 +9,7 @@
 #include "LowCoreBase/base/Interface.h"
 #include "testing/helpers/PcodeAssembler.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/core/ClassCast.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 #include "testing/helpers/BenchmarkMain.h"
@@ -170,10 +171,10 @@ std::unique_ptr<CActionsItem> WithFarBranches(const std::string& pcode, const st
     std::size_t nextIf = 0;
     for (int i = 0; i < actions->GetSize(); ++i) {
         CSWFItem* item = actions->GetItem(i);
-        if (item->GetClassID() == ID_CJumpAction)
-            static_cast<CJumpAction*>(item)->m_TargetIndex = actions->GetSize();
-        else if (item->GetClassID() == ID_CIfAction && nextIf < ifTargets.size())
-            static_cast<CIfAction*>(item)->m_TargetIndex = ifTargets[nextIf++];
+        if (auto* jump = dyn_cast<CJumpAction>(item))
+            jump->m_TargetIndex = actions->GetSize();
+        else if (auto* branch = dyn_cast<CIfAction>(item); branch && nextIf < ifTargets.size())
+            branch->m_TargetIndex = ifTargets[nextIf++];
     }
     return actions;
 }

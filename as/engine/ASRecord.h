@@ -1,6 +1,7 @@
 #pragma once
 
 #include "as/engine/ASAction.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/LowCoreObject.h"
 
 namespace AS {
@@ -8,11 +9,11 @@ namespace AS {
 // The SWF record a node is made from, as the class its code stands for; a record of
 // another class is refused rather than misread.
 template <class R>
-const R* RecordAs(const CAction* record, int classId)
+const R* RecordAs(const CAction* record)
 {
-    if (record == nullptr || record->GetClassID() != classId)
-        throw Exception("Internal decoder error");
-    return static_cast<const R*>(record);
+    if (const R* typed = dyn_cast<R>(record))
+        return typed;
+    throw Exception("Internal decoder error");
 }
 
 } // namespace AS

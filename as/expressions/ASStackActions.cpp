@@ -78,7 +78,7 @@ void ActionPush::InitWith(const CAction* record, ActionFactory& factory)
 {
     m_Values = nullptr;
     m_Count = 0;
-    const CPushArrayItems* data = RecordAs<CPushAction>(record, ID_CPushAction)->m_Data.get();
+    const CPushArrayItems* data = RecordAs<CPushAction>(record)->m_Data.get();
     if (data == nullptr || data->GetSize() == 0)
         return;
     const auto count = static_cast<std::size_t>(data->GetSize());
@@ -110,7 +110,7 @@ void ActionPush::OnParse(Parser& parser)
 void ActionConstantPool::InitWith(const CAction* record, ActionFactory&)
 {
     m_Strings.clear();
-    const C0TrmStringsItem* pool = RecordAs<CConstantPoolAction>(record, ID_CConstantPoolAction)->m_ConstantPool.get();
+    const C0TrmStringsItem* pool = RecordAs<CConstantPoolAction>(record)->m_ConstantPool.get();
     if (pool == nullptr)
         return;
     m_Strings.reserve(static_cast<std::size_t>(pool->GetSize()));

@@ -194,7 +194,7 @@ void NamedRegister::OnWrite(StringStream& out) const
 
 void ActionStoreRegister::InitWith(const CAction* record, ActionFactory&)
 {
-    m_Register = RecordAs<CStoreRegister2Action>(record, ID_CStoreRegister2Action)->m_Register;
+    m_Register = RecordAs<CStoreRegister2Action>(record)->m_Register;
 }
 
 void ActionStoreRegister::OnParse(Parser& parser)

@@ -201,7 +201,7 @@ void DefineFunction::OnParse(Parser& parser)
 
 void ActionDefineFunction::InitWith(const CAction* record, ActionFactory&)
 {
-    const auto* function = RecordAs<CDefineFunctionAction>(record, ID_CDefineFunctionAction);
+    const auto* function = RecordAs<CDefineFunctionAction>(record);
     m_Name = Text(function->m_Name.get());
     m_Args.clear();
     if (function->m_Params) {
@@ -215,7 +215,7 @@ void ActionDefineFunction::InitWith(const CAction* record, ActionFactory&)
 
 void ActionDefineFunction2::InitWith(const CAction* record, ActionFactory&)
 {
-    const auto* function = RecordAs<CDefineFunction2Action>(record, ID_CDefineFunction2Action);
+    const auto* function = RecordAs<CDefineFunction2Action>(record);
     m_Name = Text(function->m_Name.get());
     m_NameIssues = 0;
     const int count = function->m_Params ? function->m_Params->GetSize() : 0;

@@ -16,7 +16,7 @@ bool Jump::operator==(const Action& other) const
 
 void ActionJump::InitWith(const CAction* record, ActionFactory&)
 {
-    const auto* jump = RecordAs<CJumpAction>(record, ID_CJumpAction);
+    const auto* jump = RecordAs<CJumpAction>(record);
     m_Offset = jump->m_TargetIndex;
     m_TargetValid = jump->m_TargetValid;
 }
@@ -29,7 +29,7 @@ void ActionJump::OnParse(Parser& parser)
 
 void ActionIf::InitWith(const CAction* record, ActionFactory&)
 {
-    const auto* branch = RecordAs<CIfAction>(record, ID_CIfAction);
+    const auto* branch = RecordAs<CIfAction>(record);
     m_Offset = branch->m_TargetIndex;
     m_TargetValid = branch->m_TargetValid;
 }

@@ -39,7 +39,7 @@ void GotoFrame::ParseGoto(Parser& parser, const std::vector<Action*>& arguments)
 
 void ActionGotoFrame::InitWith(const CAction* record, ActionFactory&)
 {
-    m_Frame = RecordAs<CGoToFrameAction>(record, ID_CGoToFrameAction)->m_Frame;
+    m_Frame = RecordAs<CGoToFrameAction>(record)->m_Frame;
 }
 
 void ActionGotoFrame::OnParse(Parser& parser)
@@ -55,7 +55,7 @@ bool ActionGotoFrame::operator==(const Action& other) const
 
 void ActionGotoLabel::InitWith(const CAction* record, ActionFactory&)
 {
-    m_Label = Text(RecordAs<CGoToLabelAction>(record, ID_CGoToLabelAction)->m_LabelName.get());
+    m_Label = Text(RecordAs<CGoToLabelAction>(record)->m_LabelName.get());
 }
 
 void ActionGotoLabel::OnParse(Parser& parser)
@@ -71,7 +71,7 @@ bool ActionGotoLabel::operator==(const Action& other) const
 
 void ActionGotoFrame2::InitWith(const CAction* record, ActionFactory&)
 {
-    const auto* go = RecordAs<CGoToFrame2Action>(record, ID_CGoToFrame2Action);
+    const auto* go = RecordAs<CGoToFrame2Action>(record);
     m_PlayFlag = go->m_PlayFlag;
     m_SceneBias = go->m_SceneBiasFlag ? go->m_SceneBias : 0;
     m_Name = m_PlayFlag ? "gotoAndPlay" : "gotoAndStop";
@@ -125,7 +125,7 @@ void GetUrl::ParseUrl(Parser& parser, const std::string& name, const std::vector
 
 void ActionGetUrl::InitWith(const CAction* record, ActionFactory&)
 {
-    const auto* url = RecordAs<CGetURLAction>(record, ID_CGetURLAction);
+    const auto* url = RecordAs<CGetURLAction>(record);
     m_Url = Text(url->m_URL.get());
     m_Target = Text(url->m_Target.get());
 }
@@ -149,7 +149,7 @@ bool ActionGetUrl::operator==(const Action& other) const
 
 void ActionGetUrl2::InitWith(const CAction* record, ActionFactory&)
 {
-    const std::uint8_t flags = RecordAs<CGetURL2Action>(record, ID_CGetURL2Action)->m_Flags;
+    const std::uint8_t flags = RecordAs<CGetURL2Action>(record)->m_Flags;
     m_Method = flags & 0x03;
     m_LoadTarget = (flags & 0x40) != 0;
     m_LoadVariables = (flags & 0x80) != 0;

@@ -20,7 +20,7 @@ namespace AS {
 
 void ActionSetTarget::InitWith(const CAction* record, ActionFactory&)
 {
-    const auto* target = RecordAs<CSetTargetAction>(record, ID_CSetTargetAction);
+    const auto* target = RecordAs<CSetTargetAction>(record);
     m_TargetName = target->m_TargetName ? target->m_TargetName->GetStr() : std::string();
 }
 

@@ -99,7 +99,7 @@ private:
 
 void ActionTry::InitWith(const CAction* record, ActionFactory&)
 {
-    const auto* block = RecordAs<CTryAction>(record, ID_CTryAction);
+    const auto* block = RecordAs<CTryAction>(record);
     m_Ends[TRY] = {block->m_TryEndIndex, block->m_TryEndValid};
     m_Ends[CATCH] = {block->m_CatchEndIndex, block->m_CatchEndValid};
     m_Ends[FINALLY] = {block->m_FinallyEndIndex, block->m_FinallyEndValid};

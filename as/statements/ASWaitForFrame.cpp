@@ -31,7 +31,7 @@ bool WaitForFrame::operator==(const Action& other) const
 
 void ActionWaitForFrame::InitWith(const CAction* record, ActionFactory&)
 {
-    const auto* wait = RecordAs<CWaitForFrameAction>(record, ID_CWaitForFrameAction);
+    const auto* wait = RecordAs<CWaitForFrameAction>(record);
     m_Frame = wait->m_Frame;
     m_SkipCount = wait->m_SkipCount;
 }
@@ -50,7 +50,7 @@ bool ActionWaitForFrame::operator==(const Action& other) const
 
 void ActionWaitForFrame2::InitWith(const CAction* record, ActionFactory&)
 {
-    m_SkipCount = RecordAs<CWaitForFrame2Action>(record, ID_CWaitForFrame2Action)->m_SkipCount;
+    m_SkipCount = RecordAs<CWaitForFrame2Action>(record)->m_SkipCount;
 }
 
 void ActionWaitForFrame2::OnParse(Parser& parser)

@@ -28,7 +28,7 @@ void With::OnWrite(StringStream& out) const
 
 void ActionWith::InitWith(const CAction* record, ActionFactory&)
 {
-    const auto* with = RecordAs<CWithAction>(record, ID_CWithAction);
+    const auto* with = RecordAs<CWithAction>(record);
     m_BlockEnd = with->m_BlockEndIndex;
     m_BlockEndValid = with->m_BlockEndValid;
 }

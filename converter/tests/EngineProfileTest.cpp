@@ -18,6 +18,7 @@
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/media/JpegCanon.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/core/ClassCast.h"
 #include "flaer/migrators/ScriptMigration.h"
 
 #include "media/codecs/JpegHelpers.h"
@@ -202,7 +203,7 @@ TEST(EngineProfile, ScriptsDifferInTheirHeadsAlone)
         const int version = movie->m_Header->m_Version;
         for (const MovieScript& script : CollectMovieScripts(*movie)) {
             std::string main, converter, expected, kind;
-            if (const auto* tag = dynamic_cast<const CDoInitActionsTag*>(script.owner)) {
+            if (const auto* tag = dyn_cast<const CDoInitActionsTag>(script.owner)) {
                 kind = "init-clip";
                 AS2::OopInfo classesA, classesB;
                 main = Tavro::DistillDoInitActions(classesA, ScriptTuning(EngineProfile::Main), tag, &quiet, version,
@@ -211,19 +212,19 @@ TEST(EngineProfile, ScriptsDifferInTheirHeadsAlone)
                                                         version, tag->m_SpriteID);
                 EXPECT_EQ(classesA.IsEmpty(), classesB.IsEmpty()) << path << " " << script.place;
                 expected = ConverterInitClip(main);
-            } else if (const auto* record = dynamic_cast<const CButtonCondActionItem*>(script.owner)) {
+            } else if (const auto* record = dyn_cast<const CButtonCondActionItem>(script.owner)) {
                 kind = "button";
                 main = AS::Distiller{ScriptTuning(EngineProfile::Main), &quiet, version}.DistillButtonRecord(record);
                 converter =
                     AS::Distiller{ScriptTuning(EngineProfile::Converter), &quiet, version}.DistillButtonRecord(record);
                 expected = ConverterHeads(main, "on (", kConverterButtonOrder);
-            } else if (const auto* clip = dynamic_cast<const CClipActionsRecordItem*>(script.owner)) {
+            } else if (const auto* clip = dyn_cast<const CClipActionsRecordItem>(script.owner)) {
                 kind = "clip";
                 main = AS::Distiller{ScriptTuning(EngineProfile::Main), &quiet, version}.DistillClipEventRecord(clip);
                 converter =
                     AS::Distiller{ScriptTuning(EngineProfile::Converter), &quiet, version}.DistillClipEventRecord(clip);
                 expected = ConverterHeads(main, "on(", kConverterClipOrder);
-            } else if (const auto* frame = dynamic_cast<const CDoActionTag*>(script.owner)) {
+            } else if (const auto* frame = dyn_cast<const CDoActionTag>(script.owner)) {
                 kind = "frame";
                 main = Tavro::DistillDoAction(ScriptTuning(EngineProfile::Main), frame, &quiet, version);
                 converter = Tavro::DistillDoAction(ScriptTuning(EngineProfile::Converter), frame, &quiet, version);
@@ -351,7 +352,7 @@ TEST(EngineProfile, CanonicalJpegKeepsTheStreamOrder)
     for (const fs::path& path : TableMovies()) {
         const auto movie = Load(path, EngineProfile::Main);
         for (int i = 0; movie && i < movie->m_Tags->GetSize(); ++i) {
-            const auto* tag = dynamic_cast<const CDefineBitsJPEG2Tag*>(movie->m_Tags->GetTag(i));
+            const auto* tag = dyn_cast<const CDefineBitsJPEG2Tag>(movie->m_Tags->GetTag(i));
             if (!tag || GetEmbeddedImageFormat(tag->m_JPEGData.get()) != EmbeddedImageFormat::Jpeg)
                 continue;
             imaging::Exif exifA, exifB;

@@ -7,6 +7,7 @@
 #include "LowCore/shapes/ShapeRecords.h"
 #include "LowCore/shapes/Shapes.h"
 #include "LowCore/display/Sprites.h"
+#include "LowCore/core/ClassCast.h"
 #include "flaer/log/LogStrings.h"
 
 namespace Tavro {
@@ -82,7 +83,7 @@ bool NeedV8Fill(const CSWFItems* styles)
     if (!styles)
         return false;
     for (int i = 0; i < styles->GetSize(); ++i) {
-        const auto* style = dynamic_cast<const FillStyle*>(styles->GetItem(i));
+        const auto* style = dyn_cast<const FillStyle>(styles->GetItem(i));
         if (style && style->m_FillStyleType == kFocalRadialGradient)
             return true;
     }
@@ -98,7 +99,7 @@ bool ShapeNeedsV8(const CShapeTag& shape)
         return true;
     const CShapeItem* records = body->m_ShapeRecords.get();
     for (int i = 0; records && i < records->GetSize(); ++i) {
-        const auto* change = dynamic_cast<const CStyleChangeRecordItem*>(records->GetItem(i));
+        const auto* change = dyn_cast<const CStyleChangeRecordItem>(records->GetItem(i));
         if (change && change->GetStateNewStyles() && NeedV8Fill<CFillStyleItem>(change->m_FillStyles.get()))
             return true;
     }
@@ -123,16 +124,16 @@ bool VersionDetector::NeedV8(CSWF* swf)
         const CTag* tag = tags->GetTag(i);
         switch (tag->m_TagCode) {
         case SwfTag::DefineShape: case SwfTag::DefineShape2: case SwfTag::DefineShape3:
-            if (const auto* shape = dynamic_cast<const CShapeTag*>(tag); shape && ShapeNeedsV8(*shape))
+            if (const auto* shape = dyn_cast<const CShapeTag>(tag); shape && ShapeNeedsV8(*shape))
                 return true;
             break;
         case SwfTag::DefineMorphShape:
-            if (const auto* morph = dynamic_cast<const CDefineMorphShapeTag*>(tag);
+            if (const auto* morph = dyn_cast<const CDefineMorphShapeTag>(tag);
                 morph && NeedV8Fill<CMorphFillStyleItem>(morph->m_MorphFillStyles.get()))
                 return true;
             break;
         case SwfTag::DefineSprite:
-            if (const auto* sprite = dynamic_cast<const CDefineSpriteTag*>(tag); sprite && SpritePlacesWithFilters(*sprite))
+            if (const auto* sprite = dyn_cast<const CDefineSpriteTag>(tag); sprite && SpritePlacesWithFilters(*sprite))
                 return true;
             break;
         // Tags that only an authoring document of version 8 can hold.

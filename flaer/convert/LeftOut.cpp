@@ -12,6 +12,7 @@
 #include "fla/document/Page.h"
 #include "fla/instance/PlaceSymbol.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/core/ClassCast.h"
 #include "fla/timeline/PicLayer.h"
 #include "fla/timeline/PicPage.h"
 
@@ -57,7 +58,7 @@ void ScanButton(const CDefineButton2Tag& button, Found& found)
 {
     const CButtonRecordsItem* records = button.m_Characters.get();
     for (int i = 0; records && i < records->GetSize(); ++i)
-        if (const auto* record = dynamic_cast<const CButtonRecord*>(records->GetItem(i)))
+        if (const auto* record = dyn_cast<const CButtonRecord>(records->GetItem(i)))
             if ((record->m_FilterList && record->m_FilterList->GetSize() > 0) ||
                 (record->m_HasBlendMode && record->m_BlendMode > 1))
                 found.set(kButtonStateFilters);
@@ -66,7 +67,7 @@ void ScanButton(const CDefineButton2Tag& button, Found& found)
 bool HasFilterWithoutCounterpart(const CFilterListItem* filters)
 {
     for (int i = 0; filters && i < filters->GetSize(); ++i)
-        if (const auto* entry = dynamic_cast<const CFilterItem*>(filters->GetItem(i)))
+        if (const auto* entry = dyn_cast<const CFilterItem>(filters->GetItem(i)))
             if (entry->m_FilterType == CFilterItem::Convolution || entry->m_FilterType == CFilterItem::ColorMatrix)
                 return true;
     return false;
@@ -77,7 +78,7 @@ void ScanTags(const CTagsItem* tags, Found& found, ActionScript3& code, int dept
     if (!tags || depth > Limits::kMaxNesting)
         return;
     for (int i = 0; i < tags->GetSize(); ++i) {
-        const auto* tag = dynamic_cast<const CTag*>(tags->GetItem(i));
+        const auto* tag = dyn_cast<const CTag>(tags->GetItem(i));
         if (!tag)
             continue;
         switch (tag->m_TagCode) {
@@ -85,14 +86,14 @@ void ScanTags(const CTagsItem* tags, Found& found, ActionScript3& code, int dept
             found.set(kButtonColorTransforms);
             break;
         case SwfTag::DefineButton2:
-            if (const auto* button = dynamic_cast<const CDefineButton2Tag*>(tag))
+            if (const auto* button = dyn_cast<const CDefineButton2Tag>(tag))
                 ScanButton(*button, found);
             break;
         case SwfTag::DefineScalingGrid:
             found.set(kScalingGrids);
             break;
         case SwfTag::PlaceObject3:
-            if (const auto* place = dynamic_cast<const CPlaceObject3Tag*>(tag)) {
+            if (const auto* place = dyn_cast<const CPlaceObject3Tag>(tag)) {
                 if (place->m_HasCacheAsBitmap && place->m_BitmapCache)
                     found.set(kBitmapCaching);
                 if (place->m_HasVisible || place->m_BackgroundColor || place->m_ClassName)
@@ -102,7 +103,7 @@ void ScanTags(const CTagsItem* tags, Found& found, ActionScript3& code, int dept
             }
             break;
         case SwfTag::DefineSprite:
-            if (const auto* sprite = dynamic_cast<const CDefineSpriteTag*>(tag))
+            if (const auto* sprite = dyn_cast<const CDefineSpriteTag>(tag))
                 ScanTags(sprite->m_Tags.get(), found, code, depth + 1);
             break;
         case SwfTag::DoABC:
@@ -110,7 +111,7 @@ void ScanTags(const CTagsItem* tags, Found& found, ActionScript3& code, int dept
             ++code.blocks;
             break;
         case SwfTag::FileAttributes:
-            if (const auto* attributes = dynamic_cast<const CFileAttributesTag*>(tag))
+            if (const auto* attributes = dyn_cast<const CFileAttributesTag>(tag))
                 code.marked = code.marked || attributes->IsActionScript3();
             break;
         default:

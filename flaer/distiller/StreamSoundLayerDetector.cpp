@@ -5,6 +5,7 @@
 #include "flaer/distiller/TimeLine.h"
 #include "flaer/migrators/SoundMigrator.h"
 #include "LowCore/media/Sounds.h"
+#include "LowCore/core/ClassCast.h"
 #include "flaer/model/Library.h"
 #include "flaer/model/Scene.h"
 
@@ -35,7 +36,7 @@ void CStreamSoundLayerDetector::operator()(CTimeLine& timeline)
     for (std::size_t f = 0; f < heads->GetFrameCount() && !head; ++f) {
         const CTag* tag = TagOf(heads->GetFrame(f));
         if (tag && (tag->m_TagCode == SwfTag::SoundStreamHead || tag->m_TagCode == SwfTag::SoundStreamHead2))
-            if ((headTag = dynamic_cast<const CDefineSoundStreamHeadTag*>(tag)))
+            if ((headTag = dyn_cast<const CDefineSoundStreamHeadTag>(tag)))
                 head = &heads->GetFrame(f);
     }
     SoundBlocks data;
@@ -43,9 +44,8 @@ void CStreamSoundLayerDetector::operator()(CTimeLine& timeline)
     const CFrame* lastBlock = nullptr;
     for (std::size_t f = 0; f < blocks->GetFrameCount(); ++f) {
         const CTag* tag = TagOf(blocks->GetFrame(f));
-        const auto* block = tag && tag->m_TagCode == SwfTag::SoundStreamBlock
-                                ? dynamic_cast<const CSoundStreamBlockTag*>(tag)
-                                : nullptr;
+        const auto* block =
+            tag && tag->m_TagCode == SwfTag::SoundStreamBlock ? dyn_cast<const CSoundStreamBlockTag>(tag) : nullptr;
         if (!block)
             continue;
         data.push_back(block->GetBytes());
@@ -69,7 +69,7 @@ void CStreamSoundLayerDetector::operator()(CTimeLine& timeline)
     group.SetChild(0, std::move(layer));
 
     const CSoundParametersItem* format = headTag->m_SoundParameters.get();
-    auto* item = dynamic_cast<RavuRiza::CStreamSoundLibItem*>(head->m_Content->m_Item);
+    auto* item = dyn_cast<RavuRiza::CStreamSoundLibItem>(head->m_Content->m_Item);
     if (Fla::CMediaSound* sound = item ? CStreamSoundMigrator(&distiller).Migrate(data, format, nullptr) : nullptr)
         distiller.m_StreamSoundPool.Add(item, sound);
 }

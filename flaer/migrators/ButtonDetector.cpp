@@ -10,6 +10,7 @@
 #include "fla/document/Page.h"
 #include "fla/instance/PlaceSymbol.h"
 #include "LowCore/media/Sounds.h"
+#include "LowCore/core/ClassCast.h"
 #include "flaer/model/Library.h"
 #include "flaer/model/Scene.h"
 #include "flaer/migrators/Records.h"
@@ -80,9 +81,9 @@ void JoinEqualStates(RavuRiza::CLayer& layer)
 
 const CButtonRecordsItem* Records(const CTag* tag)
 {
-    if (const auto* button = dynamic_cast<const CDefineButtonTag*>(tag))
+    if (const auto* button = dyn_cast<const CDefineButtonTag>(tag))
         return button->m_Characters.get();
-    if (const auto* button = dynamic_cast<const CDefineButton2Tag*>(tag))
+    if (const auto* button = dyn_cast<const CDefineButton2Tag>(tag))
         return button->m_Characters.get();
     return nullptr;
 }
@@ -103,7 +104,7 @@ void CButtonMigrator::BuildScene(const RavuRiza::CLibItem& button, RavuRiza::CSc
     for (std::uint16_t i = 0; i < kStates; ++i)
         scene.AddSlice(empty);
     for (int i = 0; i < records->GetSize(); ++i) {
-        const auto* record = dynamic_cast<const CButtonRecord*>(records->GetItem(i));
+        const auto* record = dyn_cast<const CButtonRecord>(records->GetItem(i));
         if (!record)
             continue;
         const std::array<std::uint8_t, kStates> states = {record->m_StateUp, record->m_StateOver, record->m_StateDown,
@@ -114,8 +115,8 @@ void CButtonMigrator::BuildScene(const RavuRiza::CLibItem& button, RavuRiza::CSc
     }
     for (const auto& layer : scene.GetLayers(RavuRiza::kPlacementLayers))
         JoinEqualStates(*layer);
-    const auto* item = dynamic_cast<const RavuRiza::CButtonLibItem*>(&button);
-    const auto* sounds = item ? dynamic_cast<const CDefineButtonSoundTag*>(item->m_SoundTag) : nullptr;
+    const auto* item = dyn_cast<const RavuRiza::CButtonLibItem>(&button);
+    const auto* sounds = item ? dyn_cast<const CDefineButtonSoundTag>(item->m_SoundTag) : nullptr;
     if (!sounds)
         return;
     const std::array<std::pair<std::uint16_t, const CSoundInfoItem*>, kStates> entries = {{
@@ -160,10 +161,10 @@ void CButtonDetector::operator()(CFrameMigrator& migrator)
     instance->m_Symbol = &symbol->m_Resource;
     const AS::Tuning& scripts = conversion.GetTuning().script.scriptTuning;
     const CTag* tag = migrator.m_Item->GetTag();
-    if (const auto* button = dynamic_cast<const CDefineButtonTag*>(tag))
+    if (const auto* button = dyn_cast<const CDefineButtonTag>(tag))
         instance->m_Script.m_Source =
             DistillButtonAction(scripts, button, conversion.GetInterface(), conversion.GetSwfVersion());
-    else if (const auto* button2 = dynamic_cast<const CDefineButton2Tag*>(tag))
+    else if (const auto* button2 = dyn_cast<const CDefineButton2Tag>(tag))
         instance->m_Script.m_Source =
             DistillButton2Action(scripts, button2, conversion.GetInterface(), conversion.GetSwfVersion());
     DistillPlaceObjectForSymbol(instance.get(), migrator.m_PlaceObject);

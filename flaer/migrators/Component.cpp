@@ -3,6 +3,7 @@
 #include "LowCore/actions/Actions.h"
 #include "LowCore/actions/ClipActions.h"
 #include "LowCore/actions/PushValues.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCoreBase/base/Interface.h"
 #include "LowCoreBase/base/StopException.h"
 #include "fla/component/SwfNode.h"
@@ -24,31 +25,7 @@ namespace Tavro::Component {
 
 namespace {
 
-// The class id of each SWF object class the registration pattern is made of.
-template <class T>
-constexpr int kClassId = 0;
-template <>
-constexpr int kClassId<CPushAction> = ID_CPushAction;
-template <>
-constexpr int kClassId<CPOString> = ID_CPOString;
-template <>
-constexpr int kClassId<CGetVariableAction> = ID_CGetVariableAction;
-template <>
-constexpr int kClassId<CPOU32> = ID_CPOU32;
-template <>
-constexpr int kClassId<CCallMethodAction> = ID_CCallMethodAction;
-template <>
-constexpr int kClassId<CPopAction> = ID_CPopAction;
-
-// The object as the class `T`, or null: SWF objects by their class id, decompiler
-// nodes by their registered lineage.
-template <class T>
-const T* down_cast(const CSWFObject* object)
-{
-    static_assert(kClassId<T> != 0);
-    return object != nullptr && object->GetClassID() == kClassId<T> ? static_cast<const T*>(object) : nullptr;
-}
-
+// The decompiler's node as the class `T`, or null, by the node's registered lineage.
 template <class T>
 const T* down_cast(const AS::Action* node)
 {
@@ -58,7 +35,7 @@ const T* down_cast(const AS::Action* node)
 // The values of a push action, when it is one and pushes exactly `count` values.
 const CPushArrayItems* PushedValues(const CAction* action, int count)
 {
-    const auto* push = down_cast<CPushAction>(action);
+    const auto* push = dyn_cast<CPushAction>(action);
     if (push == nullptr || !push->m_Data || push->m_Data->GetSize() != count)
         return nullptr;
     return push->m_Data.get();
@@ -66,14 +43,14 @@ const CPushArrayItems* PushedValues(const CAction* action, int count)
 
 std::optional<std::string> PushedString(const CPushArrayItems& values, int index)
 {
-    if (const auto* text = down_cast<CPOString>(values.GetItem(index)))
+    if (const auto* text = dyn_cast<CPOString>(values.GetItem(index)))
         return text->GetStr();
     return std::nullopt;
 }
 
 bool PushedInteger(const CPushArrayItems& values, int index, std::int32_t expected)
 {
-    const auto* number = down_cast<CPOU32>(values.GetItem(index));
+    const auto* number = dyn_cast<CPOU32>(values.GetItem(index));
     return number != nullptr && number->m_Value == expected;
 }
 
@@ -215,9 +192,9 @@ std::string Detect(const std::string& exportName, const CActionsItem* initAction
     const CPushArrayItems* cls = PushedValues(action(0), 1);
     const CPushArrayItems* args = PushedValues(action(2), 3);
     const CPushArrayItems* method = PushedValues(action(4), 1);
-    if (cls == nullptr || args == nullptr || method == nullptr || !down_cast<CGetVariableAction>(action(1)) ||
-        !down_cast<CGetVariableAction>(action(3)) || !down_cast<CCallMethodAction>(action(5)) ||
-        !down_cast<CPopAction>(action(6)))
+    if (cls == nullptr || args == nullptr || method == nullptr || !dyn_cast<CGetVariableAction>(action(1)) ||
+        !dyn_cast<CGetVariableAction>(action(3)) || !dyn_cast<CCallMethodAction>(action(5)) ||
+        !dyn_cast<CPopAction>(action(6)))
         return {};
     const std::optional<std::string> className = PushedString(*cls, 0);
     if (!className || PushedString(*args, 0) != exportName || !PushedInteger(*args, 1, 2) ||

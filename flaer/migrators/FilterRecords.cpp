@@ -3,6 +3,7 @@
 #include "LowCore/display/Filters.h"
 #include "fla/drawing/Filter.h"
 #include "LowCore/movie/NumberItems.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <array>
 
@@ -103,9 +104,9 @@ Fla::CFilter Gradient(const CFilter& swf, Fla::FilterKind kind)
     const CSWFItemsDefineCountable* ratios = f.m_GradientRatio.get();
     for (int i = 0; colors && i < colors->GetSize(); ++i) {
         Fla::CGradientItem entry;
-        if (const auto* color = dynamic_cast<const CColorItem*>(colors->GetItem(i)))
+        if (const auto* color = dyn_cast<const CColorItem>(colors->GetItem(i)))
             DistillColor(&entry.m_Color, color);
-        if (const auto* ratio = ratios ? dynamic_cast<const CUInt8*>(ratios->GetItem(i)) : nullptr)
+        if (const auto* ratio = ratios ? dyn_cast<const CUInt8>(ratios->GetItem(i)) : nullptr)
             entry.m_Ratio = ratio->m_Value;
         entries.push_back(entry);
     }
@@ -155,7 +156,7 @@ void DistillFilters(std::vector<Fla::CFilter>& filters, const CFilterListItem* l
 {
     filters.reserve(filters.size() + static_cast<std::size_t>(list->GetSize()));
     for (int i = 0; i < list->GetSize(); ++i) {
-        const auto* entry = dynamic_cast<const CFilterItem*>(list->GetItem(i));
+        const auto* entry = dyn_cast<const CFilterItem>(list->GetItem(i));
         if (!entry || entry->m_FilterType < 0 || static_cast<std::size_t>(entry->m_FilterType) >= kConverters.size())
             continue;
         const Converter& converter = kConverters[static_cast<std::size_t>(entry->m_FilterType)];

@@ -8,6 +8,7 @@
 #include "LowCoreBase/base/Interface.h"
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/media/JpegCanon.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/movie/SWF.h"
 
 #include "fla/document/Fla.h"
@@ -29,15 +30,15 @@ public:
 
     Fla::CMediaData<Fla::CMediaBits>* Distill(CTag* tag)
     {
-        if (auto* bits = dynamic_cast<CDefineBitsTag*>(tag))
+        if (auto* bits = dyn_cast<CDefineBitsTag>(tag))
             return DistillJpegData(bits);
-        if (auto* jpeg2 = dynamic_cast<CDefineBitsJPEG2Tag*>(tag))
+        if (auto* jpeg2 = dyn_cast<CDefineBitsJPEG2Tag>(tag))
             return DistillJpeg(jpeg2->m_JPEGData.get());
-        if (auto* jpeg3 = dynamic_cast<CDefineBitsJPEG3Tag*>(tag))
+        if (auto* jpeg3 = dyn_cast<CDefineBitsJPEG3Tag>(tag))
             return DistillJpegWithAlpha(jpeg3);
-        if (auto* lossless = dynamic_cast<CDefineBitsLossLessTag*>(tag))
+        if (auto* lossless = dyn_cast<CDefineBitsLossLessTag>(tag))
             return Encode(CreateBitmap(lossless->m_BitsLossLess.get(), m_Notes));
-        if (auto* lossless2 = dynamic_cast<CDefineBitsLossLess2Tag*>(tag))
+        if (auto* lossless2 = dyn_cast<CDefineBitsLossLess2Tag>(tag))
             return Encode(CreateBitmapWithAlpha(lossless2->m_BitsLossLess.get(), m_Notes));
         m_Notes.why = "the tag holds no bitmap";
         return nullptr;
@@ -51,7 +52,7 @@ private:
     // (without them the image's own bytes are all there is).
     Fla::CMediaData<Fla::CMediaBits>* DistillJpegData(CDefineBitsTag* tag)
     {
-        auto* tables = dynamic_cast<CJPEGTablesTag*>(m_Conversion.GetModel()->m_JpegTables);
+        auto* tables = dyn_cast<CJPEGTablesTag>(m_Conversion.GetModel()->m_JpegTables);
         return Jpeg(CanonizeJpeg(tables ? tables->m_JPEGData.get() : nullptr, tag->m_JPEGData.get(), Profile()));
     }
 
@@ -141,15 +142,15 @@ void LetGoOfBytes(CTag* tag)
     const CSWFObject* movie = tag->GetParent();
     if (movie == nullptr || movie->GetClassID() != ID_CSWF || !static_cast<const CSWF*>(movie)->m_OneUse)
         return;
-    if (auto* bits = dynamic_cast<CDefineBitsTag*>(tag))
+    if (auto* bits = dyn_cast<CDefineBitsTag>(tag))
         bits->m_JPEGData->SetEmpty();
-    else if (auto* jpeg2 = dynamic_cast<CDefineBitsJPEG2Tag*>(tag))
+    else if (auto* jpeg2 = dyn_cast<CDefineBitsJPEG2Tag>(tag))
         jpeg2->m_JPEGData->SetEmpty();
-    else if (auto* jpeg3 = dynamic_cast<CDefineBitsJPEG3Tag*>(tag)) {
+    else if (auto* jpeg3 = dyn_cast<CDefineBitsJPEG3Tag>(tag)) {
         jpeg3->m_JPEGData->SetEmpty();
         jpeg3->m_BitMapAlphaData->SetEmpty();
         jpeg3->m_BitMapAlphaData->m_Original.reset();
-    } else if (auto* lossless = dynamic_cast<CBitsLossLessTag*>(tag))
+    } else if (auto* lossless = dyn_cast<CBitsLossLessTag>(tag))
         lossless->m_BitsLossLess->m_Data->SetEmpty();
 }
 

@@ -15,6 +15,7 @@
 #include "flaer/migrators/ScriptMigration.h"
 #include "flaer/migrators/ShapeMigrator.h"
 #include "LowCore/shapes/Shapes.h"
+#include "LowCore/core/ClassCast.h"
 
 namespace Tavro {
 
@@ -37,9 +38,8 @@ bool HasNewStyles(const CShapeTag& tag)
 {
     const CShapeItem* records = tag.m_ShapeWithStyle ? tag.m_ShapeWithStyle->m_ShapeRecords.get() : nullptr;
     for (int i = 0; records && i < records->GetSize(); ++i) {
-        const CSWFItem* record = records->GetItem(i);
-        if (record->GetClassID() == ID_CStyleChangeRecordItem &&
-            static_cast<const CStyleChangeRecordItem*>(record)->GetStateNewStyles())
+        const auto* change = dyn_cast<CStyleChangeRecordItem>(records->GetItem(i));
+        if (change && change->GetStateNewStyles())
             return true;
     }
     return false;
@@ -57,7 +57,7 @@ void CShapeDetector::operator()(CFrameMigrator& migrator)
 {
     CConversion& conversion = *migrator.m_Conversion;
     const CShapeTuning& options = conversion.GetTuning().shape;
-    const auto* tag = migrator.m_Item ? dynamic_cast<const CShapeTag*>(migrator.m_Item->GetTag()) : nullptr;
+    const auto* tag = migrator.m_Item ? dyn_cast<const CShapeTag>(migrator.m_Item->GetTag()) : nullptr;
     if (!options.shapesEnabled || !tag)
         return;
     const auto id = static_cast<std::uint16_t>(migrator.m_Item->GetID());
@@ -98,7 +98,7 @@ void CActionDetector::operator()(CFrameMigrator& migrator)
     CTag* tag = migrator.m_Item ? migrator.m_Item->GetTag() : nullptr;
     if (!scripts.decompileScripts || !migrator.m_Frame || !tag || tag->m_TagCode != SwfTag::DoAction)
         return;
-    if (const auto* action = dynamic_cast<const CDoActionTag*>(tag))
+    if (const auto* action = dyn_cast<const CDoActionTag>(tag))
         migrator.m_Frame->m_Script.m_Source =
             DistillDoAction(scripts, action, conversion.GetInterface(), conversion.GetSwfVersion());
 }
@@ -115,7 +115,7 @@ void CFrameLabelDetector::operator()(CFrameMigrator& migrator)
     CTag* tag = migrator.m_Item ? migrator.m_Item->GetTag() : nullptr;
     if (!migrator.m_Frame || !tag || tag->m_TagCode != SwfTag::FrameLabel)
         return;
-    const auto* label = dynamic_cast<const CFrameLabelTag*>(tag);
+    const auto* label = dyn_cast<const CFrameLabelTag>(tag);
     if (!label)
         return;
     Fla::CPicFrame& frame = *migrator.m_Frame;

@@ -12,6 +12,7 @@
 #include "flaer/model/Library.h"
 #include "flaer/model/Scene.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/core/ClassCast.h"
 #include "fla/placement/PicShape.h"
 #include "fla/timeline/PicFrame.h"
 
@@ -41,7 +42,7 @@ void CImageDetector::operator()(CFrameMigrator& migrator)
 void CStreamSoundDetector::operator()(CFrameMigrator& migrator)
 {
     CConversion& conversion = *migrator.m_Conversion;
-    auto* item = dynamic_cast<RavuRiza::CStreamSoundLibItem*>(migrator.m_Item);
+    auto* item = dyn_cast<RavuRiza::CStreamSoundLibItem>(migrator.m_Item);
     if (!conversion.GetTuning().sound.streamSoundsEnabled || !item || !migrator.m_Frame)
         return;
     Fla::CMediaSound* sound = conversion.m_StreamSoundPool.Find(item);
@@ -59,7 +60,7 @@ void CSoundDetector::operator()(CFrameMigrator& migrator)
     const CTag* tag = TagOf(migrator);
     if (!conversion.GetTuning().sound.soundsEnabled || !tag || tag->m_TagCode != SwfTag::DefineSound)
         return;
-    Fla::CMediaSound* sound = CSoundMigrator(&conversion).Migrate(dynamic_cast<const CDefineSoundTag*>(tag));
+    Fla::CMediaSound* sound = CSoundMigrator(&conversion).Migrate(dyn_cast<const CDefineSoundTag>(tag));
     if (!sound || !migrator.m_Frame)
         return;
     migrator.m_Frame->m_Sound = sound;
@@ -70,7 +71,7 @@ void CSoundDetector::operator()(CFrameMigrator& migrator)
 void CVideoDetector::operator()(CFrameMigrator& migrator)
 {
     CConversion& conversion = *migrator.m_Conversion;
-    auto* stream = dynamic_cast<RavuRiza::CVideoStreamLibItem*>(migrator.m_Item);
+    auto* stream = dyn_cast<RavuRiza::CVideoStreamLibItem>(migrator.m_Item);
     if (!conversion.GetTuning().video.videoEnabled || !stream)
         return;
     const auto id = static_cast<std::uint16_t>(stream->GetID());

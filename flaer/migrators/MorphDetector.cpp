@@ -11,6 +11,7 @@
 #include "flaer/model/Scene.h"
 #include "LowCore/movie/ValueItems.h"
 #include "LowCore/shapes/MorphShapes.h"
+#include "LowCore/core/ClassCast.h"
 #include "fla/timeline/PicLayer.h"
 #include "fla/timeline/PicPage.h"
 
@@ -62,7 +63,7 @@ bool MayDrawMorphIntoFrames(CConversion* conversion, RavuRiza::CLibItem* item, c
 void CMorphDetector::operator()(CFrameMigrator& migrator)
 {
     CConversion& conversion = *migrator.m_Conversion;
-    const auto* tag = migrator.m_Item ? dynamic_cast<const CDefineMorphShapeTag*>(migrator.m_Item->GetTag()) : nullptr;
+    const auto* tag = migrator.m_Item ? dyn_cast<const CDefineMorphShapeTag>(migrator.m_Item->GetTag()) : nullptr;
     if (!conversion.GetTuning().morph.morphsEnabled || !tag)
         return;
     CFrameMigrator::PendingMorph& pending = migrator.m_PendingMorph;

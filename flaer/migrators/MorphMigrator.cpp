@@ -11,6 +11,7 @@
 #include "fla/placement/PicShape.h"
 #include "LowCore/shapes/MorphShapes.h"
 #include "LowCore/shapes/Shapes.h"
+#include "LowCore/core/ClassCast.h"
 #include "fla/timeline/PicFrame.h"
 
 #include <algorithm>
@@ -24,12 +25,6 @@ namespace {
 constexpr char kStyleIndexOutOfRange[] =
     "A morph shape uses a fill or line style it does not define; the edges that use it are drawn without it.";
 
-template <class T>
-const T* As(const CSWFObject* object, int classId)
-{
-    return object && object->GetClassID() == classId ? static_cast<const T*>(object) : nullptr;
-}
-
 std::int32_t Clamp32(std::int64_t value)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
@@ -38,7 +33,7 @@ std::int32_t Clamp32(std::int64_t value)
 
 bool IsZeroStraightEdge(const CSWFItem* record)
 {
-    const auto* line = As<CStraightedEdgeRecordItem>(record, ID_CStraightedEdgeRecordItem);
+    const auto* line = dyn_cast<const CStraightedEdgeRecordItem>(record);
     return line && line->m_DeltaX == 0 && line->m_DeltaY == 0;
 }
 
@@ -55,7 +50,7 @@ void DistillMorphGradient(Fla::CFillStyle& start, Fla::CFillStyle& end, const CM
     start.m_SpreadMode = end.m_SpreadMode = gradient->m_SpreadMode;
     start.m_InterpolationMode = end.m_InterpolationMode = gradient->m_InterpolationMode;
     for (int i = 0; i < gradient->GetSize(); ++i) {
-        const auto* record = As<CMorphGradRecordItem>(gradient->GetItem(i), ID_CMorphGradRecordItem);
+        const auto* record = dyn_cast<const CMorphGradRecordItem>(gradient->GetItem(i));
         if (!record)
             continue;
         Fla::CGradientItem first;
@@ -230,10 +225,10 @@ void CMorphMigrator::Edge(const CSWFItem* first, const CSWFItem* last)
     const std::array<const CSWFItem*, 2> records = {first, last};
     for (int side = 0; side < 2; ++side) {
         const Point pen = m_Source[side];
-        if (const auto* line = As<CStraightedEdgeRecordItem>(records[side], ID_CStraightedEdgeRecordItem)) {
+        if (const auto* line = dyn_cast<const CStraightedEdgeRecordItem>(records[side])) {
             anchor[side] = {pen.x + line->m_DeltaX, pen.y + line->m_DeltaY};
             control[side] = {pen.x + line->m_DeltaX / 2, pen.y + line->m_DeltaY / 2};
-        } else if (const auto* curve = As<CCurvedEdgeRecordItem>(records[side], ID_CCurvedEdgeRecordItem)) {
+        } else if (const auto* curve = dyn_cast<const CCurvedEdgeRecordItem>(records[side])) {
             control[side] = {pen.x + curve->m_ControlDeltaX, pen.y + curve->m_ControlDeltaY};
             anchor[side] = {control[side].x + curve->m_AnchorDeltaX, control[side].y + curve->m_AnchorDeltaY};
             curved[side] = true;
@@ -303,7 +298,7 @@ std::pair<Fla::CFillStyle, Fla::CFillStyle> CMorphMigrator::DistillFillStyle(con
     VersionEnquirer& enquirer = m_Conversion->GetEnquirer();
     switch (item->m_FillStyleType) {
     case Fla::kSolidFill:
-        if (const auto* colors = As<CMorphColorItem>(payload, ID_CMorphColorItem)) {
+        if (const auto* colors = dyn_cast<const CMorphColorItem>(payload)) {
             if (colors->m_StartColor)
                 DistillColor(&start.m_Color, colors->m_StartColor.get());
             if (colors->m_EndColor)
@@ -314,12 +309,12 @@ std::pair<Fla::CFillStyle, Fla::CFillStyle> CMorphMigrator::DistillFillStyle(con
     case Fla::kRadialGradientFill:
     case Fla::kFocalRadialGradientFill:
     {
-        const auto* gradient = dynamic_cast<const CMorphFillGradientItem*>(payload);
+        const auto* gradient = dyn_cast<const CMorphFillGradientItem>(payload);
         if (gradient)
             DistillMorphGradient(start, end, *gradient);
         if (start.m_Kind == Fla::kFocalRadialGradientFill) {
-            const auto* focal = gradient ? As<CMorphFocalGradientItem>(gradient->m_Gradient.get(), ID_CMorphFocalGradientItem)
-                                         : nullptr;
+            const auto* focal =
+                gradient ? dyn_cast<const CMorphFocalGradientItem>(gradient->m_Gradient.get()) : nullptr;
             if (focal && enquirer.Confirm(Fla::CStream::Version3, VersionFeature::FocalGradients)) {
                 start.m_FocalPoint = focal->m_StartFocalPoint.ToDouble();
                 end.m_FocalPoint = focal->m_EndFocalPoint.ToDouble();
@@ -338,7 +333,7 @@ std::pair<Fla::CFillStyle, Fla::CFillStyle> CMorphMigrator::DistillFillStyle(con
         [[fallthrough]];
     case Fla::kRepeatingBitmapFill:
     case Fla::kClippedBitmapFill:
-        if (const auto* bitmap = dynamic_cast<const CMorphFillBitMapItem*>(payload)) {
+        if (const auto* bitmap = dyn_cast<const CMorphFillBitMapItem>(payload)) {
             start.m_Bitmap = end.m_Bitmap = CImageMigrator(m_Conversion).Migrate(bitmap->m_BitmapId);
             if (bitmap->m_StartBitmapMatrix)
                 DistillMatrix(&start.m_Matrix, bitmap->m_StartBitmapMatrix.get());
@@ -356,7 +351,7 @@ void CMorphMigrator::DistillLineStyles(const CDefineMorphShapeTag* tag)
 {
     const CMorphLineStylesItem* lines = tag->m_MorphLineStyles.get();
     for (int i = 0; lines && i < lines->GetSize(); ++i) {
-        const auto* item = dynamic_cast<const CMorphLineStyleItem*>(lines->GetItem(i));
+        const auto* item = dyn_cast<const CMorphLineStyleItem>(lines->GetItem(i));
         if (!item) {
             // Keeps the indexes of the lines after it.
             for (Fla::CShape* shape : m_Shape)
@@ -364,7 +359,7 @@ void CMorphMigrator::DistillLineStyles(const CDefineMorphShapeTag* tag)
                     shape->m_LineStyles.emplace_back();
             continue;
         }
-        const auto* second = m_LineStyles2 ? As<CMorphLineStyle2Item>(item, ID_CMorphLineStyle2Item) : nullptr;
+        const auto* second = m_LineStyles2 ? dyn_cast<const CMorphLineStyle2Item>(item) : nullptr;
         std::pair<Fla::CFillStyle, Fla::CFillStyle> fill;
         const bool hasFill = second && second->m_HasFillFlag && second->m_FillType;
         Fla::CLineStyle line;
@@ -394,7 +389,7 @@ void CMorphMigrator::DistillFillStyles(const CDefineMorphShapeTag* tag)
 {
     const CMorphFillStylesItem* fills = tag->m_MorphFillStyles.get();
     for (int i = 0; fills && i < fills->GetSize(); ++i) {
-        const auto* item = As<CMorphFillStyleItem>(fills->GetItem(i), ID_CMorphFillStyleItem);
+        const auto* item = dyn_cast<const CMorphFillStyleItem>(fills->GetItem(i));
         const auto [start, end] = item ? DistillFillStyle(item) : std::pair{Fla::CFillStyle(), Fla::CFillStyle()};
         for (int side = 0; side < 2; ++side)
             if (m_Shape[side])

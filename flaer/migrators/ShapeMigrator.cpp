@@ -12,6 +12,7 @@
 #include "LowCore/shapes/LineStyles.h"
 #include "LowCore/shapes/MorphStyles.h"
 #include "LowCore/shapes/Shapes.h"
+#include "LowCore/core/ClassCast.h"
 #include "fla/timeline/PicFrame.h"
 
 #include <algorithm>
@@ -31,12 +32,6 @@ std::int32_t Clamp32(std::int64_t value)
                                                                std::numeric_limits<std::int32_t>::max()));
 }
 
-template <class T>
-const T* As(const CSWFObject* object, int classId)
-{
-    return object && object->GetClassID() == classId ? static_cast<const T*>(object) : nullptr;
-}
-
 void DistillGradient(Fla::CFillStyle& fill, const CFillGradientItem* payload)
 {
     if (payload->m_GradientMatrix)
@@ -47,7 +42,7 @@ void DistillGradient(Fla::CFillStyle& fill, const CFillGradientItem* payload)
     fill.m_SpreadMode = gradient->m_SpreadMode;
     fill.m_InterpolationMode = gradient->m_InterpolationMode;
     for (int i = 0; i < gradient->GetSize(); ++i) {
-        const auto* record = As<CGradRecordItem>(gradient->GetItem(i), ID_CGradRecordItem);
+        const auto* record = dyn_cast<const CGradRecordItem>(gradient->GetItem(i));
         if (!record)
             continue;
         Fla::CGradientItem entry;
@@ -148,18 +143,18 @@ Fla::CFillStyle CShapeMigrator::DecodeFillStyle(const CFillStyleItem* item)
     const CSWFItem* payload = item->m_FillStyleObject.get();
     switch (item->m_FillStyleType) {
     case Fla::kSolidFill:
-        if (const auto* color = As<CColorItem>(payload, ID_CColorItem))
+        if (const auto* color = dyn_cast<const CColorItem>(payload))
             DistillColor(&fill.m_Color, color);
         return fill;
     case Fla::kLinearGradientFill:
     case Fla::kRadialGradientFill:
     case Fla::kFocalRadialGradientFill:
     {
-        const auto* gradient = dynamic_cast<const CFillGradientItem*>(payload);
+        const auto* gradient = dyn_cast<const CFillGradientItem>(payload);
         if (gradient)
             DistillGradient(fill, gradient);
         if (fill.m_Kind == Fla::kFocalRadialGradientFill) {
-            const auto* focal = As<CFocalGradientItem>(gradient ? gradient->m_Gradient.get() : nullptr, ID_CFocalGradientItem);
+            const auto* focal = dyn_cast<const CFocalGradientItem>(gradient ? gradient->m_Gradient.get() : nullptr);
             if (focal && m_Conversion->GetEnquirer().Confirm(Fla::CStream::Version3, VersionFeature::FocalGradients))
                 fill.m_FocalPoint = focal->m_FocalPoint.ToDouble();
             else
@@ -174,7 +169,7 @@ Fla::CFillStyle CShapeMigrator::DecodeFillStyle(const CFillStyleItem* item)
         [[fallthrough]];
     case Fla::kRepeatingBitmapFill:
     case Fla::kClippedBitmapFill:
-        if (const auto* bitmap = dynamic_cast<const CFillBitMapItem*>(payload)) {
+        if (const auto* bitmap = dyn_cast<const CFillBitMapItem>(payload)) {
             if (bitmap->m_BitmapMatrix)
                 DistillMatrix(&fill.m_Matrix, bitmap->m_BitmapMatrix.get());
             fill.m_Bitmap = CImageMigrator(m_Conversion).Migrate(bitmap->m_BitmapId);
@@ -191,14 +186,14 @@ void CShapeMigrator::DecodeLineStyles(const CLineStyleArrayItem* lines)
     if (!lines)
         return;
     for (int i = 0; i < lines->GetSize(); ++i) {
-        const auto* item = dynamic_cast<const CLineStyleItem*>(lines->GetItem(i));
+        const auto* item = dyn_cast<const CLineStyleItem>(lines->GetItem(i));
         if (!item)
             continue;
         Fla::CLineStyle line;
         line.m_Width = item->m_Width;
         if (item->m_Color)
             DistillColor(&line.m_Color, item->m_Color.get());
-        const auto* second = m_LineStyles2 ? As<CLineStyle2Item>(item, ID_CLineStyle2Item) : nullptr;
+        const auto* second = m_LineStyles2 ? dyn_cast<const CLineStyle2Item>(item) : nullptr;
         if (second) {
             DistillStroke(line, *second, m_Conversion->GetInterface());
             if (second->m_HasFillFlag && second->m_FillType)
@@ -213,7 +208,7 @@ void CShapeMigrator::DecodeFillStyles(const CFillStyleArrayItem* fills)
     if (!fills)
         return;
     for (int i = 0; i < fills->GetSize(); ++i)
-        if (const auto* item = As<CFillStyleItem>(fills->GetItem(i), ID_CFillStyleItem))
+        if (const auto* item = dyn_cast<const CFillStyleItem>(fills->GetItem(i)))
             m_Shape->m_FillStyles.push_back(DecodeFillStyle(item));
 }
 
@@ -241,7 +236,7 @@ void CShapeMigrator::DecodeShape(const CShapeItem* shape)
     m_KeepSides = CheckRoundDirection(shape);
     for (int i = 0; i < shape->GetSize(); ++i) {
         const CSWFItem* record = shape->GetItem(i);
-        if (const auto* line = As<CStraightedEdgeRecordItem>(record, ID_CStraightedEdgeRecordItem)) {
+        if (const auto* line = dyn_cast<const CStraightedEdgeRecordItem>(record)) {
             if (line->m_DeltaX == 0 && line->m_DeltaY == 0)
                 continue;
             m_Edge.m_AnchorDx = line->m_DeltaX;
@@ -251,7 +246,7 @@ void CShapeMigrator::DecodeShape(const CShapeItem* shape)
             m_PenX += line->m_DeltaX;
             m_PenY += line->m_DeltaY;
             StoreEdge();
-        } else if (const auto* curve = As<CCurvedEdgeRecordItem>(record, ID_CCurvedEdgeRecordItem)) {
+        } else if (const auto* curve = dyn_cast<const CCurvedEdgeRecordItem>(record)) {
             m_Edge.m_ControlDx = curve->m_ControlDeltaX;
             m_Edge.m_ControlDy = curve->m_ControlDeltaY;
             m_Edge.m_AnchorDx = curve->m_AnchorDeltaX;
@@ -259,7 +254,7 @@ void CShapeMigrator::DecodeShape(const CShapeItem* shape)
             m_PenX += std::int64_t{curve->m_ControlDeltaX} + curve->m_AnchorDeltaX;
             m_PenY += std::int64_t{curve->m_ControlDeltaY} + curve->m_AnchorDeltaY;
             StoreEdge();
-        } else if (const auto* change = As<CStyleChangeRecordItem>(record, ID_CStyleChangeRecordItem)) {
+        } else if (const auto* change = dyn_cast<const CStyleChangeRecordItem>(record)) {
             if (change->GetStateNewStyles()) {
                 FinishShape();
                 (this->*m_NewShape)();
@@ -396,13 +391,13 @@ bool CheckRoundDirection(const CShapeItem* shape)
     CPeak peak;
     for (int i = 0; shape && i < shape->GetSize(); ++i) {
         const CSWFItem* record = shape->GetItem(i);
-        if (const auto* line = As<CStraightedEdgeRecordItem>(record, ID_CStraightedEdgeRecordItem)) {
+        if (const auto* line = dyn_cast<const CStraightedEdgeRecordItem>(record)) {
             const std::int64_t x = peak.m_X + line->m_DeltaX;
             const std::int64_t y = peak.m_Y + line->m_DeltaY;
             peak.Segment(peak.m_X, peak.m_Y, x, y);
             peak.m_X = x;
             peak.m_Y = y;
-        } else if (const auto* curve = As<CCurvedEdgeRecordItem>(record, ID_CCurvedEdgeRecordItem)) {
+        } else if (const auto* curve = dyn_cast<const CCurvedEdgeRecordItem>(record)) {
             const std::int64_t cx = peak.m_X + curve->m_ControlDeltaX;
             const std::int64_t cy = peak.m_Y + curve->m_ControlDeltaY;
             const std::int64_t ax = cx + curve->m_AnchorDeltaX;
@@ -411,7 +406,7 @@ bool CheckRoundDirection(const CShapeItem* shape)
             peak.Segment(cx, cy, ax, ay);
             peak.m_X = ax;
             peak.m_Y = ay;
-        } else if (const auto* change = As<CStyleChangeRecordItem>(record, ID_CStyleChangeRecordItem)) {
+        } else if (const auto* change = dyn_cast<const CStyleChangeRecordItem>(record)) {
             if (change->m_StateMoveTo) {
                 peak.m_X = change->m_MoveDeltaX;
                 peak.m_Y = change->m_MoveDeltaY;

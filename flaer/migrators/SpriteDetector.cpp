@@ -4,6 +4,7 @@
 #include "flaer/log/LogStrings.h"
 #include "flaer/context/FrameMigrator.h"
 #include "LowCore/actions/ActionTags.h"
+#include "LowCore/core/ClassCast.h"
 #include "flaer/migrators/Component.h"
 #include "flaer/migrators/Symbols.h"
 #include "flaer/context/Conversion.h"
@@ -250,7 +251,7 @@ void CSpriteProcessor::PlaceInstance(Fla::CSymbol* symbol, bool withParameters)
 
 void CSpriteDetector::operator()(CFrameMigrator& migrator)
 {
-    if (auto* sprite = dynamic_cast<RavuRiza::CSpriteLibItem*>(migrator.m_Item))
+    if (auto* sprite = dyn_cast<RavuRiza::CSpriteLibItem>(migrator.m_Item))
         CSpriteProcessor(migrator, *sprite, m_Classes).Process();
 }
 

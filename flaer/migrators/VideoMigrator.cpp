@@ -8,6 +8,7 @@
 #include "LowCoreBase/base/Interface.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/media/Video.h"
+#include "LowCore/core/ClassCast.h"
 
 #include "fla/document/Fla.h"
 #include "fla/media/FlvMediaVideoStreamData.h"
@@ -21,7 +22,7 @@ namespace {
 
 std::span<const std::uint8_t> DataOf(const CTag* tag)
 {
-    const auto* frame = dynamic_cast<const CVideoFrameTag*>(tag);
+    const auto* frame = dyn_cast<const CVideoFrameTag>(tag);
     if (!frame || !frame->m_VideoData || !frame->m_VideoData->m_Data)
         return {};
     const CSWFStream& data = *frame->m_VideoData->m_Data;
@@ -32,7 +33,7 @@ std::span<const std::uint8_t> DataOf(const CTag* tag)
 
 std::vector<std::uint8_t> MakeFlv(const RavuRiza::CVideoStreamLibItem& item, double frameRate, std::string& why)
 {
-    const auto* stream = dynamic_cast<const CDefineVideoStreamTag*>(item.GetTag());
+    const auto* stream = dyn_cast<const CDefineVideoStreamTag>(item.GetTag());
     if (!stream) {
         why = "its frames come without a DefineVideoStream";
         return {};
@@ -79,7 +80,7 @@ Fla::CMediaVideoStream* CVideoMigrator::Migrate(RavuRiza::CVideoStreamLibItem* i
     std::string why;
     Fla::CVideoFactory& videos = conversion.GetDocument()->m_Videos;
     Fla::CMediaVideoStream* media = nullptr;
-    const auto* stream = dynamic_cast<const CDefineVideoStreamTag*>(item->GetTag());
+    const auto* stream = dyn_cast<const CDefineVideoStreamTag>(item->GetTag());
     if (stream && item->m_Frames.empty()) {
         // A video the movie fills only while it plays (from a stream it opens): the
         // item keeps the codec and size the movie declares, as the authoring tool's own.

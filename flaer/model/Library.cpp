@@ -20,6 +20,7 @@
 #include "LowCore/core/TagTable.h"
 #include "LowCore/text/Texts.h"
 #include "LowCore/media/Video.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <algorithm>
 
@@ -85,7 +86,7 @@ void CLibItem::SetDefiningTag(CTag* tag)
 void CSpriteLibItem::SetTag(CTag* tag)
 {
     SetDefiningTag(tag);
-    const auto* sprite = dynamic_cast<const CDefineSpriteTag*>(tag);
+    const auto* sprite = dyn_cast<const CDefineSpriteTag>(tag);
     if (!sprite || !sprite->m_Tags)
         return;
     CLib& library = *m_Library;
@@ -169,7 +170,7 @@ CLibItem* CLib::AddLibItemFromTag(CTag* tag)
 
 void CLib::AddInitActions(CDoInitActionsTag* tag)
 {
-    auto* sprite = dynamic_cast<CSpriteLibItem*>(FindByID(tag->m_SpriteID));
+    auto* sprite = dyn_cast<CSpriteLibItem>(FindByID(tag->m_SpriteID));
     if (!sprite)
         return;
     sprite->m_InitActions = tag;
@@ -185,7 +186,7 @@ void CLib::AddAsset(CAssetTag* tag)
 void CLib::AddAssets(CAssetsItem* assets, bool imported)
 {
     for (int i = 0; i < assets->GetSize(); ++i) {
-        const auto* asset = dynamic_cast<const CAssetItem*>(assets->GetItem(i));
+        const auto* asset = dyn_cast<const CAssetItem>(assets->GetItem(i));
         if (!asset)
             continue;
         if (CLibItem* item = FindByID(asset->m_CharacterID)) {
@@ -216,7 +217,7 @@ public:
             return;
         const std::uint16_t code = tag.m_TagCode;
         if (code == SwfTag::DoInitAction) {
-            if (auto* init = dynamic_cast<CDoInitActionsTag*>(&tag))
+            if (auto* init = dyn_cast<CDoInitActionsTag>(&tag))
                 m_Library.AddInitActions(init);
         } else if (IsControlTag(code)) {
             m_Slice.AddTag(&tag);
@@ -226,7 +227,7 @@ public:
         } else if (IsDefinitionTag(code)) {
             m_Library.AddLibItemFromTag(&tag);
         } else if (code == SwfTag::ExportAssets || code == SwfTag::ImportAssets) {
-            if (auto* asset = dynamic_cast<CAssetTag*>(&tag))
+            if (auto* asset = dyn_cast<CAssetTag>(&tag))
                 m_Library.AddAsset(asset);
         }
     }

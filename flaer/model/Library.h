@@ -68,11 +68,13 @@ protected:
     CTag* m_Tag = nullptr;
 };
 
+// Each type of item is one class, so the type tells the class (isa, dyn_cast).
 template <LibItemType Type>
 class CTypedLibItem : public CLibItem {
 public:
     using CLibItem::CLibItem;
     LibItemType GetType() const override { return Type; }
+    static bool classof(const CLibItem& item) { return item.GetType() == Type; }
 };
 
 // Kinds whose defining tag carries their character id.

@@ -3,6 +3,7 @@
 #include "LowCore/core/TagTable.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/core/ClassCast.h"
 
 namespace RavuRiza {
 
@@ -42,7 +43,7 @@ void CRavuRizaSwf::FillModel(CSWF* swf)
         if (tag->m_TagCode == SwfTag::JPEGTables)
             m_JpegTables = tag;
         else if (tag->m_TagCode == SwfTag::SetBackgroundColor)
-            if (auto* background = dynamic_cast<CSetBackGroundColorTag*>(tag))
+            if (auto* background = dyn_cast<CSetBackGroundColorTag>(tag))
                 m_BackgroundColor = background->m_Color.get();
     }
     FillScene(m_Scene, *m_Library, tags, false);

@@ -7,6 +7,7 @@
 #include "LowCore/media/Sounds.h"
 #include "LowCore/movie/StringItems.h"
 #include "LowCore/movie/ValueItems.h"
+#include "LowCore/core/ClassCast.h"
 #include "flaer/model/Library.h"
 
 #include <algorithm>
@@ -374,7 +375,7 @@ void CFrameSlice::AddTag(CTag* tag)
     m_Empty = false;
     switch (tag->m_TagCode) {
     case SwfTag::StartSound:
-        if (auto* sound = dynamic_cast<CStartSoundTag*>(tag))
+        if (auto* sound = dyn_cast<CStartSoundTag>(tag))
             AddEventSound(sound);
         break;
     case SwfTag::ExportAssets: case SwfTag::ImportAssets: case SwfTag::DoInitAction:
@@ -419,7 +420,7 @@ void CFrameSlice::AddPlaceObject(CPlaceObject2Tag* tag)
         state.m_Matrix = matrix;
     if (tag->GetName())
         state.SetName(tag->GetName());
-    if (auto* third = dynamic_cast<CPlaceObject3Tag*>(tag)) {
+    if (auto* third = dyn_cast<CPlaceObject3Tag>(tag)) {
         if (third->m_FilterList)
             state.CopyFilters(third->m_FilterList.get());
         if (third->m_HasBlendMode)

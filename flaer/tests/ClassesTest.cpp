@@ -5,6 +5,7 @@
 #include "testing/helpers/PcodeAssembler.h"
 #include "testing/helpers/TestSupport.h"
 #include "LowCore/actions/ActionTags.h"
+#include "LowCore/core/ClassCast.h"
 #include "flaer/convert/Convert.h"
 #include "fla/document/Fla.h"
 
@@ -145,7 +146,7 @@ TEST(ClassesTest, ScriptsThatDefineNoClassAreNotTaken)
     CRecordingInterface messages;
     AS2::OopInfo info;
     const auto document = testing_support::ReadMovie(MovieBuilder(8).Tag(59, InitActions(1, "push \"_global\"; getVariable; pop")).Show().Build());
-    const auto* tag = dynamic_cast<const CDoInitActionsTag*>(document.swf->m_Tags->GetTag(0));
+    const auto* tag = dyn_cast<const CDoInitActionsTag>(document.swf->m_Tags->GetTag(0));
     ASSERT_NE(tag, nullptr);
     EXPECT_FALSE((AS2::Distiller{AS::Tuning(), &messages, 8}.Distill(info, tag, 0)));
     EXPECT_TRUE(info.IsEmpty());

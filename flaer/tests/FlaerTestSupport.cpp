@@ -3,6 +3,7 @@
 #include "LowCoreBase/base/Str.h"
 #include "testing/helpers/TestSupport.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/core/ClassCast.h"
 #include "flaer/distiller/Distiller.h"
 
 #include <gtest/gtest.h>
@@ -323,7 +324,7 @@ ShapeBuilder& ShapeBuilder::Line(std::uint16_t width, std::uint8_t startCap, std
     auto* line = static_cast<CLineStyleItem*>(Lines().Add(0));
     line->m_Width = width;
     line->m_Color->m_Green = 128;
-    if (auto* second = dynamic_cast<CLineStyle2Item*>(line)) {
+    if (auto* second = dyn_cast<CLineStyle2Item>(line)) {
         second->m_StartCapStyle = startCap;
         second->m_EndCapStyle = endCap;
         second->m_JoinStyle = join;
@@ -440,7 +441,7 @@ MorphBuilder& MorphBuilder::Gradient(std::uint8_t type, std::uint8_t spreadMode,
         record->m_StartColor->m_Red = ratio;
         record->m_EndColor->m_Blue = ratio;
     }
-    if (auto* focal = dynamic_cast<CMorphFocalGradientItem*>(payload->m_Gradient.get())) {
+    if (auto* focal = dyn_cast<CMorphFocalGradientItem>(payload->m_Gradient.get())) {
         focal->m_StartFocalPoint = Fixed8::FromDouble(startFocal);
         focal->m_EndFocalPoint = Fixed8::FromDouble(endFocal);
     }
@@ -461,7 +462,7 @@ MorphBuilder& MorphBuilder::Line(std::uint16_t startWidth, std::uint16_t endWidt
     auto* line = static_cast<CMorphLineStyleItem*>(m_Tag->m_MorphLineStyles->Add(0));
     line->m_StartWidth = startWidth;
     line->m_EndWidth = endWidth;
-    if (auto* second = dynamic_cast<CMorphLineStyle2Item*>(line)) {
+    if (auto* second = dyn_cast<CMorphLineStyle2Item>(line)) {
         second->m_StartCapStyle = startCap;
         second->m_EndCapStyle = endCap;
     } else {

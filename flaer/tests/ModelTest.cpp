@@ -6,6 +6,7 @@
 #include "LowCore/movie/StringItems.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCore/movie/ValueItems.h"
+#include "LowCore/core/ClassCast.h"
 #include "flaer/model/Scene.h"
 #include "flaer/model/RavuRizaSwf.h"
 
@@ -147,7 +148,7 @@ TEST(ModelTest, FontInfoJoinsItsFont)
     const Model m(movie);
     const RavuRiza::CLib& library = *m.model.m_Library;
     ASSERT_EQ(library.GetSize(), 1u);
-    const auto* font = dynamic_cast<const RavuRiza::CFontLibItem*>(library.FindByID(3));
+    const auto* font = dyn_cast<const RavuRiza::CFontLibItem>(library.FindByID(3));
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->GetTag()->m_TagCode, 10);
     ASSERT_NE(font->m_InfoTag, nullptr);
@@ -163,7 +164,7 @@ TEST(ModelTest, TrailingTagsCountOnTheMainTimelineOnly)
     const Model m(movie);
     EXPECT_EQ(m.model.m_Scene.GetFrameCount(), 2u);
     EXPECT_EQ(m.Layers(RavuRiza::kScriptLayers).size(), 1u);
-    const auto* sprite = dynamic_cast<const RavuRiza::CSpriteLibItem*>(m.model.m_Library->FindByID(2));
+    const auto* sprite = dyn_cast<const RavuRiza::CSpriteLibItem>(m.model.m_Library->FindByID(2));
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->m_Scene.GetFrameCount(), 1u);
     ASSERT_EQ(sprite->m_Scene.GetLayers(RavuRiza::kPlacementLayers).size(), 1u);
@@ -341,3 +342,47 @@ TEST(ModelTest, TimelinesStopAt65535Frames)
 }
 
 } // namespace
+
+namespace {
+
+template <class... Items>
+struct LibItemClasses {
+    // For every pair of classes, whether the kind test and the run-time type agree.
+    static std::vector<std::string> Disagreements(RavuRiza::CLib& library)
+    {
+        std::vector<std::unique_ptr<RavuRiza::CLibItem>> made;
+        (made.push_back(std::make_unique<Items>(&library)), ...);
+        std::vector<std::string> wrong;
+        for (const auto& item : made)
+            (Compare<Items>(*item, wrong), ...);
+        return wrong;
+    }
+
+    template <class T>
+    static void Compare(const RavuRiza::CLibItem& item, std::vector<std::string>& wrong)
+    {
+        if (isa<T>(item) != (dynamic_cast<const T*>(&item) != nullptr) ||
+            dyn_cast<T>(&item) != dynamic_cast<const T*>(&item))
+            wrong.push_back("item of type " + std::to_string(item.GetType()) + " as " + typeid(T).name());
+    }
+};
+
+} // namespace
+
+// Each type of library item is one class: the type alone tells it from every other.
+TEST(ModelTest, LibraryItemsAreToldApartByTheirType)
+{
+    using namespace RavuRiza;
+    CLib library;
+    using Every = LibItemClasses<CUnknownLibItem, CShapeLibItem, CMorphLibItem, CSpriteLibItem, CTextLibItem,
+                                 CButtonLibItem, CImageLibItem, CStreamSoundLibItem, CSoundLibItem, CVideoStreamLibItem,
+                                 CActionLibItem, CLabelLibItem, CFontLibItem>;
+    EXPECT_EQ(Every::Disagreements(library), std::vector<std::string>{});
+
+    CSpriteLibItem sprite(&library);
+    CLibItem* item = &sprite;
+    EXPECT_EQ(dyn_cast<CSpriteLibItem>(item), &sprite);
+    EXPECT_EQ(dyn_cast<CButtonLibItem>(item), nullptr);
+    const CLibItem* none = nullptr;
+    EXPECT_FALSE(isa<CSpriteLibItem>(none));
+}

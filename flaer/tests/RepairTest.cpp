@@ -12,6 +12,7 @@
 #include "flaer/repair/Librarizer.h"
 #include "LowCore/display/Buttons.h"
 #include "LowCore/shapes/FillStyles.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <gtest/gtest.h>
 
@@ -261,11 +262,11 @@ TEST(TagRepair, ReferencesNameTheCharacterInForceWhenTheyAreMade)
     for (int i = 0; i < tags.GetSize(); ++i) {
         CTag* tag = tags.GetTag(i);
         std::string line = std::to_string(tag->m_TagCode) + ":" + std::to_string(tag->GetCharacterId());
-        if (auto* shape = dynamic_cast<CShapeTag*>(tag)) {
+        if (auto* shape = dyn_cast<CShapeTag>(tag)) {
             auto* fill = static_cast<CFillStyleItem*>(shape->m_ShapeWithStyle->m_FillStyles->GetItem(0));
             line += " fill " + std::to_string(static_cast<CFillBitMapItem*>(fill->m_FillStyleObject.get())->m_BitmapId);
         }
-        if (auto* sounds = dynamic_cast<CDefineButtonSoundTag*>(tag))
+        if (auto* sounds = dyn_cast<CDefineButtonSoundTag>(tag))
             line += " sound " + std::to_string(sounds->m_ButtonSoundChar0);
         if (tag->m_TagCode != SwfTag::ShowFrame)
             seen.push_back(line);

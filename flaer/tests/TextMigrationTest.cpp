@@ -11,6 +11,7 @@
 #include "LowCore/movie/SWF.h"
 #include "fla/placement/PicText.h"
 #include "LowCore/text/EditText.h"
+#include "LowCore/core/ClassCast.h"
 #include "fla/timeline/Folder.h"
 #include "fla/timeline/PicPage.h"
 
@@ -1139,9 +1140,9 @@ void CollectHtml(const CTagsItem* tags, int version, std::set<std::string>& text
 {
     for (int i = 0; tags && i < tags->GetSize(); ++i) {
         const CSWFObject* tag = tags->GetItem(i);
-        if (const auto* sprite = dynamic_cast<const CDefineSpriteTag*>(tag))
+        if (const auto* sprite = dyn_cast<const CDefineSpriteTag>(tag))
             CollectHtml(sprite->m_Tags.get(), version, texts);
-        const auto* edit = dynamic_cast<const CDefineEditTextTag*>(tag);
+        const auto* edit = dyn_cast<const CDefineEditTextTag>(tag);
         if (edit && edit->m_HTML && edit->m_InitialText && !edit->m_InitialText->GetStr().empty())
             texts.insert(Str::DecodeMovieText(edit->m_InitialText->GetStr(), version));
     }

@@ -4,6 +4,7 @@
 #include "testing/helpers/SwfTestSupport.h"
 #include "flaer/migrators/VideoMigrator.h"
 #include "flaer/model/RavuRizaSwf.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ Bytes InMemoryFlv(const Bytes& movieBytes, double rate, std::string& why)
     EXPECT_TRUE(read.ok);
     RavuRiza::CRavuRizaSwf model;
     model.Load(read.swf.get());
-    auto* item = dynamic_cast<RavuRiza::CVideoStreamLibItem*>(model.m_Library->FindByID(1));
+    auto* item = dyn_cast<RavuRiza::CVideoStreamLibItem>(model.m_Library->FindByID(1));
     EXPECT_NE(item, nullptr);
     return item ? Tavro::MakeFlv(*item, rate, why) : Bytes();
 }

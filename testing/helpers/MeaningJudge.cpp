@@ -9,6 +9,7 @@
 #include "LowCore/movie/StringItems.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCore/text/EditText.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <fstream>
 #include <sstream>
@@ -83,8 +84,7 @@ MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips)
                 const CTag* part = inner->GetTag(k);
                 if (part->GetClassID() == ID_CDoActionTag)
                     block("scripts of sprites");
-                if ((part->GetClassID() == ID_CPlaceObject2Tag || part->GetClassID() == ID_CPlaceObject3Tag) &&
-                    static_cast<const CPlaceObject2Tag*>(part)->GetClipActions() != nullptr)
+                if (const auto* place = dyn_cast<CPlaceObject2Tag>(part); place && place->GetClipActions() != nullptr)
                     block("clip events");
             }
             break;

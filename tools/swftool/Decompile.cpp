@@ -15,6 +15,7 @@
 #include "LowCore/movie/SWF.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCoreBase/base/AtomicFile.h"
 #include "LowCoreBase/base/FileNames.h"
 #include "LowCoreBase/base/Str.h"
@@ -157,10 +158,8 @@ int DecompileMovie(const char* path, const std::string& prefix, ClassOutput* cla
         warnings.m_Place = prefix + script.place;
         std::printf("%s// %s\n%s", first ? "" : "\n", script.place.c_str(), Distill(distiller, script).c_str());
         first = false;
-        if (classes != nullptr && script.owner != nullptr && script.owner->GetClassID() == ID_CDoInitActionsTag) {
-            const auto* tag = static_cast<const CDoInitActionsTag*>(script.owner);
+        if (const auto* tag = dyn_cast<CDoInitActionsTag>(script.owner); classes != nullptr && tag != nullptr)
             rebuilder.Distill(definitions, tag, tag->m_SpriteID);
-        }
     });
     if (classes != nullptr && !WriteClassFiles(definitions, classes->dir, distiller.m_Tuning.look, classes->written))
         return 1;

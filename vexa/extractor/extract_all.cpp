@@ -30,6 +30,7 @@
 #include "LowCore/movie/SWF.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/display/Sprites.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <algorithm>
 
@@ -107,7 +108,7 @@ public:
         const CTagsItem* tags = document.m_Tags.get();
         for (int i = 0; tags && i < tags->GetSize(); ++i) {
             ++m_walk;
-            if (const auto* sprite = dynamic_cast<const CDefineSpriteTag*>(tags->GetTag(i)); sprite && sprite->m_Tags)
+            if (const auto* sprite = dyn_cast<const CDefineSpriteTag>(tags->GetTag(i)); sprite && sprite->m_Tags)
                 m_walk += static_cast<std::uint64_t>(sprite->m_Tags->GetSize());
         }
     }

@@ -19,6 +19,7 @@
 #include "LowCoreBase/base/Interface.h"
 #include "LowCore/display/ControlTags.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <cerrno>
 #include <set>
@@ -58,9 +59,9 @@ std::set<std::uint32_t> package_sprites(const CSWF& document)
 {
     std::set<std::uint32_t> ids;
     for (int i = 0; document.m_Tags && i < document.m_Tags->GetSize(); ++i) {
-        const auto* tag = dynamic_cast<const CExportAssetsTag*>(document.m_Tags->GetItem(i));
+        const auto* tag = dyn_cast<const CExportAssetsTag>(document.m_Tags->GetItem(i));
         for (int k = 0; tag && tag->m_Assets && k < tag->m_Assets->GetSize(); ++k)
-            if (const auto* asset = dynamic_cast<const CAssetItem*>(tag->m_Assets->GetItem(k)))
+            if (const auto* asset = dyn_cast<const CAssetItem>(tag->m_Assets->GetItem(k)))
                 if (asset->GetStr().rfind(packages_prefix, 0) == 0)
                     ids.insert(asset->m_CharacterID);
     }

@@ -16,6 +16,7 @@
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -82,7 +83,7 @@ bool store_attributes(const CTag& attributes, details::swf::movie_out& out)
     constexpr char actionscript3_bit = 0x08;
     SWFObjectPtr made;
     attributes.MakeCopy(nullptr, 255, made);
-    auto* copy = dynamic_cast<CTag*>(made.get());
+    auto* copy = dyn_cast<CTag>(made.get());
     if (!copy)
         return false;
     if (const std::string* body = copy->GetOriginalBody()) {
@@ -93,7 +94,7 @@ bool store_attributes(const CTag& attributes, details::swf::movie_out& out)
     }
     // The document is made from the fields, the file from the body when one is kept:
     // both lose the mark.
-    if (auto* typed = dynamic_cast<CFileAttributesTag*>(copy))
+    if (auto* typed = dyn_cast<CFileAttributesTag>(copy))
         typed->m_Reserved2 &= ~actionscript3;
     return out.store(*copy);
 }

@@ -10,6 +10,7 @@
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/media/Video.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/core/ClassCast.h"
 
 #include "media/recoder/RecoderModule.h"
 #include "media/recoder/RetortUrl.h"
@@ -36,7 +37,7 @@ std::span<const std::uint8_t> data_of(const CVideoFrameTag* tag)
 // The codec of the stream, with the crop of VP6 streams.
 Media::FlvCodec codec_of(tree::video& video)
 {
-    const auto* define = dynamic_cast<const CDefineVideoStreamTag*>(video.get_tag());
+    const auto* define = dyn_cast<const CDefineVideoStreamTag>(video.get_tag());
     if (!define)
         return {};
     std::vector<std::span<const std::uint8_t>> frames;

@@ -18,6 +18,7 @@
 #include "LowCore/core/TagTable.h"
 #include "LowCore/display/ControlTags.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST(FrameClasses, AFramesScriptsFindTheClassesTheMovieDefinedBeforeIt)
               (std::vector<std::uint16_t>{SwfTag::DefineSprite, SwfTag::DefineSprite, SwfTag::ExportAssets,
                                           SwfTag::DoInitAction, SwfTag::DoInitAction, SwfTag::DoAction,
                                           SwfTag::ShowFrame}));
-    const auto* exports = dynamic_cast<const CExportAssetsTag*>(frame1.swf->m_Tags->GetTag(2));
+    const auto* exports = dyn_cast<const CExportAssetsTag>(frame1.swf->m_Tags->GetTag(2));
     ASSERT_NE(exports, nullptr);
     std::vector<std::pair<int, std::string>> names;
     for (int i = 0; i < exports->m_Assets->GetSize(); ++i) {

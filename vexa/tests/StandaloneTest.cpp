@@ -15,6 +15,7 @@
 #include "LowCore/movie/SWF.h"
 #include "LowCore/shapes/Shapes.h"
 #include "LowCore/text/Texts.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ struct Written {
 const CTextTag* FindText(const CSWF& swf)
 {
     for (int i = 0; i < swf.m_Tags->GetSize(); ++i)
-        if (auto* text = dynamic_cast<const CTextTag*>(swf.m_Tags->GetTag(i)))
+        if (auto* text = dyn_cast<const CTextTag>(swf.m_Tags->GetTag(i)))
             return text;
     return nullptr;
 }
@@ -209,13 +210,13 @@ TEST(StandaloneMovies, FontsLayTheirGlyphsInAGridThatFits)
         std::int32_t lastX = 0;
         for (int i = 0; i < text->m_TextRecords->GetSize(); ++i) {
             const CSWFItem* part = text->m_TextRecords->GetItem(i);
-            if (auto* style = dynamic_cast<const CTextRecordType1Item*>(part)) {
+            if (auto* style = dyn_cast<const CTextRecordType1Item>(part)) {
                 ASSERT_TRUE(style->m_StyleFlagsHasYOffset && style->m_StyleFlagsHasXOffset && style->m_TextColor);
                 EXPECT_EQ(style->m_TextColor->GetColor(), c.color == 0 ? 0 : 0xFFFFFF);
                 EXPECT_EQ(style->m_TextHeight, c.cell);
                 rows.push_back(style->m_YOffset);
                 lastX = style->m_XOffset;
-            } else if (auto* run = dynamic_cast<const CTextRecordType0Item*>(part)) {
+            } else if (auto* run = dyn_cast<const CTextRecordType0Item>(part)) {
                 lastRun = static_cast<std::uint32_t>(run->GetSize());
                 glyphs += lastRun;
             }
@@ -265,13 +266,13 @@ TEST(StandaloneMovies, AVideosMovieShowsTheFramesItCarries)
         int ratio = -1, carried = -1;
         for (int i = 0; i < read.swf->m_Tags->GetSize(); ++i) {
             const CTag* tag = read.swf->m_Tags->GetTag(i);
-            if (const auto* place = dynamic_cast<const CPlaceObject2Tag*>(tag)) {
+            if (const auto* place = dyn_cast<const CPlaceObject2Tag>(tag)) {
                 ASSERT_EQ(place->m_Depth, 0);
                 if (place->m_HasRatio)
                     ratio = place->m_Ratio;
                 else if (place->m_HasCharacter)
                     ratio = 0;
-            } else if (const auto* video = dynamic_cast<const CVideoFrameTag*>(tag)) {
+            } else if (const auto* video = dyn_cast<const CVideoFrameTag>(tag)) {
                 carried = video->m_FrameNum;
             } else if (tag->m_TagCode == SwfTag::ShowFrame) {
                 EXPECT_EQ(ratio, carried) << "frame " << shown.size();
@@ -452,7 +453,7 @@ TEST(StandaloneMovies, FramesPlaceEachDepthOnceAsTheFrameShowsIt)
               (std::vector<std::uint16_t>{SwfTag::DefineShape3, SwfTag::DefineShape3, SwfTag::DefineSound,
                                           SwfTag::PlaceObject2, SwfTag::PlaceObject3, SwfTag::StartSound,
                                           SwfTag::ShowFrame}));
-    const auto* blended = dynamic_cast<const CPlaceObject3Tag*>(read.swf->m_Tags->GetTag(4));
+    const auto* blended = dyn_cast<const CPlaceObject3Tag>(read.swf->m_Tags->GetTag(4));
     ASSERT_NE(blended, nullptr);
     EXPECT_TRUE(blended->m_HasBlendMode);
     EXPECT_EQ(blended->m_BlendMode, 3u);
@@ -533,7 +534,7 @@ TEST(StandaloneMovies, ShapesKeepTheMoviesAttributesAndFitTheStage)
     EXPECT_EQ(TagCodes(*read.swf), (std::vector<std::uint16_t>{SwfTag::FileAttributes, SwfTag::SetBackgroundColor,
                                                                SwfTag::DefineShape, SwfTag::PlaceObject,
                                                                SwfTag::ShowFrame}));
-    const auto* shape = dynamic_cast<const CShapeTag*>(read.swf->m_Tags->GetTag(2));
+    const auto* shape = dyn_cast<const CShapeTag>(read.swf->m_Tags->GetTag(2));
     ASSERT_NE(shape, nullptr);
     const CRectItem& stage = *read.swf->m_Header->m_FrameRect;
     EXPECT_EQ(stage.m_Xmin, shape->m_ShapeBounds->m_Xmin);
@@ -607,7 +608,7 @@ TEST(StandaloneMovies, BitmapsAreShownByARectangleOfTheirSize)
     const auto file = out / "Images/Image 9.swf";
     EXPECT_EQ(VerdictField(JudgeStandalone({file}).at(file.string()), "places"), 1);
     const ReadMovie read = ReadFile(file);
-    const auto* shape = dynamic_cast<const CShapeTag*>(read.swf->m_Tags->GetTag(1));
+    const auto* shape = dyn_cast<const CShapeTag>(read.swf->m_Tags->GetTag(1));
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->m_ShapeId, 10);
     EXPECT_EQ(shape->m_ShapeBounds->m_Xmax, 80000);
@@ -615,7 +616,7 @@ TEST(StandaloneMovies, BitmapsAreShownByARectangleOfTheirSize)
     std::int64_t across = 0;
     const CShapeItem& records = *shape->m_ShapeWithStyle->m_ShapeRecords;
     for (int i = 0; i < records.GetSize(); ++i)
-        if (auto* edge = dynamic_cast<const CStraightedEdgeRecordItem*>(records.GetItem(i)))
+        if (auto* edge = dyn_cast<const CStraightedEdgeRecordItem>(records.GetItem(i)))
             across += edge->m_DeltaX > 0 ? edge->m_DeltaX : 0;
     EXPECT_EQ(across, 80000);
 }
@@ -745,9 +746,8 @@ TEST(StandaloneMovies, TheMakerIsHandedTheMovieWrittenAsTheSwfFile)
                     place = std::filesystem::relative(entry.path(), flaRoot).generic_string();
             }
             EXPECT_NE(place, "") << folder;
-            const auto* attributes = movie.m_Tags->GetSize() > 0
-                                         ? dynamic_cast<const CFileAttributesTag*>(movie.m_Tags->GetTag(0))
-                                         : nullptr;
+            const auto* attributes =
+                movie.m_Tags->GetSize() > 0 ? dyn_cast<const CFileAttributesTag>(movie.m_Tags->GetTag(0)) : nullptr;
             EXPECT_FALSE(attributes && attributes->IsActionScript3()) << name;
             EXPECT_EQ(movie.m_Tags->m_FrameCount, movie.m_Tags->CountShowFrames()) << name;
             CSWFStream written;

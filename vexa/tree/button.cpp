@@ -6,6 +6,7 @@
 #include "vexa/tree/visitor.h"
 
 #include "LowCore/display/Buttons.h"
+#include "LowCore/core/ClassCast.h"
 
 namespace vexa::tree {
 
@@ -13,9 +14,9 @@ namespace {
 
 CButtonRecordsItem* records_of(CTag* tag)
 {
-    if (auto* b = dynamic_cast<CDefineButtonTag*>(tag))
+    if (auto* b = dyn_cast<CDefineButtonTag>(tag))
         return b->m_Characters.get();
-    if (auto* b2 = dynamic_cast<CDefineButton2Tag*>(tag))
+    if (auto* b2 = dyn_cast<CDefineButton2Tag>(tag))
         return b2->m_Characters.get();
     return nullptr;
 }
@@ -26,7 +27,7 @@ button::button(swf& tree, CTag* tag) : placeable_user(tree, tag, id_of(*tag))
 {
     CButtonRecordsItem* records = records_of(tag);
     for (int i = 0; records && i < records->GetSize(); ++i) {
-        auto* record = dynamic_cast<CButtonRecord*>(records->GetItem(i));
+        auto* record = dyn_cast<CButtonRecord>(records->GetItem(i));
         if (!record)
             continue;
         placeable* node = tree.get_placeables().find(record->m_CharacterID);
@@ -47,9 +48,9 @@ button::button(swf& tree, CTag* tag) : placeable_user(tree, tag, id_of(*tag))
 
 std::uint32_t button::id_of(const CTag& tag)
 {
-    if (auto* b = dynamic_cast<const CDefineButtonTag*>(&tag))
+    if (auto* b = dyn_cast<const CDefineButtonTag>(&tag))
         return b->m_CharacterID;
-    if (auto* b2 = dynamic_cast<const CDefineButton2Tag*>(&tag))
+    if (auto* b2 = dyn_cast<const CDefineButton2Tag>(&tag))
         return b2->m_CharacterID;
     return 0;
 }
@@ -84,7 +85,7 @@ void button::add_sound(swf& tree, CDefineButtonSoundTag* tag)
 
 void button::do_decompile()
 {
-    if (auto* b2 = dynamic_cast<const CDefineButton2Tag*>(get_tag()))
+    if (auto* b2 = dyn_cast<const CDefineButton2Tag>(get_tag()))
         m_flags = b2->m_TrackAsMenu ? track_as_menu : 0;
 }
 

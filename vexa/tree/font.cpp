@@ -7,6 +7,7 @@
 #include "LowCore/text/FontInfo.h"
 #include "LowCore/text/Fonts.h"
 #include "LowCore/text/TextReading.h"
+#include "LowCore/core/ClassCast.h"
 
 namespace vexa::tree {
 
@@ -27,7 +28,7 @@ font::font(swf& tree, CTag* tag) : identified(tree, tag, id_of(*tag)) {}
 
 std::uint32_t font::id_of(const CTag& tag)
 {
-    if (auto* f = dynamic_cast<const CDefineFontTag*>(&tag))
+    if (auto* f = dyn_cast<const CDefineFontTag>(&tag))
         return f->m_FontId;
     return 0;
 }
@@ -38,7 +39,7 @@ void font::add_tag(swf& tree, CTag* tag)
     if (!target)
         return;
     target->m_added_tags.push_back(tag);
-    if (auto* info = dynamic_cast<CFontInfoTag*>(tag))
+    if (auto* info = dyn_cast<CFontInfoTag>(tag))
         target->process_info(*info);
 }
 
@@ -46,9 +47,9 @@ void font::set_codes(const CFontCodeTableItem* table) { m_data.codes = Model::Re
 
 void font::process_info(const CFontInfoTag& info)
 {
-    if (auto* info1 = dynamic_cast<const CDefineFontInfoTag*>(&info))
+    if (auto* info1 = dyn_cast<const CDefineFontInfoTag>(&info))
         set_codes(info1->m_CodeTable.get());
-    if (auto* info2 = dynamic_cast<const CDefineFontInfo2Tag*>(&info))
+    if (auto* info2 = dyn_cast<const CDefineFontInfo2Tag>(&info))
         m_data.language = info2->m_LanguageCode;
     m_data.name = info.m_FontName ? info.m_FontName->GetStr() : std::string();
     m_data.encoding = encoding_of(Model::EncodingOf(info));
@@ -58,7 +59,7 @@ void font::process_info(const CFontInfoTag& info)
 
 void font::do_decompile()
 {
-    auto* font2 = dynamic_cast<CDefineFont2Tag*>(get_tag());
+    auto* font2 = dyn_cast<CDefineFont2Tag>(get_tag());
     if (!font2)
         return;
     m_data.name = font2->m_FontName ? font2->m_FontName->GetStr() : std::string();
@@ -91,7 +92,7 @@ wchar_t font::get_char(std::uint32_t glyph)
 
 std::uint32_t font::get_glyphs_count() const
 {
-    auto* f = dynamic_cast<const CDefineFontTag*>(get_tag());
+    auto* f = dyn_cast<const CDefineFontTag>(get_tag());
     return f && f->m_GlyphShapeTable ? static_cast<std::uint32_t>(f->GetGlyphCount()) : 0;
 }
 

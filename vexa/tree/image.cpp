@@ -8,6 +8,7 @@
 #include "LowCore/media/JpegCanon.h"
 #include "media/codecs/JpegHelpers.h"
 #include "LowCore/core/Limits.h"
+#include "LowCore/core/ClassCast.h"
 
 #include "platform/imaging/Bitmap.h"
 #include "platform/imaging/Error.h"
@@ -206,13 +207,13 @@ namespace {
 
 std::unique_ptr<details::image_impl> make_impl(CTag* tag, swf& tree)
 {
-    if (auto* bits = dynamic_cast<CDefineBitsTag*>(tag))
+    if (auto* bits = dyn_cast<CDefineBitsTag>(tag))
         return std::make_unique<details::jpeg1>(*bits, tree);
-    if (auto* jpeg3 = dynamic_cast<CDefineBitsJPEG3Tag*>(tag))
+    if (auto* jpeg3 = dyn_cast<CDefineBitsJPEG3Tag>(tag))
         return std::make_unique<details::jpeg3>(*jpeg3);
-    if (auto* jpeg2 = dynamic_cast<CDefineBitsJPEG2Tag*>(tag))
+    if (auto* jpeg2 = dyn_cast<CDefineBitsJPEG2Tag>(tag))
         return std::make_unique<details::jpeg2>(jpeg2->m_JPEGData.get());
-    if (auto* lossless = dynamic_cast<CBitsLossLessTag*>(tag))
+    if (auto* lossless = dyn_cast<CBitsLossLessTag>(tag))
         return std::make_unique<details::png>(*lossless);
     return nullptr;
 }
@@ -225,13 +226,13 @@ image::~image() = default;
 
 std::uint32_t image::id_of(const CTag& tag)
 {
-    if (auto* bits = dynamic_cast<const CDefineBitsTag*>(&tag))
+    if (auto* bits = dyn_cast<const CDefineBitsTag>(&tag))
         return bits->m_CharacterID;
-    if (auto* jpeg = dynamic_cast<const CDefineBitsJPEG2Tag*>(&tag))
+    if (auto* jpeg = dyn_cast<const CDefineBitsJPEG2Tag>(&tag))
         return jpeg->m_CharacterID;
-    if (auto* jpeg3 = dynamic_cast<const CDefineBitsJPEG3Tag*>(&tag))
+    if (auto* jpeg3 = dyn_cast<const CDefineBitsJPEG3Tag>(&tag))
         return jpeg3->m_CharacterID;
-    if (auto* lossless = dynamic_cast<const CBitsLossLessTag*>(&tag))
+    if (auto* lossless = dyn_cast<const CBitsLossLessTag>(&tag))
         return lossless->m_CharacterID;
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "LowCore/shapes/MorphStyles.h"
 #include "LowCore/shapes/ShapeRecords.h"
 #include "LowCore/shapes/Shapes.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <set>
 
@@ -24,7 +25,7 @@ void add_fill(id_set& ids, const Fill* fill)
 {
     if (!fill || !(fill->m_FillStyleType & 0x40))
         return;
-    if (auto* bitmap = dynamic_cast<const Bitmap*>(fill->m_FillStyleObject.get()))
+    if (auto* bitmap = dyn_cast<const Bitmap>(fill->m_FillStyleObject.get()))
         ids.insert(bitmap->m_BitmapId);
 }
 
@@ -32,24 +33,24 @@ void add_styles(id_set& ids, const CFillStyleArrayItem* fills, const CLineStyleA
 {
     if (fills)
         for (int i = 0; i < fills->GetSize(); ++i)
-            add_fill<CFillStyleItem, CFillBitMapItem>(ids, dynamic_cast<const CFillStyleItem*>(fills->GetItem(i)));
+            add_fill<CFillStyleItem, CFillBitMapItem>(ids, dyn_cast<const CFillStyleItem>(fills->GetItem(i)));
     if (lines && lineFills)
         for (int i = 0; i < lines->GetSize(); ++i)
-            if (auto* line = dynamic_cast<const CLineStyle2Item*>(lines->GetItem(i)); line && line->m_HasFillFlag)
+            if (auto* line = dyn_cast<const CLineStyle2Item>(lines->GetItem(i)); line && line->m_HasFillFlag)
                 add_fill<CFillStyleItem, CFillBitMapItem>(ids, line->m_FillType.get());
 }
 
 std::vector<std::uint32_t> shape_bitmaps(const CTag& tag)
 {
     id_set ids;
-    auto* s = dynamic_cast<const CShapeTag*>(&tag);
+    auto* s = dyn_cast<const CShapeTag>(&tag);
     if (s && s->m_ShapeWithStyle) {
         const bool lineFills = tag.m_TagCode == SwfTag::DefineShape4;
         const CShapeWithStyleItem& with = *s->m_ShapeWithStyle;
         add_styles(ids, with.m_FillStyles.get(), with.m_LineStyles.get(), lineFills);
         if (const CShapeItem* records = with.m_ShapeRecords.get())
             for (int i = 0; i < records->GetSize(); ++i)
-                if (auto* change = dynamic_cast<const CStyleChangeRecordItem*>(records->GetItem(i));
+                if (auto* change = dyn_cast<const CStyleChangeRecordItem>(records->GetItem(i));
                     change && change->GetStateNewStyles())
                     add_styles(ids, change->m_FillStyles.get(), change->m_LineStyles.get(), lineFills);
     }
@@ -59,14 +60,14 @@ std::vector<std::uint32_t> shape_bitmaps(const CTag& tag)
 std::vector<std::uint32_t> morph_bitmaps(const CTag& tag)
 {
     id_set ids;
-    auto* m = dynamic_cast<const CDefineMorphShapeTag*>(&tag);
+    auto* m = dyn_cast<const CDefineMorphShapeTag>(&tag);
     if (m && m->m_MorphFillStyles)
         for (int i = 0; i < m->m_MorphFillStyles->GetSize(); ++i)
             add_fill<CMorphFillStyleItem, CMorphFillBitMapItem>(
-                ids, dynamic_cast<const CMorphFillStyleItem*>(m->m_MorphFillStyles->GetItem(i)));
+                ids, dyn_cast<const CMorphFillStyleItem>(m->m_MorphFillStyles->GetItem(i)));
     if (m && m->m_MorphLineStyles && tag.m_TagCode == SwfTag::DefineMorphShape2)
         for (int i = 0; i < m->m_MorphLineStyles->GetSize(); ++i)
-            if (auto* line = dynamic_cast<const CMorphLineStyle2Item*>(m->m_MorphLineStyles->GetItem(i));
+            if (auto* line = dyn_cast<const CMorphLineStyle2Item>(m->m_MorphLineStyles->GetItem(i));
                 line && line->m_HasFillFlag)
                 add_fill<CMorphFillStyleItem, CMorphFillBitMapItem>(ids, line->m_FillType.get());
     return {ids.begin(), ids.end()};
@@ -78,13 +79,13 @@ shape::shape(swf& tree, CTag* tag) : image_user(tree, tag, id_of(*tag), shape_bi
 
 std::uint32_t shape::id_of(const CTag& tag)
 {
-    auto* s = dynamic_cast<const CShapeTag*>(&tag);
+    auto* s = dyn_cast<const CShapeTag>(&tag);
     return s ? s->m_ShapeId : 0;
 }
 
 CRectItem* shape::get_bounds() const
 {
-    auto* s = dynamic_cast<CShapeTag*>(get_tag());
+    auto* s = dyn_cast<CShapeTag>(get_tag());
     return s ? s->m_ShapeBounds.get() : nullptr;
 }
 
@@ -94,19 +95,19 @@ morph::morph(swf& tree, CTag* tag) : image_user(tree, tag, id_of(*tag), morph_bi
 
 std::uint32_t morph::id_of(const CTag& tag)
 {
-    auto* m = dynamic_cast<const CDefineMorphShapeTag*>(&tag);
+    auto* m = dyn_cast<const CDefineMorphShapeTag>(&tag);
     return m ? m->m_CharacterId : 0;
 }
 
 CRectItem* morph::get_start_bounds() const
 {
-    auto* m = dynamic_cast<CDefineMorphShapeTag*>(get_tag());
+    auto* m = dyn_cast<CDefineMorphShapeTag>(get_tag());
     return m ? m->m_StartBounds.get() : nullptr;
 }
 
 CRectItem* morph::get_end_bounds() const
 {
-    auto* m = dynamic_cast<CDefineMorphShapeTag*>(get_tag());
+    auto* m = dyn_cast<CDefineMorphShapeTag>(get_tag());
     return m ? m->m_EndBounds.get() : nullptr;
 }
 

@@ -3,12 +3,13 @@
 #include "vexa/tree/visitor.h"
 
 #include "LowCore/media/Sounds.h"
+#include "LowCore/core/ClassCast.h"
 
 namespace vexa::tree {
 
 event_sound::event_sound(swf& tree, CTag* tag) : placeable(tree, tag, id_of(*tag))
 {
-    auto* define = dynamic_cast<CDefineSoundTag*>(tag);
+    auto* define = dyn_cast<CDefineSoundTag>(tag);
     if (define && define->m_AudioData) {
         set_parameters(define->m_AudioData->m_SoundParameters.get());
         const CSoundDataItem* data = define->m_AudioData->m_SoundData.get();
@@ -22,7 +23,7 @@ event_sound::event_sound(swf& tree, CTag* tag) : placeable(tree, tag, id_of(*tag
 
 std::uint32_t event_sound::id_of(const CTag& tag)
 {
-    auto* define = dynamic_cast<const CDefineSoundTag*>(&tag);
+    auto* define = dyn_cast<const CDefineSoundTag>(&tag);
     return define ? define->m_CharacterID : 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "LowCore/actions/ActionTags.h"
 #include "LowCore/display/Sprites.h"
+#include "LowCore/core/ClassCast.h"
 
 namespace vexa::tree {
 
@@ -13,7 +14,7 @@ namespace {
 
 CTagsItem* tags_of(CTag* tag)
 {
-    auto* define = dynamic_cast<CDefineSpriteTag*>(tag);
+    auto* define = dyn_cast<CDefineSpriteTag>(tag);
     return define ? define->m_Tags.get() : nullptr;
 }
 
@@ -23,7 +24,7 @@ sprite::sprite(swf& tree, CTag* tag) : sprite_impl(tree, tag, id_of(*tag), tags_
 
 std::uint32_t sprite::id_of(const CTag& tag)
 {
-    auto* define = dynamic_cast<const CDefineSpriteTag*>(&tag);
+    auto* define = dyn_cast<const CDefineSpriteTag>(&tag);
     return define ? define->m_CharacterID : 0;
 }
 

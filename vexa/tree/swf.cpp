@@ -19,6 +19,7 @@
 #include "LowCore/display/ControlTags.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCoreBase/base/Str.h"
 
 #include <stdexcept>
@@ -149,7 +150,7 @@ void swf::add_tag(CTag* tag, std::uint32_t frame, std::uint32_t order)
             place_in(m_buttons, adopt(std::make_unique<button>(*this, tag)));
         else if (info->code == SwfTag::DefineButtonCxform)
             button::add_cxform(*this, tag);
-        else if (auto* sound = dynamic_cast<CDefineButtonSoundTag*>(tag))
+        else if (auto* sound = dyn_cast<CDefineButtonSoundTag>(tag))
             button::add_sound(*this, sound);
         break;
     case TagFamily::Video:
@@ -159,7 +160,7 @@ void swf::add_tag(CTag* tag, std::uint32_t frame, std::uint32_t order)
         break;
     case TagFamily::Script:
         // Frame actions belong to the timelines; initialisation actions to their sprite.
-        if (auto* init = dynamic_cast<CDoInitActionsTag*>(tag)) {
+        if (auto* init = dyn_cast<CDoInitActionsTag>(tag)) {
             sprite::add_initclip(*this, init);
             // Of the init-clip scripts of one sprite, the first has run before any later frame.
             if (sprite* initialised = m_sprites.find(init->m_SpriteID); initialised && m_initialised.insert(initialised).second)
@@ -168,9 +169,9 @@ void swf::add_tag(CTag* tag, std::uint32_t frame, std::uint32_t order)
         break;
     case TagFamily::Stream: case TagFamily::Label: break;
     case TagFamily::Other:
-        if (auto* exports = dynamic_cast<CExportAssetsTag*>(tag); exports && exports->m_Assets) {
+        if (auto* exports = dyn_cast<CExportAssetsTag>(tag); exports && exports->m_Assets) {
             for (int k = 0; k < exports->m_Assets->GetSize(); ++k)
-                if (auto* asset = dynamic_cast<const CAssetItem*>(exports->m_Assets->GetItem(k)))
+                if (auto* asset = dyn_cast<const CAssetItem>(exports->m_Assets->GetItem(k)))
                     add_export_name(*asset, {frame, order, tag, static_cast<std::uint32_t>(k)});
         } else {
             keep_setting(tag);
@@ -183,7 +184,7 @@ void swf::keep_setting(CTag* tag)
 {
     switch (tag->m_TagCode) {
     case SwfTag::JPEGTables:
-        if (auto* tables = dynamic_cast<CJPEGTablesTag*>(tag))
+        if (auto* tables = dyn_cast<CJPEGTablesTag>(tag))
             m_jpeg_tables = tables;
         break;
     case SwfTag::FileAttributes:
@@ -191,7 +192,7 @@ void swf::keep_setting(CTag* tag)
             m_file_attributes = tag;
         break;
     case SwfTag::SetBackgroundColor:
-        if (auto* background = dynamic_cast<CSetBackGroundColorTag*>(tag))
+        if (auto* background = dyn_cast<CSetBackGroundColorTag>(tag))
             m_background = background;
         break;
     default:

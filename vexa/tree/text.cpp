@@ -7,6 +7,7 @@
 #include "LowCore/text/EditText.h"
 #include "LowCore/text/TextReading.h"
 #include "LowCore/text/Texts.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <set>
 
@@ -17,11 +18,11 @@ namespace {
 std::vector<std::uint32_t> static_font_ids(const CTag& tag)
 {
     std::set<std::uint32_t> ids;
-    auto* t = dynamic_cast<const CTextTag*>(&tag);
+    auto* t = dyn_cast<const CTextTag>(&tag);
     if (t && t->m_TextRecords) {
         const CTextRecordsItem& records = *t->m_TextRecords;
         for (int i = 0; i < records.GetSize(); i += 2)
-            if (auto* style = dynamic_cast<const CTextRecordType1Item*>(records.GetItem(i)))
+            if (auto* style = dyn_cast<const CTextRecordType1Item>(records.GetItem(i)))
                 if (style->m_StyleFlagsHasFont)
                     ids.insert(style->m_FontId);
     }
@@ -30,7 +31,7 @@ std::vector<std::uint32_t> static_font_ids(const CTag& tag)
 
 std::vector<std::uint32_t> dynamic_font_ids(const CTag& tag)
 {
-    auto* t = dynamic_cast<const CDefineEditTextTag*>(&tag);
+    auto* t = dyn_cast<const CDefineEditTextTag>(&tag);
     if (t && t->m_HasFont)
         return {t->m_FontId};
     return {};
@@ -70,13 +71,13 @@ static_text::static_text(swf& tree, CTag* tag) : text(tree, tag, id_of(*tag), st
 
 std::uint32_t static_text::id_of(const CTag& tag)
 {
-    auto* t = dynamic_cast<const CTextTag*>(&tag);
+    auto* t = dyn_cast<const CTextTag>(&tag);
     return t ? t->m_CharacterId : 0;
 }
 
 void static_text::for_each_run(const std::function<void(const run&)>& f) const
 {
-    if (auto* t = dynamic_cast<const CTextTag*>(get_tag()))
+    if (auto* t = dyn_cast<const CTextTag>(get_tag()))
         Model::ForEachTextRun(*t, f);
 }
 
@@ -84,7 +85,7 @@ font* static_text::find_font(std::uint32_t id) const { return get_swf().get_font
 
 CRectItem* static_text::calc_bounds()
 {
-    auto* t = dynamic_cast<CTextTag*>(get_tag());
+    auto* t = dyn_cast<CTextTag>(get_tag());
     return t ? t->m_TextBounds.get() : nullptr;
 }
 
@@ -96,7 +97,7 @@ std::wstring static_text::calc_text()
         if (r.style.m_StyleFlagsHasFont)
             current = find_font(r.style.m_FontId);
         for (int g = 0; g < r.glyphs.GetSize(); ++g) {
-            auto* entry = dynamic_cast<const CGlyphEntryItem*>(r.glyphs.GetItem(g));
+            auto* entry = dyn_cast<const CGlyphEntryItem>(r.glyphs.GetItem(g));
             out += current && entry ? current->get_char(entry->m_GlyphIndex) : L'?';
         }
     });
@@ -109,14 +110,14 @@ dynamic_text::dynamic_text(swf& tree, CTag* tag) : text(tree, tag, id_of(*tag), 
 
 std::uint32_t dynamic_text::id_of(const CTag& tag)
 {
-    auto* t = dynamic_cast<const CDefineEditTextTag*>(&tag);
+    auto* t = dyn_cast<const CDefineEditTextTag>(&tag);
     return t ? t->m_CharacterId : 0;
 }
 
 void dynamic_text::do_decompile()
 {
     text::do_decompile();
-    auto* t = dynamic_cast<const CDefineEditTextTag*>(get_tag());
+    auto* t = dyn_cast<const CDefineEditTextTag>(get_tag());
     m_variable_name = t && t->m_VariableName ? t->m_VariableName->GetStr() : std::string();
 }
 
@@ -128,13 +129,13 @@ const std::string& dynamic_text::get_variable_name()
 
 CRectItem* dynamic_text::calc_bounds()
 {
-    auto* t = dynamic_cast<CDefineEditTextTag*>(get_tag());
+    auto* t = dyn_cast<CDefineEditTextTag>(get_tag());
     return t ? t->m_Bounds.get() : nullptr;
 }
 
 std::wstring dynamic_text::calc_text()
 {
-    auto* t = dynamic_cast<const CDefineEditTextTag*>(get_tag());
+    auto* t = dyn_cast<const CDefineEditTextTag>(get_tag());
     if (!t || !t->m_InitialText)
         return {};
     return get_swf().to_wide(t->m_InitialText->GetStr());
@@ -142,25 +143,25 @@ std::wstring dynamic_text::calc_text()
 
 bool dynamic_text::is_html() const
 {
-    auto* t = dynamic_cast<const CDefineEditTextTag*>(get_tag());
+    auto* t = dyn_cast<const CDefineEditTextTag>(get_tag());
     return t && t->m_HTML;
 }
 
 bool dynamic_text::has_font() const
 {
-    auto* t = dynamic_cast<const CDefineEditTextTag*>(get_tag());
+    auto* t = dyn_cast<const CDefineEditTextTag>(get_tag());
     return t && t->m_HasFont;
 }
 
 std::uint32_t dynamic_text::get_used_font() const
 {
-    auto* t = dynamic_cast<const CDefineEditTextTag*>(get_tag());
+    auto* t = dyn_cast<const CDefineEditTextTag>(get_tag());
     return t && t->m_HasFont ? t->m_FontId : 0;
 }
 
 std::uint32_t dynamic_text::get_used_font_height() const
 {
-    auto* t = dynamic_cast<const CDefineEditTextTag*>(get_tag());
+    auto* t = dyn_cast<const CDefineEditTextTag>(get_tag());
     return t ? t->m_FontHeight : 0;
 }
 
@@ -168,7 +169,7 @@ bool dynamic_text::has_text_color() const { return get_text_color() != nullptr; 
 
 CColorItem* dynamic_text::get_text_color() const
 {
-    auto* t = dynamic_cast<const CDefineEditTextTag*>(get_tag());
+    auto* t = dyn_cast<const CDefineEditTextTag>(get_tag());
     return t ? t->GetTextColor() : nullptr;
 }
 

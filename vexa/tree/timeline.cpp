@@ -16,6 +16,7 @@
 #include "LowCore/movie/SWF.h"
 #include "LowCore/media/Sounds.h"
 #include "LowCore/media/Video.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <algorithm>
 #include <map>
@@ -191,7 +192,7 @@ private:
             state.m_flags |= placeobject::has_clip_depth;
         }
         state.m_kind = 1;
-        auto* place3 = tag.m_TagCode == SwfTag::PlaceObject3 ? dynamic_cast<CPlaceObject3Tag*>(&tag) : nullptr;
+        auto* place3 = tag.m_TagCode == SwfTag::PlaceObject3 ? dyn_cast<CPlaceObject3Tag>(&tag) : nullptr;
         CCXFormItem* cxform = tag.GetColorTransform();
         const C0TrmStringItem* name = tag.GetName();
         CPlaceObject2Tag* clip_actions = tag.GetClipActions() ? &tag : nullptr;
@@ -225,11 +226,11 @@ private:
         swf& tree = m_owner.get_swf();
         switch (tag->m_TagCode) {
         case SwfTag::DoAction:
-            if (auto* script = dynamic_cast<CDoActionTag*>(tag))
+            if (auto* script = dyn_cast<CDoActionTag>(tag))
                 f.force_action().add_record(*script);
             break;
         case SwfTag::StartSound:
-            if (auto* start = dynamic_cast<CStartSoundTag*>(tag))
+            if (auto* start = dyn_cast<CStartSoundTag>(tag))
                 if (event_sound* sound = tree.get_event_sounds().find(start->m_SoundID)) {
                     auto& sounds = f.force_extras().sounds;
                     for (auto& started : sounds)
@@ -245,11 +246,11 @@ private:
             streaming_sound::detect(m_owner);
             break;
         case SwfTag::FrameLabel:
-            if (auto* label = dynamic_cast<CFrameLabelTag*>(tag))
+            if (auto* label = dyn_cast<CFrameLabelTag>(tag))
                 f.force_extras().labels.push_back(label->m_Name ? label->m_Name->GetStr() : std::string());
             break;
         case SwfTag::VideoFrame:
-            if (auto* videoFrame = dynamic_cast<CVideoFrameTag*>(tag))
+            if (auto* videoFrame = dyn_cast<CVideoFrameTag>(tag))
                 video::add_videoframe(tree, &f, videoFrame);
             break;
         default:
@@ -391,13 +392,13 @@ void streaming_sound::reparse()
             break;
         case SwfTag::SoundStreamHead:
         case SwfTag::SoundStreamHead2:
-            if (auto* head = dynamic_cast<CDefineSoundStreamHeadTag*>(tag)) {
+            if (auto* head = dyn_cast<CDefineSoundStreamHeadTag>(tag)) {
                 set_parameters(head->m_SoundParameters.get());
                 m_head_frame = frames;
             }
             break;
         case SwfTag::SoundStreamBlock:
-            if (auto* block = dynamic_cast<CSoundStreamBlockTag*>(tag))
+            if (auto* block = dyn_cast<CSoundStreamBlockTag>(tag))
                 add_data(block->GetBytes());
             break;
         default:

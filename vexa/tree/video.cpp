@@ -4,6 +4,7 @@
 #include "vexa/tree/visitor.h"
 
 #include "LowCore/media/Video.h"
+#include "LowCore/core/ClassCast.h"
 
 namespace vexa::tree {
 
@@ -11,7 +12,7 @@ video::video(swf& tree, CTag* tag) : showable(tree, tag, id_of(*tag)) {}
 
 std::uint32_t video::id_of(const CTag& tag)
 {
-    auto* define = dynamic_cast<const CDefineVideoStreamTag*>(&tag);
+    auto* define = dyn_cast<const CDefineVideoStreamTag>(&tag);
     return define ? define->m_CharacterID : 0;
 }
 

@@ -5,6 +5,7 @@
 #include "LowCore/display/Sprites.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCore/tests/support/TagChecks.h"
+#include "LowCore/core/ClassCast.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 
@@ -83,7 +84,7 @@ struct CharacterCensus {
             if (tag.GetClassID() != info->classId)
                 wrong.push_back(where + ": tag " + info->name + " read as class " + tag.GetClassName());
             CheckFamily(tag, *info, where);
-            if (auto* sprite = dynamic_cast<CDefineSpriteTag*>(&tag))
+            if (auto* sprite = dyn_cast<CDefineSpriteTag>(&tag))
                 Walk(*sprite->m_Tags, where + " sprite");
             // Every tag with a character but the two later place tags starts with its id.
             if (info->character == CharacterRole::None || tag.m_TagCode == SwfTag::PlaceObject2 ||

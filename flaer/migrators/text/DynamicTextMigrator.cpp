@@ -14,6 +14,7 @@
 #include "flaer/model/Scene.h"
 #include "fla/placement/PicText.h"
 #include "LowCore/text/EditText.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ bool IsAttr(const Html::CHtmlReader& reader, const char* name)
 
 void CDynamicTextMigrator::Migrate()
 {
-    const auto* tag = dynamic_cast<const CDefineEditTextTag*>(m_Migrator.m_Item ? m_Migrator.m_Item->GetTag() : nullptr);
+    const auto* tag = dyn_cast<const CDefineEditTextTag>(m_Migrator.m_Item ? m_Migrator.m_Item->GetTag() : nullptr);
     if (!tag)
         return;
     std::unique_ptr<Fla::CPicText> field = DistillText(*tag);

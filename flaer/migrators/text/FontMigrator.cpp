@@ -10,6 +10,7 @@
 #include "flaer/model/RavuRizaSwf.h"
 #include "LowCore/text/FontInfo.h"
 #include "LowCore/text/Fonts.h"
+#include "LowCore/core/ClassCast.h"
 #include "fla/timeline/PicPage.h"
 
 #include <string>
@@ -33,15 +34,15 @@ CFont* CFontMigrator::MakeFont(const RavuRiza::CFontLibItem* item)
     const CTag* tag = item->GetTag();
     switch (tag ? tag->m_TagCode : 0) {
     case SwfTag::DefineFont2:
-        if (const auto* font2 = dynamic_cast<const CDefineFont2Tag*>(tag))
+        if (const auto* font2 = dyn_cast<const CDefineFont2Tag>(tag))
             DistillFont2(font, *font2);
         break;
     case SwfTag::DefineFont3:
-        if (const auto* font3 = dynamic_cast<const CDefineFont2Tag*>(tag))
+        if (const auto* font3 = dyn_cast<const CDefineFont2Tag>(tag))
             DistillFont3(font, *font3);
         break;
     case SwfTag::DefineFont:
-        if (const auto* font1 = dynamic_cast<const CDefineFontTag*>(tag))
+        if (const auto* font1 = dyn_cast<const CDefineFontTag>(tag))
             DistillFont(font, *font1);
         break;
     default:
@@ -49,7 +50,7 @@ CFont* CFontMigrator::MakeFont(const RavuRiza::CFontLibItem* item)
     }
     const CTag* info = item->m_InfoTag;
     if (info && (info->m_TagCode == SwfTag::DefineFontInfo || info->m_TagCode == SwfTag::DefineFontInfo2))
-        if (const auto* infoTag = dynamic_cast<const CFontInfoTag*>(info))
+        if (const auto* infoTag = dyn_cast<const CFontInfoTag>(info))
             DistillFontInfo(font, *infoTag);
     return &font;
 }
@@ -77,7 +78,7 @@ void CFontMigrator::DistillFontInfo(CFont& font, const CFontInfoTag& tag)
 {
     font.AdsorbInfo(&tag);
     // DefineFontInfo2 is a DefineFontInfo with a language code.
-    if (const auto* info = dynamic_cast<const CDefineFontInfoTag*>(&tag); info && info->m_CodeTable)
+    if (const auto* info = dyn_cast<const CDefineFontInfoTag>(&tag); info && info->m_CodeTable)
         font.AdsorbCodeTable(info->m_CodeTable.get());
 }
 

@@ -15,6 +15,7 @@
 #include "fla/placement/PicText.h"
 #include "LowCore/text/TextReading.h"
 #include "LowCore/text/Texts.h"
+#include "LowCore/core/ClassCast.h"
 #include "fla/timeline/PicPage.h"
 
 namespace Tavro {
@@ -257,10 +258,10 @@ void CStaticTextToShapeMigrator::Migrate(Fla::CPicFrame* frame, const CTextTag& 
             return;
         const double scale = height / 1024.0;
         for (int i = 0; i < run.glyphs.GetSize(); ++i) {
-            const CSWFItem* entry = run.glyphs.GetItem(i);
-            if (!entry || entry->GetClassID() != ID_CGlyphEntryItem)
+            const auto* entry = dyn_cast<const CGlyphEntryItem>(run.glyphs.GetItem(i));
+            if (!entry)
                 continue;
-            const auto& glyph = static_cast<const CGlyphEntryItem&>(*entry);
+            const CGlyphEntryItem& glyph = *entry;
             // A glyph that has no symbol (outside the font, or without an outline)
             // is never placed; the pen still moves on.
             if (const Fla::CSymbol* symbol = font->GetGlyph(glyph.m_GlyphIndex)) {
@@ -287,10 +288,10 @@ std::string GlyphToStr(const CFont* font, const CTextRecordType0Item& glyphs, bo
 {
     std::wstring characters;
     for (int i = 0; i < glyphs.GetSize(); ++i) {
-        const CSWFItem* entry = glyphs.GetItem(i);
+        const auto* entry = dyn_cast<const CGlyphEntryItem>(glyphs.GetItem(i));
         char32_t c = U'?';
-        if (font && entry && entry->GetClassID() == ID_CGlyphEntryItem) {
-            const std::uint32_t index = static_cast<const CGlyphEntryItem*>(entry)->m_GlyphIndex;
+        if (font && entry) {
+            const std::uint32_t index = entry->m_GlyphIndex;
             c = tryAnsi ? Str::Windows1252ToUnicode(static_cast<unsigned char>(font->GetChar(index) & 0xFF))
                         : font->GetCharacter(index);
             // A zero code would end the text where a reader takes it for a C string.

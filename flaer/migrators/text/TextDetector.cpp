@@ -7,6 +7,7 @@
 #include "flaer/migrators/text/StaticTextMigrator.h"
 #include "flaer/model/Library.h"
 #include "LowCore/text/Texts.h"
+#include "LowCore/core/ClassCast.h"
 
 namespace Tavro {
 
@@ -24,7 +25,7 @@ void CTextDetector::operator()(CFrameMigrator& migrator)
             m_Drawn.insert(id);
         return;
     }
-    const auto* text = dynamic_cast<const CTextTag*>(tag);
+    const auto* text = dyn_cast<const CTextTag>(tag);
     if (!text || (tag->m_TagCode != SwfTag::DefineText && tag->m_TagCode != SwfTag::DefineText2))
         return;
     if (CStaticTextMigrator::Migrate(migrator, *text))

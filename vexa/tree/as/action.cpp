@@ -13,6 +13,7 @@
 #include "LowCore/actions/ClipActions.h"
 #include "LowCoreBase/base/Interface.h"
 #include "LowCore/display/Buttons.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <algorithm>
 
@@ -57,12 +58,12 @@ void frame_action::do_accept_action_visitor(action_visitor& v) { v.visit(*this);
 button_action::button_action(swf& tree, tree::button& owner, action& parent) : action(tree, &parent), m_button(owner)
 {
     CTag* tag = owner.get_tag();
-    if (auto* b = dynamic_cast<CDefineButtonTag*>(tag)) {
+    if (auto* b = dyn_cast<CDefineButtonTag>(tag)) {
         if (b->m_Actions)
             m_scripts.push_back(std::make_unique<button_script>(tree, *this, *b->m_Actions));
-    } else if (auto* b2 = dynamic_cast<CDefineButton2Tag*>(tag)) {
+    } else if (auto* b2 = dyn_cast<CDefineButton2Tag>(tag)) {
         for (int i = 0; b2->m_Actions && i < b2->m_Actions->GetSize(); ++i)
-            if (auto* condition = dynamic_cast<CButtonCondActionItem*>(b2->m_Actions->GetItem(i)))
+            if (auto* condition = dyn_cast<CButtonCondActionItem>(b2->m_Actions->GetItem(i)))
                 m_scripts.push_back(std::make_unique<button_script>(tree, *this, *condition));
     }
 }
@@ -71,9 +72,9 @@ button_action::~button_action() = default;
 
 bool button_action::has_scripts(const CTag& tag)
 {
-    if (auto* b = dynamic_cast<const CDefineButtonTag*>(&tag))
+    if (auto* b = dyn_cast<const CDefineButtonTag>(&tag))
         return b->m_Actions && b->m_Actions->GetSize() > 0;
-    if (auto* b2 = dynamic_cast<const CDefineButton2Tag*>(&tag))
+    if (auto* b2 = dyn_cast<const CDefineButton2Tag>(&tag))
         return b2->m_Actions && b2->m_Actions->GetSize() > 0;
     return false;
 }
@@ -84,7 +85,7 @@ clipevent_action::clipevent_action(swf& tree, CClipActionsItem& clip_actions) : 
 {
     CClipActionsRecordsItem* records = clip_actions.m_ClipActionsRecords.get();
     for (int i = 0; records && i < records->GetSize(); ++i)
-        if (auto* record = dynamic_cast<CClipActionsRecordItem*>(records->GetItem(i)))
+        if (auto* record = dyn_cast<CClipActionsRecordItem>(records->GetItem(i)))
             m_scripts.push_back(std::make_unique<clipevent_script>(tree, *this, *record));
 }
 

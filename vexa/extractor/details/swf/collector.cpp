@@ -16,6 +16,7 @@
 #include "LowCore/display/Buttons.h"
 #include "LowCore/display/ControlTags.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <algorithm>
 
@@ -112,17 +113,17 @@ void collector::visit(tree::button& node)
     // Every character of the button's records, also those the movie defines after
     // the button.
     CButtonRecordsItem* records = nullptr;
-    if (auto* button = dynamic_cast<CDefineButtonTag*>(node.get_tag()))
+    if (auto* button = dyn_cast<CDefineButtonTag>(node.get_tag()))
         records = button->m_Characters.get();
-    else if (auto* button2 = dynamic_cast<CDefineButton2Tag*>(node.get_tag()))
+    else if (auto* button2 = dyn_cast<CDefineButton2Tag>(node.get_tag()))
         records = button2->m_Characters.get();
     for (int i = 0; records && i < records->GetSize(); ++i)
-        if (auto* record = dynamic_cast<CButtonRecord*>(records->GetItem(i)))
+        if (auto* record = dyn_cast<CButtonRecord>(records->GetItem(i)))
             collect_placed(record->m_CharacterID);
     // Its colour transform and sounds go with the button, so that it still shows and
     // plays them.
     for (CTag* added : node.get_added_tags())
-        if (auto* sounds = dynamic_cast<CDefineButtonSoundTag*>(added))
+        if (auto* sounds = dyn_cast<CDefineButtonSoundTag>(added))
             for (std::uint16_t id : {sounds->m_ButtonSoundChar0, sounds->m_ButtonSoundChar1,
                                      sounds->m_ButtonSoundChar2, sounds->m_ButtonSoundChar3})
                 if (id != 0)

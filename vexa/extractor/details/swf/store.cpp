@@ -2,6 +2,7 @@
 
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/core/ClassCast.h"
 
 namespace vexa::extractor::details::swf {
 
@@ -24,7 +25,7 @@ bool model_out::store(CTag& tag)
     CTagsItem& tags = *m_movie.m_Tags;
     SWFObjectPtr made;
     tag.MakeCopy(&m_movie, tags.GetItemStyle(), made);
-    if (!dynamic_cast<CTag*>(made.get()))
+    if (!dyn_cast<CTag>(made.get()))
         return false;
     tags.Append(SWFItemPtr(static_cast<CSWFItem*>(made.release())));
     return true;

@@ -7,6 +7,7 @@
 #include "vexa/tree/text.h"
 
 #include "LowCore/text/Texts.h"
+#include "LowCore/core/ClassCast.h"
 
 #include <cstdio>
 #include <functional>
@@ -43,7 +44,7 @@ void walk(tree::static_text& text, const std::function<void(const line_run&)>& f
         started = true;
         std::wstring chars;
         for (int g = 0; g < r.glyphs.GetSize(); ++g) {
-            auto* entry = dynamic_cast<const CGlyphEntryItem*>(r.glyphs.GetItem(g));
+            auto* entry = dyn_cast<const CGlyphEntryItem>(r.glyphs.GetItem(g));
             chars += current && entry ? current->get_char(entry->m_GlyphIndex) : L'?';
         }
         f(line_run{r, current, newLine, std::move(chars)});
