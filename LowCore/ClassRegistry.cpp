@@ -1,8 +1,5 @@
 // The creators of the model's classes, one per row of the class table. It sits above
 // the family folders because it is the one file that sees every class.
-#include "LowCore/media/Bitmaps.h"
-#include "LowCore/media/Sounds.h"
-#include "LowCore/media/Video.h"
 #include "LowCore/actions/ActionTags.h"
 #include "LowCore/actions/ButtonConditions.h"
 #include "LowCore/actions/ClipActions.h"
@@ -14,6 +11,9 @@
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/display/Filters.h"
 #include "LowCore/display/Sprites.h"
+#include "LowCore/media/Bitmaps.h"
+#include "LowCore/media/Sounds.h"
+#include "LowCore/media/Video.h"
 #include "LowCore/movie/NumberItems.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCore/movie/StringItems.h"

@@ -2,8 +2,8 @@
 
 #include "LowCore/actions/ActionTable.h"
 #include "LowCore/core/Describe.h"
-#include "LowCore/movie/SWF.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/movie/SWF.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LowCore/movie/DumpItems.h"
 #include "LowCore/core/ModelSupport.h"
 #include "LowCore/core/ObjectList.h"
+#include "LowCore/movie/DumpItems.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LowCoreBase/base/Interface.h"
 #include "LowCore/core/LowCoreObject.h"
+#include "LowCoreBase/base/Interface.h"
 
 #include <string>
 #include <vector>

@@ -3,10 +3,10 @@
 #include "LowCore/actions/Actions.h"
 #include "LowCore/actions/ButtonConditions.h"
 #include "LowCore/core/Describe.h"
-#include "LowCore/display/Filters.h"
 #include "LowCore/core/ModelSupport.h"
-#include "LowCore/media/Sounds.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/display/Filters.h"
+#include "LowCore/media/Sounds.h"
 
 namespace {
 

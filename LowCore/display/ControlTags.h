@@ -1,10 +1,10 @@
 #pragma once
 
-#include "LowCore/movie/DumpItems.h"
 #include "LowCore/core/ObjectList.h"
 #include "LowCore/core/RecordFields.h"
-#include "LowCore/movie/StringItems.h"
+#include "LowCore/movie/DumpItems.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/movie/StringItems.h"
 #include "LowCore/movie/ValueItems.h"
 
 #include <cstdint>

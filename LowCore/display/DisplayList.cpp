@@ -3,9 +3,9 @@
 #include "LowCore/actions/Actions.h"
 #include "LowCore/actions/ClipActions.h"
 #include "LowCore/core/Describe.h"
-#include "LowCore/display/Filters.h"
 #include "LowCore/core/ModelSupport.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/display/Filters.h"
 #include "LowCore/movie/SWF.h"
 
 

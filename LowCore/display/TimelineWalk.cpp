@@ -1,9 +1,9 @@
 #include "LowCore/display/TimelineWalk.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/movie/SWF.h"
-#include "LowCore/core/ClassCast.h"
 
 void CTimelineWalk::Remove(CTag& tag, std::uint16_t depth, CTimelineVisitor& visitor)
 {

@@ -1,8 +1,8 @@
 // Any bytes as a movie: reading must fail cleanly or give a document that writes,
 // and whose written form reads and writes again to the same bytes.
-#include "LowCore/movie/SWF.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/movie/SWF.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,12 +2,12 @@
 
 #include "LowCore/actions/ActionTags.h"
 #include "LowCore/actions/ButtonConditions.h"
-#include "LowCore/display/Buttons.h"
 #include "LowCore/actions/ClipActions.h"
-#include "LowCore/display/DisplayList.h"
 #include "LowCore/core/Limits.h"
-#include "LowCore/movie/SWF.h"
+#include "LowCore/display/Buttons.h"
+#include "LowCore/display/DisplayList.h"
 #include "LowCore/display/Sprites.h"
+#include "LowCore/movie/SWF.h"
 
 namespace {
 

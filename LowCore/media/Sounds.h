@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LowCore/movie/DumpItems.h"
 #include "LowCore/core/ObjectList.h"
+#include "LowCore/movie/DumpItems.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "LowCore/movie/DumpItems.h"
 
-#include "LowCore/core/Describe.h"
 #include "LowCore/core/Compression.h"
+#include "LowCore/core/Describe.h"
 
 CDumpItem::CDumpItem(CSWFObject* parent, unsigned char style)
     : CSWFItem(parent, style), m_Data(std::make_unique<CSWFStream>())

@@ -1,7 +1,7 @@
 #include "LowCore/movie/SWF.h"
 
-#include "LowCore/core/Describe.h"
 #include "LowCore/core/Compression.h"
+#include "LowCore/core/Describe.h"
 #include "LowCore/core/ObjectFactory.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/core/TagTable.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "LowCoreBase/base/EngineProfile.h"
-#include "LowCore/movie/DumpItems.h"
 #include "LowCore/core/ObjectList.h"
+#include "LowCore/movie/DumpItems.h"
 #include "LowCore/movie/ValueItems.h"
+#include "LowCoreBase/base/EngineProfile.h"
 
 #include <cstddef>
 #include <cstdint>

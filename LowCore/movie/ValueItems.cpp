@@ -4,8 +4,8 @@
 #include "LowCore/core/ModelSupport.h"
 #include "LowCore/core/SWFStream.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 bool WriteSignedFields(const CSWFObject* owner, CSWFStream* s, unsigned char widthBits,

@@ -1,8 +1,8 @@
 #include "LowCore/shapes/LineStyles.h"
 
 #include "LowCore/core/Describe.h"
-#include "LowCore/shapes/LineStroke.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/shapes/LineStroke.h"
 #include "LowCore/shapes/VectorSupport.h"
 
 using Model::Clean;

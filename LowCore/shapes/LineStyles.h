@@ -1,9 +1,9 @@
 #pragma once
 
-#include "LowCore/shapes/FillStyles.h"
 #include "LowCore/core/ObjectList.h"
 #include "LowCore/core/RecordFields.h"
 #include "LowCore/movie/ValueItems.h"
+#include "LowCore/shapes/FillStyles.h"
 
 #include <cstdint>
 #include <memory>

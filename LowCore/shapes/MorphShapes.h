@@ -1,8 +1,8 @@
 #pragma once
 
+#include "LowCore/movie/ValueItems.h"
 #include "LowCore/shapes/MorphStyles.h"
 #include "LowCore/shapes/ShapeRecords.h"
-#include "LowCore/movie/ValueItems.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "LowCore/shapes/MorphStyles.h"
 
 #include "LowCore/core/Describe.h"
-#include "LowCore/shapes/LineStroke.h"
 #include "LowCore/core/ObjectFactory.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/shapes/LineStroke.h"
 #include "LowCore/shapes/VectorSupport.h"
 
 using Model::Clean;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "LowCore/core/ObjectList.h"
 #include "LowCore/shapes/FillStyles.h"
 #include "LowCore/shapes/LineStyles.h"
-#include "LowCore/core/ObjectList.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LowCore/shapes/ShapeRecords.h"
 #include "LowCore/movie/ValueItems.h"
+#include "LowCore/shapes/ShapeRecords.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LowCore/movie/NumberItems.h"
 #include "LowCore/core/ObjectList.h"
 #include "LowCore/core/RecordFields.h"
+#include "LowCore/movie/NumberItems.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LowCore/text/FontTables.h"
 #include "LowCore/movie/StringItems.h"
+#include "LowCore/text/FontTables.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "LowCore/text/Fonts.h"
 
 #include "LowCore/core/Describe.h"
-#include "LowCore/movie/SWF.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/movie/SWF.h"
 #include "LowCore/shapes/VectorSupport.h"
 
 #include <algorithm>

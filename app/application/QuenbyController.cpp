@@ -1,8 +1,8 @@
 #include "app/application/QuenbyController.h"
 
 #include "app/application/DefaultsKeys.h"
-#include "appbase/components/ComponentsController.h"
 #include "app/jobs/ConvertController.h"
+#include "appbase/components/ComponentsController.h"
 #include "appbase/shared/InputLoader.h"
 
 #include "LowCoreBase/base/AtomicFile.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/panels/CustomController.h"
 #include "appbase/components/ComponentsController.h"
 #include "appbase/shared/AppServices.h"
-#include "app/panels/CustomController.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,11 +1,11 @@
 #include "app/console/ConsoleApplication.h"
 
-#include "platform/desktop/SystemLog.h"
-#include "platform/foundation/FileManager.h"
 #include "app/jobs/ConvertController.h"
 #include "app/jobs/ExtractController.h"
 #include "app/jobs/NamedFormats.h"
 #include "app/panels/AboutController.h"
+#include "platform/desktop/SystemLog.h"
+#include "platform/foundation/FileManager.h"
 
 #include "flaer/convert/Convert.h"
 

@@ -4,10 +4,10 @@
 #include "appbase/shared/ConsoleProgram.h"
 
 #include "app/application/QuenbyController.h"
+#include "appbase/shared/AppServices.h"
 #include "platform/desktop/Alerts.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
-#include "appbase/shared/AppServices.h"
 #include "platform/threads/MainThread.h"
 
 #include <functional>

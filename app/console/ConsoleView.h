@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appbase/shared/ConsoleLog.h"
 #include "app/jobs/JobController.h"
+#include "appbase/shared/ConsoleLog.h"
 
 #include <string>
 

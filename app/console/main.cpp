@@ -1,17 +1,17 @@
 // The front end of the suite: its commands drive the same controllers as the windows,
 // which it opens when no command is given.
-#include "platform/Allocator.h"
 #include "LowCoreBase/base/AtomicFile.h"
+#include "app/application/DefaultsKeys.h"
 #include "app/console/Commands.h"
 #include "app/console/ConsoleApplication.h"
-#include "appbase/shared/ConsoleProgram.h"
-#include "app/application/DefaultsKeys.h"
-#include "platform/foundation/SystemInfo.h"
 #include "app/jobs/ConvertController.h"
 #include "app/jobs/ExtractController.h"
-#include "vexa/extractor/formats.h"
+#include "appbase/shared/ConsoleProgram.h"
 #include "appbase/shared/InputLoader.h"
 #include "appbase/shared/WindowProgram.h"
+#include "platform/Allocator.h"
+#include "platform/foundation/SystemInfo.h"
+#include "vexa/extractor/formats.h"
 
 #include <algorithm>
 #include <atomic>

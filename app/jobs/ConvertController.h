@@ -1,8 +1,8 @@
 #pragma once
 
-#include "appbase/shared/ConvertStep.h"
 #include "app/jobs/JobController.h"
 #include "app/options/ConvertOptionModel.h"
+#include "appbase/shared/ConvertStep.h"
 
 #include <functional>
 #include <optional>

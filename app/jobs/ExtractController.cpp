@@ -3,10 +3,10 @@
 #include "appbase/shared/InputLoader.h"
 #include "appbase/shared/MovieSurvey.h"
 
-#include "flaer/convert/Convert.h"
 #include "LowCore/core/SWFStream.h"
-#include "flaer/migrators/SoundMigrator.h"
 #include "LowCore/movie/SWF.h"
+#include "flaer/convert/Convert.h"
+#include "flaer/migrators/SoundMigrator.h"
 
 #include <exception>
 #include <filesystem>

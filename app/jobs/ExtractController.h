@@ -1,8 +1,8 @@
 #pragma once
 
-#include "vexa/extractor/extract_all.h"
-#include "platform/foundation/PropertyList.h"
 #include "app/jobs/JobController.h"
+#include "platform/foundation/PropertyList.h"
+#include "vexa/extractor/extract_all.h"
 
 #include <array>
 #include <functional>

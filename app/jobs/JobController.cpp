@@ -1,9 +1,9 @@
 #include "app/jobs/JobController.h"
 #include "app/jobs/NamedFormats.h"
 
+#include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/StopException.h"
 #include "platform/foundation/StringTable.h"
-#include "LowCore/movie/SWF.h"
 
 #include <algorithm>
 

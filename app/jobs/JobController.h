@@ -1,10 +1,10 @@
 #pragma once
 
-#include "appbase/shared/AppServices.h"
-#include "appbase/shared/JobLog.h"
 #include "app/jobs/MessageInterface.h"
 #include "app/jobs/OutputSnapshot.h"
 #include "app/panels/CustomController.h"
+#include "appbase/shared/AppServices.h"
+#include "appbase/shared/JobLog.h"
 #include "platform/threads/WorkerThread.h"
 
 #include <atomic>

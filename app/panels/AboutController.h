@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appbase/shared/AppServices.h"
 #include "app/panels/CustomController.h"
+#include "appbase/shared/AppServices.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/jobs/JobController.h"
+#include "app/jobs/NamedFormats.h"
+#include "appbase/shared/AppServices.h"
 #include "platform/desktop/Alerts.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
-#include "appbase/shared/AppServices.h"
-#include "app/jobs/JobController.h"
-#include "app/jobs/NamedFormats.h"
 #include "platform/threads/MainThread.h"
 
 #include "testing/helpers/ScriptedAlerts.h"

@@ -3,8 +3,8 @@
 #include "app/application/DefaultsKeys.h"
 #include "app/application/QuenbyController.h"
 
-#include "app/tests/ApplicationTestSupport.h"
 #include "LowCoreBase/base/StopException.h"
+#include "app/tests/ApplicationTestSupport.h"
 
 #include "swc/store/db.h"
 

@@ -1,7 +1,7 @@
 #include "app/jobs/MessageInterface.h"
 
-#include "app/tests/AppTestSupport.h"
 #include "LowCoreBase/base/StopException.h"
+#include "app/tests/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // block of streaming sound in every frame, a long sprite with scripts, fewer moves.
 // Usage: quenby_samples [--large FRAMES [--moves N] [--scripts] [--sound] [--sprite]] FOLDER
 #include "LowCore/actions/ActionTable.h"
-#include "LowCoreBase/base/AtomicFile.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/core/TagTable.h"
+#include "LowCoreBase/base/AtomicFile.h"
 
 #include <algorithm>
 #include <cstdio>

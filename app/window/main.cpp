@@ -2,8 +2,8 @@
 // toolkit. quenby starts it in its own place (the same process) when the window is to
 // open, with the resource folder it found and then its own name and the toolkit's
 // arguments.
-#include "platform/Allocator.h"
 #include "app/gui/program/RunGui.h"
+#include "platform/Allocator.h"
 
 #include <cstdio>
 

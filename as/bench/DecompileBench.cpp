@@ -1,18 +1,18 @@
 // Decompiling speed: the corpus scripts in MB of bytecode per second, and the time
 // of straight-line scripts and of scripts of nested ifs and functions and of nested
 // loops of growing length, which must grow linearly.
-#include "LowCore/inspect/MovieScripts.h"
-#include "as/entry/ASPipeline.h"
-#include "as/support/ASStringStream.h"
 #include "LowCore/actions/Actions.h"
 #include "LowCore/actions/OperandActions.h"
-#include "LowCoreBase/base/Interface.h"
-#include "testing/helpers/PcodeAssembler.h"
-#include "LowCore/movie/SWF.h"
 #include "LowCore/core/ClassCast.h"
+#include "LowCore/inspect/MovieScripts.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Interface.h"
+#include "as/entry/ASPipeline.h"
+#include "as/support/ASStringStream.h"
+#include "testing/helpers/BenchmarkMain.h"
+#include "testing/helpers/PcodeAssembler.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
-#include "testing/helpers/BenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "as/engine/ASAction.h"
 
+#include "LowCore/core/SmallObjectPool.h"
 #include "as/support/ASLimits.h"
 #include "as/support/ASStringStream.h"
-#include "LowCore/core/SmallObjectPool.h"
 
 #include <algorithm>
 #include <bit>

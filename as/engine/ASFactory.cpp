@@ -1,9 +1,9 @@
 #include "as/engine/ASFactory.h"
 
+#include "LowCore/core/LowCoreObject.h"
 #include "as/engine/ASContext.h"
 #include "as/statements/ASJump.h"
 #include "as/support/ASLimits.h"
-#include "LowCore/core/LowCoreObject.h"
 
 #include <algorithm>
 #include <new>

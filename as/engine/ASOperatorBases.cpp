@@ -1,8 +1,8 @@
 #include "as/engine/ASOperatorBases.h"
 
 #include "as/engine/ASParser.h"
-#include "as/support/ASStringStream.h"
 #include "as/engine/ASWriting.h"
+#include "as/support/ASStringStream.h"
 
 namespace AS {
 

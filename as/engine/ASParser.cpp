@@ -1,11 +1,11 @@
 #include "as/engine/ASParser.h"
 
-#include "as/statements/ASBlock.h"
 #include "as/engine/ASContext.h"
-#include "as/support/ASLimits.h"
 #include "as/engine/ASSourceList.h"
-#include "as/statements/ASTellTarget.h"
 #include "as/expressions/ASExpressionConvertor.h"
+#include "as/statements/ASBlock.h"
+#include "as/statements/ASTellTarget.h"
+#include "as/support/ASLimits.h"
 
 #include <algorithm>
 

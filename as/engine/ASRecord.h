@@ -1,8 +1,8 @@
 #pragma once
 
-#include "as/engine/ASAction.h"
 #include "LowCore/core/ClassCast.h"
 #include "LowCore/core/LowCoreObject.h"
+#include "as/engine/ASAction.h"
 
 namespace AS {
 

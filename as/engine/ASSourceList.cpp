@@ -1,9 +1,9 @@
 #include "as/engine/ASSourceList.h"
 
 #include "as/engine/ASContext.h"
+#include "as/engine/ASParser.h"
 #include "as/statements/ASJump.h"
 #include "as/statements/ASLoop.h"
-#include "as/engine/ASParser.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "as/engine/ASStack.h"
 
-#include "as/expressions/ASConstant.h"
 #include "as/engine/ASContext.h"
+#include "as/expressions/ASConstant.h"
 #include "as/names/ASVariables.h"
 
 namespace AS {

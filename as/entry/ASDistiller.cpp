@@ -1,12 +1,12 @@
 #include "as/entry/ASDistiller.h"
 
+#include "LowCore/actions/ActionTags.h"
+#include "LowCore/actions/ButtonConditions.h"
+#include "LowCore/actions/ClipActions.h"
+#include "LowCore/display/Buttons.h"
 #include "as/entry/ASPipeline.h"
 #include "as/support/ASStringStream.h"
 #include "as/support/ASText.h"
-#include "LowCore/actions/ActionTags.h"
-#include "LowCore/actions/ButtonConditions.h"
-#include "LowCore/display/Buttons.h"
-#include "LowCore/actions/ClipActions.h"
 
 #include <array>
 #include <utility>

@@ -1,11 +1,11 @@
 #include "as/expressions/ASArithmetic.h"
 
-#include "as/expressions/ASConstant.h"
-#include "as/expressions/ASCrement.h"
 #include "as/engine/ASContext.h"
 #include "as/engine/ASParser.h"
-#include "as/support/ASStringStream.h"
 #include "as/engine/ASWriting.h"
+#include "as/expressions/ASConstant.h"
+#include "as/expressions/ASCrement.h"
+#include "as/support/ASStringStream.h"
 
 namespace AS {
 namespace {

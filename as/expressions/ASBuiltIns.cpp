@@ -1,9 +1,9 @@
 #include "as/expressions/ASBuiltIns.h"
 
-#include "as/expressions/ASConstant.h"
-#include "as/names/ASEval.h"
 #include "as/engine/ASContext.h"
 #include "as/engine/ASParser.h"
+#include "as/expressions/ASConstant.h"
+#include "as/names/ASEval.h"
 #include "as/statements/ASConditional.h"
 
 #include <array>

@@ -1,14 +1,14 @@
 #include "as/expressions/ASComparisons.h"
 
-#include "as/expressions/ASArithmetic.h"
-#include "as/expressions/ASConstant.h"
 #include "as/engine/ASContext.h"
-#include "as/names/ASEval.h"
-#include "as/expressions/ASExpressionConvertor.h"
 #include "as/engine/ASFactory.h"
 #include "as/engine/ASParser.h"
-#include "as/support/ASStringStream.h"
 #include "as/engine/ASWriting.h"
+#include "as/expressions/ASArithmetic.h"
+#include "as/expressions/ASConstant.h"
+#include "as/expressions/ASExpressionConvertor.h"
+#include "as/names/ASEval.h"
+#include "as/support/ASStringStream.h"
 
 #include <utility>
 

@@ -1,13 +1,13 @@
 #include "as/expressions/ASConstant.h"
 
+#include "LowCore/core/LowCoreObject.h"
+#include "LowCoreBase/base/Str.h"
 #include "as/engine/ASContext.h"
 #include "as/engine/ASParser.h"
 #include "as/entry/ASPipeline.h"
 #include "as/names/ASRegister.h"
 #include "as/support/ASStringStream.h"
 #include "as/support/ASText.h"
-#include "LowCoreBase/base/Str.h"
-#include "LowCore/core/LowCoreObject.h"
 
 #include <charconv>
 #include <climits>

@@ -1,8 +1,8 @@
 #include "as/expressions/ASCrement.h"
 
 #include "as/engine/ASFactory.h"
-#include "as/support/ASStringStream.h"
 #include "as/engine/ASWriting.h"
+#include "as/support/ASStringStream.h"
 
 namespace AS {
 

@@ -1,16 +1,16 @@
 #include "as/expressions/ASExpressionConvertor.h"
 
-#include "as/statements/ASBlock.h"
+#include "as/engine/ASFactory.h"
 #include "as/expressions/ASCalls.h"
 #include "as/expressions/ASComparisons.h"
+#include "as/expressions/ASConstant.h"
 #include "as/expressions/ASCrement.h"
 #include "as/names/ASEval.h"
-#include "as/statements/ASFunction.h"
 #include "as/names/ASMembers.h"
-#include "as/statements/ASConditional.h"
-#include "as/expressions/ASConstant.h"
-#include "as/engine/ASFactory.h"
 #include "as/names/ASVariables.h"
+#include "as/statements/ASBlock.h"
+#include "as/statements/ASConditional.h"
+#include "as/statements/ASFunction.h"
 
 namespace AS {
 namespace {

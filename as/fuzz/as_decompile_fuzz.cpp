@@ -2,14 +2,14 @@
 // without a memory error. A movie ("FWS"/"CWS") has every script decompiled; any
 // other input is one action list: a byte choosing the movie version and the options,
 // then the list's bytes.
-#include "LowCore/inspect/MovieScripts.h"
-#include "as/entry/ASPipeline.h"
-#include "as/support/ASStringStream.h"
 #include "LowCore/actions/Actions.h"
-#include "LowCoreBase/base/Interface.h"
-#include "LowCore/movie/SWF.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/inspect/MovieScripts.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Interface.h"
+#include "as/entry/ASPipeline.h"
+#include "as/support/ASStringStream.h"
 
 #include <cstdint>
 #include <cstring>

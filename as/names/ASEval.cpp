@@ -1,14 +1,14 @@
 #include "as/names/ASEval.h"
 
-#include "as/expressions/ASConstant.h"
 #include "as/engine/ASContext.h"
-#include "as/names/ASMembers.h"
 #include "as/engine/ASParser.h"
+#include "as/engine/ASWriting.h"
+#include "as/expressions/ASConstant.h"
+#include "as/names/ASMembers.h"
 #include "as/names/ASRegister.h"
+#include "as/names/ASVariables.h"
 #include "as/support/ASStringStream.h"
 #include "as/support/ASText.h"
-#include "as/names/ASVariables.h"
-#include "as/engine/ASWriting.h"
 
 namespace AS {
 

@@ -1,17 +1,17 @@
 #include "as/names/ASRegister.h"
 
-#include "as/expressions/ASConstant.h"
+#include "LowCore/actions/OperandActions.h"
 #include "as/engine/ASContext.h"
-#include "as/expressions/ASCrement.h"
-#include "as/names/ASEval.h"
 #include "as/engine/ASParser.h"
 #include "as/engine/ASRecord.h"
 #include "as/engine/ASSourceList.h"
+#include "as/expressions/ASConstant.h"
+#include "as/expressions/ASCrement.h"
 #include "as/expressions/ASStackActions.h"
+#include "as/names/ASEval.h"
+#include "as/names/ASVariables.h"
 #include "as/support/ASStringStream.h"
 #include "as/support/ASText.h"
-#include "as/names/ASVariables.h"
-#include "LowCore/actions/OperandActions.h"
 
 #include <unordered_map>
 #include <unordered_set>

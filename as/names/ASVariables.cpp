@@ -1,16 +1,16 @@
 #include "as/names/ASVariables.h"
 
-#include "as/expressions/ASConstant.h"
 #include "as/engine/ASContext.h"
-#include "as/expressions/ASCrement.h"
-#include "as/names/ASEval.h"
-#include "as/expressions/ASExpressionConvertor.h"
-#include "as/names/ASMembers.h"
 #include "as/engine/ASParser.h"
+#include "as/engine/ASWriting.h"
+#include "as/expressions/ASConstant.h"
+#include "as/expressions/ASCrement.h"
+#include "as/expressions/ASExpressionConvertor.h"
+#include "as/names/ASEval.h"
+#include "as/names/ASMembers.h"
 #include "as/names/ASRegister.h"
 #include "as/support/ASStringStream.h"
 #include "as/support/ASText.h"
-#include "as/engine/ASWriting.h"
 
 #include <string_view>
 

@@ -1,15 +1,15 @@
 #include "as/statements/ASClassActions.h"
 
+#include "as/engine/ASContext.h"
+#include "as/engine/ASParser.h"
+#include "as/engine/ASWriting.h"
 #include "as/expressions/ASCalls.h"
 #include "as/expressions/ASConstant.h"
-#include "as/engine/ASContext.h"
-#include "as/names/ASEval.h"
 #include "as/expressions/ASExpressionConvertor.h"
+#include "as/names/ASEval.h"
 #include "as/names/ASMembers.h"
-#include "as/engine/ASParser.h"
-#include "as/support/ASStringStream.h"
 #include "as/names/ASVariables.h"
-#include "as/engine/ASWriting.h"
+#include "as/support/ASStringStream.h"
 
 namespace AS {
 namespace {

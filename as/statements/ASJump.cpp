@@ -1,10 +1,10 @@
 #include "as/statements/ASJump.h"
 
-#include "as/statements/ASConditional.h"
+#include "LowCore/actions/OperandActions.h"
 #include "as/engine/ASContext.h"
 #include "as/engine/ASParser.h"
 #include "as/engine/ASRecord.h"
-#include "LowCore/actions/OperandActions.h"
+#include "as/statements/ASConditional.h"
 
 namespace AS {
 

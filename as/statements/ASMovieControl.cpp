@@ -2,12 +2,12 @@
 
 #include "as/expressions/ASArithmetic.h"
 
-#include "as/expressions/ASConstant.h"
+#include "LowCore/actions/OperandActions.h"
 #include "as/engine/ASContext.h"
 #include "as/engine/ASParser.h"
 #include "as/engine/ASRecord.h"
 #include "as/engine/ASSourceList.h"
-#include "LowCore/actions/OperandActions.h"
+#include "as/expressions/ASConstant.h"
 
 namespace AS {
 namespace {

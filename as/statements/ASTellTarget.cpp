@@ -1,17 +1,17 @@
 #include "as/statements/ASTellTarget.h"
 
-#include "as/statements/ASBlock.h"
-#include "as/expressions/ASConstant.h"
+#include "LowCore/actions/OperandActions.h"
 #include "as/engine/ASContext.h"
-#include "as/names/ASEval.h"
-#include "as/expressions/ASExpressionConvertor.h"
-#include "as/names/ASMembers.h"
-#include "as/support/ASLimits.h"
 #include "as/engine/ASParser.h"
 #include "as/engine/ASRecord.h"
-#include "as/support/ASStringStream.h"
 #include "as/engine/ASWriting.h"
-#include "LowCore/actions/OperandActions.h"
+#include "as/expressions/ASConstant.h"
+#include "as/expressions/ASExpressionConvertor.h"
+#include "as/names/ASEval.h"
+#include "as/names/ASMembers.h"
+#include "as/statements/ASBlock.h"
+#include "as/support/ASLimits.h"
+#include "as/support/ASStringStream.h"
 
 #include <algorithm>
 #include <unordered_set>

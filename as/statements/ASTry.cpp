@@ -1,19 +1,19 @@
 #include "as/statements/ASTry.h"
 
-#include "as/statements/ASBlock.h"
-#include "as/statements/ASConditional.h"
-#include "as/expressions/ASConstant.h"
+#include "LowCore/actions/OperandActions.h"
 #include "as/engine/ASContext.h"
-#include "as/statements/ASFunction.h"
-#include "as/expressions/ASExpressionConvertor.h"
 #include "as/engine/ASParser.h"
 #include "as/engine/ASRecord.h"
-#include "as/names/ASRegister.h"
 #include "as/engine/ASSourceList.h"
+#include "as/engine/ASWriting.h"
+#include "as/expressions/ASConstant.h"
+#include "as/expressions/ASExpressionConvertor.h"
+#include "as/names/ASRegister.h"
+#include "as/statements/ASBlock.h"
+#include "as/statements/ASConditional.h"
+#include "as/statements/ASFunction.h"
 #include "as/support/ASStringStream.h"
 #include "as/support/ASText.h"
-#include "as/engine/ASWriting.h"
-#include "LowCore/actions/OperandActions.h"
 
 #include <algorithm>
 #include <vector>

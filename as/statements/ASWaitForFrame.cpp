@@ -1,14 +1,14 @@
 #include "as/statements/ASWaitForFrame.h"
 
-#include "as/statements/ASBlock.h"
-#include "as/expressions/ASConstant.h"
+#include "LowCore/actions/OperandActions.h"
 #include "as/engine/ASContext.h"
 #include "as/engine/ASParser.h"
 #include "as/engine/ASRecord.h"
-#include "as/support/ASStringStream.h"
-#include "as/statements/ASWith.h"
 #include "as/engine/ASWriting.h"
-#include "LowCore/actions/OperandActions.h"
+#include "as/expressions/ASConstant.h"
+#include "as/statements/ASBlock.h"
+#include "as/statements/ASWith.h"
+#include "as/support/ASStringStream.h"
 
 namespace AS {
 

@@ -1,13 +1,13 @@
 #include "as/statements/ASWith.h"
 
-#include "as/statements/ASBlock.h"
+#include "LowCore/actions/OperandActions.h"
 #include "as/engine/ASContext.h"
 #include "as/engine/ASParser.h"
 #include "as/engine/ASRecord.h"
 #include "as/engine/ASSourceList.h"
-#include "as/support/ASStringStream.h"
 #include "as/engine/ASWriting.h"
-#include "LowCore/actions/OperandActions.h"
+#include "as/statements/ASBlock.h"
+#include "as/support/ASStringStream.h"
 
 #include <algorithm>
 

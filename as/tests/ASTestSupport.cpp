@@ -1,11 +1,11 @@
 #include "as/tests/ASTestSupport.h"
 
+#include "LowCore/movie/SWF.h"
 #include "as/entry/ASPipeline.h"
 #include "as/support/ASStringStream.h"
 #include "testing/helpers/PcodeAssembler.h"
 #include "testing/helpers/ScriptSyntax.h"
 #include "testing/helpers/TestSupport.h"
-#include "LowCore/movie/SWF.h"
 
 #include <gtest/gtest.h>
 

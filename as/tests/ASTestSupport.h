@@ -1,8 +1,8 @@
 #pragma once
 
+#include "LowCoreBase/base/CancellableInterface.h"
 #include "as/engine/ASContext.h"
 #include "as/support/ASTuning.h"
-#include "LowCoreBase/base/CancellableInterface.h"
 
 #include <cstdint>
 #include <string>

@@ -1,13 +1,13 @@
 // Conditionals: if, if-else, else-if chains, conditional expressions, && and ||,
 // values that differ between the branches, and the if statement's layout.
+#include "as/engine/ASContext.h"
+#include "as/entry/ASPipeline.h"
+#include "as/expressions/ASConstant.h"
+#include "as/names/ASEval.h"
 #include "as/statements/ASBlock.h"
 #include "as/statements/ASConditional.h"
-#include "as/expressions/ASConstant.h"
-#include "as/engine/ASContext.h"
-#include "as/names/ASEval.h"
 #include "as/statements/ASFunction.h"
 #include "as/statements/ASLoop.h"
-#include "as/entry/ASPipeline.h"
 #include "as/support/ASStringStream.h"
 #include "as/tests/ASTestSupport.h"
 #include "testing/helpers/ScriptSyntax.h"

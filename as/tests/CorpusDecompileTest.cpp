@@ -5,10 +5,10 @@
 // ActionScript-only heads are mapped. The report gives, per corpus folder, the
 // scripts ending in the error comment and the share that parses.
 #include "LowCore/inspect/MovieScripts.h"
+#include "LowCore/movie/SWF.h"
 #include "as/entry/ASPipeline.h"
 #include "as/support/ASStringStream.h"
 #include "as/tests/ASTestSupport.h"
-#include "LowCore/movie/SWF.h"
 #include "testing/helpers/ScriptSyntax.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"

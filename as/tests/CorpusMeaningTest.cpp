@@ -4,13 +4,13 @@
 // version, and its trace is compared line by line with the player's. A movie the
 // runtime cannot model is counted as such and never as a match; every modelled movie
 // must match, but for the differences listed here with their reasons.
+#include "LowCore/movie/SWF.h"
 #include "as/entry/ASPipeline.h"
 #include "as/support/ASStringStream.h"
 #include "as/tests/ASTestSupport.h"
 #include "testing/helpers/MeaningJudge.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
-#include "LowCore/movie/SWF.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include "LowCore/actions/ActionTags.h"
 #include "LowCore/actions/ButtonConditions.h"
-#include "LowCore/display/Buttons.h"
 #include "LowCore/actions/ClipActions.h"
-#include "testing/helpers/PcodeAssembler.h"
+#include "LowCore/display/Buttons.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/StopException.h"
+#include "testing/helpers/PcodeAssembler.h"
 
 #include <gtest/gtest.h>
 

@@ -3,21 +3,21 @@
 // the parenthesis rules, of function expressions, of if-else chains and of the brace
 // options. Both sides are reduced to one S-expression form; the decompiler's side is
 // read from the node tree, never from the printed text.
+#include "as/engine/ASContext.h"
 #include "as/expressions/ASArithmetic.h"
-#include "as/statements/ASBlock.h"
 #include "as/expressions/ASCalls.h"
 #include "as/expressions/ASComparisons.h"
-#include "as/statements/ASConditional.h"
 #include "as/expressions/ASConstant.h"
-#include "as/engine/ASContext.h"
 #include "as/expressions/ASCrement.h"
 #include "as/names/ASEval.h"
-#include "as/statements/ASFunction.h"
 #include "as/names/ASMembers.h"
-#include "as/support/ASStringStream.h"
-#include "as/tests/ASTestSupport.h"
-#include "as/support/ASText.h"
 #include "as/names/ASVariables.h"
+#include "as/statements/ASBlock.h"
+#include "as/statements/ASConditional.h"
+#include "as/statements/ASFunction.h"
+#include "as/support/ASStringStream.h"
+#include "as/support/ASText.h"
+#include "as/tests/ASTestSupport.h"
 #include "testing/helpers/ScriptSyntax.h"
 #include "testing/helpers/TestSupport.h"
 

@@ -1,14 +1,14 @@
 // Evaluation and calls, and the expression and statement nodes built on them:
 // operators, comparisons, literals, built-in functions and movie control.
+#include "as/engine/ASContext.h"
 #include "as/expressions/ASArithmetic.h"
 #include "as/expressions/ASComparisons.h"
-#include "as/statements/ASConditional.h"
 #include "as/expressions/ASConstant.h"
-#include "as/engine/ASContext.h"
-#include "as/names/ASEval.h"
 #include "as/expressions/ASExpressionConvertor.h"
-#include "as/support/ASStringStream.h"
+#include "as/names/ASEval.h"
 #include "as/names/ASVariables.h"
+#include "as/statements/ASConditional.h"
+#include "as/support/ASStringStream.h"
 #include "as/tests/ASTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,19 +1,19 @@
 // From action list to node list to statements to text: labels, hand-offs, failures,
 // cancellation and the caps.
-#include "as/statements/ASBlock.h"
-#include "as/expressions/ASConstant.h"
-#include "as/engine/ASContext.h"
-#include "as/names/ASEval.h"
-#include "as/statements/ASJump.h"
-#include "as/engine/ASParser.h"
-#include "as/entry/ASPipeline.h"
-#include "as/expressions/ASStackActions.h"
-#include "as/support/ASStringStream.h"
-#include "as/tests/ASTestSupport.h"
-#include "testing/helpers/PcodeAssembler.h"
 #include "LowCore/actions/PushValues.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/StopException.h"
+#include "as/engine/ASContext.h"
+#include "as/engine/ASParser.h"
+#include "as/entry/ASPipeline.h"
+#include "as/expressions/ASConstant.h"
+#include "as/expressions/ASStackActions.h"
+#include "as/names/ASEval.h"
+#include "as/statements/ASBlock.h"
+#include "as/statements/ASJump.h"
+#include "as/support/ASStringStream.h"
+#include "as/tests/ASTestSupport.h"
+#include "testing/helpers/PcodeAssembler.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -1,9 +1,9 @@
 // Registers: temporaries, declarations, binding to built-in names and increments.
-#include "as/statements/ASBlock.h"
 #include "as/engine/ASContext.h"
 #include "as/engine/ASParser.h"
 #include "as/entry/ASPipeline.h"
 #include "as/names/ASRegister.h"
+#include "as/statements/ASBlock.h"
 #include "as/support/ASStringStream.h"
 #include "as/tests/ASTestSupport.h"
 #include "testing/helpers/PcodeAssembler.h"

@@ -1,13 +1,13 @@
 // The node registry and the per-decompilation factory.
-#include "as/expressions/ASArithmetic.h"
-#include "as/expressions/ASConstant.h"
 #include "as/engine/ASContext.h"
 #include "as/engine/ASNodeArena.h"
+#include "as/engine/ASOperatorBases.h"
+#include "as/expressions/ASArithmetic.h"
+#include "as/expressions/ASConstant.h"
 #include "as/names/ASEval.h"
 #include "as/statements/ASJump.h"
-#include "as/support/ASLimits.h"
 #include "as/statements/ASMovieControl.h"
-#include "as/engine/ASOperatorBases.h"
+#include "as/support/ASLimits.h"
 #include "as/tests/ASTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Literals, the constant pool and the actions that move values on the stack.
-#include "as/expressions/ASConstant.h"
 #include "as/engine/ASContext.h"
+#include "as/expressions/ASConstant.h"
 #include "as/support/ASStringStream.h"
 #include "as/tests/ASTestSupport.h"
 

@@ -1,15 +1,15 @@
 // Options, the indenting text sink, blocks and braces, literal escaping, names and
 // number literals.
+#include "as/engine/ASContext.h"
+#include "as/engine/ASWriting.h"
 #include "as/expressions/ASArithmetic.h"
-#include "as/statements/ASBlock.h"
 #include "as/expressions/ASCalls.h"
 #include "as/expressions/ASConstant.h"
-#include "as/engine/ASContext.h"
 #include "as/names/ASEval.h"
+#include "as/statements/ASBlock.h"
 #include "as/support/ASStringStream.h"
-#include "as/tests/ASTestSupport.h"
 #include "as/support/ASText.h"
-#include "as/engine/ASWriting.h"
+#include "as/tests/ASTestSupport.h"
 
 #include <gtest/gtest.h>
 

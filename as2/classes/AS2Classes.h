@@ -1,7 +1,7 @@
 #pragma once
 
-#include "as2/classes/AS2Definition.h"
 #include "as/statements/ASFunction.h"
+#include "as2/classes/AS2Definition.h"
 
 #include <cstdint>
 #include <string>

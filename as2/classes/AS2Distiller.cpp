@@ -1,13 +1,13 @@
 #include "as2/classes/AS2Distiller.h"
 
-#include "as2/classes/AS2Definition.h"
-#include "as2/classes/AS2Parser.h"
-#include "as2/classes/AS2Reader.h"
-#include "as/engine/ASContext.h"
-#include "as/entry/ASPipeline.h"
 #include "LowCore/actions/ActionTags.h"
 #include "LowCoreBase/base/Interface.h"
 #include "LowCoreBase/base/StopException.h"
+#include "as/engine/ASContext.h"
+#include "as/entry/ASPipeline.h"
+#include "as2/classes/AS2Definition.h"
+#include "as2/classes/AS2Parser.h"
+#include "as2/classes/AS2Reader.h"
 
 namespace AS2 {
 

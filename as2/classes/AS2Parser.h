@@ -1,7 +1,7 @@
 #pragma once
 
-#include "as2/classes/AS2Classes.h"
 #include "as/engine/ASSourceList.h"
+#include "as2/classes/AS2Classes.h"
 
 #include <cstddef>
 #include <cstdint>

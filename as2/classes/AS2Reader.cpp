@@ -2,16 +2,16 @@
 
 #include "as2/classes/AS2Definition.h"
 
+#include "as/engine/ASContext.h"
+#include "as/engine/ASSourceList.h"
 #include "as/expressions/ASCalls.h"
 #include "as/expressions/ASComparisons.h"
 #include "as/expressions/ASConstant.h"
-#include "as/engine/ASContext.h"
+#include "as/expressions/ASStackActions.h"
+#include "as/names/ASMembers.h"
+#include "as/names/ASVariables.h"
 #include "as/statements/ASFunction.h"
 #include "as/statements/ASJump.h"
-#include "as/names/ASMembers.h"
-#include "as/engine/ASSourceList.h"
-#include "as/expressions/ASStackActions.h"
-#include "as/names/ASVariables.h"
 
 namespace AS2 {
 

@@ -3,16 +3,16 @@
 // constructors, parents through each compiled form, interfaces, members, fields and
 // accessors; names that cannot stand in source; scripts of other shapes; failures and
 // cancellation.
-#include "as2/classes/AS2Classes.h"
-#include "as2/classes/AS2Distiller.h"
+#include "LowCore/actions/ActionTags.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/StopException.h"
 #include "as/support/ASStringStream.h"
 #include "as/tests/ASTestSupport.h"
+#include "as2/classes/AS2Classes.h"
+#include "as2/classes/AS2Distiller.h"
 #include "testing/helpers/PcodeAssembler.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
-#include "LowCore/actions/ActionTags.h"
-#include "LowCoreBase/base/StopException.h"
-#include "LowCore/movie/SWF.h"
 
 #include <gtest/gtest.h>
 

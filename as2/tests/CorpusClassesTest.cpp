@@ -6,19 +6,19 @@
 // members once the types are set aside, with no member declared twice. The only
 // scripts left plain are those that register a class defined in another script of the
 // movie.
-#include "as2/classes/AS2Classes.h"
-#include "as2/classes/AS2Definition.h"
-#include "as2/classes/AS2Distiller.h"
+#include "LowCore/actions/ActionTags.h"
+#include "LowCore/display/ControlTags.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Str.h"
 #include "as/entry/ASPipeline.h"
 #include "as/support/ASStringStream.h"
 #include "as/tests/ASTestSupport.h"
+#include "as2/classes/AS2Classes.h"
+#include "as2/classes/AS2Definition.h"
+#include "as2/classes/AS2Distiller.h"
 #include "testing/helpers/ScriptSyntax.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
-#include "LowCore/actions/ActionTags.h"
-#include "LowCoreBase/base/Str.h"
-#include "LowCore/display/ControlTags.h"
-#include "LowCore/movie/SWF.h"
 
 #include <gtest/gtest.h>
 

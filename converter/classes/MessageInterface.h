@@ -1,9 +1,9 @@
 #pragma once
 
+#include "LowCoreBase/base/Interface.h"
 #include "appbase/shared/AppServices.h"
 #include "appbase/shared/HandOff.h"
 #include "appbase/shared/JobLog.h"
-#include "LowCoreBase/base/Interface.h"
 #include "converter/datasources/LogTableDataSource.h"
 
 #include <atomic>

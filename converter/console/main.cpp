@@ -1,9 +1,9 @@
 // The console front end of the converter: one movie in, one FLA document out, driven
 // through the same controllers that its window will use.
-#include "converter/console/ConsoleWindow.h"
 #include "appbase/shared/ConsoleProgram.h"
 #include "appbase/shared/WindowProgram.h"
 #include "converter/classes/NamedFormats.h"
+#include "converter/console/ConsoleWindow.h"
 #include "converter/controllers/GlobalSettings.h"
 #include "converter/controllers/MainWindowDelegate.h"
 #include "converter/datasources/OptionsTableDataSource.h"

@@ -7,10 +7,10 @@
 #include "platform/foundation/FileManager.h"
 #include "swc/store/db.h"
 
-#include "LowCoreBase/base/AtomicFile.h"
-#include "LowCoreBase/base/Str.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/AtomicFile.h"
+#include "LowCoreBase/base/Str.h"
 #include "flaer/options/Tuning.h"
 
 #include <cerrno>

@@ -3,9 +3,9 @@
 #include "appbase/shared/AppServices.h"
 #include "appbase/shared/ConvertStep.h"
 #include "converter/controllers/GlobalSettings.h"
-#include "platform/desktop/SystemLog.h"
 #include "converter/datasources/LogTableDataSource.h"
 #include "converter/datasources/OptionsTableDataSource.h"
+#include "platform/desktop/SystemLog.h"
 #include "platform/threads/WorkerThread.h"
 
 #include <atomic>

@@ -4,10 +4,10 @@
 
 #include "converter/tests/ConverterTestSupport.h"
 
+#include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/Interface.h"
 #include "LowCoreBase/base/Str.h"
 #include "flaer/convert/Convert.h"
-#include "LowCore/movie/SWF.h"
 
 #include <gtest/gtest.h>
 

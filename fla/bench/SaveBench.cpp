@@ -1,6 +1,6 @@
-#include "fla/tests/support/RawPayload.h"
 #include "fla/bench/SaveLoop.h"
 #include "fla/document/Fla.h"
+#include "fla/tests/support/RawPayload.h"
 #include "fla/timeline/PicFrame.h"
 
 #include "LowCoreBase/base/Stream.h"

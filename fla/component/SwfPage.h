@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fla/component/SwfNode.h"
 #include "fla/common/IdentifierGenerator.h"
+#include "fla/component/SwfNode.h"
 #include "fla/drawing/Basics.h"
 #include "fla/media/Media.h"
 #include "fla/media/PngMediaBitsData.h"

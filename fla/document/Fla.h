@@ -1,8 +1,8 @@
 #pragma once
 
+#include "LowCoreBase/base/Interface.h"
 #include "fla/Factory.h"
 #include "fla/FlaStream.h"
-#include "LowCoreBase/base/Interface.h"
 #include "fla/common/IdentifierGenerator.h"
 #include "fla/component/SwfPage.h"
 #include "fla/document/Page.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fla/FlaStream.h"
-#include "fla/common/Resource.h"
 #include "fla/common/LibEntry.h"
+#include "fla/common/Resource.h"
 
 #include <cstdint>
 #include <stdexcept>

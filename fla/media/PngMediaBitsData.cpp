@@ -1,5 +1,5 @@
-#include "fla/media/PngMediaBitsData.h"
 #include "fla/media/ParametrizedFactory.h"
+#include "fla/media/PngMediaBitsData.h"
 
 #include "platform/imaging/Png.h"
 

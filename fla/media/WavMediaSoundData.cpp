@@ -1,5 +1,5 @@
-#include "fla/media/WavMediaSoundData.h"
 #include "fla/media/ParametrizedFactory.h"
+#include "fla/media/WavMediaSoundData.h"
 
 #include "media/codecs/WavSound.h"
 

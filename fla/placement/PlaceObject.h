@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fla/drawing/Basics.h"
 #include "fla/common/Peg.h"
+#include "fla/drawing/Basics.h"
 
 #include <memory>
 #include <string>

@@ -1,13 +1,13 @@
-#include "fla/tests/support/MediaLayout.h"
-#include "fla/tests/support/PythonJudges.h"
-#include "fla/tests/support/RecordBytes.h"
 #include "fla/document/Fla.h"
 #include "fla/media/JpegMediaBitsData.h"
 #include "fla/media/PngMediaBitsData.h"
+#include "fla/tests/support/MediaLayout.h"
+#include "fla/tests/support/PythonJudges.h"
+#include "fla/tests/support/RecordBytes.h"
 
-#include "testing/helpers/TestSupport.h"
 #include "platform/imaging/Error.h"
 #include "platform/imaging/Png.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "fla/tests/support/MediaLayout.h"
-#include "fla/tests/support/RecordBytes.h"
 #include "fla/component/PicSwf.h"
 #include "fla/component/SwfPage.h"
 #include "fla/document/Fla.h"
+#include "fla/tests/support/MediaLayout.h"
+#include "fla/tests/support/RecordBytes.h"
 #include "fla/timeline/FrameParts.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
+#include "fla/document/Fla.h"
 #include "fla/tests/support/DocumentSupport.h"
 #include "fla/tests/support/OleJudges.h"
 #include "fla/tests/support/RawPayload.h"
 #include "fla/tests/support/RecordBytes.h"
-#include "fla/document/Fla.h"
 #include "fla/timeline/PicFrame.h"
 
 #include "LowCoreBase/base/Str.h"

@@ -1,7 +1,7 @@
-#include "fla/tests/support/RecordBytes.h"
 #include "fla/drawing/ColorDef.h"
 #include "fla/drawing/Filter.h"
 #include "fla/drawing/Shape.h"
+#include "fla/tests/support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,3 @@
-#include "fla/tests/support/MediaLayout.h"
-#include "fla/tests/support/DocumentSupport.h"
-#include "fla/tests/support/OleJudges.h"
-#include "fla/tests/support/PythonJudges.h"
-#include "fla/tests/support/RecordBytes.h"
 #include "fla/component/PicSwf.h"
 #include "fla/document/Fla.h"
 #include "fla/media/FlvMediaVideoStreamData.h"
@@ -10,13 +5,18 @@
 #include "fla/media/Mp3MediaSoundData.h"
 #include "fla/media/PngMediaBitsData.h"
 #include "fla/media/WavMediaSoundData.h"
+#include "fla/tests/support/DocumentSupport.h"
+#include "fla/tests/support/MediaLayout.h"
+#include "fla/tests/support/OleJudges.h"
+#include "fla/tests/support/PythonJudges.h"
+#include "fla/tests/support/RecordBytes.h"
 #include "fla/timeline/PicFrame.h"
 
+#include "LowCoreBase/base/Str.h"
 #include "media/codecs/FlvVideo.h"
 #include "media/codecs/Mp3Sound.h"
-#include "LowCoreBase/base/Str.h"
-#include "testing/helpers/TestSupport.h"
 #include "media/codecs/WavSound.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,3 @@
-#include "fla/tests/support/RawPayload.h"
 #include "fla/component/SwfPage.h"
 #include "fla/document/Fla.h"
 #include "fla/media/FlvMediaVideoStreamData.h"
@@ -6,6 +5,7 @@
 #include "fla/media/Mp3MediaSoundData.h"
 #include "fla/media/PngMediaBitsData.h"
 #include "fla/media/WavMediaSoundData.h"
+#include "fla/tests/support/RawPayload.h"
 
 #include <gtest/gtest.h>
 

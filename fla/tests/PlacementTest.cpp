@@ -1,11 +1,11 @@
-#include "fla/tests/support/PythonJudges.h"
-#include "fla/tests/support/RecordBytes.h"
-#include "testing/helpers/TestSupport.h"
 #include "fla/document/Fla.h"
+#include "fla/instance/PlaceSymbol.h"
 #include "fla/placement/PicShape.h"
 #include "fla/placement/PicText.h"
-#include "fla/instance/PlaceSymbol.h"
+#include "fla/tests/support/PythonJudges.h"
+#include "fla/tests/support/RecordBytes.h"
 #include "fla/timeline/PicFrame.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "fla/tests/support/OleJudges.h"
 #include "fla/poifs/Poifs.h"
 #include "fla/poifs/StreamWriter.h"
+#include "fla/tests/support/OleJudges.h"
 
 #include "LowCoreBase/base/Str.h"
 #include "LowCoreBase/base/Stream.h"

@@ -1,14 +1,14 @@
-#include "fla/tests/support/DocumentSupport.h"
-#include "fla/tests/support/PythonJudges.h"
-#include "fla/tests/support/RecordBytes.h"
 #include "fla/document/Fla.h"
 #include "fla/media/Mp3MediaSoundData.h"
 #include "fla/media/WavMediaSoundData.h"
+#include "fla/tests/support/DocumentSupport.h"
+#include "fla/tests/support/PythonJudges.h"
+#include "fla/tests/support/RecordBytes.h"
 
-#include "media/codecs/Mp3Sound.h"
 #include "LowCoreBase/base/Str.h"
-#include "testing/helpers/TestSupport.h"
+#include "media/codecs/Mp3Sound.h"
 #include "media/codecs/WavSound.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "fla/tests/support/RecordBytes.h"
 #include "fla/document/Fla.h"
 #include "fla/media/FlvMediaVideoStreamData.h"
+#include "fla/tests/support/RecordBytes.h"
 
 #include "media/codecs/FlvVideo.h"
 

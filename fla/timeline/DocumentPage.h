@@ -1,8 +1,8 @@
 #pragma once
 
+#include "fla/common/LibEntry.h"
 #include "fla/common/Resource.h"
 #include "fla/drawing/Basics.h"
-#include "fla/common/LibEntry.h"
 #include "fla/timeline/SwfParameter.h"
 
 #include <cstdint>

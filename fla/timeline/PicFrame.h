@@ -1,9 +1,9 @@
 #pragma once
 
+#include "fla/common/Peg.h"
 #include "fla/drawing/Shape.h"
 #include "fla/placement/PlaceObject.h"
 #include "fla/timeline/FrameParts.h"
-#include "fla/common/Peg.h"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "fla/Containers.h"
 #include "fla/Factory.h"
-#include "fla/drawing/Basics.h"
 #include "fla/common/Peg.h"
+#include "fla/drawing/Basics.h"
 #include "fla/timeline/PicFrame.h"
 
 #include <cstdint>

@@ -1,15 +1,15 @@
 // Conversion speed: the whole corpus in one process (movies per second, peak memory,
 // the shares of reading, decompiling, migrating and saving), and how time grows with
 // frames, placements, layers that run on untouched, shapes and edges.
-#include "as2/classes/AS2Definition.h"
-#include "LowCoreBase/base/Interface.h"
-#include "LowCore/movie/SWF.h"
 #include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Interface.h"
+#include "as2/classes/AS2Definition.h"
+#include "fla/document/Fla.h"
+#include "flaer/convert/Convert.h"
+#include "testing/helpers/BenchmarkMain.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
-#include "flaer/convert/Convert.h"
-#include "fla/document/Fla.h"
-#include "testing/helpers/BenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

@@ -1,7 +1,7 @@
 #include "flaer/context/Conversion.h"
 
-#include "as2/classes/AS2Definition.h"
 #include "LowCoreBase/base/Interface.h"
+#include "as2/classes/AS2Definition.h"
 #include "fla/document/Fla.h"
 #include "flaer/model/RavuRizaSwf.h"
 

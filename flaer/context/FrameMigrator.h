@@ -1,8 +1,8 @@
 #pragma once
 
+#include "fla/timeline/PicFrame.h"
 #include "flaer/context/Detector.h"
 #include "flaer/model/Library.h"
-#include "fla/timeline/PicFrame.h"
 
 #include <array>
 #include <cstdint>

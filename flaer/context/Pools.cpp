@@ -1,12 +1,12 @@
 #include "flaer/context/Pools.h"
 
+#include "LowCore/core/ModelSupport.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCore/movie/StringItems.h"
 #include "LowCore/text/FontInfo.h"
 #include "LowCore/text/FontTables.h"
 #include "LowCore/text/Fonts.h"
-#include "LowCore/core/ModelSupport.h"
-#include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/Str.h"
-#include "LowCore/movie/StringItems.h"
 #include "fla/document/Fla.h"
 #include "fla/timeline/Folder.h"
 

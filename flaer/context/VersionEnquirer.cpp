@@ -1,13 +1,13 @@
 #include "flaer/context/VersionEnquirer.h"
 
-#include "LowCoreBase/base/Interface.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/TagTable.h"
+#include "LowCore/display/Sprites.h"
 #include "LowCore/shapes/MorphShapes.h"
 #include "LowCore/shapes/MorphStyles.h"
 #include "LowCore/shapes/ShapeRecords.h"
 #include "LowCore/shapes/Shapes.h"
-#include "LowCore/display/Sprites.h"
-#include "LowCore/core/ClassCast.h"
+#include "LowCoreBase/base/Interface.h"
 #include "flaer/log/LogStrings.h"
 
 namespace Tavro {

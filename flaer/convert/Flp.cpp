@@ -1,11 +1,11 @@
 #include "flaer/convert/Flp.h"
 
-#include "as2/classes/AS2Definition.h"
-#include "flaer/log/Reason.h"
-#include "as/support/ASStringStream.h"
 #include "LowCoreBase/base/AtomicFile.h"
 #include "LowCoreBase/base/FileNames.h"
 #include "LowCoreBase/base/Interface.h"
+#include "as/support/ASStringStream.h"
+#include "as2/classes/AS2Definition.h"
+#include "flaer/log/Reason.h"
 
 #include <cerrno>
 #include <filesystem>

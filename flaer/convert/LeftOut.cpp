@@ -1,6 +1,6 @@
 #include "flaer/convert/LeftOut.h"
 
-#include "LowCoreBase/base/Interface.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/Limits.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCore/display/Buttons.h"
@@ -8,11 +8,11 @@
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/display/Filters.h"
 #include "LowCore/display/Sprites.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Interface.h"
 #include "fla/document/Fla.h"
 #include "fla/document/Page.h"
 #include "fla/instance/PlaceSymbol.h"
-#include "LowCore/movie/SWF.h"
-#include "LowCore/core/ClassCast.h"
 #include "fla/timeline/PicLayer.h"
 #include "fla/timeline/PicPage.h"
 

@@ -1,13 +1,13 @@
 #include "flaer/distiller/Distiller.h"
 
-#include "as2/classes/AS2Definition.h"
-#include "LowCoreBase/base/Interface.h"
 #include "LowCore/movie/ValueItems.h"
-#include "flaer/log/LogStrings.h"
-#include "flaer/context/FrameMigrator.h"
+#include "LowCoreBase/base/Interface.h"
+#include "as2/classes/AS2Definition.h"
 #include "fla/document/Fla.h"
-#include "flaer/model/RavuRizaSwf.h"
+#include "flaer/context/FrameMigrator.h"
 #include "flaer/distiller/TimeLine.h"
+#include "flaer/log/LogStrings.h"
+#include "flaer/model/RavuRizaSwf.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "flaer/distiller/LayerDetectors.h"
 
-#include "flaer/model/Scene.h"
 #include "flaer/distiller/Distiller.h"
 #include "flaer/distiller/TimeLine.h"
+#include "flaer/model/Scene.h"
 
 #include <vector>
 

@@ -1,5 +1,6 @@
 #include "flaer/distiller/MorphLayerDetector.h"
 
+#include "LowCore/shapes/Shapes.h"
 #include "LowCoreBase/base/Interface.h"
 #include "flaer/context/FrameMigrator.h"
 #include "flaer/distiller/Distiller.h"
@@ -9,7 +10,6 @@
 #include "flaer/migrators/MorphEndShape.h"
 #include "flaer/model/Library.h"
 #include "flaer/model/Scene.h"
-#include "LowCore/shapes/Shapes.h"
 
 #include <cmath>
 #include <limits>

@@ -1,10 +1,10 @@
 #include "flaer/distiller/MotionDetector.h"
 
+#include "LowCore/movie/ValueItems.h"
 #include "flaer/distiller/Distiller.h"
 #include "flaer/distiller/TimeLine.h"
 #include "flaer/model/Library.h"
 #include "flaer/model/Scene.h"
-#include "LowCore/movie/ValueItems.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "flaer/distiller/Registries.h"
 
-#include "flaer/migrators/ButtonDetector.h"
 #include "flaer/context/FrameMigrator.h"
 #include "flaer/distiller/LayerDetectors.h"
 #include "flaer/distiller/MorphLayerDetector.h"
 #include "flaer/distiller/MotionDetector.h"
 #include "flaer/distiller/StreamSoundLayerDetector.h"
+#include "flaer/migrators/ButtonDetector.h"
 #include "flaer/migrators/LibItemDetectors.h"
 #include "flaer/migrators/MediaDetectors.h"
 #include "flaer/migrators/MorphDetector.h"

@@ -1,11 +1,11 @@
 #include "flaer/distiller/StreamSoundLayerDetector.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/TagTable.h"
+#include "LowCore/media/Sounds.h"
 #include "flaer/distiller/Distiller.h"
 #include "flaer/distiller/TimeLine.h"
 #include "flaer/migrators/SoundMigrator.h"
-#include "LowCore/media/Sounds.h"
-#include "LowCore/core/ClassCast.h"
 #include "flaer/model/Library.h"
 #include "flaer/model/Scene.h"
 

@@ -1,12 +1,12 @@
 #include "flaer/distiller/TimeLine.h"
 
 #include "LowCoreBase/base/Interface.h"
-#include "flaer/log/LogStrings.h"
-#include "flaer/context/FrameMigrator.h"
-#include "flaer/distiller/Distiller.h"
-#include "flaer/model/Scene.h"
 #include "fla/timeline/PicLayer.h"
 #include "fla/timeline/PicPage.h"
+#include "flaer/context/FrameMigrator.h"
+#include "flaer/distiller/Distiller.h"
+#include "flaer/log/LogStrings.h"
+#include "flaer/model/Scene.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "flaer/model/ModelObject.h"
 #include "fla/timeline/PicFrame.h"
+#include "flaer/model/ModelObject.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "flaer/migrators/BitmapCanonize.h"
 
-#include "media/codecs/JpegHelpers.h"
 #include "LowCore/media/JpegCanon.h"
+#include "media/codecs/JpegHelpers.h"
 
 #include "LowCore/movie/DumpItems.h"
 

@@ -6,7 +6,6 @@
 #include "LowCore/core/ClassCast.h"
 #include "LowCoreBase/base/Interface.h"
 #include "LowCoreBase/base/StopException.h"
-#include "fla/component/SwfNode.h"
 #include "as/engine/ASContext.h"
 #include "as/engine/ASParser.h"
 #include "as/entry/ASPipeline.h"
@@ -16,6 +15,7 @@
 #include "as/names/ASVariables.h"
 #include "as/statements/ASBlock.h"
 #include "as/support/ASText.h"
+#include "fla/component/SwfNode.h"
 #include "fla/timeline/SwfParameter.h"
 
 #include <algorithm>

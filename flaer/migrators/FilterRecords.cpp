@@ -1,9 +1,9 @@
 #include "flaer/migrators/Records.h"
 
-#include "LowCore/display/Filters.h"
-#include "fla/drawing/Filter.h"
-#include "LowCore/movie/NumberItems.h"
 #include "LowCore/core/ClassCast.h"
+#include "LowCore/display/Filters.h"
+#include "LowCore/movie/NumberItems.h"
+#include "fla/drawing/Filter.h"
 
 #include <array>
 

@@ -1,15 +1,15 @@
 #include "flaer/migrators/ImageMigrator.h"
 
-#include "flaer/migrators/BitmapCanonize.h"
 #include "flaer/context/Conversion.h"
 #include "flaer/log/Reason.h"
+#include "flaer/migrators/BitmapCanonize.h"
 #include "flaer/model/RavuRizaSwf.h"
 
-#include "LowCoreBase/base/Interface.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/media/JpegCanon.h"
-#include "LowCore/core/ClassCast.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Interface.h"
 
 #include "fla/document/Fla.h"
 #include "fla/media/JpegMediaBitsData.h"

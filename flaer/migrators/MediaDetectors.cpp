@@ -1,20 +1,20 @@
 #include "flaer/migrators/MediaDetectors.h"
 
+#include "LowCore/core/ClassCast.h"
+#include "LowCore/core/TagTable.h"
+#include "LowCore/media/Sounds.h"
+#include "LowCore/movie/SWF.h"
+#include "fla/media/Media.h"
+#include "fla/placement/PicShape.h"
+#include "fla/timeline/PicFrame.h"
 #include "flaer/context/Conversion.h"
 #include "flaer/context/FrameMigrator.h"
-#include "LowCore/core/TagTable.h"
-#include "fla/media/Media.h"
-#include "LowCore/media/Sounds.h"
 #include "flaer/migrators/ImageMigrator.h"
 #include "flaer/migrators/Records.h"
 #include "flaer/migrators/SoundMigrator.h"
 #include "flaer/migrators/VideoMigrator.h"
 #include "flaer/model/Library.h"
 #include "flaer/model/Scene.h"
-#include "LowCore/movie/SWF.h"
-#include "LowCore/core/ClassCast.h"
-#include "fla/placement/PicShape.h"
-#include "fla/timeline/PicFrame.h"
 
 namespace Tavro {
 

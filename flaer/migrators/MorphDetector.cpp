@@ -1,19 +1,19 @@
 #include "flaer/migrators/MorphDetector.h"
 
-#include "flaer/context/Conversion.h"
-#include "flaer/context/FrameMigrator.h"
+#include "LowCore/core/ClassCast.h"
+#include "LowCore/movie/ValueItems.h"
+#include "LowCore/shapes/MorphShapes.h"
 #include "fla/document/Page.h"
 #include "fla/instance/PlaceSymbol.h"
+#include "fla/timeline/PicLayer.h"
+#include "fla/timeline/PicPage.h"
+#include "flaer/context/Conversion.h"
+#include "flaer/context/FrameMigrator.h"
 #include "flaer/migrators/MorphMigrator.h"
 #include "flaer/migrators/Records.h"
 #include "flaer/migrators/ScriptMigration.h"
 #include "flaer/migrators/Symbols.h"
 #include "flaer/model/Scene.h"
-#include "LowCore/movie/ValueItems.h"
-#include "LowCore/shapes/MorphShapes.h"
-#include "LowCore/core/ClassCast.h"
-#include "fla/timeline/PicLayer.h"
-#include "fla/timeline/PicPage.h"
 
 #include <algorithm>
 

@@ -1,18 +1,18 @@
 #include "flaer/migrators/MorphMigrator.h"
 
+#include "LowCore/core/ClassCast.h"
+#include "LowCore/movie/ValueItems.h"
+#include "LowCore/shapes/MorphShapes.h"
+#include "LowCore/shapes/Shapes.h"
 #include "LowCoreBase/base/Interface.h"
+#include "fla/placement/PicShape.h"
+#include "fla/timeline/PicFrame.h"
 #include "flaer/context/Conversion.h"
 #include "flaer/log/LogStrings.h"
 #include "flaer/migrators/ImageMigrator.h"
 #include "flaer/migrators/Records.h"
 #include "flaer/migrators/ShapeMigrator.h"
 #include "flaer/model/Scene.h"
-#include "LowCore/movie/ValueItems.h"
-#include "fla/placement/PicShape.h"
-#include "LowCore/shapes/MorphShapes.h"
-#include "LowCore/shapes/Shapes.h"
-#include "LowCore/core/ClassCast.h"
-#include "fla/timeline/PicFrame.h"
 
 #include <algorithm>
 #include <cmath>

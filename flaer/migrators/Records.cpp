@@ -1,14 +1,14 @@
 #include "flaer/migrators/Records.h"
 
-#include "fla/common/LibEntry.h"
 #include "LowCore/display/Filters.h"
-#include "fla/drawing/Basics.h"
 #include "LowCore/media/Sounds.h"
-#include "flaer/model/Library.h"
-#include "flaer/model/Scene.h"
 #include "LowCore/movie/ValueItems.h"
+#include "fla/common/LibEntry.h"
+#include "fla/drawing/Basics.h"
 #include "fla/instance/PlaceSymbol.h"
 #include "fla/timeline/FrameParts.h"
+#include "flaer/model/Library.h"
+#include "flaer/model/Scene.h"
 
 namespace Tavro {
 

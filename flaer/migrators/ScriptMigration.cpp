@@ -1,9 +1,9 @@
 #include "flaer/migrators/ScriptMigration.h"
 
-#include "as2/classes/AS2Distiller.h"
-#include "as/entry/ASDistiller.h"
 #include "LowCore/actions/Actions.h"
 #include "LowCore/display/Buttons.h"
+#include "as/entry/ASDistiller.h"
+#include "as2/classes/AS2Distiller.h"
 #include "flaer/context/Conversion.h"
 
 namespace Tavro {

@@ -1,19 +1,19 @@
 #include "flaer/migrators/ShapeMigrator.h"
 
-#include "LowCoreBase/base/Interface.h"
-#include "flaer/log/LogStrings.h"
-#include "flaer/context/Conversion.h"
-#include "fla/document/Page.h"
-#include "flaer/model/Scene.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/movie/ValueItems.h"
-#include "fla/placement/PicShape.h"
-#include "flaer/migrators/ImageMigrator.h"
-#include "flaer/migrators/Records.h"
 #include "LowCore/shapes/LineStyles.h"
 #include "LowCore/shapes/MorphStyles.h"
 #include "LowCore/shapes/Shapes.h"
-#include "LowCore/core/ClassCast.h"
+#include "LowCoreBase/base/Interface.h"
+#include "fla/document/Page.h"
+#include "fla/placement/PicShape.h"
 #include "fla/timeline/PicFrame.h"
+#include "flaer/context/Conversion.h"
+#include "flaer/log/LogStrings.h"
+#include "flaer/migrators/ImageMigrator.h"
+#include "flaer/migrators/Records.h"
+#include "flaer/model/Scene.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,12 +1,12 @@
 #include "flaer/migrators/SoundMigrator.h"
 
-#include "flaer/migrators/Records.h"
 #include "flaer/context/Conversion.h"
 #include "flaer/log/Reason.h"
+#include "flaer/migrators/Records.h"
 #include "flaer/model/RavuRizaSwf.h"
 
-#include "LowCoreBase/base/Interface.h"
 #include "LowCore/media/Sounds.h"
+#include "LowCoreBase/base/Interface.h"
 
 #include "fla/document/Fla.h"
 #include "fla/media/Mp3MediaSoundData.h"

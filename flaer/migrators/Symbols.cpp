@@ -1,9 +1,9 @@
 #include "flaer/migrators/Symbols.h"
 
-#include "flaer/context/Conversion.h"
 #include "fla/document/Fla.h"
-#include "flaer/model/Library.h"
+#include "flaer/context/Conversion.h"
 #include "flaer/migrators/Records.h"
+#include "flaer/model/Library.h"
 
 namespace Tavro {
 

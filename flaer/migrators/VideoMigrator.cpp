@@ -1,14 +1,14 @@
 #include "flaer/migrators/VideoMigrator.h"
 
-#include "flaer/migrators/Records.h"
 #include "flaer/context/Conversion.h"
 #include "flaer/log/Reason.h"
+#include "flaer/migrators/Records.h"
 #include "flaer/model/RavuRizaSwf.h"
 
-#include "LowCoreBase/base/Interface.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/media/Video.h"
-#include "LowCore/core/ClassCast.h"
+#include "LowCoreBase/base/Interface.h"
 
 #include "fla/document/Fla.h"
 #include "fla/media/FlvMediaVideoStreamData.h"

@@ -1,9 +1,9 @@
 #include "flaer/model/RavuRizaSwf.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/movie/SWF.h"
-#include "LowCore/core/ClassCast.h"
 
 namespace RavuRiza {
 

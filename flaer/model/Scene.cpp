@@ -1,13 +1,13 @@
 #include "flaer/model/Scene.h"
 
 #include "LowCore/actions/ClipActions.h"
-#include "LowCore/display/DisplayList.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/TagTable.h"
+#include "LowCore/display/DisplayList.h"
 #include "LowCore/display/Filters.h"
 #include "LowCore/media/Sounds.h"
 #include "LowCore/movie/StringItems.h"
 #include "LowCore/movie/ValueItems.h"
-#include "LowCore/core/ClassCast.h"
 #include "flaer/model/Library.h"
 
 #include <algorithm>

@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <bitset>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>

@@ -1,13 +1,13 @@
 #include "flaer/tests/MediaTestSupport.h"
 
-#include "testing/helpers/RasterImage.h"
-#include "fla/document/Fla.h"
-#include "flaer/convert/Convert.h"
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/movie/SWF.h"
+#include "fla/document/Fla.h"
 #include "fla/media/JpegMediaBitsData.h"
 #include "fla/timeline/Folder.h"
+#include "flaer/convert/Convert.h"
 #include "platform/imaging/Png.h"
+#include "testing/helpers/RasterImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
-#include "as2/classes/AS2Classes.h"
-#include "as2/classes/AS2Distiller.h"
-#include "testing/helpers/PcodeAssembler.h"
-#include "testing/helpers/TestSupport.h"
 #include "LowCore/actions/ActionTags.h"
 #include "LowCore/core/ClassCast.h"
-#include "flaer/convert/Convert.h"
+#include "as2/classes/AS2Classes.h"
+#include "as2/classes/AS2Distiller.h"
 #include "fla/document/Fla.h"
+#include "flaer/convert/Convert.h"
+#include "testing/helpers/PcodeAssembler.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,18 +3,18 @@
 // parameters when it does not.
 #include "flaer/tests/FlaerTestSupport.h"
 
+#include "LowCore/core/TagTable.h"
 #include "as2/classes/AS2Definition.h"
-#include "testing/helpers/PcodeAssembler.h"
-#include "testing/helpers/TestSupport.h"
 #include "fla/component/PicSwf.h"
 #include "fla/component/SwfPage.h"
-#include "flaer/convert/Convert.h"
-#include "LowCore/core/TagTable.h"
 #include "fla/document/Fla.h"
 #include "fla/instance/PlaceSymbol.h"
-#include "swc/store/db.h"
 #include "fla/timeline/PicFrame.h"
 #include "fla/timeline/PicLayer.h"
+#include "flaer/convert/Convert.h"
+#include "swc/store/db.h"
+#include "testing/helpers/PcodeAssembler.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

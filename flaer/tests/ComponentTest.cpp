@@ -3,9 +3,9 @@
 #include "flaer/migrators/Component.h"
 
 #include "LowCore/actions/ClipActions.h"
+#include "LowCore/movie/SWF.h"
 #include "fla/common/IdentifierGenerator.h"
 #include "fla/component/SwfNode.h"
-#include "LowCore/movie/SWF.h"
 #include "fla/timeline/SwfParameter.h"
 #include "testing/helpers/PcodeAssembler.h"
 

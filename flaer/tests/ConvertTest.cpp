@@ -1,13 +1,13 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
-#include "as2/classes/AS2Definition.h"
 #include "as/support/ASStringStream.h"
-#include "testing/helpers/TestSupport.h"
+#include "as2/classes/AS2Definition.h"
+#include "fla/document/Fla.h"
+#include "flaer/context/VersionEnquirer.h"
 #include "flaer/convert/Convert.h"
 #include "flaer/convert/Flp.h"
 #include "flaer/log/LogStrings.h"
-#include "flaer/context/VersionEnquirer.h"
-#include "fla/document/Fla.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
-#include "testing/helpers/CompoundFileJudge.h"
-#include "testing/helpers/TestSupport.h"
+#include "as2/classes/AS2Definition.h"
+#include "fla/document/Fla.h"
 #include "flaer/convert/Convert.h"
 #include "flaer/log/LogStrings.h"
-#include "fla/document/Fla.h"
-#include "as2/classes/AS2Definition.h"
+#include "testing/helpers/CompoundFileJudge.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
-#include "as2/classes/AS2Definition.h"
 #include "LowCore/core/SWFStream.h"
-#include "flaer/context/FrameMigrator.h"
-#include "flaer/migrators/Symbols.h"
 #include "LowCore/display/DisplayList.h"
-#include "flaer/distiller/Distiller.h"
+#include "as2/classes/AS2Definition.h"
 #include "fla/document/Fla.h"
-#include "flaer/model/RavuRizaSwf.h"
-#include "fla/placement/PicShape.h"
 #include "fla/instance/PlaceSymbol.h"
+#include "fla/placement/PicShape.h"
 #include "fla/timeline/PicFrame.h"
 #include "fla/timeline/PicLayer.h"
+#include "flaer/context/FrameMigrator.h"
+#include "flaer/distiller/Distiller.h"
+#include "flaer/migrators/Symbols.h"
+#include "flaer/model/RavuRizaSwf.h"
 
 #include <gtest/gtest.h>
 

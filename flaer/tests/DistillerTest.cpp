@@ -1,10 +1,10 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
 #include "as2/classes/AS2Definition.h"
-#include "flaer/distiller/Distiller.h"
 #include "fla/document/Fla.h"
-#include "flaer/model/RavuRizaSwf.h"
 #include "fla/timeline/Folder.h"
+#include "flaer/distiller/Distiller.h"
+#include "flaer/model/RavuRizaSwf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
-#include "testing/helpers/TestSupport.h"
-#include "flaer/convert/Convert.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/movie/ValueItems.h"
+#include "flaer/convert/Convert.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
-#include "testing/helpers/TestSupport.h"
-#include "flaer/convert/Convert.h"
 #include "fla/instance/PlaceSymbol.h"
+#include "flaer/convert/Convert.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
-#include "LowCoreBase/base/Str.h"
-#include "testing/helpers/TestSupport.h"
-#include "LowCore/core/SWFStream.h"
 #include "LowCore/core/ClassCast.h"
+#include "LowCore/core/SWFStream.h"
+#include "LowCoreBase/base/Str.h"
 #include "flaer/distiller/Distiller.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "as2/classes/AS2Definition.h"
-#include "LowCoreBase/base/Interface.h"
 #include "LowCore/display/DisplayList.h"
-#include "fla/document/Fla.h"
-#include "flaer/model/RavuRizaSwf.h"
-#include "flaer/options/Tuning.h"
-#include "fla/timeline/PicLayer.h"
 #include "LowCore/shapes/MorphShapes.h"
 #include "LowCore/shapes/Shapes.h"
+#include "LowCoreBase/base/Interface.h"
+#include "as2/classes/AS2Definition.h"
+#include "fla/document/Fla.h"
+#include "fla/timeline/PicLayer.h"
+#include "flaer/model/RavuRizaSwf.h"
+#include "flaer/options/Tuning.h"
 #include "testing/helpers/SwfTestSupport.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "flaer/tests/MediaTestSupport.h"
 
-#include "testing/helpers/SwfTestSupport.h"
-#include "flaer/convert/Convert.h"
-#include "fla/document/Fla.h"
 #include "as2/classes/AS2Definition.h"
+#include "fla/document/Fla.h"
+#include "flaer/convert/Convert.h"
+#include "testing/helpers/SwfTestSupport.h"
 
 #include <gtest/gtest.h>
 

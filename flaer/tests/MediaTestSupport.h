@@ -1,7 +1,7 @@
 #pragma once
 
-#include "flaer/tests/FlaerTestSupport.h"
 #include "flaer/options/Tuning.h"
+#include "flaer/tests/FlaerTestSupport.h"
 #include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
 

@@ -1,14 +1,14 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
 #include "LowCore/actions/ClipActions.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/display/Filters.h"
 #include "LowCore/media/Sounds.h"
-#include "LowCore/movie/StringItems.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/movie/StringItems.h"
 #include "LowCore/movie/ValueItems.h"
-#include "LowCore/core/ClassCast.h"
-#include "flaer/model/Scene.h"
 #include "flaer/model/RavuRizaSwf.h"
+#include "flaer/model/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -4,15 +4,15 @@
 
 #include "flaer/tests/FlaerTestSupport.h"
 
-#include "testing/helpers/TestSupport.h"
-#include "flaer/convert/Convert.h"
-#include "LowCore/core/TagTable.h"
-#include "flaer/log/LogStrings.h"
-#include "LowCore/movie/SWF.h"
-#include "flaer/repair/Librarizer.h"
-#include "LowCore/display/Buttons.h"
-#include "LowCore/shapes/FillStyles.h"
 #include "LowCore/core/ClassCast.h"
+#include "LowCore/core/TagTable.h"
+#include "LowCore/display/Buttons.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCore/shapes/FillStyles.h"
+#include "flaer/convert/Convert.h"
+#include "flaer/log/LogStrings.h"
+#include "flaer/repair/Librarizer.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
-#include "flaer/log/LogStrings.h"
+#include "LowCore/movie/ValueItems.h"
+#include "fla/document/Fla.h"
+#include "fla/placement/PicShape.h"
+#include "fla/timeline/PicFrame.h"
 #include "flaer/context/VersionEnquirer.h"
 #include "flaer/distiller/Distiller.h"
-#include "fla/document/Fla.h"
-#include "flaer/model/Scene.h"
-#include "LowCore/movie/ValueItems.h"
-#include "fla/placement/PicShape.h"
+#include "flaer/log/LogStrings.h"
 #include "flaer/migrators/ShapeMigrator.h"
-#include "fla/timeline/PicFrame.h"
+#include "flaer/model/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,19 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
-#include "as2/classes/AS2Definition.h"
-#include "testing/helpers/TestSupport.h"
-#include "LowCoreBase/base/Str.h"
-#include "flaer/convert/Convert.h"
-#include "fla/document/Fla.h"
-#include "fla/instance/PlaceSymbol.h"
-#include "flaer/migrators/text/HtmlReader.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/display/Sprites.h"
 #include "LowCore/movie/SWF.h"
-#include "fla/placement/PicText.h"
 #include "LowCore/text/EditText.h"
-#include "LowCore/core/ClassCast.h"
+#include "LowCoreBase/base/Str.h"
+#include "as2/classes/AS2Definition.h"
+#include "fla/document/Fla.h"
+#include "fla/instance/PlaceSymbol.h"
+#include "fla/placement/PicText.h"
 #include "fla/timeline/Folder.h"
 #include "fla/timeline/PicPage.h"
+#include "flaer/convert/Convert.h"
+#include "flaer/migrators/text/HtmlReader.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

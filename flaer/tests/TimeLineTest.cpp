@@ -1,12 +1,12 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
+#include "fla/document/Fla.h"
+#include "fla/timeline/PicLayer.h"
+#include "flaer/distiller/Distiller.h"
 #include "flaer/distiller/LayerDetectors.h"
 #include "flaer/distiller/Registries.h"
-#include "flaer/distiller/Distiller.h"
-#include "fla/document/Fla.h"
-#include "flaer/model/RavuRizaSwf.h"
-#include "fla/timeline/PicLayer.h"
 #include "flaer/distiller/TimeLine.h"
+#include "flaer/model/RavuRizaSwf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
+#include "fla/instance/PlaceSymbol.h"
+#include "fla/placement/PicShape.h"
+#include "fla/timeline/PicFrame.h"
 #include "flaer/distiller/Distiller.h"
 #include "flaer/distiller/MorphLayerDetector.h"
 #include "flaer/distiller/MotionDetector.h"
 #include "flaer/distiller/TimeLine.h"
 #include "flaer/migrators/MorphEndShape.h"
 #include "flaer/migrators/MorphMigrator.h"
-#include "fla/instance/PlaceSymbol.h"
 #include "flaer/model/Library.h"
 #include "flaer/model/Scene.h"
-#include "fla/placement/PicShape.h"
-#include "fla/timeline/PicFrame.h"
 
 #include <gtest/gtest.h>
 

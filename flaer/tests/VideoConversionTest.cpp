@@ -1,10 +1,10 @@
 #include "flaer/tests/MediaTestSupport.h"
 
-#include "testing/helpers/MediaJudge.h"
-#include "testing/helpers/SwfTestSupport.h"
+#include "LowCore/core/ClassCast.h"
 #include "flaer/migrators/VideoMigrator.h"
 #include "flaer/model/RavuRizaSwf.h"
-#include "LowCore/core/ClassCast.h"
+#include "testing/helpers/MediaJudge.h"
+#include "testing/helpers/SwfTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "media/codecs/AdpcmDecoder.h"
 
-#include "media/codecs/Limits.h"
 #include "LowCoreBase/base/Stream.h"
+#include "media/codecs/Limits.h"
 
 #include <algorithm>
 

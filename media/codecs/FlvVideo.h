@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/codecs/FlvFrame.h"
 #include "LowCoreBase/base/Stream.h"
+#include "media/codecs/FlvFrame.h"
 #include "media/codecs/Video.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/codecs/Sound.h"
 #include "LowCoreBase/base/Stream.h"
+#include "media/codecs/Sound.h"
 
 #include <cstdint>
 

@@ -3,12 +3,12 @@
 // to the same records wherever an action says everything in a script that does not.
 #include "pi_code/listing/pi_code.h"
 
-#include "testing/helpers/ItemBytes.h"
-#include "LowCore/inspect/MovieScripts.h"
 #include "LowCore/actions/OperandActions.h"
-#include "testing/helpers/PcodeAssembler.h"
 #include "LowCore/actions/PushValues.h"
+#include "LowCore/inspect/MovieScripts.h"
 #include "LowCoreBase/base/Str.h"
+#include "testing/helpers/ItemBytes.h"
+#include "testing/helpers/PcodeAssembler.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 

@@ -2,9 +2,9 @@
 #include "pi_code/listing/details/stream.h"
 #include "pi_code/listing/pi_code.h"
 
+#include "LowCoreBase/base/Str.h"
 #include "testing/helpers/ItemBytes.h"
 #include "testing/helpers/PcodeAssembler.h"
-#include "LowCoreBase/base/Str.h"
 
 #include <gtest/gtest.h>
 

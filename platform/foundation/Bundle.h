@@ -3,8 +3,8 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StringTable.h"
 
-#include <filesystem>
 #include <cstddef>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <span>

@@ -2,8 +2,8 @@
 
 #include "platform/foundation/FileManager.h"
 
-#include <system_error>
 #include <sys/utsname.h>
+#include <system_error>
 #include <thread>
 
 namespace platform {

@@ -1,5 +1,5 @@
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/ProductVersion.h"
+#include "platform/foundation/PropertyList.h"
 
 #include "testing/helpers/TestSupport.h"
 

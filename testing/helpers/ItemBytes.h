@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LowCore/movie/SWF.h"
 #include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/movie/SWF.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,12 +4,12 @@
 #include "testing/helpers/TestSupport.h"
 
 #include "LowCore/actions/ActionTags.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/display/Sprites.h"
-#include "LowCore/movie/StringItems.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/movie/StringItems.h"
 #include "LowCore/text/EditText.h"
-#include "LowCore/core/ClassCast.h"
 
 #include <fstream>
 #include <sstream>

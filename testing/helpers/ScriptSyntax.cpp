@@ -3,9 +3,9 @@
 #include "testing/helpers/TestSupport.h"
 
 #include <cstring>
-#include <utility>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace testing_support {
 namespace {

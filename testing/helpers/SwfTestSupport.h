@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LowCore/movie/SWF.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/movie/SWF.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,11 +1,11 @@
 #include "tools/swftool/ActionsCommand.h"
 #include "tools/swftool/Input.h"
 
+#include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/core/SWFStream.h"
 #include "LowCore/inspect/MovieScripts.h"
 #include "LowCore/inspect/PcodeListing.h"
 #include "LowCore/movie/SWF.h"
-#include "LowCore/core/SWFMessageSinks.h"
-#include "LowCore/core/SWFStream.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
 #include "tools/swftool/ConvertCommand.h"
 #include "tools/swftool/Input.h"
 
-#include "LowCoreBase/base/Interface.h"
-#include "LowCore/movie/SWF.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Interface.h"
 #include "flaer/convert/Convert.h"
 
 #include <cstdarg>

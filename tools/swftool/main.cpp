@@ -7,10 +7,10 @@
 #ifdef QUENBY_SWFTOOL_DECOMPILE
 #include "tools/swftool/Decompile.h"
 #endif
-#include "tools/swftool/Input.h"
-#include "LowCore/movie/SWF.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/movie/SWF.h"
+#include "tools/swftool/Input.h"
 
 #include <cstdio>
 #include <cstring>

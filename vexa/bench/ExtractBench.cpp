@@ -2,14 +2,14 @@
 #include "vexa/tests/ScriptMovies.h"
 
 #include "vexa/extractor/extract_all.h"
-#include "vexa/tree/swf.h"
 #include "vexa/tree/as/action.h"
 #include "vexa/tree/as/visitor.h"
 #include "vexa/tree/namer.h"
+#include "vexa/tree/swf.h"
 #include "vexa/tree/timeline.h"
 
-#include "LowCoreBase/base/Interface.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCoreBase/base/Interface.h"
 
 #include "platform/imaging/Bitmap.h"
 #include "platform/imaging/Jpeg.h"

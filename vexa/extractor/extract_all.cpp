@@ -24,13 +24,13 @@
 #include "vexa/tree/timeline.h"
 #include "vexa/tree/video.h"
 
-#include "LowCoreBase/base/Interface.h"
-#include "LowCoreBase/base/StopException.h"
-#include "LowCore/media/Sounds.h"
-#include "LowCore/movie/SWF.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/display/Sprites.h"
-#include "LowCore/core/ClassCast.h"
+#include "LowCore/media/Sounds.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Interface.h"
+#include "LowCoreBase/base/StopException.h"
 
 #include <algorithm>
 

@@ -13,13 +13,13 @@
 
 #include "pi_code/listing/pi_code.h"
 
-#include "as2/classes/AS2Definition.h"
-#include "as2/classes/AS2Distiller.h"
-#include "as/support/ASStringStream.h"
-#include "LowCoreBase/base/Interface.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/display/ControlTags.h"
 #include "LowCore/movie/SWF.h"
-#include "LowCore/core/ClassCast.h"
+#include "LowCoreBase/base/Interface.h"
+#include "as/support/ASStringStream.h"
+#include "as2/classes/AS2Definition.h"
+#include "as2/classes/AS2Distiller.h"
 
 #include <cerrno>
 #include <set>

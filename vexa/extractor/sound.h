@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/codecs/Sound.h"
 #include "LowCoreBase/base/AtomicFile.h"
+#include "media/codecs/Sound.h"
 
 #include <cstdint>
 #include <string>

@@ -1,22 +1,22 @@
 #include "vexa/extractor/standalone.h"
 
-#include "vexa/extractor/documents.h"
 #include "vexa/extractor/details/swf/builder.h"
 #include "vexa/extractor/details/swf/collector.h"
 #include "vexa/extractor/details/swf/header_generator.h"
 #include "vexa/extractor/details/swf/store.h"
 #include "vexa/extractor/details/write.h"
+#include "vexa/extractor/documents.h"
 #include "vexa/progress/progress.h"
 #include "vexa/tree/swf.h"
 
-#include "LowCoreBase/base/Interface.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCore/display/ControlTags.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/movie/SWF.h"
-#include "LowCore/core/ClassCast.h"
+#include "LowCoreBase/base/Interface.h"
 
 #include <cstdarg>
 #include <cstdio>

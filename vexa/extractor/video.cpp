@@ -7,10 +7,10 @@
 #include "vexa/tree/timeline.h"
 #include "vexa/tree/video.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/media/Video.h"
 #include "LowCore/movie/SWF.h"
-#include "LowCore/core/ClassCast.h"
 
 #include "media/recoder/RecoderModule.h"
 #include "media/recoder/RetortUrl.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/codecs/FlvWriter.h"
 #include "LowCoreBase/base/AtomicFile.h"
+#include "media/codecs/FlvWriter.h"
 
 #include <cstdint>
 #include <filesystem>

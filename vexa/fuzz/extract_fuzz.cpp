@@ -9,9 +9,9 @@
 #include "vexa/extractor/extract_all.h"
 #include "vexa/extractor/script.h"
 
+#include "LowCore/core/SWFStream.h"
 #include "LowCoreBase/base/Interface.h"
 #include "flaer/convert/Convert.h"
-#include "LowCore/core/SWFStream.h"
 #include "flaer/migrators/SoundMigrator.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
+#include "testing/helpers/MediaJudge.h"
 #include "vexa/tests/ExtractSupport.h"
 #include "vexa/tests/ImageJudge.h"
-#include "testing/helpers/MediaJudge.h"
 #include "vexa/tests/TextJudge.h"
 
 #include "testing/helpers/SwfTestSupport.h"

@@ -2,8 +2,8 @@
 
 #include "vexa/extractor/extract_all.h"
 
-#include "LowCoreBase/base/Interface.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCoreBase/base/Interface.h"
 #include "LowCoreBase/base/StopException.h"
 #include "flaer/convert/Convert.h"
 #include "flaer/migrators/SoundMigrator.h"

@@ -15,10 +15,10 @@
 #include "testing/helpers/TestSupport.h"
 
 #include "LowCore/actions/ActionTags.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCore/display/ControlTags.h"
 #include "LowCore/movie/SWF.h"
-#include "LowCore/core/ClassCast.h"
 
 #include <gtest/gtest.h>
 

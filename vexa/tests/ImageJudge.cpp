@@ -1,7 +1,7 @@
 #include "vexa/tests/ImageJudge.h"
 
-#include "vexa/tests/ExtractSupport.h"
 #include "testing/helpers/TestSupport.h"
+#include "vexa/tests/ExtractSupport.h"
 
 #include <gtest/gtest.h>
 

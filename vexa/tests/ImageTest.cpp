@@ -1,7 +1,7 @@
+#include "testing/helpers/RasterImage.h"
 #include "vexa/tests/ExtractSupport.h"
 #include "vexa/tests/ImageJudge.h"
 #include "vexa/tests/MovieBuilder.h"
-#include "testing/helpers/RasterImage.h"
 
 #include "platform/imaging/Bitmap.h"
 #include "platform/imaging/Png.h"

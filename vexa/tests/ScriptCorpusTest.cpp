@@ -1,8 +1,8 @@
 // The Scripts group over the real-world movies: every script of every movie is found
 // and exports in all four formats.
+#include "testing/helpers/ScriptSyntax.h"
 #include "vexa/tests/ExtractSupport.h"
 #include "vexa/tests/ScriptMovies.h"
-#include "testing/helpers/ScriptSyntax.h"
 
 #include "vexa/tree/as/action.h"
 #include "vexa/tree/as/visitor.h"

@@ -1,12 +1,13 @@
-#include "vexa/tests/ExtractSupport.h"
 #include "testing/helpers/MediaJudge.h"
 #include "testing/helpers/RasterImage.h"
+#include "vexa/tests/ExtractSupport.h"
 #include "vexa/tests/MovieBuilder.h"
 #include "vexa/tests/StandaloneJudge.h"
 
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCore/display/ControlTags.h"
@@ -15,7 +16,6 @@
 #include "LowCore/movie/SWF.h"
 #include "LowCore/shapes/Shapes.h"
 #include "LowCore/text/Texts.h"
-#include "LowCore/core/ClassCast.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "vexa/tests/ExtractSupport.h"
 #include "testing/helpers/MediaJudge.h"
+#include "vexa/tests/ExtractSupport.h"
 #include "vexa/tests/MovieBuilder.h"
 
 #include <gtest/gtest.h>

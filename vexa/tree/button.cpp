@@ -5,8 +5,8 @@
 #include "vexa/tree/swf.h"
 #include "vexa/tree/visitor.h"
 
-#include "LowCore/display/Buttons.h"
 #include "LowCore/core/ClassCast.h"
+#include "LowCore/display/Buttons.h"
 
 namespace vexa::tree {
 

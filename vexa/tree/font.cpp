@@ -3,11 +3,11 @@
 #include "vexa/tree/swf.h"
 #include "vexa/tree/visitor.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCore/text/FontInfo.h"
 #include "LowCore/text/Fonts.h"
 #include "LowCore/text/TextReading.h"
-#include "LowCore/core/ClassCast.h"
 
 namespace vexa::tree {
 

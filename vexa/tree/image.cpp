@@ -3,12 +3,12 @@
 #include "vexa/tree/swf.h"
 #include "vexa/tree/visitor.h"
 
+#include "LowCore/core/ClassCast.h"
+#include "LowCore/core/Limits.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/media/JpegCanon.h"
 #include "media/codecs/JpegHelpers.h"
-#include "LowCore/core/Limits.h"
-#include "LowCore/core/ClassCast.h"
 
 #include "platform/imaging/Bitmap.h"
 #include "platform/imaging/Error.h"

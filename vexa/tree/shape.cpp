@@ -2,6 +2,7 @@
 
 #include "vexa/tree/visitor.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCore/shapes/FillStyles.h"
 #include "LowCore/shapes/LineStyles.h"
@@ -9,7 +10,6 @@
 #include "LowCore/shapes/MorphStyles.h"
 #include "LowCore/shapes/ShapeRecords.h"
 #include "LowCore/shapes/Shapes.h"
-#include "LowCore/core/ClassCast.h"
 
 #include <set>
 

@@ -2,8 +2,8 @@
 
 #include "vexa/tree/visitor.h"
 
-#include "LowCore/media/Sounds.h"
 #include "LowCore/core/ClassCast.h"
+#include "LowCore/media/Sounds.h"
 
 namespace vexa::tree {
 

@@ -5,8 +5,8 @@
 #include "vexa/tree/visitor.h"
 
 #include "LowCore/actions/ActionTags.h"
-#include "LowCore/display/Sprites.h"
 #include "LowCore/core/ClassCast.h"
+#include "LowCore/display/Sprites.h"
 
 namespace vexa::tree {
 

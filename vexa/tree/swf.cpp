@@ -12,14 +12,14 @@
 
 #include "vexa/progress/progress.h"
 
-#include "LowCore/core/TagTable.h"
-#include "LowCore/media/Bitmaps.h"
 #include "LowCore/actions/ActionTags.h"
+#include "LowCore/core/ClassCast.h"
+#include "LowCore/core/TagTable.h"
 #include "LowCore/display/Buttons.h"
 #include "LowCore/display/ControlTags.h"
 #include "LowCore/display/DisplayList.h"
+#include "LowCore/media/Bitmaps.h"
 #include "LowCore/movie/SWF.h"
-#include "LowCore/core/ClassCast.h"
 #include "LowCoreBase/base/Str.h"
 
 #include <stdexcept>

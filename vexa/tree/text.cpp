@@ -4,10 +4,10 @@
 #include "vexa/tree/swf.h"
 #include "vexa/tree/visitor.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/text/EditText.h"
 #include "LowCore/text/TextReading.h"
 #include "LowCore/text/Texts.h"
-#include "LowCore/core/ClassCast.h"
 
 #include <set>
 

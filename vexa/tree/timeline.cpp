@@ -9,14 +9,14 @@
 #include "vexa/tree/visitor.h"
 
 #include "LowCore/actions/ActionTags.h"
-#include "LowCore/core/TagTable.h"
 #include "LowCore/actions/ClipActions.h"
+#include "LowCore/core/ClassCast.h"
+#include "LowCore/core/TagTable.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/display/TimelineWalk.h"
-#include "LowCore/movie/SWF.h"
 #include "LowCore/media/Sounds.h"
 #include "LowCore/media/Video.h"
-#include "LowCore/core/ClassCast.h"
+#include "LowCore/movie/SWF.h"
 
 #include <algorithm>
 #include <map>

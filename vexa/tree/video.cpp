@@ -3,8 +3,8 @@
 #include "vexa/tree/swf.h"
 #include "vexa/tree/visitor.h"
 
-#include "LowCore/media/Video.h"
 #include "LowCore/core/ClassCast.h"
+#include "LowCore/media/Video.h"
 
 namespace vexa::tree {
 

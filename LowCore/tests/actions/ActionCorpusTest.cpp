@@ -1,11 +1,11 @@
 // The action model against the real-world movies: every script reads and writes back
 // byte for byte, and agrees with an independent decoder.
+#include "LowCore/core/SWFStream.h"
+#include "LowCore/inspect/PcodeListing.h"
+#include "LowCore/movie/SWF.h"
 #include "LowCore/tests/support/ActionListingSupport.h"
 #include "testing/helpers/ItemBytes.h"
 #include "testing/helpers/PcodeAssembler.h"
-#include "LowCore/inspect/PcodeListing.h"
-#include "LowCore/movie/SWF.h"
-#include "LowCore/core/SWFStream.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 

@@ -1,9 +1,9 @@
 #include "LowCore/actions/ActionTags.h"
+#include "LowCore/actions/OperandActions.h"
+#include "LowCore/actions/PushValues.h"
 #include "LowCore/core/Describe.h"
 #include "testing/helpers/ItemBytes.h"
-#include "LowCore/actions/OperandActions.h"
 #include "testing/helpers/PcodeAssembler.h"
-#include "LowCore/actions/PushValues.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 

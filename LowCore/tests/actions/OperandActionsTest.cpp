@@ -1,5 +1,5 @@
-#include "testing/helpers/ItemBytes.h"
 #include "LowCore/actions/OperandActions.h"
+#include "testing/helpers/ItemBytes.h"
 #include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>

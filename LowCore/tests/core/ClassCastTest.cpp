@@ -1,13 +1,13 @@
 // The class tests by id answer what the language's own run-time test answers, for
 // every pair of classes of the table.
-#include "LowCore/core/ClassCast.h"
-#include "LowCore/core/ObjectFactory.h"
-#include "LowCore/core/SWFStream.h"
 #include "LowCore/actions/ActionTags.h"
 #include "LowCore/actions/ButtonConditions.h"
 #include "LowCore/actions/ClipActions.h"
 #include "LowCore/actions/OperandActions.h"
 #include "LowCore/actions/PushValues.h"
+#include "LowCore/core/ClassCast.h"
+#include "LowCore/core/ObjectFactory.h"
+#include "LowCore/core/SWFStream.h"
 #include "LowCore/display/Buttons.h"
 #include "LowCore/display/ControlTags.h"
 #include "LowCore/display/DisplayList.h"

@@ -1,9 +1,9 @@
-#include "LowCore/core/ObjectFactory.h"
 #include "LowCore/core/ModelSupport.h"
+#include "LowCore/core/ObjectFactory.h"
 #include "LowCore/core/ObjectList.h"
-#include "LowCore/movie/SWF.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/movie/SWF.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "LowCore/movie/NumberItems.h"
 #include "LowCore/core/ObjectList.h"
-#include "LowCore/movie/SWF.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/movie/NumberItems.h"
+#include "LowCore/movie/SWF.h"
 #include "LowCore/movie/StringItems.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The tag table against the independent parser's names, and its character ids and
 // classes against what the corpus movies hold.
-#include "LowCore/core/TagTable.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/ObjectFactory.h"
+#include "LowCore/core/TagTable.h"
 #include "LowCore/display/Sprites.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCore/tests/support/TagChecks.h"
-#include "LowCore/core/ClassCast.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 

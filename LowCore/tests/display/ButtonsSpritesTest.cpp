@@ -1,11 +1,11 @@
 #include "LowCore/actions/Actions.h"
 #include "LowCore/actions/ButtonConditions.h"
+#include "LowCore/core/Limits.h"
 #include "LowCore/display/Buttons.h"
 #include "LowCore/display/Filters.h"
-#include "LowCore/core/Limits.h"
-#include "LowCore/tests/support/MediaTestSupport.h"
-#include "LowCore/media/Sounds.h"
 #include "LowCore/display/Sprites.h"
+#include "LowCore/media/Sounds.h"
+#include "LowCore/tests/support/MediaTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "LowCore/actions/ClipActions.h"
 #include "LowCore/core/Describe.h"
+#include "LowCore/core/ObjectFactory.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/display/Filters.h"
 #include "LowCore/tests/support/MediaTestSupport.h"
-#include "LowCore/core/ObjectFactory.h"
 
 #include <gtest/gtest.h>
 

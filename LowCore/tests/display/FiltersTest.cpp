@@ -1,6 +1,6 @@
 #include "LowCore/display/Filters.h"
-#include "LowCore/tests/support/MediaTestSupport.h"
 #include "LowCore/movie/NumberItems.h"
+#include "LowCore/tests/support/MediaTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // A filter the format does not have, said once: its field list and its row in the
 // class registry are all it takes to be made from its id, read, written, copied and
 // described. It holds every form of field a record can list.
-#include "testing/helpers/ItemBytes.h"
-#include "LowCore/tests/support/MediaTestSupport.h"
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/ObjectFactory.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/display/Filters.h"
 #include "LowCore/movie/NumberItems.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/tests/support/MediaTestSupport.h"
+#include "testing/helpers/ItemBytes.h"
 
 #include <gtest/gtest.h>
 

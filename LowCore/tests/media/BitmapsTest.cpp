@@ -1,6 +1,6 @@
+#include "LowCore/core/ObjectFactory.h"
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/tests/support/MediaTestSupport.h"
-#include "LowCore/core/ObjectFactory.h"
 #include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "LowCore/display/Sprites.h"
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/media/JpegCanon.h"
-#include "LowCore/display/Sprites.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 

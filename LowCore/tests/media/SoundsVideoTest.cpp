@@ -1,7 +1,7 @@
-#include "LowCore/tests/support/MediaTestSupport.h"
 #include "LowCore/media/Sounds.h"
-#include "testing/helpers/TestSupport.h"
 #include "LowCore/media/Video.h"
+#include "LowCore/tests/support/MediaTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

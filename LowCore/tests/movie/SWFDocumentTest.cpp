@@ -1,10 +1,10 @@
-#include "LowCoreBase/base/StopException.h"
 #include "LowCore/core/Compression.h"
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/Limits.h"
+#include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/display/Sprites.h"
 #include "LowCore/movie/SWF.h"
-#include "LowCore/core/SWFMessageSinks.h"
+#include "LowCoreBase/base/StopException.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 

@@ -1,9 +1,9 @@
 #include "LowCore/core/Describe.h"
-#include "LowCore/movie/DumpItems.h"
 #include "LowCore/core/ObjectFactory.h"
+#include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/movie/DumpItems.h"
 #include "LowCore/movie/NumberItems.h"
 #include "LowCore/movie/SWF.h"
-#include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/movie/StringItems.h"
 #include "LowCore/movie/ValueItems.h"
 

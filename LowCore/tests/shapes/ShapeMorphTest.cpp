@@ -1,8 +1,8 @@
+#include "LowCore/core/ObjectFactory.h"
 #include "LowCore/shapes/FillStyles.h"
 #include "LowCore/shapes/MorphShapes.h"
-#include "LowCore/core/ObjectFactory.h"
-#include "testing/helpers/SwfTestSupport.h"
 #include "LowCore/tests/support/VectorTestSupport.h"
+#include "testing/helpers/SwfTestSupport.h"
 
 #include <gtest/gtest.h>
 

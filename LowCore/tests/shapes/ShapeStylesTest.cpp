@@ -1,8 +1,8 @@
 #include "LowCore/shapes/FillStyles.h"
 #include "LowCore/shapes/LineStyles.h"
 #include "LowCore/shapes/Shapes.h"
-#include "testing/helpers/SwfTestSupport.h"
 #include "LowCore/tests/support/VectorTestSupport.h"
+#include "testing/helpers/SwfTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "LowCore/core/ObjectFactory.h"
+#include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCore/shapes/Shapes.h"
-#include "LowCore/core/SWFMessageSinks.h"
-#include "testing/helpers/SwfTestSupport.h"
 #include "LowCore/tests/support/VectorTestSupport.h"
+#include "testing/helpers/SwfTestSupport.h"
 
 #include <gtest/gtest.h>
 

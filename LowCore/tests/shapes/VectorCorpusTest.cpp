@@ -2,16 +2,16 @@
 // complaint, round-trip, and agree with what the independent parser (python3-yaswfp)
 // reads from the same movies.
 #include "LowCore/core/Describe.h"
-#include "LowCore/text/EditText.h"
-#include "LowCore/text/FontAlignZones.h"
-#include "LowCore/text/Fonts.h"
 #include "LowCore/shapes/MorphShapes.h"
 #include "LowCore/shapes/Shapes.h"
 #include "LowCore/tests/support/ParsedTree.h"
-#include "testing/helpers/SwfTestSupport.h"
-#include "testing/helpers/TestSupport.h"
+#include "LowCore/text/EditText.h"
+#include "LowCore/text/FontAlignZones.h"
+#include "LowCore/text/Fonts.h"
 #include "LowCore/text/TextSettings.h"
 #include "LowCore/text/Texts.h"
+#include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 

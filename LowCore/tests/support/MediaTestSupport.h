@@ -4,10 +4,10 @@
 // display list, filters, control and text tags): one tag read from a small movie and
 // written back.
 
-#include "LowCore/movie/SWF.h"
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/movie/SWF.h"
 #include "testing/helpers/SwfTestSupport.h"
 
 #include <gtest/gtest.h>

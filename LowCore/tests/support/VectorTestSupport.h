@@ -1,9 +1,9 @@
 #pragma once
 
 #include "LowCore/core/Describe.h"
-#include "LowCore/movie/SWF.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/movie/SWF.h"
 #include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>

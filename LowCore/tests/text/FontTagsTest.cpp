@@ -1,8 +1,8 @@
+#include "LowCore/tests/support/VectorTestSupport.h"
 #include "LowCore/text/FontAlignZones.h"
 #include "LowCore/text/FontInfo.h"
 #include "LowCore/text/Fonts.h"
 #include "testing/helpers/SwfTestSupport.h"
-#include "LowCore/tests/support/VectorTestSupport.h"
 
 #include <gtest/gtest.h>
 

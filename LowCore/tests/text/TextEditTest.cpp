@@ -1,7 +1,7 @@
-#include "LowCore/text/EditText.h"
-#include "testing/helpers/SwfTestSupport.h"
-#include "LowCore/text/TextSettings.h"
 #include "LowCore/tests/support/VectorTestSupport.h"
+#include "LowCore/text/EditText.h"
+#include "LowCore/text/TextSettings.h"
+#include "testing/helpers/SwfTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "LowCore/tests/support/VectorTestSupport.h"
 #include "LowCore/text/FontInfo.h"
 #include "LowCore/text/TextReading.h"
 #include "LowCore/text/Texts.h"
-#include "LowCore/tests/support/VectorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "testing/helpers/SwfTestSupport.h"
-#include "LowCore/text/Texts.h"
 #include "LowCore/tests/support/VectorTestSupport.h"
+#include "LowCore/text/Texts.h"
+#include "testing/helpers/SwfTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/gui/outline/OptionsTreeModel.h"
 
-#include "platform/foundation/Bundle.h"
 #include "app/options/ConvertOptionModel.h"
+#include "platform/foundation/Bundle.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,10 +1,10 @@
 #include "app/gui/program/GuiProgram.h"
 
-#include "app/jobs/NamedFormats.h"
-#include "app/panels/AboutController.h"
 #include "app/gui/windows/AboutWindow.h"
 #include "app/gui/windows/ConvertWindow.h"
 #include "app/gui/windows/ExtractWindow.h"
+#include "app/jobs/NamedFormats.h"
+#include "app/panels/AboutController.h"
 
 #include "flaer/convert/Convert.h"
 

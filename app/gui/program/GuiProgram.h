@@ -1,16 +1,16 @@
 #pragma once
 
 #include "app/application/QuenbyController.h"
-#include "gui/art/Artwork.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/UserDefaults.h"
+#include "app/gui/program/RunGui.h"
+#include "app/gui/windows/QuenbyWindow.h"
 #include "app/jobs/ConvertController.h"
 #include "app/jobs/ExtractController.h"
+#include "gui/art/Artwork.h"
 #include "gui/program/DialogChoosers.h"
 #include "gui/program/QtAlerts.h"
 #include "gui/program/QtMainThread.h"
-#include "app/gui/program/RunGui.h"
-#include "app/gui/windows/QuenbyWindow.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <filesystem>
 #include <memory>

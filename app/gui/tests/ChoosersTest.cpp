@@ -5,9 +5,9 @@
 #include "app/tests/AppTestSupport.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QListView>
 #include <QTest>
-#include <QFileDialog>
 #include <QTimer>
 
 #include <gtest/gtest.h>

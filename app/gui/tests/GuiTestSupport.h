@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/tests/ApplicationTestSupport.h"
 #include "app/gui/program/GuiProgram.h"
+#include "app/tests/ApplicationTestSupport.h"
 #include "gui/tests/ScriptedChoosers.h"
 
 #include <QAction>

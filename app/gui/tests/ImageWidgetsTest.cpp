@@ -3,10 +3,10 @@
 // draw (pixels) and by which clicks reach them.
 #include "gui/art/Artwork.h"
 #include "gui/art/Cursors.h"
-#include "platform/foundation/Bundle.h"
 #include "gui/widgets/DSHiperLink.h"
 #include "gui/widgets/DSImageButton.h"
 #include "gui/widgets/DSImageProgress.h"
+#include "platform/foundation/Bundle.h"
 
 #include "testing/helpers/TestSupport.h"
 

@@ -3,8 +3,8 @@
 // keyboard changes the option dictionary; disabled options do not change; categories
 // fold, filter and keep their state.
 #include "app/gui/tests/GuiTestSupport.h"
-#include "appbase/shared/OptionTable.h"
 #include "app/gui/windows/ConvertWindow.h"
+#include "appbase/shared/OptionTable.h"
 
 #include <QComboBox>
 #include <QHeaderView>

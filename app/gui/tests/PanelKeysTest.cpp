@@ -12,9 +12,9 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTextDocument>
 #include <QMenuBar>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 

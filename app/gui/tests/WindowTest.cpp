@@ -2,11 +2,11 @@
 // the settings away, dropping files, running a job from the Convert panel, the About
 // panel, the keyboard loop, and closing the window while a job runs.
 #include "app/gui/tests/GuiTestSupport.h"
-#include "testing/helpers/CompoundFileJudge.h"
 #include "app/gui/windows/AboutWindow.h"
-#include "gui/windows/ComponentsWindow.h"
 #include "app/gui/windows/ConvertWindow.h"
 #include "app/gui/windows/ExtractWindow.h"
+#include "gui/windows/ComponentsWindow.h"
+#include "testing/helpers/CompoundFileJudge.h"
 
 #include "LowCoreBase/base/Interface.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/gui/windows/PanelWindow.h"
 #include "app/panels/AboutController.h"
 #include "gui/widgets/DSHiperLink.h"
-#include "app/gui/windows/PanelWindow.h"
 
 namespace gui {
 

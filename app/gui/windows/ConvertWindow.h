@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/jobs/ConvertController.h"
-#include "gui/outline/DSOutlineView.h"
 #include "app/gui/outline/OptionsTreeModel.h"
 #include "app/gui/windows/JobPanelWindow.h"
+#include "app/jobs/ConvertController.h"
+#include "gui/outline/DSOutlineView.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/jobs/ExtractController.h"
 #include "app/gui/windows/JobPanelWindow.h"
+#include "app/jobs/ExtractController.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/jobs/JobController.h"
-#include "gui/widgets/DSImageProgress.h"
 #include "app/gui/windows/LogView.h"
 #include "app/gui/windows/PanelWindow.h"
+#include "app/jobs/JobController.h"
+#include "gui/widgets/DSImageProgress.h"
 
 #include <QColor>
 #include <QTimer>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/gui/windows/WindowHost.h"
 #include "app/panels/CustomController.h"
 #include "gui/widgets/DSBgImageView.h"
 #include "gui/widgets/DSImageButton.h"
 #include "gui/widgets/FrameAnimation.h"
-#include "app/gui/windows/WindowHost.h"
 
 #include <QKeySequence>
 #include <QWidget>

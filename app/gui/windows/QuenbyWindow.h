@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/application/QuenbyController.h"
-#include "gui/windows/ComponentsWindow.h"
-#include "gui/windows/WindowKeys.h"
 #include "app/gui/windows/DSFlipView.h"
 #include "app/gui/windows/PanelWindow.h"
 #include "app/gui/windows/WindowHost.h"
+#include "gui/windows/ComponentsWindow.h"
+#include "gui/windows/WindowKeys.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/art/Artwork.h"
 #include "appbase/shared/AppServices.h"
+#include "gui/art/Artwork.h"
 #include "gui/windows/Choosers.h"
 
 #include <QString>

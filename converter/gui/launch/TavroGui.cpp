@@ -2,8 +2,8 @@
 
 #include "converter/gui/controls/TavroArt.h"
 
-#include "converter/classes/NamedFormats.h"
 #include "LowCoreBase/base/AtomicFile.h"
+#include "converter/classes/NamedFormats.h"
 
 #include "flaer/convert/Convert.h"
 

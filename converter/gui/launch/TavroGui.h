@@ -1,17 +1,17 @@
 #pragma once
 
 #include "appbase/shared/AppServices.h"
-#include "gui/art/Artwork.h"
 #include "converter/controllers/GlobalSettings.h"
 #include "converter/controllers/MainWindowDelegate.h"
 #include "converter/datasources/OptionsTableDataSource.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/UserDefaults.h"
 #include "converter/gui/launch/RunTavroGui.h"
 #include "converter/gui/mainwindow/TavroWindow.h"
+#include "gui/art/Artwork.h"
 #include "gui/program/DialogChoosers.h"
 #include "gui/program/QtAlerts.h"
 #include "gui/program/QtMainThread.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <filesystem>
 #include <functional>

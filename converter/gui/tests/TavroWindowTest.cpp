@@ -5,21 +5,21 @@
 #include "converter/gui/controls/OptionsTableModel.h"
 #include "converter/gui/launch/TavroGui.h"
 #include "converter/gui/mainwindow/DropImageView.h"
-#include "gui/outline/DSOutlineView.h"
-#include "gui/outline/DSVarTableColumn.h"
 #include "converter/gui/sheets/AboutWindow.h"
 #include "converter/gui/sheets/ComponentsSheet.h"
 #include "converter/gui/sheets/PreferencesController.h"
+#include "gui/outline/DSOutlineView.h"
+#include "gui/outline/DSVarTableColumn.h"
 #include "gui/widgets/DSHiperLink.h"
 
 #include "converter/tests/ConverterTestSupport.h"
 #include "gui/tests/ScriptedChoosers.h"
 #include "testing/helpers/ScopedEnv.h"
 
-#include "testing/helpers/CompoundFileJudge.h"
 #include "flaer/convert/Convert.h"
 #include "flaer/options/Tuning.h"
 #include "swc/store/db.h"
+#include "testing/helpers/CompoundFileJudge.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fla/tests/support/OleJudges.h"
 #include "fla/document/Fla.h"
+#include "fla/tests/support/OleJudges.h"
 
 #include "LowCoreBase/base/Interface.h"
 

@@ -1,10 +1,13 @@
 #include "flaer/migrators/text/DynamicTextMigrator.h"
 
+#include "LowCore/core/ClassCast.h"
+#include "LowCore/core/ModelSupport.h"
+#include "LowCore/text/EditText.h"
 #include "LowCoreBase/base/Interface.h"
 #include "LowCoreBase/base/Str.h"
+#include "fla/placement/PicText.h"
 #include "flaer/context/Conversion.h"
 #include "flaer/context/FrameMigrator.h"
-#include "LowCore/core/ModelSupport.h"
 #include "flaer/log/LogStrings.h"
 #include "flaer/migrators/Records.h"
 #include "flaer/migrators/text/FontMigrator.h"
@@ -12,9 +15,6 @@
 #include "flaer/migrators/text/TextPieces.h"
 #include "flaer/model/Library.h"
 #include "flaer/model/Scene.h"
-#include "fla/placement/PicText.h"
-#include "LowCore/text/EditText.h"
-#include "LowCore/core/ClassCast.h"
 
 #include <algorithm>
 

@@ -1,17 +1,17 @@
 #include "flaer/migrators/text/FontMigrator.h"
 
-#include "LowCoreBase/base/Interface.h"
-#include "flaer/context/Conversion.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/TagTable.h"
+#include "LowCore/text/FontInfo.h"
+#include "LowCore/text/Fonts.h"
+#include "LowCoreBase/base/Interface.h"
 #include "fla/document/Fla.h"
+#include "fla/timeline/PicPage.h"
+#include "flaer/context/Conversion.h"
 #include "flaer/migrators/ShapeMigrator.h"
 #include "flaer/migrators/Symbols.h"
 #include "flaer/model/Library.h"
 #include "flaer/model/RavuRizaSwf.h"
-#include "LowCore/text/FontInfo.h"
-#include "LowCore/text/Fonts.h"
-#include "LowCore/core/ClassCast.h"
-#include "fla/timeline/PicPage.h"
 
 #include <string>
 

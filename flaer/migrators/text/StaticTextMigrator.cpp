@@ -1,10 +1,15 @@
 #include "flaer/migrators/text/StaticTextMigrator.h"
 
+#include "LowCore/core/ClassCast.h"
+#include "LowCore/text/TextReading.h"
+#include "LowCore/text/Texts.h"
 #include "LowCoreBase/base/Str.h"
-#include "flaer/context/Conversion.h"
-#include "flaer/context/FrameMigrator.h"
 #include "fla/document/Fla.h"
 #include "fla/instance/PlaceSymbol.h"
+#include "fla/placement/PicText.h"
+#include "fla/timeline/PicPage.h"
+#include "flaer/context/Conversion.h"
+#include "flaer/context/FrameMigrator.h"
 #include "flaer/migrators/Records.h"
 #include "flaer/migrators/ScriptMigration.h"
 #include "flaer/migrators/Symbols.h"
@@ -12,11 +17,6 @@
 #include "flaer/migrators/text/TextPieces.h"
 #include "flaer/model/Library.h"
 #include "flaer/model/Scene.h"
-#include "fla/placement/PicText.h"
-#include "LowCore/text/TextReading.h"
-#include "LowCore/text/Texts.h"
-#include "LowCore/core/ClassCast.h"
-#include "fla/timeline/PicPage.h"
 
 namespace Tavro {
 

@@ -1,13 +1,13 @@
 #include "flaer/migrators/text/TextDetector.h"
 
+#include "LowCore/core/ClassCast.h"
+#include "LowCore/core/TagTable.h"
+#include "LowCore/text/Texts.h"
 #include "flaer/context/Conversion.h"
 #include "flaer/context/FrameMigrator.h"
-#include "LowCore/core/TagTable.h"
 #include "flaer/migrators/text/DynamicTextMigrator.h"
 #include "flaer/migrators/text/StaticTextMigrator.h"
 #include "flaer/model/Library.h"
-#include "LowCore/text/Texts.h"
-#include "LowCore/core/ClassCast.h"
 
 namespace Tavro {
 

@@ -1,7 +1,7 @@
 #include "media/recoder/FfmpegRetort.h"
-#include "media/recoder/tests/RetortFixtures.h"
 #include "media/recoder/RetortSteps.h"
 #include "media/recoder/RetortUrl.h"
+#include "media/recoder/tests/RetortFixtures.h"
 #include "testing/helpers/TestSupport.h"
 
 extern "C" {

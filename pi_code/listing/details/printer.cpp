@@ -3,10 +3,10 @@
 #include "pi_code/listing/pi_code.h"
 
 #include "LowCore/actions/Actions.h"
-#include "LowCore/movie/SWF.h"
 #include "LowCore/actions/OperandActions.h"
 #include "LowCore/actions/PushValues.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/movie/SWF.h"
 
 namespace pi_code::details {
 

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace vexa::extractor::details {
 

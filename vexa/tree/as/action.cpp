@@ -7,13 +7,13 @@
 #include "vexa/tree/timeline.h"
 #include "vexa/tree/visitor.h"
 
-#include "as/entry/ASDistiller.h"
 #include "LowCore/actions/ActionTags.h"
 #include "LowCore/actions/ButtonConditions.h"
 #include "LowCore/actions/ClipActions.h"
-#include "LowCoreBase/base/Interface.h"
-#include "LowCore/display/Buttons.h"
 #include "LowCore/core/ClassCast.h"
+#include "LowCore/display/Buttons.h"
+#include "LowCoreBase/base/Interface.h"
+#include "as/entry/ASDistiller.h"
 
 #include <algorithm>
 

@@ -11,12 +11,12 @@
 #include "vexa/tree/text.h"
 
 #include "LowCore/actions/ActionTags.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/Limits.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCore/display/Buttons.h"
 #include "LowCore/display/ControlTags.h"
 #include "LowCore/movie/SWF.h"
-#include "LowCore/core/ClassCast.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "vexa/extractor/details/swf/store.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/movie/SWF.h"
-#include "LowCore/core/ClassCast.h"
 
 namespace vexa::extractor::details::swf {
 

@@ -6,8 +6,8 @@
 #include "vexa/tree/swf.h"
 #include "vexa/tree/text.h"
 
-#include "LowCore/text/Texts.h"
 #include "LowCore/core/ClassCast.h"
+#include "LowCore/text/Texts.h"
 
 #include <cstdio>
 #include <functional>
