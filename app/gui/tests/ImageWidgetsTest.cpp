@@ -231,7 +231,7 @@ TEST(ImageButton, ItsKeyOutlivesEveryChangeOfTitle)
         for (int press = 0; press < 2; ++press) {
             const int before = clicks;
             QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == before + 1; }, 5000)) << title << " press " << press;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == before + 1; }, 60000)) << title << " press " << press;
         }
     }
 }

@@ -610,9 +610,10 @@ TEST(TavroWindow, ATextTheDocumentCannotCarryIsRefusedAndTypedAgain)
               "The text holds the control character U+0001, which the settings file cannot hold. Please type it "
               "again without control characters.");
     EXPECT_EQ(*t.program->options().options().Find("folderNameForShapeInLib"), Value("Shapes"));
-    // The cell is edited again.
+    // The cell is edited again, once the alert has gone.
     t.Window().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window()));
-    QTest::qWait(50);
-    EXPECT_NE(qobject_cast<QLineEdit*>(t.Window().optionsTable().indexWidget(folder)), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<QLineEdit*>(t.Window().optionsTable().indexWidget(folder)) != nullptr; }, 60000))
+        << "no editor in the refused cell";
 }
