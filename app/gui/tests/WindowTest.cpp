@@ -217,8 +217,8 @@ TEST(Window, TheFlipLockRefusesASecondTurn)
     EXPECT_TRUE(refused);
     EXPECT_EQ(f.Window().panelKeysEnded(), keysBefore + 1);
     EXPECT_FALSE(f.App().flipLock().isLocked());
-    EXPECT_EQ(f.App().panel()->controllerID(), app::kExtractPanel);
-    EXPECT_NE(dynamic_cast<ExtractWindow*>(f.Window().shownPanel()), nullptr);
+    ASSERT_EQ(f.App().panel()->controllerID(), app::kExtractPanel);
+    ASSERT_NE(dynamic_cast<ExtractWindow*>(f.Window().shownPanel()), nullptr);
     EXPECT_FALSE(f.Window().flipView().isVisible());
     // Once the turn is over the buttons work again.
     Click(f.Shown<ExtractWindow>().rightButton());
