@@ -9,7 +9,7 @@
 #include "platform/foundation/SystemInfo.h"
 #include "app/jobs/ConvertController.h"
 #include "app/jobs/ExtractController.h"
-#include "vexa/extractor/script.h"
+#include "vexa/extractor/formats.h"
 #include "appbase/shared/InputLoader.h"
 #include "appbase/shared/WindowProgram.h"
 
@@ -413,46 +413,23 @@ int Convert(int argc0, char** argv0)
 
 // ---- extract --------------------------------------------------------------------------
 
-// The command's names of each group and of its formats (with their format codes); the
-// first format of a group is the one --all chooses.
-struct GroupNames {
+// The command's name of each kind, in the order of its help and of its "Kinds:" line.
+// The formats a kind takes, and the one --all chooses, are the kind's table's
+// (vexa/extractor/formats.h).
+struct GroupName {
     vexa::tree::resource_kind kind;
     const char* option;
-    std::vector<std::pair<const char*, int>> formats;
 };
 
-const std::vector<GroupNames>& ExtractGroupNames()
-{
-    using vexa::tree::resource_kind;
-    using namespace vexa::extractor;
-    using image = image_format;
-    using text = text_format;
-    using sound = sound_format;
-    using video = video_format;
-    using movie = movie_format;
-    const std::vector<std::pair<const char*, int>> movies = {{"swf", code_of(movie::swf)}, {"fla", code_of(movie::fla)}};
-    static const std::vector<GroupNames> names = {
-        {resource_kind::images, "images",
-         {{"png", code_of(image::picture)}, {"swf", code_of(image::swf)}, {"fla", code_of(image::fla)}}},
-        {resource_kind::texts, "texts",
-         {{"txt", code_of(text::txt)}, {"html", code_of(text::html)}, {"rtf", code_of(text::rtf)},
-          {"swf", code_of(text::swf)}, {"fla", code_of(text::fla)}}},
-        {resource_kind::sounds, "sounds",
-         {{"wav", code_of(sound::recording)}, {"swf", code_of(sound::swf)}, {"fla", code_of(sound::fla)}}},
-        {resource_kind::video, "video",
-         {{"flv", code_of(video::flv)}, {"avi", code_of(video::avi)}, {"mpeg", code_of(video::mpeg1)},
-          {"swf", code_of(video::swf)}, {"fla", code_of(video::fla)}}},
-        {resource_kind::scripts, "scripts",
-         {{"as", script_actionscript}, {"pcode", script_pcode}, {"hex", script_hex}, {"pcodehex", script_pcode_hex}}},
-        {resource_kind::shapes, "shapes", movies},
-        {resource_kind::morphs, "morphs", movies},
-        {resource_kind::fonts, "fonts", movies},
-        {resource_kind::buttons, "buttons", movies},
-        {resource_kind::sprites, "sprites", movies},
-        {resource_kind::frames, "frames", movies},
-    };
-    return names;
-}
+constexpr GroupName kExtractGroupNames[] = {
+    {vexa::tree::resource_kind::images, "images"},   {vexa::tree::resource_kind::texts, "texts"},
+    {vexa::tree::resource_kind::sounds, "sounds"},   {vexa::tree::resource_kind::video, "video"},
+    {vexa::tree::resource_kind::scripts, "scripts"}, {vexa::tree::resource_kind::shapes, "shapes"},
+    {vexa::tree::resource_kind::morphs, "morphs"},   {vexa::tree::resource_kind::fonts, "fonts"},
+    {vexa::tree::resource_kind::buttons, "buttons"}, {vexa::tree::resource_kind::sprites, "sprites"},
+    {vexa::tree::resource_kind::frames, "frames"},
+};
+static_assert(std::size(kExtractGroupNames) == vexa::tree::resource_kind_count, "every kind has its option");
 
 // The place of a kind among the panel's choices.
 std::size_t ChoiceOf(vexa::tree::resource_kind kind)
@@ -465,8 +442,8 @@ std::size_t ChoiceOf(vexa::tree::resource_kind kind)
 
 void ChooseAll(app::ExtractController& controller)
 {
-    for (const GroupNames& g : ExtractGroupNames())
-        controller.setChoice(ChoiceOf(g.kind), {true, g.formats.front().second});
+    for (const GroupName& g : kExtractGroupNames)
+        controller.setChoice(ChoiceOf(g.kind), {true, vexa::extractor::formats_of(g.kind).for_all});
 }
 
 int Extract(int argc0, char** argv0)
@@ -488,22 +465,20 @@ int Extract(int argc0, char** argv0)
             }
             return argv[++i];
         };
-        const auto& groups = ExtractGroupNames();
-        const auto group = std::find_if(groups.begin(), groups.end(),
-                                        [&](const GroupNames& g) { return a == std::string("--") + g.option; });
+        const auto group = std::find_if(std::begin(kExtractGroupNames), std::end(kExtractGroupNames),
+                                        [&](const GroupName& g) { return a == std::string("--") + g.option; });
         if (IsHelp(argv[i])) {
             std::fputs(kExtractHelp, stdout);
             return 0;
-        } else if (group != groups.end()) {
+        } else if (group != std::end(kExtractGroupNames)) {
             const std::string name = next("a format");
-            const auto format = std::find_if(group->formats.begin(), group->formats.end(),
-                                             [&](const auto& f) { return name == f.first; });
-            if (format == group->formats.end()) {
+            const vexa::extractor::format_row* format = vexa::extractor::formats_of(group->kind).named(name);
+            if (format == nullptr) {
                 std::fprintf(stderr, "quenby extract: %s is not a format of %s (see 'quenby extract --help')\n",
                              name.c_str(), group->option);
                 return kExitUsage;
             }
-            chosen.emplace_back(ChoiceOf(group->kind), format->second);
+            chosen.emplace_back(ChoiceOf(group->kind), format->code);
         } else if (a == "--all") {
             all = true;
         } else if (a == "--yes" || a == "--no") {
@@ -555,14 +530,12 @@ int Extract(int argc0, char** argv0)
 
     // Which kinds are in force, and why: a remembered choice is easily forgotten.
     std::string kinds;
-    for (const GroupNames& g : ExtractGroupNames()) {
+    for (const GroupName& g : kExtractGroupNames) {
         const auto choice = controller.choice(ChoiceOf(g.kind));
         if (!choice.on)
             continue;
-        const auto format = std::find_if(g.formats.begin(), g.formats.end(),
-                                         [&](const auto& f) { return f.second == choice.format; });
-        kinds += std::string(kinds.empty() ? "" : ", ") + g.option + " " +
-                 (format != g.formats.end() ? format->first : "?");
+        const vexa::extractor::format_row* format = vexa::extractor::formats_of(g.kind).find(choice.format);
+        kinds += std::string(kinds.empty() ? "" : ", ") + g.option + " " + (format != nullptr ? format->option : "?");
     }
     std::printf("Kinds: %s (%s)\n", kinds.c_str(),
                 all || !chosen.empty() ? "as given"

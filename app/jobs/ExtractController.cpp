@@ -44,20 +44,17 @@ const JobController::Texts kExtractTexts = {
 const std::array<ExportGroup, vexa::tree::resource_kind_count>& ExportGroups()
 {
     static const std::array<ExportGroup, vexa::tree::resource_kind_count> groups = {{
-        {resource_kind::images, "btnExtractImages", "ExportImages", "ExportImagesFormat", {"fmtSwf", "fmtFla", "fmtImage"}},
-        {resource_kind::sounds, "btnExtractSounds", "ExportSounds", "ExportSoundsFormat", {"fmtSwf", "fmtFla", "fmtSound"}},
-        {resource_kind::video, "btnExtractVideo", "ExportVideo", "ExportVideoFormat",
-         {"fmtSwf", "fmtFla", "fmtAviNC", "fmtAviWOS", "fmtFlv"}},
-        {resource_kind::shapes, "btnExtractShapes", "ExportShapes", "ExportShapesFormat", {"fmtSwf", "fmtFla"}},
-        {resource_kind::morphs, "btnExtractMorphs", "ExportMorphs", "ExportMorphsFormat", {"fmtSwf", "fmtFla"}},
-        {resource_kind::fonts, "btnExtractFonts", "ExportFonts", "ExportFontsFormat", {"fmtSwf", "fmtFla"}},
-        {resource_kind::texts, "btnExtractTexts", "ExportTexts", "ExportTextsFormat",
-         {"fmtSwf", "fmtFla", "fmtTxt", "fmtHtml", "fmtRtf"}},
-        {resource_kind::buttons, "btnExtractButtons", "ExportButtons", "ExportButtonsFormat", {"fmtSwf", "fmtFla"}},
-        {resource_kind::sprites, "btnExtractSprites", "ExportSprites", "ExportSpritesFormat", {"fmtSwf", "fmtFla"}},
-        {resource_kind::frames, "btnExtractFrames", "ExportFrames", "ExportFramesFormat", {"fmtSwf", "fmtFla"}},
-        {resource_kind::scripts, "btnExtractScripts", "ExportScripts", "ExportScriptsFormat",
-         {"fmtAS", "fmtPi", "fmtHex", "fmtPiHex"}},
+        {resource_kind::images, "btnExtractImages", "ExportImages", "ExportImagesFormat"},
+        {resource_kind::sounds, "btnExtractSounds", "ExportSounds", "ExportSoundsFormat"},
+        {resource_kind::video, "btnExtractVideo", "ExportVideo", "ExportVideoFormat"},
+        {resource_kind::shapes, "btnExtractShapes", "ExportShapes", "ExportShapesFormat"},
+        {resource_kind::morphs, "btnExtractMorphs", "ExportMorphs", "ExportMorphsFormat"},
+        {resource_kind::fonts, "btnExtractFonts", "ExportFonts", "ExportFontsFormat"},
+        {resource_kind::texts, "btnExtractTexts", "ExportTexts", "ExportTextsFormat"},
+        {resource_kind::buttons, "btnExtractButtons", "ExportButtons", "ExportButtonsFormat"},
+        {resource_kind::sprites, "btnExtractSprites", "ExportSprites", "ExportSpritesFormat"},
+        {resource_kind::frames, "btnExtractFrames", "ExportFrames", "ExportFramesFormat"},
+        {resource_kind::scripts, "btnExtractScripts", "ExportScripts", "ExportScriptsFormat"},
     }};
     return groups;
 }
@@ -88,7 +85,7 @@ void ExtractController::initOptions()
         const Value* format = options->Find(g.formatKey);
         const int index = format && format->NumberValue() ? static_cast<int>(*format->NumberValue()) : 0;
         m_Choices[i].on = state && state->NumberValue() && *state->NumberValue() != 0;
-        m_Choices[i].format = index >= 0 && std::size_t(index) < g.formats.size() ? index : 0;
+        m_Choices[i].format = vexa::extractor::formats_of(g.kind).find(index) != nullptr ? index : 0;
     }
     showContentView1();
 }

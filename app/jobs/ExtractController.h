@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,15 +15,19 @@ class CSWFStream;
 
 namespace app {
 
-// One of the eleven kinds of objects the Extract panel offers: its check box, its
-// keys in the stored "ExportOptions" and the string-table keys of its format pop-up
-// (the chosen item's index is the group's format code).
+// One of the eleven kinds of objects the Extract panel offers: its check box and its
+// keys in the stored "ExportOptions". Its format pop-up offers the rows of the kind's
+// table (vexa/extractor/formats.h), in order: the chosen item's index is the code.
 struct ExportGroup {
     vexa::tree::resource_kind kind;
     const char* title;
     const char* stateKey;
     const char* formatKey;
-    std::vector<const char*> formats;
+
+    std::span<const vexa::extractor::format_row> formats() const
+    {
+        return vexa::extractor::formats_of(kind).rows;
+    }
 };
 
 // In the panel's order: images, sounds, video, shapes, morphs, fonts, texts, buttons,

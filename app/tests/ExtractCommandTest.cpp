@@ -1,11 +1,15 @@
+#include "vexa/extractor/formats.h"
+
 #include "testing/helpers/MediaJudge.h"
 #include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using testing_support::RunCommand;
@@ -77,6 +81,100 @@ TEST(ExtractCommand, UsageAndFailures)
     EXPECT_NE(none.out.find("Nothing was extracted"), std::string::npos) << none.out;
     EXPECT_EQ(none.out.find("Output folder"), std::string::npos) << none.out;
     EXPECT_FALSE(std::filesystem::exists(home / "none"));
+}
+
+namespace {
+
+// The command's name of each kind, in the order of its help and its "Kinds:" line.
+const std::pair<vexa::tree::resource_kind, std::string> kKindOptions[] = {
+    {vexa::tree::resource_kind::images, "images"},   {vexa::tree::resource_kind::texts, "texts"},
+    {vexa::tree::resource_kind::sounds, "sounds"},   {vexa::tree::resource_kind::video, "video"},
+    {vexa::tree::resource_kind::scripts, "scripts"}, {vexa::tree::resource_kind::shapes, "shapes"},
+    {vexa::tree::resource_kind::morphs, "morphs"},   {vexa::tree::resource_kind::fonts, "fonts"},
+    {vexa::tree::resource_kind::buttons, "buttons"}, {vexa::tree::resource_kind::sprites, "sprites"},
+    {vexa::tree::resource_kind::frames, "frames"},
+};
+
+// The format names the help lists for each kind, in its order: the lines of its
+// --KIND FORMAT paragraph, without their notes in parentheses.
+std::map<std::string, std::vector<std::string>> HelpFormats(const std::string& help)
+{
+    const std::size_t from = help.find("  --KIND FORMAT");
+    const std::size_t to = help.find("  --all", from);
+    std::string section = help.substr(from, to - from);
+    for (std::size_t open; (open = section.find('(')) != std::string::npos;)
+        section.erase(open, section.find(')', open) + 1 - open);
+    std::map<std::string, std::vector<std::string>> listed;
+    std::istringstream lines(section);
+    std::string line;
+    std::getline(lines, line);
+    const auto split = [](const std::string& list) {
+        std::vector<std::string> names;
+        std::istringstream items(list);
+        for (std::string item; std::getline(items, item, ',');) {
+            item.erase(0, item.find_first_not_of(' '));
+            item.erase(item.find_last_not_of(' ') + 1);
+            if (!item.empty())
+                names.push_back(item);
+        }
+        return names;
+    };
+    while (std::getline(lines, line)) {
+        const std::size_t kinds = line.find_first_not_of(' ');
+        const std::size_t gap = line.find("  ", kinds);
+        if (kinds == std::string::npos || gap == std::string::npos)
+            continue;
+        for (const std::string& kind : split(line.substr(kinds, gap - kinds)))
+            listed[kind] = split(line.substr(gap));
+    }
+    return listed;
+}
+
+} // namespace
+
+// The command takes every format of every kind's table by its name, under its kind's
+// option, and remembers it; the help lists each kind's formats, the one --all
+// chooses first.
+TEST(ExtractCommand, EveryFormatOfTheTablesIsListedTakenAndRemembered)
+{
+    TempDir home;
+    const auto help = HelpFormats(Quenby(home, {"--help"}).out);
+    std::size_t positions = 0;
+    for (const auto& [kind, option] : kKindOptions) {
+        const vexa::extractor::format_table& table = vexa::extractor::formats_of(kind);
+        positions = std::max(positions, table.rows.size());
+        std::vector<std::string> names;
+        for (const vexa::extractor::format_row& row : table.rows)
+            names.push_back(row.option);
+        ASSERT_TRUE(help.count(option)) << option << " is not on the help";
+        std::vector<std::string> listed = help.at(option);
+        ASSERT_FALSE(listed.empty()) << option;
+        EXPECT_EQ(listed.front(), table.find(table.for_all)->option) << option;
+        std::sort(listed.begin(), listed.end());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(listed, names) << option;
+    }
+    EXPECT_EQ(help.size(), std::size(kKindOptions));
+
+    // Run after run, every kind in the format at one place of its table.
+    const std::string movie = testing_support::CorpusPath("swf-tags/DefineShape3.swf").string();
+    for (std::size_t place = 0; place < positions; ++place) {
+        std::vector<std::string> args = {"-o", (home / ("out" + std::to_string(place))).string(), movie};
+        std::string kinds;
+        for (const auto& [kind, option] : kKindOptions) {
+            const auto* row = vexa::extractor::formats_of(kind).find(static_cast<vexa::extractor::format>(place));
+            if (row == nullptr)
+                continue;
+            args.insert(args.end(), {"--" + option, row->option});
+            kinds += (kinds.empty() ? "" : ", ") + option + " " + row->option;
+        }
+        SCOPED_TRACE(kinds);
+        const auto run = Quenby(home, args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("Kinds: " + kinds + " (as given)\n", 0), 0u) << run.out;
+        const auto remembered = Quenby(home, {"-o", (home / "again").string(), movie});
+        EXPECT_EQ(remembered.out.rfind("Kinds: " + kinds + " (chosen last time", 0), 0u) << remembered.out;
+    }
 }
 
 // Two movies of one name from two folders each get a folder of their own.

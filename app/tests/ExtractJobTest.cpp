@@ -1,7 +1,7 @@
 #include "app/jobs/ExtractController.h"
 
 #include "LowCore/movie/SWF.h"
-#include "vexa/extractor/script.h"
+#include "vexa/extractor/formats.h"
 
 #include "app/tests/AppTestSupport.h"
 
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <set>
 
 using namespace app;
 using platform::plist::Dictionary;
@@ -114,10 +115,26 @@ TEST(ExtractJob, EachFormatOfThePanelIsItsGroupsCode)
         {resource_kind::scripts, "fmtPiHex", script_pcode_hex},
     };
     for (const auto& c : cases) {
-        const auto& formats = ExportGroups().at(Group(c.kind)).formats;
+        const auto formats = ExportGroups().at(Group(c.kind)).formats();
         ASSERT_LT(static_cast<std::size_t>(c.code), formats.size()) << c.key;
-        EXPECT_STREQ(formats[static_cast<std::size_t>(c.code)], c.key) << static_cast<int>(c.kind);
+        EXPECT_STREQ(formats[static_cast<std::size_t>(c.code)].label, c.key) << static_cast<int>(c.kind);
     }
+}
+
+// The panel offers every kind once, and every format of a kind's table has its item's
+// text in the shipped string table (a missing key would show as the key itself).
+TEST(ExtractJob, EveryFormatOfTheTablesHasItsPopUpText)
+{
+    TestServices services;
+    std::set<resource_kind> kinds;
+    for (const ExportGroup& g : ExportGroups()) {
+        EXPECT_TRUE(kinds.insert(g.kind).second) << g.title;
+        for (const vexa::extractor::format_row& row : g.formats()) {
+            const std::string text = services.bundle.LocalizedString(row.label);
+            EXPECT_FALSE(text.empty() || text == row.label) << g.title << " " << row.option;
+        }
+    }
+    EXPECT_EQ(kinds.size(), vexa::tree::resource_kind_count);
 }
 
 TEST(ExtractJob, ChoicesAreStoredAndLoaded)

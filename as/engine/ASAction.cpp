@@ -5,6 +5,7 @@
 #include "LowCore/core/SmallObjectPool.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 namespace AS {
@@ -23,13 +24,13 @@ void ChildSlots::NoSlot()
 void ChildSlots::Grow(std::size_t count)
 {
     // The node cap keeps every list far below 2^32 slots.
-    const auto capacity = static_cast<std::uint32_t>(std::max<std::size_t>(count, std::size_t{m_Capacity} * 2));
-    auto* heap = new Action*[capacity];
+    const auto order = static_cast<std::uint8_t>(std::max<int>(std::bit_width(count - 1), 2));
+    auto* heap = new Action*[std::size_t{1} << order];
     std::copy_n(Data(), m_Size, heap);
     if (!IsInline())
         delete[] m_Heap;
     m_Heap = heap;
-    m_Capacity = capacity;
+    m_HeapOrder = order;
 }
 
 void* Action::operator new(std::size_t size)
@@ -43,8 +44,8 @@ void Action::operator delete(void* p, std::size_t size) noexcept
 }
 
 Action::Action(const Action& other)
-    : m_Children(other.m_Children.Size()), m_Priority(other.m_Priority),
-      m_IsExpression(other.m_IsExpression), m_Code(other.m_Code)
+    : m_Children(other.m_Children.Size()), m_Priority(other.m_Priority), m_IsExpression(other.m_IsExpression),
+      m_Code(other.m_Code)
 {
 }
 
@@ -53,7 +54,7 @@ bool Action::IsOfClass(ActionCode) const
     return false;
 }
 
-void Action::InitWith(const CAction*)
+void Action::InitWith(const CAction*, ActionFactory&)
 {
 }
 

@@ -17,6 +17,7 @@ namespace AS {
 class StringStream;
 class Parser;
 class Action;
+class ActionFactory;
 
 // Output priority: a higher value binds tighter (0 to 26).
 using Priority = std::uint16_t;
@@ -68,8 +69,12 @@ public:                                                                         
         return code == instanceOfRegistrator || Base::IsOfClass(code);                             \
     }
 
-// The child slots of a node. Nearly every node has at most three, which are held in
-// the node itself; longer lists (blocks, calls with many arguments) move to one heap
+// The lineages of the registered classes by class id, filled with the registry before
+// the first node is made and only read afterwards.
+extern const Lineage* g_ClassLineages[kRegistrySize];
+
+// The child slots of a node. Nearly every node has at most two, which are held in the
+// node itself; longer lists (ifs, blocks, calls with many arguments) move to one heap
 // array. New slots are empty (null).
 class ChildSlots {
 public:
@@ -94,13 +99,13 @@ public:
     Action* At(std::size_t index) const { return const_cast<ChildSlots&>(*this).At(index); }
     void PushBack(Action* child)
     {
-        if (m_Size == m_Capacity)
+        if (m_Size == Capacity())
             Grow(std::size_t{m_Size} + 1);
         Data()[m_Size++] = child;
     }
     void Resize(std::size_t count)
     {
-        if (count > m_Capacity)
+        if (count > Capacity())
             Grow(count);
         for (std::size_t i = m_Size; i < count; ++i)
             Data()[i] = nullptr;
@@ -109,24 +114,29 @@ public:
     void Clear() { m_Size = 0; }
 
 private:
-    static constexpr std::uint32_t kInline = 3;
-    bool IsInline() const { return m_Capacity == kInline; }
+    static constexpr std::size_t kInline = 2;
+    bool IsInline() const { return m_HeapOrder == 0; }
+    std::size_t Capacity() const { return IsInline() ? kInline : std::size_t{1} << m_HeapOrder; }
     [[noreturn]] static void NoSlot();
     // Moves the slots to a heap array of at least `count` slots.
     void Grow(std::size_t count);
 
-    std::uint32_t m_Size = 0;
-    std::uint32_t m_Capacity = kInline;
     union {
         Action* m_Inline[kInline];
         Action** m_Heap;
     };
+    std::uint32_t m_Size = 0;
+    // The heap array holds 2^m_HeapOrder slots; 0 while the slots are inline.
+    std::uint8_t m_HeapOrder = 0;
 };
 
 // The base of every decompiler node. A node does not own its children: every node of
 // one decompilation belongs to that decompilation's ActionFactory, and the shared
 // nodes to the process. Shared nodes are never changed after their construction, so
 // decompilations on different threads may use them at once.
+//
+// A script of a million statements makes several million nodes, so the base is kept
+// to 40 bytes: the fields below fill the tail of the child slots.
 class Action {
 public:
     static void* operator new(std::size_t size);
@@ -143,10 +153,11 @@ public:
 
     // The class test. Every node is tested many times over, so a node the factory
     // made answers from its class's lineage without a virtual call.
-    bool Is(ActionCode code) const { return m_Lineage != nullptr ? m_Lineage->Has(code) : IsOfClass(code); }
+    bool Is(ActionCode code) const { return m_Registered ? g_ClassLineages[m_Code]->Has(code) : IsOfClass(code); }
     virtual bool IsOfClass(ActionCode code) const;
-    // Copies the operands of the SWF action record the node was made from.
-    virtual void InitWith(const CAction* record);
+    // Copies the operands of the SWF action record the node was made from; what they
+    // need of memory comes from `factory`, the node's own.
+    virtual void InitWith(const CAction* record, ActionFactory& factory);
     // Writes the node as ActionScript.
     virtual void OnWrite(StringStream& out) const;
     // What the node does when the parser reaches it.
@@ -206,17 +217,18 @@ private:
     void RaiseHeightAbove(const Action* child);
     void RecomputeHeight();
 
-    ChildSlots m_Children;
+    [[no_unique_address]] ChildSlots m_Children;
+    // Set by the factory, whose registry knows the class by its code; the virtual
+    // class test stands in for nodes made elsewhere.
+    bool m_Registered = false;
     Priority m_Priority : 15;
     Priority m_IsExpression : 1;
     std::uint16_t m_Height = 1;
-    ActionCode m_Code = 0;
+    std::int16_t m_Code = 0;
     std::uint32_t m_Weight = 1;
-    // Position in the owning factory's node list; unused for shared nodes.
-    std::uint32_t m_FactorySlot = UINT32_MAX;
-    // Set by the factory; the virtual class test stands in for nodes made elsewhere.
-    const Lineage* m_Lineage = nullptr;
 };
+static_assert(kRegistrySize <= INT16_MAX, "a class id fits the node's code field");
+static_assert(sizeof(void*) != 8 || sizeof(Action) == 40, "the node base stays 40 bytes");
 
 // The first node's equality applied to the second; two nulls are equal.
 bool TestForEquality(const Action* a, const Action* b);

@@ -6,9 +6,13 @@
 
 #include <array>
 #include <cstddef>
-#include <memory_resource>
+#include <cstdint>
+#include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -33,13 +37,15 @@ struct ActionClassDescriptor {
     Action* (*creator)(ActionFactory&) = nullptr;
     Action* (*cloner)(ActionFactory&, const Action*) = nullptr;
     CreationKind kind = CreationKind::None;
+    // The bytes a node of the class takes, for the walk over the factory's nodes.
+    std::uint16_t size = 0;
 };
 
 // Makes, clones and owns the nodes of one decompilation, and frees them all when it
-// ends. Nodes are kept in creation order. Their memory comes from the factory's arena
-// and goes back all at once: a script makes many small nodes and frees none of them
-// before it ends. Sanitizer builds give each node a heap block of its own instead, so
-// that a use after free is still caught.
+// ends. Their memory comes from the factory's arena, in creation order, and goes back
+// all at once: a script makes many small nodes and frees none of them before it ends.
+// Sanitizer builds give each node a heap block of its own instead, so that a use
+// after free is still caught.
 class ActionFactory {
 public:
     // The process-wide registry of node classes by class id, filled explicitly on
@@ -56,24 +62,25 @@ public:
         template <class X>
         void AddAbstract()
         {
-            Register({nullptr, nullptr, CreationKind::Abstract}, X::instanceOfRegistrator);
+            Register({nullptr, nullptr, CreationKind::Abstract, 0}, X::instanceOfRegistrator, X::kLineage);
         }
         template <class X>
         void AddShared()
         {
-            Register({&ActionFactory::SingletonCreator<X>, &ActionFactory::SingletonCloner, CreationKind::Shared},
-                     X::instanceOfRegistrator);
+            Register({&ActionFactory::SingletonCreator<X>, &ActionFactory::SingletonCloner, CreationKind::Shared,
+                      sizeof(X)},
+                     X::instanceOfRegistrator, X::kLineage);
         }
         template <class X>
         void AddPerNode()
         {
-            Register({&ActionFactory::Creator<X>, &ActionFactory::Cloner<X>, CreationKind::PerNode},
-                     X::instanceOfRegistrator);
+            Register({&ActionFactory::Creator<X>, &ActionFactory::Cloner<X>, CreationKind::PerNode, sizeof(X)},
+                     X::instanceOfRegistrator, X::kLineage);
         }
 
     private:
         CreatorsStorage();
-        void Register(const ActionClassDescriptor& descriptor, ActionCode code);
+        void Register(const ActionClassDescriptor& descriptor, ActionCode code, const Lineage& lineage);
 
         static constexpr ActionClassDescriptor kNone{};
         std::array<ActionClassDescriptor, kRegistrySize> m_Descriptors{};
@@ -91,7 +98,7 @@ public:
         // The common case inline: a class with a node per request.
         const ActionClassDescriptor& descriptor = m_Storage.Get(code);
         if (descriptor.kind == CreationKind::PerNode) [[likely]]
-            return Adopt(descriptor.creator(*this), code);
+            return descriptor.creator(*this);
         return FabricateOther(code);
     }
     // The node for a SWF action record, its operands copied from the record.
@@ -116,40 +123,59 @@ public:
     Context& GetContext() const { return m_Context; }
     // The nodes this factory owns now.
     std::size_t NodeCount() const { return m_Live; }
-    // Makes room in the node list for a script of `records` action records.
-    void ReserveFor(std::size_t records);
     // Lowers the cap on the memory of this decompilation's nodes.
     void LimitMemory(std::size_t bytes) { m_Arena.LimitMemory(bytes); }
+    // An array of `count` plain values that lives as long as the factory's nodes.
+    template <class T>
+    T* MakeArray(std::size_t count)
+    {
+        static_assert(std::is_trivially_destructible_v<T> && alignof(T) <= NodeArena::kGrain);
+        if (count > Limits::kMaxScriptMemory / sizeof(T))
+            throw LimitException("The script is too large to be decompiled.");
+        T* array = static_cast<T*>(m_Arena.AllocateData(count * sizeof(T)));
+        std::uninitialized_value_construct_n(array, count);
+        return array;
+    }
+    // The one copy of `text` that the nodes of this decompilation share: the same
+    // names come back all through a script. It lives as long as the factory.
+    const std::string& Intern(std::string_view text);
 
 private:
     template <class X, class... Args>
-    Action* Construct(Args&&... args)
-    {
-        // Classes that keep lists of their own take this decompilation's memory for them.
-        if constexpr (std::is_constructible_v<X, Args..., std::pmr::memory_resource*>)
-            return Place<X>(std::forward<Args>(args)..., Memory());
-        else
-            return Place<X>(std::forward<Args>(args)...);
-    }
-    template <class X, class... Args>
     Action* Place(Args&&... args)
     {
+        static_assert(alignof(X) <= NodeArena::kGrain && sizeof(X) <= NodeArena::kMaxAllocation);
 #ifdef QUENBY_SANITIZE
         m_Arena.Charge(sizeof(X));
-        Action* node = new X(std::forward<Args>(args)...);
+        m_Owned.push_back(nullptr);
+        X* node;
+        try {
+            node = new X(std::forward<Args>(args)...);
+        } catch (...) {
+            m_Owned.pop_back();
+            throw;
+        }
+        m_Owned.back() = node;
 #else
-        Action* node = ::new (m_Arena.Allocate(sizeof(X), alignof(X))) X(std::forward<Args>(args)...);
+        void* p = m_Arena.Allocate(sizeof(X));
+        X* node;
+        try {
+            node = ::new (p) X(std::forward<Args>(args)...);
+        } catch (...) {
+            m_Arena.Unallocate(p, sizeof(X));
+            throw;
+        }
+        // The walk over the arena finds each node at the start of its memory.
+        if (static_cast<void*>(static_cast<Action*>(node)) != p) {
+            node->~X();
+            m_Arena.Unallocate(p, sizeof(X));
+            throw Exception("Internal decoder error");
+        }
 #endif
-        node->m_Lineage = &X::kLineage;
+        node->m_Code = static_cast<std::int16_t>(X::instanceOfRegistrator);
+        node->m_Registered = true;
+        ++m_Live;
         return node;
-    }
-    std::pmr::memory_resource* Memory()
-    {
-#ifdef QUENBY_SANITIZE
-        return std::pmr::new_delete_resource();
-#else
-        return &m_Arena;
-#endif
     }
     static void Destroy(Action* node)
     {
@@ -162,12 +188,12 @@ private:
     template <class X>
     static Action* Creator(ActionFactory& factory)
     {
-        return factory.Construct<X>();
+        return factory.Place<X>();
     }
     template <class X>
     static Action* Cloner(ActionFactory& factory, const Action* node)
     {
-        return factory.Construct<X>(static_cast<const X&>(*node));
+        return factory.Place<X>(static_cast<const X&>(*node));
     }
     template <class X>
     static Action* SingletonCreator(ActionFactory&)
@@ -176,32 +202,34 @@ private:
             X node;
             Holder()
             {
-                AssignCode(node, X::instanceOfRegistrator);
-                node.m_Lineage = &X::kLineage;
+                node.m_Code = static_cast<std::int16_t>(X::instanceOfRegistrator);
+                node.m_Registered = true;
             }
         };
         static Holder holder;
         return &holder.node;
     }
     static Action* SingletonCloner(ActionFactory&, const Action* node) { return const_cast<Action*>(node); }
-    static void AssignCode(Action& node, ActionCode code) { node.m_Code = code; }
 
-    Action* Adopt(Action* node, ActionCode code)
-    {
-        AssignCode(*node, code);
-        node->m_FactorySlot = static_cast<std::uint32_t>(m_Nodes.size());
-        m_Nodes.push_back(node);
-        ++m_Live;
-        return node;
-    }
     Action* FabricateOther(ActionCode code);
     Action* CloneTree(const Action* node, std::size_t depth);
+
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
 
     Context& m_Context;
     // Looked up once: every node made goes through it.
     const CreatorsStorage& m_Storage;
     NodeArena m_Arena;
-    std::vector<Action*> m_Nodes;
+#ifdef QUENBY_SANITIZE
+    // Each node a heap block of its own, so that a use after free is still caught.
+    std::vector<Action*> m_Owned;
+#endif
+    // Nodes freed one by one, with their sizes; the walk at the end steps over them.
+    std::vector<std::pair<const void*, std::size_t>> m_Salvaged;
+    std::unordered_set<std::string, TextHash, std::equal_to<>> m_Texts;
     std::size_t m_Live = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include "as/engine/ASAction.h"
 
+#include <algorithm>
+#include <memory_resource>
 
 namespace AS {
 namespace {
@@ -23,36 +25,73 @@ void NodeArena::Charge(std::size_t bytes)
     m_Taken += bytes;
 }
 
-void* NodeArena::AllocateElsewhere(std::size_t bytes, std::size_t alignment)
+void NodeArena::NewBlock(std::size_t)
 {
-    if (bytes > kBlockSize / 4 || alignment > kGrain) {
-        Charge(bytes);
-        m_Large.push_back({nullptr, bytes, alignment});
-        m_Large.back().p = BlockPool().allocate(bytes, alignment);
-        return m_Large.back().p;
-    }
     Charge(kBlockSize);
-    m_Blocks.push_back(nullptr);
-    m_Blocks.back() = BlockPool().allocate(kBlockSize, kGrain);
-    m_Next = static_cast<std::byte*>(m_Blocks.back());
+    if (!m_Blocks.empty())
+        m_Blocks.back().used = static_cast<std::uint32_t>(m_Next - m_Blocks.back().begin);
+    m_Blocks.push_back({nullptr, 0});
+    try {
+        m_Blocks.back().begin = static_cast<std::byte*>(BlockPool().allocate(kBlockSize, alignof(std::max_align_t)));
+    } catch (...) {
+        m_Blocks.pop_back();
+        throw;
+    }
+    m_Next = m_Blocks.back().begin;
     m_Left = kBlockSize;
-    return Allocate(bytes, alignment);
+}
+
+void* NodeArena::AllocateData(std::size_t bytes)
+{
+    const std::size_t size = RoundUp(std::max<std::size_t>(bytes, 1));
+    if (size > m_DataLeft) {
+        // An array larger than a quarter block would waste too much of one.
+        const std::size_t block = size > kBlockSize / 4 ? size : kBlockSize;
+        Charge(block);
+        m_DataBlocks.emplace_back(nullptr, block);
+        std::byte* begin;
+        try {
+            begin = static_cast<std::byte*>(BlockPool().allocate(block, alignof(std::max_align_t)));
+        } catch (...) {
+            m_DataBlocks.pop_back();
+            throw;
+        }
+        m_DataBlocks.back().first = begin;
+        if (block != kBlockSize)
+            return begin;
+        m_DataNext = begin;
+        m_DataLeft = block;
+    }
+    void* p = m_DataNext;
+    m_DataNext += size;
+    m_DataLeft -= size;
+    return p;
+}
+
+bool NodeArena::Holds(const void* p) const
+{
+    const auto* at = static_cast<const std::byte*>(p);
+    for (std::size_t b = 0; b < m_Blocks.size(); ++b) {
+        const std::byte* begin = m_Blocks[b].begin;
+        const std::byte* end = b + 1 == m_Blocks.size() ? m_Next : begin + m_Blocks[b].used;
+        if (at >= begin && at < end)
+            return true;
+    }
+    return false;
 }
 
 void NodeArena::Release()
 {
-    for (void* block : m_Blocks) {
-        if (block != nullptr)
-            BlockPool().deallocate(block, kBlockSize, kGrain);
-    }
-    for (const Large& large : m_Large) {
-        if (large.p != nullptr)
-            BlockPool().deallocate(large.p, large.bytes, large.alignment);
-    }
+    for (const Block& block : m_Blocks)
+        BlockPool().deallocate(block.begin, kBlockSize, alignof(std::max_align_t));
+    for (const auto& [block, bytes] : m_DataBlocks)
+        BlockPool().deallocate(block, bytes, alignof(std::max_align_t));
     m_Blocks.clear();
-    m_Large.clear();
+    m_DataBlocks.clear();
     m_Next = nullptr;
     m_Left = 0;
+    m_DataNext = nullptr;
+    m_DataLeft = 0;
     m_Taken = 0;
 }
 

@@ -596,7 +596,6 @@ SourceList BuildSourceList(Context& context, const CActionsItem* actions)
         list = SourceList(context);
         const std::size_t n = actions != nullptr ? static_cast<std::size_t>(actions->GetSize()) : 0;
         list.Reserve(n);
-        context.m_Factory.ReserveFor(n);
         for (std::size_t i = 0; i < n; ++i)
             list.Append(context.m_Factory.Fabricate(actions->GetAction(static_cast<int>(i))));
     }

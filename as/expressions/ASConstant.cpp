@@ -6,6 +6,7 @@
 #include "as/names/ASRegister.h"
 #include "as/support/ASStringStream.h"
 #include "as/support/ASText.h"
+#include "LowCoreBase/base/Str.h"
 #include "LowCore/core/LowCoreObject.h"
 
 #include <charconv>
@@ -57,12 +58,11 @@ int LeadingInt(const std::string& text)
     return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
 }
 
-template <typename Value>
-Constant* Adopt(ActionFactory& factory, Value&& value)
+Constant* Adopt(ActionFactory& factory, const ConstantValue& value)
 {
     Constant* constant = factory.Make<Constant>();
     constant->m_WithoutNumberGlobals = factory.GetContext().m_SwfVersion <= 4;
-    constant->SetValue(std::forward<Value>(value));
+    constant->SetValue(factory, value);
     return constant;
 }
 
@@ -94,12 +94,11 @@ Constant::Constant()
     SetExpression(true);
 }
 
-Constant* Constant::FromString(ActionFactory& factory, const std::string& text)
+Constant* Constant::FromString(ActionFactory& factory, std::string_view text)
 {
-    ConstantValue value;
-    value.m_Kind = KIND_STRING;
-    value.m_String = text;
-    return Adopt(factory, std::move(value));
+    Constant* constant = Adopt(factory, ConstantValue());
+    constant->SetText(factory, text);
+    return constant;
 }
 
 Constant* Constant::FromInt(ActionFactory& factory, long number)
@@ -127,31 +126,92 @@ Constant* Constant::FromValue(ActionFactory& factory, const ConstantValue& value
     return Adopt(factory, value);
 }
 
-Constant* Constant::FromValue(ActionFactory& factory, ConstantValue&& value)
+Constant* Constant::FromPushed(ActionFactory& factory, const PackedValue& value)
 {
-    return Adopt(factory, std::move(value));
+    Constant* constant = factory.Make<Constant>();
+    constant->m_WithoutNumberGlobals = factory.GetContext().m_SwfVersion <= 4;
+    if (value.m_Kind == KIND_STRING) {
+        // Valid UTF-8, nearly every text, reads as it stands.
+        const std::string& bytes = *value.m_Text;
+        if (Str::IsValidUtf8(bytes))
+            constant->SetText(factory, bytes);
+        else
+            constant->SetText(factory, factory.GetContext().DecodeText(bytes));
+        return constant;
+    }
+    constant->m_Value = value;
+    constant->UpdatePriority();
+    return constant;
 }
 
-void Constant::SetValue(const ConstantValue& value)
+ConstantValue PackedValue::Unpacked() const
 {
-    m_Value = value;
-    m_IdentifierText = -1;
+    ConstantValue value;
+    value.m_Kind = m_Kind;
+    value.m_Small = m_Small;
+    switch (m_Kind) {
+    case KIND_STRING:
+        value.m_String = *m_Text;
+        break;
+    case KIND_FLOAT:
+        value.m_Float = m_Float;
+        break;
+    case KIND_DOUBLE:
+        value.m_Double = m_Double;
+        break;
+    case KIND_INTEGER:
+        value.m_Integer = m_Integer;
+        break;
+    default:
+        break;
+    }
+    return value;
+}
+
+void Constant::SetValue(ActionFactory& factory, const ConstantValue& value)
+{
+    m_Value.m_Kind = static_cast<std::uint8_t>(value.m_Kind);
+    m_Value.m_Small = value.m_Small;
+    m_Value.m_Double = 0;
+    m_Value.m_Integer = 0;
+    switch (value.m_Kind) {
+    case KIND_STRING:
+        SetText(factory, value.m_String);
+        return;
+    case KIND_FLOAT:
+        m_Value.m_Float = value.m_Float;
+        break;
+    case KIND_DOUBLE:
+        m_Value.m_Double = value.m_Double;
+        break;
+    case KIND_INTEGER:
+        m_Value.m_Integer = value.m_Integer;
+        break;
+    default:
+        break;
+    }
+    m_IdentifierText = kUnknown;
     UpdatePriority();
 }
 
-void Constant::SetValue(ConstantValue&& value)
+void Constant::SetText(ActionFactory& factory, std::string_view text)
 {
-    m_Value = std::move(value);
-    m_IdentifierText = -1;
+    m_Value.m_Kind = KIND_STRING;
+    m_Value.m_Small = 0;
+    m_Value.m_Integer = 0;
+    m_Value.m_Text = &factory.Intern(text);
+    m_IdentifierText = kUnknown;
     UpdatePriority();
 }
+
+const std::string Constant::kNoText;
 
 bool Constant::IsIdentifierText() const
 {
-    if (m_IdentifierText < 0) {
-        m_IdentifierText = !IsString() || !IsCorrectIdentifier(m_Value.m_String) ? 0
-                           : IsScopeFreePath(m_Value.m_String)                    ? 1
-                                                                                  : 2;
+    if (m_IdentifierText == kUnknown) {
+        m_IdentifierText = !IsString() || !IsCorrectIdentifier(*m_Value.m_Text) ? 0
+                           : IsScopeFreePath(*m_Value.m_Text)                    ? 1
+                                                                         : 2;
     }
     return m_IdentifierText != 0;
 }
@@ -198,9 +258,9 @@ void Constant::WriteNumber(StringStream& out, double value, const std::string& t
 // SWF 4 pushes every number as text. A text that is a whole decimal number becomes
 // that number, so that it prints bare; any other text stays a string, because
 // reading only its leading digits would change the value the script used.
-void Constant::ConvertSwf4Number()
+void Constant::ConvertSwf4Number(ActionFactory& factory)
 {
-    const std::string& text = m_Value.m_String;
+    const std::string& text = *m_Value.m_Text;
     std::size_t i = 0;
     while (i < text.size() && IsSpace(text[i]))
         ++i;
@@ -231,7 +291,7 @@ void Constant::ConvertSwf4Number()
         value.m_Kind = KIND_DOUBLE;
         value.m_Double = number;
     }
-    SetValue(std::move(value));
+    SetValue(factory, value);
 }
 
 void Constant::OnParse(Parser& parser)
@@ -240,7 +300,7 @@ void Constant::OnParse(Parser& parser)
     switch (m_Value.m_Kind) {
     case KIND_STRING:
         if (context.m_SwfVersion <= 4)
-            ConvertSwf4Number();
+            ConvertSwf4Number(parser.Factory());
         break;
     case KIND_REGISTER: {
         const auto number = static_cast<std::uint8_t>(m_Value.m_Small & 0xFF);
@@ -251,17 +311,13 @@ void Constant::OnParse(Parser& parser)
             reg->OnPush(parser);
             return;
         }
-        SetValue(ConstantValue());
+        SetValue(parser.Factory(), ConstantValue());
         break;
     }
     case KIND_POOL8:
-    case KIND_POOL16: {
-        ConstantValue value;
-        value.m_Kind = KIND_STRING;
-        m_Value.GetString(context.m_ConstantPool, value.m_String);
-        SetValue(std::move(value));
+    case KIND_POOL16:
+        SetText(parser.Factory(), GetConstantPoolItem(context.m_ConstantPool, m_Value.m_Small));
         break;
-    }
     default:
         break;
     }
@@ -271,7 +327,7 @@ void Constant::OnParse(Parser& parser)
 void Constant::WriteQuoted(StringStream& out) const
 {
     if (m_Value.m_Kind == KIND_STRING)
-        out << '"' << Escaper::GetInstance().EscapeString(m_Value.m_String) << '"';
+        out << '"' << Escaper::GetInstance().EscapeString(*m_Value.m_Text) << '"';
     else
         OnWrite(out);
 }
@@ -283,7 +339,7 @@ void Constant::OnWrite(StringStream& out) const
         if (m_Quoted)
             WriteQuoted(out);
         else
-            out << m_Value.m_String;
+            out << *m_Value.m_Text;
         break;
     case KIND_FLOAT:
         WriteNumber(out, m_Value.m_Float, FormatFloat(m_Value.m_Float));
@@ -312,24 +368,24 @@ bool Constant::operator==(const Action& other) const
 {
     if (!other.Is(instanceOfRegistrator))
         return false;
-    const ConstantValue& a = m_Value;
-    const ConstantValue& b = static_cast<const Constant&>(other).m_Value;
-    if (a.m_Kind != b.m_Kind)
+    const Constant& a = *this;
+    const Constant& b = static_cast<const Constant&>(other);
+    if (a.m_Value.m_Kind != b.m_Value.m_Kind)
         return false;
-    switch (a.m_Kind) {
+    switch (a.m_Value.m_Kind) {
     case KIND_STRING:
-        return a.m_String == b.m_String;
+        return a.m_Value.m_Text == b.m_Value.m_Text || *a.m_Value.m_Text == *b.m_Value.m_Text;
     case KIND_FLOAT:
-        return a.m_Float == b.m_Float;
+        return a.m_Value.m_Float == b.m_Value.m_Float;
     case KIND_NULL:
     case KIND_UNDEFINED:
         return true;
     case KIND_DOUBLE:
-        return a.m_Double == b.m_Double;
+        return a.m_Value.m_Double == b.m_Value.m_Double;
     case KIND_INTEGER:
-        return a.m_Integer == b.m_Integer;
+        return a.m_Value.m_Integer == b.m_Value.m_Integer;
     default:
-        return a.m_Small == b.m_Small;
+        return a.m_Value.m_Small == b.m_Value.m_Small;
     }
 }
 
@@ -337,7 +393,7 @@ std::string Constant::ToString() const
 {
     switch (m_Value.m_Kind) {
     case KIND_STRING:
-        return m_Value.m_String;
+        return *m_Value.m_Text;
     case KIND_FLOAT:
         return FormatFixed(m_Value.m_Float);
     case KIND_DOUBLE:
@@ -359,7 +415,7 @@ int Constant::ToInt() const
 {
     switch (m_Value.m_Kind) {
     case KIND_STRING:
-        return LeadingInt(m_Value.m_String);
+        return LeadingInt(*m_Value.m_Text);
     case KIND_FLOAT:
         return ClampToInt(m_Value.m_Float);
     case KIND_DOUBLE:
@@ -380,7 +436,7 @@ bool Constant::ToBool() const
 {
     switch (m_Value.m_Kind) {
     case KIND_STRING:
-        return !m_Value.m_String.empty();
+        return !m_Value.m_Text->empty();
     case KIND_FLOAT:
         return m_Value.m_Float != 0 || std::isnan(m_Value.m_Float);
     case KIND_DOUBLE:

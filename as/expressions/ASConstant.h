@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CSWFObject;
@@ -41,28 +42,52 @@ struct ConstantValue {
     std::uint16_t m_Small = 0;
 };
 
+// One literal value packed into 16 bytes: scripts push literals by the million. A
+// string is its decompilation's one copy of the text (ActionFactory::Intern): the
+// movie's bytes in a push node, decoded in a literal node.
+struct PackedValue {
+    ConstantValue Unpacked() const;
+
+    union {
+        double m_Double = 0;
+        const std::string* m_Text;
+    };
+    union {
+        std::int32_t m_Integer = 0;
+        float m_Float;
+    };
+    // Register number, boolean (0 or 1) or constant-pool index.
+    std::uint16_t m_Small = 0;
+    std::uint8_t m_Kind = KIND_UNDEFINED;
+};
+static_assert(sizeof(void*) != 8 || sizeof(PackedValue) == 16, "a packed value stays 16 bytes");
+
 // The literal node: every pushed string, number, boolean, null and undefined.
 class Constant : public Action {
     AS_NODE_CLASS(Constant, Action)
 public:
     Constant();
 
-    static Constant* FromString(ActionFactory& factory, const std::string& text);
+    static Constant* FromString(ActionFactory& factory, std::string_view text);
     static Constant* FromInt(ActionFactory& factory, long value);
     static Constant* FromUndefined(ActionFactory& factory);
     // The undefined that stands for a value read from an empty stack: the player reads
     // what an earlier script left there, which the text says in a comment.
     static Constant* FromEmptyStack(ActionFactory& factory);
     static Constant* FromValue(ActionFactory& factory, const ConstantValue& value);
-    static Constant* FromValue(ActionFactory& factory, ConstantValue&& value);
+    // A pushed string is decoded as movie text here.
+    static Constant* FromPushed(ActionFactory& factory, const PackedValue& value);
 
-    const ConstantValue& Value() const { return m_Value; }
-    void SetValue(const ConstantValue& value);
-    void SetValue(ConstantValue&& value);
+    // A copy of the value.
+    ConstantValue Value() const { return m_Value.Unpacked(); }
+    void SetValue(ActionFactory& factory, const ConstantValue& value);
+    // Makes the value the string `text`.
+    void SetText(ActionFactory& factory, std::string_view text);
     std::int32_t Kind() const { return m_Value.m_Kind; }
     bool IsString() const { return m_Value.m_Kind == KIND_STRING; }
     bool IsNumber() const;
-    const std::string& Text() const { return m_Value.m_String; }
+    // The text of a string; empty for every other kind.
+    const std::string& Text() const { return IsString() ? *m_Value.m_Text : kNoText; }
     // Whether the value is a string that reads as a (dotted) identifier; names are
     // tested each time they are written, so the answer is kept until the value changes.
     bool IsIdentifierText() const;
@@ -84,23 +109,32 @@ public:
     // The value's truth; registers and pool indexes throw.
     bool ToBool() const;
 
-    // A string with m_Quoted set prints as a quoted literal, without it as a name.
-    bool m_Quoted = true;
-    bool m_FromEmptyStack = false;
-    // Made in a movie of version 4, which has no NaN and Infinity globals.
-    bool m_WithoutNumberGlobals = false;
-
 private:
+    static const std::string kNoText;
+
     // A negative number prints with a minus sign, so it binds like a unary operator.
     void UpdatePriority();
     void WriteNumber(StringStream& out, double value, const std::string& text) const;
-    void ConvertSwf4Number();
+    void ConvertSwf4Number(ActionFactory& factory);
 
-    ConstantValue m_Value;
-    // IsIdentifierText's answer: -1 before it is first asked, else 0 (no identifier),
-    // 1 (an identifier that reads alike in every scope) or 2 (another dotted path).
-    mutable std::int8_t m_IdentifierText = -1;
+    // The flags below share the value's last word.
+    [[no_unique_address]] PackedValue m_Value;
+
+public:
+    // A string with m_Quoted set prints as a quoted literal, without it as a name.
+    bool m_Quoted : 1 = true;
+    bool m_FromEmptyStack : 1 = false;
+    // Made in a movie of version 4, which has no NaN and Infinity globals.
+    bool m_WithoutNumberGlobals : 1 = false;
+
+private:
+    // IsIdentifierText's answer: kUnknown before it is first asked, else 0 (no
+    // identifier), 1 (an identifier that reads alike in every scope) or 2 (another
+    // dotted path).
+    static constexpr std::uint8_t kUnknown = 3;
+    mutable std::uint8_t m_IdentifierText : 2 = kUnknown;
 };
+static_assert(sizeof(void*) != 8 || sizeof(Constant) == 56, "a literal node stays 56 bytes");
 
 // A SWF 4 movie-clip property by its index 0 to 21.
 class Property {

@@ -20,80 +20,94 @@
 
 namespace AS {
 
-void ActionPush::InitWith(const CAction* record)
+namespace {
+
+PackedValue ReadPushValue(const CSWFItem* item, ActionFactory& factory)
 {
-    m_Values.clear();
-    const CPushArrayItems* data = RecordAs<CPushAction>(record, ID_CPushAction)->m_Data.get();
-    if (data == nullptr)
-        return;
-    m_Values.reserve(static_cast<std::size_t>(data->GetSize()));
-    for (int i = 0; i < data->GetSize(); ++i) {
-        const CSWFItem* item = data->GetItem(i);
-        ConstantValue value;
-        switch (item->GetClassID()) {
-        case ID_CPONull:
-            value.m_Kind = KIND_NULL;
-            break;
-        case ID_CPONone:
-            value.m_Kind = KIND_UNDEFINED;
-            break;
-        case ID_CPOString:
-            value.m_Kind = KIND_STRING;
-            value.m_String = static_cast<const CPOString*>(item)->GetStr();
-            break;
-        case ID_CPOStoreRegister:
-            value.m_Kind = KIND_REGISTER;
-            value.m_Small = static_cast<const CPOStoreRegister*>(item)->m_Register;
-            break;
-        case ID_CPOBoolean:
-            value.m_Kind = KIND_BOOLEAN;
-            value.m_Small = static_cast<const CPOBoolean*>(item)->m_Value != 0 ? 1 : 0;
-            break;
-        case ID_CPODouble:
-            value.m_Kind = KIND_DOUBLE;
-            value.m_Double = static_cast<const CPODouble*>(item)->m_Value;
-            break;
-        case ID_CPOU32:
-            value.m_Kind = KIND_INTEGER;
-            value.m_Integer = static_cast<const CPOU32*>(item)->m_Value;
-            break;
-        case ID_CPODictionaryU8:
-            value.m_Kind = KIND_POOL8;
-            value.m_Small = static_cast<const CPODictionaryU8*>(item)->m_Index;
-            break;
-        case ID_CPODictionaryU16:
-            value.m_Kind = KIND_POOL16;
-            value.m_Small = static_cast<const CPODictionaryU16*>(item)->m_Index;
-            break;
-        case ID_CPOFloat:
-            value.m_Kind = KIND_FLOAT;
-            value.m_Float = static_cast<const CPOFloat*>(item)->m_Value;
-            break;
-        default:
-            value.m_Kind = KIND_INTEGER;
-            value.m_Integer = Property(item).m_Index;
-            break;
-        }
-        m_Values.push_back(std::move(value));
+    PackedValue value;
+    switch (item->GetClassID()) {
+    case ID_CPONull:
+        value.m_Kind = KIND_NULL;
+        break;
+    case ID_CPONone:
+        value.m_Kind = KIND_UNDEFINED;
+        break;
+    case ID_CPOString:
+        value.m_Kind = KIND_STRING;
+        value.m_Text = &factory.Intern(static_cast<const CPOString*>(item)->GetStr());
+        break;
+    case ID_CPOStoreRegister:
+        value.m_Kind = KIND_REGISTER;
+        value.m_Small = static_cast<const CPOStoreRegister*>(item)->m_Register;
+        break;
+    case ID_CPOBoolean:
+        value.m_Kind = KIND_BOOLEAN;
+        value.m_Small = static_cast<const CPOBoolean*>(item)->m_Value != 0 ? 1 : 0;
+        break;
+    case ID_CPODouble:
+        value.m_Kind = KIND_DOUBLE;
+        value.m_Double = static_cast<const CPODouble*>(item)->m_Value;
+        break;
+    case ID_CPOU32:
+        value.m_Kind = KIND_INTEGER;
+        value.m_Integer = static_cast<const CPOU32*>(item)->m_Value;
+        break;
+    case ID_CPODictionaryU8:
+        value.m_Kind = KIND_POOL8;
+        value.m_Small = static_cast<const CPODictionaryU8*>(item)->m_Index;
+        break;
+    case ID_CPODictionaryU16:
+        value.m_Kind = KIND_POOL16;
+        value.m_Small = static_cast<const CPODictionaryU16*>(item)->m_Index;
+        break;
+    case ID_CPOFloat:
+        value.m_Kind = KIND_FLOAT;
+        value.m_Float = static_cast<const CPOFloat*>(item)->m_Value;
+        break;
+    default:
+        value.m_Kind = KIND_INTEGER;
+        value.m_Integer = Property(item).m_Index;
+        break;
     }
+    return value;
+}
+
+} // namespace
+
+void ActionPush::InitWith(const CAction* record, ActionFactory& factory)
+{
+    m_Values = nullptr;
+    m_Count = 0;
+    const CPushArrayItems* data = RecordAs<CPushAction>(record, ID_CPushAction)->m_Data.get();
+    if (data == nullptr || data->GetSize() == 0)
+        return;
+    const auto count = static_cast<std::size_t>(data->GetSize());
+    PackedValue* values = factory.MakeArray<PackedValue>(count);
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = ReadPushValue(data->GetItem(static_cast<int>(i)), factory);
+    m_Values = values;
+    m_Count = static_cast<std::uint32_t>(count);
+}
+
+ConstantValue ActionPush::ValueAt(std::size_t index) const
+{
+    return m_Values[index].Unpacked();
+}
+
+void ActionPush::DropLeading(std::size_t count)
+{
+    count = std::min<std::size_t>(count, m_Count);
+    m_Values += count;
+    m_Count -= static_cast<std::uint32_t>(count);
 }
 
 void ActionPush::OnParse(Parser& parser)
 {
-    for (const ConstantValue& pushed : m_Values) {
-        if (pushed.m_Kind != KIND_STRING) {
-            Constant::FromValue(parser.Factory(), pushed)->Parse(parser);
-            continue;
-        }
-        // A pushed text carries nothing but its bytes, decoded straight into the node.
-        ConstantValue value;
-        value.m_Kind = KIND_STRING;
-        value.m_String = parser.m_Context.DecodeText(pushed.m_String);
-        Constant::FromValue(parser.Factory(), std::move(value))->Parse(parser);
-    }
+    for (std::size_t i = 0; i < m_Count; ++i)
+        Constant::FromPushed(parser.Factory(), m_Values[i])->Parse(parser);
 }
 
-void ActionConstantPool::InitWith(const CAction* record)
+void ActionConstantPool::InitWith(const CAction* record, ActionFactory&)
 {
     m_Strings.clear();
     const C0TrmStringsItem* pool = RecordAs<CConstantPoolAction>(record, ID_CConstantPoolAction)->m_ConstantPool.get();
@@ -253,8 +267,8 @@ bool GetStringFromPush1(const Action* node, const std::vector<std::string>& pool
 {
     if (node == nullptr || !node->Is(ActionPush::instanceOfRegistrator))
         return false;
-    const auto& values = static_cast<const ActionPush*>(node)->m_Values;
-    return values.size() == 1 && values[0].GetString(pool, out);
+    const auto* push = static_cast<const ActionPush*>(node);
+    return push->ValueCount() == 1 && push->ValueAt(0).GetString(pool, out);
 }
 
 } // namespace AS

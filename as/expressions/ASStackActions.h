@@ -3,7 +3,8 @@
 #include "as/engine/ASAction.h"
 #include "as/expressions/ASConstant.h"
 
-#include <memory_resource>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,27 +14,30 @@ namespace AS {
 class ActionPush : public Action {
     AS_NODE_CLASS(ActionPush, Action)
 public:
-    // The values live in `memory`, the decompilation's own.
-    explicit ActionPush(std::pmr::memory_resource* memory) : m_Values(memory) {}
-    ActionPush(const ActionPush& other, std::pmr::memory_resource* memory)
-        : Action(other), m_Values(other.m_Values, memory)
-    {
-    }
-
     // Property values of an unknown class throw "Incorrect property class was found.".
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     // Makes a new constant for every value and parses it.
     void OnParse(Parser& parser) override;
 
-    // Strings hold the movie's bytes; they are decoded when parsed.
-    std::pmr::vector<ConstantValue> m_Values;
+    std::size_t ValueCount() const { return m_Count; }
+    // Value `index` (below ValueCount); strings hold the movie's bytes, decoded when
+    // parsed.
+    ConstantValue ValueAt(std::size_t index) const;
+    // Leaves out the first `count` values from now on.
+    void DropLeading(std::size_t count);
+
+private:
+    // In the factory's memory; a clone shares them.
+    const PackedValue* m_Values = nullptr;
+    std::uint32_t m_Count = 0;
 };
+static_assert(sizeof(void*) != 8 || sizeof(ActionPush) == 56, "a push node stays 56 bytes");
 
 // ConstantPool: replaces the pool that pool indexes refer to.
 class ActionConstantPool : public Action {
     AS_NODE_CLASS(ActionConstantPool, Action)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     void OnParse(Parser& parser) override;
     bool operator==(const Action& other) const override;
 

@@ -192,7 +192,7 @@ void NamedRegister::OnWrite(StringStream& out) const
         out << static_cast<const Constant*>(name)->Text();
 }
 
-void ActionStoreRegister::InitWith(const CAction* record)
+void ActionStoreRegister::InitWith(const CAction* record, ActionFactory&)
 {
     m_Register = RecordAs<CStoreRegister2Action>(record, ID_CStoreRegister2Action)->m_Register;
 }

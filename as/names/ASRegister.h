@@ -79,7 +79,7 @@ public:
 class ActionStoreRegister : public Action {
     AS_NODE_CLASS(ActionStoreRegister, Action)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     void OnParse(Parser& parser) override;
     bool operator==(const Action& other) const override;
     // Makes the register node of a first store; a register that is not bound is

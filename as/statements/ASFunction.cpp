@@ -44,9 +44,10 @@ const ActionPush* AsPush(const Action* node)
 bool IsSinglePush(const Action* node, std::int32_t kind, int reg = -1)
 {
     const ActionPush* push = AsPush(node);
-    if (push == nullptr || push->m_Values.size() != 1 || push->m_Values[0].m_Kind != kind)
+    if (push == nullptr || push->ValueCount() != 1)
         return false;
-    return reg < 0 || push->m_Values[0].m_Small == reg;
+    const ConstantValue value = push->ValueAt(0);
+    return value.m_Kind == kind && (reg < 0 || value.m_Small == reg);
 }
 
 bool IsReturnWithoutValue(const Action* node)
@@ -198,7 +199,7 @@ void DefineFunction::OnParse(Parser& parser)
     parser.m_Next = end;
 }
 
-void ActionDefineFunction::InitWith(const CAction* record)
+void ActionDefineFunction::InitWith(const CAction* record, ActionFactory&)
 {
     const auto* function = RecordAs<CDefineFunctionAction>(record, ID_CDefineFunctionAction);
     m_Name = Text(function->m_Name.get());
@@ -212,7 +213,7 @@ void ActionDefineFunction::InitWith(const CAction* record)
     m_BodyEndValid = function->m_BodyEndValid;
 }
 
-void ActionDefineFunction2::InitWith(const CAction* record)
+void ActionDefineFunction2::InitWith(const CAction* record, ActionFactory&)
 {
     const auto* function = RecordAs<CDefineFunction2Action>(record, ID_CDefineFunction2Action);
     m_Name = Text(function->m_Name.get());
@@ -465,9 +466,13 @@ FunctionParser::Prologue FunctionParser::FindPrologue() const
         if (push == nullptr)
             break;
         std::size_t leading = 0;
-        while (leading < push->m_Values.size() && push->m_Values[leading].m_Kind == KIND_REGISTER)
-            prologue.saved.push_back(push->m_Values[leading++].m_Small);
-        if (leading < push->m_Values.size()) {
+        for (; leading < push->ValueCount(); ++leading) {
+            const ConstantValue value = push->ValueAt(leading);
+            if (value.m_Kind != KIND_REGISTER)
+                break;
+            prologue.saved.push_back(value.m_Small);
+        }
+        if (leading < push->ValueCount()) {
             prologue.partial = leading;
             break;
         }
@@ -547,10 +552,8 @@ void FunctionParser::RemovePrologueAndEpilogue()
     if (restored != prologue.saved)
         return;
     m_Source.RemoveLast(m_Source.Size() - start);
-    if (prologue.partial > 0) {
-        auto& values = static_cast<ActionPush*>(m_Source.At(prologue.pushes))->m_Values;
-        values.erase(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(prologue.partial));
-    }
+    if (prologue.partial > 0)
+        static_cast<ActionPush*>(m_Source.At(prologue.pushes))->DropLeading(prologue.partial);
     m_Source.RemoveFirst(prologue.pushes);
 }
 
@@ -590,7 +593,8 @@ bool FunctionParser::UsesRegistersBeyondCount() const
             static_cast<const ActionStoreRegister*>(node)->m_Register >= count)
             return true;
         if (const ActionPush* push = AsPush(node)) {
-            for (const ConstantValue& value : push->m_Values) {
+            for (std::size_t k = 0; k < push->ValueCount(); ++k) {
+                const ConstantValue value = push->ValueAt(k);
                 if (value.m_Kind == KIND_REGISTER && value.m_Small >= count)
                     return true;
             }

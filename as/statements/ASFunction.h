@@ -58,7 +58,7 @@ public:
 class ActionDefineFunction : public DefineFunction {
     AS_NODE_CLASS(ActionDefineFunction, DefineFunction)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
 };
 
 class ActionDefineFunction2 : public DefineFunction {
@@ -69,7 +69,7 @@ public:
     // parameter whose name another parameter or a preload also holds, or that cannot
     // stand in source, is named after its register, so that no name stands for two
     // values.
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
 };
 
 // A function with its body (child 0, a Block). An anonymous one is a value.

@@ -14,7 +14,7 @@ bool Jump::operator==(const Action& other) const
            static_cast<const Jump&>(other).m_Offset == m_Offset;
 }
 
-void ActionJump::InitWith(const CAction* record)
+void ActionJump::InitWith(const CAction* record, ActionFactory&)
 {
     const auto* jump = RecordAs<CJumpAction>(record, ID_CJumpAction);
     m_Offset = jump->m_TargetIndex;
@@ -27,7 +27,7 @@ void ActionJump::OnParse(Parser& parser)
         parser.m_Next = parser.m_Index + static_cast<std::size_t>(m_Offset);
 }
 
-void ActionIf::InitWith(const CAction* record)
+void ActionIf::InitWith(const CAction* record, ActionFactory&)
 {
     const auto* branch = RecordAs<CIfAction>(record, ID_CIfAction);
     m_Offset = branch->m_TargetIndex;

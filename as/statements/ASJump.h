@@ -35,7 +35,7 @@ public:
 class ActionJump : public Jump {
     AS_NODE_CLASS(ActionJump, Jump)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     // A forward jump that nothing consumed skips the dead code it jumps over.
     void OnParse(Parser& parser) override;
 };
@@ -43,7 +43,7 @@ public:
 class ActionIf : public Jump {
     AS_NODE_CLASS(ActionIf, Jump)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     // A forward branch goes to the conditional parser; a backward one that no loop
     // took is dropped with a warning.
     void OnParse(Parser& parser) override;

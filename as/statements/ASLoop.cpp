@@ -354,8 +354,8 @@ bool LoopParser::IsEnumerationDrain(const SourceList& source, std::size_t first,
     const Action* push = source.GetUnlabeled(first);
     if (!IsA(push, ActionPush::instanceOfRegistrator))
         return false;
-    const auto& values = static_cast<const ActionPush*>(push)->m_Values;
-    if (values.size() != 1 || values[0].m_Kind != KIND_NULL)
+    const auto* values = static_cast<const ActionPush*>(push);
+    if (values->ValueCount() != 1 || values->ValueAt(0).m_Kind != KIND_NULL)
         return false;
     const Action* back = source.GetUnlabeled(first + 3);
     return IsA(source.GetUnlabeled(first + 1), Equals::instanceOfRegistrator) &&

@@ -37,7 +37,7 @@ void GotoFrame::ParseGoto(Parser& parser, const std::vector<Action*>& arguments)
     MakeProcedure(parser, name, arguments);
 }
 
-void ActionGotoFrame::InitWith(const CAction* record)
+void ActionGotoFrame::InitWith(const CAction* record, ActionFactory&)
 {
     m_Frame = RecordAs<CGoToFrameAction>(record, ID_CGoToFrameAction)->m_Frame;
 }
@@ -53,7 +53,7 @@ bool ActionGotoFrame::operator==(const Action& other) const
            static_cast<const ActionGotoFrame&>(other).m_Frame == m_Frame;
 }
 
-void ActionGotoLabel::InitWith(const CAction* record)
+void ActionGotoLabel::InitWith(const CAction* record, ActionFactory&)
 {
     m_Label = Text(RecordAs<CGoToLabelAction>(record, ID_CGoToLabelAction)->m_LabelName.get());
 }
@@ -69,7 +69,7 @@ bool ActionGotoLabel::operator==(const Action& other) const
            static_cast<const ActionGotoLabel&>(other).m_Label == m_Label;
 }
 
-void ActionGotoFrame2::InitWith(const CAction* record)
+void ActionGotoFrame2::InitWith(const CAction* record, ActionFactory&)
 {
     const auto* go = RecordAs<CGoToFrame2Action>(record, ID_CGoToFrame2Action);
     m_PlayFlag = go->m_PlayFlag;
@@ -123,7 +123,7 @@ void GetUrl::ParseUrl(Parser& parser, const std::string& name, const std::vector
     MakeStatement(parser, true);
 }
 
-void ActionGetUrl::InitWith(const CAction* record)
+void ActionGetUrl::InitWith(const CAction* record, ActionFactory&)
 {
     const auto* url = RecordAs<CGetURLAction>(record, ID_CGetURLAction);
     m_Url = Text(url->m_URL.get());
@@ -147,7 +147,7 @@ bool ActionGetUrl::operator==(const Action& other) const
     return url.m_Url == m_Url && url.m_Target == m_Target;
 }
 
-void ActionGetUrl2::InitWith(const CAction* record)
+void ActionGetUrl2::InitWith(const CAction* record, ActionFactory&)
 {
     const std::uint8_t flags = RecordAs<CGetURL2Action>(record, ID_CGetURL2Action)->m_Flags;
     m_Method = flags & 0x03;

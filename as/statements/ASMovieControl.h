@@ -35,7 +35,7 @@ protected:
 class ActionGotoFrame : public GotoFrame {
     AS_NODE_CLASS(ActionGotoFrame, GotoFrame)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     void OnParse(Parser& parser) override;
     bool operator==(const Action& other) const override;
 
@@ -45,7 +45,7 @@ public:
 class ActionGotoLabel : public GotoFrame {
     AS_NODE_CLASS(ActionGotoLabel, GotoFrame)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     void OnParse(Parser& parser) override;
     bool operator==(const Action& other) const override;
 
@@ -58,7 +58,7 @@ public:
 class ActionGotoFrame2 : public GotoFrame {
     AS_NODE_CLASS(ActionGotoFrame2, GotoFrame)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     void OnParse(Parser& parser) override;
     bool operator==(const Action& other) const override;
 
@@ -79,7 +79,7 @@ protected:
 class ActionGetUrl : public GetUrl {
     AS_NODE_CLASS(ActionGetUrl, GetUrl)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     void OnParse(Parser& parser) override;
     bool operator==(const Action& other) const override;
 
@@ -93,7 +93,7 @@ public:
 class ActionGetUrl2 : public GetUrl {
     AS_NODE_CLASS(ActionGetUrl2, GetUrl)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     void OnParse(Parser& parser) override;
     bool operator==(const Action& other) const override;
 

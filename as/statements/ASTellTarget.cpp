@@ -18,7 +18,7 @@
 
 namespace AS {
 
-void ActionSetTarget::InitWith(const CAction* record)
+void ActionSetTarget::InitWith(const CAction* record, ActionFactory&)
 {
     const auto* target = RecordAs<CSetTargetAction>(record, ID_CSetTargetAction);
     m_TargetName = target->m_TargetName ? target->m_TargetName->GetStr() : std::string();

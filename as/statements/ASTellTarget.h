@@ -23,7 +23,7 @@ public:
 class ActionSetTarget : public SetTarget {
     AS_NODE_CLASS(ActionSetTarget, SetTarget)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     void OnParse(Parser& parser) override;
     bool operator==(const Action& other) const override;
 

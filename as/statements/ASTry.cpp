@@ -97,7 +97,7 @@ private:
 
 } // namespace
 
-void ActionTry::InitWith(const CAction* record)
+void ActionTry::InitWith(const CAction* record, ActionFactory&)
 {
     const auto* block = RecordAs<CTryAction>(record, ID_CTryAction);
     m_Ends[TRY] = {block->m_TryEndIndex, block->m_TryEndValid};

@@ -23,7 +23,7 @@ public:
     };
 
     ActionTry() { AddSlots(3); }
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     void OnParse(Parser& parser) override;
     void OnWrite(StringStream& out) const override;
     bool operator==(const Action& other) const override;

@@ -29,7 +29,7 @@ bool WaitForFrame::operator==(const Action& other) const
            static_cast<const WaitForFrame&>(other).m_SkipCount == m_SkipCount;
 }
 
-void ActionWaitForFrame::InitWith(const CAction* record)
+void ActionWaitForFrame::InitWith(const CAction* record, ActionFactory&)
 {
     const auto* wait = RecordAs<CWaitForFrameAction>(record, ID_CWaitForFrameAction);
     m_Frame = wait->m_Frame;
@@ -48,7 +48,7 @@ bool ActionWaitForFrame::operator==(const Action& other) const
            static_cast<const ActionWaitForFrame&>(other).m_Frame == m_Frame;
 }
 
-void ActionWaitForFrame2::InitWith(const CAction* record)
+void ActionWaitForFrame2::InitWith(const CAction* record, ActionFactory&)
 {
     m_SkipCount = RecordAs<CWaitForFrame2Action>(record, ID_CWaitForFrame2Action)->m_SkipCount;
 }

@@ -26,7 +26,7 @@ public:
 class ActionWaitForFrame : public WaitForFrame {
     AS_NODE_CLASS(ActionWaitForFrame, WaitForFrame)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     void OnParse(Parser& parser) override;
     bool operator==(const Action& other) const override;
 
@@ -37,7 +37,7 @@ public:
 class ActionWaitForFrame2 : public WaitForFrame {
     AS_NODE_CLASS(ActionWaitForFrame2, WaitForFrame)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     void OnParse(Parser& parser) override;
 };
 

@@ -26,7 +26,7 @@ void With::OnWrite(StringStream& out) const
     WriteHeadAndBlock(out, "with (", GetChild(0), ")", GetChild(1));
 }
 
-void ActionWith::InitWith(const CAction* record)
+void ActionWith::InitWith(const CAction* record, ActionFactory&)
 {
     const auto* with = RecordAs<CWithAction>(record, ID_CWithAction);
     m_BlockEnd = with->m_BlockEndIndex;

@@ -24,7 +24,7 @@ public:
 class ActionWith : public UnaryAction {
     AS_NODE_CLASS(ActionWith, UnaryAction)
 public:
-    void InitWith(const CAction* record) override;
+    void InitWith(const CAction* record, ActionFactory& factory) override;
     // The object from the stack and the block, parsed with the stack and registers
     // of the code around it; a block reaching past the list ends with it.
     void OnParse(Parser& parser) override;

@@ -11,6 +11,7 @@
 #include "as/support/ASStringStream.h"
 #include "as/tests/ASTestSupport.h"
 #include "testing/helpers/PcodeAssembler.h"
+#include "LowCore/actions/PushValues.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/StopException.h"
 
@@ -170,6 +171,58 @@ TEST(Pipeline, ReadingsOfBytesFromInsideRecordsAreBounded)
                          "Branches land inside actions more often than the script has bytes to read again: the others "
                          "are taken to the end of the script."),
               1);
+}
+
+// A script of a million statements a = b + 1 takes some 500 MB of nodes. Budgets a
+// statement for it and for other common shapes, a little above what they take, held
+// under the factory's memory cap on scripts of 20,000 statements.
+TEST(Pipeline, PlainStatementsStayWithinTheirNodeBudgets)
+{
+    constexpr std::size_t kStatements = 20000;
+    struct Row {
+        const char* pcode;
+        const char* statement;
+        std::size_t budget;
+    };
+    const Row rows[] = {
+        {"push c:0, c:1; getVariable; push 1; add2; setVariable", "a = b + 1", 530},
+        {"push c:0; getVariable; trace", "trace(a)", 330},
+        {"push c:2; getVariable; push c:0, c:2; getVariable; push c:1; getMember; push 2; multiply; setMember",
+         "o.a = o.b * 2", 960},
+        {"push \"text\", c:0; getVariable; push 2, c:3; callFunction; pop", "f(a, \"text\")", 600},
+    };
+    for (const Row& row : rows) {
+        std::string pcode = R"(constantPool "a", "b", "o", "f")";
+        for (std::size_t i = 0; i < kStatements; ++i)
+            pcode += std::string("\n") + row.pcode;
+        Nodes n;
+        n.context.m_Factory.LimitMemory(kStatements * row.budget);
+        SourceList list = n.Make(pcode);
+        StringStream out(Tuning().look);
+        EXPECT_TRUE(Parse(list, out)) << row.statement;
+        const std::vector<std::string> statements = Statements(out.str());
+        EXPECT_EQ(statements.size(), kStatements) << row.statement;
+        EXPECT_EQ(std::count(statements.begin(), statements.end(), row.statement),
+                  static_cast<std::ptrdiff_t>(kStatements))
+            << row.statement;
+        EXPECT_TRUE(n.log.warnings.empty()) << row.statement;
+    }
+}
+
+// A list of nodes stands on its own once made: a caller may change or free the action
+// list before the nodes are parsed.
+TEST(Pipeline, NodesKeepTheOperandsTheirRecordsHadWhenMade)
+{
+    Nodes n;
+    SourceList list = n.Make(R"(push "a", "first"; setVariable; push "b", 2; setVariable)");
+    for (int r : {0, 2}) {
+        auto* push = static_cast<CPushAction*>(n.actions->GetAction(r));
+        static_cast<CPOString*>(push->m_Data->GetItem(0))->SetStr("changed");
+    }
+    n.actions.reset();
+    StringStream out(Tuning().look);
+    EXPECT_TRUE(Parse(list, out));
+    EXPECT_EQ(Statements(out.str()), (std::vector<std::string>{"a = \"first\"", "b = 2"}));
 }
 
 TEST(Pipeline, UnknownActionsAreSkippedWithAWarning)

@@ -248,26 +248,45 @@ TEST(SmartPtr, DeletesOnlyWhatItOwns)
     EXPECT_EQ(alive, 0);
 }
 
-// Small requests share blocks, large ones and over-aligned ones get their own; none
-// may overlap another or break its alignment, across many blocks and after a release.
-TEST(NodeArena, HandsOutAlignedDisjointMemoryOfEverySize)
+// The arena hands out aligned, disjoint memory across many blocks, and its walk finds
+// every allocation in the order it was made (the factory frees its nodes that way),
+// also after a failed construction gave its memory back and after a release.
+TEST(NodeArena, WalksEveryAllocationInOrder)
 {
     NodeArena arena;
     for (int round = 0; round < 2; ++round) {
         std::vector<std::pair<std::uintptr_t, std::size_t>> spans;
-        for (std::size_t i = 0; i < 1000; ++i) {
-            const std::size_t bytes = i % 7 == 0 ? 0 : (i * 37) % (NodeArena::kBlockSize / 2);
-            const std::size_t alignment = i % 11 == 0 ? 64 : std::size_t{1} << (i % 5);
-            void* p = arena.allocate(bytes, alignment);
+        for (std::size_t i = 0; i < 3000; ++i) {
+            const std::size_t bytes = 1 + (i * 37) % NodeArena::kMaxAllocation;
+            void* p = arena.Allocate(bytes);
             ASSERT_NE(p, nullptr);
+            if (i % 13 == 0) {
+                arena.Unallocate(p, bytes);
+                ASSERT_EQ(arena.Allocate(bytes), p);
+            }
             const auto at = reinterpret_cast<std::uintptr_t>(p);
-            EXPECT_EQ(at % alignment, 0u) << bytes << " at " << alignment;
+            EXPECT_EQ(at % NodeArena::kGrain, 0u) << bytes;
             std::fill_n(static_cast<unsigned char*>(p), bytes, static_cast<unsigned char>(i));
-            spans.emplace_back(at, std::max<std::size_t>(bytes, 1));
+            spans.emplace_back(at, bytes);
         }
+        std::size_t next = 0;
+        arena.Walk([&](void* p) -> std::size_t {
+            EXPECT_LT(next, spans.size());
+            if (next >= spans.size())
+                return NodeArena::kBlockSize;
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p), spans[next].first) << next;
+            EXPECT_EQ(*static_cast<unsigned char*>(p), static_cast<unsigned char>(next));
+            return spans[next++].second;
+        });
+        EXPECT_EQ(next, spans.size());
+        for (const auto& [at, bytes] : spans)
+            EXPECT_TRUE(arena.Holds(reinterpret_cast<const void*>(at + bytes - 1)));
+        int outside = 0;
+        EXPECT_FALSE(arena.Holds(&outside));
         std::sort(spans.begin(), spans.end());
         for (std::size_t i = 1; i < spans.size(); ++i)
             ASSERT_LE(spans[i - 1].first + spans[i - 1].second, spans[i].first) << i;
         arena.Release();
+        EXPECT_FALSE(arena.Holds(reinterpret_cast<const void*>(spans[0].first)));
     }
 }

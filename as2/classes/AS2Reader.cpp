@@ -67,7 +67,7 @@ bool Reader::GetString(const AS::ConstantValue& value, std::string& out) const
 bool Reader::GetString1(const AS::Action* node, std::string& out) const
 {
     const AS::ActionPush* push = AsPush(node);
-    return push != nullptr && push->m_Values.size() == 1 && GetString(push->m_Values[0], out);
+    return push != nullptr && push->ValueCount() == 1 && GetString(push->ValueAt(0), out);
 }
 
 void Reader::ReadConstantPool()
@@ -176,7 +176,8 @@ std::size_t Reader::PushedValues(std::size_t count, std::vector<AS::ConstantValu
         const AS::ActionPush* push = AsPush(m_In.GetUnlabeled(at));
         if (push == nullptr)
             break;
-        values.insert(values.end(), push->m_Values.begin(), push->m_Values.end());
+        for (std::size_t k = 0; k < push->ValueCount(); ++k)
+            values.push_back(push->ValueAt(k));
         ++at;
     }
     return at;
@@ -200,10 +201,10 @@ Reader::BlockKind Reader::CheckIsNamespaceDecl(const std::string& name, const st
     if (!IsGlobalEvaluating() || !SkipPath(path) || m_Position >= m_Size)
         return BlockKind::kNone;
     const AS::ActionPush* push = AsPush(m_In.GetUnlabeled(m_Position));
-    if (push == nullptr || push->m_Values.empty())
+    if (push == nullptr || push->ValueCount() == 0)
         return BlockKind::kNone;
     std::string pushed;
-    if (!GetString(push->m_Values[0], pushed) || pushed != name)
+    if (!GetString(push->ValueAt(0), pushed) || pushed != name)
         return BlockKind::kNone;
     // _global.path.name = new Object(): the name, 0 arguments (a number of any push
     // type: the call is the same), the constructor's name, in one Push record or, as
@@ -222,7 +223,7 @@ Reader::BlockKind Reader::CheckIsNamespaceDecl(const std::string& name, const st
         m_Position = after + 1;
         return BlockKind::kNamespace;
     }
-    return push->m_Values.size() == 1 ? BlockKind::kClass : BlockKind::kNone;
+    return push->ValueCount() == 1 ? BlockKind::kClass : BlockKind::kNone;
 }
 
 bool Reader::Read(AS::SourceList& body, std::vector<std::string>& path)

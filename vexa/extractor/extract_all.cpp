@@ -160,10 +160,8 @@ tree::swf::timelines timelines_for(const format_codes& formats)
 
 const char* missing_format(tree::resource_kind kind, format code)
 {
-    // Every other group writes an FLA document for any code that is not its own.
-    if (kind == tree::resource_kind::scripts)
-        return code >= script_actionscript && code <= script_pcode_hex ? nullptr : "this script format";
-    return nullptr;
+    const format_table& formats = formats_of(kind);
+    return formats.writing(code) != nullptr ? nullptr : formats.unknown;
 }
 
 void add_pool_content(const tree::pool_base& pool, std::vector<tree::resource*>& out)
@@ -252,17 +250,22 @@ void extractor::remove_empty_folders() const
         m_output->remove_empty_folders();
 }
 
-void extractor::on_default(tree::resource& node, tree::resource_kind kind)
+const format_row& extractor::chosen(tree::resource_kind kind) const
 {
-    on_default(node, m_formats[tree::index_of(kind)], common(kind, node));
+    return *formats_of(kind).writing(m_formats[tree::index_of(kind)]);
 }
 
-void extractor::on_default(tree::resource& node, format code, const OutputPath& path)
+void extractor::on_default(tree::resource& node, tree::resource_kind kind)
+{
+    on_default(node, chosen(kind), common(kind, node));
+}
+
+void extractor::on_default(tree::resource& node, const format_row& row, const OutputPath& path)
 {
     std::string why;
     bool written = false;
-    if (format_as<movie_format>(code) == movie_format::swf) {
-        written = extract_swf(node, *m_task, path, true, why);
+    if (row.writes == writer::movie) {
+        written = extract_swf(node, *m_task, path + row.extension, true, why);
     } else {
         // The step is the resource's whether the conversion ends well, badly or in an
         // exception.
@@ -270,7 +273,7 @@ void extractor::on_default(tree::resource& node, format code, const OutputPath& 
             progress::progress& task;
             ~step_after() { task.step(); }
         } step{*m_task};
-        written = extract_fla(node, m_documents, path, m_interface, why);
+        written = extract_fla(node, m_documents, path + row.extension, m_interface, why);
     }
     report(written, why);
 }
@@ -278,9 +281,9 @@ void extractor::on_default(tree::resource& node, format code, const OutputPath& 
 void extractor::visit(tree::image& node)
 {
     const OutputPath path = common(tree::resource_kind::images, node);
-    const format code = m_formats[tree::index_of(tree::resource_kind::images)];
-    if (format_as<image_format>(code) != image_format::picture)
-        return on_default(node, code, path);
+    const format_row& row = chosen(tree::resource_kind::images);
+    if (row.writes != writer::picture)
+        return on_default(node, row, path);
     std::string why, note;
     const bool written = extract_image(node, *m_task, path, why, &note);
     report(written, why);
@@ -307,11 +310,11 @@ void extractor::visit(tree::sprite& node)
     const OutputPath path = common(tree::resource_kind::sprites, node);
     // The sprite's frames go into a folder of the sprite's name beside its file.
     const std::string folder = m_current;
-    on_default(node, m_formats[tree::index_of(tree::resource_kind::sprites)], path);
-    const format frames = m_formats[tree::index_of(tree::resource_kind::frames)];
+    on_default(node, chosen(tree::resource_kind::sprites), path);
     const auto& list = node.get_frames();
-    if (frames == skip || list.empty())
+    if (m_formats[tree::index_of(tree::resource_kind::frames)] == skip || list.empty())
         return;
+    const format_row& frames = chosen(tree::resource_kind::frames);
     try {
         m_output->make_folder(folder);
     } catch (const details::folder_error& refused) {
@@ -333,37 +336,33 @@ void extractor::visit(tree::frame& node) { on_default(node, tree::resource_kind:
 void extractor::visit(tree::text& node)
 {
     const OutputPath path = common(tree::resource_kind::texts, node);
-    const auto chosen = format_as<text_format>(m_formats[tree::index_of(tree::resource_kind::texts)]);
-    if (chosen != text_format::txt && chosen != text_format::html && chosen != text_format::rtf)
-        return on_default(node, code_of(chosen), path);
+    const format_row& row = chosen(tree::resource_kind::texts);
+    if (row.writes != writer::text)
+        return on_default(node, row, path);
     std::string why;
-    const bool written = extract_text(node, *m_task, path, chosen, why);
+    const bool written = extract_text(node, *m_task, path + row.extension, format_as<text_format>(row.code), why);
     report(written, why);
 }
 
 void extractor::visit(tree::video& node)
 {
     const OutputPath path = common(tree::resource_kind::video, node);
-    const auto chosen = format_as<video_format>(m_formats[tree::index_of(tree::resource_kind::video)]);
+    const format_row& row = chosen(tree::resource_kind::video);
     // A stream whose frames the movie never shows (one a script fills from a file, say)
     // has no picture for any format.
     if (node.get_frames().empty())
         return refuse("the video has no frames");
-    if (chosen != video_format::avi && chosen != video_format::mpeg1 && chosen != video_format::flv)
-        return on_default(node, code_of(chosen), path);
+    if (row.writes != writer::recoded && row.writes != writer::flv)
+        return on_default(node, row, path);
     const double rate = node.get_swf().get_header().m_FrameRate.ToDouble();
     if (!(rate > 0) && !node.get_frames().empty())
         m_interface.SendWarning("%s: the movie's frame rate is 0; the video is timed at %g frames per second.",
                                 m_current.c_str(), default_frame_rate);
     std::string why;
     std::vector<std::string> notes;
-    bool written = false;
-    if (chosen == video_format::avi)
-        written = extract_video(node, *m_task, path, "avi", ".avi", why, &notes);
-    else if (chosen == video_format::mpeg1)
-        written = extract_video(node, *m_task, path, "mpeg1video", ".mpg", why, &notes);
-    else
-        written = extract_flv(node, *m_task, path, why);
+    const bool written = row.writes == writer::recoded
+                             ? extract_video(node, *m_task, path + row.extension, row.muxer, why, &notes)
+                             : extract_flv(node, *m_task, path + row.extension, why);
     for (const std::string& note : notes)
         m_interface.SendWarning("%s: the recoder reports: %s.", m_current.c_str(), note.c_str());
     report(written, why);
@@ -376,14 +375,14 @@ void extractor::visit(tree::streaming_sound& node) { on_sound(node); }
 void extractor::on_sound(tree::sound& sound)
 {
     const OutputPath path = common(tree::resource_kind::sounds, sound.cast_to_resource());
-    const format code = m_formats[tree::index_of(tree::resource_kind::sounds)];
+    const format_row& row = chosen(tree::resource_kind::sounds);
     const CSoundParametersItem* parameters = sound.get_parameters();
     // The document would leave such a sound out, and then hold nothing.
-    if (format_as<sound_format>(code) == sound_format::fla && parameters && m_documents.holds_sound &&
+    if (row.writes == writer::document && parameters && m_documents.holds_sound &&
         !m_documents.holds_sound(parameters->m_Format))
         return refuse("the sound is " + SoundFormatName(parameters->m_Format) + ", which an FLA document cannot hold");
-    if (format_as<sound_format>(code) != sound_format::recording)
-        return on_default(sound.cast_to_resource(), code, path);
+    if (row.writes != writer::recording)
+        return on_default(sound.cast_to_resource(), row, path);
     std::string why;
     const bool written = extract_sound(sound, *m_task, path, why);
     report(written, why);

@@ -89,10 +89,12 @@ private:
     void visit(tree::streaming_sound& node) override;
     void visit(tree::frame& node) override;
     void on_sound(tree::sound& sound);
-    // The group's movie of one resource (movie_format::swf) or its FLA document (any
-    // other code).
+    // The format the group's code asks for (a code that is no format of the group's:
+    // the FLA document).
+    const format_row& chosen(tree::resource_kind kind) const;
+    // The group's movie of one resource or its FLA document, as `row` says.
     void on_default(tree::resource& node, tree::resource_kind kind);
-    void on_default(tree::resource& node, format code, const OutputPath& path);
+    void on_default(tree::resource& node, const format_row& row, const OutputPath& path);
     // A top-level node of the script tree: its file and everything below it.
     void visit(tree::as::action& node) override;
 

@@ -38,17 +38,6 @@ int picode_flags(std::int32_t format)
     }
 }
 
-// The three listings all end in ".txt"; the format stands before it so that listings
-// of one movie in different formats can share a folder without replacing each other.
-const char* listing_qualifier(std::int32_t format)
-{
-    switch (format) {
-    case script_pcode: return ".pcode";
-    case script_hex: return ".hex";
-    default: return ".pcodehex";
-    }
-}
-
 template <class Make>
 bool write_printout(progress::progress& parent, const OutputPath& file, Make make)
 {
@@ -91,15 +80,15 @@ std::wstring extract_picode(tree::as::action& node, int flags, tree::as::action_
 }
 
 bool extract_actionscript(tree::as::action& node, tree::as::action_namer& namer, progress::progress& parent,
-                          const OutputPath& path)
+                          const OutputPath& file)
 {
-    return write_printout(parent, path + ".as", [&] { return extract_actionscript(node, namer); });
+    return write_printout(parent, file, [&] { return extract_actionscript(node, namer); });
 }
 
 bool extract_picode(tree::as::action& node, int flags, tree::as::action_namer& namer, progress::progress& parent,
-                    const OutputPath& path)
+                    const OutputPath& file)
 {
-    return write_printout(parent, path + ".txt", [&] { return extract_picode(node, flags, namer); });
+    return write_printout(parent, file, [&] { return extract_picode(node, flags, namer); });
 }
 
 as_extractor::as_extractor(tree::as::action_pool& pool, details::output& output, std::int32_t format,
@@ -150,23 +139,15 @@ void as_extractor::visit(tree::as::action& node)
     // Script files do not move the job's bar: the driver counts each top-level node.
     progress::null_handler_t quiet;
     progress::progress ignored(quiet);
-    switch (m_format) {
-    case script_actionscript:
-        write(e.path, [&](const OutputPath& path) {
-            return extract_actionscript(node, m_action_namer, ignored, path);
-        });
-        break;
-    case script_pcode:
-    case script_hex:
-    case script_pcode_hex:
-        write(e.path, [&](const OutputPath& path) {
-            return extract_picode(node, picode_flags(m_format), m_action_namer, ignored,
-                                  path + listing_qualifier(m_format));
-        });
-        break;
-    default:
-        break;
-    }
+    const format_row* row = formats_of(tree::resource_kind::scripts).find(m_format);
+    if (row == nullptr)
+        return;
+    write(e.path, [&](const OutputPath& path) {
+        const OutputPath file = path + row->extension;
+        if (m_format == script_actionscript)
+            return extract_actionscript(node, m_action_namer, ignored, file);
+        return extract_picode(node, picode_flags(m_format), m_action_namer, ignored, file);
+    });
 }
 
 void as_extractor::write(const std::string& relative,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LowCoreBase/base/AtomicFile.h"
+#include "vexa/extractor/formats.h"
 
 #include "vexa/tree/as/visitor.h"
 
@@ -27,30 +28,22 @@ namespace details {
 class output;
 }
 
-// The Scripts group's formats.
-enum script_format : std::int32_t {
-    script_actionscript = 0,  // decompiled ActionScript, ".as"
-    script_pcode = 1,         // p-code listing with indented blocks and pool indexes, ".pcode.txt"
-    script_hex = 2,           // hex dump, ".hex.txt"
-    script_pcode_hex = 3,     // p-code listing with its hex dump, ".pcodehex.txt"
-};
-
 // The printout of a node's subtree with decompiled scripts, or with p-code listings
 // of the given listing flags.
 std::wstring extract_actionscript(tree::as::action& node, tree::as::action_namer& namer);
 std::wstring extract_picode(tree::as::action& node, int flags, tree::as::action_namer& namer);
 
-// The same written as UTF-16LE text with its byte-order mark to `path` with ".as" or
-// ".txt" added; true when the file was written. Counts two steps of a subtask of
-// `parent`.
+// The same written as UTF-16LE text with its byte-order mark to `file`; true when the
+// file was written. Counts two steps of a subtask of `parent`.
 bool extract_actionscript(tree::as::action& node, tree::as::action_namer& namer, progress::progress& parent,
-                          const OutputPath& path);
+                          const OutputPath& file);
 bool extract_picode(tree::as::action& node, int flags, tree::as::action_namer& namer, progress::progress& parent,
-                    const OutputPath& path);
+                    const OutputPath& file);
 
 // Writes the script tree as files and folders under the group folder "Scripts": one
 // file per node holding the printout of its subtree, and for each node with children
-// a folder of the same name holding their files. A node's folder is made when its
+// a folder of the same name holding their files, named as the format's row says
+// (formats.h). A node's folder is made when its
 // first child is written. Names pass the output's sanitiser; a name that repeats
 // among siblings gets " (2)", " (3)"...
 class as_extractor : public tree::as::recursive_visitor {

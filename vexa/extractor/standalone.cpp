@@ -187,18 +187,18 @@ bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& o
     return true;
 }
 
-bool extract_swf(tree::resource& node, progress::progress& parent, const OutputPath& path, bool fit_stage,
+bool extract_swf(tree::resource& node, progress::progress& parent, const OutputPath& file, bool fit_stage,
                  std::string& why)
 {
     CSWFStream movie;
     if (!extract_swf(node, parent, movie, fit_stage, why))
         return false;
     const bool written = details::write_bytes(
-        std::vector<std::uint8_t>(movie.GetData(), movie.GetData() + movie.GetSize()), path + ".swf", &why);
+        std::vector<std::uint8_t>(movie.GetData(), movie.GetData() + movie.GetSize()), file, &why);
     return written;
 }
 
-bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& path, CInterface& job,
+bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& file, CInterface& job,
                  std::string& why)
 {
     if (!documents.make) {
@@ -223,12 +223,12 @@ bool extract_fla(tree::resource& node, const document_maker& documents, const Ou
     // Documents are written by path: one through the folder held open, so that the
     // document goes where the other writers would write, links or not.
     FileFailure failure;
-    const auto folder = HeldFolder::Open({path.folder, path.relative.parent_path()}, &failure);
+    const auto folder = HeldFolder::Open({file.folder, file.relative.parent_path()}, &failure);
     if (!folder) {
         why = failure.reason;
         return false;
     }
-    const std::string name = path.relative.filename().string() + ".fla";
+    const std::string name = file.relative.filename().string();
     std::string dir = folder->PathOf("");
     dir.pop_back();   // the maker puts its own "/" before the name
     quiet_conversion conversion(job);

@@ -26,15 +26,15 @@ struct document_maker;
 // fonts); else it is the movie's. The frame count is the number of frames written.
 bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& out, bool fit_stage,
                  std::string& why);
-// Builds the movie in memory and writes it to `path` with ".swf".
-bool extract_swf(tree::resource& node, progress::progress& parent, const OutputPath& path, bool fit_stage,
+// Builds the movie in memory and writes it to `file`.
+bool extract_swf(tree::resource& node, progress::progress& parent, const OutputPath& file, bool fit_stage,
                  std::string& why);
 // Builds the movie as a model, the one the SWF file would be written from, and has
-// `documents` make it the document `path` with ".fla" (with its project and class
-// files, when it has ActionScript 2 classes).
+// `documents` make it the document `file` (with its project and class files, when it
+// has ActionScript 2 classes).
 // The making reports to no one; what it says of a failure becomes `why`. It may be
 // cancelled wherever `job` would cancel the extraction.
-bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& path, CInterface& job,
+bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& file, CInterface& job,
                  std::string& why);
 
 } // namespace vexa::extractor

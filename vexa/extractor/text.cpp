@@ -20,25 +20,24 @@ auto convert(tree::text& text)
 }
 
 template <class Converter>
-bool export_as(tree::text& text, progress::progress& task, const OutputPath& path, const char* extension,
-               std::string& why)
+bool export_as(tree::text& text, progress::progress& task, const OutputPath& file, std::string& why)
 {
     const auto content = convert<Converter>(text);
     task.step();
-    return details::write_text(content, path + extension, &why);
+    return details::write_text(content, file, &why);
 }
 
 } // namespace
 
-bool extract_text(tree::text& text, progress::progress& parent, const OutputPath& path, text_format format,
+bool extract_text(tree::text& text, progress::progress& parent, const OutputPath& file, text_format format,
                   std::string& why)
 {
     progress::progress task(parent, 2);
     switch (format) {
-    case text_format::txt: return export_as<details::text::to_txt>(text, task, path, ".txt", why);
-    case text_format::html: return export_as<details::text::to_html>(text, task, path, ".html", why);
-    case text_format::rtf: return export_as<details::text::to_rtf>(text, task, path, ".rtf", why);
-    case text_format::swf: case text_format::fla: break;
+    case text_format::txt: return export_as<details::text::to_txt>(text, task, file, why);
+    case text_format::html: return export_as<details::text::to_html>(text, task, file, why);
+    case text_format::rtf: return export_as<details::text::to_rtf>(text, task, file, why);
+    case text_format::swf: case text_format::fla: case text_format::count: break;
     }
     why = "the text format is not one of TXT, HTML and RTF";
     return false;

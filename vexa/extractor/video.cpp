@@ -104,14 +104,14 @@ bool extract_flv(tree::video& video, std::vector<std::uint8_t>& out, std::string
     return true;
 }
 
-bool extract_flv(tree::video& video, progress::progress& parent, const OutputPath& path, std::string& why)
+bool extract_flv(tree::video& video, progress::progress& parent, const OutputPath& file, std::string& why)
 {
     progress::progress task(parent, 2);
     std::vector<std::uint8_t> bytes;
     if (!extract_flv(video, bytes, why))
         return false;
     task.step();
-    return details::write_bytes(bytes, path + ".flv", &why);
+    return details::write_bytes(bytes, file, &why);
 }
 
 namespace {
@@ -134,8 +134,8 @@ std::vector<std::string> summarise(const RecoderReport& report)
 
 } // namespace
 
-bool extract_video(tree::video& video, progress::progress& parent, const OutputPath& path, const char* format,
-                   const char* extension, std::string& why, std::vector<std::string>* notes)
+bool extract_video(tree::video& video, progress::progress& parent, const OutputPath& file, const char* format,
+                   std::string& why, std::vector<std::string>* notes)
 {
     progress::progress task(parent, 3);
     std::vector<std::uint8_t> bytes;
@@ -151,13 +151,13 @@ bool extract_video(tree::video& video, progress::progress& parent, const OutputP
     // The recoder writes by path: one through the folder held open, so that it writes
     // where the other writers would, links or not.
     FileFailure failure;
-    const auto folder = HeldFolder::Open({path.folder, path.relative.parent_path()}, &failure);
+    const auto folder = HeldFolder::Open({file.folder, file.relative.parent_path()}, &failure);
     if (!folder) {
         why = failure.reason;
         return false;
     }
     const std::string input = FileUrlFromPath(flv.path());
-    const std::string output = FileUrlFromPath(folder->PathOf(path.relative.filename().string() + extension));
+    const std::string output = FileUrlFromPath(folder->PathOf(file.relative.filename().string()));
     if (output.empty()) {
         why = "the video cannot be recoded";
         return false;
@@ -168,7 +168,7 @@ bool extract_video(tree::video& video, progress::progress& parent, const OutputP
         *notes = summarise(report);
     // Every later file would fail alike.
     if (!recoded && (report.systemError == ENOSPC || report.systemError == EDQUOT))
-        throw details::output_error("The disk is full: \"" + (path + extension).Full().string() + "\": " +
+        throw details::output_error("The disk is full: \"" + file.Full().string() + "\": " +
                                     std::strerror(report.systemError) + ".");
     return recoded;
 }

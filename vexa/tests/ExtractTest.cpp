@@ -357,6 +357,15 @@ TEST(Extraction, ObjectsAFormatCannotShowAreSaidSo)
          {},
          {"Sounds/Sound 1 was not written: the sound is Nellymoser, which an FLA document cannot hold.",
           "1 of 1 resources were not written.", "None of the movie's objects could be written."}},
+        // A code that is no format of the sounds', as a settings file edited by hand may
+        // hold, writes the document, and the document can hold no more than before.
+        {"a Nellymoser sound under a code of no sound format",
+         {define_sound(1, {6, 1, true, false}, 0, nelly), show_frame()},
+         Codes({{resource_kind::sounds, 9}}),
+         false,
+         {},
+         {"Sounds/Sound 1 was not written: the sound is Nellymoser, which an FLA document cannot hold.",
+          "1 of 1 resources were not written.", "None of the movie's objects could be written."}},
         {"a G.711 sound beside a shape",
          {shape3(2), define_sound(1, {7, 1, true, false}, 0, nelly), show_frame()},
          Codes({{resource_kind::sounds, 2}, {resource_kind::shapes, 0}}),

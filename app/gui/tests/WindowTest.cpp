@@ -676,13 +676,30 @@ TEST(Window, TheExtractPanelExtractsTheChosenKindsInTheChosenFormats)
     f.App().panel()->shrinkAction();
     ExtractWindow& extract = f.Shown<ExtractWindow>();
     const auto& groups = app::ExportGroups();
+    // An item's place in its pop-up is the code the settings keep: the items stay where
+    // they have always been, in the panel's order of the kinds.
+    const std::vector<std::vector<std::string>> items = {
+        {"fmtSwf", "fmtFla", "fmtImage"},
+        {"fmtSwf", "fmtFla", "fmtSound"},
+        {"fmtSwf", "fmtFla", "fmtAviNC", "fmtAviWOS", "fmtFlv"},
+        {"fmtSwf", "fmtFla"},
+        {"fmtSwf", "fmtFla"},
+        {"fmtSwf", "fmtFla"},
+        {"fmtSwf", "fmtFla", "fmtTxt", "fmtHtml", "fmtRtf"},
+        {"fmtSwf", "fmtFla"},
+        {"fmtSwf", "fmtFla"},
+        {"fmtSwf", "fmtFla"},
+        {"fmtAS", "fmtPi", "fmtHex", "fmtPiHex"},
+    };
+    ASSERT_EQ(groups.size(), items.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
         EXPECT_EQ(extract.groupBox(g).text().toStdString(), f.program->bundle().LocalizedString(groups[g].title));
         EXPECT_TRUE(extract.groupBox(g).isChecked()) << "nothing stored: every kind is on";
-        ASSERT_EQ(extract.groupFormats(g).count(), static_cast<int>(groups[g].formats.size()));
-        for (std::size_t i = 0; i < groups[g].formats.size(); ++i)
+        ASSERT_EQ(extract.groupFormats(g).count(), static_cast<int>(items[g].size())) << groups[g].title;
+        for (std::size_t i = 0; i < items[g].size(); ++i)
             EXPECT_EQ(extract.groupFormats(g).itemText(static_cast<int>(i)).toStdString(),
-                      f.program->bundle().LocalizedString(groups[g].formats[i]));
+                      f.program->bundle().LocalizedString(items[g][i]))
+                << groups[g].title;
     }
     // Only the scripts, as p-code listings.
     for (std::size_t g = 0; g + 1 < groups.size(); ++g)

@@ -32,8 +32,8 @@ ExtractWindow::ExtractWindow(GuiContext& context) : JobPanelWindow(context, "ext
         box->setPalette(colours);
         auto* formats = new QComboBox(settings);
         formats->setGeometry(200, y, 190, 24);
-        for (const char* format : groups[i].formats)
-            formats->addItem(context.text(format));
+        for (const vexa::extractor::format_row& format : groups[i].formats())
+            formats->addItem(context.text(format.label));
         QObject::connect(box, &QCheckBox::toggled, this, [this, i] { storeChoice(i); });
         QObject::connect(formats, &QComboBox::activated, this, [this, i] { storeChoice(i); });
         m_Boxes[i] = box;
