@@ -278,18 +278,18 @@ TEST(PanelKeys, EachPanelsKeysActEveryTimeWithOneOwner)
             EXPECT_FALSE(f.App().panel()->isShrinked());
         }
     }
-    // Folding on the job panels, twice each way.
+    // Folding on the job panels, twice each way: each press starts from the state the
+    // last one left, so the resting key is tried both folded and open.
     for (const int panel : {app::kExtractPanel, app::kConvertPanel}) {
         f.App().requestPanel(panel);
         ASSERT_EQ(id(), panel);
-        for (int press = 0; press < 2; ++press) {
+        for (int press = 0; press < 4; ++press) {
             const bool folded = f.App().panel()->isShrinked();
             ASSERT_TRUE(f.PressPanelKey(folded ? Qt::Key_Up : Qt::Key_Down));
-            EXPECT_EQ(f.App().panel()->isShrinked(), folded) << "the key of the other state does nothing";
+            EXPECT_EQ(f.App().panel()->isShrinked(), folded)
+                << panel << " press " << press << ": the key of the other state does nothing";
             ASSERT_TRUE(f.PressPanelKey(folded ? Qt::Key_Down : Qt::Key_Up));
             EXPECT_NE(f.App().panel()->isShrinked(), folded) << panel << " press " << press;
-            ASSERT_TRUE(f.PressPanelKey(folded ? Qt::Key_Up : Qt::Key_Down));
-            EXPECT_EQ(f.App().panel()->isShrinked(), folded) << panel << " press " << press;
         }
     }
     EXPECT_FALSE(warnings.any("Ambiguous")) << (warnings.seen.empty() ? "" : warnings.seen.front());
