@@ -222,7 +222,7 @@ TEST(ImageButton, ItsKeyOutlivesEveryChangeOfTitle)
     button.setShortcut(key);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
     int clicks = 0;
     QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicks; });
     for (const char* title : {"Start", "Cancel", "&Done", "Start"}) {

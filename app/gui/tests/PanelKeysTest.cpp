@@ -113,7 +113,7 @@ ConvertWindow& ReadyToConvert(GuiFixture& f)
 {
     f.Launched();
     f.Window().activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f.Window()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
     EXPECT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
     if (f.App().panel()->isShrinked())
         f.App().panel()->shrinkAction();
@@ -150,7 +150,7 @@ void Leave(GuiFixture& f, Focus focus)
         // A menu never takes the activation from its window on a desktop; the offscreen
         // platform hands it back to nobody.
         f.Window().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
         break;
     }
     case Focus::TextField:

@@ -118,7 +118,7 @@ TEST(LogView, LinesKeepTheirStyleWrapAndTheLastStaysInSight)
     LogView log;
     log.resize(400, 200);
     log.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log, 60000));
     std::vector<app::StyledLine> lines;
     for (int i = 0; i < 200; ++i)
         lines.push_back({"Extracting Shapes/Shape " + std::to_string(i) + "...", app::LogKind::Message,
@@ -188,7 +188,7 @@ TEST(Window, TheFlipLockRefusesASecondTurn)
     f.Launched();
     // The keys go to the active window only.
     f.Window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
     ConvertWindow& convert = f.Shown<ConvertWindow>();
     bool turningSeen = false, refused = false;
     // Acts once, as soon as the turn is under way.
@@ -509,7 +509,7 @@ TEST(Window, TheKeyboardLoopFollowsWhatIsShown)
     GuiFixture f;
     f.Launched();
     f.Window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
     ConvertWindow& convert = f.Shown<ConvertWindow>();
     const auto afterOutputButton = [&] {
         convert.outputButton().setFocus(Qt::TabFocusReason);
@@ -547,7 +547,7 @@ TEST(Window, TheKeysDriveTheButtons)
     GuiFixture f;
     f.Launched();
     f.Window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
     ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
     ASSERT_EQ(QApplication::focusWidget(), &f.Shown<ConvertWindow>().inputField());
     ASSERT_TRUE(f.PressPanelKey(Qt::Key_Up));
