@@ -230,8 +230,10 @@ TEST(TavroWindow, OptionsChangedInTheTableReachTheRun)
         seen = tuning;
         return true;
     });
+    // The keys go to the active window only.
     t.Window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window(), 60000));
+    t.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t.Window(), 60000));
     gui::DSOutlineView& table = t.Window().optionsTable();
 
     // A check box flipped with the mouse.
