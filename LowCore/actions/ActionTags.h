@@ -22,7 +22,7 @@ class CDoInitActionsTag : public CTag {
 public:
     CDoInitActionsTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDoInitActionsTag; }
-    std::uint32_t GetCharacterId() const override { return m_SpriteID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_SpriteID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

@@ -113,7 +113,7 @@ bool CActionsItem::ReadSWF(CSWFStream* s)
         position += record;
     }
     BuildStarts();
-    m_SizesAsRead = m_ActionSizes;
+    m_SizesAsRead.assign(m_ActionSizes.begin(), m_ActionSizes.end());
     m_FramingFailed = false;
     CSWFItemsUnCountable::ReadSWF(s);
     return !m_FramingFailed;

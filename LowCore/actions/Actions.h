@@ -67,9 +67,9 @@ private:
 
     // Where each record starts (prefix sums of m_ActionSizes), for constant-time
     // branch conversions.
-    std::vector<std::int64_t> m_Starts;
+    SmallObject::Vector<std::int64_t> m_Starts;
     // The sizes as read, to tell whether distances kept as read still mean the same.
-    std::vector<std::int32_t> m_SizesAsRead;
+    SmallObject::Vector<std::int32_t> m_SizesAsRead;
     bool m_FramingFailed = false;
     // Reused for the write-back check of every action read, to spare an allocation each.
     CSWFStream m_Scratch;

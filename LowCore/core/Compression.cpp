@@ -149,7 +149,8 @@ std::string OverCapReason(std::uint64_t cap)
 
 bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial, std::string* refusal, bool* cut)
 {
-    if (s == nullptr || n < 0 || s->IsView())
+    // A view comes to own the new buffer; the bytes it viewed are left as they are.
+    if (s == nullptr || n < 0)
         return false;
     const std::uint64_t position = s->GetPosition();
     const std::uint64_t rest = s->GetSize() - position;

@@ -5,7 +5,8 @@
 
 class CSWFStream;
 
-// Inflates in place the `n` bytes at the stream's position (fewer when fewer remain).
+// Inflates in place the `n` bytes at the stream's position (fewer when fewer remain); a
+// view comes to own the result.
 // `expected` is only a hint for the first buffer; the output may not exceed the cap.
 // A damaged body is kept as far as it inflates (0x8003) unless `allowPartial` is
 // false, when only a clean inflation counts. The stream's position is left where the

@@ -108,11 +108,21 @@ using SWFItemPtr = std::unique_ptr<CSWFItem>;
 // The state lives in the record (`Owner` declares m_Unclean and m_OriginalBody, in
 // that order around its own small fields): the flag and the record's code then share
 // the tail the object base leaves free, and a long timeline holds a tag per placement.
+// A record that keeps part of its body to read when it is first asked for settles it
+// (ReadKeptBody) before it answers for its body.
 template <class Owner>
 class CRawBodyKeeper {
 public:
-    bool HasOriginalBody() const { return Self().m_OriginalBody != nullptr; }
-    const std::string* GetOriginalBody() const { return Self().m_OriginalBody.get(); }
+    bool HasOriginalBody() const
+    {
+        Self().ReadKeptBody();
+        return Self().m_OriginalBody != nullptr;
+    }
+    const std::string* GetOriginalBody() const
+    {
+        Self().ReadKeptBody();
+        return Self().m_OriginalBody.get();
+    }
     void KeepOriginalBody(const void* data, std::size_t size)
     {
         Self().m_OriginalBody = std::make_unique<std::string>(static_cast<const char*>(data), size);
@@ -120,7 +130,11 @@ public:
     void DropOriginalBody() { Self().m_OriginalBody.reset(); }
     // Readers call this when they meet something they cannot represent faithfully.
     void MarkUnclean() { Self().m_Unclean = true; }
-    bool IsUnclean() const { return Self().m_Unclean; }
+    bool IsUnclean() const
+    {
+        Self().ReadKeptBody();
+        return Self().m_Unclean;
+    }
     void ResetUnclean() { Self().m_Unclean = false; }
 
 protected:
@@ -145,9 +159,28 @@ public:
     void SetEmpty() override { m_TagCode = 0; }
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
     void Describe(CObjectDescriber& d) const override;
-    // The character id the tag defines or uses (the tag table says which), or
-    // kNoCharacter when it carries none.
-    virtual std::uint32_t GetCharacterId() const { return kNoCharacter; }
+    // The field holding the character id the tag defines or uses (the tag table says
+    // which), or null when it carries none: a tag that names a character answers here,
+    // and every engine that reads or renumbers the id goes through it.
+    virtual const std::uint16_t* GetCharacterIdField() const { return nullptr; }
+    std::uint16_t* CharacterIdField()
+    {
+        return const_cast<std::uint16_t*>(static_cast<const CTag*>(this)->GetCharacterIdField());
+    }
+    // The character id, or kNoCharacter when the tag carries none.
+    std::uint32_t GetCharacterId() const
+    {
+        const std::uint16_t* field = GetCharacterIdField();
+        return field ? *field : kNoCharacter;
+    }
+    // A tag whose bulk most jobs never look at may read only its head from its body
+    // (the stream's bytes from the position on) and keep the rest as it came (true);
+    // the rest is read when first asked for, and anything wrong with it is reported
+    // and the body kept as it came then, as a read of the whole body would have done.
+    // The others read nothing here (false).
+    virtual bool ReadLater(CSWFStream*) { return false; }
+    // Reads what the tag kept for later, now.
+    virtual void ReadKeptBody() const {}
 
     static constexpr std::uint32_t kNoCharacter = 0xFFFFFFFF;
 
@@ -169,6 +202,8 @@ class CAction : public CSWFItem, public CRawBodyKeeper<CAction> {
 public:
     using CSWFItem::CSWFItem;
     int GetClassID() const override { return ID_CAction; }
+    // Actions are read whole.
+    void ReadKeptBody() const {}
     bool IsEmpty() const override { return m_ActionCode == 0; }
     void SetEmpty() override { m_ActionCode = 0; }
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

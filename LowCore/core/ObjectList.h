@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LowCore/core/LowCoreObject.h"
+#include "LowCore/core/SmallObjectPool.h"
 
 #include <vector>
 
@@ -12,6 +13,10 @@ public:
     CObjectList(const CObjectList&) = delete;
     CObjectList& operator=(const CObjectList&) = delete;
     virtual ~CObjectList() { ClearList(); }
+
+    // A list sits beside every small object that holds one.
+    static void* operator new(std::size_t size) { return SmallObject::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { SmallObject::Deallocate(p, size); }
 
     int GetSize() const { return static_cast<int>(m_Entries.size()); }
     CSWFObject* GetItem(int index) const;
@@ -37,7 +42,7 @@ private:
     void Drop(CSWFObject* object) const;
 
     bool m_Owns;
-    std::vector<CSWFObject*> m_Entries;
+    std::vector<CSWFObject*, SmallObject::Allocator<CSWFObject*>> m_Entries;
 };
 
 class CSWFStream;

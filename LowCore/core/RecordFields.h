@@ -27,9 +27,17 @@
 //   Float16(name, m)        a float held in a 16-bit float
 //   Flag(name, m)           one bit
 //   Bits(name, m, n)        an unsigned field of n bits
+//   CharacterId(name, m)    a U16 holding the character id the tag defines or uses:
+//                           the tag answers it (CTag::GetCharacterIdField) by itself
 //   Reserved(name, m, n)    n reserved bits: reported when not 0 but kept, and
 //                           described only when not 0
-//   Child(name, m, style)   a member record (a std::unique_ptr), made on first read
+//   Kept(name, m, n, e)     n reserved bits that should hold e: reported when they
+//                           do not but kept, and always described
+//   Child(name, m, style)   a member record (a std::unique_ptr), made on first read;
+//                           a member list must read every item cleanly
+//   String(name, m, style)  a member string, described by its text
+//   Rest(name, m, style)    a member of raw bytes taking the rest of the body,
+//                           described by its bytes
 //   List(name, m, itemClass, style, count)
 //                           a list of `count` items of `itemClass`, the count held
 //                           by other fields
@@ -103,27 +111,48 @@ public:
             m_R.*m = static_cast<T>(m_S->GetU(static_cast<unsigned char>(bits)));
     }
 
+    template <class C>
+    void CharacterId(const char* name, std::uint16_t C::*m) { Field(name, m); }
+
     template <class T, class C>
-    void Reserved(const char*, T C::*m, unsigned bits)
+    void Reserved(const char* name, T C::*m, unsigned bits) { Kept(name, m, bits, 0); }
+
+    template <class T, class C>
+    void Kept(const char*, T C::*m, unsigned bits, unsigned long expected)
     {
         if (!m_Ok)
             return;
         unsigned long value = 0;
-        m_Ok = CheckReserved(&m_R, m_S, bits, &value, 0);
+        m_Ok = CheckReserved(&m_R, m_S, bits, &value, expected);
         if (m_Ok)
             m_R.*m = static_cast<T>(value);
     }
 
+    // A member is not read from a stream that already ran short.
     template <class T, class C>
     void Child(const char*, std::unique_ptr<T> C::*m, int style)
     {
-        std::unique_ptr<T>& child = m_R.*m;
-        const unsigned char childStyle = StyleFor(m_R, style);
-        if (!child)
-            child = std::make_unique<T>(m_R.GetParent(), childStyle);
+        T* child = Made(m, style);
+        if (m_Ok)
+            m_Ok = Model::Clean(m_S);
         if (!m_Ok)
             return;
-        child->SetItemStyle(childStyle);
+        m_Ok = child->ReadSWF(m_S);
+        if constexpr (requires { child->ItemReadFailed(); })
+            m_Ok = m_Ok && !child->ItemReadFailed();
+    }
+
+    template <class T, class C>
+    void String(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
+
+    template <class T, class C>
+    void Rest(const char*, std::unique_ptr<T> C::*m, int style)
+    {
+        T* child = Made(m, style);
+        if (!m_Ok)
+            return;
+        const long rest = m_S->GetDataRest();
+        child->SetReadingSize(rest > 0 ? static_cast<unsigned long>(rest) : 0);
         m_Ok = child->ReadSWF(m_S);
     }
 
@@ -149,6 +178,19 @@ public:
     bool Result() const { return m_Ok && Model::Clean(m_S); }
 
 private:
+    // The member, made under its style when missing, so that it exists after any read.
+    template <class T, class C>
+    T* Made(std::unique_ptr<T> C::*m, int style)
+    {
+        std::unique_ptr<T>& child = m_R.*m;
+        const unsigned char childStyle = StyleFor(m_R, style);
+        if (!child)
+            child = std::make_unique<T>(m_R.GetParent(), childStyle);
+        else
+            child->SetItemStyle(childStyle);
+        return child.get();
+    }
+
     R& m_R;
     CSWFStream* m_S;
     bool m_Ok = true;
@@ -213,11 +255,26 @@ public:
             m_Ok = Model::WriteUnsigned(&m_R, m_S, m_R.*m, bits, name);
     }
 
+    template <class C>
+    void CharacterId(const char* name, std::uint16_t C::*m) { Field(name, m); }
+
     template <class T, class C>
     void Reserved(const char* name, T C::*m, unsigned bits)
     {
         Bits(name, m, bits);
     }
+
+    template <class T, class C>
+    void Kept(const char* name, T C::*m, unsigned bits, unsigned long)
+    {
+        Bits(name, m, bits);
+    }
+
+    template <class T, class C>
+    void String(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
+
+    template <class T, class C>
+    void Rest(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
 
     template <class T, class C>
     void Child(const char*, std::unique_ptr<T> C::*m, int style)
@@ -267,6 +324,10 @@ template <class Walker>
 class ValueWalker {
 public:
     template <class C>
+    void CharacterId(const char* name, std::uint16_t C::*m) { Self().Field(name, m); }
+    template <class T, class C>
+    void Kept(const char* name, T C::*m, unsigned, unsigned long) { Self().Field(name, m); }
+    template <class C>
     void Float16(const char* name, float C::*m) { Self().Field(name, m); }
     template <class C>
     void Flag(const char* name, std::uint8_t C::*m) { Self().Field(name, m); }
@@ -309,6 +370,11 @@ public:
     {
         Child(name, m, style);
     }
+
+    template <class T, class C>
+    void String(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
+    template <class T, class C>
+    void Rest(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
 
 private:
     const R& m_From;
@@ -356,9 +422,64 @@ public:
         m_D.Child(name, (m_R.*m).get());
     }
 
+    template <class T, class C>
+    void String(const char* name, std::unique_ptr<T> C::*m, int)
+    {
+        if (const T* text = (m_R.*m).get())
+            m_D.Text(name, text->GetStr());
+        else
+            m_D.Child(name, nullptr);
+    }
+
+    template <class T, class C>
+    void Rest(const char* name, std::unique_ptr<T> C::*m, int)
+    {
+        if (const T* data = (m_R.*m).get())
+            m_D.Bytes(name, data->m_Data->GetData(), data->m_Data->GetSize());
+        else
+            m_D.Child(name, nullptr);
+    }
+
 private:
     const R& m_R;
     CObjectDescriber& m_D;
+};
+
+// Finds the field the list marks as the tag's character id, under the conditions the
+// values already held decide.
+template <class R>
+class CharacterIdFinder : public ValueWalker<CharacterIdFinder<R>> {
+public:
+    explicit CharacterIdFinder(const R& record) : m_R(record) {}
+
+    const R& Record() const { return m_R; }
+    template <class T, class C>
+    const T& Get(T C::*m) const { return m_R.*m; }
+
+    template <class C>
+    void CharacterId(const char*, std::uint16_t C::*m)
+    {
+        if (m_Found == nullptr)
+            m_Found = &(m_R.*m);
+    }
+    template <class T, class C>
+    void Field(const char*, T C::*) {}
+    template <class T, class C>
+    void Reserved(const char*, T C::*, unsigned) {}
+    template <class T, class C>
+    void Child(const char*, std::unique_ptr<T> C::*, int) {}
+    template <class C>
+    void List(const char*, std::unique_ptr<CSWFItemsDefineCountable> C::*, int, int, unsigned long) {}
+    template <class T, class C>
+    void String(const char*, std::unique_ptr<T> C::*, int) {}
+    template <class T, class C>
+    void Rest(const char*, std::unique_ptr<T> C::*, int) {}
+
+    const std::uint16_t* Found() const { return m_Found; }
+
+private:
+    const R& m_R;
+    const std::uint16_t* m_Found = nullptr;
 };
 
 } // namespace RecordFields
@@ -399,5 +520,26 @@ public:
     {
         RecordFields::Describer<Self> describer(static_cast<const Self&>(*this), d);
         Self::Fields(describer);
+    }
+};
+
+// A tag on its field list: described after its header (code, length form, a body kept
+// as it came), and answering the character id its list marks.
+template <class Self, class Base = CTag>
+class TFieldTag : public TFieldRecord<Self, Base> {
+public:
+    using TFieldRecord<Self, Base>::TFieldRecord;
+
+    void Describe(CObjectDescriber& d) const override
+    {
+        CTag::Describe(d);
+        TFieldRecord<Self, Base>::Describe(d);
+    }
+
+    const std::uint16_t* GetCharacterIdField() const override
+    {
+        RecordFields::CharacterIdFinder<Self> finder(static_cast<const Self&>(*this));
+        Self::Fields(finder);
+        return finder.Found();
     }
 };

@@ -52,3 +52,24 @@ protected:
 private:
     CInterface& m_Job;
 };
+
+// Passes the reports it hears on to another receiver, but not the steps of the work:
+// for a body read after its movie, which is no step of reading the movie.
+class CReportsOnlySink : public CSWFMessageSink {
+public:
+    explicit CReportsOnlySink(CSWFMessageSink& target) : m_Target(target) { m_Depth = target.m_Depth; }
+    void OnFilter() override { m_Target.OnFilter(); }
+
+protected:
+    void OnText(const std::string& text) override { m_Target.SendText("%s", text.c_str()); }
+    void OnCode(const CLowCoreObject* sender, int code, int value, int level, const std::string& text) override
+    {
+        if (text.empty())
+            m_Target.SendCode(sender, code, value, level, nullptr);
+        else
+            m_Target.SendCode(sender, code, value, level, "%s", text.c_str());
+    }
+
+private:
+    CSWFMessageSink& m_Target;
+};

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 std::int32_t RoundHalfAway(float product)
@@ -83,6 +86,21 @@ void ReplaceStream(std::unique_ptr<CSWFStream>& target, const CSWFStream* source
     target->m_Sink = source->m_Sink;
 }
 
+void CSWFStream::GiveBackPassed(std::uint64_t from)
+{
+    // In steps of a mebibyte, so that a movie of many small tags makes few calls.
+    constexpr std::uint64_t kStep = 1u << 20;
+    const std::uint64_t to = std::min(m_Position, m_Size);
+    if (!m_ReadOnce || m_Data == nullptr || to <= from || to / kStep == from / kStep)
+        return;
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<std::uintptr_t>(m_Data);
+    const std::uintptr_t begin = (base + from / kStep * kStep + page - 1) / page * page;
+    const std::uintptr_t end = (base + to / kStep * kStep) / page * page;
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 long GetFileSize(std::FILE* f)
 {
     if (f == nullptr)
@@ -113,6 +131,8 @@ CSWFStream& CSWFStream::operator=(CSWFStream&& other) noexcept
     m_Deficit = other.m_Deficit;
     m_OwnsData = other.m_OwnsData;
     m_Bit = other.m_Bit;
+    m_ReadOnce = other.m_ReadOnce;
+    other.m_ReadOnce = false;
     other.m_Data = nullptr;
     other.m_Size = other.m_Position = other.m_Capacity = 0;
     other.m_Deficit = 0;

@@ -59,6 +59,14 @@ public:
     long GetDeficit() const { return m_Deficit; }
     bool IsView() const { return !m_OwnsData; }
 
+    // For a stream whose bytes are read once, front to back, and not looked at again
+    // (a movie being loaded): the whole pages the reader has passed then go back to
+    // the system as it goes, so that the bytes and what is read from them are not
+    // both held in full. Passed bytes read as zeros afterwards.
+    void SetReadOnce(bool readOnce) { m_ReadOnce = readOnce; }
+    // Readers of such a stream call this after moving from `from` to the position.
+    void GiveBackPassed(std::uint64_t from);
+
     // Position.
     void SetPosition(unsigned long p);
     void SetBit(unsigned char b) { m_Bit = (b >= 1 && b <= 8) ? b : 8; }
@@ -139,6 +147,7 @@ private:
     long m_Deficit = 0;
     bool m_OwnsData = true;
     unsigned char m_Bit = 8;
+    bool m_ReadOnce = false;
 };
 
 // Replaces `target` with a copy of `source` (taking the source's sink), or with an

@@ -66,7 +66,7 @@ public:
     CDefineButtonTag(CSWFObject* parent, unsigned char style);
     ~CDefineButtonTag() override;
     int GetClassID() const override { return ID_CDefineButtonTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     // Always item style 5.
     void SetItemStyle(unsigned char) override {}
     bool ReadSWF(CSWFStream* s) override;
@@ -87,7 +87,7 @@ public:
     CDefineButton2Tag(CSWFObject* parent, unsigned char style);
     ~CDefineButton2Tag() override;
     int GetClassID() const override { return ID_CDefineButton2Tag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     // Always item style 6.
     void SetItemStyle(unsigned char) override {}
     bool ReadSWF(CSWFStream* s) override;
@@ -109,7 +109,7 @@ class CDefineButtonCXFormTag : public CTag {
 public:
     CDefineButtonCXFormTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineButtonCXFormTag; }
-    std::uint32_t GetCharacterId() const override { return m_ButtonID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_ButtonID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
@@ -127,7 +127,7 @@ public:
     CDefineButtonSoundTag(CSWFObject* parent, unsigned char style);
     ~CDefineButtonSoundTag() override;
     int GetClassID() const override { return ID_CDefineButtonSoundTag; }
-    std::uint32_t GetCharacterId() const override { return m_ButtonID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_ButtonID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

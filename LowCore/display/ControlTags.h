@@ -2,6 +2,7 @@
 
 #include "LowCore/movie/DumpItems.h"
 #include "LowCore/core/ObjectList.h"
+#include "LowCore/core/RecordFields.h"
 #include "LowCore/movie/StringItems.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCore/movie/ValueItems.h"
@@ -9,15 +10,17 @@
 #include <cstdint>
 
 // The optional password digest of a protected movie, kept as stored.
-class CProtectTag : public CTag {
+class CProtectTag : public TFieldTag<CProtectTag> {
 public:
     CProtectTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CProtectTag; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetData(const CDumpItem* data);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Rest("data", &CProtectTag::m_Data, kAnyStyle);
+    }
 
     std::unique_ptr<CDumpItem> m_Data;
 };
@@ -55,20 +58,19 @@ public:
 };
 
 // Base of the export and import tags; ExportAssets reads and writes as this.
-class CAssetTag : public CTag {
+class CAssetTag : public TFieldTag<CAssetTag> {
 public:
     CAssetTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CAssetTag; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetAssets(const CAssetsItem* assets);
 
-    std::unique_ptr<CAssetsItem> m_Assets;
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Child("assets", &CAssetTag::m_Assets, RecordFields::kRecordStyle);
+    }
 
-protected:
-    bool ReadAssets(CSWFStream* s);
+    std::unique_ptr<CAssetsItem> m_Assets;
 };
 
 class CExportAssetsTag : public CAssetTag {
@@ -77,100 +79,129 @@ public:
     int GetClassID() const override { return ID_CExportAssetsTag; }
 };
 
-class CImportAssetsTag : public CAssetTag {
+class CImportAssetsTag : public TFieldTag<CImportAssetsTag, CAssetTag> {
 public:
     CImportAssetsTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CImportAssetsTag; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetURL(const C0TrmStringItem* url);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.String("url", &CImportAssetsTag::m_URL, RecordFields::kRecordStyle);
+        v.Child("assets", &CImportAssetsTag::m_Assets, RecordFields::kRecordStyle);
+    }
 
     std::unique_ptr<C0TrmStringItem> m_URL;
 };
 
-class CImportAssets2Tag : public CImportAssetsTag {
+class CImportAssets2Tag : public TFieldTag<CImportAssets2Tag, CImportAssetsTag> {
 public:
-    using CImportAssetsTag::CImportAssetsTag;
+    using TFieldTag::TFieldTag;
     int GetClassID() const override { return ID_CImportAssets2Tag; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    // Shows the lines the two import tags share first, the reserved bytes after them.
     void Describe(CObjectDescriber& d) const override;
 
-    std::uint32_t m_Reserved1 = 1;    // 8 bits, expected 1
-    std::uint32_t m_Reserved2 = 0;    // 8 bits, expected 0
+    template <class V>
+    static void Fields(V& v)
+    {
+        using R = CImportAssets2Tag;
+        v.String("url", &R::m_URL, RecordFields::kRecordStyle);
+        v.Kept("reserved 1", &R::m_Reserved1, 8, 1);
+        v.Kept("reserved 2", &R::m_Reserved2, 8, 0);
+        v.Child("assets", &R::m_Assets, RecordFields::kRecordStyle);
+    }
+
+    std::uint32_t m_Reserved1 = 1;
+    std::uint32_t m_Reserved2 = 0;
 };
 
-class CFileAttributesTag : public CTag {
+class CFileAttributesTag : public TFieldTag<CFileAttributesTag> {
 public:
-    using CTag::CTag;
+    using TFieldTag::TFieldTag;
     int GetClassID() const override { return ID_CFileAttributesTag; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
 
     // The movie runs ActionScript 3 (the first of the three bits after the metadata flag).
     bool IsActionScript3() const { return (m_Reserved2 & 0x4) != 0; }
 
-    std::uint32_t m_Reserved1 = 0;    // 3 bits
+    template <class V>
+    static void Fields(V& v)
+    {
+        using R = CFileAttributesTag;
+        v.Kept("reserved 1", &R::m_Reserved1, 3, 0);
+        v.Flag("has metadata", &R::m_HasMetadata);
+        v.Kept("reserved 2", &R::m_Reserved2, 3, 0);
+        v.Flag("use network", &R::m_UseNetwork);
+        v.Kept("reserved 3", &R::m_Reserved3, 24, 0);
+    }
+
+    std::uint32_t m_Reserved1 = 0;
     std::uint8_t m_HasMetadata = 0;
-    std::uint32_t m_Reserved2 = 0;    // 3 bits
+    std::uint32_t m_Reserved2 = 0;
     std::uint8_t m_UseNetwork = 0;
-    std::uint32_t m_Reserved3 = 0;    // 24 bits
+    std::uint32_t m_Reserved3 = 0;
 };
 
-class CMetadataTag : public CTag {
+class CMetadataTag : public TFieldTag<CMetadataTag> {
 public:
     CMetadataTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CMetadataTag; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetMetadata(const C0TrmStringItem* metadata);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.String("metadata", &CMetadataTag::m_Metadata, RecordFields::kRecordStyle);
+    }
 
     std::unique_ptr<C0TrmStringItem> m_Metadata;
 };
 
-class CScriptLimitsTag : public CTag {
+class CScriptLimitsTag : public TFieldTag<CScriptLimitsTag> {
 public:
-    using CTag::CTag;
+    using TFieldTag::TFieldTag;
     int GetClassID() const override { return ID_CScriptLimitsTag; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Field("max recursion depth", &CScriptLimitsTag::m_MaxRecursionDepth);
+        v.Field("script timeout seconds", &CScriptLimitsTag::m_ScriptTimeoutSeconds);
+    }
 
     std::uint16_t m_MaxRecursionDepth = 0;
     std::uint16_t m_ScriptTimeoutSeconds = 0;
 };
 
-class CSetTabIndex : public CTag {
+class CSetTabIndex : public TFieldTag<CSetTabIndex> {
 public:
-    using CTag::CTag;
+    using TFieldTag::TFieldTag;
     int GetClassID() const override { return ID_CSetTabIndex; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Field("depth", &CSetTabIndex::m_Depth);
+        v.Field("tab index", &CSetTabIndex::m_TabIndex);
+    }
 
     std::uint16_t m_Depth = 0;
     std::uint16_t m_TabIndex = 0;
 };
 
 // A character id and the class name bound to it.
-class CIdNameRecordItem : public CSWFItem {
+class CIdNameRecordItem : public TFieldRecord<CIdNameRecordItem, CSWFItem> {
 public:
     CIdNameRecordItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CIdNameRecordItem; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetName(const C0TrmStringItem* name);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Field("character id", &CIdNameRecordItem::m_CharacterID);
+        v.String("name", &CIdNameRecordItem::m_Name, RecordFields::kRecordStyle);
+    }
 
     std::unique_ptr<C0TrmStringItem> m_Name;
     std::uint16_t m_CharacterID = 0;
@@ -182,58 +213,71 @@ public:
     int GetClassID() const override { return ID_CIdNameMapItem; }
 };
 
-class CSymbolClassTag : public CTag {
+class CSymbolClassTag : public TFieldTag<CSymbolClassTag> {
 public:
     CSymbolClassTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CSymbolClassTag; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetMap(const CIdNameMapItem* map);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Child("symbols", &CSymbolClassTag::m_Map, RecordFields::kRecordStyle);
+    }
 
     std::unique_ptr<CIdNameMapItem> m_Map;
 };
 
 // ActionScript 3 bytecode, kept as stored.
-class CDoAbcTag : public CTag {
+class CDoAbcTag : public TFieldTag<CDoAbcTag> {
 public:
     CDoAbcTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDoAbcTag; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetData(const CDumpItem* data);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Rest("bytecode", &CDoAbcTag::m_Data, kAnyStyle);
+    }
 
     std::unique_ptr<CDumpItem> m_Data;
 };
 
-class CDoAbc2Tag : public CDoAbcTag {
+// A name without its terminator would gain one on writing: the string's read fails,
+// and the body is kept as it came.
+class CDoAbc2Tag : public TFieldTag<CDoAbc2Tag, CDoAbcTag> {
 public:
     CDoAbc2Tag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDoAbc2Tag; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetName(const C0TrmStringItem* name);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        using R = CDoAbc2Tag;
+        v.Field("flags", &R::m_Flags);
+        v.String("name", &R::m_Name, RecordFields::kRecordStyle);
+        v.Rest("bytecode", &R::m_Data, kAnyStyle);
+    }
 
     std::uint32_t m_Flags = 0;
     std::unique_ptr<C0TrmStringItem> m_Name;
 };
 
 // The nine-slice grid of a character.
-class CDefineScalingGridTag : public CTag {
+class CDefineScalingGridTag : public TFieldTag<CDefineScalingGridTag> {
 public:
     CDefineScalingGridTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineScalingGridTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetSplitter(const CRectItem* splitter);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.CharacterId("character id", &CDefineScalingGridTag::m_CharacterID);
+        v.Child("splitter", &CDefineScalingGridTag::m_Splitter, RecordFields::kRecordStyle);
+    }
 
     std::uint16_t m_CharacterID = 0;
     std::unique_ptr<CRectItem> m_Splitter;

@@ -510,56 +510,6 @@ void CPlaceObject3Tag::Describe(CObjectDescriber& d) const
 
 // RemoveObject and RemoveObject2.
 
-bool CReMoveObjectTag::ReadSWF(CSWFStream* s)
-{
-    m_CharacterID = s->GetU16();
-    m_Depth = s->GetU16();
-    return Model::Clean(s);
-}
-
-bool CReMoveObjectTag::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU16(m_CharacterID) && s->WriteU16(m_Depth);
-}
-
-void CReMoveObjectTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
-        c->m_CharacterID = m_CharacterID;
-        c->m_Depth = m_Depth;
-    }
-}
-
-void CReMoveObjectTag::Describe(CObjectDescriber& d) const
-{
-    CTag::Describe(d);
-    d.Field("character id", static_cast<std::int64_t>(m_CharacterID));
-    d.Field("depth", static_cast<std::int64_t>(m_Depth));
-}
-
-bool CReMoveObject2Tag::ReadSWF(CSWFStream* s)
-{
-    m_Depth = s->GetU16();
-    return Model::Clean(s);
-}
-
-bool CReMoveObject2Tag::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU16(m_Depth);
-}
-
-void CReMoveObject2Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CTag>(this, parent, style, out))
-        c->m_Depth = m_Depth;
-}
-
-void CReMoveObject2Tag::Describe(CObjectDescriber& d) const
-{
-    CTag::Describe(d);
-    d.Field("depth", static_cast<std::int64_t>(m_Depth));
-}
-
 // FrameLabel.
 
 namespace {
@@ -668,35 +618,11 @@ void CFreeCharacterTag::Describe(CObjectDescriber& d) const
 // SetBackgroundColor.
 
 CSetBackGroundColorTag::CSetBackGroundColorTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_Color(std::make_unique<CColorItem>(parent, kAnyStyle))
+    : TFieldTag(parent, style), m_Color(std::make_unique<CColorItem>(parent, kRGBStyle))
 {
-}
-
-bool CSetBackGroundColorTag::ReadSWF(CSWFStream* s)
-{
-    m_Color->m_HasAlpha = false;
-    return m_Color->ReadSWF(s);
-}
-
-bool CSetBackGroundColorTag::WriteSWF(CSWFStream* s)
-{
-    m_Color->m_HasAlpha = false;
-    return m_Color->WriteSWF(s);
 }
 
 void CSetBackGroundColorTag::SetColor(const CColorItem* color)
 {
-    Model::InstallCopy(m_Color, color, m_Parent, m_ItemStyle);
-}
-
-void CSetBackGroundColorTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CTag>(this, parent, style, out))
-        c->SetColor(m_Color.get());
-}
-
-void CSetBackGroundColorTag::Describe(CObjectDescriber& d) const
-{
-    CTag::Describe(d);
-    d.Child("color", m_Color.get());
+    Model::InstallCopy(m_Color, color, m_Parent, kRGBStyle);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LowCore/core/RecordFields.h"
 #include "LowCore/movie/StringItems.h"
 #include "LowCore/movie/ValueItems.h"
 
@@ -13,7 +14,7 @@ class CPlaceObjectTag : public CTag {
 public:
     CPlaceObjectTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CPlaceObjectTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
@@ -38,7 +39,7 @@ public:
     CPlaceObject2Tag(CSWFObject* parent, unsigned char style);
     ~CPlaceObject2Tag() override;
     int GetClassID() const override { return ID_CPlaceObject2Tag; }
-    std::uint32_t GetCharacterId() const override { return m_HasCharacter ? m_CharacterID : kNoCharacter; }
+    const std::uint16_t* GetCharacterIdField() const override { return m_HasCharacter ? &m_CharacterID : nullptr; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
@@ -148,28 +149,32 @@ public:
     std::unique_ptr<CColorItem> m_BackgroundColor;     // optional, with alpha
 };
 
-class CReMoveObjectTag : public CTag {
+class CReMoveObjectTag : public TFieldTag<CReMoveObjectTag> {
 public:
-    using CTag::CTag;
+    using TFieldTag::TFieldTag;
     int GetClassID() const override { return ID_CReMoveObjectTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.CharacterId("character id", &CReMoveObjectTag::m_CharacterID);
+        v.Field("depth", &CReMoveObjectTag::m_Depth);
+    }
 
     std::uint16_t m_CharacterID = 0;
     std::uint16_t m_Depth = 0;
 };
 
-class CReMoveObject2Tag : public CTag {
+class CReMoveObject2Tag : public TFieldTag<CReMoveObject2Tag> {
 public:
-    using CTag::CTag;
+    using TFieldTag::TFieldTag;
     int GetClassID() const override { return ID_CReMoveObject2Tag; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Field("depth", &CReMoveObject2Tag::m_Depth);
+    }
 
     std::uint16_t m_Depth = 0;
 };
@@ -204,15 +209,20 @@ public:
     std::vector<std::uint16_t> m_CharacterIDs;
 };
 
-class CSetBackGroundColorTag : public CTag {
+class CSetBackGroundColorTag : public TFieldTag<CSetBackGroundColorTag> {
 public:
     CSetBackGroundColorTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CSetBackGroundColorTag; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetColor(const CColorItem* color);
 
-    std::unique_ptr<CColorItem> m_Color;      // RGB
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Child("color", &CSetBackGroundColorTag::m_Color, kRGBStyle);
+    }
+
+    // The style under which a colour is read and written without alpha.
+    static constexpr int kRGBStyle = 1;
+
+    std::unique_ptr<CColorItem> m_Color;
 };

@@ -10,7 +10,7 @@ class CDefineSpriteTag : public CTag {
 public:
     CDefineSpriteTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineSpriteTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     bool ReadSWF(CSWFStream* s) override;
     // Fails (0x8019) for sprites nested deeper than the nesting cap.
     bool WriteSWF(CSWFStream* s) override;

@@ -31,6 +31,7 @@ const char* DescribeBitmapDataState(BitmapDataState state)
 {
     switch (state) {
     case BitmapDataState::Usable: return "usable";
+    case BitmapDataState::Unchecked: return "not inflated yet";
     case BitmapDataState::NotRead: return "no pixel data";
     case BitmapDataState::TooLarge: return "the bitmap has more pixels than allowed";
     case BitmapDataState::NotInflated: return "the pixel data does not inflate";
@@ -63,34 +64,62 @@ bool CBitsLossLessItem::ReadSWF(CSWFStream* s)
     // Without a known size the body is not inflated, so an oversized bitmap costs
     // nothing; the bytes are kept for writing back.
     m_Data->m_UncompressedSize = tooLarge ? -1 : static_cast<std::int32_t>(GetRequiredSize());
-    m_Data->m_AutoDecompress = true;
+    // The body is inflated when its pixels are first asked for: most jobs want few
+    // bitmaps of a movie, or one at a time.
+    m_Data->m_AutoDecompress = false;
     const long rest = s->GetDataRest();
     m_Data->SetReadingSize(rest > 0 ? static_cast<unsigned long>(rest) : 0);
     const bool ok = m_Data->ReadSWF(s);
+    m_Data->m_AutoDecompress = true;
     if (tooLarge) {
         m_DataState = BitmapDataState::TooLarge;
         Report(kBadValue, 0, 4, "BitmapSize");
     } else {
-        CheckData();
+        m_DataState = BitmapDataState::Unchecked;
     }
     return ok;
 }
 
-void CBitsLossLessItem::CheckData()
+std::unique_ptr<CSWFStream> CBitsLossLessItem::InflateApart() const
 {
-    if (m_Data->m_Compressed) {
+    const CSWFStream& body = *m_Data->m_Data;
+    auto inflated = std::make_unique<CSWFStream>();
+    inflated->m_Sink = body.m_Sink;
+    if (!inflated->WriteBuf(body.GetData(), body.GetSize()))
+        return nullptr;
+    inflated->SetPosition(0);
+    if (!DeCompress(inflated.get(), static_cast<long>(inflated->GetSize()),
+                    static_cast<unsigned long>(m_Data->m_UncompressedSize)))
+        return nullptr;
+    inflated->SetPosition(0);
+    return inflated;
+}
+
+void CBitsLossLessItem::Settle(std::unique_ptr<CSWFStream>* pixels) const
+{
+    if (m_DataState != BitmapDataState::Unchecked)
+        return;
+    std::unique_ptr<CSWFStream> inflated = InflateApart();
+    if (!inflated) {
         m_DataState = BitmapDataState::NotInflated;
         Report(kBadCompressed, 0, 3);
-    } else if (m_Data->m_Data->GetSize() < GetRequiredSize()) {
+    } else if (inflated->GetSize() < GetRequiredSize()) {
         m_DataState = BitmapDataState::WrongLength;
         Report(kBadValue, 0, 4, "BitmapData");
     } else {
         m_DataState = BitmapDataState::Usable;
+        if (pixels)
+            *pixels = std::move(inflated);
         return;
     }
-    // The body goes back to the bytes as they came and is not inflated again.
-    m_Data->SetCompressed(true);
+    // The body is not inflated again.
     m_Data->m_UncompressedSize = -1;
+}
+
+BitmapDataState CBitsLossLessItem::GetDataState() const
+{
+    Settle(nullptr);
+    return m_DataState;
 }
 
 bool CBitsLossLessItem::WriteSWF(CSWFStream* s)
@@ -112,28 +141,46 @@ void CBitsLossLessItem::SetData(const CZDumpItem* data)
 
 const CSWFStream* CBitsLossLessItem::GetPixelData(std::string* why)
 {
-    auto refuse = [why](const char* reason) -> const CSWFStream* {
+    std::unique_ptr<CSWFStream> apart;
+    const CSWFStream* data = PixelsForReading(apart, why);
+    if (data == nullptr || !apart)
+        return data;
+    // The caller keeps the pointer: the pixels move into the item.
+    m_Data->SetCompressed(false);
+    return m_Data->m_Compressed ? nullptr : m_Data->m_Data.get();
+}
+
+const CSWFStream* CBitsLossLessItem::PixelsForReading(std::unique_ptr<CSWFStream>& apart, std::string* why)
+{
+    auto refuse = [why](BitmapDataState state) -> const CSWFStream* {
         if (why)
-            *why = reason;
+            *why = DescribeBitmapDataState(state);
         return nullptr;
     };
+    Settle(&apart);
+    if (apart)
+        return apart.get();
     if (m_DataState != BitmapDataState::Usable)
-        return refuse(DescribeBitmapDataState(m_DataState));
+        return refuse(m_DataState);
     if (std::uint64_t{m_Width} * m_Height > Limits::kMaxBitmapPixels)
-        return refuse(DescribeBitmapDataState(BitmapDataState::TooLarge));
-    if (m_Data->m_Compressed && m_Data->m_UncompressedSize < 0)
-        m_Data->m_UncompressedSize = static_cast<std::int32_t>(GetRequiredSize());
-    const CSWFStream* data = m_Data->GetData();
-    if (m_Data->m_Compressed)
-        return refuse(DescribeBitmapDataState(BitmapDataState::NotInflated));
+        return refuse(BitmapDataState::TooLarge);
+    if (m_Data->m_Compressed) {
+        if (m_Data->m_UncompressedSize < 0)
+            m_Data->m_UncompressedSize = static_cast<std::int32_t>(GetRequiredSize());
+        apart = InflateApart();
+        if (!apart)
+            return refuse(BitmapDataState::NotInflated);
+    }
+    const CSWFStream* data = apart ? apart.get() : m_Data->m_Data.get();
     if (data->GetSize() < GetRequiredSize())
-        return refuse(DescribeBitmapDataState(BitmapDataState::WrongLength));
+        return refuse(BitmapDataState::WrongLength);
     return data;
 }
 
 bool CBitsLossLessItem::ReadPixels(CLosslessPixelSink& sink, std::string& why)
 {
-    const CSWFStream* data = GetPixelData(&why);
+    std::unique_ptr<CSWFStream> apart;
+    const CSWFStream* data = PixelsForReading(apart, &why);
     return data != nullptr && Decode(data->GetData(), sink, why);
 }
 
@@ -265,7 +312,8 @@ bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& wh
         return false;
     }
     CRGBASink sink(rgba, &repairs);
-    if (const CSWFStream* data = GetPixelData())
+    std::unique_ptr<CSWFStream> apart;
+    if (const CSWFStream* data = PixelsForReading(apart, nullptr))
         return Decode(data->GetData(), sink, why);
     // A body refused as short or damaged is kept compressed: what it inflates to, as
     // far as it goes, is read here without changing the item.
@@ -326,9 +374,16 @@ void CBitsLossLessItem::Describe(CObjectDescriber& d) const
     d.Field("height", static_cast<std::int64_t>(m_Height));
     if (m_Format == 3)
         d.Field("color table size", static_cast<std::int64_t>(m_ColorTableSize));
-    if (m_DataState != BitmapDataState::Usable)
+    if (GetDataState() != BitmapDataState::Usable)
         d.Text("data state", DescribeBitmapDataState(m_DataState));
-    d.Child("data", m_Data.get());
+    if (m_DataState != BitmapDataState::Usable || !m_Data->m_Compressed) {
+        d.Child("data", m_Data.get());
+        return;
+    }
+    // Described with its pixels, as the body reads once they are asked for.
+    auto inflated = m_Data->Copy<CZDumpItem>(m_Parent, kAnyStyle);
+    inflated->SetCompressed(false);
+    d.Child("data", inflated.get());
 }
 
 CDefineBitsTag::CDefineBitsTag(CSWFObject* parent, unsigned char style)

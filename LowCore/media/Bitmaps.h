@@ -24,6 +24,7 @@ public:
 // Why the pixels of a lossless bitmap cannot be handed out.
 enum class BitmapDataState : std::uint8_t {
     Usable,
+    Unchecked,        // read, not inflated yet: answered as one of the others
     NotRead,          // nothing read yet and nothing set
     TooLarge,         // more pixels than the cap allows; left compressed
     NotInflated,      // the zlib body does not inflate
@@ -55,8 +56,10 @@ public:
 };
 
 // The header and zlib body of DefineBitsLossless and DefineBitsLossless2. The body is
-// held inflated after a read; a body that is too large or damaged stays as it came
-// (and is written back so) and its pixels are refused.
+// held as read; the pixels are inflated when they are first asked for, apart from the
+// item, and let go once read (GetPixelData alone keeps them in the item). A body that
+// is too large or damaged stays as it came (and is written back so) and its pixels
+// are refused.
 class CBitsLossLessItem : public CSWFItem {
 public:
     CBitsLossLessItem(CSWFObject* parent, unsigned char style);
@@ -71,7 +74,8 @@ public:
     bool HasAlpha() const { return m_ItemStyle == 3; }
     // The bytes the format needs for the header fields.
     std::uint64_t GetRequiredSize() const;
-    BitmapDataState GetDataState() const { return m_DataState; }
+    // Inflates the body the first time a read body's state is asked for.
+    BitmapDataState GetDataState() const;
     // The inflated body (colour table, then rows), at least GetRequiredSize() bytes
     // long; null when the body is not usable, with the reason in `why`.
     const CSWFStream* GetPixelData(std::string* why = nullptr);
@@ -97,19 +101,25 @@ public:
     std::unique_ptr<CZDumpItem> m_Data;
 
 private:
-    // Checks the body after a read or a change and flags it when it cannot be used.
-    void CheckData();
+    // The body inflated into a stream of its own; null when it does not inflate.
+    std::unique_ptr<CSWFStream> InflateApart() const;
+    // Settles the state of a body not yet inflated (reporting what is wrong with it);
+    // a usable body's pixels go to `pixels` when given.
+    void Settle(std::unique_ptr<CSWFStream>* pixels) const;
+    // The pixels for one reading: the item's own when it holds them inflated, else
+    // inflated into `apart`. Null, with the reason, when they are not usable.
+    const CSWFStream* PixelsForReading(std::unique_ptr<CSWFStream>& apart, std::string* why);
     // ReadPixels over `p`, which holds at least GetRequiredSize() bytes.
     bool Decode(const std::uint8_t* p, CLosslessPixelSink& sink, std::string& why) const;
 
-    BitmapDataState m_DataState = BitmapDataState::NotRead;
+    mutable BitmapDataState m_DataState = BitmapDataState::NotRead;
 };
 
 class CDefineBitsTag : public CTag {
 public:
     CDefineBitsTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineBitsTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
@@ -138,7 +148,7 @@ class CDefineBitsJPEG2Tag : public CTag {
 public:
     CDefineBitsJPEG2Tag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineBitsJPEG2Tag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
@@ -153,7 +163,7 @@ class CDefineBitsJPEG3Tag : public CTag {
 public:
     CDefineBitsJPEG3Tag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineBitsJPEG3Tag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
@@ -172,7 +182,7 @@ class CBitsLossLessTag : public CTag {
 public:
     CBitsLossLessTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CBitsLossLessTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

@@ -125,7 +125,7 @@ class CDefineSoundTag : public CTag {
 public:
     CDefineSoundTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineSoundTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
@@ -140,7 +140,7 @@ class CStartSoundTag : public CTag {
 public:
     CStartSoundTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CStartSoundTag; }
-    std::uint32_t GetCharacterId() const override { return m_SoundID; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_SoundID; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

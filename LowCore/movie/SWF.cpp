@@ -203,6 +203,11 @@ bool CTagsItem::ItemReadSWF(CSWFStream* s, CSWFItem* item)
         Report(kUnknownTag, tag->m_TagCode, 3);
     tag->ResetUnclean();
     tag->DropOriginalBody();
+    // The movie's own definitions may keep their bulk to read when a job asks for it;
+    // a sprite's tags are read whole, their sprite's body being judged by them.
+    const auto* movie = m_Parent && m_Parent->GetClassID() == ID_CSWF ? static_cast<const CSWF*>(m_Parent) : nullptr;
+    if (movie && movie->m_ReadBulkLater && movie->m_Tags.get() == this && tag->ReadLater(s))
+        return true;
     const bool ok = CSWFItems::ItemReadSWF(s, tag);
     const long left = s->GetDataRest();
     if (ok && left > 0)
@@ -227,6 +232,7 @@ bool CTagsItem::GetSWFItem(CSWFStream* s, SWFItemPtr& out, int)
             return false;
         return CSWFItems::ItemReadSWF(&body, out.get());
     }
+    const std::uint64_t start = s->GetPosition();
     if (!s->GetNexTag(&code, &isLong, &body)) {
         // The record cannot be located: an End tag closes the list cleanly.
         body.Assign(nullptr, 0);
@@ -239,7 +245,10 @@ bool CTagsItem::GetSWFItem(CSWFStream* s, SWFItemPtr& out, int)
     auto* tag = static_cast<CTag*>(out.get());
     tag->m_TagCode = code;
     tag->m_IsLong = isLong;
-    return ItemReadSWF(&body, tag);
+    const bool ok = ItemReadSWF(&body, tag);
+    // The tag holds what it needs of its bytes now.
+    s->GiveBackPassed(start);
+    return ok;
 }
 
 bool CTagsItem::PostSWFItem(CSWFStream* s, CSWFItem* item)
@@ -442,9 +451,12 @@ LoadResult ReadWhole(CSWF& swf, CSWFStream& stream, CSWFMessageSink* sink)
     swf.m_Sink = sink;
     stream.m_Sink = sink;
     stream.SetPosition(0);
+    const bool lzma = IsLzmaMovie(stream.GetData(), stream.GetSize());
+    // The stream is the loader's own: nothing looks at its bytes once they are read.
+    stream.SetReadOnce(true);
     if (swf.ReadSWF(&stream))
         return LoadResult::Loaded;
-    return IsLzmaMovie(stream.GetData(), stream.GetSize()) ? LoadResult::LzmaCompressed : LoadResult::NotAMovie;
+    return lzma ? LoadResult::LzmaCompressed : LoadResult::NotAMovie;
 }
 
 } // namespace
@@ -467,6 +479,18 @@ LoadResult LoadMovie(CSWF& swf, const std::uint8_t* data, std::size_t size, CSWF
     CSWFStream stream;
     if (size > CSWFStream::kMaxSize || (size > 0 && !stream.WriteBuf(data, static_cast<unsigned long>(size))))
         return LoadResult::Unreadable;
+    return ReadWhole(swf, stream, sink);
+}
+
+LoadResult LoadMovie(CSWF& swf, std::vector<std::uint8_t>&& data, CSWFMessageSink* sink)
+{
+    const std::vector<std::uint8_t> bytes = std::move(data);
+    if (bytes.size() > CSWFStream::kMaxSize)
+        return LoadResult::Unreadable;
+    // Read where they lie: a compressed movie is inflated into a buffer of the stream's
+    // own, an uncompressed one is never copied.
+    CSWFStream stream;
+    stream.Assign(bytes.data(), static_cast<unsigned long>(bytes.size()));
     return ReadWhole(swf, stream, sink);
 }
 

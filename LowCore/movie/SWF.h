@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Signature, version, file length, frame rectangle and frame rate.
 class CHeaderItem : public CSWFItem {
@@ -115,6 +116,15 @@ public:
     bool m_DecodeActions = true;
     // Set before reading: the build of the model the tags are read as.
     EngineProfile m_Profile = EngineProfile::Main;
+    // Set before reading by a job that may never look at most definitions (one that
+    // decompiles the scripts): tags that can keep their bulk as it came do, and read it
+    // when first asked for. Jobs that walk every definition read them whole, with the
+    // steps of reading the movie.
+    bool m_ReadBulkLater = false;
+    // Set by a job that reads the document for itself alone: the bulky bytes it has
+    // taken into its output (a bitmap's) are let go as it goes, so that a movie of
+    // many of them is not held twice.
+    bool m_OneUse = false;
 };
 
 // How loading a whole movie ended.
@@ -141,6 +151,9 @@ inline constexpr const char* kMovieCannotBeRead = "The movie cannot be read: ";
 // holds.
 LoadResult LoadMovie(CSWF& swf, const char* path, CSWFMessageSink* sink);
 LoadResult LoadMovie(CSWF& swf, const std::uint8_t* data, std::size_t size, CSWFMessageSink* sink);
+// The same for bytes the caller gives up, which are read where they lie: a movie is
+// then held once while it is read, not twice.
+LoadResult LoadMovie(CSWF& swf, std::vector<std::uint8_t>&& data, CSWFMessageSink* sink);
 
 namespace Model {
 // The SWF version of the document `object` belongs to; -1 when it belongs to none.

@@ -14,7 +14,7 @@ class CDefineMorphShapeTag : public CTag {
 public:
     CDefineMorphShapeTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineMorphShapeTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterId; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterId; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     // The version the tag was made for stays.

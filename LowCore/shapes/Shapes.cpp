@@ -1,16 +1,58 @@
 #include "LowCore/shapes/Shapes.h"
 
 #include "LowCore/core/Describe.h"
+#include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"
+#include "LowCore/movie/SWF.h"
 #include "LowCore/shapes/VectorSupport.h"
+
+#include <optional>
 
 using Model::Clean;
 using Model::InstallCopy;
 
+namespace {
+
+// While alive, the receiver of `document` hears what a read reports but not its
+// steps: a body read after its movie is no step of reading the movie.
+class ReportsOnly {
+public:
+    explicit ReportsOnly(CSWFObject* document)
+        : m_Movie(document && document->GetClassID() == ID_CSWF ? static_cast<CSWF*>(document) : nullptr)
+    {
+        if (m_Movie && m_Movie->m_Sink) {
+            m_Heard = m_Movie->m_Sink;
+            m_Quiet.emplace(*m_Heard);
+            m_Movie->m_Sink = &*m_Quiet;
+        }
+    }
+    ~ReportsOnly()
+    {
+        if (m_Heard)
+            m_Movie->m_Sink = m_Heard;
+    }
+    ReportsOnly(const ReportsOnly&) = delete;
+    ReportsOnly& operator=(const ReportsOnly&) = delete;
+
+private:
+    CSWF* m_Movie;
+    CSWFMessageSink* m_Heard = nullptr;
+    std::optional<CReportsOnlySink> m_Quiet;
+};
+
+} // namespace
+
+CShapeWithStyleItem* CShapeWithStyleMember::get() const
+{
+    if (m_Kept)
+        m_Tag->ReadKeptBody();
+    return m_Item.get();
+}
+
 CShapeTag::CShapeTag(CSWFObject* parent, unsigned char style)
     : CTag(parent, style),
       m_ShapeBounds(std::make_unique<CRectItem>(parent, kAnyStyle)),
-      m_ShapeWithStyle(std::make_unique<CShapeWithStyleItem>(parent, style))
+      m_ShapeWithStyle(*this, std::make_unique<CShapeWithStyleItem>(parent, style))
 {
 }
 
@@ -21,16 +63,61 @@ void CShapeTag::SetShapeBounds(const CRectItem* bounds)
 
 void CShapeTag::SetShapeWithStyle(const CShapeWithStyleItem* shape)
 {
-    InstallCopy(m_ShapeWithStyle, shape, m_Parent, m_ItemStyle);
+    // What the body as read was is settled first, as if it had been read whole.
+    ReadKeptBody();
+    InstallCopy(m_ShapeWithStyle.m_Item, shape, m_Parent, m_ItemStyle);
+}
+
+bool CShapeTag::ReadHead(CSWFStream* s)
+{
+    m_ShapeId = s->GetU16();
+    Styles().SetItemStyle(m_ItemStyle);
+    return m_ShapeBounds->ReadSWF(s);
 }
 
 bool CShapeTag::ReadSWF(CSWFStream* s)
 {
-    m_ShapeId = s->GetU16();
-    m_ShapeWithStyle->SetItemStyle(m_ItemStyle);
-    if (!m_ShapeBounds->ReadSWF(s))
-        return false;
-    return m_ShapeWithStyle->ReadSWF(s);
+    m_ShapeWithStyle.m_Kept.reset();
+    return ReadHead(s) && Styles().ReadSWF(s);
+}
+
+bool CShapeTag::ReadLater(CSWFStream* s)
+{
+    m_ShapeWithStyle.m_Kept.reset();
+    const unsigned long start = s->GetPosition();
+    const unsigned long end = s->GetSize();
+    auto body = std::make_unique<std::string>(reinterpret_cast<const char*>(s->GetData()) + start, end - start);
+    if (!ReadHead(s)) {
+        // Read as far as a whole read goes, and judged as it would be.
+        Report(kItemReadFailed, 0, 4);
+        KeepOriginalBody(body->data(), body->size());
+        return true;
+    }
+    m_ShapeWithStyle.m_KeptFrom = static_cast<std::uint32_t>(s->GetPosition() - start);
+    m_ShapeWithStyle.m_Kept = std::move(body);
+    s->SetPosition(end);
+    return true;
+}
+
+void CShapeTag::ReadKeptBody() const
+{
+    // Taken first: what the read reports, or asks of the tag, finds nothing kept.
+    const std::unique_ptr<std::string> body = std::move(m_ShapeWithStyle.m_Kept);
+    if (!body)
+        return;
+    const ReportsOnly quiet(m_Parent);
+    CSWFStream rest;
+    rest.m_Sink = GetSink();
+    rest.Assign(body->data() + m_ShapeWithStyle.m_KeptFrom,
+                static_cast<unsigned long>(body->size() - m_ShapeWithStyle.m_KeptFrom));
+    const bool ok = Styles().ReadSWF(&rest);
+    const long left = rest.GetDataRest();
+    if (!ok)
+        Report(kItemReadFailed, 0, 4);
+    else if (left > 0)
+        Report(kLeftOver, static_cast<int>(left), 3);
+    if (!ok || left != 0 || IsUnclean())
+        const_cast<CShapeTag*>(this)->KeepOriginalBody(body->data(), body->size());
 }
 
 bool CShapeTag::WriteSWF(CSWFStream* s)
@@ -41,6 +128,8 @@ bool CShapeTag::WriteSWF(CSWFStream* s)
 
 void CShapeTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {
+    // The copy takes the verdict on the body with it.
+    ReadKeptBody();
     if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
         c->m_ShapeId = m_ShapeId;
         c->SetShapeBounds(m_ShapeBounds.get());
@@ -66,10 +155,10 @@ void CDefineShape4Tag::SetEdgeBounds(const CRectItem* bounds)
     InstallCopy(m_EdgeBounds, bounds, m_Parent, m_ItemStyle);
 }
 
-bool CDefineShape4Tag::ReadSWF(CSWFStream* s)
+bool CDefineShape4Tag::ReadHead(CSWFStream* s)
 {
     m_ShapeId = s->GetU16();
-    m_ShapeWithStyle->SetItemStyle(m_ItemStyle);
+    Styles().SetItemStyle(m_ItemStyle);
     if (!m_ShapeBounds->ReadSWF(s) || !m_EdgeBounds->ReadSWF(s))
         return false;
     // The lowest of the six bits is the fill winding rule of later players, a real
@@ -79,7 +168,7 @@ bool CDefineShape4Tag::ReadSWF(CSWFStream* s)
     m_Reserved = static_cast<std::uint8_t>((reserved << 1) | s->GetU(1));
     m_UsesNonScalingStrokes = Model::ReadFlag(s);
     m_UsesScalingStrokes = Model::ReadFlag(s);
-    return Clean(s) && m_ShapeWithStyle->ReadSWF(s);
+    return Clean(s);
 }
 
 bool CDefineShape4Tag::WriteSWF(CSWFStream* s)

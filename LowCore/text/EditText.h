@@ -11,7 +11,7 @@ class CDefineEditTextTag : public CTag {
 public:
     CDefineEditTextTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineEditTextTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterId; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterId; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

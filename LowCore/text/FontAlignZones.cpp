@@ -129,47 +129,11 @@ bool CZoneTableItem::WriteSWF(CSWFStream* s)
 }
 
 CDefineFontAlignZonesTag::CDefineFontAlignZonesTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_ZoneTable(std::make_unique<CZoneTableItem>(parent, style))
+    : TFieldTag(parent, style), m_ZoneTable(std::make_unique<CZoneTableItem>(parent, style))
 {
 }
 
 void CDefineFontAlignZonesTag::SetZoneTable(const CZoneTableItem* table)
 {
     InstallCopy(m_ZoneTable, table, m_Parent, m_ItemStyle);
-}
-
-bool CDefineFontAlignZonesTag::ReadSWF(CSWFStream* s)
-{
-    m_FontId = s->GetU16();
-    m_CSMTableHint = static_cast<std::uint8_t>(s->GetU(2));
-    unsigned long reserved = 0;
-    CheckReserved(this, s, 6, &reserved, 0);
-    m_Reserved = static_cast<std::uint8_t>(reserved);
-    return Clean(s) && m_ZoneTable->ReadSWF(s);
-}
-
-bool CDefineFontAlignZonesTag::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU16(m_FontId) && Model::WriteUnsigned(this, s, m_CSMTableHint, 2, "table hint")
-        && Model::WriteUnsigned(this, s, m_Reserved, 6, "reserved bits") && Clean(s) && m_ZoneTable->WriteSWF(s);
-}
-
-void CDefineFontAlignZonesTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
-        c->m_FontId = m_FontId;
-        c->m_CSMTableHint = m_CSMTableHint;
-        c->m_Reserved = m_Reserved;
-        c->SetZoneTable(m_ZoneTable.get());
-    }
-}
-
-void CDefineFontAlignZonesTag::Describe(CObjectDescriber& d) const
-{
-    CTag::Describe(d);
-    d.Field("font id", static_cast<std::int64_t>(m_FontId));
-    d.Field("table hint", static_cast<std::int64_t>(m_CSMTableHint));
-    if (m_Reserved)
-        d.Field("reserved", static_cast<std::int64_t>(m_Reserved));
-    d.Child("zones", m_ZoneTable.get());
 }

@@ -2,6 +2,7 @@
 
 #include "LowCore/movie/NumberItems.h"
 #include "LowCore/core/ObjectList.h"
+#include "LowCore/core/RecordFields.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,16 +47,21 @@ public:
     bool WriteSWF(CSWFStream* s) override;
 };
 
-class CDefineFontAlignZonesTag : public CTag {
+class CDefineFontAlignZonesTag : public TFieldTag<CDefineFontAlignZonesTag> {
 public:
     CDefineFontAlignZonesTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineFontAlignZonesTag; }
-    std::uint32_t GetCharacterId() const override { return m_FontId; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetZoneTable(const CZoneTableItem* table);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        using R = CDefineFontAlignZonesTag;
+        v.CharacterId("font id", &R::m_FontId);
+        v.Bits("table hint", &R::m_CSMTableHint, 2);
+        v.Reserved("reserved", &R::m_Reserved, 6);
+        v.Child("zones", &R::m_ZoneTable, RecordFields::kRecordStyle);
+    }
 
     std::uint16_t m_FontId = 0;
     std::uint8_t m_CSMTableHint = 0;

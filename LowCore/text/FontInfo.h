@@ -11,7 +11,7 @@ class CFontInfoTag : public CTag {
 public:
     CFontInfoTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CFontInfoTag; }
-    std::uint32_t GetCharacterId() const override { return m_FontId; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_FontId; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

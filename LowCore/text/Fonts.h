@@ -11,7 +11,7 @@ class CDefineFontTag : public CTag {
 public:
     CDefineFontTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineFontTag; }
-    std::uint32_t GetCharacterId() const override { return m_FontId; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_FontId; }
     bool ReadSWF(CSWFStream* s) override;
     // Glyph data beyond the reach of the 16-bit offsets fails the write (0x8019).
     bool WriteSWF(CSWFStream* s) override;

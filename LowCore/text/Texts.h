@@ -96,7 +96,7 @@ class CTextTag : public CTag {
 public:
     CTextTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CTextTag; }
-    std::uint32_t GetCharacterId() const override { return m_CharacterId; }
+    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterId; }
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void SetItemStyle(unsigned char) override {}

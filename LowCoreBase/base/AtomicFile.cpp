@@ -104,8 +104,17 @@ LiveTemporaries& Live()
 std::string TemporaryName(const std::string& target)
 {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // The system's randomness is drawn for many names at once: a job may write a file
+    // per frame of a long movie.
+    thread_local unsigned char pool[96];
+    thread_local std::size_t used = sizeof pool;
     unsigned char random[6] = {};
-    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    if (used + sizeof random > sizeof pool && getrandom(pool, sizeof pool, 0) == static_cast<ssize_t>(sizeof pool))
+        used = 0;
+    if (used + sizeof random <= sizeof pool) {
+        std::memcpy(random, pool + used, sizeof random);
+        used += sizeof random;
+    } else {
         // Without the system's randomness, the clock and the process still tell tries apart.
         static std::atomic<unsigned> counter{0};
         const auto seed = static_cast<unsigned long>(getpid()) * 7919u + counter++ +
@@ -414,19 +423,105 @@ void TemporaryFile::Discard()
     }
 }
 
+struct ReusedFolders::Entry {
+    std::filesystem::path folder;
+    std::filesystem::path relative;
+    std::shared_ptr<UniqueFd> fd;
+};
+
+namespace {
+
+thread_local ReusedFolders* t_Reused = nullptr;
+
+// Folders a job's files go into, at most; more are opened again as needed.
+constexpr std::size_t kReusedFolders = 16;
+
+} // namespace
+
+struct ReusedFolderAccess {
+    // The folder `target` goes into: the one kept for it, unless `fresh` asks for it to
+    // be reached again.
+    static std::shared_ptr<UniqueFd> Folder(const OutputPath& target, bool fresh, FileFailure* failure)
+    {
+        const std::filesystem::path parent = target.relative.parent_path();
+        ReusedFolders* reused = t_Reused;
+        if (reused != nullptr) {
+            auto& entries = reused->m_Entries;
+            for (auto i = entries.begin(); i != entries.end(); ++i)
+                if (i->folder == target.folder && i->relative == parent) {
+                    if (!fresh)
+                        return i->fd;
+                    entries.erase(i);
+                    break;
+                }
+        }
+        UniqueFd opened = OpenFolder(target.folder, parent, false, 0, failure);
+        if (!opened)
+            return nullptr;
+        auto fd = std::make_shared<UniqueFd>(std::move(opened));
+        if (reused != nullptr) {
+            auto& entries = reused->m_Entries;
+            if (entries.size() == kReusedFolders)
+                entries.erase(entries.begin());
+            entries.push_back({target.folder, parent, fd});
+        }
+        return fd;
+    }
+};
+
+ReusedFolders::ReusedFolders() : m_Outer(t_Reused)
+{
+    t_Reused = this;
+}
+
+ReusedFolders::~ReusedFolders()
+{
+    t_Reused = m_Outer;
+}
+
 bool WriteFileAtomically(const OutputPath& target, const void* data, std::size_t size, FileFailure* failure)
 {
-    const std::unique_ptr<TemporaryFile> file = TemporaryFile::Create(target, failure);
-    if (!file)
-        return false;
-    if (size > 0 && std::fwrite(data, 1, size, file->File()) != size) {
-        const int error = errno != 0 ? errno : EIO;
+    const std::string name = target.relative.filename().string();
+    if (!IsEntryName(name))
+        return Fail(failure, EINVAL, Quoted(target.Full()) + " is not a file name");
+    // The file is written through its descriptor: no stream to set up for one write.
+    std::shared_ptr<UniqueFd> folder;
+    std::string created;
+    int fd = -1;
+    for (const bool fresh : {false, true}) {
+        folder = ReusedFolderAccess::Folder(target, fresh, failure);
+        if (!folder)
+            return false;
+        int error = 0;
+        fd = CreateTemporary(folder->Get(), "", name, created, error);
+        if (fd >= 0)
+            break;
+        // A kept folder that was removed meanwhile is looked for again by its path.
+        if (error != ENOENT || fresh || t_Reused == nullptr)
+            return Fail(failure, error, Quoted(target.Full()) + " cannot be created: " + std::strerror(error));
+    }
+    int error = 0;
+    for (const auto* p = static_cast<const char*>(data); size > 0 && error == 0;) {
+        const ssize_t n = write(fd, p, size);
+        if (n > 0) {
+            p += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            error = errno;
+        } else if (n == 0) {
+            error = EIO;
+        }
+    }
+    if (close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    if (error != 0) {
+        RemoveLive(folder->Get(), created);
         return Fail(failure, error, Quoted(target.Full()) + " could not be written: " + std::strerror(error));
     }
-    FileFailure published;
-    if (!file->Publish(&published))
-        return Fail(failure, published.code,
-                    Quoted(target.Full()) + " could not be written: " + std::strerror(published.code));
+    if (!PublishLive(folder->Get(), created, name)) {
+        error = errno;
+        return Fail(failure, error, Quoted(target.Full()) + " could not be written: " + std::strerror(error));
+    }
     return true;
 }
 

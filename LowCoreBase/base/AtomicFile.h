@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Output files are written under an exclusively created temporary name in the
 // target's own folder and renamed over the target once complete. Every temporary
@@ -63,6 +64,27 @@ public:
 private:
     explicit HeldFolder(int fd) : m_Fd(fd) {}
     int m_Fd;
+};
+
+// Held by a job that writes many files into few folders, while it writes: the files
+// its thread writes with WriteFileAtomically reach each folder through a descriptor
+// that is opened once (level by level without following links, as always) and kept,
+// instead of opening every level again for every file. A folder replaced by a link
+// meanwhile is not followed either: the files go on into the folder first reached. One
+// that was removed is reached again by its path.
+class ReusedFolders {
+public:
+    ReusedFolders();
+    ~ReusedFolders();
+    ReusedFolders(const ReusedFolders&) = delete;
+    ReusedFolders& operator=(const ReusedFolders&) = delete;
+
+    struct Entry;
+
+private:
+    friend struct ReusedFolderAccess;
+    std::vector<Entry> m_Entries;
+    ReusedFolders* m_Outer;
 };
 
 // A file being written under its temporary name beside its target. Publish gives it

@@ -78,9 +78,13 @@ std::filesystem::path ConsoleApplication::LastLogFile()
     return state ? *state / "quenby" / "LastLog.plist" : std::filesystem::path();
 }
 
-void ConsoleApplication::KeepLastLog()
+app::SavedLog ConsoleApplication::TakeLog()
 {
-    app::SavedLog log = m_App->logToSave();
+    return m_App->logToSave();
+}
+
+void ConsoleApplication::KeepLastLog(app::SavedLog log)
+{
     const auto file = LastLogFile();
     if (file.empty() || log.lines.empty())
         return;

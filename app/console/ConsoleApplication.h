@@ -58,8 +58,10 @@ public:
 
     // Where the log of the last job is kept between runs.
     static std::filesystem::path LastLogFile();
-    // Keeps the shown panel's log for `quenby log save`.
-    void KeepLastLog();
+    // The shown panel's log, as `quenby log save` would save it.
+    app::SavedLog TakeLog();
+    // Keeps `log` for `quenby log save`.
+    static void KeepLastLog(app::SavedLog log);
 
     // What the Components window does in this run.
     void SetComponentsCommand(std::function<void(app::ComponentsController&)> command)

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
@@ -264,6 +265,20 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
             false);
     }, kExitCancelled);
 
+    // The settings and the last job's log are written once, when the run ends, not at
+    // every movie.
+    struct EndOfRun {
+        ConsoleApplication& program;
+        std::optional<app::SavedLog> lastLog;
+        ~EndOfRun()
+        {
+            program.Defaults().ReleaseWrites();
+            if (lastLog)
+                ConsoleApplication::KeepLastLog(std::move(*lastLog));
+        }
+    } endOfRun{program, std::nullopt};
+    program.Defaults().HoldWrites();
+
     int status = 0;
     // Movies not started because of a cancel make the run a cancelled one.
     bool notStarted = false;
@@ -297,7 +312,7 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
         application.startProcessAction();
         program.Main().RunUntil([&] { return !controller.jobActive(); });
         program.View().finishBar();
-        program.KeepLastLog();
+        endOfRun.lastLog = program.TakeLog();
         if (!logFile.empty() && !AppendLog(program, logFile))
             std::fprintf(stderr, "quenby: cannot write the log to %s\n", logFile.c_str());
         if (quitSignal != 0)

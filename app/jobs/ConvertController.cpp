@@ -130,16 +130,16 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
         messages.SendWarning("%s", note.c_str());
 
     const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data->size())};
-    // Surveyed before the document is read: the survey copies the bytes, and the
-    // document would be there too.
+    // Surveyed before the document is read: the survey inflates a compressed movie,
+    // and the document would be there too.
     MovieSurvey survey = SurveyMovie(*data);
     // Made before the document, which keeps it: the reading of a large movie stops
     // here once the job is cancelled, and a movie that does not read says why.
     CStoppableSink reading(messages);
     CSWF document(nullptr, kAnyStyle, true);
-    const LoadResult loaded = LoadMovie(document, data->data(), data->size(), &reading);
-    // The document holds copies of what it needs: the file's bytes would only weigh on
-    // the conversion.
+    document.m_OneUse = true;
+    // The document holds copies of what it needs: the file's bytes go as they are read.
+    const LoadResult loaded = LoadMovie(document, std::move(*data), &reading);
     data.reset();
     if (loaded == LoadResult::Unreadable)
         fail(kBadData, FormatText("Bad data in file %@. Data size = %d", sizeArgs), "ConvertionError",

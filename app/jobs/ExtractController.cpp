@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <span>
 
 namespace app {
 
@@ -159,9 +160,14 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
         endWithNothingDone("Nothing was extracted: no kind of object is chosen.", "txtNothingChosen");
     }
 
+    // Read straight into the stream the engine reads once and lets go, so that the
+    // file's bytes are held once and given back as the movie is read.
     std::string note;
-    auto data = dataWithContentsOfSWF(m_Input, &note, [&messages] { messages.StopIfCancelled(); });
-    if (!data) {
+    CSWFStream stream;
+    const auto into = [&stream](std::size_t size) -> std::uint8_t* {
+        return size <= CSWFStream::kMaxSize && stream.SetSize(static_cast<unsigned long>(size)) ? stream.GetData() : nullptr;
+    };
+    if (!readContentsOfSWF(m_Input, into, &note, [&messages] { messages.StopIfCancelled(); })) {
         // A movie whose header gives a length that cannot be taken says why.
         if (!note.empty()) {
             messages.SendWarning("%s%s.", kMovieCannotBeRead, note.c_str());
@@ -172,8 +178,9 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
     }
     if (!note.empty())
         messages.SendWarning("%s", note.c_str());
+    const std::span<const std::uint8_t> data(stream.GetData(), stream.GetSize());
 
-    const MovieSurvey survey = SurveyMovie(*data);
+    const MovieSurvey survey = SurveyMovie(data);
     // A movie that reads, but of which nothing is there to extract, fails as one that
     // does not read.
     if (const auto why = NothingToUse(survey)) {
@@ -183,17 +190,11 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
     for (const std::string& w : SurveyWarnings(survey, "extracted"))
         messages.SendWarning("%s", w.c_str());
 
-    const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data->size())};
-    CSWFStream stream;
-    if (!stream.WriteBuf(data->data(), static_cast<unsigned long>(data->size())))
-        fail(kBadData, FormatText("Bad data in file %@. Data size = %d", sizeArgs), "ExtractingError",
-             FormatText(Localized("errBadDataMessage"), sizeArgs));
+    // What a failure asks of the bytes is answered now.
+    const bool lzma = IsLzmaMovie(data.data(), data.size());
+    const bool readable = StartsAsReadableMovie(data);
     stream.SetPosition(0);
-    // The stream is the movie's only copy from here on (the engine lets it go once the
-    // movie is read); what a failure asks of the bytes is answered now.
-    const bool lzma = IsLzmaMovie(data->data(), data->size());
-    const bool readable = StartsAsReadableMovie(*data);
-    data.reset();
+    stream.SetReadOnce(true);
 
     bool extracted = false;
     try {

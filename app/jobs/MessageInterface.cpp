@@ -33,10 +33,12 @@ bool CMessageInterface::LogLine(const char* format, va_list args, LogKind kind)
     if (IsJobFrameLine(plain))
         return false;
     m_Log->Append(plain, Translated(format, args), kind);
-    // A window looks for new lines itself, at its own pace, while the job runs.
+    // A window looks for new lines itself, at its own pace, while the job runs. A
+    // console takes them a moment later, those logged meanwhile with them: a job that
+    // logs a line per object does not wake it for each.
     if (m_Services.main.TakesReportsInStep()) {
         MessageDelegate* delegate = m_Delegate;
-        m_LogHandOff.Give(m_Services.main, [delegate] { delegate->reloadLogArray(); });
+        m_LogHandOff.Give(m_Services.main, [delegate] { delegate->reloadLogArray(); }, true);
     }
     return m_Worker != nullptr && m_Worker->IsCancelled();
 }

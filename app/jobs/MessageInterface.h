@@ -26,11 +26,12 @@ public:
 // main thread; once the job's worker is cancelled, each log call logs its line and
 // then throws stop_exception. Made on the job's thread, one per job.
 //
-// A console is told of new lines without waiting, once while it has not yet taken them,
-// however many come meanwhile (an extraction logs a line per object, tens of thousands of
-// them), and takes each progress step in order among them, the job waiting for that. A
-// window's job never waits for it at all: the window looks at the log at its own pace,
-// and is handed the furthest step once while it has not taken the last.
+// A console is told of new lines without waiting, a moment later, once while it has not
+// yet taken them, however many come meanwhile (an extraction logs a line per object, tens
+// of thousands of them), and takes each progress step in order among them, the job
+// waiting for that. A window's job never waits for it at all: the window looks at the
+// log at its own pace, and is handed the furthest step once while it has not taken the
+// last.
 class CMessageInterface : public CInterface {
 public:
     explicit CMessageInterface(const AppServices& services);

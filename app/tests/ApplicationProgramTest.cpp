@@ -287,6 +287,9 @@ TEST(ApplicationProgram, TerminatingDuringAnExtractionKeepsTheFinishedFiles)
     for (const auto& [signal, status] : {std::pair{"TERM", 143}, std::pair{"HUP", 129}}) {
         SCOPED_TRACE(signal);
         fs::remove_all(home / "out");
+        // Emptied here: the last run's lines would otherwise be counted before this run
+        // empties the log.
+        std::ofstream(home / "log").close();
         // Waits for the twentieth object written, then sends the signal.
         const std::string script =
             std::string("HOME=\"$1/home\" XDG_CONFIG_HOME=\"$1/config\" XDG_DATA_HOME=\"$1/data\" ") +

@@ -9,8 +9,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using testing_support::RunCommand;
 using testing_support::TempDir;
@@ -366,6 +370,69 @@ TEST(ExtractCommand, TheConsoleTheLogFileAndTheSavedLogHoldTheSameLines)
     ASSERT_FALSE(kept.empty());
     kept.pop_back();
     EXPECT_EQ(kept, printed);
+}
+
+// A run over many movies writes the settings (each movie changes the input and the
+// output stored) and the log kept for 'quenby log save' once, when it ends; what they
+// hold is then what the last movie left.
+TEST(ExtractCommand, ARunOfManyMoviesWritesItsSettingsAndItsLogOnce)
+{
+    const std::vector<std::string> movies = {
+        testing_support::CorpusPath("ruffle-avm1/click_block/test.swf").string(),
+        testing_support::CorpusPath("swf-tags/DefineShape.swf").string(),
+        testing_support::CorpusPath("swf-tags/DefineSprite.swf").string(),
+        testing_support::CorpusPath("swf-tags/DefineShape3.swf").string(),
+    };
+    for (const std::string command : {"extract", "convert"}) {
+        SCOPED_TRACE(command);
+        TempDir home;
+        const std::vector<std::string> env = {"env", "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                              "XDG_DATA_HOME=" + (home / "data").string(),
+                                              "XDG_STATE_HOME=" + (home / "state").string()};
+        const auto quenby = [&](std::vector<std::string> args) {
+            std::vector<std::string> argv = env;
+            argv.insert(argv.end(), {std::string(QUENBY_BINARY_DIR) + "/app/quenby", command});
+            argv.insert(argv.end(), args.begin(), args.end());
+            return RunCommand(argv);
+        };
+        // A first run lays out the folders the files are written into.
+        const auto first = quenby({"--no", "-o", (home / "first/").string(), movies[0]});
+        ASSERT_EQ(first.status, 0) << first.err;
+
+        // Every finished write renames a whole file over the old one.
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, (home / "config/quenby").c_str(), IN_MOVED_TO), 0);
+        ASSERT_GE(inotify_add_watch(watch, (home / "state/quenby").c_str(), IN_MOVED_TO), 0);
+        std::vector<std::string> args = {"--no", "-o", (home / "out/").string()};
+        args.insert(args.end(), movies.begin(), movies.end());
+        const auto run = quenby(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::map<std::string, int> written;
+        alignas(inotify_event) char buffer[16384];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len > 0)
+                    ++written[event->name];
+                p += sizeof(inotify_event) + event->len;
+            }
+        close(watch);
+        EXPECT_EQ(written["Quenby.plist"], 1);
+        EXPECT_EQ(written["LastLog.plist"], 1);
+
+        std::ifstream settings(home / "config/quenby/Quenby.plist");
+        const std::string stored(std::istreambuf_iterator<char>(settings), {});
+        EXPECT_NE(stored.find(movies.back()), std::string::npos) << stored;
+        const auto saved = home / "saved.log";
+        std::vector<std::string> save = env;
+        save.insert(save.end(), {std::string(QUENBY_BINARY_DIR) + "/app/quenby", "log", "save", saved.string()});
+        ASSERT_EQ(RunCommand(save).status, 0);
+        std::ifstream savedText(saved);
+        std::string header;
+        std::getline(savedText, header);
+        EXPECT_NE(header.find(movies.back()), std::string::npos) << header;
+    }
 }
 
 // A projector without an extension ("Intro") is extracted to a folder beside it that is

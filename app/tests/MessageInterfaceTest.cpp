@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -138,6 +139,85 @@ TEST(MessageInterface, UnboundLogsNothingAndStopsOnErrorsButStillAsks)
     i.AskUser(answer, "Go on?");
     EXPECT_EQ(answer.m_Answer, 2);
     EXPECT_EQ(f.services.alerts.requests.size(), 1u);
+}
+
+// Counts the tasks handed to the main thread from other threads.
+class CountingMain : public platform::MainThread {
+public:
+    explicit CountingMain(platform::MainQueue& queue) : m_Queue(queue) {}
+    void Perform(std::function<void()> task, bool wait) override
+    {
+        handOvers += IsMainThread() ? 0 : 1;
+        m_Queue.Perform(std::move(task), wait);
+    }
+    void PerformSoon(std::function<void()> task) override
+    {
+        handOvers += IsMainThread() ? 0 : 1;
+        m_Queue.PerformSoon(std::move(task));
+    }
+    bool IsMainThread() const override { return m_Queue.IsMainThread(); }
+    void RunUntil(const std::function<bool()>& done) override { m_Queue.RunUntil(done); }
+    std::atomic<int> handOvers{0};
+
+private:
+    platform::MainQueue& m_Queue;
+};
+
+// Lines logged while the main thread is busy are shown by one hand-over, not one each;
+// every line is shown.
+TEST(MessageInterface, LinesLoggedTogetherAreShownByOneHandOver)
+{
+    Fixture f;
+    CountingMain main(f.services.main);
+    app::AppServices services{f.services.bundle, f.services.defaults, main, f.services.alerts, {}};
+    CMessageInterface i(services);
+    i.SetDelegate(&f.delegate);
+    i.SetLogArray(&f.log);
+    std::thread job([&] {
+        for (int n = 0; n < 1000; ++n)
+            i.SendMessage("Extracting Frames/Frame %d...", n);
+    });
+    job.join();
+    EXPECT_EQ(f.delegate.reloads, 0) << "shown before the main thread took the lines";
+    main.RunUntil([&] { return f.delegate.reloads > 0; });
+    EXPECT_EQ(main.handOvers, 1);
+    EXPECT_EQ(f.log.LocalSize(), 1000u);
+    EXPECT_EQ(f.log.Plain().back(), "Extracting Frames/Frame 999...");
+    // A line logged after the lines were shown is handed over again.
+    std::thread more([&] { i.SendMessage("Extracting Frames/Frame 1000..."); });
+    more.join();
+    main.RunUntil([&] { return f.delegate.reloads > 1; });
+    EXPECT_EQ(main.handOvers, 2);
+}
+
+// Lines shown a moment later still come before the progress handed over after them.
+TEST(MessageInterface, ProgressComesAfterTheLinesLoggedBeforeIt)
+{
+    Fixture f;
+    struct Recorder : MessageDelegate {
+        JobLog* log = nullptr;
+        std::vector<std::string> events;
+        void setProgress(int percent) override { events.push_back("progress " + std::to_string(percent)); }
+        void reloadLogArray() override { events.push_back("lines " + std::to_string(log->LocalSize())); }
+    } recorder;
+    recorder.log = &f.log;
+    CMessageInterface i(f.appServices);
+    i.SetDelegate(&recorder);
+    i.SetLogArray(&f.log);
+    std::atomic<bool> finished{false};
+    std::thread job([&] {
+        i.SendMessage("Extracting Frames/Frame 0...");
+        i.SetPercentDone(50);
+        i.SendMessage("Extracting Frames/Frame 1...");
+        i.SetPercentDone(100);
+        finished = true;
+        f.services.main.Perform([] {}, false);
+    });
+    f.services.main.RunUntil([&] { return finished.load(); });
+    job.join();
+    ASSERT_GE(recorder.events.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(recorder.events.begin(), recorder.events.begin() + 4),
+              (std::vector<std::string>{"lines 1", "progress 50", "lines 2", "progress 100"}));
 }
 
 // A window's main thread: it takes the latest progress step when it is free.

@@ -84,26 +84,30 @@ void ConsoleLog::reloadLog()
         return;
     const bool bar = m_BarShown;
     clearBar();
-    // Each line is flushed on its own: when both streams go to one file or pipe, a
-    // buffered message would otherwise land after the warnings that followed it.
+    // The messages waiting are written together, and flushed before a warning follows
+    // them: when both streams go to one file or pipe, a buffered message would
+    // otherwise land after the warnings that followed it.
     std::fflush(stdout);
     while (m_Printed < end) {
         const auto lines = m_Log->LocalFrom(m_Printed, std::min(kBatch, end - m_Printed));
         if (lines.empty())
             break; // cleared for a new job meanwhile
         for (const StyledLine& line : lines) {
-            std::FILE* stream = line.kind == LogKind::Message ? stdout : stderr;
+            if (line.kind != LogKind::Message)
+                std::fflush(stdout);
             switch (line.kind) {
-            case LogKind::Message: std::fprintf(stream, "%s\n", line.text.c_str()); break;
-            case LogKind::Warning: std::fprintf(stream, "warning: %s\n", line.text.c_str()); break;
+            case LogKind::Message: std::fprintf(stdout, "%s\n", line.text.c_str()); break;
+            case LogKind::Warning: std::fprintf(stderr, "warning: %s\n", line.text.c_str()); break;
             case LogKind::Error:
-            case LogKind::CriticalError: std::fprintf(stream, "error: %s\n", line.text.c_str()); break;
+            case LogKind::CriticalError: std::fprintf(stderr, "error: %s\n", line.text.c_str()); break;
             }
-            std::fflush(stream);
+            if (line.kind != LogKind::Message)
+                std::fflush(stderr);
             m_LastLine = line.text;
         }
         m_Printed += lines.size();
     }
+    std::fflush(stdout);
     if (bar)
         drawBar();
 }

@@ -12,20 +12,24 @@ namespace app {
 // without waiting for it, and only once while the main thread has not yet taken the
 // last one: a job may report thousands of times a second, and the main thread reads
 // what is new whenever it takes the notice. The task runs after the notice is marked
-// taken, so that whatever comes while it runs brings another.
+// taken, so that whatever comes while it runs brings another. A notice given `soon` is
+// taken a moment later (MainThread::PerformSoon): a main thread with nothing else to do
+// then takes many notices at once rather than waking for each.
 class HandOff {
 public:
-    void Give(platform::MainThread& main, std::function<void()> task)
+    void Give(platform::MainThread& main, std::function<void()> task, bool soon = false)
     {
         if (m_Pending->exchange(true))
             return;
         // The state is shared with the hand-off, which may run after its giver has gone.
-        main.Perform(
-            [pending = m_Pending, task = std::move(task)] {
-                *pending = false;
-                task();
-            },
-            false);
+        auto notice = [pending = m_Pending, task = std::move(task)] {
+            *pending = false;
+            task();
+        };
+        if (soon)
+            main.PerformSoon(std::move(notice));
+        else
+            main.Perform(std::move(notice), false);
     }
 
 private:

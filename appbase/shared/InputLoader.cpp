@@ -64,22 +64,24 @@ bool HasMacTrailer(std::FILE* f, std::uint64_t size)
 // Read in pieces, so that a cancelled job can stop between them.
 constexpr std::size_t kReadPiece = 8u << 20;
 
-std::optional<std::vector<std::uint8_t>> ReadRange(std::FILE* f, std::uint64_t offset, std::uint64_t length,
-                                                   const LoadPoll& poll)
+bool ReadRange(std::FILE* f, std::uint64_t offset, std::uint64_t length, const LoadPoll& poll,
+               const MovieDestination& destination)
 {
     if (length > kMaxMovieBytes)
-        return std::nullopt;
+        return false;
     try {
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-        for (std::size_t done = 0; done < bytes.size(); done += kReadPiece) {
+        std::uint8_t* bytes = destination(static_cast<std::size_t>(length));
+        if (bytes == nullptr && length > 0)
+            return false;
+        for (std::size_t done = 0; done < length; done += kReadPiece) {
             if (poll)
                 poll();
-            if (!ReadAt(f, offset + done, bytes.data() + done, std::min(kReadPiece, bytes.size() - done)))
-                return std::nullopt;
+            if (!ReadAt(f, offset + done, bytes + done, std::min<std::size_t>(kReadPiece, length - done)))
+                return false;
         }
-        return bytes;
+        return true;
     } catch (const std::bad_alloc&) {
-        return std::nullopt;
+        return false;
     }
 }
 
@@ -97,14 +99,14 @@ std::uint32_t LittleEndian(const std::uint8_t* p)
 // movie followed by something else (padding, a signature): then only as far as the
 // movie's header says it goes is read, with a note. For a compressed movie that is
 // its inflated length and what deflating can add to it at most.
-std::optional<std::vector<std::uint8_t>> ReadMovie(std::FILE* f, std::uint64_t offset, std::uint64_t length,
-                                                   std::string* note, const LoadPoll& poll)
+bool ReadMovie(std::FILE* f, std::uint64_t offset, std::uint64_t length, std::string* note, const LoadPoll& poll,
+               const MovieDestination& destination)
 {
     if (length <= kMaxMovieBytes)
-        return ReadRange(f, offset, length, poll);
+        return ReadRange(f, offset, length, poll, destination);
     std::uint8_t header[8] = {};
     if (!ReadAt(f, offset, header, sizeof header) || header[1] != 'W' || header[2] != 'S')
-        return std::nullopt;
+        return false;
     const std::uint64_t declared = LittleEndian(header + 4);
     std::uint64_t movie = 0;
     if (header[0] == 'F')
@@ -112,68 +114,81 @@ std::optional<std::vector<std::uint8_t>> ReadMovie(std::FILE* f, std::uint64_t o
     else if (header[0] == 'C')
         movie = std::min<std::uint64_t>(declared + declared / 1000 + 1024, kMaxMovieBytes);
     else
-        return std::nullopt;
+        return false;
     // A movie that cannot be taken is told with the reason, not as no movie at all.
     if (declared <= sizeof header) {
         if (note)
             *note = ShortFileLengthReason(static_cast<std::uint32_t>(declared));
-        return std::nullopt;
+        return false;
     }
     if (movie > kMaxMovieBytes) {
         if (note)
             *note = "the header gives a file length of " + std::to_string(declared) + " bytes, more than " +
                     std::to_string(kMaxMovieBytes >> 20) + " MiB, the most allowed";
-        return std::nullopt;
+        return false;
     }
-    auto bytes = ReadRange(f, offset, movie, poll);
-    if (bytes && note)
+    const bool read = ReadRange(f, offset, movie, poll, destination);
+    if (read && note)
         *note = "The file holds " + std::to_string(length) + " bytes, more than a movie may: only the first " +
                 std::to_string(movie) + ", as far as the movie's header says it goes, are read.";
-    return bytes;
+    return read;
 }
 
 // The movie of L bytes that ends where the trailer begins. It must leave at least one
 // byte of player in front of it; the checks never subtract below zero.
-std::optional<std::vector<std::uint8_t>> Embedded(std::FILE* f, std::uint64_t size, std::uint32_t length,
-                                                  std::string* note, const LoadPoll& poll)
+bool Embedded(std::FILE* f, std::uint64_t size, std::uint32_t length, std::string* note, const LoadPoll& poll,
+              const MovieDestination& destination)
 {
     if (size < 8 || length == 0 || length >= size - 8)
-        return std::nullopt;
-    return ReadMovie(f, size - 8 - length, length, note, poll);
+        return false;
+    return ReadMovie(f, size - 8 - length, length, note, poll, destination);
 }
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string& path, std::string* note,
-                                                               const LoadPoll& poll)
+bool readContentsOfSWF(const std::string& path, const MovieDestination& destination, std::string* note,
+                       const LoadPoll& poll)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
-        return std::nullopt;
+        return false;
     const File f(std::fopen(path.c_str(), "rb"));
     if (!f)
-        return std::nullopt;
+        return false;
     const auto size = SizeOf(f.get());
     if (!size)
-        return std::nullopt;
+        return false;
     const std::string type = Extension(path);
     if (type == "swf")
-        return ReadMovie(f.get(), 0, *size, note, poll);
+        return ReadMovie(f.get(), 0, *size, note, poll, destination);
     if (type == "flv")
-        return ReadRange(f.get(), 0, *size, poll);
+        return ReadRange(f.get(), 0, *size, poll, destination);
     const auto trailer = Trailer(f.get(), *size);
     if (!trailer)
-        return std::nullopt;
+        return false;
     // A Mac projector is known by its trailer, whatever its name; the Mac form is
     // tried first.
     if (std::equal(trailer->begin() + 4, trailer->end(), kMacMagic))
-        return Embedded(f.get(), *size, BigEndian(trailer->data()), note, poll);
+        return Embedded(f.get(), *size, BigEndian(trailer->data()), note, poll, destination);
     if (type == "exe") {
         if (LittleEndian(trailer->data()) != kWindowsMagic)
-            return std::nullopt;
-        return Embedded(f.get(), *size, LittleEndian(trailer->data() + 4), note, poll);
+            return false;
+        return Embedded(f.get(), *size, LittleEndian(trailer->data() + 4), note, poll, destination);
     }
-    return std::nullopt;
+    return false;
+}
+
+std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string& path, std::string* note,
+                                                               const LoadPoll& poll)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto into = [&bytes](std::size_t size) {
+        bytes.resize(size);
+        return bytes.data();
+    };
+    if (!readContentsOfSWF(path, into, note, poll))
+        return std::nullopt;
+    return bytes;
 }
 
 bool isMovieName(const std::string& path)

@@ -24,6 +24,12 @@ inline constexpr std::uint64_t kMaxMovieBytes = 256u << 20;
 using LoadPoll = std::function<void()>;
 std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string& path, std::string* note = nullptr,
                                                                const LoadPoll& poll = {});
+// The same, read into memory of the caller's: `destination` is given the movie's length
+// and answers where its bytes go (null when it has no room). False when the movie
+// could not be read.
+using MovieDestination = std::function<std::uint8_t*(std::size_t size)>;
+bool readContentsOfSWF(const std::string& path, const MovieDestination& destination, std::string* note = nullptr,
+                       const LoadPoll& poll = {});
 
 // Whether the file is accepted as an input: a ".swf", an ".exe", or a Mac projector.
 bool isCorrectFile(const std::string& path);

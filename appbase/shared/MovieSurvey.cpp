@@ -8,18 +8,19 @@
 
 namespace app {
 
-bool StartsAsReadableMovie(const std::vector<std::uint8_t>& data)
+bool StartsAsReadableMovie(std::span<const std::uint8_t> data)
 {
     return data.size() >= 3 && (data[0] == 'F' || data[0] == 'C') && data[1] == 'W' && data[2] == 'S';
 }
 
-MovieSurvey SurveyMovie(const std::vector<std::uint8_t>& data)
+MovieSurvey SurveyMovie(std::span<const std::uint8_t> data)
 {
     MovieSurvey survey;
+    // Read where the bytes lie; a compressed body is inflated into the stream's own.
     CSWFStream stream;
-    if (data.empty() || !stream.WriteBuf(data.data(), static_cast<unsigned long>(data.size())))
+    if (data.empty() || data.size() > CSWFStream::kMaxSize)
         return survey;
-    stream.SetPosition(0);
+    stream.Assign(data.data(), static_cast<unsigned long>(data.size()));
     // The inflater tells damage, which leaves a body short, from a file cut short.
     CCollectingSink inflating;
     stream.m_Sink = &inflating;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,11 @@ struct MovieSurvey {
 
 // Whether the bytes start as a movie this version reads ("FWS" or "CWS"): a file that
 // does not is no fault of the reader's.
-bool StartsAsReadableMovie(const std::vector<std::uint8_t>& data);
+bool StartsAsReadableMovie(std::span<const std::uint8_t> data);
 
 // Walks the header and the top-level tag records of the movie bytes; it reads nothing
 // else, so it is cheap next to a job.
-MovieSurvey SurveyMovie(const std::vector<std::uint8_t>& data);
+MovieSurvey SurveyMovie(std::span<const std::uint8_t> data);
 
 // The warnings for the parts of the movie that are missing or left unread (none for a
 // whole movie).

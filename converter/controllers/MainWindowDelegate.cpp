@@ -287,10 +287,13 @@ void MainWindowDelegate::runSteps(CMessageInterface& messages)
     CCollectingSink reading;
     CSWF document(nullptr, kAnyStyle, true);
     document.m_Profile = EngineProfile::Converter;
-    const LoadResult loaded = LoadMovie(document, data->data(), data->size(), &reading);
+    document.m_OneUse = true;
+    const auto size = static_cast<long long>(data->size());
+    // The document holds copies of what it needs: the file's bytes go as they are read.
+    const LoadResult loaded = LoadMovie(document, std::move(*data), &reading);
+    data.reset();
     if (loaded == LoadResult::Unreadable)
-        fail(kBadData, "ConversationError",
-             FormatText(Localized("BadDataMessage"), {m_Input, static_cast<long long>(data->size())}));
+        fail(kBadData, "ConversationError", FormatText(Localized("BadDataMessage"), {m_Input, size}));
     // A known format this build does not read: nothing for the developers to look at.
     if (loaded == LoadResult::LzmaCompressed)
         fail(kBadData, "OtherError", FormatText(Localized("LzmaSwfFileMessage"), pathArg));
@@ -307,9 +310,6 @@ void MainWindowDelegate::runSteps(CMessageInterface& messages)
     }
     for (const std::string& w : app::MissingPartWarnings(survey))
         messages.SendWarning("%s", w.c_str());
-    // The document holds copies of what it needs: the file's bytes would only weigh on
-    // the conversion.
-    data.reset();
 
     if (!app::RunConvertEngine(m_Engine, &document, m_Output, tuning, &messages)) {
         // The user's No to an error stopped the engine: no fault to send anyone.

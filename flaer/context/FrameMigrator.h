@@ -37,6 +37,8 @@ public:
     // The ratio a morph's keyframe is drawn at; -1 for the two ends of a tween made
     // over the whole morph.
     std::int32_t m_MorphRatio = -1;
+    // The morph stops one step short of its end on the frame's last frame.
+    bool m_MorphStopsShort = false;
 
     // The first keyframe of a shape tween, waiting for its end keyframe: the next frame
     // of the same layer. It lives here, with the layer being built, so that nothing of

@@ -6,8 +6,10 @@
 #include "flaer/distiller/LayerDetectors.h"
 #include "flaer/distiller/TimeLine.h"
 #include "flaer/migrators/MorphDetector.h"
+#include "flaer/migrators/MorphEndShape.h"
 #include "flaer/model/Library.h"
 #include "flaer/model/Scene.h"
+#include "LowCore/shapes/Shapes.h"
 
 #include <cmath>
 #include <limits>
@@ -99,6 +101,22 @@ bool StopsOneStepShort(const std::vector<std::uint16_t>& ratios)
     return std::abs(ratios.back() - shortOfEnd) <= kRatioTolerance;
 }
 
+// The frame right after a morph's run shows, in the morph's place and state, a shape
+// that draws the morph's end: the drawing the authoring tool publishes for the end
+// keyframe of its tween. A morph that becomes a symbol keeps its tween there, and one
+// left out leaves the drawing to show itself.
+const CShapeTag* EndDrawingAfter(CDistiller* distiller, const CFrame& morph, const CFrame& next)
+{
+    if (!distiller->GetTuning().morph.morphsEnabled || !next.m_Content || !next.m_Content->m_Item || next.m_Content->m_Item->GetType() != RavuRiza::kShapeItem ||
+        next.m_TweenType != Fla::NoTween || static_cast<std::uint32_t>(morph.m_EndFrame) + 1 != next.m_StartFrame ||
+        !next.m_Content->m_PlaceObject.IsEqualTo(morph.m_Content->m_PlaceObject) ||
+        !MayDrawMorphIntoFrames(distiller, morph.m_Content->m_Item, &morph.m_Content->m_PlaceObject))
+        return nullptr;
+    const CShapeTag* shape = AsShapeTag(next.m_Content->m_Item->GetTag());
+    const CDefineMorphShapeTag* tag = AsMorphShapeTag(morph.m_Content->m_Item->GetTag());
+    return shape && tag && DrawsMorphEnd(*shape, *tag) ? shape : nullptr;
+}
+
 } // namespace
 
 void CMorphLayerDetector::operator()(CTimeLine& timeline)
@@ -160,6 +178,36 @@ std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std
     CDistiller* distiller = layer.GetDistiller();
     const CFrame& start = layer.GetFrame(first);
     RavuRiza::CLibItem* item = start.m_Content->m_Item;
+    if (StopsOneStepShort(ratios) && !MayDrawMorphIntoFrames(distiller, item, &start.m_Content->m_PlaceObject)) {
+        // The morph becomes a symbol that plays its tween while one frame shows it:
+        // a tween one frame longer than that frame, so that it never shows the end.
+        if (last > first)
+            layer.DeleteFrames(first + 1, last - first);
+        layer.GetFrame(first).m_MorphStopsShort = true;
+        return 1;
+    }
+    if (last + 1 < layer.GetFrameCount() && StopsOneStepShort(ratios)) {
+        const CFrame& next = layer.GetFrame(last + 1);
+        if (const CShapeTag* shape = EndDrawingAfter(distiller, layer.GetFrame(last), next)) {
+            // The tween spans every frame of the morph and ends on the drawing, as the
+            // author made it: its end keyframe draws the morph's end, which is that
+            // drawing, for as long as the movie shows the drawing.
+            std::vector<CLayer::FramePtr> frames;
+            frames.push_back(layer.GetFrame(first).Clone());
+            frames.push_back(layer.GetFrame(first).Clone());
+            frames[0]->m_EndFrame = layer.GetFrame(last).m_EndFrame;
+            frames[0]->m_MorphRunGoesOn = true;
+            frames[1]->m_StartFrame = next.m_StartFrame;
+            frames[1]->m_EndFrame = next.m_EndFrame;
+            for (const auto& frame : frames)
+                frame->m_TweenType = Fla::ShapeTween;
+            // The document holds the shape as that end keyframe: the library needs no
+            // symbol of it.
+            distiller->m_DrawnIntoFrames.insert(shape->m_ShapeId);
+            layer.ReplaceFrames(first, last - first + 2, std::move(frames));
+            return 2;
+        }
+    }
     const auto id = static_cast<std::uint16_t>(item->GetID());
     if (!StopsOneStepShort(ratios) && distiller->m_MorphsAtRatios.insert(id).second)
         distiller->GetInterface()->SendWarning(kShownAtRatios, unsigned{id});
@@ -242,12 +290,14 @@ void CMorphLayerDetector::CMorphFrameDetector::operator()(CLayer& layer)
     if (layer.m_LayerType != kNormalLayerType)
         return;
     CDistiller* distiller = layer.GetDistiller();
-    // The keyframes of a morph shown at its own ratios hold their tweens already.
+    // The keyframes of a morph shown at its own ratios hold their tweens already, and
+    // so does a tween that ends on the drawing published after it.
     for (std::size_t f = 0; f < layer.GetFrameCount(); ++f) {
         CFrame& frame = layer.GetFrame(f);
         // A morph that becomes a symbol holds its tween in the symbol, which its one
         // frame shows for as long as the movie shows the morph.
-        if (!ShowsMorph(frame) || frame.m_MorphRatio >= 0 || frame.GetLength() <= 1 ||
+        if (!ShowsMorph(frame) || frame.m_MorphRatio >= 0 || frame.m_TweenType == Fla::ShapeTween ||
+            frame.GetLength() <= 1 ||
             !CanInsertToFrame(distiller, frame.m_Content->m_Item, frame.m_TweenType) ||
             !MayDrawMorphIntoFrames(distiller, frame.m_Content->m_Item, &frame.m_Content->m_PlaceObject))
             continue;

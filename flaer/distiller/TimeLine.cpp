@@ -40,6 +40,7 @@ std::unique_ptr<CFrame> CFrame::Clone() const
     copy->m_TweenType = m_TweenType;
     copy->m_MorphRatio = m_MorphRatio;
     copy->m_MorphRunGoesOn = m_MorphRunGoesOn;
+    copy->m_MorphStopsShort = m_MorphStopsShort;
     return copy;
 }
 
@@ -49,6 +50,7 @@ void CFrame::Clear()
     m_TweenType = Fla::NoTween;
     m_MorphRatio = -1;
     m_MorphRunGoesOn = false;
+    m_MorphStopsShort = false;
 }
 
 bool CFrame::operator==(const CFrame& other) const
@@ -119,6 +121,7 @@ bool CLayer::Build(Fla::CPicLayer* picLayer)
         picFrame->m_Duration = static_cast<std::uint16_t>(frame->GetLength());
         if (frame->m_Content) {
             migrator.m_MorphRatio = frame->m_MorphRatio;
+            migrator.m_MorphStopsShort = frame->m_MorphStopsShort;
             migrator.Migrate(frame->m_Content->m_Item, &frame->m_Content->m_PlaceObject, picFrame);
         }
         m_Distiller->GetProgress().FrameBuilt();

@@ -56,6 +56,9 @@ public:
     std::int32_t m_MorphRatio = -1;
     // The next frame shows the same morph at other ratios and stays on this layer.
     bool m_MorphRunGoesOn = false;
+    // The morph steps evenly from its start and stops one step short of its end on the
+    // frame's last frame.
+    bool m_MorphStopsShort = false;
 };
 
 class CLayer {

@@ -6,7 +6,9 @@
 #include "flaer/model/RavuRizaSwf.h"
 
 #include "LowCoreBase/base/Interface.h"
+#include "LowCore/media/Bitmaps.h"
 #include "LowCore/media/JpegCanon.h"
+#include "LowCore/movie/SWF.h"
 
 #include "fla/document/Fla.h"
 #include "fla/media/JpegMediaBitsData.h"
@@ -132,6 +134,25 @@ private:
     BitmapNotes& m_Notes;
 };
 
+// The bytes of a bitmap now in the document, when the movie was read for this
+// conversion alone (the tables DefineBits shares with other bitmaps stay).
+void LetGoOfBytes(CTag* tag)
+{
+    const CSWFObject* movie = tag->GetParent();
+    if (movie == nullptr || movie->GetClassID() != ID_CSWF || !static_cast<const CSWF*>(movie)->m_OneUse)
+        return;
+    if (auto* bits = dynamic_cast<CDefineBitsTag*>(tag))
+        bits->m_JPEGData->SetEmpty();
+    else if (auto* jpeg2 = dynamic_cast<CDefineBitsJPEG2Tag*>(tag))
+        jpeg2->m_JPEGData->SetEmpty();
+    else if (auto* jpeg3 = dynamic_cast<CDefineBitsJPEG3Tag*>(tag)) {
+        jpeg3->m_JPEGData->SetEmpty();
+        jpeg3->m_BitMapAlphaData->SetEmpty();
+        jpeg3->m_BitMapAlphaData->m_Original.reset();
+    } else if (auto* lossless = dynamic_cast<CBitsLossLessTag*>(tag))
+        lossless->m_BitsLossLess->m_Data->SetEmpty();
+}
+
 void Report(CInterface& messages, unsigned long id, const BitmapNotes& notes, bool made)
 {
     if (!made) {
@@ -164,6 +185,8 @@ Fla::CMediaBits* CImageMigrator::Migrate(unsigned long id)
         return conversion.m_BitmapPool.Find(key);
     BitmapNotes notes;
     Fla::CMediaData<Fla::CMediaBits>* payload = CBitmapDistiller(conversion, notes).Distill(item->GetTag());
+    // Each bitmap is distilled once: the pool answers for it from here on.
+    LetGoOfBytes(item->GetTag());
     Fla::CMediaBits* media = payload ? conversion.GetDocument()->m_Bits.Adopt(payload) : nullptr;
     Report(*conversion.GetInterface(), id, notes, media != nullptr);
     if (media) {

@@ -22,6 +22,8 @@ namespace {
 
 // The length of the tween in a symbol made from a morph placed nowhere.
 constexpr std::uint16_t kLibraryTweenLength = 0x7FFF;
+// A symbol's tween and its end keyframe fit the last frame number there is.
+constexpr std::uint16_t kLongestTween = 0xFFFE;
 
 // A keyframe of a tween, or a keyframe that shows the morph at one ratio.
 bool MayDrawIntoFrame(const CFrameMigrator& migrator)
@@ -102,9 +104,12 @@ void CMorphDetector::operator()(CFrameMigrator& migrator)
         if (!migrator.m_Frame && conversion.m_DrawnIntoFrames.count(id))
             return;
         // The clip plays its tween while the frame shows it and reaches the end on the
-        // frame's last frame, as the movie does.
-        const std::uint16_t tween =
-            migrator.m_Frame ? static_cast<std::uint16_t>(std::max(1, migrator.m_Frame->m_Duration - 1)) : kLibraryTweenLength;
+        // frame's last frame, as the movie does, or one step after it when the movie
+        // stops short of the end.
+        std::uint16_t tween = kLibraryTweenLength;
+        if (const Fla::CPicFrame* frame = migrator.m_Frame)
+            tween = static_cast<std::uint16_t>(migrator.m_MorphStopsShort ? std::min(frame->m_Duration, kLongestTween)
+                                                                           : std::max(1, frame->m_Duration - 1));
         symbol = MakeMorphSymbol(migrator, tag, tween);
     }
     Fla::CPicFrame* frame = migrator.m_Frame;

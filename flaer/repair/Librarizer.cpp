@@ -1,14 +1,10 @@
 #include "flaer/repair/Librarizer.h"
 
-#include "LowCore/actions/ActionTags.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCore/display/Buttons.h"
 #include "LowCore/display/ControlTags.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/display/Sprites.h"
-#include "LowCore/media/Bitmaps.h"
-#include "LowCore/media/Sounds.h"
-#include "LowCore/media/Video.h"
 #include "LowCore/movie/DumpItems.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCore/shapes/FillStyles.h"
@@ -16,10 +12,6 @@
 #include "LowCore/shapes/MorphStyles.h"
 #include "LowCore/shapes/Shapes.h"
 #include "LowCore/text/EditText.h"
-#include "LowCore/text/FontAlignZones.h"
-#include "LowCore/text/FontInfo.h"
-#include "LowCore/text/Fonts.h"
-#include "LowCore/text/TextSettings.h"
 #include "LowCore/text/Texts.h"
 
 #include <algorithm>
@@ -57,64 +49,6 @@ std::optional<std::uint16_t> DefinedId(CTag& tag)
             return static_cast<std::uint16_t>(data.GetData()[0] | (data.GetData()[1] << 8));
     }
     return std::nullopt;
-}
-
-// The field of a definition tag that holds its id; null for a tag kept as raw bytes.
-std::uint16_t* DefinedIdField(CTag& tag)
-{
-    if (auto* t = dynamic_cast<CShapeTag*>(&tag))
-        return &t->m_ShapeId;
-    if (auto* t = dynamic_cast<CDefineMorphShapeTag*>(&tag))
-        return &t->m_CharacterId;
-    if (auto* t = dynamic_cast<CDefineFontTag*>(&tag))
-        return &t->m_FontId;
-    if (auto* t = dynamic_cast<CTextTag*>(&tag))
-        return &t->m_CharacterId;
-    if (auto* t = dynamic_cast<CDefineEditTextTag*>(&tag))
-        return &t->m_CharacterId;
-    if (auto* t = dynamic_cast<CDefineSpriteTag*>(&tag))
-        return &t->m_CharacterID;
-    if (auto* t = dynamic_cast<CDefineButtonTag*>(&tag))
-        return &t->m_CharacterID;
-    if (auto* t = dynamic_cast<CDefineButton2Tag*>(&tag))
-        return &t->m_CharacterID;
-    if (auto* t = dynamic_cast<CDefineBitsTag*>(&tag))
-        return &t->m_CharacterID;
-    if (auto* t = dynamic_cast<CDefineBitsJPEG2Tag*>(&tag))
-        return &t->m_CharacterID;
-    if (auto* t = dynamic_cast<CDefineBitsJPEG3Tag*>(&tag))
-        return &t->m_CharacterID;
-    if (auto* t = dynamic_cast<CBitsLossLessTag*>(&tag))
-        return &t->m_CharacterID;
-    if (auto* t = dynamic_cast<CDefineVideoStreamTag*>(&tag))
-        return &t->m_CharacterID;
-    if (auto* t = dynamic_cast<CDefineSoundTag*>(&tag))
-        return &t->m_CharacterID;
-    return nullptr;
-}
-
-// The field of a tag that adds to, or starts, a character defined by another tag.
-std::uint16_t* AddedToIdField(CTag& tag)
-{
-    if (auto* t = dynamic_cast<CFontInfoTag*>(&tag))
-        return &t->m_FontId;
-    if (auto* t = dynamic_cast<CDefineButtonCXFormTag*>(&tag))
-        return &t->m_ButtonID;
-    if (auto* t = dynamic_cast<CDefineButtonSoundTag*>(&tag))
-        return &t->m_ButtonID;
-    if (auto* t = dynamic_cast<CDoInitActionsTag*>(&tag))
-        return &t->m_SpriteID;
-    if (auto* t = dynamic_cast<CDefineScalingGridTag*>(&tag))
-        return &t->m_CharacterID;
-    if (auto* t = dynamic_cast<CStartSoundTag*>(&tag))
-        return &t->m_SoundID;
-    if (auto* t = dynamic_cast<CVideoFrameTag*>(&tag))
-        return &t->m_StreamID;
-    if (auto* t = dynamic_cast<CCSMTextSettings*>(&tag))
-        return &t->m_TextId;
-    if (auto* t = dynamic_cast<CDefineFontAlignZonesTag*>(&tag))
-        return &t->m_FontId;
-    return nullptr;
 }
 
 void AddFillReferences(CFillStyleArrayItem* fills, std::vector<std::uint16_t*>& out)
@@ -185,16 +119,6 @@ std::vector<std::uint16_t*> AssetIds(CAssetTag& tag)
     return out;
 }
 
-// The character field of a placement that names one, else null.
-std::uint16_t* PlacedIdField(CTag& tag)
-{
-    if (auto* place2 = dynamic_cast<CPlaceObject2Tag*>(&tag))
-        return place2->m_HasCharacter ? &place2->m_CharacterID : nullptr;
-    if (auto* place = dynamic_cast<CPlaceObjectTag*>(&tag))
-        return &place->m_CharacterID;
-    return nullptr;
-}
-
 std::optional<std::uint16_t> PlacedDepth(CTag& tag)
 {
     if (auto* place2 = dynamic_cast<CPlaceObject2Tag*>(&tag))
@@ -204,11 +128,17 @@ std::optional<std::uint16_t> PlacedDepth(CTag& tag)
     return std::nullopt;
 }
 
+// The character field of a placement that names one, else null.
+std::uint16_t* PlacedIdField(CTag& tag)
+{
+    return PlacedDepth(tag) ? tag.CharacterIdField() : nullptr;
+}
+
 // Gives a definition tag a new id, in its fields and, for a body kept as it came
 // (written back instead of the fields), in the first two bytes of that body.
 void Renumber(CTag& tag, std::uint16_t id)
 {
-    if (std::uint16_t* field = DefinedIdField(tag))
+    if (std::uint16_t* field = tag.CharacterIdField())
         *field = id;
     if (const std::string* kept = tag.GetOriginalBody(); kept && kept->size() >= 2) {
         std::string body = *kept;
@@ -409,7 +339,8 @@ private:
                     return false;
             return true;
         }
-        return Follow(AddedToIdField(tag), index, false).has_value();
+        // What is left names, at most, the character it adds to or starts.
+        return Follow(tag.CharacterIdField(), index, false).has_value();
     }
 
     CTagsItem& m_Tags;

@@ -2,6 +2,9 @@
 
 #include "testing/helpers/RasterImage.h"
 #include "fla/document/Fla.h"
+#include "flaer/convert/Convert.h"
+#include "LowCore/media/Bitmaps.h"
+#include "LowCore/movie/SWF.h"
 #include "fla/media/JpegMediaBitsData.h"
 #include "fla/timeline/Folder.h"
 #include "platform/imaging/Png.h"
@@ -10,6 +13,7 @@
 
 using namespace movie_builder;
 using flaer_testing::ConvertMovie;
+using flaer_testing::CRecordingInterface;
 using flaer_testing::RunJudge;
 using testing_support::SourceDir;
 using testing_support::TempDir;
@@ -274,4 +278,55 @@ TEST(BitmapConversion, ABitmapIsOneItemHoweverOftenItIsUsed)
             EXPECT_EQ(FolderOf(*fla, item->m_Entry), folder ? "Pictures" : "");
         EXPECT_EQ((*fla->m_Bits.begin())->m_Entry.m_Linkage, "brick");
     }
+}
+
+// A movie read for one conversion alone lets go of each bitmap's bytes once the
+// document holds the bitmap, and the document is the same as from a movie that keeps
+// them: lossless and JPEG bitmaps, with and without alpha, one filling two shapes.
+TEST(BitmapConversion, AMovieReadForOneConversionLetsGoOfTheBitmapsItHasConverted)
+{
+    Bytes alpha(16 * 12);
+    for (std::size_t i = 0; i < alpha.size(); ++i)
+        alpha[i] = static_cast<std::uint8_t>(i * 29);
+    const Bytes movieBytes = movie({
+        lossless(1, 1, 5, 2, 2, {0, 1, 2, 3, 0, 250, 128, 0, 0, 9, 9, 9, 0, 255, 255, 255}),
+        lossless(2, 2, 5, 2, 2, {0x80, 0x40, 0x20, 0x10, 0xFF, 1, 2, 3, 0, 0, 0, 0, 0x33, 0x33, 0x11, 0x00}),
+        jpeg2(3, Jpeg(16, 12, 3, 3)),
+        jpeg3(4, Jpeg(16, 12, 3, 4), alpha),
+        shape3(20, 4),
+        shape3(21, 4),
+        shape3(22, 1),
+        place(20, 1),
+        place(21, 2),
+        place(22, 3),
+        show_frame(),
+    });
+    setenv("SOURCE_DATE_EPOCH", "1000000000", 1);
+    Bytes documents[2];
+    std::size_t bytesLeft[2] = {};
+    for (const bool oneUse : {false, true}) {
+        SCOPED_TRACE(oneUse);
+        testing_support::ReadMovie read(movieBytes);
+        ASSERT_TRUE(read.ok) << read.Reports();
+        read.swf->m_OneUse = oneUse;
+        TempDir dir;
+        CRecordingInterface messages;
+        ASSERT_TRUE(ConvertSwfToFla(read.swf.get(), dir.Path().c_str(), "movie.fla", Tavro::Tuning(), &messages))
+            << messages.All();
+        EXPECT_TRUE(messages.Texts("warning").empty()) << messages.All();
+        documents[oneUse] = testing_support::ReadBytes(dir / "movie.fla");
+        for (int i = 0; i < read.swf->m_Tags->GetSize(); ++i) {
+            CTag* tag = read.swf->m_Tags->GetTag(i);
+            if (auto* bits = dynamic_cast<CBitsLossLessTag*>(tag))
+                bytesLeft[oneUse] += bits->m_BitsLossLess->m_Data->m_Data->GetSize();
+            else if (auto* jpeg2 = dynamic_cast<CDefineBitsJPEG2Tag*>(tag))
+                bytesLeft[oneUse] += jpeg2->m_JPEGData->m_Data->GetSize();
+            else if (auto* jpeg3 = dynamic_cast<CDefineBitsJPEG3Tag*>(tag))
+                bytesLeft[oneUse] += jpeg3->m_JPEGData->m_Data->GetSize() + jpeg3->m_BitMapAlphaData->m_Data->GetSize();
+        }
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_GT(bytesLeft[false], 600u);
+    EXPECT_EQ(bytesLeft[true], 0u);
+    EXPECT_EQ(documents[true], documents[false]);
 }

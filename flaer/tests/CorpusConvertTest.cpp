@@ -191,10 +191,6 @@ const char* const kMorphDrawings =
     "the movie draws the tween's outline twice, once with its line and once with its fill, each on a layer of its own, "
     "and each change of style starts a new pair of drawings; the author drew one outline whose edges carry both. The "
     "last frame's shape carries every style of the tween";
-const char* const kTweenShortOfItsEnd =
-    "publishing stored the tween's frames as the morph at ratios one step short of its end and the end keyframe as a "
-    "drawing of its own, so the movie never shows the morph's end: the conversion tweens to a keyframe at the last "
-    "ratio the movie shows, one frame before the drawing";
 const char* const kUnusedSymbols =
     "the author's library holds two graphic symbols that no frame uses, which publishing leaves out of the movie";
 const char* const kCompiled =
@@ -295,16 +291,10 @@ const std::vector<Explained> kExplained = {
     {"swf-tags/DefineMorphShape-MX.fla", "edges", kUnusedSymbols},
     {"swf-tags/DefineMorphShape-MX.fla", "elements.page.0", kMorphDrawings},
     {"swf-tags/DefineMorphShape-MX.fla", "elements.symbols", kUnusedSymbols},
-    {"swf-tags/DefineMorphShape-MX.fla", "keyframes.page.0", kMorphDrawings},
     {"swf-tags/DefineMorphShape-MX.fla", "keyframes.symbols", kUnusedSymbols},
-    {"swf-tags/DefineMorphShape-MX.fla", "layers.page.0", kMorphDrawings},
     {"swf-tags/DefineMorphShape-MX.fla", "layers.symbols", kUnusedSymbols},
     {"swf-tags/DefineMorphShape-MX.fla", "library.kinds", kUnusedSymbols},
     {"swf-tags/DefineMorphShape-MX.fla", "shapes", kMorphDrawings},
-    {"swf-tags/DefineMorphShape-MX.fla", "tweens.page.0", kTweenShortOfItsEnd},
-    {"swf-tags/DefineMorphShape-MX.fla", "keyframes.page.0", kTweenShortOfItsEnd},
-    {"swf-tags/DefineMorphShape-MX.fla", "elements.page.0", kTweenShortOfItsEnd},
-    {"swf-tags/DefineMorphShape-MX.fla", "shapes", kTweenShortOfItsEnd},
     {"swf-tags/DefineMorphShape-MX.fla", "shapes", kUnusedSymbols},
     {"swf-tags/DefineMorphShape-MX.fla", "symbols", kUnusedSymbols},
     {"swf-tags/DefineText2-MX.fla", "edges", kGlyphSymbols},
@@ -658,6 +648,37 @@ TEST(CorpusConvertTest, ConvertedMoviesAgreeWithTheToolsOwnDocuments)
     std::printf("pairs: %zu, facts matched %zu of %zu (%zu differences explained by the system's rules); script "
                 "statements matched %zu of %zu\n",
                 pairs.size(), matched, compared, explained, statementsMatched, statementsCompared);
+}
+
+// The authoring tool's own document of DefineMorphShape-MX.swf holds one layer: a shape
+// tween over frames 0-28 and its end keyframe at frame 29, holding the drawing that the
+// movie places there after the morph. The movie shows the morph at k/29 of its way at
+// frame k, and that drawing at frame 29: the converted document has the same layer,
+// keyframes and tween, and its end keyframe draws what the tool's does.
+TEST(CorpusConvertTest, AMorphPublishedWithItsEndDrawingIsTheTweenTheAuthorMade)
+{
+    const fs::path swf = testing_support::CorpusDir() / "swf-tags" / "DefineMorphShape-MX.swf";
+    testing_support::ReadMovie read(testing_support::ReadBytes(swf));
+    ASSERT_TRUE(read.ok) << read.Reports();
+    TempDir out;
+    CRecordingInterface messages;
+    ASSERT_TRUE(ConvertSwfToFla(read.swf.get(), out.Path().c_str(), "morph.fla", PairTuning(), &messages))
+        << messages.All();
+    auto ours = flaer_testing::ReadFacts(out / "morph.fla");
+    auto theirs = flaer_testing::ReadFacts(fs::path(swf).replace_extension(".fla"));
+    for (const char* key : {"frames", "layers.page.0", "tweens.page.0", "keyframes.page.0", "symbols"})
+        EXPECT_EQ(ours[key], key == std::string("symbols") ? "0" : theirs[key]) << key;
+    // Each layer's keyframe durations, after its name.
+    const auto durations = [](const std::string& layer) { return layer.substr(layer.find('\t') + 1); };
+    ASSERT_TRUE(ours.count("layer.0") && theirs.count("layer.0"));
+    EXPECT_EQ(durations(ours["layer.0"]), durations(theirs["layer.0"]));
+    EXPECT_EQ(durations(theirs["layer.0"]), "29,1");
+    EXPECT_FALSE(ours.count("layer.1")) << ours["layer.1"];
+    // The tool's last drawing is its end keyframe's, edge for edge.
+    const std::string& tool = theirs["edges"];
+    const std::string end = tool.substr(tool.rfind(" | ") + 3);
+    EXPECT_NE(ours["edges"].find(end), std::string::npos) << ours["edges"];
+    EXPECT_TRUE(messages.Texts("warning").empty()) << messages.All();
 }
 
 } // namespace

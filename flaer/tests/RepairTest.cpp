@@ -282,6 +282,30 @@ TEST(TagRepair, ReferencesNameTheCharacterInForceWhenTheyAreMade)
                                               code(SwfTag::DefineButtonSound) + ":9 sound 2"}));
 }
 
+// The tags that add to a character (a scaling grid, text settings) name, through the
+// id each tag answers, the definition in force where they stand.
+TEST(TagRepair, TagsAddingToACharacterNameTheDefinitionInForce)
+{
+    const Bytes grid = {1, 0, 0x00};
+    const Bytes settings = {1, 0, 0x48, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    MovieBuilder movie;
+    movie.Shape(1).Tag(SwfTag::DefineScalingGrid, grid);
+    Free(movie, 1);
+    movie.Shape(1).Tag(SwfTag::DefineScalingGrid, grid).Tag(SwfTag::CSMTextSettings, settings);
+
+    const testing_support::ReadMovie repaired(Repaired(movie));
+    ASSERT_TRUE(repaired.ok) << repaired.Reports();
+    std::vector<std::string> seen;
+    const CTagsItem& tags = *repaired.swf->m_Tags;
+    for (int i = 0; i < tags.GetSize(); ++i)
+        if (CTag* tag = tags.GetTag(i); tag->m_TagCode != SwfTag::ShowFrame)
+            seen.push_back(std::to_string(tag->m_TagCode) + ":" + std::to_string(tag->GetCharacterId()));
+    const auto code = [](SwfTag::Code c) { return std::to_string(c); };
+    EXPECT_EQ(seen, (std::vector<std::string>{code(SwfTag::DefineShape) + ":1", code(SwfTag::DefineScalingGrid) + ":1",
+                                              code(SwfTag::DefineShape) + ":2", code(SwfTag::DefineScalingGrid) + ":2",
+                                              code(SwfTag::CSMTextSettings) + ":2"}));
+}
+
 TEST(TagRepair, TheConversionShowsTheNewDefinitionOnlyWhenAskedToRepair)
 {
     // Sprite 1 (one layer) placed, removed and freed; a sprite of two layers defined

@@ -4,6 +4,7 @@
 #include "flaer/distiller/MorphLayerDetector.h"
 #include "flaer/distiller/MotionDetector.h"
 #include "flaer/distiller/TimeLine.h"
+#include "flaer/migrators/MorphEndShape.h"
 #include "flaer/migrators/MorphMigrator.h"
 #include "fla/instance/PlaceSymbol.h"
 #include "flaer/model/Library.h"
@@ -14,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 
 using flaer_testing::Converted;
 using flaer_testing::CRecordingInterface;
@@ -469,10 +472,100 @@ TEST(MorphLayerDetector, EachAlgorithmGivesEveryMorphATween)
 
 namespace {
 
-// What frame `n` of a layer shows of the growing square: its side and the red of its
-// fill, read from the keyframe's drawing, or inside a shape tween between the drawings
-// of the keyframe and of the next one, as the tween plays them.
-std::optional<std::pair<double, double>> ShownAt(const Fla::CPicLayer& layer, int n)
+// What a drawing of the growing square shows: where its left side is, how wide it is
+// and the red of the fill its edges use.
+struct Picture {
+    double left = 0;
+    double width = 0;
+    double red = 0;
+};
+
+std::string Describe(const std::vector<Picture>& pictures)
+{
+    std::string text;
+    for (const Picture& p : pictures)
+        text += "[left " + std::to_string(p.left) + " width " + std::to_string(p.width) + " red " +
+                std::to_string(p.red) + "]";
+    return text.empty() ? "nothing" : text;
+}
+
+std::optional<Picture> PictureOf(const Fla::CShape& shape)
+{
+    std::int64_t x = 0;
+    std::int64_t low = std::numeric_limits<std::int64_t>::max();
+    std::int64_t high = std::numeric_limits<std::int64_t>::min();
+    int red = -1;
+    for (const Fla::CEdge& edge : shape.m_Edges) {
+        x += edge.m_MoveX;
+        low = std::min(low, x);
+        high = std::max(high, x);
+        x += edge.m_ControlDx + edge.m_AnchorDx;
+        low = std::min(low, x);
+        high = std::max(high, x);
+        const std::uint16_t fill = edge.m_FillStyle0 ? edge.m_FillStyle0 : edge.m_FillStyle1;
+        if (red < 0 && (edge.m_Flags & Fla::CEdge::StylesApply) && fill && fill <= shape.m_FillStyles.size())
+            red = shape.m_FillStyles[fill - 1].m_Color.m_Red;
+    }
+    if (shape.m_Edges.empty() || red < 0)
+        return std::nullopt;
+    return Picture{double(low), double(high - low), double(red)};
+}
+
+// Every drawing of a keyframe, where its matrix moves it: those placed as objects and
+// the frame's own.
+std::vector<Picture> PicturesOf(const Fla::CPicFrame& frame)
+{
+    std::vector<std::pair<const Fla::CShape*, const Fla::CMatrix*>> shapes;
+    for (std::size_t p = 0; p < frame.m_Placements.GetSize(); ++p)
+        if (const auto* shape = dynamic_cast<const Fla::CPicShape*>(frame.m_Placements[p]))
+            shapes.emplace_back(&shape->m_Shape, &shape->m_Matrix);
+    if (!frame.m_Shape.m_Edges.empty())
+        shapes.emplace_back(&frame.m_Shape, &frame.m_Matrix);
+    std::vector<Picture> pictures;
+    for (const auto& [shape, matrix] : shapes) {
+        auto picture = PictureOf(*shape);
+        EXPECT_TRUE(picture) << "a drawing that shows no filled square";
+        if (!picture)
+            continue;
+        picture->left += matrix->m_TranslateX;
+        pictures.push_back(*picture);
+    }
+    return pictures;
+}
+
+std::vector<Picture> ShownBy(const Fla::CPicLayer& layer, int n, const Fla::CFla* document = nullptr);
+
+// What the clips a keyframe places show `elapsed` frames after it, where their matrices
+// move them: a clip plays from its first frame when placed, and loops.
+std::vector<Picture> ClipPictures(const Fla::CPicFrame& frame, int elapsed, const Fla::CFla& document)
+{
+    std::vector<Picture> pictures;
+    for (std::size_t p = 0; p < frame.m_Placements.GetSize(); ++p) {
+        const auto* clip = dynamic_cast<const Fla::CPicSprite*>(frame.m_Placements[p]);
+        if (!clip)
+            continue;
+        for (const auto& symbol : document.m_Symbols) {
+            if (clip->m_Symbol != &symbol->m_Resource)
+                continue;
+            const Fla::CPicLayerList& layers = symbol->m_Timeline.GetLayers();
+            int length = 0;
+            for (std::size_t l = 0; l < layers.GetSize(); ++l)
+                for (std::size_t k = 0, at = 0; k < layers[l]->GetFrameCount(); ++k)
+                    length = std::max(length, int(at += layers[l]->GetFrame(k)->m_Duration));
+            for (std::size_t l = 0; length > 0 && l < layers.GetSize(); ++l)
+                for (Picture picture : ShownBy(*layers[l], elapsed % length, &document)) {
+                    picture.left += clip->m_Matrix.m_TranslateX;
+                    pictures.push_back(picture);
+                }
+        }
+    }
+    return pictures;
+}
+
+// What frame `n` of a layer shows: the drawings of the keyframe that holds it or,
+// inside a shape tween, each drawing on its way to the one of the next keyframe; with
+// the document, what the clips it places show too.
+std::vector<Picture> ShownBy(const Fla::CPicLayer& layer, int n, const Fla::CFla* document)
 {
     int start = 0;
     for (std::size_t k = 0; k < layer.GetFrameCount(); ++k) {
@@ -481,22 +574,41 @@ std::optional<std::pair<double, double>> ShownAt(const Fla::CPicLayer& layer, in
             start += frame.m_Duration;
             continue;
         }
-        const auto seen = [](const Fla::CPicFrame& f) -> std::optional<std::pair<double, double>> {
-            const auto drawings = Drawings(f);
-            if (drawings.size() != 1 || drawings[0]->m_Edges.empty() || drawings[0]->m_FillStyles.empty())
-                return std::nullopt;
-            return std::pair{double(drawings[0]->m_Edges[0].m_AnchorDx), double(drawings[0]->m_FillStyles[0].m_Color.m_Red)};
-        };
-        const auto here = seen(frame);
-        if (!here || frame.GetTweenType() != Fla::ShapeTween || n == start)
+        std::vector<Picture> here = PicturesOf(frame);
+        if (document)
+            for (const Picture& picture : ClipPictures(frame, n - start, *document))
+                here.push_back(picture);
+        if (frame.GetTweenType() != Fla::ShapeTween || n == start)
             return here;
-        const auto next = k + 1 < layer.GetFrameCount() ? seen(*layer.GetFrame(k + 1)) : std::nullopt;
-        if (!next)
-            return std::nullopt;
-        const double s = double(n - start) / frame.m_Duration;
-        return std::pair{here->first + (next->first - here->first) * s, here->second + (next->second - here->second) * s};
+        if (k + 1 >= layer.GetFrameCount()) {
+            ADD_FAILURE() << "a shape tween at frame " << start << " without an end keyframe";
+            return here;
+        }
+        const std::vector<Picture> next = PicturesOf(*layer.GetFrame(k + 1));
+        if (next.size() != here.size()) {
+            ADD_FAILURE() << "a shape tween at frame " << start << " between " << here.size() << " and " << next.size()
+                          << " drawings";
+            return here;
+        }
+        const double t = double(n - start) / frame.m_Duration;
+        for (std::size_t d = 0; d < here.size(); ++d) {
+            here[d].left += (next[d].left - here[d].left) * t;
+            here[d].width += (next[d].width - here[d].width) * t;
+            here[d].red += (next[d].red - here[d].red) * t;
+        }
+        return here;
     }
-    return std::nullopt;
+    return {};
+}
+
+// What frame `n` of a layer shows of the growing square, when it shows one drawing:
+// its side and the red of its fill.
+std::optional<std::pair<double, double>> ShownAt(const Fla::CPicLayer& layer, int n)
+{
+    const std::vector<Picture> shown = ShownBy(layer, n);
+    if (shown.size() != 1)
+        return std::nullopt;
+    return std::pair{shown[0].width, shown[0].red};
 }
 
 } // namespace
@@ -579,6 +691,18 @@ int LengthOf(const Fla::CPicLayerList& layers)
     return longest;
 }
 
+// The layers of the main timeline, or of sprite 5's when the timeline went into it;
+// null when there is no such sprite.
+const Fla::CPicLayerList* TimelineLayers(const Converted& converted, bool inSprite)
+{
+    if (!inSprite)
+        return &converted.Layers();
+    for (const auto& symbol : converted.fla->m_Symbols)
+        if (symbol->m_Entry.m_Name == "Sprite 5")
+            return &symbol->m_Timeline.GetLayers();
+    return nullptr;
+}
+
 } // namespace
 
 // The authoring tool publishes a shape tween of four frames as the morph at ratios
@@ -607,15 +731,8 @@ TEST(MorphLayerDetector, ATweenPublishedWithItsEndDrawingKeepsTheMoviesFrames)
             SCOPED_TRACE(std::string(inSprite ? "in a sprite" : "on the main timeline") + ", algorithm " +
                          std::to_string(algorithm));
             const Converted converted(movie, Algorithm(algorithm));
-            const Fla::CPicLayerList* layers = &converted.Layers();
-            if (inSprite) {
-                const Fla::CSymbol* sprite = nullptr;
-                for (const auto& symbol : converted.fla->m_Symbols)
-                    if (symbol->m_Entry.m_Name == "Sprite 5")
-                        sprite = symbol.get();
-                ASSERT_TRUE(sprite);
-                layers = &sprite->m_Timeline.GetLayers();
-            }
+            const Fla::CPicLayerList* layers = TimelineLayers(converted, inSprite);
+            ASSERT_TRUE(layers);
             EXPECT_EQ(LengthOf(*layers), 6);
             for (int n = 0; n < 6; ++n)
                 EXPECT_EQ(DrawingsAt(*layers, n), 1u) << "frame " << n;
@@ -627,6 +744,316 @@ TEST(MorphLayerDetector, ATweenPublishedWithItsEndDrawingKeepsTheMoviesFrames)
             }
             EXPECT_TRUE(converted.messages.Texts("warning").empty()) << converted.messages.All();
         }
+    }
+}
+
+namespace {
+
+// The timeline of a movie at depth 1: the growing square of morph 1 placed at `x`
+// and shown at `ratios` from frame 0, then `gap` frames of nothing, `drawn` frames of
+// shape `shape` placed at `x` + `shift`, and `tail` frames of nothing.
+std::vector<testing_support::TagRecord> MorphThenDrawing(const std::vector<std::uint16_t>& ratios, std::int32_t x,
+                                                          int gap, int drawn, std::uint16_t shape, std::int32_t shift,
+                                                          int tail)
+{
+    MovieBuilder timeline;
+    timeline.Place(1, 1, x);
+    for (std::uint16_t r : ratios)
+        timeline.Ratio(1, r).Show();
+    if (gap + drawn + tail > 0)
+        timeline.Remove(1);
+    if (gap > 0)
+        timeline.Show(gap);
+    if (drawn > 0)
+        timeline.Place(1, shape, x + shift).Show(drawn);
+    if (tail > 0)
+        timeline.Remove(1).Show(tail);
+    return timeline.m_Tags;
+}
+
+// Ratios stepping evenly from 0 over `frames` frames: reaching the end on the last
+// frame, or stopping one step short of it as publishing does.
+std::vector<std::uint16_t> EvenRatios(int frames, bool reachEnd)
+{
+    std::vector<std::uint16_t> ratios;
+    const int steps = reachEnd ? frames - 1 : frames;
+    for (int f = 0; f < frames; ++f)
+        ratios.push_back(static_cast<std::uint16_t>(f * 65535 / steps));
+    return ratios;
+}
+
+} // namespace
+
+// Whether a morph's ratios reach its end on its last frame or stop one step short of it,
+// every frame of the document shows what the movie shows, one picture at a time, and
+// the document is as long as the movie. A morph that stops short and is followed at
+// its depth, on the very next frame and in its place, by a shape that draws its end (in
+// the morph's own form or as the authoring tool publishes it: edges from another
+// corner, the other way round, the fill named from the other side, unused styles) is
+// the tween the author made: over every frame of the morph, ending on that drawing on
+// the morph's layer, which is then no second layer. Where nothing such follows, the
+// tween ends on a keyframe at the last ratio the movie shows.
+TEST(MorphLayerDetector, ATweenEndsWhereTheMovieShowsTheMorphsEnd)
+{
+    // Morph 1's end, drawn as the morph draws it.
+    ShapeBuilder same(3, 2);
+    same.Solid(200, 255, 255, 255).Line(40).Styles(-1, 1, 1).MoveTo(0, 0).Edge(200, 0).Edge(0, 200).Edge(-200, 0).Edge(
+        0, -200);
+    // Morph 1's end as the authoring tool publishes it.
+    ShapeBuilder published(3, 3);
+    published.Solid(0, 255, 0).Solid(200, 255, 255, 255).Line(20).Line(40);
+    published.MoveTo(200, 200).Styles(2, -1, 2).Edge(0, -200).Edge(-200, 0).Edge(0, 200).Edge(200, 0);
+    // The same square without the line.
+    ShapeBuilder unlined(3, 4);
+    unlined.Solid(200, 255, 255, 255).Styles(-1, 1, -1).MoveTo(0, 0).Edge(200, 0).Edge(0, 200).Edge(-200, 0).Edge(
+        0, -200);
+    for (ShapeBuilder* shape : {&same, &published}) {
+        auto* line = static_cast<CLineStyleItem*>(
+            shape->Tag().m_ShapeWithStyle->m_LineStyles->GetItem(shape == &same ? 0 : 1));
+        line->m_Color->m_Green = 20;   // the morph's end line
+    }
+    const Picture square{0, 200, 200};   // every drawing that follows shows it
+    const struct {
+        const char* name;
+        std::vector<std::uint16_t> ratios;
+        std::int32_t x;   // where the morph is placed: elsewhere than 0 it becomes a clip
+        int gap;
+        int drawn;
+        std::uint16_t shape;
+        std::int32_t shift;   // where the drawing is placed, from the morph
+        int tail;
+        std::vector<Frames> layers;   // with the default algorithm
+    } cases[] = {
+        {"reaching the end", EvenRatios(5, true), 0, 0, 0, 0, 0, 2, {{"4:2", "1:0", "2:0"}}},
+        {"reaching the end, then its drawing", EvenRatios(5, true), 0, 0, 2, 2, 0, 0,
+         {{"4:2", "1:0", "2:0"}, {"5:0", "2:0"}}},
+        {"short of the end, then its drawing", EvenRatios(4, false), 0, 0, 2, 2, 0, 1, {{"4:2", "2:0", "1:0"}}},
+        {"short of the end, then its drawing as published", EvenRatios(4, false), 0, 0, 3, 3, 0, 0,
+         {{"4:2", "3:0"}}},
+        {"short of the end, two frames", EvenRatios(2, false), 0, 0, 1, 2, 0, 0, {{"2:2", "1:0"}}},
+        {"short of the end, then nothing", EvenRatios(4, false), 0, 0, 0, 0, 0, 2, {{"3:2", "1:0", "2:0"}}},
+        {"short of the end at the movie's end", EvenRatios(4, false), 0, 0, 0, 0, 0, 0, {{"3:2", "1:0"}}},
+        {"short of the end, then another drawing", EvenRatios(4, false), 0, 0, 2, 4, 0, 0,
+         {{"3:2", "1:0", "2:0"}, {"4:0", "2:0"}}},
+        {"short of the end, then its drawing elsewhere", EvenRatios(4, false), 0, 0, 2, 2, 30, 0,
+         {{"3:2", "1:0", "2:0"}, {"4:0", "2:0"}}},
+        {"short of the end, then its drawing after a gap", EvenRatios(4, false), 0, 1, 2, 2, 0, 0,
+         {{"3:2", "1:0", "1:0", "2:0"}}},
+        {"moved, reaching the end", EvenRatios(5, true), 300, 0, 0, 0, 0, 2, {{"5:0", "2:0"}}},
+        {"moved, short of the end, then nothing", EvenRatios(4, false), 300, 0, 0, 0, 0, 2, {{"4:0", "2:0"}}},
+        {"moved, short of the end, then its drawing", EvenRatios(4, false), 300, 0, 2, 2, 0, 0,
+         {{"4:0", "2:0"}, {"4:0", "2:0"}}},
+    };
+    for (const auto& c : cases) {
+        const auto timeline = MorphThenDrawing(c.ratios, c.x, c.gap, c.drawn, c.shape, c.shift, c.tail);
+        // What the movie shows at each frame.
+        std::vector<std::vector<Picture>> movieFrames;
+        for (std::uint16_t r : c.ratios) {
+            const double share = r / 65535.0;
+            movieFrames.push_back({Picture{double(c.x), 100 + 100 * share, 10 + 190 * share}});
+        }
+        movieFrames.resize(movieFrames.size() + c.gap);
+        for (int f = 0; f < c.drawn; ++f)
+            movieFrames.push_back({Picture{double(c.x + c.shift), square.width, square.red}});
+        movieFrames.resize(movieFrames.size() + c.tail);
+        for (const bool inSprite : {false, true}) {
+            MovieBuilder movie;
+            Add(movie, Growing().Record());
+            // Only the drawing shown: the library keeps a symbol of any other.
+            for (ShapeBuilder* shape : {&same, &published, &unlined})
+                if (shape->Tag().m_ShapeId == c.shape)
+                    Add(movie, shape->Record());
+            if (inSprite)
+                movie.Sprite(5, timeline).Place(1, 5).Show(static_cast<int>(movieFrames.size()));
+            else
+                movie.m_Tags.insert(movie.m_Tags.end(), timeline.begin(), timeline.end());
+            for (const std::uint8_t algorithm : {2, 1, 0}) {
+                SCOPED_TRACE(std::string(c.name) + (inSprite ? ", in a sprite" : ", on the main timeline") +
+                             ", algorithm " + std::to_string(algorithm));
+                const Converted converted(movie, Algorithm(algorithm));
+                const Fla::CPicLayerList* layers = TimelineLayers(converted, inSprite);
+                ASSERT_TRUE(layers);
+                if (algorithm == 2) {
+                    std::vector<Frames> keyframes;
+                    for (std::size_t l = 0; l < layers->GetSize(); ++l)
+                        keyframes.push_back(Keyframes(*(*layers)[l]));
+                    EXPECT_EQ(keyframes, c.layers);
+                }
+                EXPECT_EQ(LengthOf(*layers), static_cast<int>(movieFrames.size()));
+                for (std::size_t n = 0; n < movieFrames.size(); ++n) {
+                    std::vector<Picture> shown;
+                    for (std::size_t l = 0; l < layers->GetSize(); ++l)
+                        for (const Picture& p : ShownBy(*(*layers)[l], static_cast<int>(n), converted.fla.get()))
+                            shown.push_back(p);
+                    const std::vector<Picture>& expected = movieFrames[n];
+                    bool alike = shown.size() == expected.size();
+                    for (std::size_t p = 0; alike && p < shown.size(); ++p)
+                        alike = std::abs(shown[p].left - expected[p].left) <= 1 &&
+                               std::abs(shown[p].width - expected[p].width) <= 1 &&
+                               std::abs(shown[p].red - expected[p].red) <= 1;
+                    EXPECT_TRUE(alike) << "frame " << n << " shows " << Describe(shown) << ", the movie "
+                                      << Describe(expected);
+                }
+                std::set<std::string> symbols;
+                if (c.x != 0)
+                    symbols.insert("Morph 1");
+                if (inSprite)
+                    symbols.insert("Sprite 5");
+                const std::vector<std::string> names = converted.SymbolNames();
+                EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), symbols)
+                    << "no symbol for a drawing the document holds";
+                EXPECT_TRUE(converted.messages.Texts("warning").empty()) << converted.messages.All();
+            }
+        }
+    }
+}
+
+// With morphs left out, the drawing that follows a morph stopping short of its end
+// still shows where the movie shows it.
+TEST(MorphLayerDetector, WithoutMorphsTheDrawingAfterOneStillShows)
+{
+    ShapeBuilder end(3, 2);
+    end.Solid(200, 255, 255, 255).Line(40).Styles(-1, 1, 1).MoveTo(0, 0).Edge(200, 0).Edge(0, 200).Edge(-200, 0).Edge(
+        0, -200);
+    static_cast<CLineStyleItem*>(end.Tag().m_ShapeWithStyle->m_LineStyles->GetItem(0))->m_Color->m_Green = 20;
+    MovieBuilder movie;
+    Add(movie, Growing().Record());
+    Add(movie, end.Record());
+    const auto timeline = MorphThenDrawing(EvenRatios(4, false), 0, 0, 2, 2, 0, 0);
+    movie.m_Tags.insert(movie.m_Tags.end(), timeline.begin(), timeline.end());
+    Tavro::Tuning off;
+    off.morph.morphsEnabled = false;
+    const Converted converted(movie, off);
+    for (int n = 0; n < 6; ++n) {
+        std::vector<Picture> shown;
+        for (std::size_t l = 0; l < converted.Layers().GetSize(); ++l)
+            for (const Picture& p : ShownBy(*converted.Layers()[l], n))
+                shown.push_back(p);
+        ASSERT_EQ(shown.size(), n < 4 ? 0u : 1u) << "frame " << n << " shows " << Describe(shown);
+        if (n >= 4) {
+            EXPECT_EQ(shown[0].width, 200) << "frame " << n;
+        }
+    }
+}
+
+namespace {
+
+// The square of morph 1's end (side 200, fill red 200, line 40), drawn by `draw`
+// between the styles and the records, with the line coloured as the morph's.
+ShapeBuilder EndSquare(int version, const std::function<void(ShapeBuilder&)>& draw)
+{
+    ShapeBuilder shape(version, 2);
+    draw(shape);
+    const CShapeWithStyleItem& drawing = *shape.Tag().m_ShapeWithStyle;
+    std::vector<CLineStyleArrayItem*> lists = {drawing.m_LineStyles.get()};
+    for (int r = 0; r < drawing.m_ShapeRecords->GetSize(); ++r)
+        if (CSWFItem* record = drawing.m_ShapeRecords->GetItem(r); record->GetClassID() == ID_CStyleChangeRecordItem)
+            lists.push_back(static_cast<CStyleChangeRecordItem*>(record)->m_LineStyles.get());
+    for (CLineStyleArrayItem* lines : lists)
+        for (int i = 0; lines && i < lines->GetSize(); ++i)
+            static_cast<CLineStyleItem*>(lines->GetItem(i))->m_Color->m_Green = 20;
+    return shape;
+}
+
+ShapeBuilder& Square(ShapeBuilder& shape, std::int32_t side)
+{
+    return shape.Edge(side, 0).Edge(0, side).Edge(-side, 0).Edge(0, -side);
+}
+
+} // namespace
+
+// A shape draws a morph's end when its edges lie where the end outline's lie and carry
+// styles of the values the morph reaches at its end, however the records are ordered,
+// whichever corner and way round an outline is walked, on whichever side its fill is
+// named, and whatever styles no edge uses. Any change to the picture is told apart.
+TEST(MorphEndShape, AShapeDrawsAMorphsEndWhenItsPictureIsTheSame)
+{
+    MorphBuilder morph = Growing();
+    const struct {
+        const char* name;
+        int version;
+        std::function<void(ShapeBuilder&)> draw;
+        bool drawsEnd;
+    } cases[] = {
+        {"as the morph draws it", 3,
+         [](ShapeBuilder& s) { Square(s.Solid(200, 255, 255).Line(40).Styles(-1, 1, 1).MoveTo(0, 0), 200); }, true},
+        {"as published: from another corner, the other way round, the fill on the other side, unused styles", 1,
+         [](ShapeBuilder& s) {
+             s.Solid(0, 255, 0).Solid(200, 255, 255).Line(20).Line(40).MoveTo(200, 200).Styles(2, -1, 2);
+             s.Edge(0, -200).Edge(-200, 0).Edge(0, 200).Edge(200, 0);
+         },
+         true},
+        {"line and fill drawn apart over the same edges", 3,
+         [](ShapeBuilder& s) {
+             Square(s.Solid(200, 255, 255).Line(40).Styles(-1, -1, 1).MoveTo(0, 0), 200);
+             Square(s.Styles(-1, 1, 0).MoveTo(0, 0), 200);
+             Square(s.Styles(-1, -1, 1).MoveTo(0, 0), 200);
+         },
+         true},
+        {"in styles the shape brings in on the way", 3,
+         [](ShapeBuilder& s) {
+             s.Solid(1, 2, 3).NewStyles().Solid(200, 255, 255).Line(40);
+             Square(s.Styles(-1, 1, 1).MoveTo(0, 0), 200);
+         },
+         true},
+        {"with the second line form at its plain settings", 4,
+         [](ShapeBuilder& s) { Square(s.Solid(200, 255, 255).Line(40).Styles(-1, 1, 1).MoveTo(0, 0), 200); }, true},
+        {"without its line", 3,
+         [](ShapeBuilder& s) { Square(s.Solid(200, 255, 255).Styles(-1, 1, -1).MoveTo(0, 0), 200); }, false},
+        {"with a line of another width", 3,
+         [](ShapeBuilder& s) { Square(s.Solid(200, 255, 255).Line(39).Styles(-1, 1, 1).MoveTo(0, 0), 200); }, false},
+        {"with square caps", 4,
+         [](ShapeBuilder& s) { Square(s.Solid(200, 255, 255).Line(40, 2, 2).Styles(-1, 1, 1).MoveTo(0, 0), 200); },
+         false},
+        {"filled with another red", 3,
+         [](ShapeBuilder& s) { Square(s.Solid(201, 255, 255).Line(40).Styles(-1, 1, 1).MoveTo(0, 0), 200); }, false},
+        {"half transparent", 3,
+         [](ShapeBuilder& s) { Square(s.Solid(200, 255, 255, 128).Line(40).Styles(-1, 1, 1).MoveTo(0, 0), 200); },
+         false},
+        {"filled with a gradient", 3,
+         [](ShapeBuilder& s) { Square(s.Gradient(0x10).Line(40).Styles(-1, 1, 1).MoveTo(0, 0), 200); }, false},
+        {"one step bigger", 3,
+         [](ShapeBuilder& s) { Square(s.Solid(200, 255, 255).Line(40).Styles(-1, 1, 1).MoveTo(0, 0), 201); }, false},
+        {"moved", 3,
+         [](ShapeBuilder& s) { Square(s.Solid(200, 255, 255).Line(40).Styles(-1, 1, 1).MoveTo(10, 0), 200); }, false},
+        {"with a side bent", 3,
+         [](ShapeBuilder& s) {
+             s.Solid(200, 255, 255).Line(40).Styles(-1, 1, 1).MoveTo(0, 0).Curve(100, 10, 100, -10);
+             s.Edge(0, 200).Edge(-200, 0).Edge(0, -200);
+         },
+         false},
+        {"with a side missing", 3,
+         [](ShapeBuilder& s) { s.Solid(200, 255, 255).Line(40).Styles(-1, 1, 1).MoveTo(0, 0).Edge(200, 0).Edge(0, 200).Edge(-200, 0); },
+         false},
+        {"with a stroke more", 3,
+         [](ShapeBuilder& s) { Square(s.Solid(200, 255, 255).Line(40).Styles(-1, 1, 1).MoveTo(0, 0), 200).Edge(200, 200); },
+         false},
+        {"with nothing drawn", 3, [](ShapeBuilder& s) { s.Solid(200, 255, 255).Line(40); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShapeBuilder shape = EndSquare(c.version, c.draw);
+        EXPECT_EQ(Tavro::DrawsMorphEnd(shape.Tag(), morph.Tag()), c.drawsEnd);
+    }
+
+    // A gradient is compared at the matrix, ratios and colours the morph ends with.
+    MorphBuilder graded;
+    graded.Gradient(0x10).Styles(0, -1, 1, -1).MoveTo(0, 0, 0).Square(0, 100);
+    graded.MoveTo(1, 0, 0).Square(1, 200);
+    for (const bool atEnd : {true, false}) {
+        ShapeBuilder shape(3, 2);
+        shape.Gradient(0x10);
+        auto* gradient = static_cast<CFillGradientItem*>(
+            static_cast<CFillStyleItem*>(shape.Tag().m_ShapeWithStyle->m_FillStyles->GetItem(0))->m_FillStyleObject.get());
+        gradient->m_GradientMatrix->m_ScaleX = Fixed16::FromDouble(atEnd ? 2.0 : 0.5);
+        for (int r = 0; r < 2; ++r) {
+            auto* record = static_cast<CGradRecordItem*>(gradient->m_Gradient->GetItem(r));
+            record->m_Ratio = static_cast<std::uint8_t>(r * 127);
+            record->m_Color->m_Red = 255;
+            record->m_Color->m_Blue = static_cast<std::uint8_t>(r * 255);
+        }
+        Square(shape.Styles(-1, 1, -1).MoveTo(0, 0), 200);
+        EXPECT_EQ(Tavro::DrawsMorphEnd(shape.Tag(), graded.Tag()), atEnd) << (atEnd ? "the end's matrix" : "the start's");
     }
 }
 

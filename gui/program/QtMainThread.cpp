@@ -13,7 +13,52 @@ void QtMainThread::Perform(std::function<void()> task, bool wait)
         task();
         return;
     }
-    QMetaObject::invokeMethod(&m_Receiver, std::move(task), wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+    // The tasks handed over soon before this one run first, as they came.
+    std::uint64_t upto = 0;
+    {
+        const std::lock_guard lock(m_SoonMutex);
+        upto = m_SoonCount;
+    }
+    QMetaObject::invokeMethod(
+        &m_Receiver,
+        [this, upto, task = std::move(task)] {
+            RunSoonTasks(upto);
+            task();
+        },
+        wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+}
+
+void QtMainThread::PerformSoon(std::function<void()> task)
+{
+    if (IsMainThread()) {
+        task();
+        return;
+    }
+    std::uint64_t upto = 0;
+    {
+        const std::lock_guard lock(m_SoonMutex);
+        m_Soon.emplace_back(m_SoonCount++, std::move(task));
+        upto = m_SoonCount;
+    }
+    QObject* receiver = &m_Receiver;
+    QMetaObject::invokeMethod(
+        receiver, [this, receiver, upto] { QTimer::singleShot(kSoon, receiver, [this, upto] { RunSoonTasks(upto); }); },
+        Qt::QueuedConnection);
+}
+
+void QtMainThread::RunSoonTasks(std::uint64_t upto)
+{
+    for (;;) {
+        std::function<void()> task;
+        {
+            const std::lock_guard lock(m_SoonMutex);
+            if (m_Soon.empty() || m_Soon.front().first >= upto)
+                return;
+            task = std::move(m_Soon.front().second);
+            m_Soon.pop_front();
+        }
+        task();
+    }
 }
 
 void QtMainThread::RunUntil(const std::function<bool()>& done)

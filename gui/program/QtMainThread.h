@@ -4,7 +4,12 @@
 
 #include <QObject>
 
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace gui {
 
@@ -17,14 +22,22 @@ public:
     QtMainThread();
 
     void Perform(std::function<void()> task, bool wait) override;
+    void PerformSoon(std::function<void()> task) override;
     bool IsMainThread() const override { return std::this_thread::get_id() == m_Owner; }
     bool TakesReportsInStep() const override { return false; }
     // Runs the event loop (windows included) until `done` answers true.
     void RunUntil(const std::function<bool()>& done) override;
 
 private:
+    // Runs the tasks handed over soon that came before the `upto`th.
+    void RunSoonTasks(std::uint64_t upto);
+
     std::thread::id m_Owner;
     QObject m_Receiver;
+    std::mutex m_SoonMutex;
+    // Tasks handed over soon, numbered in the order they came; how many have come.
+    std::deque<std::pair<std::uint64_t, std::function<void()>>> m_Soon;
+    std::uint64_t m_SoonCount = 0;
 };
 
 } // namespace gui

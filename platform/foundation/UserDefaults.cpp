@@ -106,7 +106,7 @@ bool UserDefaults::Synchronize(std::string* error)
     }
     // A job synchronizes at each step; most steps change nothing that is stored.
     const std::lock_guard lock(m_WriteMutex);
-    if (m_Written == copy)
+    if (m_Holds > 0 || m_Written == copy)
         return true;
     std::error_code ec;
     const std::filesystem::path folder = m_File.parent_path();
@@ -119,6 +119,19 @@ bool UserDefaults::Synchronize(std::string* error)
         return false;
     m_Written = std::move(copy);
     return true;
+}
+
+void UserDefaults::HoldWrites()
+{
+    const std::lock_guard lock(m_WriteMutex);
+    ++m_Holds;
+}
+
+void UserDefaults::ReleaseWrites()
+{
+    const std::lock_guard lock(m_WriteMutex);
+    if (m_Holds > 0)
+        --m_Holds;
 }
 
 } // namespace platform

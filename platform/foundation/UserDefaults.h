@@ -35,7 +35,14 @@ public:
     // Writes the stored values to the file; false when that failed, with the reason in
     // `error` (the file or folder and the system's words, or the text the file cannot
     // hold). Values that this object wrote last time already are not written again.
+    // While writes are held it writes nothing and answers true: the values wait for the
+    // first Synchronize after the hold is let go.
     bool Synchronize(std::string* error = nullptr);
+    // A run of many jobs holds the writes, so that the settings each job changes (its
+    // input and output, the choices it was started with) are written once, at the end
+    // of the run, and not at every step of every job.
+    void HoldWrites();
+    void ReleaseWrites();
 
     const std::filesystem::path& File() const { return m_File; }
     // Why the stored file could not be read at start, when it could not.
@@ -51,6 +58,7 @@ private:
     // The values of the last successful write; nothing before the first.
     std::optional<plist::Dictionary> m_Written;
     std::mutex m_WriteMutex;
+    int m_Holds = 0;
     std::string m_LoadError;
     std::filesystem::path m_MovedAside;
 };

@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 using platform::MainQueue;
 using platform::WorkerThread;
@@ -73,4 +76,33 @@ TEST(MainQueue, PerformOnTheMainThreadRunsAtOnceAndWakeRechecks)
     });
     main.RunUntil([&] { return flag.load(); });
     other.join();
+}
+
+// A task handed over soon runs a moment later, also when it comes while the main
+// thread waits with nothing else to do; tasks run in the order they were handed over,
+// soon or at once; on the main thread itself a task handed over soon runs at once.
+TEST(MainQueue, TasksHandedOverSoonRunAMomentLaterInTheirTurn)
+{
+    MainQueue main;
+    std::vector<std::string> order;
+    main.PerformSoon([&] { order.push_back("on main"); });
+    EXPECT_EQ(order, std::vector<std::string>{"on main"});
+    std::atomic<bool> waiting{false};
+    std::thread alone([&] {
+        while (!waiting)
+            std::this_thread::yield();
+        main.PerformSoon([&] { order.push_back("soon, alone"); });
+    });
+    main.RunUntil([&] {
+        waiting = true;
+        return order.size() == 2;
+    });
+    alone.join();
+    std::thread both([&] {
+        main.PerformSoon([&] { order.push_back("soon"); });
+        main.Perform([&] { order.push_back("at once"); }, false);
+    });
+    main.RunUntil([&] { return order.size() == 4; });
+    both.join();
+    EXPECT_EQ(order, (std::vector<std::string>{"on main", "soon, alone", "soon", "at once"}));
 }

@@ -90,6 +90,31 @@ TEST(UserDefaults, OnlyChangesAreWrittenAgain)
     EXPECT_EQ(text(), canonical(Dictionary{}));
 }
 
+// While writes are held nothing is written and the values wait; the first
+// Synchronize after the last hold is let go writes them all, once.
+TEST(UserDefaults, HeldWritesWaitForTheEndOfTheRun)
+{
+    TempDir dir;
+    const auto file = dir / "app/App.plist";
+    UserDefaults defaults(file);
+    defaults.HoldWrites();
+    defaults.HoldWrites();
+    defaults.Set("InputFile", Value("/m/one.swf"));
+    EXPECT_TRUE(defaults.Synchronize());
+    defaults.Set("InputFile", Value("/m/two.swf"));
+    defaults.Set("OutputFolder", Value("/m/two"));
+    EXPECT_TRUE(defaults.Synchronize());
+    defaults.ReleaseWrites();
+    EXPECT_TRUE(defaults.Synchronize());
+    EXPECT_FALSE(std::filesystem::exists(file)) << "written while a hold remained";
+    defaults.ReleaseWrites();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "letting go is not a write";
+    ASSERT_TRUE(defaults.Synchronize());
+    UserDefaults stored(file);
+    EXPECT_EQ(stored.GetString("InputFile"), "/m/two.swf");
+    EXPECT_EQ(stored.GetString("OutputFolder"), "/m/two");
+}
+
 // A damaged file is kept beside the settings (never overwritten by the next write) and
 // the defaults are used; each damaged file gets a name of its own.
 TEST(UserDefaults, ADamagedFileIsMovedAsideAndTheDefaultsUsed)

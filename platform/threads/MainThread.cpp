@@ -15,7 +15,8 @@ void MainQueue::Perform(std::function<void()> task, bool wait)
     if (!wait) {
         {
             const std::lock_guard lock(m_Mutex);
-            m_Tasks.push_back(std::move(task));
+            m_Tasks.emplace_back(std::chrono::steady_clock::time_point::min(), std::move(task));
+            ++m_AtOnce;
         }
         m_Changed.notify_all();
         return;
@@ -24,7 +25,7 @@ void MainQueue::Perform(std::function<void()> task, bool wait)
     auto finished = done->get_future();
     {
         const std::lock_guard lock(m_Mutex);
-        m_Tasks.push_back([task = std::move(task), done] {
+        m_Tasks.emplace_back(std::chrono::steady_clock::time_point::min(), [task = std::move(task), done] {
             try {
                 task();
                 done->set_value();
@@ -32,9 +33,23 @@ void MainQueue::Perform(std::function<void()> task, bool wait)
                 done->set_exception(std::current_exception());
             }
         });
+        ++m_AtOnce;
     }
     m_Changed.notify_all();
     finished.get();
+}
+
+void MainQueue::PerformSoon(std::function<void()> task)
+{
+    if (IsMainThread()) {
+        task();
+        return;
+    }
+    {
+        const std::lock_guard lock(m_Mutex);
+        m_Tasks.emplace_back(std::chrono::steady_clock::now() + kSoon, std::move(task));
+    }
+    m_Changed.notify_all();
 }
 
 void MainQueue::Wake()
@@ -55,13 +70,27 @@ void MainQueue::RunUntil(const std::function<bool()>& done)
         {
             std::unique_lock lock(m_Mutex);
             const unsigned long wakes = m_Wakes;
-            m_Changed.wait(lock, [&] { return !m_Tasks.empty() || m_Wakes != wakes; });
-            if (m_Tasks.empty())
-                continue;
-            task = std::move(m_Tasks.front());
-            m_Tasks.pop_front();
+            // The first task runs once it is due, or once a task due at once waits
+            // behind it; a wake only asks `done` again.
+            for (;;) {
+                if (!m_Tasks.empty() &&
+                    (m_AtOnce > 0 || m_Tasks.front().first <= std::chrono::steady_clock::now())) {
+                    if (m_Tasks.front().first == std::chrono::steady_clock::time_point::min())
+                        --m_AtOnce;
+                    task = std::move(m_Tasks.front().second);
+                    m_Tasks.pop_front();
+                    break;
+                }
+                if (m_Wakes != wakes)
+                    break;
+                if (m_Tasks.empty())
+                    m_Changed.wait(lock);
+                else
+                    m_Changed.wait_until(lock, m_Tasks.front().first);
+            }
         }
-        task();
+        if (task)
+            task();
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -16,6 +18,13 @@ public:
     // Runs `task` on the main thread; with `wait`, returns once it has run. Called on
     // the main thread itself, the task runs at once.
     virtual void Perform(std::function<void()> task, bool wait) = 0;
+    // Runs `task` on the main thread a moment later (kSoon at most), without waiting:
+    // for work that would otherwise wake the main thread many times a moment, such as
+    // showing a job's log lines, which one task then shows together. Tasks still run
+    // in the order they were handed over: one handed over at once after it runs after
+    // it. Called on the main thread itself, the task runs at once.
+    virtual void PerformSoon(std::function<void()> task) { Perform(std::move(task), false); }
+    static constexpr std::chrono::milliseconds kSoon{15};
     virtual bool IsMainThread() const = 0;
     // Whether a job's reports are taken in step with it: each new log line handed over as
     // it comes, each progress step waited for and in order among the lines (a console
@@ -33,6 +42,7 @@ public:
     MainQueue();
 
     void Perform(std::function<void()> task, bool wait) override;
+    void PerformSoon(std::function<void()> task) override;
     bool IsMainThread() const override { return std::this_thread::get_id() == m_Owner; }
 
     // Runs queued tasks on the calling (main) thread until `done` answers true; `done`
@@ -45,7 +55,10 @@ private:
     std::thread::id m_Owner;
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
-    std::deque<std::function<void()>> m_Tasks;
+    // The tasks in the order they came, each with the time it is due (the earliest
+    // time for a task handed over at once), and how many are due at once.
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> m_Tasks;
+    std::size_t m_AtOnce = 0;
     unsigned long m_Wakes = 0;
 };
 

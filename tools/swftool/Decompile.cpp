@@ -19,9 +19,11 @@
 #include "LowCoreBase/base/FileNames.h"
 #include "LowCoreBase/base/Str.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <system_error>
@@ -115,12 +117,35 @@ struct ClassOutput {
     std::set<std::filesystem::path> written;
 };
 
-int DecompileMovie(const char* path, const std::string& prefix, ClassOutput* classes)
+// The last movie of a run is not taken apart object by object: the process ends once it
+// is written, and the movie's memory goes back to the system with it, in one step. On
+// a movie of tens of thousands of scripts, freeing each record took a sixth of the run.
+void LeaveToTheEndOfTheRun(std::unique_ptr<CSWF> movie)
+{
+    // Held, not lost: the movie stays reachable to the very end, and an atomic pointer
+    // has no destructor to take it apart at exit.
+    static std::atomic<CSWF*> left{nullptr};
+    left.store(movie.release());
+}
+
+int DecompileMovie(const char* path, const std::string& prefix, ClassOutput* classes, bool lastOfRun)
 {
     CCollectingSink sink;
-    CSWF movie(nullptr, kAnyStyle, true);
+    auto owned = std::make_unique<CSWF>(nullptr, kAnyStyle, true);
+    CSWF& movie = *owned;
+    // Only the scripts are looked at: the shapes are read if something asks for them.
+    movie.m_ReadBulkLater = true;
     if (!LoadInputMovie(path, movie, sink, false))
         return 1;
+    struct AtTheEnd {
+        std::unique_ptr<CSWF>& movie;
+        bool last;
+        ~AtTheEnd()
+        {
+            if (last)
+                LeaveToTheEndOfTheRun(std::move(movie));
+        }
+    } atTheEnd{owned, lastOfRun};
     WarningPrinter warnings;
     AS::Distiller distiller;
     distiller.m_Interface = &warnings;
@@ -155,7 +180,7 @@ int DecompileMovies(const std::vector<const char*>& paths, const char* classesDi
         if (several)
             std::printf("%s//// %s\n", i > 0 ? "\n" : "", paths[i]);
         if (DecompileMovie(paths[i], several ? std::string(paths[i]) + ": " : std::string(),
-                           classesDir != nullptr ? &classes : nullptr) != 0)
+                           classesDir != nullptr ? &classes : nullptr, i + 1 == paths.size()) != 0)
             status = 1;
     }
     return status;

@@ -26,7 +26,7 @@ bool LoadInputMovie(const char* path, CSWF& swf, CCollectingSink& sink, bool sho
         return false;
     }
     std::string note;
-    const auto data = app::dataWithContentsOfSWF(path, &note);
+    auto data = app::dataWithContentsOfSWF(path, &note);
     if (!data) {
         if (note.empty())
             std::fprintf(stderr, "swftool: cannot read %s\n", path);
@@ -38,7 +38,7 @@ bool LoadInputMovie(const char* path, CSWF& swf, CCollectingSink& sink, bool sho
         std::fprintf(stderr, "swftool: %s: %s\n", path, note.c_str());
     const app::MovieSurvey survey = app::SurveyMovie(*data);
     std::optional<std::string> why;
-    switch (LoadMovie(swf, data->data(), data->size(), &sink)) {
+    switch (LoadMovie(swf, std::move(*data), &sink)) {
     case LoadResult::Loaded:
         // A movie of which not one tag is there is no movie to show or rewrite.
         why = app::NothingToUse(survey);

@@ -1,5 +1,7 @@
 #include "vexa/extractor/extract_all.h"
 
+#include "LowCoreBase/base/AtomicFile.h"
+
 #include "vexa/extractor/details/output.h"
 #include "vexa/extractor/details/write.h"
 #include "vexa/extractor/image.h"
@@ -406,6 +408,8 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
                  const std::string& output_folder, const document_maker& documents)
 {
     CInterface& sink_to = interface ? *interface : CNullInterface::Instance();
+    // A file per object, into a folder per kind: each folder is reached once.
+    ReusedFolders folders;
     try {
         // The sink outlives the tree: pixel data is inflated, and reports its
         // troubles, long after the movie was read. It also stops the reading and the

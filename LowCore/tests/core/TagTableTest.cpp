@@ -1,14 +1,17 @@
 // The tag table against the independent parser's names, and its character ids and
 // classes against what the corpus movies hold.
 #include "LowCore/core/TagTable.h"
+#include "LowCore/core/ObjectFactory.h"
 #include "LowCore/display/Sprites.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCore/tests/support/TagChecks.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 
 using namespace testing_support;
@@ -173,4 +176,46 @@ TEST(TagTable, CorpusTagsAnswerTheirClassCharacterAndFamily)
     EXPECT_GT(census.added, 40) << "the corpus adds to few characters";
     for (const std::string& line : census.wrong)
         ADD_FAILURE() << line;
+}
+
+// Each step of adding a tag, checked for every code: the class row and its creator
+// (registered, of its own id, a tag), the family's class (describes, writes, reads
+// back, copies, answers its character id as the tag row says), and the tag row
+// itself, which is what a movie's tag list reads the code into.
+TEST(TagTable, EveryCodeReadsIntoARegisteredTagThatKeepsItsBody)
+{
+    for (const TagInfo& row : GetTagTable()) {
+        tag_checks::ExpectTagOfRow(row);
+        // The list reads the end tag as its end.
+        if (row.code == SwfTag::End)
+            continue;
+        SWFObjectPtr written = NewInstance(row.classId, nullptr, kAnyStyle);
+        ASSERT_NE(written, nullptr) << row.name;
+        const Bytes body = media_test::Written(*written);
+        auto movie = media_test::ReadTag(10, row.code, body);
+        CTag* tag = media_test::FirstTag<CTag>(*movie);
+        ASSERT_NE(tag, nullptr) << row.name;
+        EXPECT_EQ(tag->GetClassID(), row.classId) << row.name << " is read as " << tag->GetClassName();
+    }
+}
+
+// A tag class no row names is never read from a movie. Every class the factory makes
+// a tag of is the class of some code, but for the bases the families share, the raw
+// tag, and the DefineFont3 class, which the table leaves to the DefineFont2 class.
+TEST(TagTable, EveryTagClassIsTheClassOfACode)
+{
+    std::set<int> named = {ID_CTag,        ID_CAssetTag,   ID_CBitsLossLessTag, ID_CDefineSoundStreamHeadTag,
+                           ID_CFontInfoTag, ID_CShapeTag,   ID_CTextTag,         ID_CUnKnownTag,
+                           ID_CDefineFont3Tag};
+    for (const TagInfo& row : GetTagTable())
+        named.insert(row.classId);
+    int tags = 0;
+    for (int id = 0; id < ID_Count; ++id) {
+        const SWFObjectPtr made = NewInstance(id, nullptr, kAnyStyle);
+        if (!made || dynamic_cast<CTag*>(made.get()) == nullptr)
+            continue;
+        ++tags;
+        EXPECT_TRUE(named.count(id)) << ClassName(id) << " is a tag class no row of the tag table names";
+    }
+    EXPECT_GT(tags, 60);
 }

@@ -15,7 +15,8 @@ std::string Name(const CSWFItems* list, int i) { return static_cast<CStringMainI
 TEST(ControlTags, BodiesReadAndWriteBack)
 {
     const TagVector vectors[] = {
-        {"empty Protect", 9, 24, {}, [](CTag* t) { EXPECT_TRUE(static_cast<CProtectTag*>(t)->m_Data->IsEmpty()); }},
+        {"empty Protect", 9, 24, {}, [](CTag* t) { EXPECT_TRUE(static_cast<CProtectTag*>(t)->m_Data->IsEmpty()); },
+         {}, "object = CProtectTag\n  code = 24\n  data = 0 bytes\n"},
         {"Protect with a digest", 9, 24, {0, 0, '$', '1', '$', 'x', 0},
          [](CTag* t) { EXPECT_EQ(static_cast<CProtectTag*>(t)->m_Data->m_Data->GetSize(), 7u); }},
         {"EnableDebugger", 9, 58, {'$', '1', 0}, [](CTag* t) { EXPECT_EQ(t->GetClassID(), ID_CEnableDebuggerTag); }},
@@ -41,16 +42,24 @@ TEST(ControlTags, BodiesReadAndWriteBack)
              EXPECT_EQ(tag->m_Reserved1, 1u);
              EXPECT_EQ(tag->m_Reserved2, 0u);
              EXPECT_EQ(tag->m_Assets->GetSize(), 1);
-         }},
+         },
+         {},
+         "object = CImportAssets2Tag\n  code = 71\n  url = \"u\"\n  assets = CAssetsItem\n    [0] = CAssetItem\n"
+         "      character id = 3\n      name = \"x\"\n  reserved 1 = 1\n  reserved 2 = 0\n"},
         {"FileAttributes with metadata and network", 9, 69, {0x11, 0, 0, 0},
          [](CTag* t) {
              auto* tag = static_cast<CFileAttributesTag*>(t);
              EXPECT_EQ(tag->m_HasMetadata, 1);
              EXPECT_EQ(tag->m_UseNetwork, 1);
              EXPECT_EQ(tag->m_Reserved2, 0u);
-         }},
+         },
+         {},
+         "object = CFileAttributesTag\n  code = 69\n  reserved 1 = 0\n  has metadata = 1\n  reserved 2 = 0\n"
+         "  use network = 1\n  reserved 3 = 0\n"},
         {"Metadata", 9, 77, {'<', 'r', '/', '>', 0},
-         [](CTag* t) { EXPECT_EQ(static_cast<CMetadataTag*>(t)->m_Metadata->GetStr(), "<r/>"); }},
+         [](CTag* t) { EXPECT_EQ(static_cast<CMetadataTag*>(t)->m_Metadata->GetStr(), "<r/>"); },
+         {},
+         "object = CMetadataTag\n  code = 77\n  metadata = \"<r/>\"\n"},
         {"ScriptLimits", 9, 65, {0x00, 0x01, 0x0F, 0x00},
          [](CTag* t) {
              EXPECT_EQ(static_cast<CScriptLimitsTag*>(t)->m_MaxRecursionDepth, 256);
@@ -70,7 +79,10 @@ TEST(ControlTags, BodiesReadAndWriteBack)
              auto* record = static_cast<CIdNameRecordItem*>(map->GetItem(0));
              EXPECT_EQ(record->m_CharacterID, 0);
              EXPECT_EQ(record->m_Name->GetStr(), "Main");
-         }},
+         },
+         {},
+         "object = CSymbolClassTag\n  code = 76\n  symbols = CIdNameMapItem\n    [0] = CIdNameRecordItem\n"
+         "      character id = 0\n      name = \"Main\"\n"},
         {"DoABC", 9, 72, {0x10, 0x00, 0x2E, 0x00},
          [](CTag* t) { EXPECT_EQ(static_cast<CDoAbcTag*>(t)->m_Data->m_Data->GetSize(), 4u); }},
         {"DoABC2 with an empty name", 9, 82, {1, 0, 0, 0, 0, 0x10, 0x00, 0x2E},
@@ -79,7 +91,9 @@ TEST(ControlTags, BodiesReadAndWriteBack)
              EXPECT_EQ(tag->m_Flags, 1u);
              EXPECT_EQ(tag->m_Name->GetStr(), "");
              EXPECT_EQ(tag->m_Data->m_Data->GetSize(), 3u);
-         }},
+         },
+         {},
+         "object = CDoAbc2Tag\n  code = 82\n  flags = 1\n  name = \"\"\n  bytecode = 3 bytes: 10 00 2E\n"},
         {"DefineScalingGrid", 9, 78, {4, 0, 0x30, 0x05, 0x00, 0xA0},
          [](CTag* t) {
              auto* tag = static_cast<CDefineScalingGridTag*>(t);
@@ -87,7 +101,11 @@ TEST(ControlTags, BodiesReadAndWriteBack)
              EXPECT_EQ(tag->m_Splitter->m_Xmin, 0);
              EXPECT_EQ(tag->m_Splitter->m_Xmax, 10);
              EXPECT_EQ(tag->m_Splitter->m_Ymax, 20);
-         }},
+             EXPECT_EQ(tag->GetCharacterId(), 4u);
+         },
+         {},
+         "object = CDefineScalingGridTag\n  code = 78\n  character id = 4\n  splitter = CRectItem\n    xmin = 0\n"
+         "    xmax = 10\n    ymin = 0\n    ymax = 20\n"},
     };
     for (const TagVector& v : vectors)
         ExpectTagVector(v);

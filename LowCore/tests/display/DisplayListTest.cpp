@@ -134,10 +134,17 @@ TEST(DisplayList, BodiesReadAndWriteBack)
          [](CTag* t) {
              EXPECT_EQ(static_cast<CReMoveObjectTag*>(t)->m_CharacterID, 3);
              EXPECT_EQ(static_cast<CReMoveObjectTag*>(t)->m_Depth, 4);
+             EXPECT_EQ(t->GetCharacterId(), 3u);
          },
-         {}},
-        {"RemoveObject2", 6, 28, {4, 1}, [](CTag* t) { EXPECT_EQ(static_cast<CReMoveObject2Tag*>(t)->m_Depth, 260); },
-         {}},
+         {},
+         "object = CReMoveObjectTag\n  code = 5\n  character id = 3\n  depth = 4\n"},
+        {"RemoveObject2", 6, 28, {4, 1},
+         [](CTag* t) {
+             EXPECT_EQ(static_cast<CReMoveObject2Tag*>(t)->m_Depth, 260);
+             EXPECT_EQ(t->GetCharacterId(), CTag::kNoCharacter);
+         },
+         {},
+         "object = CReMoveObject2Tag\n  code = 28\n  depth = 260\n"},
         {"FrameLabel", 6, 43, {'s', 0},
          [](CTag* t) {
              EXPECT_EQ(static_cast<CFrameLabelTag*>(t)->m_Name->GetStr(), "s");
@@ -156,7 +163,10 @@ TEST(DisplayList, BodiesReadAndWriteBack)
          },
          {}},
         {"SetBackgroundColor", 6, 9, {0x10, 0x20, 0x30},
-         [](CTag* t) { EXPECT_EQ(static_cast<CSetBackGroundColorTag*>(t)->m_Color->GetColor(), 0x302010); }, {}},
+         [](CTag* t) { EXPECT_EQ(static_cast<CSetBackGroundColorTag*>(t)->m_Color->GetColor(), 0x302010); },
+         {},
+         "object = CSetBackGroundColorTag\n  code = 9\n  color = CColorItem\n    red = 16\n    green = 32\n"
+         "    blue = 48\n"},
     };
     for (const TagVector& v : vectors)
         ExpectTagVector(v);

@@ -98,6 +98,39 @@ TEST(Bitmaps, LosslessHeadersReadAndWriteBack)
     }
 }
 
+// The body stays as it was read until its pixels are asked for; the pixels that
+// ReadPixels and GetRGBA give are inflated apart from the item and let go, so that a
+// movie of many bitmaps holds none of them inflated. GetPixelData, whose caller keeps
+// the pointer, leaves them in the item. The body is written back as it came throughout.
+TEST(Bitmaps, PixelsAreInflatedOnlyWhileTheyAreRead)
+{
+    const Bytes argb = {0xFF, 1, 2, 3, 0x80, 4, 5, 6, 0x40, 7, 8, 9, 0x20, 10, 11, 12};
+    const Bytes zlib = Deflate(argb, 9);
+    const Bytes body = LosslessBody(5, 2, 2, 0, zlib);
+    auto movie = ReadTag(8, 36, body);
+    CBitsLossLessItem* item = ItemOf(*movie);
+    ASSERT_NE(item, nullptr);
+    const auto heldAsRead = [&] {
+        return item->m_Data->m_Compressed && item->m_Data->m_Data->GetSize() == zlib.size();
+    };
+    EXPECT_TRUE(heldAsRead()) << "inflated by the read";
+    std::vector<std::uint8_t> rgba;
+    std::string why;
+    ASSERT_TRUE(item->GetRGBA(rgba, why)) << why;
+    EXPECT_EQ(rgba, (std::vector<std::uint8_t>{1, 2, 3, 0xFF, 4, 5, 6, 0x80, 7, 8, 9, 0x40, 10, 11, 12, 0x20}));
+    EXPECT_TRUE(heldAsRead()) << "kept inflated after GetRGBA";
+    BitmapRepairs repairs;
+    ASSERT_TRUE(item->GetRGBA(rgba, why, repairs)) << why;
+    EXPECT_TRUE(heldAsRead()) << "kept inflated after the lenient GetRGBA";
+    EXPECT_EQ(item->GetDataState(), BitmapDataState::Usable);
+    EXPECT_EQ(WrittenBody(*movie, 36), body);
+    const CSWFStream* pixels = item->GetPixelData();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(Bytes(pixels->GetData(), pixels->GetData() + pixels->GetSize()), argb);
+    EXPECT_FALSE(item->m_Data->m_Compressed);
+    EXPECT_EQ(WrittenBody(*movie, 36), body);
+}
+
 TEST(Bitmaps, LosslessTagsKeepTheirStyleWhateverTheyAreMadeWith)
 {
     Document doc;

@@ -102,8 +102,11 @@ TEST(SoundsVideo, BodiesReadAndWriteBack)
              EXPECT_EQ(tag->m_Smoothing, 1);
              EXPECT_EQ(tag->m_CodecID, 2);
              EXPECT_EQ(tag->m_Reserved, 0u);
+             EXPECT_EQ(tag->GetCharacterId(), 4u);
          },
-         {}},
+         {},
+         "object = CDefineVideoStreamTag\n  code = 60\n  character id = 4\n  frames = 12\n  width = 64\n"
+         "  height = 48\n  deblocking = 2\n  smoothing = 1\n  codec = 2\n"},
         {"VideoFrame of exactly 4 bytes", 8, 61, {4, 0, 9, 0},
          [](CTag* t) {
              auto* tag = static_cast<CVideoFrameTag*>(t);
@@ -112,6 +115,15 @@ TEST(SoundsVideo, BodiesReadAndWriteBack)
              EXPECT_TRUE(tag->m_VideoData->IsEmpty());
          },
          {}},
+        {"VideoFrame with a packet", 8, 61, {4, 0, 9, 0, 0x12, 0x34, 0x56},
+         [](CTag* t) {
+             auto* tag = static_cast<CVideoFrameTag*>(t);
+             EXPECT_EQ(tag->GetCharacterId(), 4u);
+             EXPECT_EQ(tag->m_VideoData->m_Data->GetSize(), 3u);
+         },
+         {},
+         "object = CVideoFrameTag\n  code = 61\n  stream id = 4\n  frame = 9\n  video data = CDumpItem\n"
+         "    data = 3 bytes: 12 34 56\n"},
     };
     for (const TagVector& v : vectors)
         ExpectTagVector(v);
@@ -140,6 +152,10 @@ TEST(SoundsVideo, ReservedBitsAndShortBodiesAreKept)
         }
         EXPECT_EQ(tag->HasOriginalBody(), c.kept) << c.code;
         EXPECT_EQ(WrittenBody(*movie, c.code), c.body) << c.code;
+        // The describer shows a video stream's reserved bits after its codec.
+        if (c.code == 60) {
+            EXPECT_NE(DescribeObject(tag).find("  codec = 2\n  reserved = 16\n"), std::string::npos);
+        }
     }
 }
 

@@ -139,6 +139,53 @@ TEST(SWFDocument, CompressionIsDetectedAndKept)
     EXPECT_EQ(found.swf->m_Tags->GetSize(), 2);
 }
 
+// A movie read once gives back the pages the reader has passed, so that its bytes
+// and the document are not both held in full; the document holds all it read. The
+// bytes of a stream not read once stay as they are. Read in place from the bytes, a
+// compressed movie is inflated into the stream's own buffer, and one marked
+// uncompressed that inflates is found as when it is copied first.
+TEST(SWFDocument, AMovieReadOnceGivesBackTheBytesBehindTheReader)
+{
+    std::vector<TagRecord> tags;
+    for (int i = 0; i < 48; ++i)
+        tags.push_back({1000, Bytes(64 * 1024, static_cast<std::uint8_t>(i + 1))});
+    tags.push_back({1, {}});
+    const Bytes movie = MakeMovie(6, tags);
+    for (const bool once : {false, true}) {
+        SCOPED_TRACE(once);
+        Bytes bytes = movie;
+        CSWFStream stream;
+        stream.Assign(bytes.data(), static_cast<unsigned long>(bytes.size()));
+        stream.SetReadOnce(once);
+        CSWF swf(nullptr, kAnyStyle, false);
+        ASSERT_TRUE(swf.ReadSWF(&stream));
+        ASSERT_EQ(swf.m_Tags->GetSize(), 49);
+        EXPECT_EQ(WriteMovie(swf), movie);
+        // The first 2 MiB lie wholly behind the reader.
+        const auto zeros = std::count(bytes.begin() + 64 * 1024, bytes.begin() + 2 * 1024 * 1024, 0);
+        if (once)
+            EXPECT_GT(zeros, 1024 * 1024);
+        else
+            EXPECT_EQ(bytes, movie);
+    }
+    const Bytes packed = Compressed(MakeMovie(7, {{1, {}}, {1000, Bytes(200, 7)}}));
+    Bytes mislabelled = packed;
+    mislabelled[0] = 'F';
+    for (Bytes bytes : {packed, mislabelled}) {
+        SCOPED_TRACE(bytes[0]);
+        const Bytes before = bytes;
+        CSWFStream stream;
+        stream.Assign(bytes.data(), static_cast<unsigned long>(bytes.size()));
+        stream.SetReadOnce(true);
+        CSWF swf(nullptr, kAnyStyle, false);
+        ASSERT_TRUE(swf.ReadSWF(&stream));
+        EXPECT_TRUE(swf.m_Header->m_Compressed);
+        ASSERT_EQ(swf.m_Tags->GetSize(), 2);
+        EXPECT_EQ(TagBody(WriteMovie(swf), 1000), Bytes(200, 7));
+        EXPECT_EQ(bytes, before) << "the inflated body went over the bytes it was read from";
+    }
+}
+
 TEST(SWFDocument, CopiesOfADocumentAreIndependent)
 {
     ReadMovie read(MakeMovie(8, {{1000, {1, 2}}, {1, {}}}));

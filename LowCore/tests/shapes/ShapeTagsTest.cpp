@@ -1,5 +1,7 @@
 #include "LowCore/core/ObjectFactory.h"
+#include "LowCore/movie/SWF.h"
 #include "LowCore/shapes/Shapes.h"
+#include "LowCore/core/SWFMessageSinks.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "LowCore/tests/support/VectorTestSupport.h"
 
@@ -132,4 +134,67 @@ TEST(ShapeTags, TooManyStylesForDefineShapeFailTheMovieWrite)
     testing_support::WriteMovie(*read.swf, &ok, &read.sink);
     EXPECT_FALSE(ok);
     EXPECT_GE(read.sink.Count(kItemWriteFailed), 1);
+}
+
+// Read for a job that may not look at them, a movie's shapes keep their styles and
+// records as they came until the job asks for them: nothing in them is reported
+// before. Read then, each is judged as a read of the whole body judges it: what is
+// wrong is reported, a body that did not read cleanly is kept as it came, and the same
+// bytes are written back. A movie read whole reads them with it.
+TEST(ShapeTags, ShapesReadWhenFirstAskedForAreJudgedAsShapesReadWhole)
+{
+    const Bytes head = {0x01, 0x00, 0x50, 0x00, 0xC8, 0x00, 0x0C, 0x80};
+    const Bytes styles = {0x01, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x10, 0x13, 0xC0,
+                          0xC8, 0x70, 0xB2, 0x1C, 0x13, 0x87, 0x0C, 0xE0, 0x00};
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes all;
+        for (const Bytes& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const Bytes square = join({head, styles});
+    const Bytes rect = {0x50, 0x00, 0xC8, 0x00, 0x0C, 0x80};
+    struct Case {
+        const char* name;
+        std::uint16_t code;
+        Bytes body;
+        bool kept;
+        int reported;        // what is reported once the records are asked for; 0 for nothing
+        int reportedAtOnce;  // what is reported when the movie is read
+        int records;
+    };
+    const Case cases[] = {
+        {"clean", 2, square, false, 0, 0, 5},
+        {"bytes left over", 2, join({square, {0xAB, 0xCD}}), true, kLeftOver, 0, 5},
+        {"records cut short", 2, Bytes(square.begin(), square.end() - 6), true, kItemReadFailed, 0, -1},
+        // The head is read with the movie: what is wrong with it is reported at once.
+        {"head cut short", 2, Bytes(square.begin(), square.begin() + 4), true, kItemReadFailed, kItemReadFailed, 0},
+        {"reserved bits of DefineShape4", 83,
+         join({{0x01, 0x00}, rect, rect, {0x84, 0x01, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x00},
+               Bytes(styles.begin() + 6, styles.end())}),
+         false, kReserved, kReserved, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes movie = testing_support::MakeMovie(8, {{c.code, c.body}, {1, {}}});
+        testing_support::ReadMovie whole(movie);
+        ASSERT_TRUE(whole.ok);
+        EXPECT_EQ(whole.sink.Count(c.reported) > 0, c.reported != 0);
+        CCollectingSink sink;
+        CSWF later(nullptr, kAnyStyle, true);
+        later.m_ReadBulkLater = true;
+        ASSERT_EQ(LoadMovie(later, movie.data(), movie.size(), &sink), LoadResult::Loaded);
+        auto* tag = dynamic_cast<CShapeTag*>(later.m_Tags->GetTag(0));
+        ASSERT_NE(tag, nullptr);
+        for (int code : {kLeftOver, kItemReadFailed, kReserved})
+            EXPECT_EQ(sink.Count(code) > 0, code == c.reportedAtOnce) << std::hex << code;
+        EXPECT_EQ(tag->HasOriginalBody(), c.kept);
+        for (int code : {kLeftOver, kItemReadFailed, kReserved})
+            EXPECT_EQ(sink.Count(code), whole.sink.Count(code)) << std::hex << code;
+        if (c.records >= 0)
+            EXPECT_EQ(tag->m_ShapeWithStyle->m_ShapeRecords->GetSize(), c.records);
+        EXPECT_EQ(tag->m_ShapeBounds->m_Xmax, c.body.size() > 4 ? 400 : 0);
+        EXPECT_EQ(testing_support::TagBody(testing_support::WriteMovie(later), c.code), c.body);
+        EXPECT_EQ(testing_support::TagBody(testing_support::WriteMovie(*whole.swf), c.code), c.body);
+    }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-// Helpers for the tests of the bitmap, sound, video, button, sprite, display-list,
-// filter and control tags: one tag read from a small movie and written back.
+// Helpers for the tests of the tags (bitmaps, sounds, video, buttons, sprites, the
+// display list, filters, control and text tags): one tag read from a small movie and
+// written back.
 
 #include "LowCore/movie/SWF.h"
+#include "LowCore/core/Describe.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"
 #include "testing/helpers/SwfTestSupport.h"
@@ -12,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace media_test {
 
@@ -78,7 +81,8 @@ struct Document {
 };
 
 // One entry of a table of tag bodies: read in a movie of `version`, checked field by
-// field, then written back (and copied) to `written`, or to the body itself.
+// field, then written back (and copied) to `written`, or to the body itself; when
+// `described` is given, the describer's text of the tag.
 struct TagVector {
     const char* name;
     std::uint8_t version;
@@ -86,10 +90,13 @@ struct TagVector {
     Bytes body;
     std::function<void(CTag*)> check;
     Bytes written = {};
+    const char* described = nullptr;
 };
 
 // The tag reads typed and quietly, keeps no original body, passes its check, and both
-// the tag and a copy of it write the expected body.
+// the tag and a copy of it write the expected body and answer the same character id;
+// when that body is the one read, the copy and the tag read back from it describe as
+// the tag does.
 inline void ExpectTagVector(const TagVector& v)
 {
     SCOPED_TRACE(v.name);
@@ -100,11 +107,24 @@ inline void ExpectTagVector(const TagVector& v)
     EXPECT_FALSE(tag->HasOriginalBody()) << movie->Reports();
     EXPECT_EQ(movie->sink.MaxLevel(), 0) << movie->Reports();
     v.check(tag);
+    const std::string described = DescribeObject(tag);
+    if (v.described) {
+        EXPECT_EQ(described, v.described);
+    }
     const Bytes& expected = v.written.empty() ? v.body : v.written;
     EXPECT_EQ(WrittenBody(*movie, v.code), expected);
     auto copy = tag->Copy<CTag>(movie->swf.get(), tag->GetItemStyle());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(Written(*copy), expected);
+    EXPECT_EQ(copy->GetCharacterId(), tag->GetCharacterId());
+    // A body the writer puts in its usual form reads back into that form.
+    if (!v.written.empty())
+        return;
+    EXPECT_EQ(DescribeObject(copy.get()), described);
+    auto again = ReadTag(v.version, v.code, expected);
+    CTag* reread = FirstTag<CTag>(*again);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(DescribeObject(reread), described);
 }
 
 inline Bytes Concat(std::initializer_list<Bytes> parts)

@@ -137,6 +137,37 @@ TEST(OutputPaths, AHeldFolderIsReachedWhateverIsRenamedOnTheWay)
     EXPECT_TRUE(TemporaryFilesBelow(tree.dir.Path()).empty());
 }
 
+// While a job reuses its folders, each is reached once: a folder replaced by a link
+// afterwards is not followed, its files go on into the folder first reached; one that
+// was removed and made again is reached again by its path. Without reuse the link
+// stops the write, as always.
+TEST(OutputPaths, ReusedFoldersAreReachedOnceAndNeverThroughALink)
+{
+    PlantedLinks tree;
+    const auto victim = FolderSnapshot(tree.dir / "victim");
+    {
+        ReusedFolders reused;
+        ASSERT_TRUE(WriteFileAtomically({tree.out, "real/First.as"}, "1", 1));
+        fs::rename(tree.out / "real", tree.out / "moved");
+        fs::create_directory_symlink("../victim", tree.out / "real");
+        FileFailure failure;
+        ASSERT_TRUE(WriteFileAtomically({tree.out, "real/Second.as"}, "2", 1, &failure)) << failure.reason;
+        EXPECT_EQ(Text(tree.out / "moved/Second.as"), "2");
+
+        fs::create_directories(tree.out / "kind");
+        ASSERT_TRUE(WriteFileAtomically({tree.out, "kind/A.as"}, "a", 1));
+        fs::remove_all(tree.out / "kind");
+        fs::create_directories(tree.out / "kind");
+        ASSERT_TRUE(WriteFileAtomically({tree.out, "kind/B.as"}, "b", 1, &failure)) << failure.reason;
+        EXPECT_EQ(Text(tree.out / "kind/B.as"), "b");
+    }
+    FileFailure failure;
+    EXPECT_FALSE(WriteFileAtomically({tree.out, "real/Third.as"}, "3", 1, &failure));
+    EXPECT_EQ(failure.code, ELOOP) << failure.reason;
+    EXPECT_EQ(FolderSnapshot(tree.dir / "victim"), victim);
+    EXPECT_TRUE(TemporaryFilesBelow(tree.dir.Path()).empty());
+}
+
 // Many jobs making one folder tree at once all get it: an existing level is taken,
 // whoever made it.
 TEST(OutputPaths, FoldersMadeAtTheSameTimeByOthersAreTaken)
