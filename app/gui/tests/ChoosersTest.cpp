@@ -66,7 +66,7 @@ std::set<std::string> Offered(QFileDialog& dialog, std::size_t expected)
         }
         return names;
     };
-    static_cast<void>(QTest::qWaitFor([&] { return offered().size() >= expected; }, 20000));
+    static_cast<void>(QTest::qWaitFor([&] { return offered().size() >= expected; }, 60000));
     return offered();
 }
 

@@ -4,10 +4,12 @@
 #include "app/tests/ApplicationTestSupport.h"
 #include "gui/tests/ScriptedChoosers.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -74,12 +76,34 @@ struct GuiFixture {
         program->main().RunUntil([&] { return done() || bound.hasExpired(); });
         return done();
     }
-    // Runs the event loop for a while.
-    static void Spin(int ms)
+    // Ctrl+Alt and a panel key, typed wherever the focus is (into the window when nothing
+    // has it). Answers true once the key has ended (its button's click has run, or it was
+    // refused) exactly once and the turn or slide it may have started is over; false, with
+    // the reason, when that does not come within a bound no working window reaches.
+    [[nodiscard]] bool PressPanelKey(Qt::Key key)
     {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &Window();
+        const int before = Window().panelKeysEnded();
+        QTest::keyClick(target, key, Qt::ControlModifier | Qt::AltModifier);
+        const bool ended = WaitFor([&] { return Window().panelKeysEnded() != before && !App().flipLock().isLocked(); });
+        const int endings = Window().panelKeysEnded() - before;
+        if (ended && endings == 1)
+            return true;
+        ADD_FAILURE() << "key " << key << " ended " << endings << " times"
+                      << (App().flipLock().isLocked() ? ", and the flip lock is still held" : "");
+        return false;
+    }
+    // Runs what the event loop holds ready (posted events, deferred calls, the windows'
+    // events) until a pass finds nothing left to do; false when that does not come within
+    // a bound.
+    static bool Settle(int seconds = 60)
+    {
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        const QDeadlineTimer bound(std::chrono::seconds{seconds});
+        while (dispatcher->processEvents(QEventLoop::AllEvents))
+            if (bound.hasExpired())
+                return false;
+        return true;
     }
 
     testing_support::TempDir dir;

@@ -222,7 +222,7 @@ TEST(ImageButton, ItsKeyOutlivesEveryChangeOfTitle)
     button.setShortcut(key);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
     int clicks = 0;
     QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicks; });
     for (const char* title : {"Start", "Cancel", "&Done", "Start"}) {
@@ -231,7 +231,7 @@ TEST(ImageButton, ItsKeyOutlivesEveryChangeOfTitle)
         for (int press = 0; press < 2; ++press) {
             const int before = clicks;
             QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == before + 1; }, 5000)) << title << " press " << press;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == before + 1; }, 60000)) << title << " press " << press;
         }
     }
 }

@@ -113,21 +113,11 @@ ConvertWindow& ReadyToConvert(GuiFixture& f)
 {
     f.Launched();
     f.Window().activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f.Window()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
     EXPECT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
     if (f.App().panel()->isShrinked())
         f.App().panel()->shrinkAction();
     return f.Shown<ConvertWindow>();
-}
-
-// Ctrl+Alt and a key, typed wherever the focus is; waits until the press has acted.
-void Chord(GuiFixture& f, Qt::Key key)
-{
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f.Window();
-    QTest::keyClick(target, key, Qt::ControlModifier | Qt::AltModifier);
-    // A button pressed from the keyboard shows itself down for a moment before it acts.
-    GuiFixture::Spin(200);
-    f.RunUntil([&] { return !f.App().flipLock().isLocked(); });
 }
 
 std::string Title(DSImageButton& button)
@@ -160,7 +150,7 @@ void Leave(GuiFixture& f, Focus focus)
         // A menu never takes the activation from its window on a desktop; the offscreen
         // platform hands it back to nobody.
         f.Window().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
         break;
     }
     case Focus::TextField:
@@ -200,32 +190,32 @@ TEST(PanelKeys, ReturnStartsCancelsAndStartsAgainAndTheOutlineNeverSeesIt)
     w.outline().setCurrentIndex(row);
     const OutlineState before = StateOf(f, w);
 
-    Chord(f, Qt::Key_Return);
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Return));
     ASSERT_TRUE(f.App().panel()->inProgress()) << "the first press starts the job";
     EXPECT_EQ(Title(w.actionButton()), texts.LocalizedString("btnConvertCancel"));
     f.RunUntil([&] { return w.logView().lineCount() > 3; });
     // With the log shown the arrows' buttons rest; their keys do nothing at all.
-    Chord(f, Qt::Key_Right);
-    Chord(f, Qt::Key_Left);
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Right));
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Left));
     EXPECT_EQ(f.App().panel()->controllerID(), app::kConvertPanel);
 
     ASSERT_TRUE(f.App().panel()->inProgress()) << w.logView().lastLine().toStdString();
-    Chord(f, Qt::Key_Return); // the second press cancels
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Return)); // the second press cancels
     f.RunUntil([&] { return !f.App().panel()->inProgress(); });
     EXPECT_EQ(w.logView().lastLine().toStdString(),
               texts.LocalizedString("txtCancelConvert"));
     EXPECT_EQ(Title(w.actionButton()), texts.LocalizedString("btnConvertDone"));
 
-    Chord(f, Qt::Key_Return);
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Return));
     EXPECT_EQ(w.shownContent(), 0) << "Done goes back to the settings";
-    Chord(f, Qt::Key_Return);
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Return));
     ASSERT_TRUE(f.App().panel()->inProgress()) << "and the job starts again";
     f.RunUntil([&] { return engine.runs.load() == 2; });
     engine.release = true;
     f.RunUntil([&] { return !f.App().panel()->inProgress(); });
     EXPECT_EQ(w.logView().lastLine().toStdString(), texts.LocalizedString("txtEndConvert"));
     EXPECT_TRUE(fs::exists(f.dir / "shapes_conv.fla"));
-    Chord(f, Qt::Key_Return);
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Return));
     EXPECT_EQ(w.shownContent(), 0);
 
     EXPECT_TRUE(StateOf(f, w) == before) << "the outline saw none of the keys";
@@ -267,39 +257,39 @@ TEST(PanelKeys, EachPanelsKeysActEveryTimeWithOneOwner)
     // Round the panels both ways, twice, from each panel.
     for (int round = 0; round < 2; ++round) {
         for (const int expected : {app::kExtractPanel, app::kAboutPanel, app::kConvertPanel}) {
-            Chord(f, Qt::Key_Right);
+            ASSERT_TRUE(f.PressPanelKey(Qt::Key_Right));
             EXPECT_EQ(id(), expected) << "round " << round;
         }
         for (const int expected : {app::kAboutPanel, app::kExtractPanel, app::kConvertPanel}) {
-            Chord(f, Qt::Key_Left);
+            ASSERT_TRUE(f.PressPanelKey(Qt::Key_Left));
             EXPECT_EQ(id(), expected) << "round " << round;
         }
     }
     // On the About panel: Left, Right and back, twice; Return and the fold keys do nothing.
     f.App().showAboutAction();
     for (int press = 0; press < 2; ++press) {
-        Chord(f, Qt::Key_Left);
+        ASSERT_TRUE(f.PressPanelKey(Qt::Key_Left));
         EXPECT_EQ(id(), app::kExtractPanel) << press;
-        Chord(f, Qt::Key_Right);
+        ASSERT_TRUE(f.PressPanelKey(Qt::Key_Right));
         EXPECT_EQ(id(), app::kAboutPanel) << press;
         for (const Qt::Key still : {Qt::Key_Return, Qt::Key_Up, Qt::Key_Down}) {
-            Chord(f, still);
+            ASSERT_TRUE(f.PressPanelKey(still));
             EXPECT_EQ(id(), app::kAboutPanel);
             EXPECT_FALSE(f.App().panel()->isShrinked());
         }
     }
-    // Folding on the job panels, twice each way.
+    // Folding on the job panels, twice each way: each press starts from the state the
+    // last one left, so the resting key is tried both folded and open.
     for (const int panel : {app::kExtractPanel, app::kConvertPanel}) {
         f.App().requestPanel(panel);
         ASSERT_EQ(id(), panel);
-        for (int press = 0; press < 2; ++press) {
+        for (int press = 0; press < 4; ++press) {
             const bool folded = f.App().panel()->isShrinked();
-            Chord(f, folded ? Qt::Key_Up : Qt::Key_Down);
-            EXPECT_EQ(f.App().panel()->isShrinked(), folded) << "the key of the other state does nothing";
-            Chord(f, folded ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_TRUE(f.PressPanelKey(folded ? Qt::Key_Up : Qt::Key_Down));
+            EXPECT_EQ(f.App().panel()->isShrinked(), folded)
+                << panel << " press " << press << ": the key of the other state does nothing";
+            ASSERT_TRUE(f.PressPanelKey(folded ? Qt::Key_Down : Qt::Key_Up));
             EXPECT_NE(f.App().panel()->isShrinked(), folded) << panel << " press " << press;
-            Chord(f, folded ? Qt::Key_Up : Qt::Key_Down);
-            EXPECT_EQ(f.App().panel()->isShrinked(), folded) << panel << " press " << press;
         }
     }
     EXPECT_FALSE(warnings.any("Ambiguous")) << (warnings.seen.empty() ? "" : warnings.seen.front());

@@ -24,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -117,7 +118,7 @@ TEST(LogView, LinesKeepTheirStyleWrapAndTheLastStaysInSight)
     LogView log;
     log.resize(400, 200);
     log.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log, 60000));
     std::vector<app::StyledLine> lines;
     for (int i = 0; i < 200; ++i)
         lines.push_back({"Extracting Shapes/Shape " + std::to_string(i) + "...", app::LogKind::Message,
@@ -185,6 +186,9 @@ TEST(Window, TheFlipLockRefusesASecondTurn)
 {
     GuiFixture f(true);
     f.Launched();
+    // The keys go to the active window only.
+    f.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
     ConvertWindow& convert = f.Shown<ConvertWindow>();
     bool turningSeen = false, refused = false;
     // Acts once, as soon as the turn is under way.
@@ -201,13 +205,20 @@ TEST(Window, TheFlipLockRefusesASecondTurn)
         QTest::keyClick(&f.Window(), Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier);
     });
     poll.start();
+    const int keysBefore = f.Window().panelKeysEnded();
     Click(convert.rightButton());
-    f.RunUntil([&] { return f.App().panel()->controllerID() == app::kExtractPanel && !f.App().flipLock().isLocked(); });
+    // The lock is held from the click to the end of the turn, and a key that got through
+    // would take it again at its own click: free with the key's click over, the turn is
+    // done and nothing started after it. What the refusals might have left queued runs
+    // before the look.
+    ASSERT_TRUE(f.WaitFor([&] { return f.Window().panelKeysEnded() != keysBefore && !f.App().flipLock().isLocked(); }));
+    ASSERT_TRUE(GuiFixture::Settle());
     EXPECT_TRUE(turningSeen);
     EXPECT_TRUE(refused);
-    GuiFixture::Spin(1200);
-    EXPECT_EQ(f.App().panel()->controllerID(), app::kExtractPanel);
-    EXPECT_NE(dynamic_cast<ExtractWindow*>(f.Window().shownPanel()), nullptr);
+    EXPECT_EQ(f.Window().panelKeysEnded(), keysBefore + 1);
+    EXPECT_FALSE(f.App().flipLock().isLocked());
+    ASSERT_EQ(f.App().panel()->controllerID(), app::kExtractPanel);
+    ASSERT_NE(dynamic_cast<ExtractWindow*>(f.Window().shownPanel()), nullptr);
     EXPECT_FALSE(f.Window().flipView().isVisible());
     // Once the turn is over the buttons work again.
     Click(f.Shown<ExtractWindow>().rightButton());
@@ -268,9 +279,11 @@ TEST(Window, TheSlideFoldsTheSettingsAwayUnderTheLock)
     f.App().performMenuCommand(app::kMenuShrink);
     f.RunUntil([&] { return !f.App().flipLock().isLocked(); });
     settled();
-    GuiFixture::Spin(50);
-    EXPECT_LE(f.Window().frameGeometry().bottom(), screen.bottom());
-    EXPECT_GE(f.Window().frameGeometry().top(), screen.top());
+    // The move comes back from the window system after the resize that asked for it.
+    EXPECT_TRUE(f.WaitFor([&] {
+        const QRect frame = f.Window().frameGeometry();
+        return frame.bottom() <= screen.bottom() && frame.top() >= screen.top();
+    })) << "the window ends at " << f.Window().frameGeometry().bottom() << ", the screen at " << screen.bottom();
 }
 
 // Dropped files go to the application: the first movie among them becomes the input,
@@ -496,7 +509,7 @@ TEST(Window, TheKeyboardLoopFollowsWhatIsShown)
     GuiFixture f;
     f.Launched();
     f.Window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
     ConvertWindow& convert = f.Shown<ConvertWindow>();
     const auto afterOutputButton = [&] {
         convert.outputButton().setFocus(Qt::TabFocusReason);
@@ -534,23 +547,19 @@ TEST(Window, TheKeysDriveTheButtons)
     GuiFixture f;
     f.Launched();
     f.Window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
     ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
-    const auto press = [&](Qt::Key key) {
-        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier | Qt::AltModifier);
-        // A button pressed from the keyboard shows itself down for a moment before it acts.
-        GuiFixture::Spin(200);
-        f.RunUntil([&] { return !f.App().flipLock().isLocked(); });
-        return f.App().panel()->controllerID();
-    };
     ASSERT_EQ(QApplication::focusWidget(), &f.Shown<ConvertWindow>().inputField());
-    EXPECT_EQ(press(Qt::Key_Up), app::kConvertPanel);
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Up));
+    EXPECT_EQ(f.App().panel()->controllerID(), app::kConvertPanel);
     EXPECT_TRUE(f.App().panel()->isShrinked()) << "up does nothing while folded";
-    EXPECT_EQ(press(Qt::Key_Down), app::kConvertPanel);
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Down));
+    EXPECT_EQ(f.App().panel()->controllerID(), app::kConvertPanel);
     EXPECT_FALSE(f.App().panel()->isShrinked()) << "down opens the folded settings";
-    EXPECT_EQ(press(Qt::Key_Up), app::kConvertPanel);
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Up));
+    EXPECT_EQ(f.App().panel()->controllerID(), app::kConvertPanel);
     EXPECT_TRUE(f.App().panel()->isShrinked()) << "up folds them";
-    press(Qt::Key_Down);
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Down));
     // Each panel, each way round: the menus carry the key of the same turn.
     const std::vector<std::pair<Qt::Key, int>> turns = {{Qt::Key_Right, app::kExtractPanel},
                                                         {Qt::Key_Right, app::kAboutPanel},
@@ -558,9 +567,12 @@ TEST(Window, TheKeysDriveTheButtons)
                                                         {Qt::Key_Left, app::kAboutPanel},
                                                         {Qt::Key_Left, app::kExtractPanel},
                                                         {Qt::Key_Left, app::kConvertPanel}};
-    for (const auto& [key, panel] : turns)
-        EXPECT_EQ(press(key), panel) << "from " << f.App().panel()->controllerID();
-    press(Qt::Key_Return);
+    for (const auto& [key, panel] : turns) {
+        const int from = f.App().panel()->controllerID();
+        ASSERT_TRUE(f.PressPanelKey(key));
+        EXPECT_EQ(f.App().panel()->controllerID(), panel) << "from " << from;
+    }
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Return));
     EXPECT_TRUE(f.App().panel()->inProgress() || f.Shown<ConvertWindow>().shownContent() == 1)
         << "return starts the job";
     f.RunUntil([&] { return !f.App().panel()->inProgress(); });

@@ -106,9 +106,15 @@ void PanelWindow::keyPressed(PanelKey key)
     case PanelKey::Up: button = m_Shrunk ? nullptr : m_Shrink; break;
     case PanelKey::Down: button = m_Shrunk ? m_Shrink : nullptr; break;
     }
+    if (button == nullptr || !button->isVisibleTo(this) || !button->isEnabled()) {
+        m_Context.host.panelKeyEnded();
+        return;
+    }
     // The button shows itself pressed for a moment before it acts, as a click would.
-    if (button != nullptr && button->isVisibleTo(this) && button->isEnabled())
-        button->animateClick();
+    // Connected after the button's own work, the key's end comes once that work has run.
+    QObject::connect(button, &QAbstractButton::clicked, this, [this] { m_Context.host.panelKeyEnded(); },
+                     Qt::SingleShotConnection);
+    button->animateClick();
 }
 
 QFont PanelWindow::Font(int pixelSize, bool bold)

@@ -53,11 +53,16 @@ public:
     QMenu* patchesMenu() override { return m_PatchesMenu; }
     void terminate() override;
     void panelChanged() override { validateMenus(); }
+    void panelKeyEnded() override { ++m_PanelKeysEnded; }
 
     // The panel shown now.
     PanelWindow* shownPanel() const { return m_Shown; }
     DSFlipView& flipView() { return *m_Flip; }
     bool isTurning() const { return m_Turning; }
+    // How many panel keys have ended. A key acts a moment after it is pressed, once its
+    // button has been seen down; the count lets whoever pressed it wait for that moment
+    // itself, and learn of a key that was refused.
+    int panelKeysEnded() const { return m_PanelKeysEnded; }
     // The menu item of a tag (the patches' items included).
     QAction* menuItem(int tag) const;
     // Brings every menu item's state, title and key up to date.
@@ -93,6 +98,7 @@ private:
     // Centring waits for the first panel: before it the window has no size of its own.
     bool m_CentreWhenShown = false;
     bool m_Terminating = false;
+    int m_PanelKeysEnded = 0;
 };
 
 } // namespace gui

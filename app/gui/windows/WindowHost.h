@@ -32,6 +32,9 @@ public:
     virtual void terminate() = 0;
     // The shown panel changed what the menus show (its content, its job, its shrink).
     virtual void panelChanged() = 0;
+    // A panel's key has done all it does: its button's click has run, or the key was
+    // refused because the button rests.
+    virtual void panelKeyEnded() = 0;
 };
 
 // Everything a panel's window is made with.

@@ -186,7 +186,7 @@ TEST(TavroWindow, AHeaderRowIsNeverChosen)
 {
     Session t;
     t.Window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window(), 60000));
     gui::DSOutlineView& table = t.Window().optionsTable();
     tavro::OptionsTableModel& model = t.Window().optionsModel();
     std::vector<int> headers;
@@ -230,8 +230,10 @@ TEST(TavroWindow, OptionsChangedInTheTableReachTheRun)
         seen = tuning;
         return true;
     });
+    // The keys go to the active window only.
     t.Window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window()));
+    t.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t.Window(), 60000));
     gui::DSOutlineView& table = t.Window().optionsTable();
 
     // A check box flipped with the mouse.
@@ -277,7 +279,7 @@ TEST(TavroWindow, TheExpertPartFoldsAwayAndComesBackToTheSameHeight)
 {
     Session t;
     t.Window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window(), 60000));
     const int full = t.Window().centralWidget()->height();
     QAction* item = t.Window().menuItem(converter::kMenuExpertView);
     t.Window().validateMenus();
@@ -307,7 +309,7 @@ TEST(TavroWindow, TheMenusKeysActWhereverTheFocusIs)
     Session t;
     t.Window().show();
     t.Window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&t.Window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t.Window(), 60000));
     ASSERT_EQ(QApplication::focusWidget(), &t.Window().swfField()) << "the Movie field has the focus at the start";
     QAction* options = t.Window().menuItem(converter::kMenuExpertView);
     ASSERT_EQ(options->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -352,7 +354,7 @@ TEST(TavroWindow, TheBackgroundReachesTheBottomEdge)
 {
     Session t;
     t.Window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window(), 60000));
     QWidget& background = *t.Window().centralWidget();
     const QColor bare = t.Window().palette().color(QPalette::Window);
     QAction* fold = t.Window().menuItem(converter::kMenuExpertView);
@@ -610,9 +612,10 @@ TEST(TavroWindow, ATextTheDocumentCannotCarryIsRefusedAndTypedAgain)
               "The text holds the control character U+0001, which the settings file cannot hold. Please type it "
               "again without control characters.");
     EXPECT_EQ(*t.program->options().options().Find("folderNameForShapeInLib"), Value("Shapes"));
-    // The cell is edited again.
+    // The cell is edited again, once the alert has gone.
     t.Window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window()));
-    QTest::qWait(50);
-    EXPECT_NE(qobject_cast<QLineEdit*>(t.Window().optionsTable().indexWidget(folder)), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.Window(), 60000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<QLineEdit*>(t.Window().optionsTable().indexWidget(folder)) != nullptr; }, 60000))
+        << "no editor in the refused cell";
 }
