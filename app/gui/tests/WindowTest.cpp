@@ -283,7 +283,8 @@ TEST(Window, TheSlideFoldsTheSettingsAwayUnderTheLock)
     EXPECT_TRUE(f.WaitFor([&] {
         const QRect frame = f.Window().frameGeometry();
         return frame.bottom() <= screen.bottom() && frame.top() >= screen.top();
-    })) << "the window ends at " << f.Window().frameGeometry().bottom() << ", the screen at " << screen.bottom();
+    })) << "the window ends at "
+        << f.Window().frameGeometry().bottom() << ", the screen at " << screen.bottom();
 }
 
 // Dropped files go to the application: the first movie among them becomes the input,

@@ -112,8 +112,8 @@ void PanelWindow::keyPressed(PanelKey key)
     }
     // The button shows itself pressed for a moment before it acts, as a click would.
     // Connected after the button's own work, the key's end comes once that work has run.
-    QObject::connect(button, &QAbstractButton::clicked, this, [this] { m_Context.host.panelKeyEnded(); },
-                     Qt::SingleShotConnection);
+    QObject::connect(
+        button, &QAbstractButton::clicked, this, [this] { m_Context.host.panelKeyEnded(); }, Qt::SingleShotConnection);
     button->animateClick();
 }
 
