@@ -6,7 +6,6 @@
 #include "LowCore/movie/DumpItems.h"
 #include "LowCore/movie/SWF.h"
 
-#include <algorithm>
 #include <bitset>
 #include <map>
 #include <cstdint>
