@@ -155,7 +155,8 @@ private:
 enum class CharacterUse : std::uint8_t {
     Shows,     // draws or plays it as part of the tag's own character: a fill's bitmap, a
                // text's font, a button's state or sound, a sprite's placement
-    Names,     // names the definition in force without showing it: an export
+    Names,     // names the definition in force without showing it: an export, a class
+               // bound to it, a sound a sprite starts
     Imports,   // the id an imported character takes in this movie
     Frees,     // the character's definition ends here
 };

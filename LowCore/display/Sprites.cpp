@@ -113,14 +113,17 @@ void CDefineSpriteTag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
         CTag* tag = m_Tags->GetTag(i);
         if (!tag)
             continue;
+        std::uint16_t* id = tag->CharacterIdField();
+        if (!id)
+            continue;
         switch (tag->m_TagCode) {
         case SwfTag::PlaceObject:
         case SwfTag::PlaceObject2:
         case SwfTag::PlaceObject3:
-            if (std::uint16_t* id = tag->CharacterIdField())
-                visit(*id, CharacterUse::Shows);
+            visit(*id, CharacterUse::Shows);
             break;
         default:
+            visit(*id, CharacterUse::Names);
             break;
         }
     }

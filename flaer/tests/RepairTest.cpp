@@ -298,6 +298,11 @@ TEST(TagRepair, BodiesOfEveryFamilyNameTheNewDefinition)
     const auto bitmap = [](MovieBuilder& m, std::uint16_t id) { Bitmap(m, id); };
     const auto font = [](MovieBuilder& m, std::uint16_t id) { m.Tag(SwfTag::DefineFont, Id(id)); };
     const auto shape = [](MovieBuilder& m, std::uint16_t id) { m.Shape(id); };
+    const auto sound = [](MovieBuilder& m, std::uint16_t id) {
+        Bytes body = Id(id);
+        body.insert(body.end(), {0x10, 0, 0, 0, 0});
+        m.Tag(SwfTag::DefineSound, body);
+    };
     struct Case {
         const char* what;
         std::function<void(MovieBuilder&, std::uint16_t)> define;   // the character named
@@ -341,6 +346,11 @@ TEST(TagRepair, BodiesOfEveryFamilyNameTheNewDefinition)
         {"a class bound to a character", shape,
          [](std::uint16_t id) {
              return Records{{SwfTag::SymbolClass, BitWriter().u16(1).u16(id).str("Thing").done()}};
+         }},
+        {"a sound a sprite starts", sound,
+         [](std::uint16_t id) {
+             return Records{movie_builder::define_sprite(
+                 9, {{SwfTag::StartSound, BitWriter().u16(id).u8(0).done()}, movie_builder::show_frame()})};
          }},
         {"a removal of what a placement showed", shape,
          [](std::uint16_t id) {

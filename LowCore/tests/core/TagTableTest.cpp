@@ -210,12 +210,13 @@ const std::vector<NamingBody>& NamingBodies()
         {"characters of ImportAssets2", 8, SwfTag::ImportAssets2,
          BitWriter().str("lib.swf").u8(1).u8(0).u16(1).u16(5).str("c").done(), "5 imports"},
         {"freed characters", 1, SwfTag::FreeCharacter, BitWriter().u16(5).done(), "5 frees"},
-        {"the characters a sprite's frames place, not those it moves or removes", 3, SwfTag::DefineSprite,
+        {"the characters a sprite's frames place, remove and start", 3, SwfTag::DefineSprite,
          movie_builder::define_sprite(1, {movie_builder::place(2, 1), movie_builder::place2(2, 3),
                                           movie_builder::place2(3), {SwfTag::RemoveObject, BitWriter().u16(2).u16(1).done()},
+                                          movie_builder::remove2(2), {SwfTag::StartSound, BitWriter().u16(4).u8(0).done()},
                                           movie_builder::show_frame()})
              .body,
-         "2 shows, 3 shows"},
+         "2 shows, 3 shows, 2 names, 4 names"},
         {"the characters classes are bound to, not the movie's own timeline", 9, SwfTag::SymbolClass,
          BitWriter().u16(2).u16(0).str("Main").u16(4).str("Thing").done(), "4 names"},
     };
