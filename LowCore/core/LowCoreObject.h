@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -150,6 +151,19 @@ private:
     const Owner& Self() const { return static_cast<const Owner&>(*this); }
 };
 
+// How a tag's body names a character other than the one its own id field answers.
+enum class CharacterUse : std::uint8_t {
+    Shows,   // draws or plays it as part of the tag's own character: a fill's bitmap, a
+             // text's font, a button's state or sound, a sprite's placement
+    Names,   // names the definition in force without showing it: an export, a class
+             // bound to it, a sound a sprite starts
+    Imports, // the id an imported character takes in this movie
+    Frees,   // the character's definition ends here
+};
+
+// Handed each id a body names, as the field itself: a repair may renumber it.
+using CharacterIdVisitor = std::function<void(std::uint16_t& id, CharacterUse use)>;
+
 // Base of every tag.
 class CTag : public CSWFItem, public CRawBodyKeeper<CTag> {
 public:
@@ -173,6 +187,10 @@ public:
         const std::uint16_t* field = GetCharacterIdField();
         return field ? *field : kNoCharacter;
     }
+    // Every id the body names besides GetCharacterIdField's, in the order of the body;
+    // a tag that keeps its body for later reads it first, so the answer is the whole
+    // body's. Tags that name no character in their body answer nothing.
+    virtual void ForEachUsedCharacterId(const CharacterIdVisitor&) {}
     // A tag whose bulk most jobs never look at may read only its head from its body
     // (the stream's bytes from the position on) and keep the rest as it came (true);
     // the rest is read when first asked for, and anything wrong with it is reported

@@ -514,3 +514,29 @@ void CDefineButtonSoundTag::Describe(CObjectDescriber& d) const
             d.Child("sound info", infos[i]);
     }
 }
+
+void CButtonRecordsItem::ForEachCharacterId(const CharacterIdVisitor& visit)
+{
+    for (int i = 0; i < GetSize(); ++i)
+        if (auto* record = dynamic_cast<CButtonRecord*>(GetItem(i)))
+            visit(record->m_CharacterID, CharacterUse::Shows);
+}
+
+void CDefineButtonTag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
+{
+    if (m_Characters)
+        m_Characters->ForEachCharacterId(visit);
+}
+
+void CDefineButton2Tag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
+{
+    if (m_Characters)
+        m_Characters->ForEachCharacterId(visit);
+}
+
+void CDefineButtonSoundTag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
+{
+    for (std::uint16_t* sound : {&m_ButtonSoundChar0, &m_ButtonSoundChar1, &m_ButtonSoundChar2, &m_ButtonSoundChar3})
+        if (*sound != 0)
+            visit(*sound, CharacterUse::Shows);
+}

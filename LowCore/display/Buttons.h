@@ -58,6 +58,8 @@ class CButtonRecordsItem : public CSWFItemsUnCountable {
 public:
     CButtonRecordsItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CButtonRecordsItem; }
+    // The character each record shows.
+    void ForEachCharacterId(const CharacterIdVisitor& visit);
 };
 
 // A button of version 1: its records and one action list for a release.
@@ -67,6 +69,8 @@ public:
     ~CDefineButtonTag() override;
     int GetClassID() const override { return ID_CDefineButtonTag; }
     const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
+    // The characters of its records.
+    void ForEachUsedCharacterId(const CharacterIdVisitor& visit) override;
     // Always item style 5.
     void SetItemStyle(unsigned char) override {}
     bool ReadSWF(CSWFStream* s) override;
@@ -88,6 +92,8 @@ public:
     ~CDefineButton2Tag() override;
     int GetClassID() const override { return ID_CDefineButton2Tag; }
     const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
+    // The characters of its records.
+    void ForEachUsedCharacterId(const CharacterIdVisitor& visit) override;
     // Always item style 6.
     void SetItemStyle(unsigned char) override {}
     bool ReadSWF(CSWFStream* s) override;
@@ -128,6 +134,8 @@ public:
     ~CDefineButtonSoundTag() override;
     int GetClassID() const override { return ID_CDefineButtonSoundTag; }
     const std::uint16_t* GetCharacterIdField() const override { return &m_ButtonID; }
+    // The sound of each transition that plays one (0 plays none).
+    void ForEachUsedCharacterId(const CharacterIdVisitor& visit) override;
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

@@ -133,3 +133,31 @@ void CDefineScalingGridTag::SetSplitter(const CRectItem* splitter)
 {
     Model::InstallCopy(m_Splitter, splitter, m_Parent, m_ItemStyle);
 }
+
+void CAssetTag::ForEachAssetId(const CharacterIdVisitor& visit, CharacterUse use)
+{
+    if (!m_Assets)
+        return;
+    for (int i = 0; i < m_Assets->GetSize(); ++i)
+        if (auto* asset = dynamic_cast<CAssetItem*>(m_Assets->GetItem(i)))
+            visit(asset->m_CharacterID, use);
+}
+
+void CAssetTag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
+{
+    ForEachAssetId(visit, CharacterUse::Names);
+}
+
+void CImportAssetsTag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
+{
+    ForEachAssetId(visit, CharacterUse::Imports);
+}
+
+void CSymbolClassTag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
+{
+    if (!m_Map)
+        return;
+    for (int i = 0; i < m_Map->GetSize(); ++i)
+        if (auto* symbol = dynamic_cast<CIdNameRecordItem*>(m_Map->GetItem(i)); symbol && symbol->m_CharacterID != 0)
+            visit(symbol->m_CharacterID, CharacterUse::Names);
+}

@@ -63,6 +63,8 @@ public:
     CAssetTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CAssetTag; }
     void SetAssets(const CAssetsItem* assets);
+    // The character of each asset: an export names the definition in force.
+    void ForEachUsedCharacterId(const CharacterIdVisitor& visit) override;
 
     template <class V>
     static void Fields(V& v)
@@ -71,6 +73,9 @@ public:
     }
 
     std::unique_ptr<CAssetsItem> m_Assets;
+
+protected:
+    void ForEachAssetId(const CharacterIdVisitor& visit, CharacterUse use);
 };
 
 class CExportAssetsTag : public CAssetTag {
@@ -84,6 +89,8 @@ public:
     CImportAssetsTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CImportAssetsTag; }
     void SetURL(const C0TrmStringItem* url);
+    // The id each imported character takes.
+    void ForEachUsedCharacterId(const CharacterIdVisitor& visit) override;
 
     template <class V>
     static void Fields(V& v)
@@ -218,6 +225,8 @@ public:
     CSymbolClassTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CSymbolClassTag; }
     void SetMap(const CIdNameMapItem* map);
+    // The character each class is bound to; id 0 binds the movie's own timeline.
+    void ForEachUsedCharacterId(const CharacterIdVisitor& visit) override;
 
     template <class V>
     static void Fields(V& v)

@@ -626,3 +626,9 @@ void CSetBackGroundColorTag::SetColor(const CColorItem* color)
 {
     Model::InstallCopy(m_Color, color, m_Parent, kRGBStyle);
 }
+
+void CFreeCharacterTag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
+{
+    for (std::uint16_t& id : m_CharacterIDs)
+        visit(id, CharacterUse::Frees);
+}

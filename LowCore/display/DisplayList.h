@@ -205,6 +205,7 @@ public:
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
     void Describe(CObjectDescriber& d) const override;
+    void ForEachUsedCharacterId(const CharacterIdVisitor& visit) override;
 
     std::vector<std::uint16_t> m_CharacterIDs;
 };

@@ -3,6 +3,7 @@
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/Limits.h"
 #include "LowCore/core/ModelSupport.h"
+#include "LowCore/core/TagTable.h"
 
 #include <utility>
 #include <vector>
@@ -102,4 +103,28 @@ void CDefineSpriteTag::Describe(CObjectDescriber& d) const
     CTag::Describe(d);
     d.Field("character id", static_cast<std::int64_t>(m_CharacterID));
     d.Child("tags", m_Tags.get());
+}
+
+void CDefineSpriteTag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
+{
+    if (!m_Tags)
+        return;
+    for (int i = 0; i < m_Tags->GetSize(); ++i) {
+        CTag* tag = m_Tags->GetTag(i);
+        if (!tag)
+            continue;
+        std::uint16_t* id = tag->CharacterIdField();
+        if (!id)
+            continue;
+        switch (tag->m_TagCode) {
+        case SwfTag::PlaceObject:
+        case SwfTag::PlaceObject2:
+        case SwfTag::PlaceObject3:
+            visit(*id, CharacterUse::Shows);
+            break;
+        default:
+            visit(*id, CharacterUse::Names);
+            break;
+        }
+    }
 }

@@ -16,6 +16,9 @@ public:
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
     void Describe(CObjectDescriber& d) const override;
+    // The characters its frames place (shown), and those its other tags start or
+    // remove (named).
+    void ForEachUsedCharacterId(const CharacterIdVisitor& visit) override;
     // The copy keeps sprite mode switched on.
     void SetControlTags(const CTagsItem* tags);
 

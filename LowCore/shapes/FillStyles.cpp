@@ -359,3 +359,16 @@ bool CFillStyleArrayItem::ReadSWF(CSWFStream* s)
 {
     return Vector::ListReadClean(*this, CSWFItemsByteWordCount::ReadSWF(s), s);
 }
+
+void CFillStyleItem::ForEachBitmapId(const CharacterIdVisitor& visit)
+{
+    if (auto* bitmap = dynamic_cast<CFillBitMapItem*>(m_FillStyleObject.get()))
+        visit(bitmap->m_BitmapId, CharacterUse::Shows);
+}
+
+void CFillStyleArrayItem::ForEachBitmapId(const CharacterIdVisitor& visit)
+{
+    for (int i = 0; i < GetSize(); ++i)
+        if (auto* fill = dynamic_cast<CFillStyleItem*>(GetItem(i)))
+            fill->ForEachBitmapId(visit);
+}

@@ -138,6 +138,8 @@ class CFillStyleItem : public CSWFItem {
 public:
     CFillStyleItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CFillStyleItem; }
+    // The bitmap a bitmap fill shows; other fills show none.
+    void ForEachBitmapId(const CharacterIdVisitor& visit);
     // A type byte that names no fill fails the read (0x800F) instead of being brought
     // to a listed type: what follows it could not be read correctly.
     bool ReadSWF(CSWFStream* s) override;
@@ -162,6 +164,8 @@ public:
     CFillStyleArrayItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CFillStyleArrayItem; }
     bool ReadSWF(CSWFStream* s) override;
+    // The bitmap each bitmap fill shows.
+    void ForEachBitmapId(const CharacterIdVisitor& visit);
 };
 
 // The class of the payload of a listed fill type, or 0 for a value that is not one.

@@ -142,3 +142,11 @@ void CLineStyleArrayItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFO
         Vector::ConvertRecords(*c, c->m_DefaultClassID, c->HoldsSecondForm() ? ToSecondForm : ToFirstForm);
     }
 }
+
+void CLineStyleArrayItem::ForEachBitmapId(const CharacterIdVisitor& visit)
+{
+    for (int i = 0; i < GetSize(); ++i)
+        if (auto* line = dynamic_cast<CLineStyle2Item*>(GetItem(i));
+            line && IsSet(line->m_HasFillFlag) && line->m_FillType)
+            line->m_FillType->ForEachBitmapId(visit);
+}

@@ -68,6 +68,8 @@ public:
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    // The bitmap of each line painted with a bitmap fill.
+    void ForEachBitmapId(const CharacterIdVisitor& visit);
 
     // Whether the array holds LINESTYLE2 records.
     bool HoldsSecondForm() const { return m_DefaultClassID == ID_CLineStyle2Item; }

@@ -202,3 +202,13 @@ void CDefineMorphShape2Tag::Describe(CObjectDescriber& d) const
     d.Field("uses scaling strokes", static_cast<std::int64_t>(m_UsesScalingStrokes));
     DescribeStylesAndEdges(d);
 }
+
+void CDefineMorphShapeTag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
+{
+    if (m_MorphFillStyles)
+        m_MorphFillStyles->ForEachBitmapId(visit);
+    if (m_MorphLineStyles)
+        m_MorphLineStyles->ForEachBitmapId(visit);
+    if (m_StartEdges)
+        m_StartEdges->ForEachBitmapId(visit);
+}

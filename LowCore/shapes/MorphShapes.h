@@ -21,6 +21,9 @@ public:
     void SetItemStyle(unsigned char) override {}
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
     void Describe(CObjectDescriber& d) const override;
+    // The bitmaps of its fills and bitmap-filled lines: the paired styles, then the
+    // start outline's style changes (the end outline's carry no styles).
+    void ForEachUsedCharacterId(const CharacterIdVisitor& visit) override;
 
     void SetStartBounds(const CRectItem* bounds);
     void SetEndBounds(const CRectItem* bounds);

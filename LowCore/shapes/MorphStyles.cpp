@@ -622,3 +622,24 @@ void CMorphLineStylesItem::MakeCopy(CSWFObject* parent, unsigned char style, SWF
                                c->m_DefaultClassID == ID_CMorphLineStyle2Item ? ToSecondForm : ToFirstForm);
     }
 }
+
+void CMorphFillStyleItem::ForEachBitmapId(const CharacterIdVisitor& visit)
+{
+    if (auto* bitmap = dynamic_cast<CMorphFillBitMapItem*>(m_FillStyleObject.get()))
+        visit(bitmap->m_BitmapId, CharacterUse::Shows);
+}
+
+void CMorphFillStylesItem::ForEachBitmapId(const CharacterIdVisitor& visit)
+{
+    for (int i = 0; i < GetSize(); ++i)
+        if (auto* fill = dynamic_cast<CMorphFillStyleItem*>(GetItem(i)))
+            fill->ForEachBitmapId(visit);
+}
+
+void CMorphLineStylesItem::ForEachBitmapId(const CharacterIdVisitor& visit)
+{
+    for (int i = 0; i < GetSize(); ++i)
+        if (auto* line = dynamic_cast<CMorphLineStyle2Item*>(GetItem(i));
+            line && IsSet(line->m_HasFillFlag) && line->m_FillType)
+            line->m_FillType->ForEachBitmapId(visit);
+}

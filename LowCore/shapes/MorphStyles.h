@@ -155,6 +155,8 @@ class CMorphFillStyleItem : public CSWFItem {
 public:
     CMorphFillStyleItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CMorphFillStyleItem; }
+    // The bitmap a bitmap fill shows; other fills show none.
+    void ForEachBitmapId(const CharacterIdVisitor& visit);
     // An unlisted type fails the read (0x800F): the bytes after it cannot be read.
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
@@ -175,6 +177,8 @@ public:
     CMorphFillStylesItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CMorphFillStylesItem; }
     bool ReadSWF(CSWFStream* s) override;
+    // The bitmap each bitmap fill shows.
+    void ForEachBitmapId(const CharacterIdVisitor& visit);
 };
 
 class CMorphLineStyleItem : public CSWFItem {
@@ -236,6 +240,8 @@ class CMorphLineStylesItem : public CSWFItemsByteWordCount {
 public:
     CMorphLineStylesItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CMorphLineStylesItem; }
+    // The bitmap of each line painted with a bitmap fill.
+    void ForEachBitmapId(const CharacterIdVisitor& visit);
     bool ReadSWF(CSWFStream* s) override;
     bool WriteSWF(CSWFStream* s) override;
     void SetItemStyle(unsigned char style) override;

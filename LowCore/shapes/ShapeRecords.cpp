@@ -461,3 +461,14 @@ void CShapeWithStyleItem::Describe(CObjectDescriber& d) const
     d.Child("line styles", m_LineStyles.get());
     d.Child("shape", m_ShapeRecords.get());
 }
+
+void CShapeItem::ForEachBitmapId(const CharacterIdVisitor& visit)
+{
+    for (int i = 0; i < GetSize(); ++i)
+        if (auto* change = dynamic_cast<CStyleChangeRecordItem*>(GetItem(i))) {
+            if (change->m_FillStyles)
+                change->m_FillStyles->ForEachBitmapId(visit);
+            if (change->m_LineStyles)
+                change->m_LineStyles->ForEachBitmapId(visit);
+        }
+}

@@ -90,6 +90,8 @@ public:
     bool IsLastItem(const CSWFItem* item) const override;
     // Kind 0 appends a style change, 1 a straight edge, 2 a curved edge.
     CSWFItem* Add(int kind) override;
+    // The bitmaps of the fills and lines that style changes bring in, record by record.
+    void ForEachBitmapId(const CharacterIdVisitor& visit);
 
     std::uint8_t m_NumFillBits = 0;
     std::uint8_t m_NumLineBits = 0;

@@ -120,6 +120,19 @@ void CShapeTag::ReadKeptBody() const
         const_cast<CShapeTag*>(this)->KeepOriginalBody(body->data(), body->size());
 }
 
+void CShapeTag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
+{
+    CShapeWithStyleItem* body = m_ShapeWithStyle.get();
+    if (!body)
+        return;
+    if (body->m_FillStyles)
+        body->m_FillStyles->ForEachBitmapId(visit);
+    if (body->m_LineStyles)
+        body->m_LineStyles->ForEachBitmapId(visit);
+    if (body->m_ShapeRecords)
+        body->m_ShapeRecords->ForEachBitmapId(visit);
+}
+
 bool CShapeTag::WriteSWF(CSWFStream* s)
 {
     m_ShapeWithStyle->SetItemStyle(m_ItemStyle);

@@ -51,6 +51,8 @@ public:
 
     bool ReadLater(CSWFStream* s) override;
     void ReadKeptBody() const override;
+    // The bitmaps of its fills and bitmap-filled lines, those of the style arrays first.
+    void ForEachUsedCharacterId(const CharacterIdVisitor& visit) override;
 
     void SetShapeBounds(const CRectItem* bounds);
     void SetShapeWithStyle(const CShapeWithStyleItem* shape);

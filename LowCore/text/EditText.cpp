@@ -227,3 +227,9 @@ void CDefineEditTextTag::Describe(CObjectDescriber& d) const
     if (m_InitialText)
         d.Text("initial text", m_InitialText->GetStr());
 }
+
+void CDefineEditTextTag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
+{
+    if (HasFontOnWrite())
+        visit(m_FontId, CharacterUse::Shows);
+}

@@ -16,6 +16,8 @@ public:
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
     void Describe(CObjectDescriber& d) const override;
+    // The font, whenever the tag writes one.
+    void ForEachUsedCharacterId(const CharacterIdVisitor& visit) override;
 
     void SetBounds(const CRectItem* bounds);
     void SetVariableName(const C0TrmStringItem* name);

@@ -415,3 +415,13 @@ void CTextTag::Describe(CObjectDescriber& d) const
     d.Child("matrix", m_TextMatrix.get());
     d.Child("records", m_TextRecords.get());
 }
+
+void CTextTag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
+{
+    if (!m_TextRecords)
+        return;
+    for (int i = 0; i < m_TextRecords->GetSize(); ++i)
+        if (auto* style = dynamic_cast<CTextRecordType1Item*>(m_TextRecords->GetItem(i));
+            style && style->m_StyleFlagsHasFont)
+            visit(style->m_FontId, CharacterUse::Shows);
+}

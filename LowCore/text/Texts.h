@@ -103,6 +103,9 @@ public:
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
     void Describe(CObjectDescriber& d) const override;
 
+    // The font of each record that sets one.
+    void ForEachUsedCharacterId(const CharacterIdVisitor& visit) override;
+
     void SetTextBounds(const CRectItem* bounds);
     void SetTextMatrix(const CMatrixItem* matrix);
     void SetTextRecords(const CTextRecordsItem* records);

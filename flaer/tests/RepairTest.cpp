@@ -12,6 +12,7 @@
 #include "flaer/convert/Convert.h"
 #include "flaer/log/LogStrings.h"
 #include "flaer/repair/Librarizer.h"
+#include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,11 @@ Bytes PlaceRecord(std::uint16_t depth, std::uint16_t id)
     body.insert(body.end(), d.begin(), d.end());
     body.insert(body.end(), i.begin(), i.end());
     return body;
+}
+
+testing_support::TagRecord PlacementOf(std::uint16_t depth, std::uint16_t id)
+{
+    return {SwfTag::PlaceObject2, PlaceRecord(depth, id)};
 }
 
 struct Judged {
@@ -281,6 +287,103 @@ TEST(TagRepair, ReferencesNameTheCharacterInForceWhenTheyAreMade)
                                               code(SwfTag::DefineSound) + ":8", code(SwfTag::DefineSound) + ":2",
                                               code(SwfTag::DefineButton2) + ":9",
                                               code(SwfTag::DefineButtonSound) + ":9 sound 2"}));
+}
+
+// In every family whose bodies name other characters, a body made after a character
+// was freed and defined again names the new definition's id: the tag is written as
+// it would have been made with that id.
+TEST(TagRepair, BodiesOfEveryFamilyNameTheNewDefinition)
+{
+    using movie_builder::BitWriter;
+    using Records = std::vector<testing_support::TagRecord>;
+    const auto bitmap = [](MovieBuilder& m, std::uint16_t id) { Bitmap(m, id); };
+    const auto font = [](MovieBuilder& m, std::uint16_t id) { m.Tag(SwfTag::DefineFont, Id(id)); };
+    const auto shape = [](MovieBuilder& m, std::uint16_t id) { m.Shape(id); };
+    const auto sound = [](MovieBuilder& m, std::uint16_t id) {
+        Bytes body = Id(id);
+        body.insert(body.end(), {0x10, 0, 0, 0, 0});
+        m.Tag(SwfTag::DefineSound, body);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(MovieBuilder&, std::uint16_t)> define; // the character named
+        std::function<Records(std::uint16_t)> uses;               // the tags naming it, by its id
+    };
+    const std::vector<Case> cases = {
+        {"the new styles of a shape record", bitmap,
+         [](std::uint16_t id) {
+             BitWriter w;
+             w.u16(9).rect(0, 200, 0, 200).u8(0).u8(0).bits(0, 4).bits(0, 4);
+             w.bits(0, 1).bits(1, 1).bits(0, 4).u8(1).u8(0x41).u16(id).identity().u8(0).bits(1, 4).bits(0, 4);
+             return Records{{SwfTag::DefineShape2, w.bits(0, 6).done()}};
+         }},
+        {"a DefineShape4 line filled with a bitmap", bitmap,
+         [](std::uint16_t id) { return Records{movie_builder::shape4_line_bitmap(9, id)}; }},
+        {"a morph's bitmap fill", bitmap,
+         [](std::uint16_t id) {
+             return Records{flaer_testing::MorphBuilder(9)
+                                .Bitmap(0x41, id)
+                                .Styles(0, -1, 1, -1)
+                                .Square(0, 100)
+                                .Square(1, 200)
+                                .Record()};
+         }},
+        {"a text record's font", font,
+         [](std::uint16_t id) {
+             BitWriter w;
+             w.u16(9).rect(0, 200, 0, 200).identity().u8(1).u8(1).u8(0x88).u16(id).u16(240).u8(0).u8(0);
+             return Records{{SwfTag::DefineText, w.done()}};
+         }},
+        {"an edit text's font", font,
+         [](std::uint16_t id) {
+             return Records{{SwfTag::DefineEditText,
+                             BitWriter().u16(9).rect(0, 200, 0, 200).u8(0x01).u8(0).u16(id).u16(240).str("").done()}};
+         }},
+        {"a DefineButton record", shape,
+         [](std::uint16_t id) {
+             return Records{
+                 {SwfTag::DefineButton, BitWriter().u16(9).u8(0x0F).u16(id).u16(1).identity().u8(0).u8(0).done()}};
+         }},
+        {"a DefineButton2 record", shape,
+         [](std::uint16_t id) {
+             return Records{{SwfTag::DefineButton2,
+                             BitWriter().u16(9).u8(0).u16(0).u8(0x0F).u16(id).u16(1).identity().u8(0).u8(0).done()}};
+         }},
+        {"a class bound to a character", shape,
+         [](std::uint16_t id) {
+             return Records{{SwfTag::SymbolClass, BitWriter().u16(1).u16(id).str("Thing").done()}};
+         }},
+        {"a sound a sprite starts", sound,
+         [](std::uint16_t id) {
+             return Records{movie_builder::define_sprite(
+                 9, {{SwfTag::StartSound, BitWriter().u16(id).u8(0).done()}, movie_builder::show_frame()})};
+         }},
+        {"a removal of what a placement showed", shape,
+         [](std::uint16_t id) {
+             return Records{PlacementOf(1, id), {SwfTag::RemoveObject, BitWriter().u16(id).u16(1).done()}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MovieBuilder movie(9);
+        c.define(movie, 5);
+        Free(movie, 5);
+        c.define(movie, 5);
+        for (const auto& record : c.uses(5))
+            movie.m_Tags.push_back(record);
+        bool answered = false;
+        const Bytes repaired = Repaired(movie, &answered);
+        EXPECT_TRUE(answered);
+        // The second definition takes the lowest id the movie leaves free; the tags as
+        // the model writes them when made with it.
+        const Records made = c.uses(1);
+        testing_support::ReadMovie expected(testing_support::MakeMovie(9, made));
+        ASSERT_TRUE(expected.ok) << expected.Reports();
+        const Bytes written = testing_support::WriteMovie(*expected.swf);
+        for (const auto& record : made)
+            EXPECT_EQ(testing_support::TagBody(repaired, record.code), testing_support::TagBody(written, record.code))
+                << "tag " << record.code;
+    }
 }
 
 // The tags that add to a character (a scaling grid, text settings) name, through the

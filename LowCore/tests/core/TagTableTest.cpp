@@ -7,6 +7,7 @@
 #include "LowCore/movie/SWF.h"
 #include "LowCore/tests/support/TagChecks.h"
 #include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 using namespace testing_support;
 
@@ -102,6 +105,193 @@ struct CharacterCensus {
     }
 };
 
+using movie_builder::BitWriter;
+using Uses = std::vector<std::pair<std::uint16_t, CharacterUse>>;
+
+Uses UsesOf(CTag& tag)
+{
+    Uses uses;
+    tag.ForEachUsedCharacterId([&](std::uint16_t& id, CharacterUse use) { uses.emplace_back(id, use); });
+    return uses;
+}
+
+std::string Text(const Uses& uses)
+{
+    static const char* const kNames[] = {"shows", "names", "imports", "frees"};
+    std::string out;
+    for (const auto& [id, use] : uses)
+        out += (out.empty() ? "" : ", ") + std::to_string(id) + " " + kNames[static_cast<int>(use)];
+    return out;
+}
+
+// A body that names characters besides the tag's own id, and what the tag answers
+// for it, in the order of the body.
+struct NamingBody {
+    const char* name;
+    std::uint8_t version;
+    std::uint16_t code;
+    Bytes body;
+    const char* uses;
+};
+
+// A shape record that brings in new styles: one solid and one bitmap fill, no lines.
+BitWriter& NewStylesRecord(BitWriter& w, std::uint16_t bitmap)
+{
+    w.bits(0, 1).bits(1, 1).bits(0, 4);
+    w.u8(2).u8(0x00).u8(255).u8(0).u8(0).u8(0x41).u16(bitmap).identity();
+    w.u8(0);
+    return w.bits(2, 4).bits(0, 4);
+}
+
+// A morph's styles: one bitmap fill and, for the second form, one line filled with a
+// bitmap; then both outlines, empty.
+Bytes MorphBody(bool second, std::uint16_t fillBitmap, std::uint16_t lineBitmap)
+{
+    const Bytes styles = [&] {
+        BitWriter w;
+        w.u8(1).u8(0x41).u16(fillBitmap).identity().identity();
+        if (!second)
+            return w.u8(0).done();
+        w.u8(1).u16(20).u16(20).bits(0, 2).bits(0, 2).bits(1, 1).bits(0, 3).bits(0, 5).bits(0, 1).bits(0, 2);
+        return w.u8(0x41).u16(lineBitmap).identity().identity().done();
+    }();
+    BitWriter w;
+    w.u16(1).rect(0, 200, 0, 200).rect(0, 200, 0, 200);
+    if (second)
+        w.rect(0, 200, 0, 200).rect(0, 200, 0, 200).u8(0);
+    return w.u32(static_cast<std::uint32_t>(styles.size() + 2)).bytes(styles).u8(0).u8(0).u8(0).u8(0).done();
+}
+
+Bytes TextBody()
+{
+    BitWriter w;
+    w.u16(1).rect(0, 200, 0, 200).identity().u8(1).u8(1);
+    w.u8(0x88).u16(6).u16(240).u8(0);
+    w.u8(0x80).u8(0);
+    w.u8(0x88).u16(7).u16(240).u8(0);
+    return w.u8(0).done();
+}
+
+const std::vector<NamingBody>& NamingBodies()
+{
+    static const std::vector<NamingBody> bodies = {
+        {"a shape's bitmap fill", 1, SwfTag::DefineShape,
+         BitWriter()
+             .u16(1)
+             .rect(0, 200, 0, 200)
+             .u8(1)
+             .u8(0x41)
+             .u16(3)
+             .identity()
+             .u8(0)
+             .bits(1, 4)
+             .bits(0, 4)
+             .bits(0, 6)
+             .done(),
+         "3 shows"},
+        {"the fills of a shape's styles and of the styles a record brings in", 2, SwfTag::DefineShape2,
+         [] {
+             BitWriter w;
+             w.u16(1).rect(0, 200, 0, 200).u8(1).u8(0x41).u16(3).identity().u8(0).bits(1, 4).bits(0, 4);
+             return NewStylesRecord(w, 4).bits(0, 6).done();
+         }(),
+         "3 shows, 4 shows"},
+        {"a DefineShape3 bitmap fill", 3, SwfTag::DefineShape3, movie_builder::shape3(5, 6).body, "6 shows"},
+        {"a DefineShape4 line filled with a bitmap", 8, SwfTag::DefineShape4,
+         movie_builder::shape4_line_bitmap(5, 7).body, "7 shows"},
+        {"a morph's bitmap fill", 3, SwfTag::DefineMorphShape, MorphBody(false, 8, 0), "8 shows"},
+        {"a morph's bitmap fill and bitmap-filled line", 8, SwfTag::DefineMorphShape2, MorphBody(true, 8, 9),
+         "8 shows, 9 shows"},
+        {"the fonts of the text records that set one", 1, SwfTag::DefineText, TextBody(), "6 shows, 7 shows"},
+        {"the fonts of DefineText2 records", 3, SwfTag::DefineText2, TextBody(), "6 shows, 7 shows"},
+        {"an edit text's font", 4, SwfTag::DefineEditText,
+         BitWriter().u16(1).rect(0, 200, 0, 200).u8(0x01).u8(0x00).u16(6).u16(240).str("").done(), "6 shows"},
+        {"the characters of a button's records", 1, SwfTag::DefineButton,
+         BitWriter().u16(1).u8(0x0F).u16(2).u16(1).identity().u8(0x08).u16(3).u16(2).identity().u8(0).u8(0).done(),
+         "2 shows, 3 shows"},
+        {"the characters of a DefineButton2's records", 3, SwfTag::DefineButton2,
+         BitWriter().u16(1).u8(0).u16(0).u8(0x0F).u16(2).u16(1).identity().u8(0).u8(0).done(), "2 shows"},
+        {"the sounds a button plays, 0 playing none", 2, SwfTag::DefineButtonSound,
+         BitWriter().u16(1).u16(0).u16(8).u8(0).u16(0).u16(9).u8(0).done(), "8 shows, 9 shows"},
+        {"exported characters", 5, SwfTag::ExportAssets, BitWriter().u16(2).u16(3).str("a").u16(4).str("b").done(),
+         "3 names, 4 names"},
+        {"imported characters", 5, SwfTag::ImportAssets, BitWriter().str("lib.swf").u16(1).u16(5).str("c").done(),
+         "5 imports"},
+        {"characters of ImportAssets2", 8, SwfTag::ImportAssets2,
+         BitWriter().str("lib.swf").u8(1).u8(0).u16(1).u16(5).str("c").done(), "5 imports"},
+        {"freed characters", 1, SwfTag::FreeCharacter, BitWriter().u16(5).done(), "5 frees"},
+        {"the characters a sprite's frames place, remove and start", 3, SwfTag::DefineSprite,
+         movie_builder::define_sprite(1, {movie_builder::place(2, 1),
+                                          movie_builder::place2(2, 3),
+                                          movie_builder::place2(3),
+                                          {SwfTag::RemoveObject, BitWriter().u16(2).u16(1).done()},
+                                          movie_builder::remove2(2),
+                                          {SwfTag::StartSound, BitWriter().u16(4).u8(0).done()},
+                                          movie_builder::show_frame()})
+             .body,
+         "2 shows, 3 shows, 2 names, 4 names"},
+        {"the characters classes are bound to, not the movie's own timeline", 9, SwfTag::SymbolClass,
+         BitWriter().u16(2).u16(0).str("Main").u16(4).str("Thing").done(), "4 names"},
+    };
+    return bodies;
+}
+
+// The codes whose bodies name no character besides the tag's own id.
+const std::set<std::uint16_t>& CodesNamingNoCharacterInTheBody()
+{
+    using namespace SwfTag;
+    static const std::set<std::uint16_t> codes = {End,
+                                                  ShowFrame,
+                                                  PlaceObject,
+                                                  RemoveObject,
+                                                  DefineBits,
+                                                  JPEGTables,
+                                                  SetBackgroundColor,
+                                                  DefineFont,
+                                                  DoAction,
+                                                  DefineFontInfo,
+                                                  DefineSound,
+                                                  StartSound,
+                                                  SoundStreamHead,
+                                                  SoundStreamBlock,
+                                                  DefineBitsLossless,
+                                                  DefineBitsJPEG2,
+                                                  DefineButtonCxform,
+                                                  Protect,
+                                                  PlaceObject2,
+                                                  RemoveObject2,
+                                                  DefineBitsJPEG3,
+                                                  DefineBitsLossless2,
+                                                  FrameLabel,
+                                                  SoundStreamHead2,
+                                                  DefineFont2,
+                                                  EnableDebugger,
+                                                  DoInitAction,
+                                                  DefineVideoStream,
+                                                  VideoFrame,
+                                                  DefineFontInfo2,
+                                                  EnableDebugger2,
+                                                  ScriptLimits,
+                                                  SetTabIndex,
+                                                  FileAttributes,
+                                                  PlaceObject3,
+                                                  DoABC,
+                                                  DefineFontAlignZones,
+                                                  CSMTextSettings,
+                                                  DefineFont3,
+                                                  Metadata,
+                                                  DefineScalingGrid,
+                                                  DoABC2};
+    return codes;
+}
+
+bool HasNamingBody(std::uint16_t code)
+{
+    for (const NamingBody& b : NamingBodies())
+        if (b.code == code)
+            return true;
+    return false;
+}
 } // namespace
 
 // Every code of the table carries the name the independent parser gives it; the
@@ -197,6 +387,42 @@ TEST(TagTable, EveryCodeReadsIntoARegisteredTagThatKeepsItsBody)
         CTag* tag = media_test::FirstTag<CTag>(*movie);
         ASSERT_NE(tag, nullptr) << row.name;
         EXPECT_EQ(tag->GetClassID(), row.classId) << row.name << " is read as " << tag->GetClassName();
+        // Whether the body names characters is decided for every code, and checked by
+        // TagsAnswerTheCharactersTheirBodiesName where it does.
+        EXPECT_NE(HasNamingBody(row.code), CodesNamingNoCharacterInTheBody().count(row.code) > 0)
+            << row.name << ": list the code either with the bodies that name characters or with those that name none";
+    }
+}
+
+// Each body that names characters answers them as fields: renumbered through the
+// answer, the written tag names the new ids. A shape read with its styles kept for
+// later answers as one read whole.
+TEST(TagTable, TagsAnswerTheCharactersTheirBodiesName)
+{
+    for (const NamingBody& b : NamingBodies()) {
+        SCOPED_TRACE(b.name);
+        auto movie = media_test::ReadTag(b.version, b.code, b.body);
+        CTag* tag = media_test::FirstTag<CTag>(*movie);
+        ASSERT_NE(tag, nullptr);
+        ASSERT_FALSE(tag->HasOriginalBody()) << movie->Reports();
+        const Uses uses = UsesOf(*tag);
+        EXPECT_EQ(Text(uses), b.uses);
+
+        CCollectingSink sink;
+        CSWF later(nullptr, kAnyStyle, true);
+        later.m_ReadBulkLater = true;
+        const Bytes bytes = MakeMovie(b.version, {{b.code, b.body}});
+        ASSERT_EQ(LoadMovie(later, bytes.data(), bytes.size(), &sink), LoadResult::Loaded);
+        EXPECT_EQ(Text(UsesOf(*later.m_Tags->GetTag(0))), b.uses);
+
+        tag->ForEachUsedCharacterId([](std::uint16_t& id, CharacterUse) { id += 100; });
+        Uses renumbered = uses;
+        for (auto& used : renumbered)
+            used.first += 100;
+        auto again = media_test::ReadTag(b.version, b.code, media_test::WrittenBody(*movie, b.code));
+        CTag* reread = media_test::FirstTag<CTag>(*again);
+        ASSERT_NE(reread, nullptr);
+        EXPECT_EQ(Text(UsesOf(*reread)), Text(renumbered));
     }
 }
 
