@@ -5,6 +5,7 @@
 // block of streaming sound in every frame, a long sprite with scripts, fewer moves.
 // Usage: quenby_samples [--large FRAMES [--moves N] [--scripts] [--sound] [--sprite]] FOLDER
 #include "LowCore/actions/ActionTable.h"
+#include "LowCore/core/BitWriting.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCoreBase/base/AtomicFile.h"
@@ -19,36 +20,15 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using BitWriting::SignedBits;
+using BitWriting::WriteRect;
+using BitWriting::WriteSigned;
 
 // Bits a signed value needs in a bit field.
-unsigned char SignedBits(long v)
-{
-    unsigned char n = 1;
-    while (v < -(1L << (n - 1)) || v >= (1L << (n - 1)))
-        ++n;
-    return n;
-}
-
 Bytes Done(CSWFStream& s)
 {
     s.FlushBits();
     return Bytes(s.GetData(), s.GetData() + s.GetSize());
-}
-
-void WriteSigned(CSWFStream& s, long v, unsigned char n)
-{
-    s.WriteBits(static_cast<unsigned long>(v) & ((1UL << n) - 1), n);
-}
-
-void WriteRect(CSWFStream& s, long xmin, long xmax, long ymin, long ymax)
-{
-    unsigned char n = 1;
-    for (long v : {xmin, xmax, ymin, ymax})
-        n = std::max(n, SignedBits(v));
-    s.WriteBits(n, 5);
-    for (long v : {xmin, xmax, ymin, ymax})
-        WriteSigned(s, v, n);
-    s.FlushBits();
 }
 
 void WriteTranslation(CSWFStream& s, long x, long y)

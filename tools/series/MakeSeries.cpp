@@ -7,6 +7,7 @@
 //   scripts  COUNT frames, each with a small script, and a shape moved on every frame
 // Usage: quenby_series KIND COUNT FOLDER   (writes FOLDER/KIND-COUNT.swf)
 #include "LowCore/actions/ActionTable.h"
+#include "LowCore/core/BitWriting.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCoreBase/base/AtomicFile.h"
@@ -23,34 +24,13 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using BitWriting::SignedBits;
+using BitWriting::WriteRect;
+using BitWriting::WriteSigned;
 
 constexpr int kSide = 64;
 constexpr std::uint16_t kPerFrame = 16;
 constexpr unsigned long kMaxCount = 65535; // character ids and frame counts are 16-bit
-
-unsigned char SignedBits(long v)
-{
-    unsigned char n = 1;
-    while (v < -(1L << (n - 1)) || v >= (1L << (n - 1)))
-        ++n;
-    return n;
-}
-
-void WriteSigned(CSWFStream& s, long v, unsigned char n)
-{
-    s.WriteBits(static_cast<unsigned long>(v) & ((1UL << n) - 1), n);
-}
-
-void WriteRect(CSWFStream& s, long xmin, long xmax, long ymin, long ymax)
-{
-    unsigned char n = 1;
-    for (long v : {xmin, xmax, ymin, ymax})
-        n = std::max(n, SignedBits(v));
-    s.WriteBits(n, 5);
-    for (long v : {xmin, xmax, ymin, ymax})
-        WriteSigned(s, v, n);
-    s.FlushBits();
-}
 
 Bytes Done(CSWFStream& s)
 {

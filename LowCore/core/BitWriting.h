@@ -1,0 +1,37 @@
+#pragma once
+
+#include "LowCore/core/SWFStream.h"
+
+#include <algorithm>
+
+// Bit fields of records written by hand, as the movie generators and tests build them
+// without the model.
+namespace BitWriting {
+
+// The fewest bits that hold `v` as a signed field.
+inline unsigned char SignedBits(long v)
+{
+    unsigned char n = 1;
+    while (v < -(1L << (n - 1)) || v >= (1L << (n - 1)))
+        ++n;
+    return n;
+}
+
+inline void WriteSigned(CSWFStream& s, long v, unsigned char n)
+{
+    s.WriteBits(static_cast<unsigned long>(v) & ((1UL << n) - 1), n);
+}
+
+// A RECT in the fewest bits that hold its four values, padded to the byte.
+inline void WriteRect(CSWFStream& s, long xmin, long xmax, long ymin, long ymax)
+{
+    unsigned char n = 1;
+    for (long v : {xmin, xmax, ymin, ymax})
+        n = std::max(n, SignedBits(v));
+    s.WriteBits(n, 5);
+    for (long v : {xmin, xmax, ymin, ymax})
+        WriteSigned(s, v, n);
+    s.FlushBits();
+}
+
+} // namespace BitWriting
