@@ -121,18 +121,8 @@ void CPlayBackParametersItem::Describe(CObjectDescriber& d) const
 }
 
 CSoundDataItem::CSoundDataItem(CSWFObject* parent, unsigned char style)
-    : CSWFItem(parent, style), m_Data(std::make_unique<CDumpItem>(parent, kAnyStyle))
+    : TFieldRecord(parent, style), m_Data(std::make_unique<CDumpItem>(parent, kAnyStyle))
 {
-}
-
-bool CSoundDataItem::ReadSWF(CSWFStream* s)
-{
-    return Model::ReadRest(m_Data.get(), s);
-}
-
-bool CSoundDataItem::WriteSWF(CSWFStream* s)
-{
-    return m_Data->WriteSWF(s);
 }
 
 void CSoundDataItem::SetData(const CDumpItem* data)
@@ -140,34 +130,12 @@ void CSoundDataItem::SetData(const CDumpItem* data)
     Model::InstallCopy(m_Data, data, m_Parent, kAnyStyle);
 }
 
-void CSoundDataItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CSWFItem>(this, parent, style, out))
-        c->SetData(m_Data.get());
-}
-
-void CSoundDataItem::Describe(CObjectDescriber& d) const
-{
-    d.Bytes("data", m_Data->m_Data->GetData(), m_Data->m_Data->GetSize());
-}
-
 CAudioDataItem::CAudioDataItem(CSWFObject* parent, unsigned char style)
-    : CSWFItem(parent, style),
+    : TFieldRecord(parent, style),
       m_SoundParameters(std::make_unique<CSoundParametersItem>(parent, style)),
       m_SoundData(std::make_unique<CSoundDataItem>(parent, style))
 {
     m_SoundParameters->m_LongSampleCount = true;
-}
-
-bool CAudioDataItem::ReadSWF(CSWFStream* s)
-{
-    const bool parameters = m_SoundParameters->ReadSWF(s);
-    return m_SoundData->ReadSWF(s) && parameters;
-}
-
-bool CAudioDataItem::WriteSWF(CSWFStream* s)
-{
-    return m_SoundParameters->WriteSWF(s) && m_SoundData->WriteSWF(s);
 }
 
 void CAudioDataItem::SetSoundParameters(const CSoundParametersItem* parameters)
@@ -178,49 +146,6 @@ void CAudioDataItem::SetSoundParameters(const CSoundParametersItem* parameters)
 void CAudioDataItem::SetSoundData(const CSoundDataItem* data)
 {
     Model::InstallCopy(m_SoundData, data, m_Parent, m_ItemStyle);
-}
-
-void CAudioDataItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CSWFItem>(this, parent, style, out)) {
-        c->SetSoundParameters(m_SoundParameters.get());
-        c->SetSoundData(m_SoundData.get());
-    }
-}
-
-void CAudioDataItem::Describe(CObjectDescriber& d) const
-{
-    d.Child("parameters", m_SoundParameters.get());
-    d.Child("sound data", m_SoundData.get());
-}
-
-bool CSoundEnvelopeItem::ReadSWF(CSWFStream* s)
-{
-    m_Pos44 = s->GetU32();
-    m_LeftLevel = s->GetU16();
-    m_RightLevel = s->GetU16();
-    return Model::Clean(s);
-}
-
-bool CSoundEnvelopeItem::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU32(m_Pos44) && s->WriteU16(m_LeftLevel) && s->WriteU16(m_RightLevel);
-}
-
-void CSoundEnvelopeItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CSWFItem>(this, parent, style, out)) {
-        c->m_Pos44 = m_Pos44;
-        c->m_LeftLevel = m_LeftLevel;
-        c->m_RightLevel = m_RightLevel;
-    }
-}
-
-void CSoundEnvelopeItem::Describe(CObjectDescriber& d) const
-{
-    d.Field("pos44", static_cast<std::int64_t>(m_Pos44));
-    d.Field("left level", static_cast<std::int64_t>(m_LeftLevel));
-    d.Field("right level", static_cast<std::int64_t>(m_RightLevel));
 }
 
 CSoundEnvelopeRecordsItem::CSoundEnvelopeRecordsItem(CSWFObject* parent, unsigned char style)
@@ -319,20 +244,8 @@ void CSoundInfoItem::Describe(CObjectDescriber& d) const
 }
 
 CDefineSoundTag::CDefineSoundTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_AudioData(std::make_unique<CAudioDataItem>(parent, style))
+    : TFieldTag(parent, style), m_AudioData(std::make_unique<CAudioDataItem>(parent, style))
 {
-}
-
-bool CDefineSoundTag::ReadSWF(CSWFStream* s)
-{
-    if (!s->ReadU16(&m_CharacterID))
-        return false;
-    return m_AudioData->ReadSWF(s);
-}
-
-bool CDefineSoundTag::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU16(m_CharacterID) && m_AudioData->WriteSWF(s);
 }
 
 void CDefineSoundTag::SetAudioData(const CAudioDataItem* data)
@@ -340,36 +253,9 @@ void CDefineSoundTag::SetAudioData(const CAudioDataItem* data)
     Model::InstallCopy(m_AudioData, data, m_Parent, m_ItemStyle);
 }
 
-void CDefineSoundTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
-        c->m_CharacterID = m_CharacterID;
-        c->SetAudioData(m_AudioData.get());
-    }
-}
-
-void CDefineSoundTag::Describe(CObjectDescriber& d) const
-{
-    CTag::Describe(d);
-    d.Field("character id", static_cast<std::int64_t>(m_CharacterID));
-    d.Child("audio", m_AudioData.get());
-}
-
 CStartSoundTag::CStartSoundTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_SoundInfo(std::make_unique<CSoundInfoItem>(parent, style))
+    : TFieldTag(parent, style), m_SoundInfo(std::make_unique<CSoundInfoItem>(parent, style))
 {
-}
-
-bool CStartSoundTag::ReadSWF(CSWFStream* s)
-{
-    if (!s->ReadU16(&m_SoundID))
-        return false;
-    return m_SoundInfo->ReadSWF(s);
-}
-
-bool CStartSoundTag::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU16(m_SoundID) && m_SoundInfo->WriteSWF(s);
 }
 
 void CStartSoundTag::SetSoundInfo(const CSoundInfoItem* info)
@@ -377,36 +263,11 @@ void CStartSoundTag::SetSoundInfo(const CSoundInfoItem* info)
     Model::InstallCopy(m_SoundInfo, info, m_Parent, m_ItemStyle);
 }
 
-void CStartSoundTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
-        c->m_SoundID = m_SoundID;
-        c->SetSoundInfo(m_SoundInfo.get());
-    }
-}
-
-void CStartSoundTag::Describe(CObjectDescriber& d) const
-{
-    CTag::Describe(d);
-    d.Field("sound id", static_cast<std::int64_t>(m_SoundID));
-    d.Child("sound info", m_SoundInfo.get());
-}
-
 CDefineSoundStreamHeadTag::CDefineSoundStreamHeadTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style),
+    : TFieldTag(parent, style),
       m_PlayBackParameters(std::make_unique<CPlayBackParametersItem>(parent, style)),
       m_SoundParameters(std::make_unique<CSoundParametersItem>(parent, style))
 {
-}
-
-bool CDefineSoundStreamHeadTag::ReadSWF(CSWFStream* s)
-{
-    return m_PlayBackParameters->ReadSWF(s) && m_SoundParameters->ReadSWF(s);
-}
-
-bool CDefineSoundStreamHeadTag::WriteSWF(CSWFStream* s)
-{
-    return m_PlayBackParameters->WriteSWF(s) && m_SoundParameters->WriteSWF(s);
 }
 
 void CDefineSoundStreamHeadTag::SetPlayBackParameters(const CPlayBackParametersItem* parameters)
@@ -417,21 +278,6 @@ void CDefineSoundStreamHeadTag::SetPlayBackParameters(const CPlayBackParametersI
 void CDefineSoundStreamHeadTag::SetSoundParameters(const CSoundParametersItem* parameters)
 {
     Model::InstallCopy(m_SoundParameters, parameters, m_Parent, m_ItemStyle);
-}
-
-void CDefineSoundStreamHeadTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
-        c->SetPlayBackParameters(m_PlayBackParameters.get());
-        c->SetSoundParameters(m_SoundParameters.get());
-    }
-}
-
-void CDefineSoundStreamHeadTag::Describe(CObjectDescriber& d) const
-{
-    CTag::Describe(d);
-    d.Child("playback", m_PlayBackParameters.get());
-    d.Child("stream", m_SoundParameters.get());
 }
 
 bool CSoundStreamBlockTag::ReadSWF(CSWFStream* s)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LowCore/core/ObjectList.h"
+#include "LowCore/core/RecordFields.h"
 #include "LowCore/movie/DumpItems.h"
 
 #include <cstdint>
@@ -48,43 +49,53 @@ public:
 };
 
 // Sample bytes, not interpreted here.
-class CSoundDataItem : public CSWFItem {
+class CSoundDataItem : public TFieldRecord<CSoundDataItem, CSWFItem> {
 public:
     CSoundDataItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CSoundDataItem; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetData(const CDumpItem* data);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Rest("data", &CSoundDataItem::m_Data, kAnyStyle);
+    }
 
     std::unique_ptr<CDumpItem> m_Data;
 };
 
-class CAudioDataItem : public CSWFItem {
+class CAudioDataItem : public TFieldRecord<CAudioDataItem, CSWFItem> {
 public:
     CAudioDataItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CAudioDataItem; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetSoundParameters(const CSoundParametersItem* parameters);
     void SetSoundData(const CSoundDataItem* data);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Child("parameters", &CAudioDataItem::m_SoundParameters, RecordFields::kRecordStyle);
+        v.Child("sound data", &CAudioDataItem::m_SoundData, RecordFields::kRecordStyle);
+    }
 
     std::unique_ptr<CSoundParametersItem> m_SoundParameters;
     std::unique_ptr<CSoundDataItem> m_SoundData;
 };
 
 // One point of a volume envelope.
-class CSoundEnvelopeItem : public CSWFItem {
+class CSoundEnvelopeItem : public TFieldRecord<CSoundEnvelopeItem, CSWFItem> {
 public:
-    using CSWFItem::CSWFItem;
+    using TFieldRecord::TFieldRecord;
     int GetClassID() const override { return ID_CSoundEnvelopeItem; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        using R = CSoundEnvelopeItem;
+        v.Field("pos44", &R::m_Pos44);
+        v.Field("left level", &R::m_LeftLevel);
+        v.Field("right level", &R::m_RightLevel);
+    }
 
     std::uint32_t m_Pos44 = 0;
     std::uint16_t m_LeftLevel = 0;
@@ -123,45 +134,53 @@ public:
     std::uint32_t m_Reserved = 0;     // 2 bits, kept as read
 };
 
-class CDefineSoundTag : public CTag {
+class CDefineSoundTag : public TFieldTag<CDefineSoundTag> {
 public:
     CDefineSoundTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineSoundTag; }
-    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetAudioData(const CAudioDataItem* data);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.CharacterId("character id", &CDefineSoundTag::m_CharacterID);
+        v.Child("audio", &CDefineSoundTag::m_AudioData, RecordFields::kRecordStyle);
+    }
 
     std::uint16_t m_CharacterID = 0;
     std::unique_ptr<CAudioDataItem> m_AudioData;
 };
 
-class CStartSoundTag : public CTag {
+class CStartSoundTag : public TFieldTag<CStartSoundTag> {
 public:
     CStartSoundTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CStartSoundTag; }
-    const std::uint16_t* GetCharacterIdField() const override { return &m_SoundID; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetSoundInfo(const CSoundInfoItem* info);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.CharacterId("sound id", &CStartSoundTag::m_SoundID);
+        v.Child("sound info", &CStartSoundTag::m_SoundInfo, RecordFields::kRecordStyle);
+    }
 
     std::uint16_t m_SoundID = 0;
     std::unique_ptr<CSoundInfoItem> m_SoundInfo;
 };
 
 // SoundStreamHead and SoundStreamHead2 share this body.
-class CDefineSoundStreamHeadTag : public CTag {
+class CDefineSoundStreamHeadTag : public TFieldTag<CDefineSoundStreamHeadTag> {
 public:
     CDefineSoundStreamHeadTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineSoundStreamHeadTag; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Child("playback", &CDefineSoundStreamHeadTag::m_PlayBackParameters, RecordFields::kRecordStyle);
+        v.Child("stream", &CDefineSoundStreamHeadTag::m_SoundParameters, RecordFields::kRecordStyle);
+    }
+
     void SetPlayBackParameters(const CPlayBackParametersItem* parameters);
     void SetSoundParameters(const CSoundParametersItem* parameters);
 
