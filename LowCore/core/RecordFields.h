@@ -38,6 +38,9 @@
 //   String(name, m, style)  a member string, described by its text
 //   Rest(name, m, style)    a member of raw bytes taking the rest of the body,
 //                           described by its bytes
+//   RestItem(name, m, style)
+//                           the same, described as the member's own record, for a
+//                           member whose class tells readers what the bytes hold
 //   List(name, m, itemClass, style, count)
 //                           a list of `count` items of `itemClass`, the count held
 //                           by other fields
@@ -155,6 +158,9 @@ public:
         child->SetReadingSize(rest > 0 ? static_cast<unsigned long>(rest) : 0);
         m_Ok = child->ReadSWF(m_S);
     }
+
+    template <class T, class C>
+    void RestItem(const char* name, std::unique_ptr<T> C::*m, int style) { Rest(name, m, style); }
 
     // A list whose count the stream already failed to give is not read at all.
     template <class C>
@@ -275,6 +281,8 @@ public:
 
     template <class T, class C>
     void Rest(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
+    template <class T, class C>
+    void RestItem(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
 
     template <class T, class C>
     void Child(const char*, std::unique_ptr<T> C::*m, int style)
@@ -375,6 +383,8 @@ public:
     void String(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
     template <class T, class C>
     void Rest(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
+    template <class T, class C>
+    void RestItem(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
 
 private:
     const R& m_From;
@@ -440,6 +450,9 @@ public:
             m_D.Child(name, nullptr);
     }
 
+    template <class T, class C>
+    void RestItem(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
+
 private:
     const R& m_R;
     CObjectDescriber& m_D;
@@ -474,6 +487,8 @@ public:
     void String(const char*, std::unique_ptr<T> C::*, int) {}
     template <class T, class C>
     void Rest(const char*, std::unique_ptr<T> C::*, int) {}
+    template <class T, class C>
+    void RestItem(const char*, std::unique_ptr<T> C::*, int) {}
 
     const std::uint16_t* Found() const { return m_Found; }
 

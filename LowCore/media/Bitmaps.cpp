@@ -387,20 +387,8 @@ void CBitsLossLessItem::Describe(CObjectDescriber& d) const
 }
 
 CDefineBitsTag::CDefineBitsTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_JPEGData(std::make_unique<CJPEGDataItem>(parent, kAnyStyle))
+    : TFieldTag(parent, style), m_JPEGData(std::make_unique<CJPEGDataItem>(parent, kAnyStyle))
 {
-}
-
-bool CDefineBitsTag::ReadSWF(CSWFStream* s)
-{
-    if (!s->ReadU16(&m_CharacterID))
-        return false;
-    return Model::ReadRest(m_JPEGData.get(), s);
-}
-
-bool CDefineBitsTag::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU16(m_CharacterID) && m_JPEGData->WriteSWF(s);
 }
 
 void CDefineBitsTag::SetJPEGData(const CJPEGDataItem* data)
@@ -408,34 +396,9 @@ void CDefineBitsTag::SetJPEGData(const CJPEGDataItem* data)
     Model::InstallCopy(m_JPEGData, data, m_Parent, kAnyStyle);
 }
 
-void CDefineBitsTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
-        c->m_CharacterID = m_CharacterID;
-        c->SetJPEGData(m_JPEGData.get());
-    }
-}
-
-void CDefineBitsTag::Describe(CObjectDescriber& d) const
-{
-    CTag::Describe(d);
-    d.Field("character id", static_cast<std::int64_t>(m_CharacterID));
-    d.Child("jpeg data", m_JPEGData.get());
-}
-
 CJPEGTablesTag::CJPEGTablesTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_JPEGData(std::make_unique<CJPEGDataItem>(parent, kAnyStyle))
+    : TFieldTag(parent, style), m_JPEGData(std::make_unique<CJPEGDataItem>(parent, kAnyStyle))
 {
-}
-
-bool CJPEGTablesTag::ReadSWF(CSWFStream* s)
-{
-    return Model::ReadRest(m_JPEGData.get(), s);
-}
-
-bool CJPEGTablesTag::WriteSWF(CSWFStream* s)
-{
-    return m_JPEGData->WriteSWF(s);
 }
 
 void CJPEGTablesTag::SetJPEGData(const CJPEGDataItem* data)
@@ -443,53 +406,14 @@ void CJPEGTablesTag::SetJPEGData(const CJPEGDataItem* data)
     Model::InstallCopy(m_JPEGData, data, m_Parent, kAnyStyle);
 }
 
-void CJPEGTablesTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CTag>(this, parent, style, out))
-        c->SetJPEGData(m_JPEGData.get());
-}
-
-void CJPEGTablesTag::Describe(CObjectDescriber& d) const
-{
-    CTag::Describe(d);
-    d.Child("jpeg data", m_JPEGData.get());
-}
-
 CDefineBitsJPEG2Tag::CDefineBitsJPEG2Tag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_JPEGData(std::make_unique<CJPEGDataWithTableItem>(parent, kAnyStyle))
+    : TFieldTag(parent, style), m_JPEGData(std::make_unique<CJPEGDataWithTableItem>(parent, kAnyStyle))
 {
-}
-
-bool CDefineBitsJPEG2Tag::ReadSWF(CSWFStream* s)
-{
-    if (!s->ReadU16(&m_CharacterID))
-        return false;
-    return Model::ReadRest(m_JPEGData.get(), s);
-}
-
-bool CDefineBitsJPEG2Tag::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU16(m_CharacterID) && m_JPEGData->WriteSWF(s);
 }
 
 void CDefineBitsJPEG2Tag::SetJPEGData(const CJPEGDataWithTableItem* data)
 {
     Model::InstallCopy(m_JPEGData, data, m_Parent, kAnyStyle);
-}
-
-void CDefineBitsJPEG2Tag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
-        c->m_CharacterID = m_CharacterID;
-        c->SetJPEGData(m_JPEGData.get());
-    }
-}
-
-void CDefineBitsJPEG2Tag::Describe(CObjectDescriber& d) const
-{
-    CTag::Describe(d);
-    d.Field("character id", static_cast<std::int64_t>(m_CharacterID));
-    d.Child("jpeg data", m_JPEGData.get());
 }
 
 CDefineBitsJPEG3Tag::CDefineBitsJPEG3Tag(CSWFObject* parent, unsigned char style)
@@ -563,42 +487,11 @@ void CDefineBitsJPEG3Tag::Describe(CObjectDescriber& d) const
 }
 
 CBitsLossLessTag::CBitsLossLessTag(CSWFObject* parent, unsigned char style)
-    : CTag(parent, style), m_BitsLossLess(std::make_unique<CBitsLossLessItem>(parent, style))
+    : TFieldTag(parent, style), m_BitsLossLess(std::make_unique<CBitsLossLessItem>(parent, style))
 {
-}
-
-bool CBitsLossLessTag::ReadSWF(CSWFStream* s)
-{
-    if (!s->ReadU16(&m_CharacterID))
-        return false;
-    m_BitsLossLess->SetItemStyle(m_ItemStyle);
-    return m_BitsLossLess->ReadSWF(s);
-}
-
-bool CBitsLossLessTag::WriteSWF(CSWFStream* s)
-{
-    if (!s->WriteU16(m_CharacterID))
-        return false;
-    m_BitsLossLess->SetItemStyle(m_ItemStyle);
-    return m_BitsLossLess->WriteSWF(s);
 }
 
 void CBitsLossLessTag::SetBitsLossLess(const CBitsLossLessItem* item)
 {
     Model::InstallCopy(m_BitsLossLess, item, m_Parent, m_ItemStyle);
-}
-
-void CBitsLossLessTag::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CTag>(this, parent, style, out)) {
-        c->m_CharacterID = m_CharacterID;
-        c->SetBitsLossLess(m_BitsLossLess.get());
-    }
-}
-
-void CBitsLossLessTag::Describe(CObjectDescriber& d) const
-{
-    CTag::Describe(d);
-    d.Field("character id", static_cast<std::int64_t>(m_CharacterID));
-    d.Child("bitmap", m_BitsLossLess.get());
 }

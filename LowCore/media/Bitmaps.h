@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LowCore/core/RecordFields.h"
 #include "LowCore/movie/DumpItems.h"
 
 #include <cstdint>
@@ -115,45 +116,51 @@ private:
     mutable BitmapDataState m_DataState = BitmapDataState::NotRead;
 };
 
-class CDefineBitsTag : public CTag {
+class CDefineBitsTag : public TFieldTag<CDefineBitsTag> {
 public:
     CDefineBitsTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineBitsTag; }
-    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetJPEGData(const CJPEGDataItem* data);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.CharacterId("character id", &CDefineBitsTag::m_CharacterID);
+        v.RestItem("jpeg data", &CDefineBitsTag::m_JPEGData, kAnyStyle);
+    }
 
     std::uint16_t m_CharacterID = 0;
     std::unique_ptr<CJPEGDataItem> m_JPEGData;
 };
 
 // The encoding tables shared by every DefineBits of a movie.
-class CJPEGTablesTag : public CTag {
+class CJPEGTablesTag : public TFieldTag<CJPEGTablesTag> {
 public:
     CJPEGTablesTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CJPEGTablesTag; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetJPEGData(const CJPEGDataItem* data);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.RestItem("jpeg data", &CJPEGTablesTag::m_JPEGData, kAnyStyle);
+    }
 
     std::unique_ptr<CJPEGDataItem> m_JPEGData;
 };
 
-class CDefineBitsJPEG2Tag : public CTag {
+class CDefineBitsJPEG2Tag : public TFieldTag<CDefineBitsJPEG2Tag> {
 public:
     CDefineBitsJPEG2Tag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CDefineBitsJPEG2Tag; }
-    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetJPEGData(const CJPEGDataWithTableItem* data);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.CharacterId("character id", &CDefineBitsJPEG2Tag::m_CharacterID);
+        v.RestItem("jpeg data", &CDefineBitsJPEG2Tag::m_JPEGData, kAnyStyle);
+    }
 
     std::uint16_t m_CharacterID = 0;
     std::unique_ptr<CJPEGDataWithTableItem> m_JPEGData;
@@ -178,16 +185,19 @@ public:
     std::unique_ptr<CZDumpItem> m_BitMapAlphaData;
 };
 
-class CBitsLossLessTag : public CTag {
+class CBitsLossLessTag : public TFieldTag<CBitsLossLessTag> {
 public:
     CBitsLossLessTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CBitsLossLessTag; }
-    const std::uint16_t* GetCharacterIdField() const override { return &m_CharacterID; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetBitsLossLess(const CBitsLossLessItem* item);
+
+    // The bitmap item takes the tag's style, which says whether it carries alpha.
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.CharacterId("character id", &CBitsLossLessTag::m_CharacterID);
+        v.Child("bitmap", &CBitsLossLessTag::m_BitsLossLess, RecordFields::kRecordStyle);
+    }
 
     std::uint16_t m_CharacterID = 0;
     std::unique_ptr<CBitsLossLessItem> m_BitsLossLess;

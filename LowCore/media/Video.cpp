@@ -26,11 +26,3 @@ void CVideoFrameTag::SetVideoData(const CDumpItem* data)
 {
     Model::InstallCopy(m_VideoData, data, m_Parent, kAnyStyle);
 }
-
-void CVideoFrameTag::Describe(CObjectDescriber& d) const
-{
-    CTag::Describe(d);
-    d.Field("stream id", static_cast<std::int64_t>(m_StreamID));
-    d.Field("frame", static_cast<std::int64_t>(m_FrameNum));
-    d.Child("video data", m_VideoData.get());
-}

@@ -42,8 +42,6 @@ class CVideoFrameTag : public TFieldTag<CVideoFrameTag> {
 public:
     CVideoFrameTag(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CVideoFrameTag; }
-    // Shows the packet as a member with its own fields.
-    void Describe(CObjectDescriber& d) const override;
     void SetVideoData(const CDumpItem* data);
 
     template <class V>
@@ -51,7 +49,7 @@ public:
     {
         v.CharacterId("stream id", &CVideoFrameTag::m_StreamID);
         v.Field("frame", &CVideoFrameTag::m_FrameNum);
-        v.Rest("video data", &CVideoFrameTag::m_VideoData, kAnyStyle);
+        v.RestItem("video data", &CVideoFrameTag::m_VideoData, kAnyStyle);
     }
 
     std::uint16_t m_StreamID = 0;

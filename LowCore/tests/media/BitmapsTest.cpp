@@ -302,35 +302,95 @@ TEST(Bitmaps, TheLenientReadingKeepsWhatADamagedBodyHolds)
 
 // The JPEG data stays as stored; DefineBitsJPEG3 keeps its alpha bytes compressed
 // and writes them back unchanged.
-TEST(Bitmaps, JpegTagsKeepTheirBytes)
+// One table of bodies, read and checked field by field, then written back, copied and
+// described.
+TEST(Bitmaps, BodiesReadAndWriteBack)
 {
     const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x03, 0x01, 0xFF, 0xD9};
     const Bytes alpha = Deflate(Bytes(12, 0x80));
     const Bytes jpeg3 = Concat({{9, 0, static_cast<std::uint8_t>(jpeg.size()), 0, 0, 0}, jpeg, alpha});
-    struct Case { std::uint16_t code; Bytes body; int classId; };
-    const Case cases[] = {
-        {6, Concat({{9, 0}, jpeg}), ID_CDefineBitsTag},
-        {8, jpeg, ID_CJPEGTablesTag},
-        {21, Concat({{9, 0}, jpeg}), ID_CDefineBitsJPEG2Tag},
-        {35, jpeg3, ID_CDefineBitsJPEG3Tag},
+    const auto jpegOf = [](CTag* t, CJPEGDataItem* data, int classId) -> Bytes {
+        EXPECT_EQ(t->GetClassID(), classId);
+        if (data == nullptr) {
+            ADD_FAILURE() << "no JPEG data";
+            return {};
+        }
+        EXPECT_EQ(data->GetClassID(), classId == ID_CDefineBitsTag || classId == ID_CJPEGTablesTag
+                                          ? ID_CJPEGDataItem
+                                          : ID_CJPEGDataWithTableItem);
+        return Bytes(data->m_Data->GetData(), data->m_Data->GetData() + data->m_Data->GetSize());
     };
-    for (const Case& c : cases) {
-        auto movie = ReadTag(8, c.code, c.body);
-        CTag* tag = FirstTag<CTag>(*movie);
-        ASSERT_NE(tag, nullptr);
-        EXPECT_EQ(tag->GetClassID(), c.classId);
-        EXPECT_FALSE(tag->HasOriginalBody());
-        EXPECT_EQ(WrittenBody(*movie, c.code), c.body) << c.code;
-    }
-    auto movie = ReadTag(8, 35, jpeg3);
+    const Bytes palette = LosslessBody(3, 5, 2, 1, Deflate(Bytes(CalculateBitMapSize(3, 5, 2, 1, false), 0)));
+    const Bytes argb = LosslessBody(5, 3, 2, 0, Deflate(Bytes(CalculateBitMapSize(5, 3, 2, 0, true), 0)));
+    const TagVector vectors[] = {
+        {"DefineBits: the id, then JPEG bytes without tables", 8, 6, Concat({{9, 0}, jpeg}),
+         [&](CTag* t) {
+             auto* tag = static_cast<CDefineBitsTag*>(t);
+             EXPECT_EQ(tag->m_CharacterID, 9);
+             EXPECT_EQ(tag->GetCharacterId(), 9u);
+             EXPECT_EQ(jpegOf(t, tag->m_JPEGData.get(), ID_CDefineBitsTag), jpeg);
+         },
+         {},
+         "object = CDefineBitsTag\n  code = 6\n  character id = 9\n  jpeg data = CJPEGDataItem\n"
+         "    data = 9 bytes: FF D8 FF DB 00 03 01 FF D9\n"},
+        {"JPEGTables: the whole body is the tables", 8, 8, jpeg,
+         [&](CTag* t) {
+             EXPECT_EQ(jpegOf(t, static_cast<CJPEGTablesTag*>(t)->m_JPEGData.get(), ID_CJPEGTablesTag), jpeg);
+             EXPECT_EQ(t->GetCharacterIdField(), nullptr);
+         },
+         {},
+         "object = CJPEGTablesTag\n  code = 8\n  jpeg data = CJPEGDataItem\n"
+         "    data = 9 bytes: FF D8 FF DB 00 03 01 FF D9\n"},
+        {"DefineBitsJPEG2: the id, then JPEG bytes with their tables", 8, 21, Concat({{9, 0}, jpeg}),
+         [&](CTag* t) {
+             auto* tag = static_cast<CDefineBitsJPEG2Tag*>(t);
+             EXPECT_EQ(tag->GetCharacterId(), 9u);
+             EXPECT_EQ(jpegOf(t, tag->m_JPEGData.get(), ID_CDefineBitsJPEG2Tag), jpeg);
+         },
+         {}},
+        {"DefineBitsJPEG3: the JPEG up to its offset, the alpha left compressed", 8, 35, jpeg3,
+         [&](CTag* t) {
+             auto* tag = static_cast<CDefineBitsJPEG3Tag*>(t);
+             EXPECT_EQ(tag->m_CharacterID, 9);
+             EXPECT_EQ(jpegOf(t, tag->m_JPEGData.get(), ID_CDefineBitsJPEG3Tag), jpeg);
+             EXPECT_TRUE(tag->m_BitMapAlphaData->m_Compressed);
+             EXPECT_EQ(tag->m_BitMapAlphaData->m_UncompressedSize, -1);
+         },
+         {}},
+        {"DefineBitsLossless with a colour table", 8, 20, palette,
+         [](CTag* t) {
+             auto* tag = static_cast<CBitsLossLessTag*>(t);
+             EXPECT_EQ(t->GetClassID(), ID_CDefineBitsLossLessTag);
+             EXPECT_EQ(tag->GetCharacterId(), 7u);
+             EXPECT_FALSE(tag->m_BitsLossLess->HasAlpha());
+             EXPECT_EQ(tag->m_BitsLossLess->m_ColorTableSize, 1);
+         },
+         {}},
+        {"DefineBitsLossless2 of 32-bit pixels", 8, 36, argb,
+         [](CTag* t) {
+             auto* tag = static_cast<CBitsLossLessTag*>(t);
+             EXPECT_EQ(t->GetClassID(), ID_CDefineBitsLossLess2Tag);
+             EXPECT_EQ(tag->GetCharacterId(), 7u);
+             EXPECT_TRUE(tag->m_BitsLossLess->HasAlpha());
+             EXPECT_EQ(tag->m_BitsLossLess->m_Width, 3);
+         },
+         {}},
+    };
+    for (const TagVector& v : vectors)
+        ExpectTagVector(v);
+}
+
+// The reader of the pixels knows the picture's size and inflates the alpha itself.
+TEST(Bitmaps, Jpeg3AlphaIsInflatedByTheReaderOfThePixels)
+{
+    const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xD9};
+    auto movie = ReadTag(8, 35, Concat({{9, 0, static_cast<std::uint8_t>(jpeg.size()), 0, 0, 0}, jpeg,
+                                        Deflate(Bytes(12, 0x80))}));
     auto* tag = FirstTag<CDefineBitsJPEG3Tag>(*movie);
     ASSERT_NE(tag, nullptr);
-    EXPECT_EQ(tag->m_CharacterID, 9);
-    EXPECT_TRUE(tag->m_BitMapAlphaData->m_Compressed);
-    EXPECT_EQ(Bytes(tag->m_JPEGData->m_Data->GetData(), tag->m_JPEGData->m_Data->GetData() + jpeg.size()), jpeg);
-    // The reader of the pixels knows the picture's size and inflates the alpha itself.
     tag->m_BitMapAlphaData->m_UncompressedSize = 12;
     const CSWFStream* inflated = tag->m_BitMapAlphaData->GetData();
+    ASSERT_NE(inflated, nullptr);
     EXPECT_EQ(Bytes(inflated->GetData(), inflated->GetData() + inflated->GetSize()), Bytes(12, 0x80));
 }
 
