@@ -83,34 +83,6 @@ void CSoundParametersItem::Describe(CObjectDescriber& d) const
         d.Field("latency seek", static_cast<std::int64_t>(static_cast<std::int16_t>(m_LatencySeek)));
 }
 
-bool CPlayBackParametersItem::ReadSWF(CSWFStream* s)
-{
-    unsigned long reserved = 0;
-    if (!CheckReserved(this, s, 4, &reserved, 0))
-        return false;
-    m_Reserved = static_cast<std::uint32_t>(reserved);
-    m_Rate = static_cast<std::uint8_t>(s->GetU(2));
-    m_Size = Model::ReadFlag(s);
-    m_Type = Model::ReadFlag(s);
-    return Model::Clean(s);
-}
-
-bool CPlayBackParametersItem::WriteSWF(CSWFStream* s)
-{
-    return Model::WriteUnsigned(this, s, m_Reserved, 4, "value") && Model::WriteUnsigned(this, s, m_Rate, 2, "value") && Model::WriteFlag(s, m_Size)
-        && Model::WriteFlag(s, m_Type) && Model::Clean(s);
-}
-
-void CPlayBackParametersItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CSWFItem>(this, parent, style, out)) {
-        c->m_Rate = m_Rate;
-        c->m_Size = m_Size;
-        c->m_Type = m_Type;
-        c->m_Reserved = m_Reserved;
-    }
-}
-
 void CPlayBackParametersItem::Describe(CObjectDescriber& d) const
 {
     d.Field("rate", static_cast<std::int64_t>(m_Rate));

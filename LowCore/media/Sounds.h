@@ -33,14 +33,22 @@ public:
 };
 
 // The playback settings of a stream head.
-class CPlayBackParametersItem : public CSWFItem {
+class CPlayBackParametersItem : public TFieldRecord<CPlayBackParametersItem, CSWFItem> {
 public:
-    using CSWFItem::CSWFItem;
+    using TFieldRecord::TFieldRecord;
     int GetClassID() const override { return ID_CPlayBackParametersItem; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    // Shows the reserved bits, when set, after the settings.
     void Describe(CObjectDescriber& d) const override;
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        using R = CPlayBackParametersItem;
+        v.Reserved("reserved", &R::m_Reserved, 4);
+        v.Bits("rate", &R::m_Rate, 2);
+        v.Flag("16-bit", &R::m_Size);
+        v.Flag("stereo", &R::m_Type);
+    }
 
     std::uint8_t m_Rate = 0;
     std::uint8_t m_Size = 0;
