@@ -174,35 +174,11 @@ void CActionsItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPt
 }
 
 CUnKnownAction::CUnKnownAction(CSWFObject* parent, unsigned char style)
-    : CAction(parent, style), m_Data(std::make_unique<CDumpItem>(parent, kAnyStyle))
+    : TFieldAction(parent, style), m_Data(std::make_unique<CDumpItem>(parent, kAnyStyle))
 {
-}
-
-bool CUnKnownAction::ReadSWF(CSWFStream* s)
-{
-    const long rest = s->GetDataRest();
-    m_Data->SetReadingSize(rest > 0 ? static_cast<unsigned long>(rest) : 0);
-    return m_Data->ReadSWF(s);
-}
-
-bool CUnKnownAction::WriteSWF(CSWFStream* s)
-{
-    return m_Data->WriteSWF(s);
 }
 
 void CUnKnownAction::SetData(const CDumpItem* data)
 {
     Model::InstallCopy(m_Data, data, m_Parent, m_ItemStyle);
-}
-
-void CUnKnownAction::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CAction>(this, parent, style, out))
-        c->SetData(m_Data.get());
-}
-
-void CUnKnownAction::Describe(CObjectDescriber& d) const
-{
-    CAction::Describe(d);
-    d.Bytes("data", m_Data->m_Data->GetData(), m_Data->m_Data->GetSize());
 }

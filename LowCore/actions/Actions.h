@@ -2,6 +2,7 @@
 
 #include "LowCore/core/ModelSupport.h"
 #include "LowCore/core/ObjectList.h"
+#include "LowCore/core/RecordFields.h"
 #include "LowCore/movie/DumpItems.h"
 
 #include <cstdint>
@@ -75,16 +76,31 @@ private:
     CSWFStream m_Scratch;
 };
 
+// An action on its field list: described after its code.
+template <class Self>
+class TFieldAction : public TFieldRecord<Self, CAction> {
+public:
+    using TFieldRecord<Self, CAction>::TFieldRecord;
+
+    void Describe(CObjectDescriber& d) const override
+    {
+        CAction::Describe(d);
+        TFieldRecord<Self, CAction>::Describe(d);
+    }
+};
+
 // An action whose code the model does not know, kept as its raw body.
-class CUnKnownAction : public CAction {
+class CUnKnownAction : public TFieldAction<CUnKnownAction> {
 public:
     CUnKnownAction(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CUnKnownAction; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetData(const CDumpItem* data);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Rest("data", &CUnKnownAction::m_Data, kAnyStyle);
+    }
 
     std::unique_ptr<CDumpItem> m_Data;
 };

@@ -51,88 +51,17 @@ void DescribeString(CObjectDescriber& d, const char* name, const C0TrmStringItem
 
 // GoToFrame
 
-bool CGoToFrameAction::ReadSWF(CSWFStream* s)
-{
-    m_Frame = s->GetU16();
-    return NoShortfall(s);
-}
-
-bool CGoToFrameAction::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU16(m_Frame);
-}
-
-void CGoToFrameAction::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CAction>(this, parent, style, out))
-        c->m_Frame = m_Frame;
-}
-
-void CGoToFrameAction::Describe(CObjectDescriber& d) const
-{
-    CAction::Describe(d);
-    d.Field("frame", static_cast<std::int64_t>(m_Frame));
-}
-
 // GetURL
 
 CGetURLAction::CGetURLAction(CSWFObject* parent, unsigned char style)
-    : CAction(parent, style), m_URL(NewString(parent)), m_Target(NewString(parent))
+    : TFieldAction(parent, style), m_URL(NewString(parent)), m_Target(NewString(parent))
 {
-}
-
-bool CGetURLAction::ReadSWF(CSWFStream* s)
-{
-    return m_URL->ReadSWF(s) && m_Target->ReadSWF(s) && NoShortfall(s);
-}
-
-bool CGetURLAction::WriteSWF(CSWFStream* s)
-{
-    return m_URL->WriteSWF(s) && m_Target->WriteSWF(s);
 }
 
 void CGetURLAction::SetURL(const C0TrmStringItem* url) { Model::InstallCopy(m_URL, url, m_Parent, m_ItemStyle); }
 void CGetURLAction::SetTarget(const C0TrmStringItem* target) { Model::InstallCopy(m_Target, target, m_Parent, m_ItemStyle); }
 
-void CGetURLAction::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CAction>(this, parent, style, out)) {
-        c->SetURL(m_URL.get());
-        c->SetTarget(m_Target.get());
-    }
-}
-
-void CGetURLAction::Describe(CObjectDescriber& d) const
-{
-    CAction::Describe(d);
-    DescribeString(d, "url", *m_URL);
-    DescribeString(d, "target", *m_Target);
-}
-
 // StoreRegister
-
-bool CStoreRegister2Action::ReadSWF(CSWFStream* s)
-{
-    m_Register = s->GetU8();
-    return NoShortfall(s);
-}
-
-bool CStoreRegister2Action::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU8(m_Register);
-}
-
-void CStoreRegister2Action::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CAction>(this, parent, style, out))
-        c->m_Register = m_Register;
-}
-
-void CStoreRegister2Action::Describe(CObjectDescriber& d) const
-{
-    CAction::Describe(d);
-    d.Field("register", static_cast<std::int64_t>(m_Register));
-}
 
 // ConstantPool
 
@@ -190,153 +119,34 @@ void CConstantPoolAction::Describe(CObjectDescriber& d) const
 
 // WaitForFrame
 
-bool CWaitForFrameAction::ReadSWF(CSWFStream* s)
-{
-    m_Frame = s->GetU16();
-    m_SkipCount = s->GetU8();
-    return NoShortfall(s);
-}
-
-bool CWaitForFrameAction::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU16(m_Frame) && s->WriteU8(m_SkipCount);
-}
-
-void CWaitForFrameAction::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CAction>(this, parent, style, out)) {
-        c->m_Frame = m_Frame;
-        c->m_SkipCount = m_SkipCount;
-    }
-}
-
-void CWaitForFrameAction::Describe(CObjectDescriber& d) const
-{
-    CAction::Describe(d);
-    d.Field("frame", static_cast<std::int64_t>(m_Frame));
-    d.Field("skip count", static_cast<std::int64_t>(m_SkipCount));
-}
-
 // SetTarget
 
 CSetTargetAction::CSetTargetAction(CSWFObject* parent, unsigned char style)
-    : CAction(parent, style), m_TargetName(NewString(parent))
+    : TFieldAction(parent, style), m_TargetName(NewString(parent))
 {
-}
-
-bool CSetTargetAction::ReadSWF(CSWFStream* s)
-{
-    return m_TargetName->ReadSWF(s) && NoShortfall(s);
-}
-
-bool CSetTargetAction::WriteSWF(CSWFStream* s)
-{
-    return m_TargetName->WriteSWF(s);
 }
 
 void CSetTargetAction::SetTargetName(const C0TrmStringItem* name) { Model::InstallCopy(m_TargetName, name, m_Parent, m_ItemStyle); }
 
-void CSetTargetAction::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CAction>(this, parent, style, out))
-        c->SetTargetName(m_TargetName.get());
-}
-
-void CSetTargetAction::Describe(CObjectDescriber& d) const
-{
-    CAction::Describe(d);
-    DescribeString(d, "target", *m_TargetName);
-}
-
 // GoToLabel
 
 CGoToLabelAction::CGoToLabelAction(CSWFObject* parent, unsigned char style)
-    : CAction(parent, style), m_LabelName(NewString(parent))
+    : TFieldAction(parent, style), m_LabelName(NewString(parent))
 {
-}
-
-bool CGoToLabelAction::ReadSWF(CSWFStream* s)
-{
-    return m_LabelName->ReadSWF(s) && NoShortfall(s);
-}
-
-bool CGoToLabelAction::WriteSWF(CSWFStream* s)
-{
-    return m_LabelName->WriteSWF(s);
 }
 
 void CGoToLabelAction::SetLabelName(const C0TrmStringItem* name) { Model::InstallCopy(m_LabelName, name, m_Parent, m_ItemStyle); }
 
-void CGoToLabelAction::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CAction>(this, parent, style, out))
-        c->SetLabelName(m_LabelName.get());
-}
-
-void CGoToLabelAction::Describe(CObjectDescriber& d) const
-{
-    CAction::Describe(d);
-    DescribeString(d, "label", *m_LabelName);
-}
-
 // WaitForFrame2
-
-bool CWaitForFrame2Action::ReadSWF(CSWFStream* s)
-{
-    m_SkipCount = s->GetU8();
-    return NoShortfall(s);
-}
-
-bool CWaitForFrame2Action::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU8(m_SkipCount);
-}
-
-void CWaitForFrame2Action::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CAction>(this, parent, style, out))
-        c->m_SkipCount = m_SkipCount;
-}
-
-void CWaitForFrame2Action::Describe(CObjectDescriber& d) const
-{
-    CAction::Describe(d);
-    d.Field("skip count", static_cast<std::int64_t>(m_SkipCount));
-}
 
 // Register parameters
 
 CRegisterParam::CRegisterParam(CSWFObject* parent, unsigned char style)
-    : CSWFItem(parent, style), m_TrmString(NewString(parent))
+    : TFieldRecord(parent, style), m_TrmString(NewString(parent))
 {
-}
-
-bool CRegisterParam::ReadSWF(CSWFStream* s)
-{
-    m_Register = s->GetU8();
-    return NoShortfall(s) && m_TrmString->ReadSWF(s) && NoShortfall(s);
-}
-
-bool CRegisterParam::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU8(m_Register) && m_TrmString->WriteSWF(s);
 }
 
 void CRegisterParam::SetTrmString(const C0TrmStringItem* name) { Model::InstallCopy(m_TrmString, name, m_Parent, m_ItemStyle); }
-
-void CRegisterParam::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CSWFItem>(this, parent, style, out)) {
-        c->m_Register = m_Register;
-        c->SetTrmString(m_TrmString.get());
-    }
-}
-
-void CRegisterParam::Describe(CObjectDescriber& d) const
-{
-    d.Field("register", static_cast<std::int64_t>(m_Register));
-    DescribeString(d, "name", *m_TrmString);
-}
 
 CRegisterParamS::CRegisterParamS(CSWFObject* parent, unsigned char style) : CSWFItemsDefineCountable(parent, style)
 {
@@ -581,29 +391,6 @@ void CBranchAction::Describe(CObjectDescriber& d) const
 }
 
 // GetURL2
-
-bool CGetURL2Action::ReadSWF(CSWFStream* s)
-{
-    m_Flags = s->GetU8();
-    return NoShortfall(s);
-}
-
-bool CGetURL2Action::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU8(m_Flags);
-}
-
-void CGetURL2Action::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CAction>(this, parent, style, out))
-        c->m_Flags = m_Flags;
-}
-
-void CGetURL2Action::Describe(CObjectDescriber& d) const
-{
-    CAction::Describe(d);
-    d.Field("flags", static_cast<std::int64_t>(m_Flags));
-}
 
 // DefineFunction
 

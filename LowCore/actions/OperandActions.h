@@ -10,41 +10,48 @@
 // turned into target indexes by the action list; the indexes are 32-bit so that
 // scripts of any length keep their targets.
 
-class CGoToFrameAction : public CAction {
+class CGoToFrameAction : public TFieldAction<CGoToFrameAction> {
 public:
-    using CAction::CAction;
+    using TFieldAction::TFieldAction;
     int GetClassID() const override { return ID_CGoToFrameAction; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Field("frame", &CGoToFrameAction::m_Frame);
+    }
 
     std::uint16_t m_Frame = 0;
 };
 
-class CGetURLAction : public CAction {
+class CGetURLAction : public TFieldAction<CGetURLAction> {
 public:
     CGetURLAction(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CGetURLAction; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetURL(const C0TrmStringItem* url);
     void SetTarget(const C0TrmStringItem* target);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.String("url", &CGetURLAction::m_URL, kAnyStyle);
+        v.String("target", &CGetURLAction::m_Target, kAnyStyle);
+    }
 
     std::unique_ptr<C0TrmStringItem> m_URL;
     std::unique_ptr<C0TrmStringItem> m_Target;
 };
 
-class CStoreRegister2Action : public CAction {
+class CStoreRegister2Action : public TFieldAction<CStoreRegister2Action> {
 public:
-    using CAction::CAction;
+    using TFieldAction::TFieldAction;
     int GetClassID() const override { return ID_CStoreRegister2Action; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Field("register", &CStoreRegister2Action::m_Register);
+    }
 
     std::uint8_t m_Register = 0;
 };
@@ -65,69 +72,81 @@ public:
     std::unique_ptr<CDumpItem> m_DumpProtect;
 };
 
-class CWaitForFrameAction : public CAction {
+class CWaitForFrameAction : public TFieldAction<CWaitForFrameAction> {
 public:
-    using CAction::CAction;
+    using TFieldAction::TFieldAction;
     int GetClassID() const override { return ID_CWaitForFrameAction; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Field("frame", &CWaitForFrameAction::m_Frame);
+        v.Field("skip count", &CWaitForFrameAction::m_SkipCount);
+    }
 
     std::uint16_t m_Frame = 0;
     // Counts actions, not bytes.
     std::uint8_t m_SkipCount = 0;
 };
 
-class CSetTargetAction : public CAction {
+class CSetTargetAction : public TFieldAction<CSetTargetAction> {
 public:
     CSetTargetAction(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CSetTargetAction; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetTargetName(const C0TrmStringItem* name);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.String("target", &CSetTargetAction::m_TargetName, kAnyStyle);
+    }
 
     std::unique_ptr<C0TrmStringItem> m_TargetName;
 };
 
-class CGoToLabelAction : public CAction {
+class CGoToLabelAction : public TFieldAction<CGoToLabelAction> {
 public:
     CGoToLabelAction(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CGoToLabelAction; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetLabelName(const C0TrmStringItem* name);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.String("label", &CGoToLabelAction::m_LabelName, kAnyStyle);
+    }
 
     std::unique_ptr<C0TrmStringItem> m_LabelName;
 };
 
-class CWaitForFrame2Action : public CAction {
+class CWaitForFrame2Action : public TFieldAction<CWaitForFrame2Action> {
 public:
-    using CAction::CAction;
+    using TFieldAction::TFieldAction;
     int GetClassID() const override { return ID_CWaitForFrame2Action; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Field("skip count", &CWaitForFrame2Action::m_SkipCount);
+    }
 
     // Counts actions, not bytes.
     std::uint8_t m_SkipCount = 0;
 };
 
 // A parameter of DefineFunction2: the register it lives in (0 for none) and its name.
-class CRegisterParam : public CSWFItem {
+class CRegisterParam : public TFieldRecord<CRegisterParam, CSWFItem> {
 public:
     CRegisterParam(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CRegisterParam; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetTrmString(const C0TrmStringItem* name);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Field("register", &CRegisterParam::m_Register);
+        v.String("name", &CRegisterParam::m_TrmString, kAnyStyle);
+    }
 
     std::uint8_t m_Register = 0;
     std::unique_ptr<C0TrmStringItem> m_TrmString;
@@ -240,14 +259,16 @@ public:
     int GetClassID() const override { return ID_CIfAction; }
 };
 
-class CGetURL2Action : public CAction {
+class CGetURL2Action : public TFieldAction<CGetURL2Action> {
 public:
-    using CAction::CAction;
+    using TFieldAction::TFieldAction;
     int GetClassID() const override { return ID_CGetURL2Action; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        v.Field("flags", &CGetURL2Action::m_Flags);
+    }
 
     // Kept whole: send method in bits 0-1 (0 none, 1 GET, 2 POST), load target in
     // bit 6, load variables in bit 7.

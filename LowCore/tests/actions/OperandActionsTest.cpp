@@ -1,4 +1,5 @@
 #include "LowCore/actions/OperandActions.h"
+#include "LowCore/core/Describe.h"
 #include "testing/helpers/ItemBytes.h"
 #include "testing/helpers/TestSupport.h"
 
@@ -17,13 +18,15 @@ namespace {
 std::string Str(const C0TrmStringItem& s) { return s.GetStr(); }
 
 // One record body, the members it reads into, and the reports it causes; the same
-// bytes must come back on writing.
+// bytes must come back on writing. When `described` is given, the describer's text of
+// the action.
 struct OperandCase {
     const char* name;
     std::uint8_t code;
     Bytes body;
     int reserved;   // 0x8009 reports expected
     std::function<void(CAction&)> check;
+    const char* described = nullptr;
 };
 
 template <class T>
@@ -35,11 +38,13 @@ std::function<void(CAction&)> Check(std::function<void(T&)> f)
 const std::vector<OperandCase>& Cases()
 {
     static const std::vector<OperandCase> cases = {
-        {"GoToFrame", 0x81, {0x05, 0x01}, 0, Check<CGoToFrameAction>([](auto& a) { EXPECT_EQ(a.m_Frame, 0x105); })},
+        {"GoToFrame", 0x81, {0x05, 0x01}, 0, Check<CGoToFrameAction>([](auto& a) { EXPECT_EQ(a.m_Frame, 0x105); }),
+         "object = CGoToFrameAction\n  code = 129\n  frame = 261\n"},
         {"GetURL", 0x83, {'u', 0, 't', 0}, 0, Check<CGetURLAction>([](auto& a) {
              EXPECT_EQ(Str(*a.m_URL), "u");
              EXPECT_EQ(Str(*a.m_Target), "t");
-         })},
+         }),
+         "object = CGetURLAction\n  code = 131\n  url = \"u\"\n  target = \"t\"\n"},
         {"StoreRegister", 0x87, {0x03}, 0, Check<CStoreRegister2Action>([](auto& a) { EXPECT_EQ(a.m_Register, 3); })},
         {"ConstantPool with bytes after its strings", 0x88, {0x02, 0x00, 'a', 0, 'b', 0, 0xFF}, 0,
          Check<CConstantPoolAction>([](auto& a) {
@@ -50,7 +55,8 @@ const std::vector<OperandCase>& Cases()
         {"WaitForFrame", 0x8A, {0x03, 0x00, 0x02}, 0, Check<CWaitForFrameAction>([](auto& a) {
              EXPECT_EQ(a.m_Frame, 3);
              EXPECT_EQ(a.m_SkipCount, 2);
-         })},
+         }),
+         "object = CWaitForFrameAction\n  code = 138\n  frame = 3\n  skip count = 2\n"},
         {"SetTarget", 0x8B, {'m', 'c', 0}, 0, Check<CSetTargetAction>([](auto& a) { EXPECT_EQ(Str(*a.m_TargetName), "mc"); })},
         {"GoToLabel", 0x8C, {'l', 0}, 0, Check<CGoToLabelAction>([](auto& a) { EXPECT_EQ(Str(*a.m_LabelName), "l"); })},
         {"WaitForFrame2", 0x8D, {0x04}, 0, Check<CWaitForFrame2Action>([](auto& a) { EXPECT_EQ(a.m_SkipCount, 4); })},
@@ -93,7 +99,8 @@ const std::vector<OperandCase>& Cases()
              EXPECT_EQ(a.m_TargetIndex, 0);
              EXPECT_TRUE(a.m_TargetValid);
          })},
-        {"GetURL2 keeps its flag byte whole", 0x9A, {0xC2}, 0, Check<CGetURL2Action>([](auto& a) { EXPECT_EQ(a.m_Flags, 0xC2); })},
+        {"GetURL2 keeps its flag byte whole", 0x9A, {0xC2}, 0, Check<CGetURL2Action>([](auto& a) { EXPECT_EQ(a.m_Flags, 0xC2); }),
+         "object = CGetURL2Action\n  code = 154\n  flags = 194\n"},
         {"DefineFunction", 0x9B, {'f', 0, 0x01, 0x00, 'a', 0, 0x00, 0x00}, 0, Check<CDefineFunctionAction>([](auto& a) {
              EXPECT_EQ(Str(*a.m_Name), "f");
              ASSERT_EQ(a.m_Params->GetSize(), 1);
@@ -132,10 +139,15 @@ TEST(OperandActions, BodiesReadIntoMembersAndWriteBack)
         EXPECT_FALSE(action.HasOriginalBody()) << "the members did not hold every byte";
         EXPECT_EQ(sink.Count(kReserved), c.reserved);
         c.check(action);
+        const std::string described = DescribeObject(&action);
+        if (c.described) {
+            EXPECT_EQ(described, c.described);
+        }
         EXPECT_EQ(HexBytes(ItemBytes(list)), HexBytes(record));
         // A copy holds the same members.
         auto copy = list.Copy<CActionsItem>(doc.get(), kAnyStyle);
         c.check(*copy->GetAction(0));
+        EXPECT_EQ(DescribeObject(copy->GetAction(0)), described);
         EXPECT_EQ(ItemBytes(*copy), record);
     }
 }
