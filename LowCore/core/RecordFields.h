@@ -160,7 +160,10 @@ public:
     }
 
     template <class T, class C>
-    void RestItem(const char* name, std::unique_ptr<T> C::*m, int style) { Rest(name, m, style); }
+    void RestItem(const char* name, std::unique_ptr<T> C::*m, int style)
+    {
+        Rest(name, m, style);
+    }
 
     // A list whose count the stream already failed to give is not read at all.
     template <class C>
@@ -280,9 +283,15 @@ public:
     void String(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
 
     template <class T, class C>
-    void Rest(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
+    void Rest(const char* name, std::unique_ptr<T> C::*m, int style)
+    {
+        Child(name, m, style);
+    }
     template <class T, class C>
-    void RestItem(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
+    void RestItem(const char* name, std::unique_ptr<T> C::*m, int style)
+    {
+        Child(name, m, style);
+    }
 
     template <class T, class C>
     void Child(const char*, std::unique_ptr<T> C::*m, int style)
@@ -384,7 +393,10 @@ public:
     template <class T, class C>
     void Rest(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
     template <class T, class C>
-    void RestItem(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
+    void RestItem(const char* name, std::unique_ptr<T> C::*m, int style)
+    {
+        Child(name, m, style);
+    }
 
 private:
     const R& m_From;
@@ -451,7 +463,10 @@ public:
     }
 
     template <class T, class C>
-    void RestItem(const char* name, std::unique_ptr<T> C::*m, int style) { Child(name, m, style); }
+    void RestItem(const char* name, std::unique_ptr<T> C::*m, int style)
+    {
+        Child(name, m, style);
+    }
 
 private:
     const R& m_R;
@@ -482,13 +497,15 @@ public:
     template <class T, class C>
     void Child(const char*, std::unique_ptr<T> C::*, int) {}
     template <class C>
-    void List(const char*, std::unique_ptr<CSWFItemsDefineCountable> C::*, int, int, unsigned long) {}
+    void List(const char*, std::unique_ptr<CSWFItemsDefineCountable> C::*, int, int, unsigned long)
+    {}
     template <class T, class C>
     void String(const char*, std::unique_ptr<T> C::*, int) {}
     template <class T, class C>
     void Rest(const char*, std::unique_ptr<T> C::*, int) {}
     template <class T, class C>
-    void RestItem(const char*, std::unique_ptr<T> C::*, int) {}
+    void RestItem(const char*, std::unique_ptr<T> C::*, int)
+    {}
 
     const std::uint16_t* Found() const { return m_Found; }
 

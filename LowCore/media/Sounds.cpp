@@ -103,8 +103,7 @@ void CSoundDataItem::SetData(const CDumpItem* data)
 }
 
 CAudioDataItem::CAudioDataItem(CSWFObject* parent, unsigned char style)
-    : TFieldRecord(parent, style),
-      m_SoundParameters(std::make_unique<CSoundParametersItem>(parent, style)),
+    : TFieldRecord(parent, style), m_SoundParameters(std::make_unique<CSoundParametersItem>(parent, style)),
       m_SoundData(std::make_unique<CSoundDataItem>(parent, style))
 {
     m_SoundParameters->m_LongSampleCount = true;
@@ -236,8 +235,7 @@ void CStartSoundTag::SetSoundInfo(const CSoundInfoItem* info)
 }
 
 CDefineSoundStreamHeadTag::CDefineSoundStreamHeadTag(CSWFObject* parent, unsigned char style)
-    : TFieldTag(parent, style),
-      m_PlayBackParameters(std::make_unique<CPlayBackParametersItem>(parent, style)),
+    : TFieldTag(parent, style), m_PlayBackParameters(std::make_unique<CPlayBackParametersItem>(parent, style)),
       m_SoundParameters(std::make_unique<CSoundParametersItem>(parent, style))
 {
 }

@@ -38,60 +38,92 @@ std::function<void(CAction&)> Check(std::function<void(T&)> f)
 const std::vector<OperandCase>& Cases()
 {
     static const std::vector<OperandCase> cases = {
-        {"GoToFrame", 0x81, {0x05, 0x01}, 0, Check<CGoToFrameAction>([](auto& a) { EXPECT_EQ(a.m_Frame, 0x105); }),
+        {"GoToFrame",
+         0x81,
+         {0x05, 0x01},
+         0,
+         Check<CGoToFrameAction>([](auto& a) { EXPECT_EQ(a.m_Frame, 0x105); }),
          "object = CGoToFrameAction\n  code = 129\n  frame = 261\n"},
-        {"GetURL", 0x83, {'u', 0, 't', 0}, 0, Check<CGetURLAction>([](auto& a) {
+        {"GetURL",
+         0x83,
+         {'u', 0, 't', 0},
+         0,
+         Check<CGetURLAction>([](auto& a) {
              EXPECT_EQ(Str(*a.m_URL), "u");
              EXPECT_EQ(Str(*a.m_Target), "t");
          }),
          "object = CGetURLAction\n  code = 131\n  url = \"u\"\n  target = \"t\"\n"},
         {"StoreRegister", 0x87, {0x03}, 0, Check<CStoreRegister2Action>([](auto& a) { EXPECT_EQ(a.m_Register, 3); })},
-        {"ConstantPool with bytes after its strings", 0x88, {0x02, 0x00, 'a', 0, 'b', 0, 0xFF}, 0,
+        {"ConstantPool with bytes after its strings",
+         0x88,
+         {0x02, 0x00, 'a', 0, 'b', 0, 0xFF},
+         0,
          Check<CConstantPoolAction>([](auto& a) {
              ASSERT_EQ(a.m_ConstantPool->GetSize(), 2);
              EXPECT_EQ(Str(*static_cast<C0TrmStringItem*>(a.m_ConstantPool->GetItem(1))), "b");
              EXPECT_EQ(a.m_DumpProtect->m_Data->GetSize(), 1u);
          })},
-        {"WaitForFrame", 0x8A, {0x03, 0x00, 0x02}, 0, Check<CWaitForFrameAction>([](auto& a) {
+        {"WaitForFrame",
+         0x8A,
+         {0x03, 0x00, 0x02},
+         0,
+         Check<CWaitForFrameAction>([](auto& a) {
              EXPECT_EQ(a.m_Frame, 3);
              EXPECT_EQ(a.m_SkipCount, 2);
          }),
          "object = CWaitForFrameAction\n  code = 138\n  frame = 3\n  skip count = 2\n"},
-        {"SetTarget", 0x8B, {'m', 'c', 0}, 0, Check<CSetTargetAction>([](auto& a) { EXPECT_EQ(Str(*a.m_TargetName), "mc"); })},
+        {"SetTarget", 0x8B, {'m', 'c', 0}, 0, Check<CSetTargetAction>([](auto& a) {
+             EXPECT_EQ(Str(*a.m_TargetName), "mc");
+         })},
         {"GoToLabel", 0x8C, {'l', 0}, 0, Check<CGoToLabelAction>([](auto& a) { EXPECT_EQ(Str(*a.m_LabelName), "l"); })},
         {"WaitForFrame2", 0x8D, {0x04}, 0, Check<CWaitForFrame2Action>([](auto& a) { EXPECT_EQ(a.m_SkipCount, 4); })},
-        {"DefineFunction2, every flag", 0x8E, {'g', 0, 0x02, 0x00, 0x03, 0xFF, 0x01, 0x01, 'x', 0, 0x00, 'y', 0, 0x00, 0x00}, 0,
+        {"DefineFunction2, every flag",
+         0x8E,
+         {'g', 0, 0x02, 0x00, 0x03, 0xFF, 0x01, 0x01, 'x', 0, 0x00, 'y', 0, 0x00, 0x00},
+         0,
          Check<CDefineFunction2Action>([](auto& a) {
              EXPECT_EQ(Str(*a.m_Name), "g");
              EXPECT_EQ(a.m_NumParams, 2);
              EXPECT_EQ(a.m_RegisterCount, 3);
-             EXPECT_TRUE(a.m_PreloadParentFlag && a.m_PreloadRootFlag && a.m_SuppressSuperFlag && a.m_PreloadSuperFlag
-                         && a.m_SuppressArgumentsFlag && a.m_PreloadArgumentsFlag && a.m_SuppressThisFlag
-                         && a.m_PreloadThisFlag && a.m_PreloadGlobalFlag);
+             EXPECT_TRUE(a.m_PreloadParentFlag && a.m_PreloadRootFlag && a.m_SuppressSuperFlag &&
+                         a.m_PreloadSuperFlag && a.m_SuppressArgumentsFlag && a.m_PreloadArgumentsFlag &&
+                         a.m_SuppressThisFlag && a.m_PreloadThisFlag && a.m_PreloadGlobalFlag);
              ASSERT_EQ(a.m_Params->GetSize(), 2);
              const auto* x = static_cast<CRegisterParam*>(a.m_Params->GetItem(0));
              EXPECT_EQ(x->m_Register, 1);
              EXPECT_EQ(Str(*x->m_TrmString), "x");
              EXPECT_EQ(a.m_CodeSize, 0);
          })},
-        {"DefineFunction2 with reserved bits", 0x8E, {0, 0x00, 0x00, 0x00, 0x00, 0x84, 0x00, 0x00}, 1,
+        {"DefineFunction2 with reserved bits",
+         0x8E,
+         {0, 0x00, 0x00, 0x00, 0x00, 0x84, 0x00, 0x00},
+         1,
          Check<CDefineFunction2Action>([](auto& a) {
              EXPECT_EQ(a.m_Reserved, 0x42u);
              EXPECT_FALSE(a.m_PreloadGlobalFlag);
          })},
-        {"Try catching into a register", 0x8F, {0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05}, 0,
+        {"Try catching into a register",
+         0x8F,
+         {0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05},
+         0,
          Check<CTryAction>([](auto& a) {
              EXPECT_TRUE(a.m_CatchInRegisterFlag);
              EXPECT_EQ(a.m_CatchRegister, 5);
              EXPECT_EQ(Str(*a.m_CatchName), "");
          })},
-        {"Try catching into a variable", 0x8F, {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 'e', 0}, 0,
+        {"Try catching into a variable",
+         0x8F,
+         {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 'e', 0},
+         0,
          Check<CTryAction>([](auto& a) {
              EXPECT_FALSE(a.m_CatchInRegisterFlag);
              EXPECT_TRUE(a.m_CatchBlockFlag && a.m_FinallyBlockFlag);
              EXPECT_EQ(Str(*a.m_CatchName), "e");
          })},
-        {"Try with reserved bits", 0x8F, {0x81, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0}, 1,
+        {"Try with reserved bits",
+         0x8F,
+         {0x81, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0},
+         1,
          Check<CTryAction>([](auto& a) { EXPECT_EQ(a.m_Reserved, 0x10u); })},
         {"With", 0x94, {0x00, 0x00}, 0, Check<CWithAction>([](auto& a) { EXPECT_EQ(a.m_BlockEndIndex, 1); })},
         {"Jump back onto itself", 0x99, {0xFB, 0xFF}, 0, Check<CJumpAction>([](auto& a) {
@@ -99,7 +131,11 @@ const std::vector<OperandCase>& Cases()
              EXPECT_EQ(a.m_TargetIndex, 0);
              EXPECT_TRUE(a.m_TargetValid);
          })},
-        {"GetURL2 keeps its flag byte whole", 0x9A, {0xC2}, 0, Check<CGetURL2Action>([](auto& a) { EXPECT_EQ(a.m_Flags, 0xC2); }),
+        {"GetURL2 keeps its flag byte whole",
+         0x9A,
+         {0xC2},
+         0,
+         Check<CGetURL2Action>([](auto& a) { EXPECT_EQ(a.m_Flags, 0xC2); }),
          "object = CGetURL2Action\n  code = 154\n  flags = 194\n"},
         {"DefineFunction", 0x9B, {'f', 0, 0x01, 0x00, 'a', 0, 0x00, 0x00}, 0, Check<CDefineFunctionAction>([](auto& a) {
              EXPECT_EQ(Str(*a.m_Name), "f");

@@ -323,7 +323,10 @@ TEST(Bitmaps, BodiesReadAndWriteBack)
     const Bytes palette = LosslessBody(3, 5, 2, 1, Deflate(Bytes(CalculateBitMapSize(3, 5, 2, 1, false), 0)));
     const Bytes argb = LosslessBody(5, 3, 2, 0, Deflate(Bytes(CalculateBitMapSize(5, 3, 2, 0, true), 0)));
     const TagVector vectors[] = {
-        {"DefineBits: the id, then JPEG bytes without tables", 8, 6, Concat({{9, 0}, jpeg}),
+        {"DefineBits: the id, then JPEG bytes without tables",
+         8,
+         6,
+         Concat({{9, 0}, jpeg}),
          [&](CTag* t) {
              auto* tag = static_cast<CDefineBitsTag*>(t);
              EXPECT_EQ(tag->m_CharacterID, 9);
@@ -333,7 +336,10 @@ TEST(Bitmaps, BodiesReadAndWriteBack)
          {},
          "object = CDefineBitsTag\n  code = 6\n  character id = 9\n  jpeg data = CJPEGDataItem\n"
          "    data = 9 bytes: FF D8 FF DB 00 03 01 FF D9\n"},
-        {"JPEGTables: the whole body is the tables", 8, 8, jpeg,
+        {"JPEGTables: the whole body is the tables",
+         8,
+         8,
+         jpeg,
          [&](CTag* t) {
              EXPECT_EQ(jpegOf(t, static_cast<CJPEGTablesTag*>(t)->m_JPEGData.get(), ID_CJPEGTablesTag), jpeg);
              EXPECT_EQ(t->GetCharacterIdField(), nullptr);
@@ -341,14 +347,20 @@ TEST(Bitmaps, BodiesReadAndWriteBack)
          {},
          "object = CJPEGTablesTag\n  code = 8\n  jpeg data = CJPEGDataItem\n"
          "    data = 9 bytes: FF D8 FF DB 00 03 01 FF D9\n"},
-        {"DefineBitsJPEG2: the id, then JPEG bytes with their tables", 8, 21, Concat({{9, 0}, jpeg}),
+        {"DefineBitsJPEG2: the id, then JPEG bytes with their tables",
+         8,
+         21,
+         Concat({{9, 0}, jpeg}),
          [&](CTag* t) {
              auto* tag = static_cast<CDefineBitsJPEG2Tag*>(t);
              EXPECT_EQ(tag->GetCharacterId(), 9u);
              EXPECT_EQ(jpegOf(t, tag->m_JPEGData.get(), ID_CDefineBitsJPEG2Tag), jpeg);
          },
          {}},
-        {"DefineBitsJPEG3: the JPEG up to its offset, the alpha left compressed", 8, 35, jpeg3,
+        {"DefineBitsJPEG3: the JPEG up to its offset, the alpha left compressed",
+         8,
+         35,
+         jpeg3,
          [&](CTag* t) {
              auto* tag = static_cast<CDefineBitsJPEG3Tag*>(t);
              EXPECT_EQ(tag->m_CharacterID, 9);
@@ -357,7 +369,10 @@ TEST(Bitmaps, BodiesReadAndWriteBack)
              EXPECT_EQ(tag->m_BitMapAlphaData->m_UncompressedSize, -1);
          },
          {}},
-        {"DefineBitsLossless with a colour table", 8, 20, palette,
+        {"DefineBitsLossless with a colour table",
+         8,
+         20,
+         palette,
          [](CTag* t) {
              auto* tag = static_cast<CBitsLossLessTag*>(t);
              EXPECT_EQ(t->GetClassID(), ID_CDefineBitsLossLessTag);
@@ -366,7 +381,10 @@ TEST(Bitmaps, BodiesReadAndWriteBack)
              EXPECT_EQ(tag->m_BitsLossLess->m_ColorTableSize, 1);
          },
          {}},
-        {"DefineBitsLossless2 of 32-bit pixels", 8, 36, argb,
+        {"DefineBitsLossless2 of 32-bit pixels",
+         8,
+         36,
+         argb,
          [](CTag* t) {
              auto* tag = static_cast<CBitsLossLessTag*>(t);
              EXPECT_EQ(t->GetClassID(), ID_CDefineBitsLossLess2Tag);
@@ -384,8 +402,8 @@ TEST(Bitmaps, BodiesReadAndWriteBack)
 TEST(Bitmaps, Jpeg3AlphaIsInflatedByTheReaderOfThePixels)
 {
     const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xD9};
-    auto movie = ReadTag(8, 35, Concat({{9, 0, static_cast<std::uint8_t>(jpeg.size()), 0, 0, 0}, jpeg,
-                                        Deflate(Bytes(12, 0x80))}));
+    auto movie = ReadTag(
+        8, 35, Concat({{9, 0, static_cast<std::uint8_t>(jpeg.size()), 0, 0, 0}, jpeg, Deflate(Bytes(12, 0x80))}));
     auto* tag = FirstTag<CDefineBitsJPEG3Tag>(*movie);
     ASSERT_NE(tag, nullptr);
     tag->m_BitMapAlphaData->m_UncompressedSize = 12;
