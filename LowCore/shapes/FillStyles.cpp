@@ -58,40 +58,13 @@ int FillTypeOfPayload(int classId)
 }
 
 CGradRecordItem::CGradRecordItem(CSWFObject* parent, unsigned char style)
-    : CSWFItem(parent, style), m_Color(std::make_unique<CColorItem>(parent, kAnyStyle))
+    : TFieldRecord(parent, style), m_Color(std::make_unique<CColorItem>(parent, kAnyStyle))
 {
 }
 
 void CGradRecordItem::SetColor(const CColorItem* color)
 {
     InstallCopy(m_Color, color, m_Parent, m_ItemStyle);
-}
-
-bool CGradRecordItem::ReadSWF(CSWFStream* s)
-{
-    m_Ratio = s->GetU8();
-    m_Color->SetItemStyle(m_ItemStyle);
-    return m_Color->ReadSWF(s) && Clean(s);
-}
-
-bool CGradRecordItem::WriteSWF(CSWFStream* s)
-{
-    m_Color->SetItemStyle(m_ItemStyle);
-    return s->WriteU8(m_Ratio) && m_Color->WriteSWF(s);
-}
-
-void CGradRecordItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CSWFItem>(this, parent, style, out)) {
-        c->m_Ratio = m_Ratio;
-        c->SetColor(m_Color.get());
-    }
-}
-
-void CGradRecordItem::Describe(CObjectDescriber& d) const
-{
-    d.Field("ratio", static_cast<std::int64_t>(m_Ratio));
-    d.Child("color", m_Color.get());
 }
 
 CGradRecordsItem::CGradRecordsItem(CSWFObject* parent, unsigned char style) : CSWFItemsByteCount(parent, style)
@@ -249,38 +222,13 @@ CFocalRadialGradientItem::CFocalRadialGradientItem(CSWFObject* parent, unsigned 
 }
 
 CFillBitMapItem::CFillBitMapItem(CSWFObject* parent, unsigned char style)
-    : CSWFItem(parent, style), m_BitmapMatrix(std::make_unique<CMatrixItem>(parent, kAnyStyle))
+    : TFieldRecord(parent, style), m_BitmapMatrix(std::make_unique<CMatrixItem>(parent, kAnyStyle))
 {
 }
 
 void CFillBitMapItem::SetMatrix(const CMatrixItem* matrix)
 {
     InstallCopy(m_BitmapMatrix, matrix, m_Parent, m_ItemStyle);
-}
-
-bool CFillBitMapItem::ReadSWF(CSWFStream* s)
-{
-    m_BitmapId = s->GetU16();
-    return m_BitmapMatrix->ReadSWF(s) && Clean(s);
-}
-
-bool CFillBitMapItem::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU16(m_BitmapId) && m_BitmapMatrix->WriteSWF(s);
-}
-
-void CFillBitMapItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CSWFItem>(this, parent, style, out)) {
-        c->m_BitmapId = m_BitmapId;
-        c->SetMatrix(m_BitmapMatrix.get());
-    }
-}
-
-void CFillBitMapItem::Describe(CObjectDescriber& d) const
-{
-    d.Field("bitmap id", static_cast<std::int64_t>(m_BitmapId));
-    d.Child("matrix", m_BitmapMatrix.get());
 }
 
 CFillStyleItem::CFillStyleItem(CSWFObject* parent, unsigned char style)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LowCore/core/ObjectList.h"
+#include "LowCore/core/RecordFields.h"
 #include "LowCore/movie/ValueItems.h"
 
 #include <cstdint>
@@ -8,15 +9,19 @@
 
 // One colour stop of a gradient. The colour follows the record's item style (RGB
 // under 1 and 2, RGBA under 3 and 4).
-class CGradRecordItem : public CSWFItem {
+class CGradRecordItem : public TFieldRecord<CGradRecordItem, CSWFItem> {
 public:
     CGradRecordItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CGradRecordItem; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetColor(const CColorItem* color);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        using R = CGradRecordItem;
+        v.Field("ratio", &R::m_Ratio);
+        v.Child("color", &R::m_Color, RecordFields::kRecordStyle);
+    }
 
     std::uint8_t m_Ratio = 0;
     std::unique_ptr<CColorItem> m_Color;
@@ -95,15 +100,19 @@ public:
 };
 
 // Base of the bitmap fills: the bitmap's character id and its matrix.
-class CFillBitMapItem : public CSWFItem {
+class CFillBitMapItem : public TFieldRecord<CFillBitMapItem, CSWFItem> {
 public:
     CFillBitMapItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CFillBitMapItem; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetMatrix(const CMatrixItem* matrix);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        using R = CFillBitMapItem;
+        v.Field("bitmap id", &R::m_BitmapId);
+        v.Child("matrix", &R::m_BitmapMatrix, RecordFields::kRecordStyle);
+    }
 
     std::uint16_t m_BitmapId = 0;
     std::unique_ptr<CMatrixItem> m_BitmapMatrix;

@@ -345,8 +345,7 @@ CMorphFocalRadialGradientItem::CMorphFocalRadialGradientItem(CSWFObject* parent,
 }
 
 CMorphFillBitMapItem::CMorphFillBitMapItem(CSWFObject* parent, unsigned char style)
-    : CSWFItem(parent, style),
-      m_StartBitmapMatrix(std::make_unique<CMatrixItem>(parent, kAnyStyle)),
+    : TFieldRecord(parent, style), m_StartBitmapMatrix(std::make_unique<CMatrixItem>(parent, kAnyStyle)),
       m_EndBitmapMatrix(std::make_unique<CMatrixItem>(parent, kAnyStyle))
 {
 }
@@ -359,33 +358,6 @@ void CMorphFillBitMapItem::SetStartMatrix(const CMatrixItem* matrix)
 void CMorphFillBitMapItem::SetEndMatrix(const CMatrixItem* matrix)
 {
     InstallCopy(m_EndBitmapMatrix, matrix, m_Parent, m_ItemStyle);
-}
-
-bool CMorphFillBitMapItem::ReadSWF(CSWFStream* s)
-{
-    m_BitmapId = s->GetU16();
-    return m_StartBitmapMatrix->ReadSWF(s) && m_EndBitmapMatrix->ReadSWF(s) && Clean(s);
-}
-
-bool CMorphFillBitMapItem::WriteSWF(CSWFStream* s)
-{
-    return s->WriteU16(m_BitmapId) && m_StartBitmapMatrix->WriteSWF(s) && m_EndBitmapMatrix->WriteSWF(s);
-}
-
-void CMorphFillBitMapItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
-{
-    if (auto* c = CopyAs<CSWFItem>(this, parent, style, out)) {
-        c->m_BitmapId = m_BitmapId;
-        c->SetStartMatrix(m_StartBitmapMatrix.get());
-        c->SetEndMatrix(m_EndBitmapMatrix.get());
-    }
-}
-
-void CMorphFillBitMapItem::Describe(CObjectDescriber& d) const
-{
-    d.Field("bitmap id", static_cast<std::int64_t>(m_BitmapId));
-    d.Child("start matrix", m_StartBitmapMatrix.get());
-    d.Child("end matrix", m_EndBitmapMatrix.get());
 }
 
 CMorphFillStyleItem::CMorphFillStyleItem(CSWFObject* parent, unsigned char style)

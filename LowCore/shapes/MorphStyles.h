@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LowCore/core/ObjectList.h"
+#include "LowCore/core/RecordFields.h"
 #include "LowCore/movie/ValueItems.h"
 
 #include <cstdint>
@@ -109,16 +110,21 @@ public:
     int GetClassID() const override { return ID_CMorphFocalRadialGradientItem; }
 };
 
-class CMorphFillBitMapItem : public CSWFItem {
+class CMorphFillBitMapItem : public TFieldRecord<CMorphFillBitMapItem, CSWFItem> {
 public:
     CMorphFillBitMapItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CMorphFillBitMapItem; }
-    bool ReadSWF(CSWFStream* s) override;
-    bool WriteSWF(CSWFStream* s) override;
-    void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
-    void Describe(CObjectDescriber& d) const override;
     void SetStartMatrix(const CMatrixItem* matrix);
     void SetEndMatrix(const CMatrixItem* matrix);
+
+    template <class V>
+    static void Fields(V& v)
+    {
+        using R = CMorphFillBitMapItem;
+        v.Field("bitmap id", &R::m_BitmapId);
+        v.Child("start matrix", &R::m_StartBitmapMatrix, RecordFields::kRecordStyle);
+        v.Child("end matrix", &R::m_EndBitmapMatrix, RecordFields::kRecordStyle);
+    }
 
     std::uint16_t m_BitmapId = 0;
     std::unique_ptr<CMatrixItem> m_StartBitmapMatrix;
