@@ -1,4 +1,5 @@
 #include "LowCore/actions/ActionTags.h"
+#include "LowCore/core/ClassCast.h"
 
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/SWFStream.h"
@@ -15,8 +16,8 @@ class CQuietDocument {
 public:
     explicit CQuietDocument(CSWFObject* owner)
     {
-        if (owner != nullptr && owner->GetClassID() == ID_CSWF) {
-            m_Document = static_cast<CSWF*>(owner);
+        if (auto* movie = dyn_cast<CSWF>(owner)) {
+            m_Document = movie;
             m_Sink = m_Document->m_Sink;
             m_Document->m_Sink = nullptr;
         }

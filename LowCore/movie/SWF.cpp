@@ -1,3 +1,4 @@
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/movie/SWF.h"
 
 #include "LowCore/core/Compression.h"
@@ -205,7 +206,7 @@ bool CTagsItem::ItemReadSWF(CSWFStream* s, CSWFItem* item)
     tag->DropOriginalBody();
     // The movie's own definitions may keep their bulk to read when a job asks for it;
     // a sprite's tags are read whole, their sprite's body being judged by them.
-    const auto* movie = m_Parent && m_Parent->GetClassID() == ID_CSWF ? static_cast<const CSWF*>(m_Parent) : nullptr;
+    const CSWF* movie = dyn_cast<CSWF>(m_Parent);
     if (movie && movie->m_ReadBulkLater && movie->m_Tags.get() == this && tag->ReadLater(s))
         return true;
     const bool ok = CSWFItems::ItemReadSWF(s, tag);

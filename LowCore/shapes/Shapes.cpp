@@ -1,3 +1,4 @@
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/shapes/Shapes.h"
 
 #include "LowCore/core/Describe.h"
@@ -17,8 +18,7 @@ namespace {
 // steps: a body read after its movie is no step of reading the movie.
 class ReportsOnly {
 public:
-    explicit ReportsOnly(CSWFObject* document)
-        : m_Movie(document && document->GetClassID() == ID_CSWF ? static_cast<CSWF*>(document) : nullptr)
+    explicit ReportsOnly(CSWFObject* document) : m_Movie(dyn_cast<CSWF>(document))
     {
         if (m_Movie && m_Movie->m_Sink) {
             m_Heard = m_Movie->m_Sink;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/ObjectList.h"
 #include "LowCore/movie/DumpItems.h"
 #include "LowCore/shapes/ShapeRecords.h"
@@ -13,11 +14,7 @@ public:
     CGlyphShapeTableItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CGlyphShapeTableItem; }
     // The outline of a glyph, or null when the entry is missing or no SHAPE.
-    CShapeItem* GetGlyph(int index) const
-    {
-        CSWFItem* item = GetItem(index);
-        return item && item->GetClassID() == ID_CShapeItem ? static_cast<CShapeItem*>(item) : nullptr;
-    }
+    CShapeItem* GetGlyph(int index) const { return dyn_cast<CShapeItem>(GetItem(index)); }
 };
 
 // The character codes, one per glyph, as raw little-endian bytes: 16-bit codes when

@@ -139,8 +139,8 @@ private:
 // conversion alone (the tables DefineBits shares with other bitmaps stay).
 void LetGoOfBytes(CTag* tag)
 {
-    const CSWFObject* movie = tag->GetParent();
-    if (movie == nullptr || movie->GetClassID() != ID_CSWF || !static_cast<const CSWF*>(movie)->m_OneUse)
+    const CSWF* movie = dyn_cast<CSWF>(tag->GetParent());
+    if (movie == nullptr || !movie->m_OneUse)
         return;
     if (auto* bits = dyn_cast<CDefineBitsTag>(tag))
         bits->m_JPEGData->SetEmpty();
