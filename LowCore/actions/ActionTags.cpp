@@ -1,6 +1,6 @@
 #include "LowCore/actions/ActionTags.h"
-#include "LowCore/core/ClassCast.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/movie/SWF.h"

@@ -2,6 +2,7 @@
 
 #include "LowCore/actions/Actions.h"
 #include "LowCore/actions/ButtonConditions.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/ModelSupport.h"
 #include "LowCore/core/SWFStream.h"
@@ -518,7 +519,7 @@ void CDefineButtonSoundTag::Describe(CObjectDescriber& d) const
 void CButtonRecordsItem::ForEachCharacterId(const CharacterIdVisitor& visit)
 {
     for (int i = 0; i < GetSize(); ++i)
-        if (auto* record = dynamic_cast<CButtonRecord*>(GetItem(i)))
+        if (auto* record = dyn_cast<CButtonRecord>(GetItem(i)))
             visit(record->m_CharacterID, CharacterUse::Shows);
 }
 

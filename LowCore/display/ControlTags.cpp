@@ -1,5 +1,6 @@
 #include "LowCore/display/ControlTags.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/ModelSupport.h"
 
@@ -139,7 +140,7 @@ void CAssetTag::ForEachAssetId(const CharacterIdVisitor& visit, CharacterUse use
     if (!m_Assets)
         return;
     for (int i = 0; i < m_Assets->GetSize(); ++i)
-        if (auto* asset = dynamic_cast<CAssetItem*>(m_Assets->GetItem(i)))
+        if (auto* asset = dyn_cast<CAssetItem>(m_Assets->GetItem(i)))
             visit(asset->m_CharacterID, use);
 }
 
@@ -158,6 +159,6 @@ void CSymbolClassTag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
     if (!m_Map)
         return;
     for (int i = 0; i < m_Map->GetSize(); ++i)
-        if (auto* symbol = dynamic_cast<CIdNameRecordItem*>(m_Map->GetItem(i)); symbol && symbol->m_CharacterID != 0)
+        if (auto* symbol = dyn_cast<CIdNameRecordItem>(m_Map->GetItem(i)); symbol && symbol->m_CharacterID != 0)
             visit(symbol->m_CharacterID, CharacterUse::Names);
 }

@@ -1,6 +1,6 @@
-#include "LowCore/core/ClassCast.h"
 #include "LowCore/movie/SWF.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/Compression.h"
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/ObjectFactory.h"

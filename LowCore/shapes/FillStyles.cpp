@@ -1,5 +1,6 @@
 #include "LowCore/shapes/FillStyles.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/ObjectFactory.h"
 #include "LowCore/core/SWFStream.h"
@@ -310,13 +311,13 @@ bool CFillStyleArrayItem::ReadSWF(CSWFStream* s)
 
 void CFillStyleItem::ForEachBitmapId(const CharacterIdVisitor& visit)
 {
-    if (auto* bitmap = dynamic_cast<CFillBitMapItem*>(m_FillStyleObject.get()))
+    if (auto* bitmap = dyn_cast<CFillBitMapItem>(m_FillStyleObject.get()))
         visit(bitmap->m_BitmapId, CharacterUse::Shows);
 }
 
 void CFillStyleArrayItem::ForEachBitmapId(const CharacterIdVisitor& visit)
 {
     for (int i = 0; i < GetSize(); ++i)
-        if (auto* fill = dynamic_cast<CFillStyleItem*>(GetItem(i)))
+        if (auto* fill = dyn_cast<CFillStyleItem>(GetItem(i)))
             fill->ForEachBitmapId(visit);
 }

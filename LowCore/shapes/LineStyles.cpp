@@ -1,5 +1,6 @@
 #include "LowCore/shapes/LineStyles.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/shapes/LineStroke.h"
@@ -146,7 +147,6 @@ void CLineStyleArrayItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFO
 void CLineStyleArrayItem::ForEachBitmapId(const CharacterIdVisitor& visit)
 {
     for (int i = 0; i < GetSize(); ++i)
-        if (auto* line = dynamic_cast<CLineStyle2Item*>(GetItem(i));
-            line && IsSet(line->m_HasFillFlag) && line->m_FillType)
+        if (auto* line = dyn_cast<CLineStyle2Item>(GetItem(i)); line && IsSet(line->m_HasFillFlag) && line->m_FillType)
             line->m_FillType->ForEachBitmapId(visit);
 }

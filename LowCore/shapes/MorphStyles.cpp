@@ -1,5 +1,6 @@
 #include "LowCore/shapes/MorphStyles.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/ObjectFactory.h"
 #include "LowCore/core/SWFStream.h"
@@ -597,21 +598,21 @@ void CMorphLineStylesItem::MakeCopy(CSWFObject* parent, unsigned char style, SWF
 
 void CMorphFillStyleItem::ForEachBitmapId(const CharacterIdVisitor& visit)
 {
-    if (auto* bitmap = dynamic_cast<CMorphFillBitMapItem*>(m_FillStyleObject.get()))
+    if (auto* bitmap = dyn_cast<CMorphFillBitMapItem>(m_FillStyleObject.get()))
         visit(bitmap->m_BitmapId, CharacterUse::Shows);
 }
 
 void CMorphFillStylesItem::ForEachBitmapId(const CharacterIdVisitor& visit)
 {
     for (int i = 0; i < GetSize(); ++i)
-        if (auto* fill = dynamic_cast<CMorphFillStyleItem*>(GetItem(i)))
+        if (auto* fill = dyn_cast<CMorphFillStyleItem>(GetItem(i)))
             fill->ForEachBitmapId(visit);
 }
 
 void CMorphLineStylesItem::ForEachBitmapId(const CharacterIdVisitor& visit)
 {
     for (int i = 0; i < GetSize(); ++i)
-        if (auto* line = dynamic_cast<CMorphLineStyle2Item*>(GetItem(i));
+        if (auto* line = dyn_cast<CMorphLineStyle2Item>(GetItem(i));
             line && IsSet(line->m_HasFillFlag) && line->m_FillType)
             line->m_FillType->ForEachBitmapId(visit);
 }

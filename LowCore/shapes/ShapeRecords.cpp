@@ -1,5 +1,6 @@
 #include "LowCore/shapes/ShapeRecords.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/shapes/VectorSupport.h"
@@ -465,7 +466,7 @@ void CShapeWithStyleItem::Describe(CObjectDescriber& d) const
 void CShapeItem::ForEachBitmapId(const CharacterIdVisitor& visit)
 {
     for (int i = 0; i < GetSize(); ++i)
-        if (auto* change = dynamic_cast<CStyleChangeRecordItem*>(GetItem(i))) {
+        if (auto* change = dyn_cast<CStyleChangeRecordItem>(GetItem(i))) {
             if (change->m_FillStyles)
                 change->m_FillStyles->ForEachBitmapId(visit);
             if (change->m_LineStyles)

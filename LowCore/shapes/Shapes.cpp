@@ -1,6 +1,6 @@
-#include "LowCore/core/ClassCast.h"
 #include "LowCore/shapes/Shapes.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"

@@ -1,5 +1,6 @@
 #include "LowCore/text/Texts.h"
 
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/shapes/VectorSupport.h"
@@ -421,7 +422,7 @@ void CTextTag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
     if (!m_TextRecords)
         return;
     for (int i = 0; i < m_TextRecords->GetSize(); ++i)
-        if (auto* style = dynamic_cast<CTextRecordType1Item*>(m_TextRecords->GetItem(i));
+        if (auto* style = dyn_cast<CTextRecordType1Item>(m_TextRecords->GetItem(i));
             style && style->m_StyleFlagsHasFont)
             visit(style->m_FontId, CharacterUse::Shows);
 }
