@@ -14,60 +14,7 @@ import argparse
 import struct
 import sys
 
-
-class Bits:
-    """An MSB-first bit writer."""
-
-    def __init__(self):
-        self.data = bytearray()
-        self.acc = 0
-        self.count = 0
-
-    def put(self, value, bits):
-        for i in range(bits - 1, -1, -1):
-            self.acc = (self.acc << 1) | ((value >> i) & 1)
-            self.count += 1
-            if self.count == 8:
-                self.data.append(self.acc)
-                self.acc = 0
-                self.count = 0
-
-    def signed(self, value, bits):
-        self.put(value & ((1 << bits) - 1), bits)
-
-    def align(self):
-        if self.count:
-            self.put(0, 8 - self.count)
-
-    def bytes(self):
-        self.align()
-        return bytes(self.data)
-
-
-def signed_bits(*values):
-    """Bits a signed field needs for every value."""
-    need = 1
-    for v in values:
-        n = 1
-        while not (-(1 << (n - 1)) <= v < (1 << (n - 1))):
-            n += 1
-        need = max(need, n)
-    return need
-
-
-def rect(xmin, xmax, ymin, ymax):
-    b = Bits()
-    n = signed_bits(xmin, xmax, ymin, ymax)
-    b.put(n, 5)
-    for v in (xmin, xmax, ymin, ymax):
-        b.signed(v, n)
-    return b.bytes()
-
-
-def tag(code, body):
-    if len(body) < 63:
-        return struct.pack("<H", code << 6 | len(body)) + body
-    return struct.pack("<HI", code << 6 | 63, len(body)) + body
+from swf_bits import Bits, rect, signed_bits, tag
 
 
 def glyph(font, index, edges):
@@ -101,7 +48,7 @@ def glyph(font, index, edges):
         for v in (cx, cy, ax, ay):
             b.signed(v, n)
     b.put(0, 6)       # end of shape
-    return b.bytes()
+    return b.done()
 
 
 def define_font2(font_id, font, glyphs, edges):
@@ -137,7 +84,7 @@ def define_text(text_id, font_id, font, glyphs):
     b.put(0, 1)   # matrix: no scale
     b.put(0, 1)   # no rotation
     b.put(0, 5)   # translation bits 0
-    body += b.bytes() + bytes([gbits, abits])
+    body += b.done() + bytes([gbits, abits])
     # Text record: font, colour, x offset, height.
     body += bytes([0x80 | 0x08 | 0x04 | 0x01]) + struct.pack("<H", font_id)
     body += bytes([0, 0, 0]) + struct.pack("<hH", 300, 240)
@@ -146,7 +93,7 @@ def define_text(text_id, font_id, font, glyphs):
     for i in indexes:
         g.put(i, gbits)
         g.signed(400, abits)
-    body += g.bytes() + b"\x00"
+    body += g.done() + b"\x00"
     return tag(11, body)
 
 
@@ -167,7 +114,7 @@ def place(depth, char_id, x, y):
     b.put(n, 5)
     b.signed(x, n)
     b.signed(y, n)
-    return tag(26, bytes([0x06]) + struct.pack("<HH", depth, char_id) + b.bytes())
+    return tag(26, bytes([0x06]) + struct.pack("<HH", depth, char_id) + b.done())
 
 
 def movie(fonts, glyphs, edges):

@@ -20,22 +20,16 @@ fails makes it 1 as well.
 """
 
 import argparse
-import math
 import os
 import struct
 import subprocess
 import sys
 import tempfile
 
+from swf_bits import growth_exponent, rect
+
 STATEMENT = "a = b + 1;"
 JOBS = ["decompile", "convert", "extract"]
-
-
-def rect_bytes(xmin, xmax, ymin, ymax):
-    bits = 15
-    field = format(bits, "05b") + "".join(format(v, "015b") for v in (xmin, xmax, ymin, ymax))
-    field += "0" * (-len(field) % 8)
-    return bytes(int(field[i:i + 8], 2) for i in range(0, len(field), 8))
 
 
 def movie(statements):
@@ -47,7 +41,7 @@ def movie(statements):
     script += b"\0"
     do_action = struct.pack("<HI", (12 << 6) | 63, len(script)) + script
     show_frame = struct.pack("<H", 1 << 6)
-    body = rect_bytes(0, 11000, 0, 8000) + struct.pack("<HH", 12 << 8, 1) + do_action + show_frame + b"\0\0"
+    body = rect(0, 11000, 0, 8000) + struct.pack("<HH", 12 << 8, 1) + do_action + show_frame + b"\0\0"
     return b"FWS" + bytes([8]) + struct.pack("<I", 8 + len(body)) + body
 
 
@@ -102,14 +96,6 @@ def run(build, job, movie_path, statements, work):
     return float(user) + float(system), int(kb) / 1024, ok
 
 
-def exponent(sizes, costs):
-    xs = [math.log(s) for s in sizes]
-    ys = [math.log(max(c, 1e-3)) for c in costs]
-    mx, my = sum(xs) / len(xs), sum(ys) / len(ys)
-    sxx = sum((x - mx) ** 2 for x in xs)
-    return sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sxx if sxx else float("nan")
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=1)
@@ -153,8 +139,8 @@ def main():
         for job, rows in results.items():
             if len(rows) > 1:
                 sizes = [r[0] for r in rows]
-                print(f"  {job:<10} cpu {exponent(sizes, [r[1] for r in rows]):.2f}  "
-                      f"peak {exponent(sizes, [r[2] for r in rows]):.2f}")
+                print(f"  {job:<10} cpu {growth_exponent(sizes, [r[1] for r in rows], 1e-3):.2f}  "
+                      f"peak {growth_exponent(sizes, [r[2] for r in rows], 1e-3):.2f}")
     limit = f" within {args.limit:g} MB" if args.limit is not None else ""
     print(f"some job failed or went over the limit" if failed else f"every job wrote every statement{limit}")
     return 1 if failed else 0

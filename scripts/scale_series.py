@@ -20,11 +20,12 @@ a job that fails makes it 1 as well.
 """
 
 import argparse
-import math
 import os
 import subprocess
 import sys
 import tempfile
+
+from swf_bits import growth_exponent
 
 KIND_FORMAT = {"bitmaps": ["--images", "png"], "jpegs": ["--images", "png"], "shapes": ["--shapes", "swf"],
                "sounds": ["--sounds", "wav"], "scripts": ["--scripts", "as"]}
@@ -57,14 +58,6 @@ def run(argv, work):
     if os.waitstatus_to_exitcode(status) != 0:
         return None
     return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
-
-
-def slope(sizes, values):
-    xs = [math.log(s) for s in sizes]
-    ys = [math.log(max(v, 1e-6)) for v in values]
-    mx, my = sum(xs) / len(xs), sum(ys) / len(ys)
-    sxx = sum((x - mx) ** 2 for x in xs)
-    return sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sxx if sxx else float("nan")
 
 
 def main():
@@ -117,7 +110,7 @@ def main():
     for job, rows in results.items():
         if len(rows) >= 2:
             sizes = [r[0] for r in rows]
-            print(f"{job:<13} {slope(sizes, [r[1] for r in rows]):>12.2f} {slope(sizes, [r[2] for r in rows]):>14.2f}")
+            print(f"{job:<13} {growth_exponent(sizes, [r[1] for r in rows], 1e-6):>12.2f} {growth_exponent(sizes, [r[2] for r in rows], 1e-6):>14.2f}")
     return status
 
 

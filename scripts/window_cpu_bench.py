@@ -25,52 +25,7 @@ import sys
 import tempfile
 import zlib
 
-
-class Bits:
-    """MSB-first bit fields, as the movie's records are packed."""
-
-    def __init__(self):
-        self.bytes = bytearray()
-        self.value = 0
-        self.count = 0
-
-    def put(self, value, bits):
-        for i in range(bits - 1, -1, -1):
-            self.value = self.value << 1 | (value >> i & 1)
-            self.count += 1
-            if self.count == 8:
-                self.bytes.append(self.value)
-                self.value = self.count = 0
-
-    def signed(self, value, bits):
-        self.put(value & ((1 << bits) - 1), bits)
-
-    def done(self):
-        if self.count:
-            self.put(0, 8 - self.count)
-        return bytes(self.bytes)
-
-
-def signed_bits(*values):
-    n = 1
-    while any(v < -(1 << (n - 1)) or v >= 1 << (n - 1) for v in values):
-        n += 1
-    return n
-
-
-def rect(xmin, xmax, ymin, ymax):
-    b = Bits()
-    n = signed_bits(xmin, xmax, ymin, ymax)
-    b.put(n, 5)
-    for v in (xmin, xmax, ymin, ymax):
-        b.signed(v, n)
-    return b.done()
-
-
-def tag(code, body):
-    if len(body) < 63:
-        return struct.pack("<H", code << 6 | len(body)) + body
-    return struct.pack("<HI", code << 6 | 63, len(body)) + body
+from swf_bits import Bits, rect, signed_bits, tag
 
 
 def rectangle_shape(width, height):
