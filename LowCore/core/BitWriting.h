@@ -3,8 +3,9 @@
 #include "LowCore/core/SWFStream.h"
 
 #include <algorithm>
+#include <cstdint>
 
-// Bit fields of records written by hand, as the movie generators and tests build them
+// Bit fields and tag records written by hand, as the movie generators and tests build them
 // without the model.
 namespace BitWriting {
 
@@ -32,6 +33,19 @@ inline void WriteRect(CSWFStream& s, long xmin, long xmax, long ymin, long ymax)
     for (long v : {xmin, xmax, ymin, ymax})
         WriteSigned(s, v, n);
     s.FlushBits();
+}
+
+// A tag record: its code and length (the long form from 63 bytes on), then its body.
+inline void WriteTagRecord(CSWFStream& s, std::uint16_t code, const std::uint8_t* body, std::uint32_t size)
+{
+    if (size < 63) {
+        s.WriteU16(static_cast<std::uint16_t>(code << 6 | size));
+    } else {
+        s.WriteU16(static_cast<std::uint16_t>(code << 6 | 63));
+        s.WriteU32(size);
+    }
+    if (size)
+        s.WriteBuf(body, size);
 }
 
 } // namespace BitWriting

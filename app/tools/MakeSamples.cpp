@@ -138,17 +138,8 @@ Tag Background(std::uint32_t rgb)
 
 void WriteTags(CSWFStream& s, const std::vector<Tag>& tags)
 {
-    for (const Tag& t : tags) {
-        const auto size = static_cast<std::uint32_t>(t.body.size());
-        if (size < 63) {
-            s.WriteU16(static_cast<std::uint16_t>(t.code << 6 | size));
-        } else {
-            s.WriteU16(static_cast<std::uint16_t>(t.code << 6 | 63));
-            s.WriteU32(size);
-        }
-        if (size)
-            s.WriteBuf(t.body.data(), size);
-    }
+    for (const Tag& t : tags)
+        BitWriting::WriteTagRecord(s, t.code, t.body.data(), static_cast<std::uint32_t>(t.body.size()));
     s.WriteU16(0); // End
 }
 

@@ -298,15 +298,7 @@ Tag FrameScript(unsigned frame)
 
 void Append(CSWFStream& s, const Tag& t)
 {
-    const auto size = static_cast<std::uint32_t>(t.body.size());
-    if (size < 63) {
-        s.WriteU16(static_cast<std::uint16_t>(t.code << 6 | size));
-    } else {
-        s.WriteU16(static_cast<std::uint16_t>(t.code << 6 | 63));
-        s.WriteU32(size);
-    }
-    if (size)
-        s.WriteBuf(t.body.data(), size);
+    BitWriting::WriteTagRecord(s, t.code, t.body.data(), static_cast<std::uint32_t>(t.body.size()));
 }
 
 // A movie's header, with its length and frame count to be filled in by Finish.
