@@ -138,7 +138,7 @@ bool CActionsItem::ItemReadSWF(CSWFStream* s, CSWFItem* item)
     const long left = ok ? s->GetDataRest() : 0;
     if (ok && left > 0)
         action->Report(kLeftOver, static_cast<int>(left), 3);
-    const long index = GetSize();
+    const long index = ReadingIndex();
     if (ok) {
         ForEachTarget(action, [&](long distance, std::int32_t& target, bool& valid) {
             target = static_cast<std::int32_t>(GetIndexOffset(index, distance));

@@ -63,40 +63,57 @@ CDoActionTag::CDoActionTag(CSWFObject* parent, unsigned char style)
 bool CDoActionTag::ReadSWF(CSWFStream* s)
 {
     m_Bytes.reset();
-    m_Actions = std::make_unique<CActionsItem>(m_Parent, kAnyStyle);
+    m_Actions.reset();
     const unsigned long start = s->GetPosition();
-    const bool ok = m_Actions->ReadSWF(s);
-    if (!m_Actions->HasEndAction())
+    // Each record is checked to write back its very bytes as soon as it is read, so
+    // that a long script kept as bytes is never held whole.
+    auto list = std::make_unique<CActionsItem>(m_Parent, kAnyStyle);
+    const std::uint8_t* data = s->GetData() + start;
+    bool faithful = true;
+    const bool ok = list->ReadEach(s, [&](long index, CAction& record) {
+        if (!faithful)
+            return;
+        const CQuietDocument quiet(m_Parent);
+        faithful = list->WritesBackAsRead(index, record, data);
+    });
+    if (!list->HasEndAction())
         MarkUnclean();
-    if (ok && !IsUnclean() && s->GetPosition() > start)
-        KeepBytesIfFaithful(s->GetData() + start, s->GetPosition() - start);
+    const std::size_t size = s->GetPosition() - start;
+    if (ok && faithful && !IsUnclean() && size > 0 &&
+        size <= std::numeric_limits<std::uint32_t>::max() - sizeof(std::uint32_t)) {
+        KeepBytes(data, size);
+        return ok;
+    }
+    // Held as a list: the same bytes read again, whose reports were made already.
+    m_Actions = ReadList(m_Parent, data, s->GetSize() > start ? s->GetSize() - start : 0);
     return ok;
 }
 
-void CDoActionTag::KeepBytesIfFaithful(const std::uint8_t* data, std::size_t size)
+void CDoActionTag::KeepBytes(const std::uint8_t* data, std::size_t size)
 {
-    if (size > std::numeric_limits<std::uint32_t>::max() - sizeof(std::uint32_t))
-        return;
-    CSWFStream again;
-    {
-        const CQuietDocument quiet(m_Parent);
-        if (!m_Actions->WriteSWF(&again) || again.GetSize() != size || std::memcmp(again.GetData(), data, size) != 0) {
-            // Writing rebuilt the list's record sizes: read again, it stands as it was read.
-            m_Actions = ReadList(m_Parent, data, size);
-            return;
-        }
-    }
     auto kept = std::make_unique<std::uint8_t[]>(sizeof(std::uint32_t) + size);
     const auto length = static_cast<std::uint32_t>(size);
     std::memcpy(kept.get(), &length, sizeof length);
     std::memcpy(kept.get() + sizeof length, data, size);
     m_Bytes = std::move(kept);
-    m_Actions.reset();
 }
 
-std::unique_ptr<CActionsItem> CDoActionTag::ReadKeptBytes() const
+const CActionsItem* CActionsView::get() const
 {
-    return ReadList(m_Parent, m_Bytes.get() + sizeof(std::uint32_t), KeptSize(m_Bytes.get()));
+    if (m_List == nullptr && m_Bytes != nullptr) {
+        m_Read = ReadList(m_Document, m_Bytes, m_Size);
+        m_List = m_Read.get();
+    }
+    return m_List;
+}
+
+void CActionsView::ReadEach(const CActionsItem::RecordVisitor& visit) const
+{
+    CActionsItem list(m_Document, kAnyStyle);
+    CSWFStream bytes;
+    bytes.Assign(m_Bytes, static_cast<unsigned long>(m_Size));
+    const CQuietDocument quiet(m_Document);
+    list.ReadEach(&bytes, visit);
 }
 
 bool CDoActionTag::WriteSWF(CSWFStream* s)
@@ -108,13 +125,14 @@ bool CDoActionTag::WriteSWF(CSWFStream* s)
 
 CActionsView CDoActionTag::ViewActions() const
 {
-    return m_Bytes ? CActionsView(ReadKeptBytes()) : CActionsView(m_Actions.get());
+    return m_Bytes ? CActionsView(m_Parent, m_Bytes.get() + sizeof(std::uint32_t), KeptSize(m_Bytes.get()))
+                   : CActionsView(m_Actions.get());
 }
 
 CActionsItem* CDoActionTag::EditActions()
 {
     if (m_Bytes) {
-        m_Actions = ReadKeptBytes();
+        m_Actions = ReadList(m_Parent, m_Bytes.get() + sizeof(std::uint32_t), KeptSize(m_Bytes.get()));
         m_Bytes.reset();
     }
     return m_Actions.get();

@@ -6,22 +6,38 @@
 #include <cstdint>
 #include <memory>
 
-// An action list to read: a tag's own list, or one read afresh from the bytes the tag
-// keeps, which lives as long as the view and its copies.
+// An action list to read: a tag's own list, or the bytes a tag keeps it as. The bytes
+// are read into a list when first asked for, and that list lives as long as the view
+// and its copies; they may also be read a record at a time, which never holds the list
+// whole. A view of kept bytes must not outlive its tag or a change of its list.
 class CActionsView {
 public:
     CActionsView() = default;
     explicit CActionsView(const CActionsItem* list) : m_List(list) {}
-    explicit CActionsView(std::shared_ptr<const CActionsItem> read) : m_Read(std::move(read)), m_List(m_Read.get()) {}
+    // The records of a list, its End action included, heard of already by `document`.
+    CActionsView(CSWFObject* document, const std::uint8_t* bytes, std::size_t size)
+        : m_Document(document), m_Bytes(bytes), m_Size(size)
+    {}
 
-    const CActionsItem* get() const { return m_List; }
-    const CActionsItem& operator*() const { return *m_List; }
-    const CActionsItem* operator->() const { return m_List; }
-    explicit operator bool() const { return m_List != nullptr; }
+    const CActionsItem* get() const;
+    const CActionsItem& operator*() const { return *get(); }
+    const CActionsItem* operator->() const { return get(); }
+    explicit operator bool() const { return m_List != nullptr || m_Bytes != nullptr; }
+
+    // The bytes of a list not yet read whole; null otherwise.
+    const std::uint8_t* Bytes() const { return m_List == nullptr ? m_Bytes : nullptr; }
+    std::size_t Size() const { return m_Size; }
+    // Hands every record to `visit` in order with its index, as CActionsItem::ReadEach,
+    // silently (the reports were made when the list was first read). Only for a view
+    // of bytes not yet read whole.
+    void ReadEach(const CActionsItem::RecordVisitor& visit) const;
 
 private:
-    std::shared_ptr<const CActionsItem> m_Read;
-    const CActionsItem* m_List = nullptr;
+    mutable std::shared_ptr<const CActionsItem> m_Read;
+    mutable const CActionsItem* m_List = nullptr;
+    CSWFObject* m_Document = nullptr;
+    const std::uint8_t* m_Bytes = nullptr;
+    std::size_t m_Size = 0;
 };
 
 // A frame script: the tag body is the action list. A script that ends without its End
@@ -52,8 +68,7 @@ public:
     bool KeepsBytes() const { return m_Bytes != nullptr; }
 
 private:
-    void KeepBytesIfFaithful(const std::uint8_t* data, std::size_t size);
-    std::unique_ptr<CActionsItem> ReadKeptBytes() const;
+    void KeepBytes(const std::uint8_t* data, std::size_t size);
 
     // Exactly one of the two is set: the list, or its bytes behind their 32-bit size.
     std::unique_ptr<CActionsItem> m_Actions;

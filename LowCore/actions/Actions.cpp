@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 CActionsItem::CActionsItem(CSWFObject* parent, unsigned char style) : CSWFItemsUnCountable(parent, style)
 {
@@ -113,10 +114,50 @@ bool CActionsItem::ReadSWF(CSWFStream* s)
         position += record;
     }
     BuildStarts();
-    m_SizesAsRead.assign(m_ActionSizes.begin(), m_ActionSizes.end());
+    // A list read record by record is never written.
+    if (m_Visit == nullptr)
+        m_SizesAsRead.assign(m_ActionSizes.begin(), m_ActionSizes.end());
     m_FramingFailed = false;
     CSWFItemsUnCountable::ReadSWF(s);
     return !m_FramingFailed;
+}
+
+bool CActionsItem::ReadEach(CSWFStream* s, const RecordVisitor& visit)
+{
+    struct Visiting {
+        CActionsItem& list;
+        ~Visiting()
+        {
+            list.m_Visit = nullptr;
+            // The framing served the visits only.
+            list.m_ActionSizes = {};
+            list.m_Starts = {};
+        }
+    } visiting{*this};
+    m_Visit = &visit;
+    m_Visited = 0;
+    m_SizesAsRead.clear();
+    return ReadSWF(s);
+}
+
+void CActionsItem::KeepReadItem(SWFItemPtr item, std::uint64_t consumed, std::uint64_t remaining)
+{
+    if (m_Visit == nullptr) {
+        CSWFItemsUnCountable::KeepReadItem(std::move(item), consumed, remaining);
+        return;
+    }
+    (*m_Visit)(m_Visited++, *static_cast<CAction*>(item.get()));
+}
+
+bool CActionsItem::WritesBackAsRead(long index, CAction& record, const std::uint8_t* listBytes)
+{
+    if (index < 0 || static_cast<std::size_t>(index) + 1 >= m_ActionSizes.size())
+        return false;
+    CSWFStream& again = m_Scratch;
+    again.Empty();
+    const auto size = static_cast<std::size_t>(m_ActionSizes[static_cast<std::size_t>(index)]);
+    return WriteRecord(&again, &record, index, false) && again.GetSize() == size &&
+           std::memcmp(again.GetData(), listBytes + m_Starts[static_cast<std::size_t>(index)], size) == 0;
 }
 
 bool CActionsItem::GetSWFItem(CSWFStream* s, SWFItemPtr& out, int)

@@ -6,6 +6,7 @@
 #include "LowCore/movie/DumpItems.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -31,12 +32,22 @@ public:
     // index outside the list and on an End action in the middle of the list.
     bool WriteSWF(CSWFStream* s) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;
+    // Reads like ReadSWF, with the same reports and result, but hands each record to
+    // `visit` with its index as soon as it is read and lets it go afterwards, so that a
+    // long script is never held whole. The list keeps only its End action; branches and
+    // blocks get their target indexes as in ReadSWF.
+    using RecordVisitor = std::function<void(long index, CAction& record)>;
+    bool ReadEach(CSWFStream* s, const RecordVisitor& visit);
+    // Whether `record`, handed to a visitor of ReadEach at `index`, writes back to the
+    // very bytes it was read from; `listBytes` is where the list's first record starts.
+    bool WritesBackAsRead(long index, CAction& record, const std::uint8_t* listBytes);
     bool GetSWFItem(CSWFStream* s, SWFItemPtr& out, int id) override;
     bool ItemReadSWF(CSWFStream* s, CSWFItem* item) override;
     // Writes one action record at the action's position in the list.
     bool PostSWFItem(CSWFStream* s, CSWFItem* item) override;
     CSWFItem* Add(int code) override;
     bool IsLastItem(const CSWFItem* item) const override;
+    void KeepReadItem(SWFItemPtr item, std::uint64_t consumed, std::uint64_t remaining) override;
 
     // The class of an action code (CUnKnownAction for codes without one).
     static int GetActionClass(unsigned char code);
@@ -63,6 +74,8 @@ public:
 
 private:
     void BuildStarts();
+    // The index the record being read will have.
+    long ReadingIndex() const { return m_Visit != nullptr ? m_Visited : GetSize(); }
     bool RecordBody(CAction* action, CSWFStream& body);
     bool WriteRecord(CSWFStream* s, CAction* action, long index, bool scriptChanged);
 
@@ -72,6 +85,9 @@ private:
     // The sizes as read, to tell whether distances kept as read still mean the same.
     SmallObject::Vector<std::int32_t> m_SizesAsRead;
     bool m_FramingFailed = false;
+    // While ReadEach runs: where the records go, and how many went.
+    const RecordVisitor* m_Visit = nullptr;
+    long m_Visited = 0;
     // Reused for the write-back check of every action read, to spare an allocation each.
     CSWFStream m_Scratch;
 };

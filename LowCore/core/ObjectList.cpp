@@ -161,6 +161,12 @@ CSWFItem* CSWFItems::Add(int)
     return raw;
 }
 
+void CSWFItems::KeepReadItem(SWFItemPtr item, std::uint64_t consumed, std::uint64_t remaining)
+{
+    m_Items->MakeRoomWhileReading(consumed, remaining);
+    Append(std::move(item));
+}
+
 void CSWFItems::SetItemStyle(unsigned char style)
 {
     CSWFItem::SetItemStyle(style);
@@ -254,8 +260,7 @@ bool CSWFItemsUnCountable::ReadSWF(CSWFStream* s)
             break;
         }
         const long remaining = std::max(s->GetDataRest(), 0L);
-        m_Items->MakeRoomWhileReading(s->GetPosition() - start, static_cast<std::uint64_t>(remaining));
-        Append(std::move(item));
+        KeepReadItem(std::move(item), s->GetPosition() - start, static_cast<std::uint64_t>(remaining));
     }
     SWFItemPtr last;
     if (CreateItem(last, m_DefaultClassID))

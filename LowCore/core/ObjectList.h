@@ -70,6 +70,9 @@ public:
     // Appends a new item for `code`; the base makes one of the default class. The
     // new item, or null when none could be made.
     virtual CSWFItem* Add(int code);
+    // Keeps an item the read made, `consumed` bytes into the list with `remaining`
+    // bytes after it; a list that hands its items on as it reads them takes it instead.
+    virtual void KeepReadItem(SWFItemPtr item, std::uint64_t consumed, std::uint64_t remaining);
 
     void SetItemStyle(unsigned char style) override;
     void MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const override;

@@ -13,7 +13,8 @@ namespace {
 
 class Collector {
 public:
-    explicit Collector(const std::function<void(MovieScript&&)>& take) : m_Take(take) {}
+    // With `readLists`, a frame script kept as bytes is read at once.
+    Collector(const std::function<void(MovieScript&&)>& take, bool readLists) : m_Take(take), m_ReadLists(readLists) {}
 
     // `timeline` is empty for the main timeline, else " of sprite N".
     void Walk(const CTagsItem* tags, const std::string& timeline, int depth)
@@ -69,7 +70,7 @@ private:
     void AddView(std::string place, CActionsView view, const CSWFObject* owner)
     {
         if (view)
-            m_Take({std::move(place), view.get(), owner, std::move(view)});
+            m_Take({std::move(place), m_ReadLists ? view.get() : nullptr, owner, std::move(view)});
     }
 
     void AddConditions(const CDefineButton2Tag* button)
@@ -97,6 +98,7 @@ private:
     }
 
     const std::function<void(MovieScript&&)>& m_Take;
+    const bool m_ReadLists;
 };
 
 } // namespace
@@ -107,13 +109,12 @@ std::vector<MovieScript> CollectMovieScripts(const CSWF& movie)
     const std::function<void(MovieScript&&)> keep = [&scripts](MovieScript&& script) {
         scripts.push_back(std::move(script));
     };
-    Collector(keep).Walk(movie.m_Tags.get(), std::string(), 0);
+    Collector(keep, true).Walk(movie.m_Tags.get(), std::string(), 0);
     return scripts;
 }
 
 void VisitMovieScripts(const CSWF& movie, const std::function<void(const MovieScript&)>& visit)
 {
     const std::function<void(MovieScript&&)> pass = [&visit](MovieScript&& script) { visit(script); };
-    Collector(pass).Walk(movie.m_Tags.get(), std::string(), 0);
+    Collector(pass, false).Walk(movie.m_Tags.get(), std::string(), 0);
 }
-

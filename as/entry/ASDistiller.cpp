@@ -191,13 +191,18 @@ std::string Block(const Distiller& d, const CActionsItem* actions)
 
 std::string Distiller::DistillDoAction(const CDoActionTag* tag) const
 {
-    return DistillDoAction(tag->ViewActions().get());
+    return DistillDoAction(tag->ViewActions());
 }
 
 std::string Distiller::DistillDoAction(const CActionsItem* actions) const
 {
+    return DistillDoAction(CActionsView(actions));
+}
+
+std::string Distiller::DistillDoAction(const CActionsView& actions) const
+{
     StringStream out(m_Tuning.look, 0);
-    WriteScript(*this, actions, out);
+    MakeActionsAndParse(actions, out, m_Tuning, m_Interface, m_SwfVersion);
     return out.str();
 }
 

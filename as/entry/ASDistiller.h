@@ -5,6 +5,7 @@
 #include <string>
 
 class CActionsItem;
+class CActionsView;
 class CButtonCondActionItem;
 class CClipActionsItem;
 class CClipActionsRecordItem;
@@ -30,6 +31,8 @@ struct Distiller {
     // A frame script's text from a list the caller already holds: a tag that keeps its
     // list as bytes would otherwise read a second copy of it.
     std::string DistillDoAction(const CActionsItem* actions) const;
+    // A list a tag may keep as bytes: a long script is then never held whole.
+    std::string DistillDoAction(const CActionsView& actions) const;
     // "#initclip n", the script, "#endinitclip" (no line break after it); in the
     // converter's build a blank line before and after the script.
     std::string DistillDoInitActions(const CDoInitActionsTag* tag, long n) const;

@@ -1,5 +1,7 @@
 #include "as/entry/ASPipeline.h"
 
+#include "LowCore/actions/ActionTable.h"
+#include "LowCore/actions/ActionTags.h"
 #include "LowCore/actions/Actions.h"
 #include "LowCore/actions/OperandActions.h"
 #include "LowCore/core/SWFStream.h"
@@ -589,15 +591,67 @@ void LoopRotations::Apply(SourceList& list)
     list.m_Items = std::move(m_Order);
 }
 
-SourceList BuildSourceList(Context& context, const CActionsItem* actions)
+// The number of records of a script kept as bytes, when none of its branches may land
+// inside a record; none when one may, or when the bytes do not frame as a script
+// closed by its End: those are read whole.
+std::optional<std::size_t> StraightRecordCount(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::int64_t> targets;
+    std::size_t count = 0;
+    std::size_t at = 0;
+    for (; at < size && data[at] != SwfAction::End; ++count) {
+        std::size_t record = 1;
+        if (data[at] >= 0x80) {
+            if (size - at < 3)
+                return std::nullopt;
+            record = 3 + (data[at + 1] | (data[at + 2] << 8));
+            if (size - at < record)
+                return std::nullopt;
+            if (data[at] == SwfAction::Jump || data[at] == SwfAction::If) {
+                if (record < 5)
+                    return std::nullopt;
+                const auto distance = static_cast<std::int16_t>(data[at + 3] | (data[at + 4] << 8));
+                targets.push_back(static_cast<std::int64_t>(at + record) + distance);
+            }
+        }
+        at += record;
+    }
+    if (at >= size)
+        return std::nullopt;
+    const auto scriptEnd = static_cast<std::int64_t>(at);
+    std::erase_if(targets, [scriptEnd](std::int64_t byte) { return byte <= 0 || byte >= scriptEnd; });
+    std::sort(targets.begin(), targets.end());
+    auto next = targets.begin();
+    for (std::size_t start = 0; start < at && next != targets.end();) {
+        const auto here = static_cast<std::int64_t>(start);
+        if (*next < here)
+            return std::nullopt;
+        while (next != targets.end() && *next == here)
+            ++next;
+        start += data[start] >= 0x80 ? 3 + (data[start + 1] | (data[start + 2] << 8)) : 1;
+    }
+    return next == targets.end() ? std::optional(count) : std::nullopt;
+}
+
+SourceList BuildSourceList(Context& context, const CActionsView& actions)
 {
     SourceList list(context);
-    if (actions == nullptr || !SecondReadings(context, *actions).Build(list)) {
-        list = SourceList(context);
-        const std::size_t n = actions != nullptr ? static_cast<std::size_t>(actions->GetSize()) : 0;
-        list.Reserve(n);
-        for (std::size_t i = 0; i < n; ++i)
-            list.Append(context.m_Factory.Fabricate(actions->GetAction(static_cast<int>(i))));
+    const std::optional<std::size_t> straight =
+        actions.Bytes() != nullptr ? StraightRecordCount(actions.Bytes(), actions.Size()) : std::nullopt;
+    if (straight) {
+        // Each record becomes its node as it is read: a long script's records are
+        // never all held at once.
+        list.Reserve(*straight);
+        actions.ReadEach([&](long, CAction& record) { list.Append(context.m_Factory.Fabricate(&record)); });
+    } else {
+        const CActionsItem* items = actions.get();
+        if (items == nullptr || !SecondReadings(context, *items).Build(list)) {
+            list = SourceList(context);
+            const std::size_t n = items != nullptr ? static_cast<std::size_t>(items->GetSize()) : 0;
+            list.Reserve(n);
+            for (std::size_t i = 0; i < n; ++i)
+                list.Append(context.m_Factory.Fabricate(items->GetAction(static_cast<int>(i))));
+        }
     }
     LoopRotations(context).Apply(list);
     PlaceTargets(context, list);
@@ -635,7 +689,7 @@ void WriteFailure(const Context& context, StringStream& out, const OutputMark& m
 SourceList MakeActions(Context& context, const CActionsItem* actions)
 {
     try {
-        return BuildSourceList(context, actions);
+        return BuildSourceList(context, CActionsView(actions));
     } catch (const Exception&) {
         return SourceList(context);
     }
@@ -664,6 +718,12 @@ bool Parse(SourceList& list, StringStream& out)
 }
 
 bool MakeActionsAndParse(const CActionsItem* actions, StringStream& out, const Tuning& tuning, CInterface* interface,
+                         int swfVersion)
+{
+    return MakeActionsAndParse(CActionsView(actions), out, tuning, interface, swfVersion);
+}
+
+bool MakeActionsAndParse(const CActionsView& actions, StringStream& out, const Tuning& tuning, CInterface* interface,
                          int swfVersion)
 {
     Context context(tuning, interface, swfVersion);

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CActionsItem;
+class CActionsView;
 class CInterface;
 
 namespace AS {
@@ -31,6 +32,10 @@ bool Parse(SourceList& list, StringStream& out);
 // MakeActions and Parse on a context of their own; a failure while the nodes are
 // made is reported like a failure while parsing.
 bool MakeActionsAndParse(const CActionsItem* actions, StringStream& out, const Tuning& tuning, CInterface* interface,
+                         int swfVersion);
+// The same for a list a tag may keep as bytes: a script whose branches all land on its
+// records is made into nodes a record at a time, without the list read whole.
+bool MakeActionsAndParse(const CActionsView& actions, StringStream& out, const Tuning& tuning, CInterface* interface,
                          int swfVersion);
 // The pool string at `index`, or the empty string beyond the pool.
 const std::string& GetConstantPoolItem(const std::vector<std::string>& pool, std::size_t index);

@@ -16,7 +16,7 @@ int ListMovieActions(const char* path)
     if (!LoadInputMovie(path, swf, sink, false))
         return 1;
     VisitMovieScripts(swf, [](const MovieScript& script) {
-        std::printf("// %s\n%s", script.place.c_str(), PcodeListing(*script.actions).c_str());
+        std::printf("// %s\n%s", script.place.c_str(), PcodeListing(*script.List()).c_str());
     });
     return 0;
 }

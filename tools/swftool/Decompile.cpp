@@ -62,10 +62,10 @@ std::string Distill(const AS::Distiller& distiller, const MovieScript& script)
     case ID_CClipActionsRecordItem:
         return distiller.DistillClipEventRecord(static_cast<const CClipActionsRecordItem*>(owner));
     case ID_CDoActionTag:
-        return distiller.DistillDoAction(script.actions);
+        return distiller.DistillDoAction(script.held);
     default: {
         AS::StringStream out(distiller.m_Tuning.look);
-        AS::MakeActionsAndParse(script.actions, out, distiller.m_Tuning, distiller.m_Interface, distiller.m_SwfVersion);
+        AS::MakeActionsAndParse(script.List(), out, distiller.m_Tuning, distiller.m_Interface, distiller.m_SwfVersion);
         return out.str();
     }
     }
