@@ -1,5 +1,7 @@
 #include "as/tests/ASTestSupport.h"
 
+#include "LowCore/actions/ActionTags.h"
+#include "LowCore/core/SWFStream.h"
 #include "LowCore/movie/SWF.h"
 #include "as/entry/ASPipeline.h"
 #include "as/support/ASStringStream.h"
@@ -24,7 +26,9 @@ void WarningLog::Log(Kind, const char*, const std::string& text)
     warnings.push_back(text);
 }
 
-Decompiled Decompile(const CActionsItem* actions, int version, const AS::Tuning& tuning)
+namespace {
+
+Decompiled DecompileView(const CActionsView& actions, int version, const AS::Tuning& tuning)
 {
     WarningLog log;
     AS::StringStream out(tuning.look);
@@ -35,12 +39,30 @@ Decompiled Decompile(const CActionsItem* actions, int version, const AS::Tuning&
     return result;
 }
 
+} // namespace
+
+Decompiled Decompile(const CActionsItem* actions, int version, const AS::Tuning& tuning)
+{
+    return DecompileView(CActionsView(actions), version, tuning);
+}
+
 Decompiled Decompile(const std::string& pcode, int version, const AS::Tuning& tuning)
 {
     CSWF document(nullptr, kAnyStyle, true);
     document.m_Header->m_Version = static_cast<std::uint8_t>(version);
     const auto actions = testing_support::AssembleActions(pcode, &document);
-    return Decompile(actions.get(), version, tuning);
+    const Decompiled result = Decompile(actions.get(), version, tuning);
+    // A frame script a tag keeps as its bytes is decompiled a record at a time, or
+    // read whole when a branch lands inside a record: either way as its list is.
+    CSWFStream bytes;
+    if (actions->WriteSWF(&bytes)) {
+        const Decompiled kept =
+            DecompileView(CActionsView(&document, bytes.GetData(), bytes.GetSize()), version, tuning);
+        EXPECT_EQ(kept.text, result.text) << pcode;
+        EXPECT_EQ(kept.ok, result.ok) << pcode;
+        EXPECT_EQ(kept.warnings, result.warnings) << pcode;
+    }
+    return result;
 }
 
 void ExpectStatements(const std::string& pcode, const std::vector<std::string>& statements, int version,
