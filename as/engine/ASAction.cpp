@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <stdexcept>
 
 namespace AS {
@@ -23,6 +24,8 @@ void ChildSlots::NoSlot()
 
 void ChildSlots::Grow(std::size_t count)
 {
+    if (IsLeaf())
+        NoSlot();
     // The node cap keeps every list far below 2^32 slots.
     const auto order = static_cast<std::uint8_t>(std::max<int>(std::bit_width(count - 1), 2));
     auto* heap = new Action*[std::size_t{1} << order];
@@ -47,6 +50,10 @@ Action::Action(const Action& other)
     : m_Children(other.m_Children.Size()), m_Priority(other.m_Priority), m_IsExpression(other.m_IsExpression),
       m_Code(other.m_Code)
 {
+    if (other.m_Children.IsLeaf()) {
+        m_Children.MakeLeaf();
+        std::memcpy(m_Children.LeafBytes(), other.m_Children.LeafBytes(), ChildSlots::kLeafBytes);
+    }
 }
 
 bool Action::IsOfClass(ActionCode) const

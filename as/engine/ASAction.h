@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class CAction;
@@ -76,13 +78,30 @@ extern const Lineage* g_ClassLineages[kRegistrySize];
 // The child slots of a node. Nearly every node has at most two, which are held in the
 // node itself; longer lists (ifs, blocks, calls with many arguments) move to one heap
 // array. New slots are empty (null).
+//
+// A node that never has children (a literal, a push) may keep 16 bytes of its own in
+// their room instead: scripts make such nodes by the million. Its slots then hold
+// none and can hold none.
 class ChildSlots {
 public:
+    static constexpr std::size_t kLeafBytes = 16;
+
     ChildSlots() = default;
     explicit ChildSlots(std::size_t count) { Resize(count); }
     ChildSlots(const ChildSlots&) = delete;
     ChildSlots& operator=(const ChildSlots&) = delete;
     ~ChildSlots();
+
+    // Gives the room of the (empty, inline) slots to the node's own bytes; adding a
+    // slot from then on throws std::out_of_range.
+    void MakeLeaf()
+    {
+        m_Size = 0;
+        m_HeapOrder = kLeaf;
+    }
+    bool IsLeaf() const { return m_HeapOrder == kLeaf; }
+    std::byte* LeafBytes() { return m_Leaf; }
+    const std::byte* LeafBytes() const { return m_Leaf; }
 
     std::size_t Size() const { return m_Size; }
     Action* const* Data() const { return IsInline() ? m_Inline : m_Heap; }
@@ -115,8 +134,9 @@ public:
 
 private:
     static constexpr std::size_t kInline = 2;
-    bool IsInline() const { return m_HeapOrder == 0; }
-    std::size_t Capacity() const { return IsInline() ? kInline : std::size_t{1} << m_HeapOrder; }
+    static constexpr std::uint8_t kLeaf = 0xFF;
+    bool IsInline() const { return m_HeapOrder == 0 || m_HeapOrder == kLeaf; }
+    std::size_t Capacity() const { return m_HeapOrder == 0 ? kInline : IsLeaf() ? 0 : std::size_t{1} << m_HeapOrder; }
     [[noreturn]] static void NoSlot();
     // Moves the slots to a heap array of at least `count` slots.
     void Grow(std::size_t count);
@@ -124,9 +144,11 @@ private:
     union {
         Action* m_Inline[kInline];
         Action** m_Heap;
+        alignas(Action*) std::byte m_Leaf[kLeafBytes];
     };
     std::uint32_t m_Size = 0;
-    // The heap array holds 2^m_HeapOrder slots; 0 while the slots are inline.
+    // The heap array holds 2^m_HeapOrder slots; 0 while the slots are inline, kLeaf
+    // once their room holds the node's own bytes.
     std::uint8_t m_HeapOrder = 0;
 };
 
@@ -205,6 +227,26 @@ public:
 protected:
     void SetPriority(Priority priority) { m_Priority = priority & 0x7FFF; }
     void AddSlots(std::size_t count) { m_Children.Resize(m_Children.Size() + count); }
+    // For a class whose nodes never have children: makes a T of its own in the room of
+    // the child slots, which a copy of the node copies. T is a plain record.
+    template <class T>
+    T& MakeLeafPayload()
+    {
+        static_assert(sizeof(T) <= ChildSlots::kLeafBytes && alignof(T) <= alignof(Action*));
+        static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+        m_Children.MakeLeaf();
+        return *::new (m_Children.LeafBytes()) T();
+    }
+    template <class T>
+    T& LeafPayload()
+    {
+        return *std::launder(reinterpret_cast<T*>(m_Children.LeafBytes()));
+    }
+    template <class T>
+    const T& LeafPayload() const
+    {
+        return *std::launder(reinterpret_cast<const T*>(m_Children.LeafBytes()));
+    }
 
 private:
     friend class ActionFactory;

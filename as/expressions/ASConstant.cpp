@@ -61,7 +61,7 @@ int LeadingInt(const std::string& text)
 Constant* Adopt(ActionFactory& factory, const ConstantValue& value)
 {
     Constant* constant = factory.Make<Constant>();
-    constant->m_WithoutNumberGlobals = factory.GetContext().m_SwfVersion <= 4;
+    constant->SetWithoutNumberGlobals(factory.GetContext().m_SwfVersion <= 4);
     constant->SetValue(factory, value);
     return constant;
 }
@@ -90,6 +90,7 @@ bool ConstantValue::GetString(const std::vector<std::string>& pool, std::string&
 
 Constant::Constant()
 {
+    MakeLeafPayload<LiteralSlot>();
     SetPriority(26);
     SetExpression(true);
 }
@@ -117,7 +118,7 @@ Constant* Constant::FromUndefined(ActionFactory& factory)
 Constant* Constant::FromEmptyStack(ActionFactory& factory)
 {
     Constant* constant = FromUndefined(factory);
-    constant->m_FromEmptyStack = true;
+    constant->Slot().fromEmptyStack = true;
     return constant;
 }
 
@@ -129,7 +130,7 @@ Constant* Constant::FromValue(ActionFactory& factory, const ConstantValue& value
 Constant* Constant::FromPushed(ActionFactory& factory, const PackedValue& value)
 {
     Constant* constant = factory.Make<Constant>();
-    constant->m_WithoutNumberGlobals = factory.GetContext().m_SwfVersion <= 4;
+    constant->SetWithoutNumberGlobals(factory.GetContext().m_SwfVersion <= 4);
     if (value.m_Kind == KIND_STRING) {
         // Valid UTF-8, nearly every text, reads as it stands.
         const std::string& bytes = *value.m_Text;
@@ -139,7 +140,7 @@ Constant* Constant::FromPushed(ActionFactory& factory, const PackedValue& value)
             constant->SetText(factory, factory.GetContext().DecodeText(bytes));
         return constant;
     }
-    constant->m_Value = value;
+    constant->Packed() = value;
     constant->UpdatePriority();
     return constant;
 }
@@ -170,37 +171,37 @@ ConstantValue PackedValue::Unpacked() const
 
 void Constant::SetValue(ActionFactory& factory, const ConstantValue& value)
 {
-    m_Value.m_Kind = static_cast<std::uint8_t>(value.m_Kind);
-    m_Value.m_Small = value.m_Small;
-    m_Value.m_Double = 0;
-    m_Value.m_Integer = 0;
+    Packed().m_Kind = static_cast<std::uint8_t>(value.m_Kind);
+    Packed().m_Small = value.m_Small;
+    Packed().m_Double = 0;
+    Packed().m_Integer = 0;
     switch (value.m_Kind) {
     case KIND_STRING:
         SetText(factory, value.m_String);
         return;
     case KIND_FLOAT:
-        m_Value.m_Float = value.m_Float;
+        Packed().m_Float = value.m_Float;
         break;
     case KIND_DOUBLE:
-        m_Value.m_Double = value.m_Double;
+        Packed().m_Double = value.m_Double;
         break;
     case KIND_INTEGER:
-        m_Value.m_Integer = value.m_Integer;
+        Packed().m_Integer = value.m_Integer;
         break;
     default:
         break;
     }
-    m_IdentifierText = kUnknown;
+    Slot().identifierText = kUnknown;
     UpdatePriority();
 }
 
 void Constant::SetText(ActionFactory& factory, std::string_view text)
 {
-    m_Value.m_Kind = KIND_STRING;
-    m_Value.m_Small = 0;
-    m_Value.m_Integer = 0;
-    m_Value.m_Text = &factory.Intern(text);
-    m_IdentifierText = kUnknown;
+    Packed().m_Kind = KIND_STRING;
+    Packed().m_Small = 0;
+    Packed().m_Integer = 0;
+    Packed().m_Text = &factory.Intern(text);
+    Slot().identifierText = kUnknown;
     UpdatePriority();
 }
 
@@ -208,46 +209,48 @@ const std::string Constant::kNoText;
 
 bool Constant::IsIdentifierText() const
 {
-    if (m_IdentifierText == kUnknown) {
-        m_IdentifierText = !IsString() || !IsCorrectIdentifier(*m_Value.m_Text) ? 0
-                           : IsScopeFreePath(*m_Value.m_Text)                    ? 1
-                                                                         : 2;
+    // The answer is kept as a cache of the value, as if the slot were mutable.
+    LiteralSlot& slot = const_cast<Constant*>(this)->Slot();
+    if (slot.identifierText == kUnknown) {
+        slot.identifierText = !IsString() || !IsCorrectIdentifier(*Packed().m_Text) ? 0
+                              : IsScopeFreePath(*Packed().m_Text)                   ? 1
+                                                                                    : 2;
     }
-    return m_IdentifierText != 0;
+    return slot.identifierText != 0;
 }
 
 bool Constant::IsScopeFreeIdentifierText() const
 {
-    return IsIdentifierText() && m_IdentifierText == 1;
+    return IsIdentifierText() && Slot().identifierText == 1;
 }
 
 bool Constant::IsNumber() const
 {
-    return m_Value.m_Kind == KIND_FLOAT || m_Value.m_Kind == KIND_DOUBLE || m_Value.m_Kind == KIND_INTEGER;
+    return Packed().m_Kind == KIND_FLOAT || Packed().m_Kind == KIND_DOUBLE || Packed().m_Kind == KIND_INTEGER;
 }
 
 void Constant::UpdatePriority()
 {
     bool negative = false;
     bool nan = false;
-    if (m_Value.m_Kind == KIND_FLOAT) {
-        nan = std::isnan(m_Value.m_Float);
-        negative = !nan && std::signbit(m_Value.m_Float);
-    } else if (m_Value.m_Kind == KIND_DOUBLE) {
-        nan = std::isnan(m_Value.m_Double);
-        negative = !nan && std::signbit(m_Value.m_Double);
-    } else if (m_Value.m_Kind == KIND_INTEGER) {
-        negative = m_Value.m_Integer < 0;
+    if (Packed().m_Kind == KIND_FLOAT) {
+        nan = std::isnan(Packed().m_Float);
+        negative = !nan && std::signbit(Packed().m_Float);
+    } else if (Packed().m_Kind == KIND_DOUBLE) {
+        nan = std::isnan(Packed().m_Double);
+        negative = !nan && std::signbit(Packed().m_Double);
+    } else if (Packed().m_Kind == KIND_INTEGER) {
+        negative = Packed().m_Integer < 0;
     }
     // Where NaN is a difference of infinities, it binds like one.
-    SetPriority(nan && m_WithoutNumberGlobals ? 15 : negative ? 17 : 26);
+    SetPriority(nan && Slot().withoutNumberGlobals ? 15 : negative ? 17 : 26);
 }
 
 // A movie of version 4 has no NaN and no Infinity to read: the names read variables
 // there. An overflowing literal gives the infinity, and the difference of two the NaN.
 void Constant::WriteNumber(StringStream& out, double value, const std::string& text) const
 {
-    if (!m_WithoutNumberGlobals || std::isfinite(value))
+    if (!Slot().withoutNumberGlobals || std::isfinite(value))
         out << text;
     else if (std::isnan(value))
         out << "1e999 - 1e999";
@@ -260,7 +263,7 @@ void Constant::WriteNumber(StringStream& out, double value, const std::string& t
 // reading only its leading digits would change the value the script used.
 void Constant::ConvertSwf4Number(ActionFactory& factory)
 {
-    const std::string& text = *m_Value.m_Text;
+    const std::string& text = *Packed().m_Text;
     std::size_t i = 0;
     while (i < text.size() && IsSpace(text[i]))
         ++i;
@@ -297,13 +300,13 @@ void Constant::ConvertSwf4Number(ActionFactory& factory)
 void Constant::OnParse(Parser& parser)
 {
     Context& context = parser.m_Context;
-    switch (m_Value.m_Kind) {
+    switch (Packed().m_Kind) {
     case KIND_STRING:
         if (context.m_SwfVersion <= 4)
             ConvertSwf4Number(parser.Factory());
         break;
     case KIND_REGISTER: {
-        const auto number = static_cast<std::uint8_t>(m_Value.m_Small & 0xFF);
+        const auto number = static_cast<std::uint8_t>(Packed().m_Small & 0xFF);
         Register* reg = parser.GetRegisters().m_Registers[number];
         if (reg == nullptr && number != 0 && number >= parser.GetRegisters().m_LocalCount)
             reg = RegisterX::MakeOuter(parser, number);
@@ -316,7 +319,7 @@ void Constant::OnParse(Parser& parser)
     }
     case KIND_POOL8:
     case KIND_POOL16:
-        SetText(parser.Factory(), GetConstantPoolItem(context.m_ConstantPool, m_Value.m_Small));
+        SetText(parser.Factory(), GetConstantPoolItem(context.m_ConstantPool, Packed().m_Small));
         break;
     default:
         break;
@@ -326,38 +329,38 @@ void Constant::OnParse(Parser& parser)
 
 void Constant::WriteQuoted(StringStream& out) const
 {
-    if (m_Value.m_Kind == KIND_STRING)
-        out << '"' << Escaper::GetInstance().EscapeString(*m_Value.m_Text) << '"';
+    if (Packed().m_Kind == KIND_STRING)
+        out << '"' << Escaper::GetInstance().EscapeString(*Packed().m_Text) << '"';
     else
         OnWrite(out);
 }
 
 void Constant::OnWrite(StringStream& out) const
 {
-    switch (m_Value.m_Kind) {
+    switch (Packed().m_Kind) {
     case KIND_STRING:
-        if (m_Quoted)
+        if (Slot().quoted)
             WriteQuoted(out);
         else
-            out << *m_Value.m_Text;
+            out << *Packed().m_Text;
         break;
     case KIND_FLOAT:
-        WriteNumber(out, m_Value.m_Float, FormatFloat(m_Value.m_Float));
+        WriteNumber(out, Packed().m_Float, FormatFloat(Packed().m_Float));
         break;
     case KIND_NULL:
         out << "null";
         break;
     case KIND_UNDEFINED:
-        out << (m_FromEmptyStack ? "undefined /* a value this script did not push */" : "undefined");
+        out << (Slot().fromEmptyStack ? "undefined /* a value this script did not push */" : "undefined");
         break;
     case KIND_BOOLEAN:
-        out << (m_Value.m_Small != 0);
+        out << (Packed().m_Small != 0);
         break;
     case KIND_DOUBLE:
-        WriteNumber(out, m_Value.m_Double, FormatDouble(m_Value.m_Double));
+        WriteNumber(out, Packed().m_Double, FormatDouble(Packed().m_Double));
         break;
     case KIND_INTEGER:
-        out << m_Value.m_Integer;
+        out << Packed().m_Integer;
         break;
     default:
         break;
@@ -370,42 +373,42 @@ bool Constant::operator==(const Action& other) const
         return false;
     const Constant& a = *this;
     const Constant& b = static_cast<const Constant&>(other);
-    if (a.m_Value.m_Kind != b.m_Value.m_Kind)
+    if (a.Packed().m_Kind != b.Packed().m_Kind)
         return false;
-    switch (a.m_Value.m_Kind) {
+    switch (a.Packed().m_Kind) {
     case KIND_STRING:
-        return a.m_Value.m_Text == b.m_Value.m_Text || *a.m_Value.m_Text == *b.m_Value.m_Text;
+        return a.Packed().m_Text == b.Packed().m_Text || *a.Packed().m_Text == *b.Packed().m_Text;
     case KIND_FLOAT:
-        return a.m_Value.m_Float == b.m_Value.m_Float;
+        return a.Packed().m_Float == b.Packed().m_Float;
     case KIND_NULL:
     case KIND_UNDEFINED:
         return true;
     case KIND_DOUBLE:
-        return a.m_Value.m_Double == b.m_Value.m_Double;
+        return a.Packed().m_Double == b.Packed().m_Double;
     case KIND_INTEGER:
-        return a.m_Value.m_Integer == b.m_Value.m_Integer;
+        return a.Packed().m_Integer == b.Packed().m_Integer;
     default:
-        return a.m_Value.m_Small == b.m_Value.m_Small;
+        return a.Packed().m_Small == b.Packed().m_Small;
     }
 }
 
 std::string Constant::ToString() const
 {
-    switch (m_Value.m_Kind) {
+    switch (Packed().m_Kind) {
     case KIND_STRING:
-        return *m_Value.m_Text;
+        return *Packed().m_Text;
     case KIND_FLOAT:
-        return FormatFixed(m_Value.m_Float);
+        return FormatFixed(Packed().m_Float);
     case KIND_DOUBLE:
-        return FormatFixed(m_Value.m_Double);
+        return FormatFixed(Packed().m_Double);
     case KIND_NULL:
         return "null";
     case KIND_UNDEFINED:
         return "undefined";
     case KIND_BOOLEAN:
-        return m_Value.m_Small != 0 ? "true" : "false";
+        return Packed().m_Small != 0 ? "true" : "false";
     case KIND_INTEGER:
-        return std::to_string(m_Value.m_Integer);
+        return std::to_string(Packed().m_Integer);
     default:
         NoValue();
     }
@@ -413,20 +416,20 @@ std::string Constant::ToString() const
 
 int Constant::ToInt() const
 {
-    switch (m_Value.m_Kind) {
+    switch (Packed().m_Kind) {
     case KIND_STRING:
-        return LeadingInt(*m_Value.m_Text);
+        return LeadingInt(*Packed().m_Text);
     case KIND_FLOAT:
-        return ClampToInt(m_Value.m_Float);
+        return ClampToInt(Packed().m_Float);
     case KIND_DOUBLE:
-        return ClampToInt(m_Value.m_Double);
+        return ClampToInt(Packed().m_Double);
     case KIND_NULL:
     case KIND_UNDEFINED:
         return 0;
     case KIND_BOOLEAN:
-        return m_Value.m_Small != 0 ? 1 : 0;
+        return Packed().m_Small != 0 ? 1 : 0;
     case KIND_INTEGER:
-        return m_Value.m_Integer;
+        return Packed().m_Integer;
     default:
         NoValue();
     }
@@ -434,20 +437,20 @@ int Constant::ToInt() const
 
 bool Constant::ToBool() const
 {
-    switch (m_Value.m_Kind) {
+    switch (Packed().m_Kind) {
     case KIND_STRING:
-        return !m_Value.m_Text->empty();
+        return !Packed().m_Text->empty();
     case KIND_FLOAT:
-        return m_Value.m_Float != 0 || std::isnan(m_Value.m_Float);
+        return Packed().m_Float != 0 || std::isnan(Packed().m_Float);
     case KIND_DOUBLE:
-        return m_Value.m_Double != 0 || std::isnan(m_Value.m_Double);
+        return Packed().m_Double != 0 || std::isnan(Packed().m_Double);
     case KIND_NULL:
     case KIND_UNDEFINED:
         return false;
     case KIND_BOOLEAN:
-        return m_Value.m_Small != 0;
+        return Packed().m_Small != 0;
     case KIND_INTEGER:
-        return m_Value.m_Integer != 0;
+        return Packed().m_Integer != 0;
     default:
         NoValue();
     }

@@ -62,6 +62,22 @@ struct PackedValue {
 };
 static_assert(sizeof(void*) != 8 || sizeof(PackedValue) == 16, "a packed value stays 16 bytes");
 
+// A literal's value and flags in 16 bytes, which the literal node keeps in the room of
+// the children it never has.
+struct LiteralSlot {
+    // The flags share the value's last word.
+    [[no_unique_address]] PackedValue value;
+    // A string that is quoted prints as a quoted literal, else as a name.
+    bool quoted : 1 = true;
+    bool fromEmptyStack : 1 = false;
+    // Made in a movie of version 4, which has no NaN and Infinity globals.
+    bool withoutNumberGlobals : 1 = false;
+    // IsIdentifierText's answer: 3 before it is first asked, else 0 (no identifier), 1
+    // (an identifier that reads alike in every scope) or 2 (another dotted path).
+    std::uint8_t identifierText : 2 = 3;
+};
+static_assert(sizeof(void*) != 8 || sizeof(LiteralSlot) == 16, "a literal's slot stays 16 bytes");
+
 // The literal node: every pushed string, number, boolean, null and undefined.
 class Constant : public Action {
     AS_NODE_CLASS(Constant, Action)
@@ -79,15 +95,15 @@ public:
     static Constant* FromPushed(ActionFactory& factory, const PackedValue& value);
 
     // A copy of the value.
-    ConstantValue Value() const { return m_Value.Unpacked(); }
+    ConstantValue Value() const { return Packed().Unpacked(); }
     void SetValue(ActionFactory& factory, const ConstantValue& value);
     // Makes the value the string `text`.
     void SetText(ActionFactory& factory, std::string_view text);
-    std::int32_t Kind() const { return m_Value.m_Kind; }
-    bool IsString() const { return m_Value.m_Kind == KIND_STRING; }
+    std::int32_t Kind() const { return Packed().m_Kind; }
+    bool IsString() const { return Packed().m_Kind == KIND_STRING; }
     bool IsNumber() const;
     // The text of a string; empty for every other kind.
-    const std::string& Text() const { return IsString() ? *m_Value.m_Text : kNoText; }
+    const std::string& Text() const { return IsString() ? *Packed().m_Text : kNoText; }
     // Whether the value is a string that reads as a (dotted) identifier; names are
     // tested each time they are written, so the answer is kept until the value changes.
     bool IsIdentifierText() const;
@@ -97,7 +113,7 @@ public:
     // Resolves SWF 4 numbers, registers and pool indexes, and pushes.
     void OnParse(Parser& parser) override;
     void OnWrite(StringStream& out) const override;
-    // Writes a string as a quoted literal whatever m_Quoted says.
+    // Writes a string as a quoted literal, quoted or not.
     void WriteQuoted(StringStream& out) const;
     // Same kind and equal value; a NaN is never equal.
     bool operator==(const Action& other) const override;
@@ -109,32 +125,28 @@ public:
     // The value's truth; registers and pool indexes throw.
     bool ToBool() const;
 
+    // A string that is quoted prints as a quoted literal, else as a name.
+    bool IsQuoted() const { return Slot().quoted; }
+    void SetQuoted(bool quoted) { Slot().quoted = quoted; }
+    bool IsFromEmptyStack() const { return Slot().fromEmptyStack; }
+    // Made in a movie of version 4, which has no NaN and Infinity globals.
+    void SetWithoutNumberGlobals(bool on) { Slot().withoutNumberGlobals = on; }
+
 private:
     static const std::string kNoText;
+    static constexpr std::uint8_t kUnknown = 3;
+
+    LiteralSlot& Slot() { return LeafPayload<LiteralSlot>(); }
+    const LiteralSlot& Slot() const { return LeafPayload<LiteralSlot>(); }
+    PackedValue& Packed() { return Slot().value; }
+    const PackedValue& Packed() const { return Slot().value; }
 
     // A negative number prints with a minus sign, so it binds like a unary operator.
     void UpdatePriority();
     void WriteNumber(StringStream& out, double value, const std::string& text) const;
     void ConvertSwf4Number(ActionFactory& factory);
-
-    // The flags below share the value's last word.
-    [[no_unique_address]] PackedValue m_Value;
-
-public:
-    // A string with m_Quoted set prints as a quoted literal, without it as a name.
-    bool m_Quoted : 1 = true;
-    bool m_FromEmptyStack : 1 = false;
-    // Made in a movie of version 4, which has no NaN and Infinity globals.
-    bool m_WithoutNumberGlobals : 1 = false;
-
-private:
-    // IsIdentifierText's answer: kUnknown before it is first asked, else 0 (no
-    // identifier), 1 (an identifier that reads alike in every scope) or 2 (another
-    // dotted path).
-    static constexpr std::uint8_t kUnknown = 3;
-    mutable std::uint8_t m_IdentifierText : 2 = kUnknown;
 };
-static_assert(sizeof(void*) != 8 || sizeof(Constant) == 56, "a literal node stays 56 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(Constant) == 40, "a literal node stays 40 bytes");
 
 // A SWF 4 movie-clip property by its index 0 to 21.
 class Property {

@@ -74,37 +74,66 @@ PackedValue ReadPushValue(const CSWFItem* item, ActionFactory& factory)
 
 } // namespace
 
+ActionPush::ActionPush() : m_Second()
+{
+    MakeLeafPayload<Head>();
+}
+
 void ActionPush::InitWith(const CAction* record, ActionFactory& factory)
 {
-    m_Values = nullptr;
-    m_Count = 0;
+    Head& head = GetHead();
+    head.count = 0;
     const CPushArrayItems* data = RecordAs<CPushAction>(record)->m_Data.get();
     if (data == nullptr || data->GetSize() == 0)
         return;
     const auto count = static_cast<std::size_t>(data->GetSize());
+    if (count <= 2) {
+        head.first = ReadPushValue(data->GetItem(0), factory);
+        if (count == 2)
+            m_Second = ReadPushValue(data->GetItem(1), factory);
+        head.count = static_cast<std::uint8_t>(count);
+        return;
+    }
     PackedValue* values = factory.MakeArray<PackedValue>(count);
     for (std::size_t i = 0; i < count; ++i)
         values[i] = ReadPushValue(data->GetItem(static_cast<int>(i)), factory);
-    m_Values = values;
-    m_Count = static_cast<std::uint32_t>(count);
+    m_Spilled = {values, static_cast<std::uint32_t>(count)};
+    head.count = kSpilled;
 }
 
-ConstantValue ActionPush::ValueAt(std::size_t index) const
+std::size_t ActionPush::ValueCount() const
 {
-    return m_Values[index].Unpacked();
+    const Head& head = GetHead();
+    return head.count == kSpilled ? m_Spilled.count : head.count;
+}
+
+const PackedValue& ActionPush::Packed(std::size_t index) const
+{
+    const Head& head = GetHead();
+    if (head.count == kSpilled)
+        return m_Spilled.values[index];
+    return index == 0 ? head.first : m_Second;
 }
 
 void ActionPush::DropLeading(std::size_t count)
 {
-    count = std::min<std::size_t>(count, m_Count);
-    m_Values += count;
-    m_Count -= static_cast<std::uint32_t>(count);
+    Head& head = GetHead();
+    count = std::min(count, ValueCount());
+    if (head.count == kSpilled) {
+        m_Spilled.values += count;
+        m_Spilled.count -= static_cast<std::uint32_t>(count);
+    } else if (count > 0) {
+        if (count == 1 && head.count == 2)
+            head.first = m_Second;
+        head.count = static_cast<std::uint8_t>(head.count - count);
+    }
 }
 
 void ActionPush::OnParse(Parser& parser)
 {
-    for (std::size_t i = 0; i < m_Count; ++i)
-        Constant::FromPushed(parser.Factory(), m_Values[i])->Parse(parser);
+    const std::size_t count = ValueCount();
+    for (std::size_t i = 0; i < count; ++i)
+        Constant::FromPushed(parser.Factory(), Packed(i))->Parse(parser);
 }
 
 void ActionConstantPool::InitWith(const CAction* record, ActionFactory&)

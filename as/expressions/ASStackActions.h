@@ -14,22 +14,44 @@ namespace AS {
 class ActionPush : public Action {
     AS_NODE_CLASS(ActionPush, Action)
 public:
+    ActionPush();
+    ActionPush(const ActionPush& other) = default;
+
     // Property values of an unknown class throw "Incorrect property class was found.".
     void InitWith(const CAction* record, ActionFactory& factory) override;
     // Makes a new constant for every value and parses it.
     void OnParse(Parser& parser) override;
 
-    std::size_t ValueCount() const { return m_Count; }
+    std::size_t ValueCount() const;
     // Value `index` (below ValueCount); strings hold the movie's bytes, decoded when
     // parsed.
-    ConstantValue ValueAt(std::size_t index) const;
+    ConstantValue ValueAt(std::size_t index) const { return Packed(index).Unpacked(); }
     // Leaves out the first `count` values from now on.
     void DropLeading(std::size_t count);
 
 private:
-    // In the factory's memory; a clone shares them.
-    const PackedValue* m_Values = nullptr;
-    std::uint32_t m_Count = 0;
+    // Nearly every push has one or two values, and scripts push by the million: up to
+    // two are kept in the node, the first in the room of the children it never has.
+    struct Head {
+        [[no_unique_address]] PackedValue first;
+        // The number of values kept in the node, or kSpilled.
+        std::uint8_t count = 0;
+    };
+    static constexpr std::uint8_t kSpilled = 0xFF;
+    struct Spilled {
+        // In the factory's memory; a clone shares them.
+        const PackedValue* values;
+        std::uint32_t count;
+    };
+
+    Head& GetHead() { return LeafPayload<Head>(); }
+    const Head& GetHead() const { return LeafPayload<Head>(); }
+    const PackedValue& Packed(std::size_t index) const;
+
+    union {
+        PackedValue m_Second;
+        Spilled m_Spilled;
+    };
 };
 static_assert(sizeof(void*) != 8 || sizeof(ActionPush) == 56, "a push node stays 56 bytes");
 

@@ -112,7 +112,7 @@ Action* PropertyAccess::DecodeProperty(Context& context, Action* property)
     if (!known.IsKnown())
         return property;
     Constant* name = Constant::FromString(context.m_Factory, known.ToString());
-    name->m_Quoted = false;
+    name->SetQuoted(false);
     return name;
 }
 

@@ -267,7 +267,7 @@ void DefineLocalBase::OnParse(Parser& parser)
     if (name != nullptr && name->Is(Constant::instanceOfRegistrator) &&
         IsPlainIdentifier(static_cast<Constant*>(name)->ToString())) {
         auto* bare = static_cast<Constant*>(parser.Factory().Clone(name));
-        bare->m_Quoted = false;
+        bare->SetQuoted(false);
         SetChild(0, bare);
     } else if (name == nullptr ||
                !(name->Is(Register::instanceOfRegistrator) || name->Is(LocalVariable::instanceOfRegistrator))) {
@@ -357,7 +357,7 @@ Action* RenamedVariable(Parser& parser, Action* name)
     if (renamed.empty())
         return name;
     Constant* bare = Constant::FromString(parser.Factory(), renamed);
-    bare->m_Quoted = false;
+    bare->SetQuoted(false);
     return bare;
 }
 

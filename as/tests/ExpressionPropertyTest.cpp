@@ -434,7 +434,7 @@ private:
 
     Constant* Unquoted(Constant* name)
     {
-        name->m_Quoted = false;
+        name->SetQuoted(false);
         return name;
     }
 

@@ -165,7 +165,7 @@ TEST(Constant, WrittenFormAndPriorityByKind)
     EXPECT_EQ(text(f.Make(KIND_POOL16, 2)), "");
     Constant* name = f.Make(KIND_STRING, 0, "a b");
     EXPECT_EQ(text(name), "\"a b\"");
-    name->m_Quoted = false;
+    name->SetQuoted(false);
     EXPECT_EQ(text(name), "a b");
     EXPECT_EQ(f.Make(KIND_INTEGER, 5)->GetPriority(), 26);
     EXPECT_EQ(f.Make(KIND_INTEGER, -5)->GetPriority(), 17);
