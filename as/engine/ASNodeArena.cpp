@@ -3,17 +3,83 @@
 #include "as/engine/ASAction.h"
 
 #include <algorithm>
-#include <memory_resource>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace AS {
 namespace {
 
-std::pmr::memory_resource& BlockPool()
+constexpr std::align_val_t kAlignment{alignof(std::max_align_t)};
+
+// The blocks every decompilation of the process shares: those given back are kept for
+// the next script, up to a few megabytes, so that the pages of a run of scripts are
+// not faulted in again for each. A long script's other blocks go back to the system.
+class BlockCache {
+public:
+    static constexpr std::size_t kKeptBlocks = 256;
+
+    void* Allocate()
+    {
+        {
+            const std::lock_guard lock(m_Mutex);
+            if (!m_Free.empty()) {
+                void* block = m_Free.back();
+                m_Free.pop_back();
+                return block;
+            }
+        }
+        return ::operator new(NodeArena::kBlockSize, kAlignment);
+    }
+
+    void Deallocate(void* block)
+    {
+        {
+            const std::lock_guard lock(m_Mutex);
+            if (m_Free.size() < kKeptBlocks) {
+                m_Free.push_back(block);
+                return;
+            }
+        }
+        ::operator delete(block, NodeArena::kBlockSize, kAlignment);
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::vector<void*> m_Free;
+};
+
+BlockCache& Blocks()
 {
     // Never destroyed: a decompilation may still end while other statics are torn down.
-    static auto* pool =
-        new std::pmr::synchronized_pool_resource(std::pmr::pool_options{0, NodeArena::kBlockSize});
-    return *pool;
+    static auto* cache = new BlockCache();
+    return *cache;
+}
+
+void* AllocateBlock(std::size_t bytes)
+{
+    return bytes == NodeArena::kBlockSize ? Blocks().Allocate() : ::operator new(bytes, kAlignment);
+}
+
+void DeallocateBlock(void* block, std::size_t bytes)
+{
+    if (bytes == NodeArena::kBlockSize)
+        Blocks().Deallocate(block);
+    else
+        ::operator delete(block, bytes, kAlignment);
+}
+
+// The heap keeps what it was given back inside its span; a long script's hundreds of
+// megabytes would stay with the process for the rest of its run.
+void GiveBackToTheSystem()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -32,7 +98,7 @@ void NodeArena::NewBlock(std::size_t)
         m_Blocks.back().used = static_cast<std::uint32_t>(m_Next - m_Blocks.back().begin);
     m_Blocks.push_back({nullptr, 0});
     try {
-        m_Blocks.back().begin = static_cast<std::byte*>(BlockPool().allocate(kBlockSize, alignof(std::max_align_t)));
+        m_Blocks.back().begin = static_cast<std::byte*>(AllocateBlock(kBlockSize));
     } catch (...) {
         m_Blocks.pop_back();
         throw;
@@ -51,7 +117,7 @@ void* NodeArena::AllocateData(std::size_t bytes)
         m_DataBlocks.emplace_back(nullptr, block);
         std::byte* begin;
         try {
-            begin = static_cast<std::byte*>(BlockPool().allocate(block, alignof(std::max_align_t)));
+            begin = static_cast<std::byte*>(AllocateBlock(block));
         } catch (...) {
             m_DataBlocks.pop_back();
             throw;
@@ -82,10 +148,11 @@ bool NodeArena::Holds(const void* p) const
 
 void NodeArena::Release()
 {
+    const bool large = m_Taken > BlockCache::kKeptBlocks * kBlockSize;
     for (const Block& block : m_Blocks)
-        BlockPool().deallocate(block.begin, kBlockSize, alignof(std::max_align_t));
+        DeallocateBlock(block.begin, kBlockSize);
     for (const auto& [block, bytes] : m_DataBlocks)
-        BlockPool().deallocate(block, bytes, alignof(std::max_align_t));
+        DeallocateBlock(block, bytes);
     m_Blocks.clear();
     m_DataBlocks.clear();
     m_Next = nullptr;
@@ -93,6 +160,8 @@ void NodeArena::Release()
     m_DataNext = nullptr;
     m_DataLeft = 0;
     m_Taken = 0;
+    if (large)
+        GiveBackToTheSystem();
 }
 
 } // namespace AS

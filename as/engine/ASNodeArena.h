@@ -12,9 +12,9 @@ namespace AS {
 // The memory of one decompilation's nodes and of the arrays they keep: carved one
 // after another from blocks of one size and given back all at once. The nodes lie end
 // to end in blocks of their own, so the factory finds every node it made by walking
-// them and keeps no list of them. The blocks come from a pool that every decompilation
-// of the process shares, so that the pages a long script used serve the next script
-// instead of going back to the system to be faulted in again.
+// them and keeps no list of them. Every decompilation of the process draws on one store
+// of blocks, which keeps a few megabytes given back for the next script; what a long
+// script took beyond that goes back to the system when the script is done.
 class NodeArena {
 public:
     // Every allocation is a multiple of the grain and aligned to it.

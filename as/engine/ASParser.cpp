@@ -78,8 +78,10 @@ Block* Parser::Finish()
 {
     TellTargetProcessor::Detect(Factory(), m_Statements, m_TargetReads);
     Block* block = Factory().Make<Block>();
-    for (Action* statement : m_Statements)
-        block->AppendChild(statement);
+    // Sized once: a long script's block would otherwise be copied at every doubling.
+    block->ResizeChildren(m_Statements.size());
+    for (std::size_t i = 0; i < m_Statements.size(); ++i)
+        block->SetChild(i, m_Statements[i]);
     return block;
 }
 

@@ -561,8 +561,19 @@ void LoopRotations::LayOut(const std::vector<Action*>& nodes)
 
 void LoopRotations::Apply(SourceList& list)
 {
-    const std::vector<Action*> nodes = list.m_Items;
+    const std::vector<Action*>& nodes = list.m_Items;
     const std::size_t n = nodes.size();
+    // Such a loop ends in a branch back; a script without one, which a long script
+    // mostly is, is spared the tables below.
+    bool back = false;
+    for (std::size_t i = 0; i < n && !back; ++i) {
+        if (!nodes[i]->Is(Jump::instanceOfRegistrator))
+            continue;
+        const auto* branch = static_cast<const Jump*>(nodes[i]);
+        back = branch->m_TargetValid && branch->m_Offset >= 0 && static_cast<std::size_t>(branch->m_Offset) < i;
+    }
+    if (!back)
+        return;
     m_LoopAt.assign(n, kNone);
     FindLoops(nodes);
     if (m_Loops.empty())
@@ -700,10 +711,16 @@ bool Parse(SourceList& list, StringStream& out)
     const OutputMark mark(out);
     std::string reason;
     try {
-        Parser parser(list.GetContext(), Parser::OWN_STACK, Parser::OWN_REGISTER_POOL);
-        parser.m_KeepsLeftovers = true;
-        Block* block = parser.Parse(&list);
-        RestoreUnfoldedStores(block, parser.GetRegisters());
+        Block* block = nullptr;
+        {
+            Parser parser(list.GetContext(), Parser::OWN_STACK, Parser::OWN_REGISTER_POOL);
+            parser.m_KeepsLeftovers = true;
+            block = parser.Parse(&list);
+            RestoreUnfoldedStores(block, parser.GetRegisters());
+        }
+        // The block holds the statements: a long script's list and parser are let go
+        // before its text is written.
+        list = SourceList(list.GetContext());
         block->m_Braces = Block::BRACES_NONE;
         block->Write(out);
         return true;

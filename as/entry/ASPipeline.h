@@ -27,7 +27,7 @@ SourceList MakeActions(Context& context, const CActionsItem* actions);
 // Parses the list and writes the script into `out`: true when it was written; false
 // when it failed, after the error comment on a line of its own (the text written
 // before the failure is dropped) and the warning "ActionScript was not decoded.".
-// A cancellation always reaches the caller.
+// A cancellation always reaches the caller. The list is left empty once parsed.
 bool Parse(SourceList& list, StringStream& out);
 // MakeActions and Parse on a context of their own; a failure while the nodes are
 // made is reported like a failure while parsing.
