@@ -173,7 +173,7 @@ TEST(Pipeline, ReadingsOfBytesFromInsideRecordsAreBounded)
               1);
 }
 
-// A script of a million statements a = b + 1 takes some 500 MB of nodes. Budgets a
+// A script of a million statements a = b + 1 takes some 400 MB of nodes. Budgets a
 // statement for it and for other common shapes, a little above what they take, held
 // under the factory's memory cap on scripts of 20,000 statements.
 TEST(Pipeline, PlainStatementsStayWithinTheirNodeBudgets)
@@ -185,11 +185,11 @@ TEST(Pipeline, PlainStatementsStayWithinTheirNodeBudgets)
         std::size_t budget;
     };
     const Row rows[] = {
-        {"push c:0, c:1; getVariable; push 1; add2; setVariable", "a = b + 1", 530},
-        {"push c:0; getVariable; trace", "trace(a)", 330},
+        {"push c:0, c:1; getVariable; push 1; add2; setVariable", "a = b + 1", 420},
+        {"push c:0; getVariable; trace", "trace(a)", 275},
         {"push c:2; getVariable; push c:0, c:2; getVariable; push c:1; getMember; push 2; multiply; setMember",
-         "o.a = o.b * 2", 960},
-        {"push \"text\", c:0; getVariable; push 2, c:3; callFunction; pop", "f(a, \"text\")", 600},
+         "o.a = o.b * 2", 780},
+        {"push \"text\", c:0; getVariable; push 2, c:3; callFunction; pop", "f(a, \"text\")", 455},
     };
     for (const Row& row : rows) {
         std::string pcode = R"(constantPool "a", "b", "o", "f")";
