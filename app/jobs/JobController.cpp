@@ -261,7 +261,15 @@ void JobController::setProgress(int percent)
 
 void JobController::reloadLogArray()
 {
-    m_View.reloadLog();
+    // A console's job does not wait for its steps to be shown: they come with the lines,
+    // each shown after the lines logged before it, and later lines wait for the next
+    // hand-off, which brings the steps that come among them.
+    const JobLog::TakenSteps taken = m_Log.TakeSteps();
+    for (const LogStep& step : taken.steps) {
+        m_View.reloadLogThrough(step.line);
+        setProgress(step.percent);
+    }
+    m_View.reloadLogThrough(taken.lines);
 }
 
 } // namespace app

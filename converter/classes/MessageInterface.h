@@ -21,8 +21,9 @@ namespace converter {
 //
 // The run never waits for a line to be shown: new lines are handed to the main thread
 // without waiting, and only once while the main thread has not taken them yet, however
-// many come meanwhile. Nor does it wait for a window to show a step (the latest goes the
-// same way); a console takes each step in order among the lines, and the run waits for that.
+// many come meanwhile. Nor does it wait for a step to be shown: a window is handed the
+// latest the same way, and a console's steps go into the log in their places among the
+// lines and come with them.
 class CMessageInterface : public CInterface {
 public:
     explicit CMessageInterface(const app::AppServices& services);
@@ -46,6 +47,8 @@ public:
 private:
     // Adds the line to the log when there is one, and answers its text.
     std::string AddLogLine(const char* format, va_list args, app::LogKind kind);
+    // Tells the main thread of what was logged, once while it has not taken the last.
+    void HandOverLog();
 
     const app::AppServices& m_Services;
     app::HandOff m_LogHandOff;
