@@ -309,6 +309,8 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
             status = kExitFailed;
             continue;
         }
+        // The last movie's memory goes back with the process's, in one step.
+        controller.setLastOfTheRun(&input == &inputs.back());
         application.startProcessAction();
         program.Main().RunUntil([&] { return !controller.jobActive(); });
         program.View().finishBar();

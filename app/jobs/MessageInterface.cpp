@@ -78,6 +78,12 @@ void CMessageInterface::SetPercentDone(char percent)
     m_StepHandOff.Give(m_Services.main, [delegate, latest = m_Percent] { delegate->setProgress(*latest); });
 }
 
+void CMessageInterface::FreeAfterTheJob(std::shared_ptr<void> object)
+{
+    if (m_Worker != nullptr)
+        m_Worker->FreeAfterTheCompletion(std::move(object));
+}
+
 void CMessageInterface::StopIfCancelled()
 {
     if (m_Worker != nullptr && m_Worker->IsCancelled())

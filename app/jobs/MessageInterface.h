@@ -48,6 +48,8 @@ public:
     void AskUser(AskUserMessage& answer, const char* format, ...) override QUENBY_PRINTF(3, 4);
     void SendCriticalError(const char* format, ...) override QUENBY_PRINTF(2, 3);
     void StopIfCancelled() override;
+    // Freed on the job's thread once the job's end is shown.
+    void FreeAfterTheJob(std::shared_ptr<void> object) override;
 
     // The common step of the four log calls; may throw stop_exception.
     void AddLogMessage(const char* format, va_list args, LogKind kind);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <future>
+#include <thread>
 
 using namespace app;
 using platform::plist::Value;
@@ -135,6 +136,50 @@ TEST(ConvertJob, StepsShowAmongTheLinesWithoutTheJobWaiting)
     }
     expected.push_back("progress 100");
     EXPECT_EQ(view.inOrder, expected);
+}
+
+// What a job is done with is freed once the job's end is shown, not before: the user
+// does not wait for it. The next job starts only once it is gone, so that two jobs'
+// movies are never held at once.
+TEST(ConvertJob, WhatAJobLeavesGoesOnceItsEndIsShownAndBeforeTheNextJob)
+{
+    std::atomic<bool> endShown{false}, freedAfterTheEnd{false}, freed{false}, freedBeforeTheNextJob{false};
+    struct Leftover {
+        Leftover(std::atomic<bool>& shown, std::atomic<bool>& after, std::atomic<bool>& gone)
+            : endShown(shown), freedAfterTheEnd(after), freed(gone)
+        {
+        }
+        Leftover(const Leftover&) = delete;
+        Leftover& operator=(const Leftover&) = delete;
+        ~Leftover()
+        {
+            // The bound is one no working job reaches.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!endShown && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            freedAfterTheEnd = endShown.load();
+            freed = true;
+        }
+        std::atomic<bool>& endShown;
+        std::atomic<bool>& freedAfterTheEnd;
+        std::atomic<bool>& freed;
+    };
+    int jobs = 0;
+    Job job([&](CSWF* swf, const char*, const char*, const Tavro::Tuning&, CInterface* iface) {
+        if (jobs++ == 0)
+            iface->FreeAfterTheJob(std::make_shared<Leftover>(endShown, freedAfterTheEnd, freed));
+        else
+            freedBeforeTheNextJob = freed.load();
+        return swf != nullptr;
+    });
+    job.Run(CorpusMovie());
+    ASSERT_EQ(job.controller.errorCode(), 1);
+    endShown = true;
+    job.controller.mainAction(); // back to the settings
+    job.Run(CorpusMovie());
+    ASSERT_EQ(jobs, 2);
+    EXPECT_TRUE(freedAfterTheEnd);
+    EXPECT_TRUE(freedBeforeTheNextJob);
 }
 
 TEST(ConvertJob, EachFailureHasItsCodeNameAndAlert)

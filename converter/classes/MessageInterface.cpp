@@ -65,6 +65,12 @@ void CMessageInterface::SetPercentDone(char percent)
     m_StepHandOff.Give(m_Services.main, [indicator, latest = m_Value] { indicator->setNumberValue(*latest); });
 }
 
+void CMessageInterface::FreeAfterTheJob(std::shared_ptr<void> object)
+{
+    if (m_Worker != nullptr)
+        m_Worker->FreeAfterTheCompletion(std::move(object));
+}
+
 void CMessageInterface::SendMessage(const char* format, ...)
 {
     va_list args;

@@ -5,6 +5,7 @@
 #include "appbase/shared/HandOff.h"
 #include "appbase/shared/JobLog.h"
 #include "converter/datasources/LogTableDataSource.h"
+#include "platform/threads/WorkerThread.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -31,6 +32,8 @@ public:
     // The log the lines go into is the table's data source's.
     void SetLogTable(LogTable* table);
     void SetProgressIndicator(ProgressIndicator* indicator) { m_Progress = indicator; }
+    // The run's worker, on whose thread what the run is done with is freed after it.
+    void SetThread(platform::WorkerThread* worker) { m_Worker = worker; }
 
     void SetPercentDone(char percent) override;
     void SendMessage(const char* format, ...) override QUENBY_PRINTF(2, 3);
@@ -43,6 +46,8 @@ public:
     // Asks even without a log; the answer word is 1 for Yes, 2 for No.
     void AskUser(AskUserMessage& answer, const char* format, ...) override QUENBY_PRINTF(3, 4);
     void SendCriticalError(const char* format, ...) override QUENBY_PRINTF(2, 3);
+    // Freed on the run's thread once the run's end is shown.
+    void FreeAfterTheJob(std::shared_ptr<void> object) override;
 
 private:
     // Adds the line to the log when there is one, and answers its text.
@@ -58,6 +63,7 @@ private:
     LogTable* m_Table = nullptr;
     app::JobLog* m_Log = nullptr;
     ProgressIndicator* m_Progress = nullptr;
+    platform::WorkerThread* m_Worker = nullptr;
     bool m_StoppedByAnswer = false;
 };
 
