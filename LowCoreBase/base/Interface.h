@@ -48,8 +48,7 @@ class CFreedAfterTheJob {
 public:
     CFreedAfterTheJob(CInterface& program, std::unique_ptr<T> model, void (*letGo)(T&) = nullptr)
         : m_Program(program), m_Model(std::move(model)), m_LetGo(letGo)
-    {
-    }
+    {}
     ~CFreedAfterTheJob()
     {
         if (m_LetGo != nullptr)

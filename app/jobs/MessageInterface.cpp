@@ -44,7 +44,8 @@ bool CMessageInterface::LogLine(const char* format, va_list args, LogKind kind)
 void CMessageInterface::HandOverLog()
 {
     MessageDelegate* delegate = m_Delegate;
-    m_LogHandOff.Give(m_Services.main, [delegate] { delegate->reloadLogArray(); }, true);
+    m_LogHandOff.Give(
+        m_Services.main, [delegate] { delegate->reloadLogArray(); }, true);
 }
 
 void CMessageInterface::AddLogMessage(const char* format, va_list args, LogKind kind)

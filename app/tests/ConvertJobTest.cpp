@@ -147,8 +147,7 @@ TEST(ConvertJob, WhatAJobLeavesGoesOnceItsEndIsShownAndBeforeTheNextJob)
     struct Leftover {
         Leftover(std::atomic<bool>& shown, std::atomic<bool>& after, std::atomic<bool>& gone)
             : endShown(shown), freedAfterTheEnd(after), freed(gone)
-        {
-        }
+        {}
         Leftover(const Leftover&) = delete;
         Leftover& operator=(const Leftover&) = delete;
         ~Leftover()

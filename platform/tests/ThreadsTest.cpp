@@ -50,8 +50,7 @@ TEST(WorkerThread, WhatTheBodyLeavesGoesAfterTheCompletionOnTheBodysThread)
     struct Leftover {
         Leftover(std::shared_future<void> c, std::thread::id* on, bool* first)
             : completed(std::move(c)), freedOn(on), completedFirst(first)
-        {
-        }
+        {}
         Leftover(const Leftover&) = delete;
         Leftover& operator=(const Leftover&) = delete;
         std::shared_future<void> completed;
