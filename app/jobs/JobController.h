@@ -81,6 +81,9 @@ public:
     // is done with (its movie) is then left to the process's end, which frees it in one
     // step, instead of being taken apart after the job.
     void setLastOfTheRun(bool last) { m_LastOfTheRun = last; }
+    // Waits until the thread of the job that ended has freed what the job left, so that
+    // work the main thread does next does not stand on top of it (main thread).
+    void waitForTheEndedJob() { m_Ended.reset(); }
 
     // The application quits while the job runs: the job is cancelled and waited for, as
     // a cancel from the button would. An extraction keeps the files it wrote whole, and
