@@ -423,7 +423,9 @@ int Convert(int argc0, char** argv0)
     std::set<std::string> outputs;
     const MovieJob job{
         *controller,
-        [&](const std::string& input) { return DistinctInRun(outputs, OutputFor(input, output, inputs.size() > 1), true); },
+        [&](const std::string& input) {
+            return DistinctInRun(outputs, OutputFor(input, output, inputs.size() > 1), true);
+        },
         [&](const std::string& note) {
             std::printf("FLA document: %s%s\n", controller->jobOutput().c_str(), note.c_str());
             return true;
