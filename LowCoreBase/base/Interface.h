@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 
 // A yes/no question's answer. The asker presets 3 and reads bit 0 as yes; an
@@ -31,6 +33,42 @@ public:
     // For long work that logs nothing for a while (reading a movie, building its
     // tree): stops the job there, as the next log call would, once it is cancelled.
     virtual void StopIfCancelled() {}
+    // A large model the engine is done with: the program may free it once it has shown
+    // the job's end, rather than keep the user waiting while it is taken apart. Unless
+    // the program takes it, it goes at once.
+    virtual void FreeAfterTheJob(std::shared_ptr<void> object) { object.reset(); }
+};
+
+// Owns a model a job works on. When it goes, however its scope is left, the model is
+// handed to the program's FreeAfterTheJob (and freed at once if that cannot take it);
+// `letGo` runs first, to clear what the model must no longer reach once the scope is
+// left.
+template <class T>
+class CFreedAfterTheJob {
+public:
+    CFreedAfterTheJob(CInterface& program, std::unique_ptr<T> model, void (*letGo)(T&) = nullptr)
+        : m_Program(program), m_Model(std::move(model)), m_LetGo(letGo)
+    {}
+    ~CFreedAfterTheJob()
+    {
+        if (m_LetGo != nullptr)
+            m_LetGo(*m_Model);
+        try {
+            m_Program.FreeAfterTheJob(std::move(m_Model));
+        } catch (const std::bad_alloc&) {
+            // Not taken: the model is freed here and now instead.
+        }
+    }
+    CFreedAfterTheJob(const CFreedAfterTheJob&) = delete;
+    CFreedAfterTheJob& operator=(const CFreedAfterTheJob&) = delete;
+
+    T& operator*() const { return *m_Model; }
+    T* operator->() const { return m_Model.get(); }
+
+private:
+    CInterface& m_Program;
+    std::unique_ptr<T> m_Model;
+    void (*m_LetGo)(T&);
 };
 
 // Talks to nobody: errors ask to go on, questions keep their preset (yes).

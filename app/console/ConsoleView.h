@@ -11,6 +11,7 @@ class ConsoleView : public app::PanelView, public app::ConsoleLog {
 public:
     void setProgressValue(double value) override { ConsoleLog::setProgressValue(value); }
     void reloadLog() override { ConsoleLog::reloadLog(); }
+    void reloadLogThrough(std::size_t lines) override { ConsoleLog::reloadLog(lines); }
     void terminate() override { m_Terminated = true; }
     void showContentView(int id) override;
 

@@ -222,6 +222,11 @@ struct MovieJob {
     // Readies the place of the output before the job starts; false (having said why)
     // when the movie cannot be started. None: the job makes its place itself.
     std::function<bool(const std::string& output)> prepareOutput = {};
+    // Whether the last movie's memory is left to go back with the process's, in one
+    // step. Not for a job with a long log (a line per object extracted): the copy of it
+    // kept for `quenby log save` would then stand on top of the movie, where it otherwise
+    // takes the movie's place.
+    bool leavesItsLastMovie = false;
 };
 
 // Makes the folder a document goes into, with its missing parents; false, having named
@@ -309,8 +314,10 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
             status = kExitFailed;
             continue;
         }
+        controller.setLastOfTheRun(job.leavesItsLastMovie && &input == &inputs.back());
         application.startProcessAction();
         program.Main().RunUntil([&] { return !controller.jobActive(); });
+        controller.waitForTheEndedJob();
         program.View().finishBar();
         endOfRun.lastLog = program.TakeLog();
         if (!logFile.empty() && !AppendLog(program, logFile))
@@ -416,12 +423,15 @@ int Convert(int argc0, char** argv0)
     std::set<std::string> outputs;
     const MovieJob job{
         *controller,
-        [&](const std::string& input) { return DistinctInRun(outputs, OutputFor(input, output, inputs.size() > 1), true); },
+        [&](const std::string& input) {
+            return DistinctInRun(outputs, OutputFor(input, output, inputs.size() > 1), true);
+        },
         [&](const std::string& note) {
             std::printf("FLA document: %s%s\n", controller->jobOutput().c_str(), note.c_str());
             return true;
         },
         MakeDocumentFolder,
+        true,
     };
     return quitWith(RunForEachMovie(program, job, inputs, logFile, signals));
 }

@@ -8,6 +8,7 @@
 #include "LowCore/movie/SWF.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace app {
 
@@ -136,7 +137,10 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
     // Made before the document, which keeps it: the reading of a large movie stops
     // here once the job is cancelled, and a movie that does not read says why.
     CStoppableSink reading(messages);
-    CSWF document(nullptr, kAnyStyle, true);
+    // Taken apart once the job's end is shown; the sink it would know by then is gone.
+    const CFreedAfterTheJob<CSWF> movie(messages, std::make_unique<CSWF>(nullptr, kAnyStyle, true),
+                                        [](CSWF& m) { m.m_Sink = nullptr; });
+    CSWF& document = *movie;
     document.m_OneUse = true;
     // The document holds copies of what it needs: the file's bytes go as they are read.
     const LoadResult loaded = LoadMovie(document, std::move(*data), &reading);

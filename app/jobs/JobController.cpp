@@ -21,6 +21,7 @@ JobController::~JobController()
         m_Worker->Cancel();
         m_Worker.reset();
     }
+    m_Ended.reset();
 }
 
 std::string JobController::menuStartTitle() const
@@ -100,7 +101,10 @@ void JobController::start()
     // Here rather than from the job's thread, so that a cancel pressed at once is not
     // followed by this title arriving late.
     m_View.setActionTitle(Localized(m_Texts.btnCancel), Localized(m_Texts.btnCancelTooltip));
+    m_Ended.reset();
     m_Worker = std::make_unique<platform::WorkerThread>(m_Services.main);
+    if (m_LastOfTheRun)
+        m_Worker->LeaveToTheProcessEnd();
     m_Worker->Start([this](platform::WorkerThread& w) { body(w); },
                     [this](platform::WorkerThread& w) { finished(w); });
 }
@@ -221,8 +225,9 @@ void JobController::finished(platform::WorkerThread& worker)
     jobFinished(complete && !cancelled);
     setActionTitle(m_Texts.btnDone, m_Texts.btnDoneTooltip);
     m_View.setActionEnabled(true);
-    // Released last: this completion runs from the worker's own hand-off.
-    m_Worker.reset();
+    // Kept, not released: its thread goes on to free what the job left, and the user
+    // need not wait for that. This completion runs from the worker's own hand-off.
+    m_Ended = std::move(m_Worker);
 }
 
 std::vector<std::filesystem::path> JobController::stopForQuit()
@@ -261,7 +266,15 @@ void JobController::setProgress(int percent)
 
 void JobController::reloadLogArray()
 {
-    m_View.reloadLog();
+    // A console's job does not wait for its steps to be shown: they come with the lines,
+    // each shown after the lines logged before it, and later lines wait for the next
+    // hand-off, which brings the steps that come among them.
+    const JobLog::TakenSteps taken = m_Log.TakeSteps();
+    for (const LogStep& step : taken.steps) {
+        m_View.reloadLogThrough(step.line);
+        setProgress(step.percent);
+    }
+    m_View.reloadLogThrough(taken.lines);
 }
 
 } // namespace app

@@ -77,6 +77,13 @@ public:
     double progress() const { return m_Progress; }
     // True from the start of a job until its completion has run (main thread).
     bool jobActive() const { return m_Worker != nullptr; }
+    // Whether the next job is the last the program runs before it ends: what the job
+    // is done with (its movie) is then left to the process's end, which frees it in one
+    // step, instead of being taken apart after the job.
+    void setLastOfTheRun(bool last) { m_LastOfTheRun = last; }
+    // Waits until the thread of the job that ended has freed what the job left, so that
+    // work the main thread does next does not stand on top of it (main thread).
+    void waitForTheEndedJob() { m_Ended.reset(); }
 
     // The application quits while the job runs: the job is cancelled and waited for, as
     // a cancel from the button would. An extraction keeps the files it wrote whole, and
@@ -144,6 +151,11 @@ private:
 
     const Texts& m_Texts;
     std::unique_ptr<platform::WorkerThread> m_Worker;
+    // The worker of the job that ended, whose thread may still be freeing what the job
+    // left: released (waited for) before the next job starts, so that two jobs' movies
+    // are never held at once.
+    std::unique_ptr<platform::WorkerThread> m_Ended;
+    bool m_LastOfTheRun = false;
     std::atomic<int> m_ErrorCode{kSound};
     std::atomic<bool> m_InProgress{false};
     // Set by the worker once the job's steps have all run.

@@ -36,11 +36,16 @@ bool CMessageInterface::LogLine(const char* format, va_list args, LogKind kind)
     // A window looks for new lines itself, at its own pace, while the job runs. A
     // console takes them a moment later, those logged meanwhile with them: a job that
     // logs a line per object does not wake it for each.
-    if (m_Services.main.TakesReportsInStep()) {
-        MessageDelegate* delegate = m_Delegate;
-        m_LogHandOff.Give(m_Services.main, [delegate] { delegate->reloadLogArray(); }, true);
-    }
+    if (m_Services.main.TakesReportsInStep())
+        HandOverLog();
     return m_Worker != nullptr && m_Worker->IsCancelled();
+}
+
+void CMessageInterface::HandOverLog()
+{
+    MessageDelegate* delegate = m_Delegate;
+    m_LogHandOff.Give(
+        m_Services.main, [delegate] { delegate->reloadLogArray(); }, true);
 }
 
 void CMessageInterface::AddLogMessage(const char* format, va_list args, LogKind kind)
@@ -56,7 +61,14 @@ void CMessageInterface::SetPercentDone(char percent)
     MessageDelegate* delegate = m_Delegate;
     const int value = static_cast<signed char>(percent);
     if (m_Services.main.TakesReportsInStep()) {
-        m_Services.main.Perform([delegate, value] { delegate->setProgress(value); }, true);
+        // The step goes into the log in its place among the lines, and is handed over
+        // with them: the job goes on at once.
+        if (m_Log != nullptr) {
+            m_Log->AppendStep(value);
+            HandOverLog();
+        } else {
+            m_Services.main.Perform([delegate, value] { delegate->setProgress(value); }, false);
+        }
         return;
     }
     // The furthest step reported is the one handed over: steps that come together never
@@ -65,6 +77,12 @@ void CMessageInterface::SetPercentDone(char percent)
     while (value > furthest && !m_Percent->compare_exchange_weak(furthest, value)) {
     }
     m_StepHandOff.Give(m_Services.main, [delegate, latest = m_Percent] { delegate->setProgress(*latest); });
+}
+
+void CMessageInterface::FreeAfterTheJob(std::shared_ptr<void> object)
+{
+    if (m_Worker != nullptr)
+        m_Worker->FreeAfterTheCompletion(std::move(object));
 }
 
 void CMessageInterface::StopIfCancelled()

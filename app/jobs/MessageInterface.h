@@ -18,6 +18,7 @@ class MessageDelegate {
 public:
     virtual ~MessageDelegate() = default;
     virtual void setProgress(int percent) = 0;
+    // Shows the new lines, and the progress steps that came among them in their places.
     virtual void reloadLogArray() = 0;
 };
 
@@ -28,10 +29,10 @@ public:
 //
 // A console is told of new lines without waiting, a moment later, once while it has not
 // yet taken them, however many come meanwhile (an extraction logs a line per object, tens
-// of thousands of them), and takes each progress step in order among them, the job
-// waiting for that. A window's job never waits for it at all: the window looks at the
-// log at its own pace, and is handed the furthest step once while it has not taken the
-// last.
+// of thousands of them). Its progress steps go into the log in their places among the
+// lines, and come with them, so that it shows each in order without the job waiting.
+// A window's job never waits for it either: the window looks at the log at its own
+// pace, and is handed the furthest step once while it has not taken the last.
 class CMessageInterface : public CInterface {
 public:
     explicit CMessageInterface(const AppServices& services);
@@ -47,6 +48,8 @@ public:
     void AskUser(AskUserMessage& answer, const char* format, ...) override QUENBY_PRINTF(3, 4);
     void SendCriticalError(const char* format, ...) override QUENBY_PRINTF(2, 3);
     void StopIfCancelled() override;
+    // Freed on the job's thread once the job's end is shown.
+    void FreeAfterTheJob(std::shared_ptr<void> object) override;
 
     // The common step of the four log calls; may throw stop_exception.
     void AddLogMessage(const char* format, va_list args, LogKind kind);
@@ -54,6 +57,8 @@ public:
 private:
     // Logs the line; true when the job is cancelled and must stop.
     bool LogLine(const char* format, va_list args, LogKind kind);
+    // Tells the console of what was logged, once while it has not taken the last.
+    void HandOverLog();
     bool IsBound() const { return m_Delegate != nullptr && m_Log != nullptr; }
     std::string Translated(const char* format, va_list args) const;
 

@@ -42,6 +42,9 @@ public:
     virtual void setActionEnabled(bool /*enabled*/) {}
     virtual void setProgressValue(double /*value*/) {}
     virtual void reloadLog() {}
+    // Shows the new lines up to the first `lines` of the log: the progress shown next
+    // stands after them. A view whose progress is not among its lines shows them all.
+    virtual void reloadLogThrough(std::size_t /*lines*/) { reloadLog(); }
     // 0: the settings, 1: the log.
     virtual void showContentView(int /*id*/) {}
     virtual void requestAttention(bool /*critical*/) {}

@@ -8,7 +8,11 @@
 #include <algorithm>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <future>
+#include <thread>
 
 using namespace app;
 using platform::plist::Value;
@@ -74,6 +78,107 @@ TEST(ConvertJob, ASoundConversionLogsItsFrameAndOpensTheDocument)
     job.controller.mainAction();
     EXPECT_EQ(job.controller.currentContentViewID(), 0);
     EXPECT_FALSE(job.controller.canSaveLog());
+}
+
+// A console's panel: the lines and the progress in the order it shows them.
+struct ShowingView : RecordingView {
+    void reloadLog() override { reloadLogThrough(SIZE_MAX); }
+    void reloadLogThrough(std::size_t lines) override
+    {
+        for (const StyledLine& line : log->LocalFrom(shown, lines > shown ? lines - shown : 0)) {
+            inOrder.push_back(line.text);
+            ++shown;
+        }
+    }
+    void setProgressValue(double value) override
+    {
+        RecordingView::setProgressValue(value);
+        inOrder.push_back("progress " + std::to_string(static_cast<int>(value)));
+    }
+    const JobLog* log = nullptr;
+    std::size_t shown = 0;
+    std::vector<std::string> inOrder;
+};
+
+// A console's job goes on while its progress steps wait to be shown: they come with the
+// lines, each shown right after the lines logged before it.
+TEST(ConvertJob, StepsShowAmongTheLinesWithoutTheJobWaiting)
+{
+    std::promise<void> reported;
+    std::future<void> done = reported.get_future();
+    TestServices services;
+    const AppServices appServices = services.Services();
+    ShowingView view;
+    ConvertController controller(appServices, view,
+                                 [&](CSWF*, const char*, const char*, const Tavro::Tuning&, CInterface* iface) {
+                                     for (int n = 1; n <= 400; ++n) {
+                                         iface->SendMessage("Processing sprite symbol #%d...", n);
+                                         if (n % 5 == 0)
+                                             iface->SetPercentDone(static_cast<char>(n / 5));
+                                     }
+                                     reported.set_value();
+                                     return true;
+                                 });
+    view.log = &controller.log();
+    controller.model().initOptions();
+    services.defaults.Set("OutputFile", Value((services.dir / "out_conv.fla").string()));
+    RunJob(services, controller, CorpusMovie(), [&] {
+        // The main thread takes nothing meanwhile; the bound is one no working job reaches.
+        EXPECT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the job waited";
+    });
+    ASSERT_EQ(controller.errorCode(), 1);
+    std::vector<std::string> expected{"progress 0"};
+    for (const std::string& line : ShownLines(controller)) {
+        expected.push_back(line);
+        int n = 0;
+        if (std::sscanf(line.c_str(), "Processing sprite symbol #%d...", &n) == 1 && n % 5 == 0)
+            expected.push_back("progress " + std::to_string(n / 5));
+    }
+    expected.push_back("progress 100");
+    EXPECT_EQ(view.inOrder, expected);
+}
+
+// What a job is done with is freed once the job's end is shown, not before: the user
+// does not wait for it. The next job starts only once it is gone, so that two jobs'
+// movies are never held at once.
+TEST(ConvertJob, WhatAJobLeavesGoesOnceItsEndIsShownAndBeforeTheNextJob)
+{
+    std::atomic<bool> endShown{false}, freedAfterTheEnd{false}, freed{false}, freedBeforeTheNextJob{false};
+    struct Leftover {
+        Leftover(std::atomic<bool>& shown, std::atomic<bool>& after, std::atomic<bool>& gone)
+            : endShown(shown), freedAfterTheEnd(after), freed(gone)
+        {}
+        Leftover(const Leftover&) = delete;
+        Leftover& operator=(const Leftover&) = delete;
+        ~Leftover()
+        {
+            // The bound is one no working job reaches.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!endShown && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            freedAfterTheEnd = endShown.load();
+            freed = true;
+        }
+        std::atomic<bool>& endShown;
+        std::atomic<bool>& freedAfterTheEnd;
+        std::atomic<bool>& freed;
+    };
+    int jobs = 0;
+    Job job([&](CSWF* swf, const char*, const char*, const Tavro::Tuning&, CInterface* iface) {
+        if (jobs++ == 0)
+            iface->FreeAfterTheJob(std::make_shared<Leftover>(endShown, freedAfterTheEnd, freed));
+        else
+            freedBeforeTheNextJob = freed.load();
+        return swf != nullptr;
+    });
+    job.Run(CorpusMovie());
+    ASSERT_EQ(job.controller.errorCode(), 1);
+    endShown = true;
+    job.controller.mainAction(); // back to the settings
+    job.Run(CorpusMovie());
+    ASSERT_EQ(jobs, 2);
+    EXPECT_TRUE(freedAfterTheEnd);
+    EXPECT_TRUE(freedBeforeTheNextJob);
 }
 
 TEST(ConvertJob, EachFailureHasItsCodeNameAndAlert)

@@ -18,8 +18,20 @@ namespace {
 class Delegate : public MessageDelegate {
 public:
     void setProgress(int percent) override { progress.push_back(percent); }
-    void reloadLogArray() override { ++reloads; }
+    // Takes the steps that came among the lines, as a console's panel does.
+    void reloadLogArray() override
+    {
+        ++reloads;
+        if (log == nullptr)
+            return;
+        for (const LogStep& step : log->TakeSteps().steps) {
+            steps.push_back(step);
+            progress.push_back(step.percent);
+        }
+    }
+    JobLog* log = nullptr;
     std::vector<int> progress;
+    std::vector<LogStep> steps;
     int reloads = 0;
 };
 
@@ -44,6 +56,7 @@ struct Fixture {
 
     CMessageInterface Bound()
     {
+        delegate.log = &log;
         CMessageInterface i(appServices);
         i.SetDelegate(&delegate);
         i.SetLogArray(&log);
@@ -68,8 +81,9 @@ TEST(MessageInterface, PlainLogKeepsTheFormatShownLogTheTranslation)
     EXPECT_EQ(shown[0].style, StyleFor(LogKind::Warning));
     EXPECT_TRUE(shown[0].style.bold);
     EXPECT_EQ(shown[1].text, "Processing sprite symbol #3...");
+    EXPECT_EQ(f.delegate.steps, (std::vector<LogStep>{{2, 40}}));
     EXPECT_EQ(f.delegate.progress, std::vector<int>{40});
-    EXPECT_EQ(f.delegate.reloads, 2);
+    EXPECT_EQ(f.delegate.reloads, 3);
 }
 
 TEST(MessageInterface, FrameLinesOfTheEngineAreNeverLogged)
@@ -194,11 +208,26 @@ TEST(MessageInterface, LinesLoggedTogetherAreShownByOneHandOver)
 TEST(MessageInterface, ProgressComesAfterTheLinesLoggedBeforeIt)
 {
     Fixture f;
+    // Shows the lines and the steps among them as a console's panel does.
     struct Recorder : MessageDelegate {
         JobLog* log = nullptr;
+        std::size_t shown = 0;
         std::vector<std::string> events;
         void setProgress(int percent) override { events.push_back("progress " + std::to_string(percent)); }
-        void reloadLogArray() override { events.push_back("lines " + std::to_string(log->LocalSize())); }
+        void ShowThrough(std::size_t lines)
+        {
+            for (; shown < lines; ++shown)
+                events.push_back("line " + std::to_string(shown));
+        }
+        void reloadLogArray() override
+        {
+            const JobLog::TakenSteps taken = log->TakeSteps();
+            for (const LogStep& step : taken.steps) {
+                ShowThrough(step.line);
+                setProgress(step.percent);
+            }
+            ShowThrough(taken.lines);
+        }
     } recorder;
     recorder.log = &f.log;
     CMessageInterface i(f.appServices);
@@ -215,9 +244,7 @@ TEST(MessageInterface, ProgressComesAfterTheLinesLoggedBeforeIt)
     });
     f.services.main.RunUntil([&] { return finished.load(); });
     job.join();
-    ASSERT_GE(recorder.events.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(recorder.events.begin(), recorder.events.begin() + 4),
-              (std::vector<std::string>{"lines 1", "progress 50", "lines 2", "progress 100"}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"line 0", "progress 50", "line 1", "progress 100"}));
 }
 
 // A window's main thread: it takes the latest progress step when it is free.
@@ -225,10 +252,10 @@ struct WindowQueue : platform::MainQueue {
     bool TakesReportsInStep() const override { return false; }
 };
 
-// A job reporting on its own thread never waits for the window: with the main thread
-// busy elsewhere, thousands of lines and progress steps go by, and the window is handed
-// the furthest step once (it looks at the log itself). A console takes the steps in
-// order, waiting for each, but its lines never wait either: it is told of them once.
+// A job reporting on its own thread never waits for the main thread: with it busy
+// elsewhere, thousands of lines and progress steps go by. The window is handed the
+// furthest step once (it looks at the log itself). A console is told once, and finds
+// every step in the log where it came among the lines.
 TEST(MessageInterface, TheJobNeverWaitsForTheWindow)
 {
     for (const bool window : {true, false}) {
@@ -240,13 +267,14 @@ TEST(MessageInterface, TheJobNeverWaitsForTheWindow)
         std::promise<void> reported;
         std::future<void> done = reported.get_future();
         std::atomic<bool> drained{false};
+        f.delegate.log = &f.log;
         std::thread job([&] {
             CMessageInterface i(services);
             i.SetDelegate(&f.delegate);
             i.SetLogArray(&f.log);
             for (int n = 1; n <= 5000; ++n) {
                 i.SendMessage("Extracting Shapes/Shape %d...", n);
-                if (window && n % 50 == 0)
+                if (n % 50 == 0)
                     i.SetPercentDone(static_cast<char>(n / 50));
             }
             reported.set_value();
@@ -257,7 +285,12 @@ TEST(MessageInterface, TheJobNeverWaitsForTheWindow)
         EXPECT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the job waited";
         main.RunUntil([&] { return drained.load(); });
         job.join();
-        EXPECT_EQ(f.delegate.progress, window ? std::vector<int>{100} : std::vector<int>{});
+        std::vector<LogStep> inPlace;
+        for (int step = 1; step <= 100; ++step)
+            inPlace.push_back({static_cast<std::size_t>(step) * 50, step});
+        EXPECT_EQ(f.delegate.steps, window ? std::vector<LogStep>{} : inPlace);
+        if (window)
+            EXPECT_EQ(f.delegate.progress, std::vector<int>{100});
         // A window looks at the log itself; a console is told once.
         EXPECT_EQ(f.delegate.reloads, window ? 0 : 1);
         EXPECT_EQ(f.log.LocalSize(), 5000u);

@@ -72,14 +72,14 @@ void ConsoleLog::setProgressValue(double value)
     }
 }
 
-void ConsoleLog::reloadLog()
+void ConsoleLog::reloadLog(std::size_t lines)
 {
     if (m_Log == nullptr)
         return;
     // The lines logged so far; when the job logs faster than they print, many wait, and
     // they are taken a batch at a time so that what is copied out stays small.
     constexpr std::size_t kBatch = 256;
-    const std::size_t end = m_Log->LocalSize();
+    const std::size_t end = std::min(lines, m_Log->LocalSize());
     if (m_Printed >= end)
         return;
     const bool bar = m_BarShown;

@@ -4,6 +4,7 @@
 
 #include "platform/desktop/Alerts.h"
 
+#include <cstdint>
 #include <string>
 
 namespace app {
@@ -22,8 +23,8 @@ public:
     void Hide();
 
     void setProgressValue(double value);
-    // Prints the lines added since the last call.
-    void reloadLog();
+    // Prints the lines added since the last call, up to the first `lines` of the log.
+    void reloadLog(std::size_t lines = SIZE_MAX);
     // Whether `text` is the last line printed (an alert need not repeat it).
     bool justPrinted(const std::string& text) const { return text == m_LastLine; }
     // Ends the bar's line, so that what follows starts on a line of its own.

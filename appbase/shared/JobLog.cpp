@@ -40,6 +40,21 @@ void JobLog::Clear()
     m_Local.clear();
     m_OwnStyles.clear();
     m_Counts.fill(0);
+    m_Steps.clear();
+}
+
+void JobLog::AppendStep(int percent)
+{
+    const std::lock_guard lock(m_Mutex);
+    m_Steps.push_back({m_Local.size(), percent});
+}
+
+JobLog::TakenSteps JobLog::TakeSteps()
+{
+    const std::lock_guard lock(m_Mutex);
+    TakenSteps taken{std::move(m_Steps), m_Local.size()};
+    m_Steps.clear();
+    return taken;
 }
 
 JobLog::TextRef JobLog::Store(std::string_view text)

@@ -36,6 +36,15 @@ struct StyledLine {
     LogStyle style;
 };
 
+// A progress step in its place among the shown lines: it came once `line` of them had
+// been logged.
+struct LogStep {
+    std::size_t line = 0;
+    int percent = 0;
+
+    bool operator==(const LogStep&) const = default;
+};
+
 // The two logs of a job: the plain (untranslated) lines kept for saving, and the
 // translated, styled lines shown to the user. The job's thread appends while the main
 // thread reads, so both are behind one lock and readers take copies or look in place.
@@ -55,6 +64,17 @@ public:
     void AppendLocal(std::string_view local, LogKind kind);
     // A shown line of `kind` with a style of its own.
     void AppendLocal(std::string_view local, LogKind kind, const LogStyle& style);
+
+    // A progress step, kept in its place among the shown lines for a view that shows
+    // both in one order and takes them later, while the job goes on.
+    void AppendStep(int percent);
+    // The steps not taken yet, and how many shown lines there were at that moment: a
+    // view that shows lines only that far keeps the steps in their places.
+    struct TakenSteps {
+        std::vector<LogStep> steps;
+        std::size_t lines = 0;
+    };
+    TakenSteps TakeSteps();
 
     std::vector<std::string> Plain() const;
     std::vector<StyledLine> Local() const;
@@ -101,6 +121,7 @@ private:
     // The styles of their own, by the index of their shown line, in order.
     std::vector<std::pair<std::size_t, LogStyle>> m_OwnStyles;
     std::array<std::size_t, kLogKindCount> m_Counts{};
+    std::vector<LogStep> m_Steps;
 };
 
 } // namespace app

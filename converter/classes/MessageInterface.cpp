@@ -18,13 +18,28 @@ std::string CMessageInterface::AddLogLine(const char* format, va_list args, app:
     if (m_Log == nullptr)
         return text;
     m_Log->AppendLocal(text, kind);
-    LogTable* table = m_Table;
-    m_LogHandOff.Give(m_Services.main, [table] {
-        table->reloadData();
-        if (const std::size_t rows = table->dataSource().numberOfRows(); rows > 0)
-            table->scrollRowToVisible(rows - 1);
-    });
+    HandOverLog();
     return text;
+}
+
+void CMessageInterface::HandOverLog()
+{
+    LogTable* table = m_Table;
+    ProgressIndicator* indicator = m_Progress;
+    m_LogHandOff.Give(m_Services.main, [table, indicator] {
+        // A console's steps come among the rows, each shown after the rows logged
+        // before it; later rows wait for the next hand-off, which brings the steps
+        // that come among them.
+        const app::JobLog::TakenSteps taken = table->dataSource().logArray().TakeSteps();
+        for (const app::LogStep& step : taken.steps) {
+            table->reloadDataThrough(step.line);
+            if (indicator != nullptr)
+                indicator->setNumberValue(step.percent);
+        }
+        table->reloadDataThrough(taken.lines);
+        if (taken.lines > 0)
+            table->scrollRowToVisible(taken.lines - 1);
+    });
 }
 
 void CMessageInterface::SetPercentDone(char percent)
@@ -36,11 +51,24 @@ void CMessageInterface::SetPercentDone(char percent)
     const double value = std::min(static_cast<int>(static_cast<signed char>(percent)), 99);
     ProgressIndicator* indicator = m_Progress;
     if (m_Services.main.TakesReportsInStep()) {
-        m_Services.main.Perform([indicator, value] { indicator->setNumberValue(value); }, true);
+        // The step goes into the log in its place among the rows, and is handed over
+        // with them: the run goes on at once.
+        if (m_Log != nullptr) {
+            m_Log->AppendStep(static_cast<int>(value));
+            HandOverLog();
+        } else {
+            m_Services.main.Perform([indicator, value] { indicator->setNumberValue(value); }, false);
+        }
         return;
     }
     *m_Value = value;
     m_StepHandOff.Give(m_Services.main, [indicator, latest = m_Value] { indicator->setNumberValue(*latest); });
+}
+
+void CMessageInterface::FreeAfterTheJob(std::shared_ptr<void> object)
+{
+    if (m_Worker != nullptr)
+        m_Worker->FreeAfterTheCompletion(std::move(object));
 }
 
 void CMessageInterface::SendMessage(const char* format, ...)

@@ -5,6 +5,7 @@
 #include "appbase/shared/HandOff.h"
 #include "appbase/shared/JobLog.h"
 #include "converter/datasources/LogTableDataSource.h"
+#include "platform/threads/WorkerThread.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -21,8 +22,9 @@ namespace converter {
 //
 // The run never waits for a line to be shown: new lines are handed to the main thread
 // without waiting, and only once while the main thread has not taken them yet, however
-// many come meanwhile. Nor does it wait for a window to show a step (the latest goes the
-// same way); a console takes each step in order among the lines, and the run waits for that.
+// many come meanwhile. Nor does it wait for a step to be shown: a window is handed the
+// latest the same way, and a console's steps go into the log in their places among the
+// lines and come with them.
 class CMessageInterface : public CInterface {
 public:
     explicit CMessageInterface(const app::AppServices& services);
@@ -30,6 +32,8 @@ public:
     // The log the lines go into is the table's data source's.
     void SetLogTable(LogTable* table);
     void SetProgressIndicator(ProgressIndicator* indicator) { m_Progress = indicator; }
+    // The run's worker, on whose thread what the run is done with is freed after it.
+    void SetThread(platform::WorkerThread* worker) { m_Worker = worker; }
 
     void SetPercentDone(char percent) override;
     void SendMessage(const char* format, ...) override QUENBY_PRINTF(2, 3);
@@ -42,10 +46,14 @@ public:
     // Asks even without a log; the answer word is 1 for Yes, 2 for No.
     void AskUser(AskUserMessage& answer, const char* format, ...) override QUENBY_PRINTF(3, 4);
     void SendCriticalError(const char* format, ...) override QUENBY_PRINTF(2, 3);
+    // Freed on the run's thread once the run's end is shown.
+    void FreeAfterTheJob(std::shared_ptr<void> object) override;
 
 private:
     // Adds the line to the log when there is one, and answers its text.
     std::string AddLogLine(const char* format, va_list args, app::LogKind kind);
+    // Tells the main thread of what was logged, once while it has not taken the last.
+    void HandOverLog();
 
     const app::AppServices& m_Services;
     app::HandOff m_LogHandOff;
@@ -55,6 +63,7 @@ private:
     LogTable* m_Table = nullptr;
     app::JobLog* m_Log = nullptr;
     ProgressIndicator* m_Progress = nullptr;
+    platform::WorkerThread* m_Worker = nullptr;
     bool m_StoppedByAnswer = false;
 };
 

@@ -22,6 +22,7 @@ public:
 
     converter::LogTableDataSource& dataSource() override { return m_Log; }
     void reloadData() override;
+    void reloadDataThrough(std::size_t rows) override { m_Console.reloadLog(rows); }
     void scrollRowToVisible(std::size_t) override {}
     void setNumberValue(double value) override;
     void terminate() override { m_Terminated = true; }

@@ -216,6 +216,8 @@ int Convert(int argc, char** argv)
         },
         kExitQuit, "tavro");
 
+    // The one movie of this run: its memory goes back with the process's.
+    delegate.setLastOfTheRun(true);
     delegate.startAction();
     if (!delegate.runActive())
         return kExitFailed;   // refused, with an alert that says why

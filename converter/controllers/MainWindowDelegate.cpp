@@ -40,6 +40,7 @@ MainWindowDelegate::~MainWindowDelegate()
 {
     // A run still going is waited for; its completion is dropped with it.
     m_Worker.reset();
+    m_Ended.reset();
 }
 
 void MainWindowDelegate::showAlert(AlertRequest::Style style, const std::string& title,
@@ -246,7 +247,10 @@ void MainWindowDelegate::startAction()
     m_ResultCode = kSound;
     // The run works on a copy: nothing changed while it runs reaches it.
     m_RunOptions = m_Options.optionsForRun();
+    m_Ended.reset();
     m_Worker = std::make_unique<platform::WorkerThread>(m_Services.main);
+    if (m_LastOfTheRun)
+        m_Worker->LeaveToTheProcessEnd();
     m_Worker->Start([this](platform::WorkerThread& w) { body(w); }, [this](platform::WorkerThread&) { finished(); });
 }
 
@@ -285,7 +289,10 @@ void MainWindowDelegate::runSteps(CMessageInterface& messages)
     // Surveyed before the document is read, so that the bytes are not held twice.
     const app::MovieSurvey survey = app::SurveyMovie(*data);
     CCollectingSink reading;
-    CSWF document(nullptr, kAnyStyle, true);
+    // Taken apart once the run's end is shown; the sink it would know by then is gone.
+    const CFreedAfterTheJob<CSWF> movie(messages, std::make_unique<CSWF>(nullptr, kAnyStyle, true),
+                                        [](CSWF& m) { m.m_Sink = nullptr; });
+    CSWF& document = *movie;
     document.m_Profile = EngineProfile::Converter;
     document.m_OneUse = true;
     const auto size = static_cast<long long>(data->size());
@@ -327,10 +334,11 @@ void MainWindowDelegate::runSteps(CMessageInterface& messages)
     }
 }
 
-void MainWindowDelegate::body(platform::WorkerThread&)
+void MainWindowDelegate::body(platform::WorkerThread& worker)
 {
     try {
         CMessageInterface messages(m_Services);
+        messages.SetThread(&worker);
         messages.SetLogTable(&m_View);
         messages.SetProgressIndicator(&m_View);
         try {
@@ -389,8 +397,9 @@ void MainWindowDelegate::finished()
     if (succeeded && m_Settings.flag("openFLA") && m_Services.openDocument)
         m_Services.openDocument(m_Output);
     m_Converting = false;
-    // Released last: this completion runs from the worker's own hand-off.
-    m_Worker.reset();
+    // Kept, not released: its thread goes on to free the run's movie, and the user need
+    // not wait for that. This completion runs from the worker's own hand-off.
+    m_Ended = std::move(m_Worker);
 }
 
 std::string MainWindowDelegate::ImageName(unsigned frame)

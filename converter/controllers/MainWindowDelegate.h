@@ -138,6 +138,10 @@ public:
     int resultCode() const { return m_ResultCode.load(); }
     // True from the start of a run until its completion has run.
     bool runActive() const { return m_Worker != nullptr; }
+    // Whether the next run is the last before the program ends: its movie is then left
+    // to the process's end, which frees it in one step, instead of being taken apart
+    // after the run.
+    void setLastOfTheRun(bool last) { m_LastOfTheRun = last; }
     // The paths of the running or last run.
     const std::string& runInput() const { return m_Input; }
     const std::string& runOutput() const { return m_Output; }
@@ -183,6 +187,10 @@ private:
     ConvertEngine m_Engine;
 
     std::unique_ptr<platform::WorkerThread> m_Worker;
+    // The worker of the run that ended, whose thread may still be freeing the run's
+    // movie: released (waited for) before the next run starts.
+    std::unique_ptr<platform::WorkerThread> m_Ended;
+    bool m_LastOfTheRun = false;
     std::atomic<int> m_ResultCode{kSound};
     std::atomic<bool> m_Converting{false};
     unsigned m_CurImage = 0;

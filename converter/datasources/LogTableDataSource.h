@@ -28,6 +28,9 @@ public:
     virtual ~LogTable() = default;
     virtual LogTableDataSource& dataSource() = 0;
     virtual void reloadData() = 0;
+    // Shows the new rows up to the first `rows` of the log: the progress shown next
+    // stands after them. A table whose progress is not among its rows shows them all.
+    virtual void reloadDataThrough(std::size_t /*rows*/) { reloadData(); }
     virtual void scrollRowToVisible(std::size_t row) = 0;
 };
 

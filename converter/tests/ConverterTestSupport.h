@@ -36,8 +36,17 @@ public:
     void terminate() override { terminated = true; }
     converter::LogTableDataSource& dataSource() override { return log; }
     void reloadData() override { ++reloads; }
+    void reloadDataThrough(std::size_t rows) override
+    {
+        ++reloads;
+        shown.push_back("rows " + std::to_string(rows));
+    }
     void scrollRowToVisible(std::size_t row) override { scrolledTo.push_back(row); }
-    void setNumberValue(double value) override { progress.push_back(value); }
+    void setNumberValue(double value) override
+    {
+        progress.push_back(value);
+        shown.push_back("progress " + std::to_string(static_cast<int>(value)));
+    }
 
     // The shown lines' texts.
     std::vector<std::string> Lines() const
@@ -53,6 +62,8 @@ public:
     std::vector<std::string> images;
     std::vector<double> progress;
     std::vector<std::size_t> scrolledTo;
+    // How far the rows were shown, and the progress, in the order they came.
+    std::vector<std::string> shown;
     converter::LogTableDataSource log;
     bool animating = false;
     bool terminated = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -136,10 +137,10 @@ struct WindowQueue : platform::MainQueue {
     bool TakesReportsInStep() const override { return false; }
 };
 
-// A run reporting on its own thread never waits for its lines to be shown: with the
-// main thread busy elsewhere, thousands of them go by, and in a window its steps too.
-// They reach the main thread in one hand-off each, every line and the last step, with
-// the last row shown. (A console takes the steps in order, waiting for each.)
+// A run reporting on its own thread never waits for its lines or steps to be shown:
+// with the main thread busy elsewhere, thousands of them go by, and reach it in one
+// hand-off with the last row shown. A window is handed the last step; a console every
+// step, each after the rows logged before it.
 TEST(ConverterMessages, TheRunNeverWaitsForTheWindow)
 {
     for (const bool window : {true, false}) {
@@ -158,7 +159,7 @@ TEST(ConverterMessages, TheRunNeverWaitsForTheWindow)
             messages.SetProgressIndicator(&view);
             for (int n = 1; n <= 5000; ++n) {
                 messages.SendMessage("Processing sprite symbol #%d...", n);
-                if (window && n % 50 == 0)
+                if (n % 50 == 0)
                     messages.SetPercentDone(static_cast<char>(n / 50));
             }
             reported.set_value();
@@ -169,9 +170,20 @@ TEST(ConverterMessages, TheRunNeverWaitsForTheWindow)
         EXPECT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the run waited";
         main.RunUntil([&] { return drained.load(); });
         run.join();
-        EXPECT_EQ(view.reloads, 1);
         EXPECT_EQ(view.scrolledTo, std::vector<std::size_t>{4999});
-        EXPECT_EQ(view.progress, window ? std::vector<double>{99} : std::vector<double>{});
         EXPECT_EQ(view.Lines().size(), 5000u);
+        if (window) {
+            EXPECT_EQ(view.reloads, 1);
+            EXPECT_EQ(view.progress, std::vector<double>{99});
+            continue;
+        }
+        // The engine's 100 is shown short of the full bar, as every step is.
+        std::vector<std::string> inOrder;
+        for (int step = 1; step <= 100; ++step) {
+            inOrder.push_back("rows " + std::to_string(step * 50));
+            inOrder.push_back("progress " + std::to_string(std::min(step, 99)));
+        }
+        inOrder.push_back("rows 5000");
+        EXPECT_EQ(view.shown, inOrder);
     }
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -38,6 +40,58 @@ TEST(WorkerThread, BodyOnItsOwnThreadCompletionOnTheMainThreadAfterIt)
     EXPECT_NE(bodyId, mainId);
     EXPECT_EQ(completionId, mainId);
     EXPECT_EQ(order, (std::vector<std::string>{"body 7", "completion"}));
+}
+
+// What the body leaves is freed on the body's thread once the completion has run (the
+// completion does not wait for it), and whoever releases the worker waits for that;
+// the last job of a program leaves it to the process's end instead.
+TEST(WorkerThread, WhatTheBodyLeavesGoesAfterTheCompletionOnTheBodysThread)
+{
+    struct Leftover {
+        Leftover(std::shared_future<void> c, std::thread::id* on, bool* first)
+            : completed(std::move(c)), freedOn(on), completedFirst(first)
+        {}
+        Leftover(const Leftover&) = delete;
+        Leftover& operator=(const Leftover&) = delete;
+        std::shared_future<void> completed;
+        std::thread::id* freedOn;
+        bool* completedFirst;
+        ~Leftover()
+        {
+            // The bound is one no working completion reaches.
+            *completedFirst = completed.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+            *freedOn = std::this_thread::get_id();
+        }
+    };
+    for (const bool toTheEnd : {false, true}) {
+        SCOPED_TRACE(toTheEnd ? "left to the process's end" : "freed after the completion");
+        MainQueue main;
+        std::promise<void> completion;
+        std::thread::id bodyId, freedOn;
+        bool completedFirst = false;
+        bool completed = false;
+        auto worker = std::make_unique<WorkerThread>(main);
+        if (toTheEnd)
+            worker->LeaveToTheProcessEnd();
+        worker->Start(
+            [&](WorkerThread& w) {
+                bodyId = std::this_thread::get_id();
+                w.FreeAfterTheCompletion(
+                    std::make_shared<Leftover>(completion.get_future().share(), &freedOn, &completedFirst));
+            },
+            [&](WorkerThread&) {
+                completion.set_value();
+                completed = true;
+            });
+        main.RunUntil([&] { return completed; });
+        worker.reset();
+        if (toTheEnd) {
+            EXPECT_EQ(freedOn, std::thread::id{});
+        } else {
+            EXPECT_EQ(freedOn, bodyId);
+            EXPECT_TRUE(completedFirst);
+        }
+    }
 }
 
 TEST(WorkerThread, CancelFlagSetOnOneThreadIsSeenOnTheOther)

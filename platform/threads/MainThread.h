@@ -27,9 +27,9 @@ public:
     static constexpr std::chrono::milliseconds kSoon{15};
     virtual bool IsMainThread() const = 0;
     // Whether a job's reports are taken in step with it: each new log line handed over as
-    // it comes, each progress step waited for and in order among the lines (a console
-    // prints them so). A window looks at a running job's log at its own pace and takes
-    // its latest step; the job then never waits for it.
+    // it comes, and each progress step in its place among the lines (a console prints
+    // them so). A window looks at a running job's log at its own pace and takes its
+    // latest step. The job waits for neither.
     virtual bool TakesReportsInStep() const { return true; }
     // On the main thread: goes on running the main thread's work (handed-over tasks,
     // window events) until `done` answers true.

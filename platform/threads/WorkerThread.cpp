@@ -1,6 +1,17 @@
 #include "platform/threads/WorkerThread.h"
 
+#include <mutex>
+
 namespace platform {
+
+void LeaveToTheProcessEnd(std::shared_ptr<void> object)
+{
+    // Never destroyed: what it holds stays reachable to the very end.
+    static std::mutex guard;
+    static auto* left = new std::vector<std::shared_ptr<void>>();
+    const std::lock_guard lock(guard);
+    left->push_back(std::move(object));
+}
 
 WorkerThread::~WorkerThread()
 {
@@ -12,14 +23,23 @@ void WorkerThread::Start(std::function<void(WorkerThread&)> body, std::function<
 {
     m_Thread = std::thread([this, body = std::move(body), completion = std::move(completion)] {
         body(*this);
+        // Taken first: the completion may release this worker, and nothing touches it
+        // once the completion is handed over.
+        std::vector<std::shared_ptr<void>> leftovers = std::move(m_Leftovers);
+        const bool toTheEnd = m_LeaveToTheEnd;
         m_Main.Perform(
             [this, completion] {
-                // The completion may release this worker: nothing touches it afterwards.
                 m_Finished.store(true);
                 if (completion)
                     completion(*this);
             },
             false);
+        for (std::shared_ptr<void>& leftover : leftovers) {
+            if (toTheEnd)
+                platform::LeaveToTheProcessEnd(std::move(leftover));
+            else
+                leftover.reset();
+        }
     });
 }
 

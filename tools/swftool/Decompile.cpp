@@ -19,8 +19,8 @@
 #include "as/support/ASStringStream.h"
 #include "as2/classes/AS2Definition.h"
 #include "as2/classes/AS2Distiller.h"
+#include "platform/threads/WorkerThread.h"
 
-#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -123,10 +123,7 @@ struct ClassOutput {
 // a movie of tens of thousands of scripts, freeing each record took a sixth of the run.
 void LeaveToTheEndOfTheRun(std::unique_ptr<CSWF> movie)
 {
-    // Held, not lost: the movie stays reachable to the very end, and an atomic pointer
-    // has no destructor to take it apart at exit.
-    static std::atomic<CSWF*> left{nullptr};
-    left.store(movie.release());
+    platform::LeaveToTheProcessEnd(std::move(movie));
 }
 
 int DecompileMovie(const char* path, const std::string& prefix, ClassOutput* classes, bool lastOfRun)

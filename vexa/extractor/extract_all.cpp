@@ -441,7 +441,12 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
         *stream = CSWFStream();
         progress::null_handler_t quiet;
         progress::progress building(quiet);
-        tree::swf tree(std::move(document), building, timelines_for(formats));
+        // Taken apart once the program has shown the job's end; the sink it would know
+        // by then is gone.
+        const CFreedAfterTheJob<tree::swf> built(
+            sink_to, std::make_unique<tree::swf>(std::move(document), building, timelines_for(formats)),
+            [](tree::swf& t) { t.get_document().m_Sink = nullptr; });
+        tree::swf& tree = *built;
         sink.stop_reporting();
 
         if (formats[tree::index_of(tree::resource_kind::scripts)] != skip && tree.get_actions().clipevents_capped())
