@@ -229,10 +229,16 @@ constexpr bool well_formed(const format_table& table)
             if (std::string_view(row.option) == table.rows[j].option)
                 return false;
     }
-    if (table.find(table.for_all) == nullptr)
+    // By index, not by find's pointer: a build with the sanitizers cannot compare that
+    // pointer while compiling.
+    const auto holds = [&table](format code) {
+        return code >= 0 && static_cast<std::size_t>(code) < table.rows.size();
+    };
+    if (!holds(table.for_all))
         return false;
-    return table.stray == skip ? table.unknown != nullptr
-                               : table.find(table.stray) != nullptr && table.find(table.stray)->writes == writer::document;
+    return table.stray == skip
+               ? table.unknown != nullptr
+               : holds(table.stray) && table.rows[static_cast<std::size_t>(table.stray)].writes == writer::document;
 }
 
 constexpr bool tables_in_kind_order()
