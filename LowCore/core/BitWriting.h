@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // Bit fields and tag records written by hand, as the movie generators and tests build them
 // without the model.
@@ -33,6 +35,19 @@ inline void WriteRect(CSWFStream& s, long xmin, long xmax, long ymin, long ymax)
     for (long v : {xmin, xmax, ymin, ymax})
         WriteSigned(s, v, n);
     s.FlushBits();
+}
+
+// The RECT around `points` and the origin, `margin` wider on every side.
+inline void WriteBoundsOf(CSWFStream& s, const std::vector<std::pair<long, long>>& points, long margin)
+{
+    long xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    for (auto [x, y] : points) {
+        xmin = std::min(xmin, x);
+        xmax = std::max(xmax, x);
+        ymin = std::min(ymin, y);
+        ymax = std::max(ymax, y);
+    }
+    WriteRect(s, xmin - margin, xmax + margin, ymin - margin, ymax + margin);
 }
 
 // A tag record: its code and length (the long form from 63 bytes on), then its body.

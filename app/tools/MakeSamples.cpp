@@ -21,6 +21,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using BitWriting::SignedBits;
+using BitWriting::WriteBoundsOf;
 using BitWriting::WriteRect;
 using BitWriting::WriteSigned;
 
@@ -54,14 +55,7 @@ Tag Polygon(std::uint16_t id, const std::vector<std::pair<long, long>>& points, 
 {
     CSWFStream s;
     s.WriteU16(id);
-    long xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    for (auto [x, y] : points) {
-        xmin = std::min(xmin, x);
-        xmax = std::max(xmax, x);
-        ymin = std::min(ymin, y);
-        ymax = std::max(ymax, y);
-    }
-    WriteRect(s, xmin - 10, xmax + 10, ymin - 10, ymax + 10);
+    WriteBoundsOf(s, points, 10);
     s.WriteU8(1);    // one fill style: solid
     s.WriteU8(0x00);
     for (int shift : {16, 8, 0})

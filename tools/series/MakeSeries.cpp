@@ -25,6 +25,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using BitWriting::SignedBits;
+using BitWriting::WriteBoundsOf;
 using BitWriting::WriteRect;
 using BitWriting::WriteSigned;
 
@@ -159,16 +160,9 @@ Tag Shape(std::uint16_t id)
         const long wobble = (id * (k + 3)) % 40;
         points.emplace_back(dx[k] * (r + wobble) / 10, dy[k] * (r + wobble) / 10);
     }
-    long xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    for (auto [x, y] : points) {
-        xmin = std::min(xmin, x);
-        xmax = std::max(xmax, x);
-        ymin = std::min(ymin, y);
-        ymax = std::max(ymax, y);
-    }
     CSWFStream s;
     s.WriteU16(id);
-    WriteRect(s, xmin - 60, xmax + 60, ymin - 60, ymax + 60);
+    WriteBoundsOf(s, points, 60);
     s.WriteU8(1);
     s.WriteU8(0x00);
     s.WriteU8(static_cast<std::uint8_t>(id));
