@@ -104,7 +104,7 @@ bool CActionsItem::ReadSWF(CSWFStream* s)
                 m_ActionSizes.push_back(static_cast<std::int32_t>(size - position));
                 break;
             }
-            record = 3 + (data[position + 1] | (data[position + 2] << 8));
+            record = RecordSize(data + position);
             if (position + record > size) {
                 m_ActionSizes.push_back(3);
                 break;

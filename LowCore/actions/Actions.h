@@ -51,6 +51,12 @@ public:
 
     // The class of an action code (CUnKnownAction for codes without one).
     static int GetActionClass(unsigned char code);
+    // The full size of the record that starts at `record`: its code alone below 0x80,
+    // else the code, a 16-bit length and that many bytes (the three must be there).
+    static std::size_t RecordSize(const std::uint8_t* record)
+    {
+        return record[0] < 0x80 ? 1 : 3 + (record[1] | (record[2] << 8));
+    }
     // The index of the action that the byte distance `offset`, counted from the end
     // of action `index`, lands on: for a forward distance the first action starting at
     // or beyond it, for a backward one the last starting at or before it; 0 when none.

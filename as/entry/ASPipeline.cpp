@@ -200,7 +200,7 @@ std::size_t SecondReadings::Read(std::int64_t byte, std::size_t branch)
         const auto left = static_cast<std::int64_t>(m_Bytes.size()) - at;
         std::int64_t size = 1;
         if (at < m_ScriptEnd && m_Bytes[at] >= 0x80)
-            size = left >= 3 ? 3 + (m_Bytes[at + 1] | (m_Bytes[at + 2] << 8)) : left + 1;
+            size = left >= 3 ? static_cast<std::int64_t>(CActionsItem::RecordSize(&m_Bytes[at])) : left + 1;
         if (at >= m_ScriptEnd || m_Bytes[at] == 0 || size > left || (m_Budget -= size) < 0) {
             // The script ends here for the player, or would read past its bytes.
             if (m_Budget < 0 && !m_Exhausted) {
@@ -611,19 +611,16 @@ std::optional<std::size_t> StraightRecordCount(const std::uint8_t* data, std::si
     std::size_t count = 0;
     std::size_t at = 0;
     for (; at < size && data[at] != SwfAction::End; ++count) {
-        std::size_t record = 1;
-        if (data[at] >= 0x80) {
-            if (size - at < 3)
+        if (data[at] >= 0x80 && size - at < 3)
+            return std::nullopt;
+        const std::size_t record = CActionsItem::RecordSize(data + at);
+        if (size - at < record)
+            return std::nullopt;
+        if (data[at] == SwfAction::Jump || data[at] == SwfAction::If) {
+            if (record < 5)
                 return std::nullopt;
-            record = 3 + (data[at + 1] | (data[at + 2] << 8));
-            if (size - at < record)
-                return std::nullopt;
-            if (data[at] == SwfAction::Jump || data[at] == SwfAction::If) {
-                if (record < 5)
-                    return std::nullopt;
-                const auto distance = static_cast<std::int16_t>(data[at + 3] | (data[at + 4] << 8));
-                targets.push_back(static_cast<std::int64_t>(at + record) + distance);
-            }
+            const auto distance = static_cast<std::int16_t>(data[at + 3] | (data[at + 4] << 8));
+            targets.push_back(static_cast<std::int64_t>(at + record) + distance);
         }
         at += record;
     }
@@ -639,7 +636,7 @@ std::optional<std::size_t> StraightRecordCount(const std::uint8_t* data, std::si
             return std::nullopt;
         while (next != targets.end() && *next == here)
             ++next;
-        start += data[start] >= 0x80 ? 3 + (data[start + 1] | (data[start + 2] << 8)) : 1;
+        start += CActionsItem::RecordSize(data + start);
     }
     return next == targets.end() ? std::optional(count) : std::nullopt;
 }
