@@ -106,6 +106,43 @@ Outcome RunOf(const CSWF& movie)
     return {TraceOf(results[0]), results[0].shown};
 }
 
+// The lines the player traced running the corpus movie at `path`; a failure when it
+// left none.
+std::vector<std::string> PlayerTrace(const std::filesystem::path& path)
+{
+    std::vector<std::string> lines;
+    EXPECT_TRUE(testing_support::ReadPlayerTrace(path, lines)) << path;
+    return lines;
+}
+
+// What the movies of the first `count` frames of `original` trace, one after the other.
+std::vector<std::string> TraceFrames(const Bytes& original, int count)
+{
+    TempDir dir;
+    RecordingInterface log;
+    if (!Extract(original, Codes({{resource_kind::frames, 0}}), dir.Path(), log))
+        return {"not extracted"};
+    std::vector<std::string> traced;
+    for (int f = 0; f < count; ++f) {
+        const ReadMovie frame(ReadBytes(dir / ("Frames/Frame " + std::to_string(f) + ".swf")));
+        const std::vector<std::string> lines =
+            frame.ok ? Trace(*frame.swf) : std::vector<std::string>{"frame " + std::to_string(f) + " unread"};
+        traced.insert(traced.end(), lines.begin(), lines.end());
+    }
+    return traced;
+}
+
+// Extracts the frames of `original` into `dir`: without a warning, and each frame's
+// movie passes the parser's judge.
+void ExtractJudgedFrames(const Bytes& original, const std::filesystem::path& dir)
+{
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(original, Codes({{resource_kind::frames, 0}}), dir, log));
+    EXPECT_EQ(log.warnings, std::vector<std::string>{});
+    for (const auto& [file, verdict] : JudgeStandalone(FilesEndingIn(dir / "Frames", ".swf")))
+        EXPECT_EQ(verdict.rfind("ok ", 0), 0u) << file << ": " << verdict;
+}
+
 // The bytes of each definition of a movie, by character id.
 std::map<std::uint32_t, std::vector<std::uint8_t>> Definitions(const CSWF& swf)
 {
@@ -163,11 +200,7 @@ TEST(FrameClasses, AFramesScriptsFindTheClassesTheMovieDefinedBeforeIt)
                                                            "frame 2"}));
 
     TempDir dir;
-    RecordingInterface log;
-    ASSERT_TRUE(Extract(original, Codes({{resource_kind::frames, 0}}), dir.Path(), log));
-    EXPECT_EQ(log.warnings, std::vector<std::string>{});
-    for (const auto& [file, verdict] : JudgeStandalone(FilesEndingIn(dir / "Frames", ".swf")))
-        EXPECT_EQ(verdict.rfind("ok ", 0), 0u) << file << ": " << verdict;
+    ExtractJudgedFrames(original, dir.Path());
 
     const ReadMovie frame1(ReadBytes(dir / "Frames/Frame 1.swf"));
     ASSERT_TRUE(frame1.ok);
@@ -240,8 +273,8 @@ TEST(FrameClasses, ACorpusMovieOfClassesTracesAsTheWholeMovie)
     if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
         return;
     const auto original = testing_support::CorpusPath("ruffle-avm1/extends_chain/test.swf");
-    std::vector<std::string> expected;
-    ASSERT_TRUE(testing_support::ReadPlayerTrace(original, expected));
+    const std::vector<std::string> expected = PlayerTrace(original);
+    ASSERT_GE(expected.size(), 10u);
     const ReadMovie whole(ReadBytes(original));
     ASSERT_TRUE(whole.ok);
     const auto traced = Trace(*whole.swf);
@@ -250,12 +283,7 @@ TEST(FrameClasses, ACorpusMovieOfClassesTracesAsTheWholeMovie)
     EXPECT_EQ(std::vector<std::string>(traced.begin(), traced.begin() + 10),
               std::vector<std::string>(expected.begin(), expected.begin() + 10));
 
-    TempDir dir;
-    RecordingInterface log;
-    ASSERT_TRUE(Extract(ReadBytes(original), Codes({{resource_kind::frames, 0}}), dir.Path(), log));
-    const ReadMovie frame(ReadBytes(dir / "Frames/Frame 0.swf"));
-    ASSERT_TRUE(frame.ok);
-    EXPECT_EQ(Trace(*frame.swf), traced);
+    EXPECT_EQ(TraceFrames(ReadBytes(original), 1), traced);
 }
 
 // Every one-frame corpus movie with init-clip scripts: the movie of its frame traces
@@ -368,11 +396,7 @@ stop)";
         const auto definitions = Definitions(*whole.swf);
 
         TempDir dir;
-        RecordingInterface log;
-        ASSERT_TRUE(Extract(original, Codes({{resource_kind::frames, 0}}), dir.Path(), log));
-        EXPECT_EQ(log.warnings, std::vector<std::string>{});
-        for (const auto& [file, verdict] : JudgeStandalone(FilesEndingIn(dir / "Frames", ".swf")))
-            EXPECT_EQ(verdict.rfind("ok ", 0), 0u) << file << ": " << verdict;
+        ExtractJudgedFrames(original, dir.Path());
         for (std::size_t f = 0; f < c.frames.size(); ++f) {
             const ReadMovie frame(ReadBytes(dir / ("Frames/Frame " + std::to_string(f) + ".swf")));
             ASSERT_TRUE(frame.ok) << "frame " << f;
@@ -391,21 +415,9 @@ TEST(FrameClasses, ACorpusMovieThatAttachesTracesAsThePlayerFrameByFrame)
     if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
         return;
     const auto original = testing_support::CorpusPath("ruffle-avm1/attach_movie_export_not_yet_run/test.swf");
-    std::vector<std::string> expected;
-    ASSERT_TRUE(testing_support::ReadPlayerTrace(original, expected));
+    const std::vector<std::string> expected = PlayerTrace(original);
     ASSERT_EQ(expected, (std::vector<std::string>{"undefined", "_level0.fromFrame2"}));
-
-    TempDir dir;
-    RecordingInterface log;
-    ASSERT_TRUE(Extract(ReadBytes(original), Codes({{resource_kind::frames, 0}}), dir.Path(), log));
-    std::vector<std::string> traced;
-    for (const char* file : {"Frames/Frame 0.swf", "Frames/Frame 1.swf"}) {
-        const ReadMovie frame(ReadBytes(dir / file));
-        ASSERT_TRUE(frame.ok) << file;
-        for (const std::string& line : Trace(*frame.swf))
-            traced.push_back(line);
-    }
-    EXPECT_EQ(traced, expected);
+    EXPECT_EQ(TraceFrames(ReadBytes(original), 2), expected);
 }
 
 // A crafted movie with 1,100 classes, or 1,100 exported symbols, and a script in each
