@@ -47,6 +47,7 @@ struct MeaningMovie {
     // Empty clips placed on the main timeline by these names, which the runtime
     // models: their _name and _target, variables set in them, tellTarget into them.
     std::vector<std::string> clips;
+    // The sprites scripts may attach, in the order the movie exports them.
     std::vector<ExportedSymbol> exports;
     // Why the movie cannot be run at all (scripts outside the main timeline), or "".
     std::string blocked;
