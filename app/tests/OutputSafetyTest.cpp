@@ -377,6 +377,10 @@ TEST(OutputSafety, AFullDiskFailsTheJobOnce)
         return;
     Scene scene;
     const std::string movie = scene.Movie(kClassMovie).string();
+    // A movie whose document (about 50 KB) does not fit on the disk.
+    const auto made =
+        RunCommand({std::string(QUENBY_BINARY_DIR) + "/app/quenby_samples", "--large", "3000", scene.work.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
     fs::create_directories(scene.dir / "disk");
     const struct {
         const char* command;
@@ -391,16 +395,19 @@ TEST(OutputSafety, AFullDiskFailsTheJobOnce)
         // project. Stopping there removes the document too; going on keeps it.
         {"\"$2\" convert \"$3\" --no -o \"$1/movie.fla\"", "Cannot create", 2, "Could not make an FLA document", 1},
         {"\"$2\" convert \"$3\" --yes -o \"$1/movie.fla\"", "Cannot create", 2, "The document was saved without \"", 0},
+        // The document itself does not fit: the disk is the headline, no other.
+        {"\"$2\" convert \"$4\" --yes -o \"$1/movie.fla\"", "Cannot create", 0, "Could not make an FLA document", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         // A small disk of its own, in a mount namespace of the test's own.
-        const auto r = RunCommand({"unshare", "-rm", "sh", "-c",
-                                   "mount -t tmpfs -o size=12k tmpfs \"$1\" || exit 99\n" + std::string(c.command) +
-                                       "; echo \"status=$?\"\n"
-                                       "find \"$1\" -name '.*.??????'\n"
-                                       "find \"$1\" -name movie.fla\n",
-                                   "sh", (scene.dir / "disk").string(), kQuenby, movie});
+        const auto r =
+            RunCommand({"unshare", "-rm", "sh", "-c",
+                        "mount -t tmpfs -o size=12k tmpfs \"$1\" || exit 99\n" + std::string(c.command) +
+                            "; echo \"status=$?\"\n"
+                            "find \"$1\" -name '.*.??????'\n"
+                            "find \"$1\" -name movie.fla\n",
+                        "sh", (scene.dir / "disk").string(), kQuenby, movie, (scene.work / "large.swf").string()});
         ASSERT_NE(r.status, 99) << "a tmpfs could not be mounted in a user namespace: " << r.err;
         EXPECT_TRUE(Has(r.out, "status=" + std::to_string(c.status) + "\n")) << r.out << r.err;
         const auto full = r.err.find("The disk is full: ");
