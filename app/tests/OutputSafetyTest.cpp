@@ -1,6 +1,7 @@
 // The program against hostile output folders, crafted movies, full disks and Ctrl-C:
 // it changes nothing outside its output, leaves nothing half-written, and its exit
 // status and messages say what happened.
+#include "testing/helpers/MediaJudge.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 
@@ -367,6 +368,53 @@ TEST(OutputSafety, ABitmapWithoutPixelsSaysWhyItIsNotWritten)
     EXPECT_TRUE(Has(r.err, "Images/Image 2 was not written: the bitmap has no pixels: its width or height is 0.\n"))
         << r.err;
     EXPECT_FALSE(Has(r.err, "was not written: .")) << r.err;
+}
+
+// A limit on the size of files (prlimit, ulimit -f) fails the write that passes it as
+// a full disk fails one: the job says which file and why, fails, and leaves nothing of
+// it, the temporary FLV a recoding writes first included; the program is not killed.
+TEST(OutputSafety, AFileSizeLimitFailsTheWriteThatPassesIt)
+{
+    if (!testing_support::RequireTool("prlimit", "util-linux") || !testing_support::RequireTool("ffmpeg", "ffmpeg"))
+        return;
+    Scene scene;
+    const auto made =
+        RunCommand({std::string(QUENBY_BINARY_DIR) + "/app/quenby_samples", "--large", "3000", scene.work.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    // One second of 64 x 48 pictures: an FLV of about 9 KB, an uncompressed AVI of 230 KB.
+    const auto video = media_judge::FfmpegMovie(scene.work, "video.swf", 25, {"-c:v", "flv1"});
+    const fs::path temporary = scene.dir / "tmp";
+    fs::create_directories(temporary);
+    const struct {
+        std::vector<std::string> args;
+        const char* limit; // bytes
+        std::string said;
+        fs::path output; // what is not there afterwards
+    } cases[] = {
+        {{"convert", (scene.work / "large.swf").string(), "--no", "-o", (scene.work / "big.fla").string()},
+         "20000",
+         "warning: The stream \"Page 0\" could not be written to the document file. (File too large)\n",
+         scene.work / "big.fla"},
+        {{"extract", video.string(), "--video", "avi", "-o", (scene.work / "out").string()},
+         "100000",
+         "warning: Videos/Video 0 was not written: the video cannot be recoded: File too large.\n",
+         scene.work / "out/Videos"},
+        {{"extract", video.string(), "--video", "avi", "-o", (scene.work / "out").string()},
+         "4000",
+         "warning: Videos/Video 0 was not written: the temporary FLV file cannot be written: File too large.\n",
+         scene.work / "out/Videos"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " under " + c.limit + " bytes");
+        std::vector<std::string> argv = {
+            "env", "TMPDIR=" + temporary.string(), "prlimit", std::string("--fsize=") + c.limit, "--", kQuenby};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const auto r = RunCommand(argv);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(Has(r.err, c.said)) << r.err;
+        EXPECT_TRUE(TemporaryFilesBelow(scene.dir.Path()).empty());
+        EXPECT_FALSE(fs::exists(c.output));
+    }
 }
 
 // On a disk that fills up, either job stops at the first file that does not fit, says
