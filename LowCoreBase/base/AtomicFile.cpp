@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <list>
@@ -572,4 +573,9 @@ void ExitRemovingTemporaries(int status)
     for (const auto& entry : live.entries)
         unlinkat(entry.folder, entry.name.c_str(), 0);
     _exit(status);
+}
+
+void TakeFileSizeLimitAsWriteError()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -135,3 +135,8 @@ void RemoveTemporary(const std::string& tempPath);
 // Ends the program at once with `status`, first removing every temporary file still
 // being written; no new one can be made meanwhile.
 [[noreturn]] void ExitRemovingTemporaries(int status);
+
+// For a program's start: a limit on the size of files (ulimit -f) fails the write that
+// would pass it (EFBIG), as a full disk fails one, instead of ending the program at once
+// with its temporary files left behind.
+void TakeFileSizeLimitAsWriteError();

@@ -128,18 +128,21 @@ TEST(Extraction, AWriterThatWritesNothingIsReportedAndTheJobGoesOn)
     TempDir dir;
     RecordingInterface log;
     const Bytes bytes = movie({
-        lossless(1, 5, 5, 4, 4, Bytes(8, 0)),   // far shorter than 4 x 4 pixels
+        lossless(1, 5, 5, 4, 4, Bytes(8, 0)), // far shorter than 4 x 4 pixels
         lossless(1, 6, 5, 2, 2, kPixels),
-        lossless(1, 7, 5, 40000, 40000, Bytes(16, 0)),   // over the pixel cap
+        lossless(1, 7, 5, 40000, 40000, Bytes(16, 0)), // over the pixel cap
+        // Whole, but only the checksum shows that two of its bytes are wrong.
+        {20, BitWriter().u16(8).u8(5).u16(2).u16(2).bytes(zlib_failing_check(kPixels)).done()},
         show_frame(),
     });
     ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path(), log));
     EXPECT_EQ(FilesBelow(dir.Path()), (std::vector<std::string>{"Images/Image 6.png"}));
-    EXPECT_EQ(log.messages.size(), 3u);
+    EXPECT_EQ(log.messages.size(), 4u);
     EXPECT_TRUE(Contains(log.warnings, "Images/Image 5 was not written: the pixel data is shorter than the bitmap needs."))
         << log.warnings.front();
     EXPECT_TRUE(Contains(log.warnings, "Images/Image 7 was not written: the bitmap has more pixels than allowed."));
-    EXPECT_EQ(log.warnings.back(), "2 of 3 resources were not written.");
+    EXPECT_TRUE(Contains(log.warnings, "Images/Image 8 was not written: the pixel data fails its zlib check."));
+    EXPECT_EQ(log.warnings.back(), "3 of 4 resources were not written.");
 }
 
 TEST(Extraction, AMovieThatCannotBeReadFails)
