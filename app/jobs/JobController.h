@@ -150,6 +150,9 @@ private:
     void handleFailure(const JobFailure& failure, platform::WorkerThread& worker);
 
     const Texts& m_Texts;
+    // Where every job of the panel runs: one thread for a run of many movies. It
+    // outlives the workers, which wait for their jobs on it.
+    platform::JobThread m_Thread;
     std::unique_ptr<platform::WorkerThread> m_Worker;
     // The worker of the job that ended, whose thread may still be freeing what the job
     // left: released (waited for) before the next job starts, so that two jobs' movies

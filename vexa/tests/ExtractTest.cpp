@@ -7,11 +7,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <fcntl.h>
 #include <fstream>
+#include <unistd.h>
 
 using namespace movie_builder;
 using testing_support::TempDir;
 using vexa::tree::resource_kind;
+
+namespace {
+
+// The folder removals of this program that the system refused: a job that tries to
+// remove a folder holding its files asks the system in vain.
+std::atomic<int> g_refusedRemovals{0};
+
+} // namespace
+
+// Every removal of a folder by name in this program comes here: removed as the system's
+// own rmdir removes it, a refusal counted.
+extern "C" int rmdir(const char* path)
+{
+    const int removed = unlinkat(AT_FDCWD, path, AT_REMOVEDIR);
+    if (removed != 0)
+        ++g_refusedRemovals;
+    return removed;
+}
 
 namespace {
 
@@ -276,7 +297,7 @@ TEST(Extraction, AFolderThatCannotBeMadeIsNamedWithItsReason)
 // One group's folder refused (a link planted in its place) leaves that group out,
 // said once with the reason, and every other group is still written; nothing goes
 // through the link. A script folder refused below the group's takes the scripts
-// beneath it along, at any depth.
+// beneath it along, at any depth. No folder that files went into is tried for removal.
 TEST(Extraction, AGroupWhoseFolderIsRefusedIsLeftOutAndTheOthersAreWritten)
 {
     const Bytes bytes = movie({lossless(1, 1, 5, 2, 2, kPixels), lossless(1, 2, 5, 2, 2, kPixels), shape3(3),
@@ -307,7 +328,9 @@ TEST(Extraction, AGroupWhoseFolderIsRefusedIsLeftOutAndTheOthersAreWritten)
         std::filesystem::create_directories((dir / c.folder).parent_path());
         std::filesystem::create_directory_symlink(elsewhere.Path(), dir / c.folder);
         RecordingInterface log;
+        const int refusedBefore = g_refusedRemovals;
         EXPECT_TRUE(Extract(bytes, codes, dir.Path(), log));
+        EXPECT_EQ(g_refusedRemovals - refusedBefore, 0) << "a folder holding files was to be removed";
         std::vector<std::string> expected;
         std::copy_if(all.begin(), all.end(), std::back_inserter(expected),
                      [&](const std::string& file) { return !file.starts_with(c.folder + "/"); });
@@ -335,7 +358,7 @@ TEST(Extraction, OutputFolderIsMadeWithItsParents)
 
 // What a format cannot show is refused with its reason, or written with a warning when
 // the file still holds it; a movie none of whose objects was written failed, and a kind
-// folder left empty is removed.
+// folder left empty is removed, while the folders files went into are not tried.
 TEST(Extraction, ObjectsAFormatCannotShowAreSaidSo)
 {
     const Bytes nelly = ramp(64);
@@ -390,7 +413,9 @@ TEST(Extraction, ObjectsAFormatCannotShowAreSaidSo)
         TempDir dir;
         const auto out = dir / "out/movie";
         RecordingInterface log;
+        const int refusedBefore = g_refusedRemovals;
         EXPECT_EQ(Extract(movie(c.tags), c.codes, out, log), c.extracted);
+        EXPECT_EQ(g_refusedRemovals - refusedBefore, 0) << "a folder holding files was to be removed";
         EXPECT_EQ(log.warnings, c.warnings);
         if (c.files.empty()) {
             EXPECT_FALSE(std::filesystem::exists(dir / "out")) << "a folder the job made stays";
