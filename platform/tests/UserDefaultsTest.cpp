@@ -157,14 +157,16 @@ TEST(UserDefaults, TextsTheFileCannotHoldAreReadAsAbsentAndLeftOutOfTheNextWrite
            "<key>nested</key><dict><key>name</key><string>&#127;</string><key>n</key><integer>2</integer></dict>"
            "<key>tabSize</key><integer>6</integer>"
            "</dict></dict></plist>";
-    Dictionary nested;
-    nested.Set("n", Value(2));
-    Dictionary options;
-    options.Set("nested", Value(nested));
-    options.Set("tabSize", Value(6));
-    Dictionary kept;
-    kept.Set("InputFile", Value("/m/intro.swf"));
-    kept.Set("Options", Value(options));
+    // What is kept, and the value set afterwards.
+    const auto kept = Parse("<plist version=\"1.0\"><dict>"
+                            "<key>InputFile</key><string>/m/intro.swf</string>"
+                            "<key>Options</key><dict>"
+                            "<key>nested</key><dict><key>n</key><integer>2</integer></dict>"
+                            "<key>tabSize</key><integer>6</integer>"
+                            "</dict>"
+                            "<key>OutputFolder</key><string>/m/out</string>"
+                            "</dict></plist>");
+    ASSERT_TRUE(kept && kept->AsDictionary());
 
     UserDefaults defaults(file);
     EXPECT_EQ(defaults.LoadError(), "");
@@ -175,14 +177,13 @@ TEST(UserDefaults, TextsTheFileCannotHoldAreReadAsAbsentAndLeftOutOfTheNextWrite
                                "Recent"})
         EXPECT_FALSE(defaults.Get(absent)) << absent;
     EXPECT_EQ(defaults.GetString("InputFile"), "/m/intro.swf");
-    EXPECT_EQ(*defaults.Get("Options"), Value(options));
+    EXPECT_EQ(defaults.Get("Options"), *kept->AsDictionary()->Find("Options"));
 
     defaults.Set("OutputFolder", Value("/m/out"));
-    kept.Set("OutputFolder", Value("/m/out"));
     std::string why;
     ASSERT_TRUE(defaults.Synchronize(&why)) << why;
     const auto written = testing_support::ReadBytes(file);
-    EXPECT_EQ(std::string(written.begin(), written.end()), *Serialize(Value(kept)));
+    EXPECT_EQ(std::string(written.begin(), written.end()), *Serialize(*kept));
 }
 
 // A write that fails says which file or folder and why, in the system's words, or which
