@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
 #   ./test.sh              the whole suite
-#   ./test.sh --sanitize   the whole suite under ASan + UBSan (build-sanitize/), plus bounded fuzzing
+#   ./test.sh --sanitize   the whole suite under ASan + UBSan (build-sanitize/), the heap's thread tests
+#                          under ThreadSanitizer (build-tsan/), plus bounded fuzzing
 #   ./test.sh --long       also the long suites (label "long")
 #   ./test.sh -R REGEX     only the tests whose names match
 set -uo pipefail
@@ -33,6 +34,17 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$QUENBY_BUILD_DIR" --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" "${ctest_args[@]}"
 status=$?
 [ "$fuzz" -eq 1 ] || exit $status
+
+# The small-object heap hands blocks between threads. The tree above allocates plainly
+# (the pools would hide a use after free from its sanitizer), so the heap's thread tests
+# run again in a ThreadSanitizer tree of their own.
+echo "The small-object heap's thread tests under ThreadSanitizer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
+  -DQUENBY_BENCH=OFF -DQUENBY_ONLY_FOLDERS="LowCoreBase;platform;LowCore;testing" >/dev/null || exit 1
+cmake --build build-tsan -j "$(nproc 2>/dev/null || echo 2)" --target LowCore_tests || exit 1
+TSAN_OPTIONS=halt_on_error=1 build-tsan/LowCore/LowCore_tests \
+  --gtest_filter='SmallObjectPool.AThreadEndingWhileItsLastBlockIsFreedElsewhereReleasesItsHeapOnce:SmallObjectPool.BlocksPassedBetweenThreadsAreNeverHandedOutTwice:SmallObjectPool.AMovieReadAndFreedOnAWorkerThreadGivesItsMemoryBack' ||
+  status=1
 
 # The fuzzers: a clang tree of its own, each fuzzer run for a bounded time
 # (QUENBY_FUZZ_SECONDS, 60 by default) from the corpus movies as seeds.
