@@ -186,8 +186,9 @@ void Enumerate::OnParse(Parser& parser)
 
 // Outside a for-in loop the names are values on the stack, as many as the object has
 // when the script runs: the stack goes into an array, the names a for-in loop visits
-// first, in its order, then the end marker null and the values below, and the code
-// after reads them from there one by one.
+// first, in its order, then the end marker and the values below, and the code after
+// reads them from there one by one. The player ends the names of a variable with
+// undefined, those of a value with null.
 void Enumerate::KeepNames(Parser& parser)
 {
     ActionFactory& factory = parser.Factory();
@@ -200,7 +201,7 @@ void Enumerate::KeepNames(Parser& parser)
     body->AppendChild(SpilledValues::Call(factory, names, "push", {Eval::Evaluate(factory, name)}));
     parser.AddStatement(ForInLoop::Make(factory, DefineLocal::Create(factory, name, nullptr), GetChild(0), body));
     ConstantValue end;
-    end.m_Kind = KIND_NULL;
+    end.m_Kind = Is(ActionEnumerate::instanceOfRegistrator) ? KIND_UNDEFINED : KIND_NULL;
     below.insert(below.begin(), Constant::FromValue(factory, end));
     SpilledValues::Append(parser, names, below, remaining);
     SpilledValues::ReadOnFrom(parser, names);

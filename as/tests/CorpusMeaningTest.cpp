@@ -318,7 +318,8 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
     bare.look.bracesForSingleStatement = false;
     ExpectPlayerTraces({
         // if (a) { while (x) { if (b) y(); } } else z(); with a false runs z.
-        {8, R"(push "a", false; setVariable; push "x", true; setVariable
+        {8,
+         R"(push "a", false; setVariable; push "x", true; setVariable
                push "a"; getVariable; not; if ELSE
                L: push "x"; getVariable; not; if LEND
                push "b"; getVariable; not; if SKIP; push "x", false; setVariable; push "y"; trace; SKIP: jump L
@@ -329,10 +330,12 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
                push "b"; getVariable; not; if SKIP2; push "x", false; setVariable; push "y2"; trace; SKIP2: jump M
                MEND: jump END2
                ELSE2: push "z2"; trace; END2:)",
-         {"z", "y2"}, bare},
+         {"z", "y2"},
+         bare},
         // A try block that always throws leaves none of its values on the stack; the
         // one with an effect still ran before the throw.
-        {8, R"(defineFunction2 f() regs=1 { push "f ran"; trace }
+        {8,
+         R"(defineFunction2 f() regs=1 { push "f ran"; trace }
                push "not preserved"; try "e" { push 0, "f"; callFunction; push "The stack was preserved!"; push "x"
                throw } catch { push "e"; getVariable; trace }; trace
                defineFunction2 g() regs=1 { push "kept"; try "e" { push "lost"; push "y"; throw }
@@ -344,39 +347,52 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
         {8, R"(push "outer"; try "e" { push "inner" } catch { trace } finally { trace }; trace)", {"inner", "outer"}},
         // A value of _target read in a tellTarget block and used after it, by a
         // setTarget2 or by an expression.
-        {8, R"(push "n: "; setTarget "clip2"; push "_target"; getVariable; setTarget ""; add2; trace)", {"n: /clip2"},
-         AS::Tuning(), {"clip2"}},
-        {5, R"(setTarget "clip2"; push "v", 5; setVariable; push "", 11; getProperty; setTarget ""; push "w", 7;
+        {8,
+         R"(push "n: "; setTarget "clip2"; push "_target"; getVariable; setTarget ""; add2; trace)",
+         {"n: /clip2"},
+         AS::Tuning(),
+         {"clip2"}},
+        {5,
+         R"(setTarget "clip2"; push "v", 5; setVariable; push "", 11; getProperty; setTarget ""; push "w", 7;
                setVariable; setTarget2; push "n: ", "_name"; getVariable; add2; trace; push "v"; getVariable; trace;
                push "w"; getVariable; trace; setTarget "")",
-         {"n: clip2", "5", "undefined"}, AS::Tuning(), {"clip2"}},
-        // Names an enumeration outside a for-in loop leaves on the stack, above null and
-        // the values below.
-        {8, R"(push "o", 0, "Object"; newObject; setVariable; push "o"; getVariable; push "a", 1; setMember
+         {"n: clip2", "5", "undefined"},
+         AS::Tuning(),
+         {"clip2"}},
+        // Names an enumeration outside a for-in loop leaves on the stack, above its end
+        // marker (null for a value, undefined for a variable) and the values below.
+        {8,
+         R"(push "o", 0, "Object"; newObject; setVariable; push "o"; getVariable; push "a", 1; setMember
                push "o"; getVariable; push "b", 2; setMember
                push "below"; push "o"; getVariable; enumerate2; trace; trace; trace; trace; trace
                push "o"; enumerate; push "k"; stackSwap; setVariable; push "k"; getVariable; trace; pop; trace)",
-         {"b", "a", "null", "below", "undefined", "b", "null"}},
+         {"b", "a", "null", "below", "undefined", "b", "undefined"}},
+        {8, R"(push "u"; enumerate; push "after"; trace; trace)", {"after", "undefined"}},
         // An implementsOp whose count is computed takes that many values.
-        {7, R"(push "n", 2; setVariable; push "below", "I2", "I1"; push "n"; getVariable; push "C"; getVariable
+        {7,
+         R"(push "n", 2; setVariable; push "below", "I2", "I1"; push "n"; getVariable; push "C"; getVariable
                implementsOp; trace; trace)",
          {"below", "undefined"}},
         // Branches that land inside a record run its bytes from there.
         {8, R"(jump +3; action 0xC0 96 04 00 00 6F 6B 00 26; push "end"; trace)", {"ok", "end"}},
-        {8, R"(push "start"; trace; push i:301990553, ""; jump -11; push "hidden"; trace; push "end"; trace)",
+        {8,
+         R"(push "start"; trace; push i:301990553, ""; jump -11; push "hidden"; trace; push "end"; trace)",
          {"start", "end"}},
-        {8, R"(push "c", true; setVariable; push "c"; getVariable; if +3; action 0xC0 96 04 00 00 6F 6B 00 26
+        {8,
+         R"(push "c", true; setVariable; push "c"; getVariable; if +3; action 0xC0 96 04 00 00 6F 6B 00 26
                push "c"; getVariable; not; if +3; action 0xC1 96 04 00 00 6E 6F 00 26; push "end"; trace)",
          {"ok", "end"}},
         // Loops entered by a jump to their test, with and without statements before it.
-        {8, R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable
+        {8,
+         R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable
                increment; setVariable; MID: push "i"; getVariable; push 3; less2; if TOP
                push "i", 0; setVariable; jump M2; T2: push "i"; getVariable; trace
                M2: push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; push 3; less2; if T2
                push "end"; trace)",
          {"0", "1", "2", "1", "2", "end"}},
         // Version 4 has no NaN and Infinity to read.
-        {4, R"(push "x", NaN; setVariable; push "x"; getVariable; trace; push Infinity; trace; push -Infinity; trace
+        {4,
+         R"(push "x", NaN; setVariable; push "x"; getVariable; trace; push Infinity; trace; push -Infinity; trace
                push 1, NaN; add; trace)",
          {"NaN", "Infinity", "-Infinity", "NaN"}},
     });

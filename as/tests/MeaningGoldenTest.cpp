@@ -393,16 +393,17 @@ TEST(MeaningGolden, TargetReadInABlockAndUsedElsewhere)
 }
 
 // An enumeration outside a for-in loop pushes its object's names above the end marker
-// null, as many as the object has when the script runs: the stack goes into an array,
-// names, null and the values below, which the code after reads one by one. A register
-// on the timeline is a variable there.
+// (null for Enumerate2, undefined for Enumerate), as many as the object has when the
+// script runs: the stack goes into an array, names, the marker and the values below,
+// which the code after reads one by one. A register on the timeline is a variable
+// there.
 TEST(MeaningGolden, EnumerationOutsideAForInAndRegistersOnTheTimeline)
 {
     const std::string spill = "var __local0 = [];\nfor (var __local1 in o)\n{\n__local0.push(__local1);\n}\n";
     as_test::ExpectLayout(R"(push "o"; getVariable; enumerate2; trace; trace)",
                           spill + "__local0.push(null);\ntrace(__local0[0]);\ntrace(__local0[1]);");
     as_test::ExpectLayout(R"(push "o"; enumerate; push "k"; stackSwap; setVariable)",
-                          spill + "__local0.push(null);\nk = __local0[0];");
+                          spill + "__local0.push(undefined);\nk = __local0[0];");
     // The values below go in after null, top first; one with an effect ran before.
     as_test::ExpectLayout(R"(push 0, "f"; callFunction; push "b"; push "o"; getVariable; enumerate2; pop; pop; subtract;
                              trace)",
