@@ -397,6 +397,9 @@ public:
 private:
     struct Loop {
         std::size_t jump, mid, back;
+        // A block of the body ends where the body does: the body runs on into the
+        // entry, whatever the block's last node is.
+        bool blockEndsBody;
     };
     struct Link {
         Jump* node;
@@ -404,6 +407,9 @@ private:
     };
 
     static std::vector<std::int64_t*> BlockEnds(Action* node);
+    // Where the blocks of the node at `index` end at the latest; a block whose end
+    // is not sure ends with the list.
+    static std::size_t LatestBlockEnd(Action* node, std::size_t index, std::size_t size);
     void FindLoops(const std::vector<Action*>& nodes);
     void LayOut(const std::vector<Action*>& nodes);
 
@@ -414,6 +420,8 @@ private:
     std::vector<Action*> m_Order;
     std::vector<std::size_t> m_NewIndex;
     std::vector<Link> m_Links;
+    // For each loop, where its body ends in the new order.
+    std::vector<std::size_t> m_BodyEnd;
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };
 
@@ -433,17 +441,37 @@ std::vector<std::int64_t*> LoopRotations::BlockEnds(Action* node)
     return ends;
 }
 
+std::size_t LoopRotations::LatestBlockEnd(Action* node, std::size_t index, std::size_t size)
+{
+    std::size_t latest = index;
+    bool sure = true;
+    if (node->Is(DefineFunction::instanceOfRegistrator)) {
+        sure = static_cast<DefineFunction*>(node)->m_BodyEndValid;
+    } else if (node->Is(ActionWith::instanceOfRegistrator)) {
+        sure = static_cast<ActionWith*>(node)->m_BlockEndValid;
+    } else if (node->Is(ActionTry::instanceOfRegistrator)) {
+        for (const ActionTry::End& end : static_cast<ActionTry*>(node)->m_Ends)
+            sure = sure && end.valid;
+    }
+    for (const std::int64_t* end : BlockEnds(node)) {
+        if (!sure || *end <= static_cast<std::int64_t>(index) || *end > static_cast<std::int64_t>(size))
+            return size;
+        latest = std::max(latest, static_cast<std::size_t>(*end));
+    }
+    return latest;
+}
+
 void LoopRotations::FindLoops(const std::vector<Action*>& nodes)
 {
     const std::size_t n = nodes.size();
     // The last branch back to each index, and where blocks lie: a block must stay
-    // whole, so a loop holds none and none ends inside one from outside.
+    // whole, so one inside a loop lies in its body or in its entry, and none ends
+    // inside a loop from outside.
     std::vector<std::size_t> lastBack(n, kNone);
-    std::vector<std::size_t> blocksBefore(n + 1, 0);
+    std::vector<std::size_t> latestEnd(n, 0);
     std::vector<std::size_t> earliestStartEndingAt(n + 1, kNone);
     for (std::size_t i = 0; i < n; ++i) {
         Action* node = nodes[i];
-        blocksBefore[i + 1] = blocksBefore[i];
         if (node->Is(WaitForFrame::instanceOfRegistrator))
             return;
         if (node->Is(Jump::instanceOfRegistrator)) {
@@ -455,7 +483,7 @@ void LoopRotations::FindLoops(const std::vector<Action*>& nodes)
         const std::vector<std::int64_t*> ends = BlockEnds(node);
         if (ends.empty())
             continue;
-        ++blocksBefore[i + 1];
+        latestEnd[i] = LatestBlockEnd(node, i, n);
         for (const std::int64_t* end : ends) {
             if (*end > static_cast<std::int64_t>(i) && *end <= static_cast<std::int64_t>(n))
                 earliestStartEndingAt[static_cast<std::size_t>(*end)] =
@@ -475,7 +503,7 @@ void LoopRotations::FindLoops(const std::vector<Action*>& nodes)
         if (!jump->m_TargetValid || jump->m_Offset <= static_cast<std::int64_t>(top) || back == kNone ||
             static_cast<std::int64_t>(back) < jump->m_Offset)
             continue;
-        const Loop loop{j, static_cast<std::size_t>(jump->m_Offset), back};
+        Loop loop{j, static_cast<std::size_t>(jump->m_Offset), back, false};
         while (!open.empty() && open.back().back < j)
             open.pop_back();
         // Within a loop taken already, a loop lies inside its body or its entry.
@@ -486,12 +514,15 @@ void LoopRotations::FindLoops(const std::vector<Action*>& nodes)
             if ((!inBody && !inEntry) || open.size() >= Limits::kMaxNesting)
                 continue;
         }
-        if (blocksBefore[back + 1] != blocksBefore[j] || back - j > work)
+        if (back - j > work)
             continue;
         work -= back - j;
         bool cut = false;
-        for (std::size_t e = top + 1; e <= back && !cut; ++e)
-            cut = earliestStartEndingAt[e] < j;
+        for (std::size_t e = top; e <= back && !cut; ++e) {
+            const std::size_t part = e < loop.mid ? loop.mid : back;
+            cut = (e > top && earliestStartEndingAt[e] < j) || (e < back && latestEnd[e] > part);
+            loop.blockEndsBody = loop.blockEndsBody || (e < loop.mid && latestEnd[e] == loop.mid);
+        }
         if (cut)
             continue;
         m_LoopAt[j] = m_Loops.size();
@@ -507,16 +538,23 @@ void LoopRotations::LayOut(const std::vector<Action*>& nodes)
     m_NewIndex.assign(n, kNone);
     m_Order.reserve(n + 2 * m_Loops.size());
     // A range of nodes; with `link`, that jump, to `first` (or to where `exit` sets
-    // it); with `exit`, the jump that goes to where the loop's layout ends.
+    // it); with `exit`, the jump that goes to where the loop's layout ends; with
+    // `bodyOf`, the mark of where that loop's body ends.
     struct Task {
         std::size_t first, last;
         Jump* link;
         Jump* exit;
+        std::size_t bodyOf = kNone;
     };
+    m_BodyEnd.assign(m_Loops.size(), kNone);
     std::vector<Task> tasks = {{0, n, nullptr, nullptr}};
     while (!tasks.empty()) {
         Task task = tasks.back();
         tasks.pop_back();
+        if (task.bodyOf != kNone) {
+            m_BodyEnd[task.bodyOf] = m_Order.size();
+            continue;
+        }
         if (task.exit != nullptr) {
             // Whatever follows the layout is where the test's other way went.
             task.exit->m_Offset = static_cast<std::int64_t>(m_Order.size());
@@ -536,7 +574,8 @@ void LoopRotations::LayOut(const std::vector<Action*>& nodes)
             }
             // In reverse, as the tasks run last first: entry, test, the way out,
             // body, the way back, then the rest of the range.
-            const Loop& loop = m_Loops[m_LoopAt[i]];
+            const std::size_t at = m_LoopAt[i];
+            const Loop& loop = m_Loops[at];
             tasks.push_back({loop.back + 1, task.last, nullptr, nullptr});
             // The test's other way goes to what follows the loop's layout: the node
             // after the test, or, where the test ended a body or an entry, what ran on
@@ -546,9 +585,11 @@ void LoopRotations::LayOut(const std::vector<Action*>& nodes)
                 tasks.push_back({0, 0, nullptr, exit});
             // A body that never runs on into the entry has no way back of its own.
             const Action* last = nodes[loop.mid - 1];
-            if (!last->Is(ActionJump::instanceOfRegistrator) && !last->Is(ActionReturn::instanceOfRegistrator) &&
-                !last->Is(ActionThrow::instanceOfRegistrator))
+            if (loop.blockEndsBody ||
+                (!last->Is(ActionJump::instanceOfRegistrator) && !last->Is(ActionReturn::instanceOfRegistrator) &&
+                 !last->Is(ActionThrow::instanceOfRegistrator)))
                 tasks.push_back({loop.mid, kNone, factory.Make<ActionJump>(), nullptr});
+            tasks.push_back({0, 0, nullptr, nullptr, at});
             tasks.push_back({i + 1, loop.mid, nullptr, nullptr});
             if (exit != nullptr)
                 tasks.push_back({kNone, kNone, exit, nullptr});
@@ -585,8 +626,14 @@ void LoopRotations::Apply(SourceList& list)
         return static_cast<std::int64_t>(m_NewIndex[static_cast<std::size_t>(old)]);
     };
     // A jump that entered a loop stands nowhere now: a way to it goes where it went.
-    for (const Loop& loop : m_Loops)
-        m_NewIndex[loop.jump] = m_NewIndex[loop.mid];
+    // A block that ends with a body ends where the body's layout does, the entry now
+    // lying before it.
+    std::unordered_map<std::size_t, std::size_t> bodyEndAt;
+    for (std::size_t k = 0; k < m_Loops.size(); ++k) {
+        m_NewIndex[m_Loops[k].jump] = m_NewIndex[m_Loops[k].mid];
+        if (m_Loops[k].blockEndsBody)
+            bodyEndAt.emplace(m_Loops[k].mid, m_BodyEnd[k]);
+    }
     for (Action* node : nodes) {
         if (node->Is(Jump::instanceOfRegistrator)) {
             auto* branch = static_cast<Jump*>(node);
@@ -594,8 +641,10 @@ void LoopRotations::Apply(SourceList& list)
                 branch->m_Offset = newIndex(branch->m_Offset);
             continue;
         }
-        for (std::int64_t* end : BlockEnds(node))
-            *end = newIndex(*end);
+        for (std::int64_t* end : BlockEnds(node)) {
+            const auto body = *end >= 0 ? bodyEndAt.find(static_cast<std::size_t>(*end)) : bodyEndAt.end();
+            *end = body != bodyEndAt.end() ? static_cast<std::int64_t>(body->second) : newIndex(*end);
+        }
     }
     for (const Link& link : m_Links)
         link.node->m_Offset = newIndex(static_cast<std::int64_t>(link.target));

@@ -390,6 +390,21 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
                M2: push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; push 3; less2; if T2
                push "end"; trace)",
          {"0", "1", "2", "1", "2", "end"}},
+        // The same with blocks in the body: a function, a with, a try, a function whose
+        // body ends with a return where the loop's body ends.
+        {8,
+         R"(push "i", 0; setVariable; jump M3; T3: defineFunction2 f() regs=1 { push "f"; trace }
+               push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; trace
+               M3: push "i"; getVariable; push 2; less2; if T3; push "end"; trace)",
+         {"1", "2", "end"}},
+        {8,
+         R"(push "o", 0, "Object"; newObject; setVariable; push "i", 0; setVariable; jump M4
+               T4: push "i", "i"; getVariable; increment; setVariable; push "o"; getVariable
+               with { push "i"; getVariable; trace }
+               try "e" { push "i"; getVariable; throw } catch { push "c", "e"; getVariable; add2; trace }
+               defineFunction2 g() regs=1 { push 1; return }
+               M4: push "i"; getVariable; push 2; less2; if T4; push "end"; trace)",
+         {"1", "c1", "2", "c2", "end"}},
         // Version 4 has no NaN and Infinity to read.
         {4,
          R"(push "x", NaN; setVariable; push "x"; getVariable; trace; push Infinity; trace; push -Infinity; trace
