@@ -96,14 +96,21 @@ std::optional<std::int64_t> BranchDistance(const CAction* record)
 // already), the script's end or bytes that read as no record. Each such reading goes
 // in right after the first branch that lands on it, where a jump stands for the
 // branch's way there; an if is followed by a jump over the reading for its other way.
+// The bytes a tag holds past the script's End are read so too, when a branch lands
+// there or a function's body ends there: the player goes on after the function with
+// them, and that reading goes in after the script, where the function's body ends.
 // A byte is read as the start of a record at most once, and all readings together read
-// no more than a few times the script's bytes, so that crafted scripts stay linear.
+// no more than a few times the bytes, so that crafted scripts stay linear.
 class SecondReadings {
 public:
-    SecondReadings(Context& context, const CActionsItem& actions) : m_Context(context), m_Actions(actions) {}
+    // `held`: the bytes the tag holds from the script on, past its End; null for none.
+    SecondReadings(Context& context, const CActionsItem& actions, const std::uint8_t* held, std::size_t heldSize)
+        : m_Context(context), m_Actions(actions), m_Held(held), m_HeldSize(heldSize)
+    {}
 
-    // False when no branch lands inside a record of the script, or the script's bytes
-    // cannot be had: the list is then made as read.
+    // False when no branch lands inside a record of the script or past its End, no
+    // function's body ends past it, or the script's bytes cannot be had: the list is
+    // then made as read.
     bool Build(SourceList& list);
 
 private:
@@ -124,11 +131,15 @@ private:
     };
 
     bool ReadBytes();
+    // Where the body of the script's function at `index` ends past the script's End,
+    // in bytes the tag holds; none for any other record.
+    std::optional<std::int64_t> BodyEndPastEnd(std::size_t index) const;
     // The item of the record that starts at `byte`, reading the bytes from there when
     // no record of the script starts there; kEnd for the script's end and for bytes
     // outside the script, or when the readings have read all they may.
     std::size_t ItemAt(std::int64_t byte, std::size_t branch);
-    // Reads records from `byte` on, to go in after the item `branch`.
+    // Reads records from `byte` on, to go in after the item `branch`, or after the
+    // script for kEnd.
     std::size_t Read(std::int64_t byte, std::size_t branch);
     std::size_t AddLink(std::size_t to);
     // The index in the final list of the item at `byte`, or the end of the list.
@@ -136,11 +147,18 @@ private:
 
     Context& m_Context;
     const CActionsItem& m_Actions;
+    const std::uint8_t* m_Held;
+    std::size_t m_HeldSize;
     std::vector<std::uint8_t> m_Bytes;
     // Where each record of the script starts, then where its End starts.
     std::vector<std::int64_t> m_Starts;
     std::int64_t m_ScriptEnd = 0;
+    // The last byte a branch may reach: the script's End, or the end of the bytes the
+    // tag holds past it once they are known to hold the script.
+    std::int64_t m_Reach = 0;
     std::vector<Item> m_Items;
+    // The readings that go in after the script.
+    std::vector<std::size_t> m_Tail;
     std::unordered_map<std::int64_t, std::size_t> m_ItemAt;
     std::vector<std::size_t> m_Index;
     std::size_t m_Size = 0;
@@ -163,9 +181,35 @@ bool SecondReadings::ReadBytes()
     if (!copy || !copy->WriteSWF(&out) || copy->m_ActionSizes.size() != sizes.size() ||
         !std::equal(sizes.begin(), sizes.end() - 1, copy->m_ActionSizes.begin()))
         return false;
-    m_Bytes.assign(out.GetData(), out.GetData() + out.GetSize());
+    // The bytes the tag holds are those the list was read from, as long as they start
+    // with the records the list writes.
+    const auto written = static_cast<std::size_t>(m_ScriptEnd);
+    if (m_Reach > m_ScriptEnd && out.GetSize() > written &&
+        std::equal(out.GetData(), out.GetData() + written + 1, m_Held)) {
+        m_Bytes.assign(m_Held, m_Held + m_HeldSize);
+    } else {
+        m_Reach = m_ScriptEnd;
+        m_Bytes.assign(out.GetData(), out.GetData() + out.GetSize());
+    }
     m_Budget = 4 * static_cast<std::int64_t>(m_Bytes.size()) + 65536;
     return static_cast<std::int64_t>(m_Bytes.size()) > m_ScriptEnd;
+}
+
+std::optional<std::int64_t> SecondReadings::BodyEndPastEnd(std::size_t index) const
+{
+    const CAction* record = m_Actions.GetAction(static_cast<int>(index));
+    const int id = record->GetClassID();
+    std::int64_t size = 0;
+    if (id == ID_CDefineFunctionAction && !static_cast<const CDefineFunctionAction*>(record)->m_BodyEndValid)
+        size = static_cast<const CDefineFunctionAction*>(record)->m_CodeSize;
+    else if (id == ID_CDefineFunction2Action && !static_cast<const CDefineFunction2Action*>(record)->m_BodyEndValid)
+        size = static_cast<const CDefineFunction2Action*>(record)->m_CodeSize;
+    else
+        return std::nullopt;
+    const std::int64_t byte = m_Starts[index + 1] + size;
+    if (byte <= m_ScriptEnd || byte > m_Reach)
+        return std::nullopt;
+    return byte;
 }
 
 std::size_t SecondReadings::AddLink(std::size_t to)
@@ -179,7 +223,7 @@ std::size_t SecondReadings::AddLink(std::size_t to)
 
 std::size_t SecondReadings::ItemAt(std::int64_t byte, std::size_t branch)
 {
-    if (byte < 0 || byte >= m_ScriptEnd)
+    if (byte < 0 || byte == m_ScriptEnd || byte >= static_cast<std::int64_t>(m_Bytes.size()))
         return kEnd;
     if (const auto found = m_ItemAt.find(byte); found != m_ItemAt.end())
         return found->second;
@@ -198,10 +242,11 @@ std::size_t SecondReadings::Read(std::int64_t byte, std::size_t branch)
         }
         // A record: its code, then for codes from 0x80 a length and that many bytes.
         const auto left = static_cast<std::int64_t>(m_Bytes.size()) - at;
+        const bool ends = at == m_ScriptEnd || left <= 0;
         std::int64_t size = 1;
-        if (at < m_ScriptEnd && m_Bytes[at] >= 0x80)
+        if (!ends && m_Bytes[at] >= 0x80)
             size = left >= 3 ? static_cast<std::int64_t>(CActionsItem::RecordSize(&m_Bytes[at])) : left + 1;
-        if (at >= m_ScriptEnd || m_Bytes[at] == 0 || size > left || (m_Budget -= size) < 0) {
+        if (ends || m_Bytes[at] == 0 || size > left || (m_Budget -= size) < 0) {
             // The script ends here for the player, or would read past its bytes.
             if (m_Budget < 0 && !m_Exhausted) {
                 m_Exhausted = true;
@@ -235,18 +280,18 @@ std::size_t SecondReadings::Read(std::int64_t byte, std::size_t branch)
         at += size;
     }
     // An if goes on without the branch too: a jump takes that way over the reading.
-    if (m_Items[branch].record != nullptr && m_Items[branch].record->GetClassID() == ID_CIfAction)
+    if (branch != kEnd && m_Items[branch].record != nullptr && m_Items[branch].record->GetClassID() == ID_CIfAction)
         reading.insert(reading.begin(), AddLink(m_Items[branch].next));
     for (std::size_t i = 0; i + 1 < reading.size(); ++i)
         m_Items[reading[i]].next = reading[i + 1];
-    std::vector<std::size_t>& after = m_Items[branch].after;
+    std::vector<std::size_t>& after = branch != kEnd ? m_Items[branch].after : m_Tail;
     after.insert(after.end(), reading.begin(), reading.end());
     return first != kEnd ? first : reading.back();
 }
 
 std::optional<std::int64_t> SecondReadings::IndexAt(std::int64_t byte) const
 {
-    if (byte == m_ScriptEnd)
+    if (byte == m_ScriptEnd || (m_Reach > m_ScriptEnd && byte == m_Reach))
         return static_cast<std::int64_t>(m_Size);
     const auto found = m_ItemAt.find(byte);
     if (found == m_ItemAt.end())
@@ -264,16 +309,23 @@ bool SecondReadings::Build(SourceList& list)
     for (std::size_t i = 0; i < n; ++i)
         m_Starts.push_back(m_Starts.back() + sizes[i]);
     m_ScriptEnd = m_Starts.back();
-    // Only a branch that lands inside a record of the script asks for a reading.
+    const bool holdsMore = m_Held != nullptr && static_cast<std::int64_t>(m_HeldSize) > m_ScriptEnd + 1;
+    m_Reach = holdsMore ? static_cast<std::int64_t>(m_HeldSize) : m_ScriptEnd;
+    // Only a branch that lands inside a record of the script, or in bytes the tag holds
+    // past its End, asks for a reading, as does a function's body that ends there.
     bool inside = false;
+    bool past = false;
     for (std::size_t i = 0; i < n && !inside; ++i) {
         const std::optional<std::int64_t> distance = BranchDistance(m_Actions.GetAction(static_cast<int>(i)));
-        if (!distance)
+        if (!distance) {
+            past = past || BodyEndPastEnd(i).has_value();
             continue;
+        }
         const std::int64_t byte = m_Starts[i + 1] + *distance;
         inside = byte > 0 && byte < m_ScriptEnd && !std::binary_search(m_Starts.begin(), m_Starts.end(), byte);
+        past = past || (byte > m_ScriptEnd && byte <= m_Reach);
     }
-    if (!inside || !ReadBytes())
+    if ((!inside && !past) || !ReadBytes() || (!inside && m_Reach == m_ScriptEnd))
         return false;
 
     ActionFactory& factory = m_Context.m_Factory;
@@ -287,6 +339,14 @@ bool SecondReadings::Build(SourceList& list)
         m_Items.push_back(std::move(item));
         m_ItemAt.emplace(m_Starts[i], i);
     }
+    // What follows a function whose body ends past the End: the later functions
+    // first, whose bodies lie inside the earlier ones'.
+    if (m_Reach > m_ScriptEnd) {
+        for (std::size_t i = n; i-- > 0;) {
+            if (const std::optional<std::int64_t> byte = BodyEndPastEnd(i))
+                ItemAt(*byte, kEnd);
+        }
+    }
     // Every branch, of the script and of the readings, finds its item; a reading
     // appends the items it reads, whose branches are found in turn.
     std::vector<std::optional<std::size_t>> targets;
@@ -297,7 +357,7 @@ bool SecondReadings::Build(SourceList& list)
         if (!distance)
             continue;
         const std::int64_t byte = m_Items[k].end + *distance;
-        if (byte >= 0 && byte <= m_ScriptEnd)
+        if (byte >= 0 && byte <= m_Reach)
             targets[k] = ItemAt(byte, k);
     }
     targets.resize(m_Items.size());
@@ -311,6 +371,7 @@ bool SecondReadings::Build(SourceList& list)
     std::vector<std::size_t> script(n);
     for (std::size_t i = 0; i < n; ++i)
         script[i] = i;
+    pending.emplace_back(&m_Tail, 0);
     pending.emplace_back(&script, 0);
     while (!pending.empty()) {
         auto& [sequence, position] = pending.back();
@@ -352,7 +413,12 @@ bool SecondReadings::Build(SourceList& list)
             jump->m_Offset = target ? indexOf(*target) : 0;
         } else if (node->Is(DefineFunction::instanceOfRegistrator)) {
             auto* function = static_cast<DefineFunction*>(node);
-            if (!read)
+            const std::optional<std::int64_t> past = !read ? BodyEndPastEnd(id) : std::nullopt;
+            if (past) {
+                const std::optional<std::int64_t> end = IndexAt(*past);
+                function->m_BodyEndValid = end.has_value();
+                function->m_BodyEnd = end.value_or(0);
+            } else if (!read)
                 function->m_BodyEnd = scriptIndex(function->m_BodyEnd);
             else if (item.record->GetClassID() == ID_CDefineFunction2Action)
                 blockEnd(item, static_cast<const CDefineFunction2Action*>(item.record)->m_CodeSize,
@@ -693,8 +759,10 @@ std::optional<std::size_t> StraightRecordCount(const std::uint8_t* data, std::si
 SourceList BuildSourceList(Context& context, const CActionsView& actions)
 {
     SourceList list(context);
-    const std::optional<std::size_t> straight =
-        actions.Bytes() != nullptr ? StraightRecordCount(actions.Bytes(), actions.Size()) : std::nullopt;
+    // Bytes a tag holds past the script may be reached only by a reading of the whole.
+    const std::optional<std::size_t> straight = actions.Bytes() != nullptr && actions.HeldBytes() == nullptr
+                                                    ? StraightRecordCount(actions.Bytes(), actions.Size())
+                                                    : std::nullopt;
     if (straight) {
         // Each record becomes its node as it is read: a long script's records are
         // never all held at once.
@@ -702,7 +770,7 @@ SourceList BuildSourceList(Context& context, const CActionsView& actions)
         actions.ReadEach([&](long, CAction& record) { list.Append(context.m_Factory.Fabricate(&record)); });
     } else {
         const CActionsItem* items = actions.get();
-        if (items == nullptr || !SecondReadings(context, *items).Build(list)) {
+        if (items == nullptr || !SecondReadings(context, *items, actions.HeldBytes(), actions.HeldSize()).Build(list)) {
             list = SourceList(context);
             const std::size_t n = items != nullptr ? static_cast<std::size_t>(items->GetSize()) : 0;
             list.Reserve(n);

@@ -36,12 +36,10 @@ const std::map<std::string, std::string> kKnownDifferences = {
     {"avm1-samples/nested-try_try-nested-return", kTryAcrossBlocks},
     {"avm1-samples/nested-try_try-nested-return-indirect", kTryAcrossBlocks},
     {"avm1-samples/nested-try_try-nested-return-ok-somehow", kTryAcrossBlocks},
-    {"avm1-samples/try_invalid-try-flags-due-to-mismatch", kTryAcrossBlocks},
     {"avm1-samples/try_try-catch-err-jump-catch-try", kTryAcrossBlocks},
     {"avm1-samples/try_try-catch-err-jump-out-try", kTryAcrossBlocks},
     {"avm1-samples/try_try-catch-jump-out", kTryAcrossBlocks},
     {"avm1-samples/try_try-catch-ok-no-jump", kTryAcrossBlocks},
-    {"avm1-samples/try_try-end-finally-ok", kTryAcrossBlocks},
     {"avm1-samples/try_try-fall-to-catch-throw-finally", kTryAcrossBlocks},
     {"avm1-samples/try_try-finally-err-jump-out-try", kTryAcrossBlocks},
     {"avm1-samples/try_try-jump-to-catch-throw-finally", kTryAcrossBlocks},
@@ -52,7 +50,6 @@ const std::map<std::string, std::string> kKnownDifferences = {
     {"avm1-samples/avm1-bytes_constant-redefinition", "a constant-pool index past the pool"},
     {"avm1-samples/avm1-bytes_constant-without-pool", "a constant read without a pool"},
     {"avm1-samples/avm1-bytes_corrupted-push", "a push whose bytes do not read"},
-    {"avm1-samples/avm1-bytes_end-action-inside-function", "an End action inside a function body"},
 };
 
 struct Judged {
@@ -80,7 +77,9 @@ std::vector<MeaningMovie> CorpusTimelines()
             for (testing_support::TimelineScript& script : movie.scripts) {
                 as_test::WarningLog log;
                 AS::StringStream out(tuning.look);
-                AS::MakeActionsAndParse(script.actions, out, tuning, &log, movie.version);
+                // As its tag holds it: the bytes past its End too.
+                AS::MakeActionsAndParse(script.held ? script.held : CActionsView(script.actions), out, tuning, &log,
+                                        movie.version);
                 script.text = out.str();
                 script.actions = nullptr;
             }
@@ -382,6 +381,12 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
          R"(push "c", true; setVariable; push "c"; getVariable; if +3; action 0xC0 96 04 00 00 6F 6B 00 26
                push "c"; getVariable; not; if +3; action 0xC1 96 04 00 00 6E 6F 00 26; push "end"; trace)",
          {"ok", "end"}},
+        // Bytes the tag holds past the End, reached by a jump and after a function.
+        {8, R"(push "start"; trace; jump X; push "decoy"; trace; end; X: push "real"; trace)", {"start", "real"}},
+        {8,
+         R"(defineFunction f() -> L; push "ok"; trace; end; push "dead"; trace; L: push "start"; trace
+               push 0, "f"; callFunction; pop)",
+         {"start", "ok"}},
         // Loops entered by a jump to their test, with and without statements before it.
         {8,
          R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable
