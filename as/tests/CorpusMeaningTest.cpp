@@ -381,6 +381,25 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
          R"(push "c", true; setVariable; push "c"; getVariable; if +3; action 0xC0 96 04 00 00 6F 6B 00 26
                push "c"; getVariable; not; if +3; action 0xC1 96 04 00 00 6E 6F 00 26; push "end"; trace)",
          {"ok", "end"}},
+        // Values a loop leaves on the stack, one a round: a register pushed three times,
+        // a value made before the test that leaves the loop, values of either way of a
+        // condition, and below them what the code before the loop left.
+        {8,
+         R"(push 0; storeRegister 1; pop; L: push r:1, 1; add2; storeRegister 1; push r:1, 3; less2; if L
+               push 3; initArray; trace)",
+         {"3,2,1"}},
+        {8,
+         R"(push "below", "i", 0; setVariable
+               L: push "i"; getVariable; push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable
+               push 3; less2; not; if E; push "body"; trace; jump L
+               E: trace; trace; trace; trace; trace)",
+         {"body", "body", "2", "1", "0", "below", "undefined"}},
+        {8,
+         R"(push "i", 0; setVariable
+               L: push "i"; getVariable; push 1; equals2; if A; push "other"; jump B; A: push "one"
+               B: push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; push 3; less2; if L
+               push 3; initArray; trace)",
+         {"other,one,other"}},
         // Bytes the tag holds past the End, reached by a jump and after a function.
         {8, R"(push "start"; trace; jump X; push "decoy"; trace; end; X: push "real"; trace)", {"start", "real"}},
         {8,
