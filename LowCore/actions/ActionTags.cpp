@@ -125,8 +125,13 @@ bool CDoActionTag::WriteSWF(CSWFStream* s)
 
 CActionsView CDoActionTag::ViewActions() const
 {
-    return m_Bytes ? CActionsView(m_Parent, m_Bytes.get() + sizeof(std::uint32_t), KeptSize(m_Bytes.get()))
-                   : CActionsView(m_Actions.get());
+    CActionsView view = m_Bytes ? CActionsView(m_Parent, m_Bytes.get() + sizeof(std::uint32_t), KeptSize(m_Bytes.get()))
+                                : CActionsView(m_Actions.get());
+    // A body kept as it came holds the list and whatever follows its End.
+    if (const std::string* body = GetOriginalBody();
+        body != nullptr && (!m_Bytes || body->size() > KeptSize(m_Bytes.get())))
+        view.SetHeldBytes(reinterpret_cast<const std::uint8_t*>(body->data()), body->size());
+    return view;
 }
 
 CActionsItem* CDoActionTag::EditActions()

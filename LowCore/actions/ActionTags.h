@@ -31,6 +31,16 @@ public:
     // silently (the reports were made when the list was first read). Only for a view
     // of bytes not yet read whole.
     void ReadEach(const CActionsItem::RecordVisitor& visit) const;
+    // The bytes the tag holds from the list's first record on when it keeps its body as
+    // it came, which may run past the list's End: the player runs those a branch or a
+    // function's body reaches. Null when the tag holds the list only.
+    const std::uint8_t* HeldBytes() const { return m_Held; }
+    std::size_t HeldSize() const { return m_HeldSize; }
+    void SetHeldBytes(const std::uint8_t* bytes, std::size_t size)
+    {
+        m_Held = bytes;
+        m_HeldSize = size;
+    }
 
 private:
     mutable std::shared_ptr<const CActionsItem> m_Read;
@@ -38,6 +48,8 @@ private:
     CSWFObject* m_Document = nullptr;
     const std::uint8_t* m_Bytes = nullptr;
     std::size_t m_Size = 0;
+    const std::uint8_t* m_Held = nullptr;
+    std::size_t m_HeldSize = 0;
 };
 
 // A frame script: the tag body is the action list. A script that ends without its End

@@ -61,6 +61,9 @@ public:
     Block* Finish();
 
     ActionFactory& Factory() const;
+    // With m_KeepsLeftovers: for each value on the stack from m_LeftoverBase up, the
+    // number of statements there were when it was made.
+    const std::vector<std::size_t>& PushMarks() const { return m_PushMarks; }
     Stack& GetStack() const { return *m_Stack; }
     RegisterPool& GetRegisters() const { return *m_Registers; }
     void AddStatement(Action* statement);
@@ -85,8 +88,6 @@ public:
 private:
     void KeepLeftovers();
 
-    // With m_KeepsLeftovers: for each value on the stack from m_LeftoverBase up, the
-    // number of statements there were when it was made.
     std::vector<std::size_t> m_PushMarks;
 };
 

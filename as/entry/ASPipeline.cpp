@@ -96,14 +96,21 @@ std::optional<std::int64_t> BranchDistance(const CAction* record)
 // already), the script's end or bytes that read as no record. Each such reading goes
 // in right after the first branch that lands on it, where a jump stands for the
 // branch's way there; an if is followed by a jump over the reading for its other way.
+// The bytes a tag holds past the script's End are read so too, when a branch lands
+// there or a function's body ends there: the player goes on after the function with
+// them, and that reading goes in after the script, where the function's body ends.
 // A byte is read as the start of a record at most once, and all readings together read
-// no more than a few times the script's bytes, so that crafted scripts stay linear.
+// no more than a few times the bytes, so that crafted scripts stay linear.
 class SecondReadings {
 public:
-    SecondReadings(Context& context, const CActionsItem& actions) : m_Context(context), m_Actions(actions) {}
+    // `held`: the bytes the tag holds from the script on, past its End; null for none.
+    SecondReadings(Context& context, const CActionsItem& actions, const std::uint8_t* held, std::size_t heldSize)
+        : m_Context(context), m_Actions(actions), m_Held(held), m_HeldSize(heldSize)
+    {}
 
-    // False when no branch lands inside a record of the script, or the script's bytes
-    // cannot be had: the list is then made as read.
+    // False when no branch lands inside a record of the script or past its End, no
+    // function's body ends past it, or the script's bytes cannot be had: the list is
+    // then made as read.
     bool Build(SourceList& list);
 
 private:
@@ -124,11 +131,15 @@ private:
     };
 
     bool ReadBytes();
+    // Where the body of the script's function at `index` ends past the script's End,
+    // in bytes the tag holds; none for any other record.
+    std::optional<std::int64_t> BodyEndPastEnd(std::size_t index) const;
     // The item of the record that starts at `byte`, reading the bytes from there when
     // no record of the script starts there; kEnd for the script's end and for bytes
     // outside the script, or when the readings have read all they may.
     std::size_t ItemAt(std::int64_t byte, std::size_t branch);
-    // Reads records from `byte` on, to go in after the item `branch`.
+    // Reads records from `byte` on, to go in after the item `branch`, or after the
+    // script for kEnd.
     std::size_t Read(std::int64_t byte, std::size_t branch);
     std::size_t AddLink(std::size_t to);
     // The index in the final list of the item at `byte`, or the end of the list.
@@ -136,11 +147,18 @@ private:
 
     Context& m_Context;
     const CActionsItem& m_Actions;
+    const std::uint8_t* m_Held;
+    std::size_t m_HeldSize;
     std::vector<std::uint8_t> m_Bytes;
     // Where each record of the script starts, then where its End starts.
     std::vector<std::int64_t> m_Starts;
     std::int64_t m_ScriptEnd = 0;
+    // The last byte a branch may reach: the script's End, or the end of the bytes the
+    // tag holds past it once they are known to hold the script.
+    std::int64_t m_Reach = 0;
     std::vector<Item> m_Items;
+    // The readings that go in after the script.
+    std::vector<std::size_t> m_Tail;
     std::unordered_map<std::int64_t, std::size_t> m_ItemAt;
     std::vector<std::size_t> m_Index;
     std::size_t m_Size = 0;
@@ -163,9 +181,35 @@ bool SecondReadings::ReadBytes()
     if (!copy || !copy->WriteSWF(&out) || copy->m_ActionSizes.size() != sizes.size() ||
         !std::equal(sizes.begin(), sizes.end() - 1, copy->m_ActionSizes.begin()))
         return false;
-    m_Bytes.assign(out.GetData(), out.GetData() + out.GetSize());
+    // The bytes the tag holds are those the list was read from, as long as they start
+    // with the records the list writes.
+    const auto written = static_cast<std::size_t>(m_ScriptEnd);
+    if (m_Reach > m_ScriptEnd && out.GetSize() > written &&
+        std::equal(out.GetData(), out.GetData() + written + 1, m_Held)) {
+        m_Bytes.assign(m_Held, m_Held + m_HeldSize);
+    } else {
+        m_Reach = m_ScriptEnd;
+        m_Bytes.assign(out.GetData(), out.GetData() + out.GetSize());
+    }
     m_Budget = 4 * static_cast<std::int64_t>(m_Bytes.size()) + 65536;
     return static_cast<std::int64_t>(m_Bytes.size()) > m_ScriptEnd;
+}
+
+std::optional<std::int64_t> SecondReadings::BodyEndPastEnd(std::size_t index) const
+{
+    const CAction* record = m_Actions.GetAction(static_cast<int>(index));
+    const int id = record->GetClassID();
+    std::int64_t size = 0;
+    if (id == ID_CDefineFunctionAction && !static_cast<const CDefineFunctionAction*>(record)->m_BodyEndValid)
+        size = static_cast<const CDefineFunctionAction*>(record)->m_CodeSize;
+    else if (id == ID_CDefineFunction2Action && !static_cast<const CDefineFunction2Action*>(record)->m_BodyEndValid)
+        size = static_cast<const CDefineFunction2Action*>(record)->m_CodeSize;
+    else
+        return std::nullopt;
+    const std::int64_t byte = m_Starts[index + 1] + size;
+    if (byte <= m_ScriptEnd || byte > m_Reach)
+        return std::nullopt;
+    return byte;
 }
 
 std::size_t SecondReadings::AddLink(std::size_t to)
@@ -179,7 +223,7 @@ std::size_t SecondReadings::AddLink(std::size_t to)
 
 std::size_t SecondReadings::ItemAt(std::int64_t byte, std::size_t branch)
 {
-    if (byte < 0 || byte >= m_ScriptEnd)
+    if (byte < 0 || byte == m_ScriptEnd || byte >= static_cast<std::int64_t>(m_Bytes.size()))
         return kEnd;
     if (const auto found = m_ItemAt.find(byte); found != m_ItemAt.end())
         return found->second;
@@ -198,10 +242,11 @@ std::size_t SecondReadings::Read(std::int64_t byte, std::size_t branch)
         }
         // A record: its code, then for codes from 0x80 a length and that many bytes.
         const auto left = static_cast<std::int64_t>(m_Bytes.size()) - at;
+        const bool ends = at == m_ScriptEnd || left <= 0;
         std::int64_t size = 1;
-        if (at < m_ScriptEnd && m_Bytes[at] >= 0x80)
+        if (!ends && m_Bytes[at] >= 0x80)
             size = left >= 3 ? static_cast<std::int64_t>(CActionsItem::RecordSize(&m_Bytes[at])) : left + 1;
-        if (at >= m_ScriptEnd || m_Bytes[at] == 0 || size > left || (m_Budget -= size) < 0) {
+        if (ends || m_Bytes[at] == 0 || size > left || (m_Budget -= size) < 0) {
             // The script ends here for the player, or would read past its bytes.
             if (m_Budget < 0 && !m_Exhausted) {
                 m_Exhausted = true;
@@ -235,18 +280,18 @@ std::size_t SecondReadings::Read(std::int64_t byte, std::size_t branch)
         at += size;
     }
     // An if goes on without the branch too: a jump takes that way over the reading.
-    if (m_Items[branch].record != nullptr && m_Items[branch].record->GetClassID() == ID_CIfAction)
+    if (branch != kEnd && m_Items[branch].record != nullptr && m_Items[branch].record->GetClassID() == ID_CIfAction)
         reading.insert(reading.begin(), AddLink(m_Items[branch].next));
     for (std::size_t i = 0; i + 1 < reading.size(); ++i)
         m_Items[reading[i]].next = reading[i + 1];
-    std::vector<std::size_t>& after = m_Items[branch].after;
+    std::vector<std::size_t>& after = branch != kEnd ? m_Items[branch].after : m_Tail;
     after.insert(after.end(), reading.begin(), reading.end());
     return first != kEnd ? first : reading.back();
 }
 
 std::optional<std::int64_t> SecondReadings::IndexAt(std::int64_t byte) const
 {
-    if (byte == m_ScriptEnd)
+    if (byte == m_ScriptEnd || (m_Reach > m_ScriptEnd && byte == m_Reach))
         return static_cast<std::int64_t>(m_Size);
     const auto found = m_ItemAt.find(byte);
     if (found == m_ItemAt.end())
@@ -264,16 +309,23 @@ bool SecondReadings::Build(SourceList& list)
     for (std::size_t i = 0; i < n; ++i)
         m_Starts.push_back(m_Starts.back() + sizes[i]);
     m_ScriptEnd = m_Starts.back();
-    // Only a branch that lands inside a record of the script asks for a reading.
+    const bool holdsMore = m_Held != nullptr && static_cast<std::int64_t>(m_HeldSize) > m_ScriptEnd + 1;
+    m_Reach = holdsMore ? static_cast<std::int64_t>(m_HeldSize) : m_ScriptEnd;
+    // Only a branch that lands inside a record of the script, or in bytes the tag holds
+    // past its End, asks for a reading, as does a function's body that ends there.
     bool inside = false;
+    bool past = false;
     for (std::size_t i = 0; i < n && !inside; ++i) {
         const std::optional<std::int64_t> distance = BranchDistance(m_Actions.GetAction(static_cast<int>(i)));
-        if (!distance)
+        if (!distance) {
+            past = past || BodyEndPastEnd(i).has_value();
             continue;
+        }
         const std::int64_t byte = m_Starts[i + 1] + *distance;
         inside = byte > 0 && byte < m_ScriptEnd && !std::binary_search(m_Starts.begin(), m_Starts.end(), byte);
+        past = past || (byte > m_ScriptEnd && byte <= m_Reach);
     }
-    if (!inside || !ReadBytes())
+    if ((!inside && !past) || !ReadBytes() || (!inside && m_Reach == m_ScriptEnd))
         return false;
 
     ActionFactory& factory = m_Context.m_Factory;
@@ -287,6 +339,14 @@ bool SecondReadings::Build(SourceList& list)
         m_Items.push_back(std::move(item));
         m_ItemAt.emplace(m_Starts[i], i);
     }
+    // What follows a function whose body ends past the End: the later functions
+    // first, whose bodies lie inside the earlier ones'.
+    if (m_Reach > m_ScriptEnd) {
+        for (std::size_t i = n; i-- > 0;) {
+            if (const std::optional<std::int64_t> byte = BodyEndPastEnd(i))
+                ItemAt(*byte, kEnd);
+        }
+    }
     // Every branch, of the script and of the readings, finds its item; a reading
     // appends the items it reads, whose branches are found in turn.
     std::vector<std::optional<std::size_t>> targets;
@@ -297,7 +357,7 @@ bool SecondReadings::Build(SourceList& list)
         if (!distance)
             continue;
         const std::int64_t byte = m_Items[k].end + *distance;
-        if (byte >= 0 && byte <= m_ScriptEnd)
+        if (byte >= 0 && byte <= m_Reach)
             targets[k] = ItemAt(byte, k);
     }
     targets.resize(m_Items.size());
@@ -311,6 +371,7 @@ bool SecondReadings::Build(SourceList& list)
     std::vector<std::size_t> script(n);
     for (std::size_t i = 0; i < n; ++i)
         script[i] = i;
+    pending.emplace_back(&m_Tail, 0);
     pending.emplace_back(&script, 0);
     while (!pending.empty()) {
         auto& [sequence, position] = pending.back();
@@ -352,7 +413,12 @@ bool SecondReadings::Build(SourceList& list)
             jump->m_Offset = target ? indexOf(*target) : 0;
         } else if (node->Is(DefineFunction::instanceOfRegistrator)) {
             auto* function = static_cast<DefineFunction*>(node);
-            if (!read)
+            const std::optional<std::int64_t> past = !read ? BodyEndPastEnd(id) : std::nullopt;
+            if (past) {
+                const std::optional<std::int64_t> end = IndexAt(*past);
+                function->m_BodyEndValid = end.has_value();
+                function->m_BodyEnd = end.value_or(0);
+            } else if (!read)
                 function->m_BodyEnd = scriptIndex(function->m_BodyEnd);
             else if (item.record->GetClassID() == ID_CDefineFunction2Action)
                 blockEnd(item, static_cast<const CDefineFunction2Action*>(item.record)->m_CodeSize,
@@ -397,6 +463,9 @@ public:
 private:
     struct Loop {
         std::size_t jump, mid, back;
+        // A block of the body ends where the body does: the body runs on into the
+        // entry, whatever the block's last node is.
+        bool blockEndsBody;
     };
     struct Link {
         Jump* node;
@@ -404,6 +473,9 @@ private:
     };
 
     static std::vector<std::int64_t*> BlockEnds(Action* node);
+    // Where the blocks of the node at `index` end at the latest; a block whose end
+    // is not sure ends with the list.
+    static std::size_t LatestBlockEnd(Action* node, std::size_t index, std::size_t size);
     void FindLoops(const std::vector<Action*>& nodes);
     void LayOut(const std::vector<Action*>& nodes);
 
@@ -414,6 +486,8 @@ private:
     std::vector<Action*> m_Order;
     std::vector<std::size_t> m_NewIndex;
     std::vector<Link> m_Links;
+    // For each loop, where its body ends in the new order.
+    std::vector<std::size_t> m_BodyEnd;
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };
 
@@ -433,17 +507,37 @@ std::vector<std::int64_t*> LoopRotations::BlockEnds(Action* node)
     return ends;
 }
 
+std::size_t LoopRotations::LatestBlockEnd(Action* node, std::size_t index, std::size_t size)
+{
+    std::size_t latest = index;
+    bool sure = true;
+    if (node->Is(DefineFunction::instanceOfRegistrator)) {
+        sure = static_cast<DefineFunction*>(node)->m_BodyEndValid;
+    } else if (node->Is(ActionWith::instanceOfRegistrator)) {
+        sure = static_cast<ActionWith*>(node)->m_BlockEndValid;
+    } else if (node->Is(ActionTry::instanceOfRegistrator)) {
+        for (const ActionTry::End& end : static_cast<ActionTry*>(node)->m_Ends)
+            sure = sure && end.valid;
+    }
+    for (const std::int64_t* end : BlockEnds(node)) {
+        if (!sure || *end <= static_cast<std::int64_t>(index) || *end > static_cast<std::int64_t>(size))
+            return size;
+        latest = std::max(latest, static_cast<std::size_t>(*end));
+    }
+    return latest;
+}
+
 void LoopRotations::FindLoops(const std::vector<Action*>& nodes)
 {
     const std::size_t n = nodes.size();
     // The last branch back to each index, and where blocks lie: a block must stay
-    // whole, so a loop holds none and none ends inside one from outside.
+    // whole, so one inside a loop lies in its body or in its entry, and none ends
+    // inside a loop from outside.
     std::vector<std::size_t> lastBack(n, kNone);
-    std::vector<std::size_t> blocksBefore(n + 1, 0);
+    std::vector<std::size_t> latestEnd(n, 0);
     std::vector<std::size_t> earliestStartEndingAt(n + 1, kNone);
     for (std::size_t i = 0; i < n; ++i) {
         Action* node = nodes[i];
-        blocksBefore[i + 1] = blocksBefore[i];
         if (node->Is(WaitForFrame::instanceOfRegistrator))
             return;
         if (node->Is(Jump::instanceOfRegistrator)) {
@@ -455,7 +549,7 @@ void LoopRotations::FindLoops(const std::vector<Action*>& nodes)
         const std::vector<std::int64_t*> ends = BlockEnds(node);
         if (ends.empty())
             continue;
-        ++blocksBefore[i + 1];
+        latestEnd[i] = LatestBlockEnd(node, i, n);
         for (const std::int64_t* end : ends) {
             if (*end > static_cast<std::int64_t>(i) && *end <= static_cast<std::int64_t>(n))
                 earliestStartEndingAt[static_cast<std::size_t>(*end)] =
@@ -475,7 +569,7 @@ void LoopRotations::FindLoops(const std::vector<Action*>& nodes)
         if (!jump->m_TargetValid || jump->m_Offset <= static_cast<std::int64_t>(top) || back == kNone ||
             static_cast<std::int64_t>(back) < jump->m_Offset)
             continue;
-        const Loop loop{j, static_cast<std::size_t>(jump->m_Offset), back};
+        Loop loop{j, static_cast<std::size_t>(jump->m_Offset), back, false};
         while (!open.empty() && open.back().back < j)
             open.pop_back();
         // Within a loop taken already, a loop lies inside its body or its entry.
@@ -486,12 +580,15 @@ void LoopRotations::FindLoops(const std::vector<Action*>& nodes)
             if ((!inBody && !inEntry) || open.size() >= Limits::kMaxNesting)
                 continue;
         }
-        if (blocksBefore[back + 1] != blocksBefore[j] || back - j > work)
+        if (back - j > work)
             continue;
         work -= back - j;
         bool cut = false;
-        for (std::size_t e = top + 1; e <= back && !cut; ++e)
-            cut = earliestStartEndingAt[e] < j;
+        for (std::size_t e = top; e <= back && !cut; ++e) {
+            const std::size_t part = e < loop.mid ? loop.mid : back;
+            cut = (e > top && earliestStartEndingAt[e] < j) || (e < back && latestEnd[e] > part);
+            loop.blockEndsBody = loop.blockEndsBody || (e < loop.mid && latestEnd[e] == loop.mid);
+        }
         if (cut)
             continue;
         m_LoopAt[j] = m_Loops.size();
@@ -507,16 +604,23 @@ void LoopRotations::LayOut(const std::vector<Action*>& nodes)
     m_NewIndex.assign(n, kNone);
     m_Order.reserve(n + 2 * m_Loops.size());
     // A range of nodes; with `link`, that jump, to `first` (or to where `exit` sets
-    // it); with `exit`, the jump that goes to where the loop's layout ends.
+    // it); with `exit`, the jump that goes to where the loop's layout ends; with
+    // `bodyOf`, the mark of where that loop's body ends.
     struct Task {
         std::size_t first, last;
         Jump* link;
         Jump* exit;
+        std::size_t bodyOf = kNone;
     };
+    m_BodyEnd.assign(m_Loops.size(), kNone);
     std::vector<Task> tasks = {{0, n, nullptr, nullptr}};
     while (!tasks.empty()) {
         Task task = tasks.back();
         tasks.pop_back();
+        if (task.bodyOf != kNone) {
+            m_BodyEnd[task.bodyOf] = m_Order.size();
+            continue;
+        }
         if (task.exit != nullptr) {
             // Whatever follows the layout is where the test's other way went.
             task.exit->m_Offset = static_cast<std::int64_t>(m_Order.size());
@@ -536,7 +640,8 @@ void LoopRotations::LayOut(const std::vector<Action*>& nodes)
             }
             // In reverse, as the tasks run last first: entry, test, the way out,
             // body, the way back, then the rest of the range.
-            const Loop& loop = m_Loops[m_LoopAt[i]];
+            const std::size_t at = m_LoopAt[i];
+            const Loop& loop = m_Loops[at];
             tasks.push_back({loop.back + 1, task.last, nullptr, nullptr});
             // The test's other way goes to what follows the loop's layout: the node
             // after the test, or, where the test ended a body or an entry, what ran on
@@ -546,9 +651,11 @@ void LoopRotations::LayOut(const std::vector<Action*>& nodes)
                 tasks.push_back({0, 0, nullptr, exit});
             // A body that never runs on into the entry has no way back of its own.
             const Action* last = nodes[loop.mid - 1];
-            if (!last->Is(ActionJump::instanceOfRegistrator) && !last->Is(ActionReturn::instanceOfRegistrator) &&
-                !last->Is(ActionThrow::instanceOfRegistrator))
+            if (loop.blockEndsBody ||
+                (!last->Is(ActionJump::instanceOfRegistrator) && !last->Is(ActionReturn::instanceOfRegistrator) &&
+                 !last->Is(ActionThrow::instanceOfRegistrator)))
                 tasks.push_back({loop.mid, kNone, factory.Make<ActionJump>(), nullptr});
+            tasks.push_back({0, 0, nullptr, nullptr, at});
             tasks.push_back({i + 1, loop.mid, nullptr, nullptr});
             if (exit != nullptr)
                 tasks.push_back({kNone, kNone, exit, nullptr});
@@ -585,8 +692,14 @@ void LoopRotations::Apply(SourceList& list)
         return static_cast<std::int64_t>(m_NewIndex[static_cast<std::size_t>(old)]);
     };
     // A jump that entered a loop stands nowhere now: a way to it goes where it went.
-    for (const Loop& loop : m_Loops)
-        m_NewIndex[loop.jump] = m_NewIndex[loop.mid];
+    // A block that ends with a body ends where the body's layout does, the entry now
+    // lying before it.
+    std::unordered_map<std::size_t, std::size_t> bodyEndAt;
+    for (std::size_t k = 0; k < m_Loops.size(); ++k) {
+        m_NewIndex[m_Loops[k].jump] = m_NewIndex[m_Loops[k].mid];
+        if (m_Loops[k].blockEndsBody)
+            bodyEndAt.emplace(m_Loops[k].mid, m_BodyEnd[k]);
+    }
     for (Action* node : nodes) {
         if (node->Is(Jump::instanceOfRegistrator)) {
             auto* branch = static_cast<Jump*>(node);
@@ -594,8 +707,10 @@ void LoopRotations::Apply(SourceList& list)
                 branch->m_Offset = newIndex(branch->m_Offset);
             continue;
         }
-        for (std::int64_t* end : BlockEnds(node))
-            *end = newIndex(*end);
+        for (std::int64_t* end : BlockEnds(node)) {
+            const auto body = *end >= 0 ? bodyEndAt.find(static_cast<std::size_t>(*end)) : bodyEndAt.end();
+            *end = body != bodyEndAt.end() ? static_cast<std::int64_t>(body->second) : newIndex(*end);
+        }
     }
     for (const Link& link : m_Links)
         link.node->m_Offset = newIndex(static_cast<std::int64_t>(link.target));
@@ -644,8 +759,10 @@ std::optional<std::size_t> StraightRecordCount(const std::uint8_t* data, std::si
 SourceList BuildSourceList(Context& context, const CActionsView& actions)
 {
     SourceList list(context);
-    const std::optional<std::size_t> straight =
-        actions.Bytes() != nullptr ? StraightRecordCount(actions.Bytes(), actions.Size()) : std::nullopt;
+    // Bytes a tag holds past the script may be reached only by a reading of the whole.
+    const std::optional<std::size_t> straight = actions.Bytes() != nullptr && actions.HeldBytes() == nullptr
+                                                    ? StraightRecordCount(actions.Bytes(), actions.Size())
+                                                    : std::nullopt;
     if (straight) {
         // Each record becomes its node as it is read: a long script's records are
         // never all held at once.
@@ -653,7 +770,7 @@ SourceList BuildSourceList(Context& context, const CActionsView& actions)
         actions.ReadEach([&](long, CAction& record) { list.Append(context.m_Factory.Fabricate(&record)); });
     } else {
         const CActionsItem* items = actions.get();
-        if (items == nullptr || !SecondReadings(context, *items).Build(list)) {
+        if (items == nullptr || !SecondReadings(context, *items, actions.HeldBytes(), actions.HeldSize()).Build(list)) {
             list = SourceList(context);
             const std::size_t n = items != nullptr ? static_cast<std::size_t>(items->GetSize()) : 0;
             list.Reserve(n);

@@ -186,8 +186,9 @@ void Enumerate::OnParse(Parser& parser)
 
 // Outside a for-in loop the names are values on the stack, as many as the object has
 // when the script runs: the stack goes into an array, the names a for-in loop visits
-// first, in its order, then the end marker null and the values below, and the code
-// after reads them from there one by one.
+// first, in its order, then the end marker and the values below, and the code after
+// reads them from there one by one. The player ends the names of a variable with
+// undefined, those of a value with null.
 void Enumerate::KeepNames(Parser& parser)
 {
     ActionFactory& factory = parser.Factory();
@@ -200,7 +201,7 @@ void Enumerate::KeepNames(Parser& parser)
     body->AppendChild(SpilledValues::Call(factory, names, "push", {Eval::Evaluate(factory, name)}));
     parser.AddStatement(ForInLoop::Make(factory, DefineLocal::Create(factory, name, nullptr), GetChild(0), body));
     ConstantValue end;
-    end.m_Kind = KIND_NULL;
+    end.m_Kind = Is(ActionEnumerate::instanceOfRegistrator) ? KIND_UNDEFINED : KIND_NULL;
     below.insert(below.begin(), Constant::FromValue(factory, end));
     SpilledValues::Append(parser, names, below, remaining);
     SpilledValues::ReadOnFrom(parser, names);
@@ -254,6 +255,47 @@ std::vector<Action*> LoopParser::ParseBody(Parser& parser)
 {
     Parser inner(m_Context, &parser.GetStack(), &parser.GetRegisters());
     return inner.Parse(&m_Body)->CopyChildren();
+}
+
+std::vector<Action*> LoopParser::ParseLoopBody(Parser& parser)
+{
+    Stack& stack = parser.GetStack();
+    const std::vector<Action*> around = stack.m_Items;
+    const ParserNesting nesting(m_Context);
+    Parser inner(m_Context, &stack, &parser.GetRegisters());
+    inner.m_KeepsLeftovers = true;
+    inner.m_LeftoverBase = around.size();
+    inner.Start(&m_Body, 0);
+    inner.ParseUntil(m_Body.Size());
+    if (stack.size() > around.size() && std::equal(around.begin(), around.end(), stack.m_Items.begin()))
+        KeepRoundValues(parser, inner, around.size());
+    else if (stack.m_Items != around)
+        m_Context.Warn("A loop takes values from the stack that the code before it left there, as many as the "
+                       "rounds that run: the text cannot follow the stack through the loop.");
+    return inner.Finish()->CopyChildren();
+}
+
+void LoopParser::KeepRoundValues(Parser& outer, Parser& inner, std::size_t base)
+{
+    ActionFactory& factory = m_Context.m_Factory;
+    std::vector<Action*>& items = outer.GetStack().m_Items;
+    const std::vector<Action*> made(items.begin() + static_cast<std::ptrdiff_t>(base), items.end());
+    items.resize(base);
+    Action* remaining = nullptr;
+    const std::vector<Action*> below = SpilledValues::TakeStack(outer, remaining);
+    LocalVariable* values = LocalVariable::Create(outer, factory.Make<ActionInitArray>());
+    SpilledValues::Append(outer, values, below, remaining);
+    // Inserted from the last value made to the first, so that the places of the
+    // earlier ones stay right and each goes to the front after those made before it.
+    const std::vector<std::size_t>& marks = inner.PushMarks();
+    std::vector<Action*>& statements = inner.m_Statements;
+    for (std::size_t i = made.size(); i-- > 0;) {
+        const std::size_t at = std::min(i < marks.size() ? marks[i] : statements.size(), statements.size());
+        Action* unshift = SpilledValues::Call(factory, values, "unshift", {made[i]});
+        unshift->UpdateHeight();
+        statements.insert(statements.begin() + static_cast<std::ptrdiff_t>(at), unshift);
+    }
+    SpilledValues::ReadOnFrom(outer, values);
 }
 
 void LoopParser::FixLoop(std::vector<Action*>& body)
@@ -322,7 +364,7 @@ Action* LoopParser::Parse(Parser& parser, std::size_t first, std::size_t end)
     if (IsEnumerationDrain(*parser.m_Source, first, end))
         return nullptr;
     Copy(*parser.m_Source, first, end);
-    std::vector<Action*> body = ParseBody(parser);
+    std::vector<Action*> body = ParseLoopBody(parser);
     FixLoop(body);
     ActionFactory& factory = m_Context.m_Factory;
     if (Action* condition = ParseAsWhile(body)) {

@@ -68,9 +68,9 @@ public:
 };
 
 // Enumerate: pushes the property names of an object (child 0) for a for-in loop.
-// Outside one, no expression gives those names: the end marker null is pushed, and
-// above it the node itself, which prints as undefined with a comment naming the
-// enumeration.
+// Outside one, no expression gives those names: the end marker the player pushes
+// (undefined for Enumerate, null for Enumerate2) is pushed, and above it the node
+// itself, which prints as undefined with a comment naming the enumeration.
 class Enumerate : public UnaryAction {
     AS_NODE_CLASS(Enumerate, UnaryAction)
 public:
@@ -118,6 +118,13 @@ private:
     Action* AddControlFlowAction(const Action* jump, bool toStart);
     // Parses m_Body with the outer parser's stack and registers.
     std::vector<Action*> ParseBody(Parser& parser);
+    // The same for a loop's body, whose values left on the stack every round makes
+    // anew (KeepRoundValues).
+    std::vector<Action*> ParseLoopBody(Parser& parser);
+    // The values a round of the body left above `base` go to the front of an array
+    // where the round made them, below them those the code before the loop left; the
+    // code after the loop reads the array as its stack.
+    void KeepRoundValues(Parser& outer, Parser& inner, std::size_t base);
     // The jump back that closes every loop says nothing; a body that does not end
     // with one leaves the loop after its last statement.
     void FixLoop(std::vector<Action*>& body);

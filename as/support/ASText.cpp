@@ -1,5 +1,7 @@
 #include "as/support/ASText.h"
 
+#include "as/support/ASNameChars.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -12,8 +14,8 @@
 namespace AS {
 namespace {
 
-// Characters that may not occur in a name.
-constexpr std::string_view kSpecChars = " ~`!@#%^&*()-+=|[{]};',<>?\\\"/:\n\r\t\v\xFF";
+// ASCII characters that may not occur in a name.
+constexpr std::string_view kSpecChars = " ~`!@#%^&*()-+=|[{]};',<>?\\\"/:\n\r\t\v";
 
 // Words that cannot stand as a name in ActionScript source: the ECMAScript keywords
 // and literals, the ActionScript block keywords and the old word operators.
@@ -26,11 +28,11 @@ constexpr auto kReservedWords = std::to_array<std::string_view>({
     "or",         "return",     "switch",        "tellTarget", "this",        "throw",      "true",
     "try",        "typeof",     "var",           "void",       "while",       "with"});
 
-// The characters a segment of a name may hold: none of the above, and no dot, which
-// separates the segments.
+// The ASCII characters a segment of a name may hold: none of the above, and no dot,
+// which separates the segments.
 constexpr auto kSegmentChars = [] {
-    std::array<bool, 256> allowed{};
-    for (std::size_t c = 0; c < 256; ++c)
+    std::array<bool, 128> allowed{};
+    for (std::size_t c = 0; c < 128; ++c)
         allowed[c] = c >= 0x20 && c != 0x7F;
     for (char c : kSpecChars)
         allowed[static_cast<unsigned char>(c)] = false;
@@ -88,15 +90,61 @@ bool IsReserved(std::string_view word)
     return false;
 }
 
+// The length of the UTF-8 character at `at`, which goes into `c`; 0 for bytes that
+// are no well-formed character.
+std::size_t DecodeCharacter(std::string_view text, std::size_t at, char32_t& c)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    char32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    return c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0 : length;
+}
+
 // One segment of a name: not empty, no leading digit, only allowed characters, and
-// not a reserved word ("this" only where `thisAllowed`).
+// not a reserved word ("this" only where `thisAllowed`). Beyond ASCII a name is judged
+// by its characters, not its bytes: a replacement character, a space or a symbol
+// stands in no name, and a mark or a digit does not start one.
 bool IsSegment(std::string_view segment, bool thisAllowed)
 {
     if (segment.empty() || (segment[0] >= '0' && segment[0] <= '9'))
         return false;
-    for (char c : segment) {
-        if (!kSegmentChars[static_cast<unsigned char>(c)])
+    for (std::size_t i = 0; i < segment.size();) {
+        const auto c = static_cast<unsigned char>(segment[i]);
+        if (c < 0x80) {
+            if (!kSegmentChars[c])
+                return false;
+            ++i;
+            continue;
+        }
+        char32_t character = 0;
+        const std::size_t length = DecodeCharacter(segment, i, character);
+        const NameChar kind = length == 0 ? NameChar::None : NameCharOf(character);
+        if (kind == NameChar::None || (i == 0 && kind != NameChar::Starts))
             return false;
+        i += length;
     }
     if (thisAllowed && segment == "this")
         return true;

@@ -36,12 +36,10 @@ const std::map<std::string, std::string> kKnownDifferences = {
     {"avm1-samples/nested-try_try-nested-return", kTryAcrossBlocks},
     {"avm1-samples/nested-try_try-nested-return-indirect", kTryAcrossBlocks},
     {"avm1-samples/nested-try_try-nested-return-ok-somehow", kTryAcrossBlocks},
-    {"avm1-samples/try_invalid-try-flags-due-to-mismatch", kTryAcrossBlocks},
     {"avm1-samples/try_try-catch-err-jump-catch-try", kTryAcrossBlocks},
     {"avm1-samples/try_try-catch-err-jump-out-try", kTryAcrossBlocks},
     {"avm1-samples/try_try-catch-jump-out", kTryAcrossBlocks},
     {"avm1-samples/try_try-catch-ok-no-jump", kTryAcrossBlocks},
-    {"avm1-samples/try_try-end-finally-ok", kTryAcrossBlocks},
     {"avm1-samples/try_try-fall-to-catch-throw-finally", kTryAcrossBlocks},
     {"avm1-samples/try_try-finally-err-jump-out-try", kTryAcrossBlocks},
     {"avm1-samples/try_try-jump-to-catch-throw-finally", kTryAcrossBlocks},
@@ -52,7 +50,6 @@ const std::map<std::string, std::string> kKnownDifferences = {
     {"avm1-samples/avm1-bytes_constant-redefinition", "a constant-pool index past the pool"},
     {"avm1-samples/avm1-bytes_constant-without-pool", "a constant read without a pool"},
     {"avm1-samples/avm1-bytes_corrupted-push", "a push whose bytes do not read"},
-    {"avm1-samples/avm1-bytes_end-action-inside-function", "an End action inside a function body"},
 };
 
 struct Judged {
@@ -80,7 +77,9 @@ std::vector<MeaningMovie> CorpusTimelines()
             for (testing_support::TimelineScript& script : movie.scripts) {
                 as_test::WarningLog log;
                 AS::StringStream out(tuning.look);
-                AS::MakeActionsAndParse(script.actions, out, tuning, &log, movie.version);
+                // As its tag holds it: the bytes past its End too.
+                AS::MakeActionsAndParse(script.held ? script.held : CActionsView(script.actions), out, tuning, &log,
+                                        movie.version);
                 script.text = out.str();
                 script.actions = nullptr;
             }
@@ -318,7 +317,8 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
     bare.look.bracesForSingleStatement = false;
     ExpectPlayerTraces({
         // if (a) { while (x) { if (b) y(); } } else z(); with a false runs z.
-        {8, R"(push "a", false; setVariable; push "x", true; setVariable
+        {8,
+         R"(push "a", false; setVariable; push "x", true; setVariable
                push "a"; getVariable; not; if ELSE
                L: push "x"; getVariable; not; if LEND
                push "b"; getVariable; not; if SKIP; push "x", false; setVariable; push "y"; trace; SKIP: jump L
@@ -329,10 +329,12 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
                push "b"; getVariable; not; if SKIP2; push "x", false; setVariable; push "y2"; trace; SKIP2: jump M
                MEND: jump END2
                ELSE2: push "z2"; trace; END2:)",
-         {"z", "y2"}, bare},
+         {"z", "y2"},
+         bare},
         // A try block that always throws leaves none of its values on the stack; the
         // one with an effect still ran before the throw.
-        {8, R"(defineFunction2 f() regs=1 { push "f ran"; trace }
+        {8,
+         R"(defineFunction2 f() regs=1 { push "f ran"; trace }
                push "not preserved"; try "e" { push 0, "f"; callFunction; push "The stack was preserved!"; push "x"
                throw } catch { push "e"; getVariable; trace }; trace
                defineFunction2 g() regs=1 { push "kept"; try "e" { push "lost"; push "y"; throw }
@@ -344,39 +346,92 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
         {8, R"(push "outer"; try "e" { push "inner" } catch { trace } finally { trace }; trace)", {"inner", "outer"}},
         // A value of _target read in a tellTarget block and used after it, by a
         // setTarget2 or by an expression.
-        {8, R"(push "n: "; setTarget "clip2"; push "_target"; getVariable; setTarget ""; add2; trace)", {"n: /clip2"},
-         AS::Tuning(), {"clip2"}},
-        {5, R"(setTarget "clip2"; push "v", 5; setVariable; push "", 11; getProperty; setTarget ""; push "w", 7;
+        {8,
+         R"(push "n: "; setTarget "clip2"; push "_target"; getVariable; setTarget ""; add2; trace)",
+         {"n: /clip2"},
+         AS::Tuning(),
+         {"clip2"}},
+        {5,
+         R"(setTarget "clip2"; push "v", 5; setVariable; push "", 11; getProperty; setTarget ""; push "w", 7;
                setVariable; setTarget2; push "n: ", "_name"; getVariable; add2; trace; push "v"; getVariable; trace;
                push "w"; getVariable; trace; setTarget "")",
-         {"n: clip2", "5", "undefined"}, AS::Tuning(), {"clip2"}},
-        // Names an enumeration outside a for-in loop leaves on the stack, above null and
-        // the values below.
-        {8, R"(push "o", 0, "Object"; newObject; setVariable; push "o"; getVariable; push "a", 1; setMember
+         {"n: clip2", "5", "undefined"},
+         AS::Tuning(),
+         {"clip2"}},
+        // Names an enumeration outside a for-in loop leaves on the stack, above its end
+        // marker (null for a value, undefined for a variable) and the values below.
+        {8,
+         R"(push "o", 0, "Object"; newObject; setVariable; push "o"; getVariable; push "a", 1; setMember
                push "o"; getVariable; push "b", 2; setMember
                push "below"; push "o"; getVariable; enumerate2; trace; trace; trace; trace; trace
                push "o"; enumerate; push "k"; stackSwap; setVariable; push "k"; getVariable; trace; pop; trace)",
-         {"b", "a", "null", "below", "undefined", "b", "null"}},
+         {"b", "a", "null", "below", "undefined", "b", "undefined"}},
+        {8, R"(push "u"; enumerate; push "after"; trace; trace)", {"after", "undefined"}},
         // An implementsOp whose count is computed takes that many values.
-        {7, R"(push "n", 2; setVariable; push "below", "I2", "I1"; push "n"; getVariable; push "C"; getVariable
+        {7,
+         R"(push "n", 2; setVariable; push "below", "I2", "I1"; push "n"; getVariable; push "C"; getVariable
                implementsOp; trace; trace)",
          {"below", "undefined"}},
         // Branches that land inside a record run its bytes from there.
         {8, R"(jump +3; action 0xC0 96 04 00 00 6F 6B 00 26; push "end"; trace)", {"ok", "end"}},
-        {8, R"(push "start"; trace; push i:301990553, ""; jump -11; push "hidden"; trace; push "end"; trace)",
+        {8,
+         R"(push "start"; trace; push i:301990553, ""; jump -11; push "hidden"; trace; push "end"; trace)",
          {"start", "end"}},
-        {8, R"(push "c", true; setVariable; push "c"; getVariable; if +3; action 0xC0 96 04 00 00 6F 6B 00 26
+        {8,
+         R"(push "c", true; setVariable; push "c"; getVariable; if +3; action 0xC0 96 04 00 00 6F 6B 00 26
                push "c"; getVariable; not; if +3; action 0xC1 96 04 00 00 6E 6F 00 26; push "end"; trace)",
          {"ok", "end"}},
+        // Values a loop leaves on the stack, one a round: a register pushed three times,
+        // a value made before the test that leaves the loop, values of either way of a
+        // condition, and below them what the code before the loop left.
+        {8,
+         R"(push 0; storeRegister 1; pop; L: push r:1, 1; add2; storeRegister 1; push r:1, 3; less2; if L
+               push 3; initArray; trace)",
+         {"3,2,1"}},
+        {8,
+         R"(push "below", "i", 0; setVariable
+               L: push "i"; getVariable; push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable
+               push 3; less2; not; if E; push "body"; trace; jump L
+               E: trace; trace; trace; trace; trace)",
+         {"body", "body", "2", "1", "0", "below", "undefined"}},
+        {8,
+         R"(push "i", 0; setVariable
+               L: push "i"; getVariable; push 1; equals2; if A; push "other"; jump B; A: push "one"
+               B: push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; push 3; less2; if L
+               push 3; initArray; trace)",
+         {"other,one,other"}},
+        // Bytes the tag holds past the End, reached by a jump and after a function.
+        {8, R"(push "start"; trace; jump X; push "decoy"; trace; end; X: push "real"; trace)", {"start", "real"}},
+        {8,
+         R"(defineFunction f() -> L; push "ok"; trace; end; push "dead"; trace; L: push "start"; trace
+               push 0, "f"; callFunction; pop)",
+         {"start", "ok"}},
         // Loops entered by a jump to their test, with and without statements before it.
-        {8, R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable
+        {8,
+         R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable
                increment; setVariable; MID: push "i"; getVariable; push 3; less2; if TOP
                push "i", 0; setVariable; jump M2; T2: push "i"; getVariable; trace
                M2: push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; push 3; less2; if T2
                push "end"; trace)",
          {"0", "1", "2", "1", "2", "end"}},
+        // The same with blocks in the body: a function, a with, a try, a function whose
+        // body ends with a return where the loop's body ends.
+        {8,
+         R"(push "i", 0; setVariable; jump M3; T3: defineFunction2 f() regs=1 { push "f"; trace }
+               push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; trace
+               M3: push "i"; getVariable; push 2; less2; if T3; push "end"; trace)",
+         {"1", "2", "end"}},
+        {8,
+         R"(push "o", 0, "Object"; newObject; setVariable; push "i", 0; setVariable; jump M4
+               T4: push "i", "i"; getVariable; increment; setVariable; push "o"; getVariable
+               with { push "i"; getVariable; trace }
+               try "e" { push "i"; getVariable; throw } catch { push "c", "e"; getVariable; add2; trace }
+               defineFunction2 g() regs=1 { push 1; return }
+               M4: push "i"; getVariable; push 2; less2; if T4; push "end"; trace)",
+         {"1", "c1", "2", "c2", "end"}},
         // Version 4 has no NaN and Infinity to read.
-        {4, R"(push "x", NaN; setVariable; push "x"; getVariable; trace; push Infinity; trace; push -Infinity; trace
+        {4,
+         R"(push "x", NaN; setVariable; push "x"; getVariable; trace; push Infinity; trace; push -Infinity; trace
                push 1, NaN; add; trace)",
          {"NaN", "Infinity", "-Infinity", "NaN"}},
     });

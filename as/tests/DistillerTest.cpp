@@ -9,6 +9,7 @@
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/StopException.h"
 #include "testing/helpers/PcodeAssembler.h"
+#include "testing/helpers/SwfTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,20 @@ TEST(Distiller, FrameAndInitClipScripts)
     init.m_Actions = f.Actions(R"(push "x", 1; setVariable)");
     EXPECT_EQ(f.distiller.DistillDoInitActions(&init, 5), "#initclip 5\nx = 1;\n#endinitclip");
     EXPECT_TRUE(f.log.warnings.empty());
+}
+
+// A frame script read from a movie reaches the bytes its tag holds past its End.
+TEST(Distiller, AFrameScriptRunsOnPastItsEnd)
+{
+    Fixture f;
+    const testing_support::ReadMovie read(testing_support::MakeScriptMovie(
+        R"(defineFunction f() -> L; push "ok"; trace; end; L: push "start"; trace; jump X; push "decoy"; trace
+           X: push 0, "f"; callFunction; pop)"));
+    ASSERT_TRUE(read.ok) << read.Reports();
+    const auto* tag = static_cast<const CDoActionTag*>(read.swf->m_Tags->GetTag(0));
+    ASSERT_EQ(tag->GetClassID(), ID_CDoActionTag);
+    EXPECT_EQ(f.distiller.DistillDoAction(tag), "function f()\n{\n    trace(\"ok\");\n}\n\ntrace(\"start\");\nf();\n");
+    EXPECT_TRUE(f.log.warnings.empty()) << f.log.warnings.front();
 }
 
 TEST(Distiller, ButtonActionsGoInAPressHandler)

@@ -238,7 +238,8 @@ TEST(FunctionsGolden, ParametersAndLocalsUnderNamesNoIdentifierWrites)
         // is not one a parameter has already.
         {R"(defineFunction f("+&", "__p0", "+&") { push "+&", "+&"; getVariable; increment; setVariable;
             push "+&"; getVariable; return })",
-         "function f(__p0_ /* \"+&\" */, __p0, __p2 /* \"+&\" */)\n{\n++__p2;\nreturn __p2;\n}", {parameters}},
+         "function f(__p0_ /* \"+&\" */, __p0, __p2 /* \"+&\" */)\n{\n++__p2;\nreturn __p2;\n}",
+         {parameters}},
         // A parameter of the newer action outside the registers is read by name; one in
         // a register by its register.
         {R"(defineFunction2 g(r1:"+&", "case", r2:x) regs=3 { push r:1; trace; push "case"; getVariable; trace
@@ -248,7 +249,8 @@ TEST(FunctionsGolden, ParametersAndLocalsUnderNamesNoIdentifierWrites)
          {kRenamed, parameters}},
         // Compilers leave parameters in registers without names: nothing to say.
         {R"(defineFunction2 f(r1:"", r2:"") regs=3 { push r:1, r:2; add2; return })",
-         "function f(__reg1, __reg2)\n{\nreturn __reg1 + __reg2;\n}", {kRenamed}},
+         "function f(__reg1, __reg2)\n{\nreturn __reg1 + __reg2;\n}",
+         {kRenamed}},
         // A local: reads after the declaration reach it, also from a function inside.
         {R"(defineFunction h() { push "-"; getVariable; trace; push "-", 5; defineLocal; push "-"; getVariable; trace
             defineFunction k() { push "-"; getVariable; trace }; push 0, "k"; callFunction; pop }
@@ -256,6 +258,13 @@ TEST(FunctionsGolden, ParametersAndLocalsUnderNamesNoIdentifierWrites)
          "function h()\n{\ntrace(eval(\"-\"));\nvar __local0 /* \"-\" */ = 5;\ntrace(__local0);\n"
          "function k()\n{\ntrace(__local0);\n}\nk();\n}\ntrace(eval(\"-\"));",
          {local}},
+        // Names judged by their characters: one that was no UTF-8 holds the replacement
+        // character, one holds a no-break space; letters beyond ASCII stay.
+        {R"(defineFunction f("\xFF", "\xC3\xA9t\xC3\xA9", "a\xC2\xA0z") { push "\xFF"; getVariable
+            push "a\xC2\xA0z"; getVariable; add2; push "\xC3\xA9t\xC3\xA9"; getVariable; add2; trace })",
+         "function f(__p0 /* \"\xEF\xBF\xBD\" */, \xC3\xA9t\xC3\xA9, __p2 /* \"a\xC2\xA0z\" */)\n{\n"
+         "trace(__p0 + __p2 + \xC3\xA9t\xC3\xA9);\n}",
+         {parameters}},
     };
     std::vector<std::string> texts;
     for (const Row& row : rows) {

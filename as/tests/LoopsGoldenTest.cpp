@@ -167,7 +167,8 @@ TEST(LoopsGolden, MalformedBlocksAndBackEdgesPrintWithTheirWarnings)
 // Loops nested deeply inside each other print in full, each at its own level.
 // Loops laid out with the test last and entered by a jump to it (jump MID; TOP: body;
 // MID: entry; if (test) goto TOP) run the entry first: a bare test gives a while loop,
-// an entry with statements a loop that leaves after them; nested ones alike.
+// an entry with statements a loop that leaves after them; nested ones and ones that
+// hold blocks alike.
 TEST(LoopsGolden, LoopsEnteredInTheMiddleRunTheirEntryFirst)
 {
     const Row rows[] = {
@@ -194,6 +195,19 @@ TEST(LoopsGolden, LoopsEnteredInTheMiddleRunTheirEntryFirst)
         // A body that always leaves never loops: it runs once after its entry.
         {R"(push "a"; trace; jump MID; TOP: push "b"; trace; jump OUT; MID: push "c"; trace; jump TOP; OUT: push "d"; trace)",
          "trace(\"a\");\ntrace(\"c\");\ntrace(\"b\");\ntrace(\"d\");"},
+        // Blocks stay whole in the body or the entry; one that ends the body, even with
+        // a return, runs on into the entry.
+        {R"(push "i", 0; setVariable; jump MID; TOP: defineFunction2 f() regs=1 { push "f"; trace }
+            push "i", "i"; getVariable; increment; setVariable; push "o"; getVariable; with { push "i"; getVariable; trace }
+            defineFunction2 g() regs=1 { push 1; return }
+            MID: push "i"; getVariable; push 2; less2; if TOP; push "end"; trace)",
+         "i = 0;\nwhile (i < 2)\n{\nfunction f()\n{\ntrace(\"f\");\n}\n++i;\nwith (o)\n{\ntrace(i);\n}\n"
+         "function g()\n{\nreturn 1;\n}\n}\ntrace(\"end\");"},
+        {R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace
+            MID: try "e" { push "i", "i"; getVariable; increment; setVariable } catch { push "e"; getVariable; trace }
+            push "i"; getVariable; push 3; less2; if TOP; push "end"; trace)",
+         "i = 0;\nfor (;;)\n{\ntry\n{\n++i;\n}\ncatch (e)\n{\ntrace(e);\n}\nif (i >= 3)\n{\nbreak;\n}\n"
+         "trace(i);\n}\ntrace(\"end\");"},
     };
     for (const Row& row : rows)
         ExpectLayout(row.pcode, row.layout, row.warnings);

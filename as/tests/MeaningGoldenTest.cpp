@@ -186,7 +186,10 @@ TEST(MeaningGolden, DeclarationsUnderNamesNoIdentifierWrites)
 
 // A value with an effect that nothing takes from the stack still ran: it stays a
 // statement where it was made. A value read from an empty stack is one an earlier
-// script left there; the text says so where it is read.
+// script left there; the text says so where it is read. Values a loop leaves on the
+// stack, one set a round, go to the front of an array where the round makes them,
+// and the code after reads the array as its stack; a loop that takes values the code
+// before it left cannot be followed, and the text says so.
 TEST(MeaningGolden, ValuesLeftOnTheStackAndReadFromAnEmptyOne)
 {
     const std::string underflow = "Stack underflow.";
@@ -209,6 +212,23 @@ TEST(MeaningGolden, ValuesLeftOnTheStackAndReadFromAnEmptyOne)
     });
     as_test::ExpectLayout(R"(defineFunction2 g() regs=1 { push 0, "f"; callFunction; push 2; trace })",
                           "function g()\n{\nf();\ntrace(2);\n}");
+    as_test::ExpectLayout(R"(push 0; storeRegister 1; pop; L: push r:1, 1; add2; storeRegister 1; push r:1, 3; less2
+                             if L; push 3; initArray; trace)",
+                          "var __reg1 = 0;\nvar __local0 = [];\ndo\n{\n__local0.unshift(__reg1 = __reg1 + 1);\n}\n"
+                          "while (__reg1 < 3);\ntrace([__local0[0], __local0[1], __local0[2]]);",
+                          {"A register of a frame or clip script is written as a variable, which on the timeline is "
+                           "one the movie never had."});
+    // A value made before the test that leaves the loop is there after the last round
+    // too; values the code before the loop left lie below the rounds' values.
+    as_test::ExpectLayout(R"(push "below"; L: push "i"; getVariable; push "i", "i"; getVariable; increment; setVariable
+                             push "i"; getVariable; push 3; less2; not; if E; push "body"; trace; jump L
+                             E: trace; trace; trace; trace)",
+                          "var __local0 = [];\n__local0.push(\"below\");\nfor (;;)\n{\n__local0.unshift(i++);\n"
+                          "if (i >= 3)\n{\nbreak;\n}\ntrace(\"body\");\n}\ntrace(__local0[0]);\n"
+                          "trace(__local0[1]);\ntrace(__local0[2]);\ntrace(__local0[3]);");
+    as_test::ExpectLayout(R"(push 1, 2, 3; L: trace; push "c"; getVariable; if L)", "do\n{\ntrace(3);\n}\nwhile (c);",
+                          {"A loop takes values from the stack that the code before it left there, as many as the "
+                           "rounds that run: the text cannot follow the stack through the loop."});
 }
 
 // An array or object literal whose count the player refuses (below 0, past the 32-bit
@@ -393,16 +413,17 @@ TEST(MeaningGolden, TargetReadInABlockAndUsedElsewhere)
 }
 
 // An enumeration outside a for-in loop pushes its object's names above the end marker
-// null, as many as the object has when the script runs: the stack goes into an array,
-// names, null and the values below, which the code after reads one by one. A register
-// on the timeline is a variable there.
+// (null for Enumerate2, undefined for Enumerate), as many as the object has when the
+// script runs: the stack goes into an array, names, the marker and the values below,
+// which the code after reads one by one. A register on the timeline is a variable
+// there.
 TEST(MeaningGolden, EnumerationOutsideAForInAndRegistersOnTheTimeline)
 {
     const std::string spill = "var __local0 = [];\nfor (var __local1 in o)\n{\n__local0.push(__local1);\n}\n";
     as_test::ExpectLayout(R"(push "o"; getVariable; enumerate2; trace; trace)",
                           spill + "__local0.push(null);\ntrace(__local0[0]);\ntrace(__local0[1]);");
     as_test::ExpectLayout(R"(push "o"; enumerate; push "k"; stackSwap; setVariable)",
-                          spill + "__local0.push(null);\nk = __local0[0];");
+                          spill + "__local0.push(undefined);\nk = __local0[0];");
     // The values below go in after null, top first; one with an effect ran before.
     as_test::ExpectLayout(R"(push 0, "f"; callFunction; push "b"; push "o"; getVariable; enumerate2; pop; pop; subtract;
                              trace)",

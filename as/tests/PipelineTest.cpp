@@ -114,7 +114,9 @@ TEST(Pipeline, ABranchTargetOutsideTheScriptIsItsEndWithAWarning)
 }
 
 // A branch that lands inside a record runs the bytes from there as the player reads
-// them: they are read again from that byte, up to a record of the script.
+// them: they are read again from that byte, up to a record of the script. So do the
+// bytes a tag holds past the script's End, where a branch lands or a function's body
+// ends.
 TEST(Pipeline, ABranchIntoARecordRunsItsBytesFromThere)
 {
     const std::string unknown = "Unknown command was found and will be skipped.";
@@ -126,23 +128,49 @@ TEST(Pipeline, ABranchIntoARecordRunsItsBytesFromThere)
         std::vector<std::string> statements;
         std::vector<std::string> warnings;
     } rows[] = {
-        {"forward, into a record the script skips as unknown", "jump +3; action 0xC0 " + hidden + R"(; push "end"; trace)",
-         {"trace(\"ok\")", "trace(\"end\")"}, {unknown}},
+        {"forward, into a record the script skips as unknown",
+         "jump +3; action 0xC0 " + hidden + R"(; push "end"; trace)",
+         {"trace(\"ok\")", "trace(\"end\")"},
+         {unknown}},
         // The integer's bytes read as jump +18 over "hidden".
-        {"back into a push", R"(push "start"; trace; push i:301990553, ""; jump -11; push "hidden"; trace; push "end"; trace)",
+        {"back into a push",
+         R"(push "start"; trace; push i:301990553, ""; jump -11; push "hidden"; trace; push "end"; trace)",
          {"trace(\"start\")", "trace(\"end\")"}},
-        {"an if, whose other way runs on", R"(push "start"; trace; push "c"; getVariable; if +3; action 0xC0 )" + hidden +
-                                               R"(; push "end"; trace)",
-         {"trace(\"start\")", "if (c)", "{", "trace(\"ok\")", "}", "trace(\"end\")"}, {unknown}},
+        {"an if, whose other way runs on",
+         R"(push "start"; trace; push "c"; getVariable; if +3; action 0xC0 )" + hidden + R"(; push "end"; trace)",
+         {"trace(\"start\")", "if (c)", "{", "trace(\"ok\")", "}", "trace(\"end\")"},
+         {unknown}},
         // The reading's own jump lands inside the next record, read in turn.
         {"a reading whose branch lands inside another record",
          "jump +3; action 0xC0 99 02 00 03 00; action 0xC1 " + hidden + R"(; push "end"; trace)",
-         {"trace(\"ok\")", "trace(\"end\")"}, {unknown, unknown}},
+         {"trace(\"ok\")", "trace(\"end\")"},
+         {unknown, unknown}},
         // The reading jumps back to the record it was read from, which the player skips.
-        {"a reading that goes back into the script", "jump +3; action 0xC0 " + hidden + R"( 99 02 00 F0 FF; push "end"; trace)",
-         {"trace(\"ok\")", "trace(\"end\")"}, {unknown}},
+        {"a reading that goes back into the script",
+         "jump +3; action 0xC0 " + hidden + R"( 99 02 00 F0 FF; push "end"; trace)",
+         {"trace(\"ok\")", "trace(\"end\")"},
+         {unknown}},
         // The byte landed on is 0, the End action: the script ends there.
         {"onto a zero byte", R"(push "a"; getVariable; pop; jump +2; push "b"; getVariable; pop)", {"a"}},
+        {"past the End, by a jump over a decoy",
+         R"(push "start"; trace; jump X; push "decoy"; trace; end; X: push "real"; trace)",
+         {"trace(\"start\")", "trace(\"real\")"}},
+        {"past the End, by an if",
+         R"(push "c"; getVariable; if X; push "no"; trace; end; X: push "yes"; trace)",
+         {"if (c)", "{", "trace(\"yes\")", "}", "else", "{", "trace(\"no\")", "}"}},
+        // The player runs the function's body up to its End, and the script on after it.
+        {"past the End, after a function whose body holds it",
+         R"(defineFunction f() -> L; push "ok"; trace; end; push "dead"; trace; L: push "start"; trace
+            push 0, "f"; callFunction; pop)",
+         {"function f()", "{", "trace(\"ok\")", "}", "trace(\"start\")", "f()"}},
+        {"past the End, after two functions, one inside the other",
+         R"(defineFunction f() -> F; defineFunction g() -> G; push "g"; trace; end; G: push "f"; trace
+            F: push 0, "f"; callFunction; pop)",
+         {"function f()", "{", "function g()", "{", "trace(\"g\")", "}", "trace(\"f\")", "}", "f()"}},
+        {"past the bytes the tag holds",
+         R"(push "a"; getVariable; pop; jump +40; end; push "b"; trace)",
+         {"a"},
+         {"A branch target lies outside its script; the end of the script is used instead."}},
     };
     for (const auto& row : rows) {
         const auto result = Decompile(row.pcode);
@@ -152,25 +180,29 @@ TEST(Pipeline, ABranchIntoARecordRunsItsBytesFromThere)
     }
 }
 
-// However often branches land inside records, the readings together read only a few
-// times the script's bytes: the branches after that go to the end, with a warning.
+// However often branches land inside records, or past the End, the readings together
+// read only a few times the bytes: the branches after that go to the end, with a
+// warning.
 TEST(Pipeline, ReadingsOfBytesFromInsideRecordsAreBounded)
 {
-    // A thousand jumps, each to another offset of a record whose bytes read as a record
-    // of 15,003 bytes from every third offset.
-    std::string pcode;
-    for (int i = 0; i < 1000; ++i)
-        pcode += "jump +" + std::to_string(5000 + 3 + 12 * i - (5 * i + 5)) + "\n";
-    pcode += "action 0xC0";
-    for (int i = 0; i < 10000; ++i)
-        pcode += " C1 98 3A";
-    pcode += "\npush \"end\"; trace";
-    const auto result = Decompile(pcode);
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(std::count(result.warnings.begin(), result.warnings.end(),
-                         "Branches land inside actions more often than the script has bytes to read again: the others "
-                         "are taken to the end of the script."),
-              1);
+    for (const char* end : {"", "end\n"}) {
+        // A thousand jumps, each to another offset of a record whose bytes read as a
+        // record of 15,003 bytes from every third offset.
+        std::string pcode;
+        for (int i = 0; i < 1000; ++i)
+            pcode += "jump +" + std::to_string(5000 + 3 + 12 * i - (5 * i + 5) + (*end != 0 ? 1 : 0)) + "\n";
+        pcode += std::string(end) + "action 0xC0";
+        for (int i = 0; i < 10000; ++i)
+            pcode += " C1 98 3A";
+        pcode += "\npush \"end\"; trace";
+        const auto result = Decompile(pcode);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(std::count(result.warnings.begin(), result.warnings.end(),
+                             "Branches land inside actions more often than the script has bytes to read again: the "
+                             "others are taken to the end of the script."),
+                  1)
+            << end;
+    }
 }
 
 // A script of a million statements a = b + 1 takes some 400 MB of nodes. Budgets a

@@ -269,10 +269,78 @@ TEST(Names, IdentifierTest)
         {"ge", false, false}, {"gt", false, false}, {"gx", true, true}, {"void", false, false},
         {"var", false, false}, {"vas", true, true}, {"typeof", false, false}, {"Typeof", true, true},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IsCorrectIdentifier(c.text), c.identifier) << c.text;
-        EXPECT_EQ(IsPlainIdentifier(c.text), c.plain) << c.text;
+    // Beyond ASCII the characters decide, not their bytes: the replacement character of
+    // a name that was no UTF-8, spaces, symbols and characters beyond the Basic
+    // Multilingual Plane stand in no name; marks and digits follow a letter only; bytes
+    // that are no well-formed UTF-8 (cut short, overlong, a surrogate) stand in none.
+    const Case characters[] = {
+        {"\xEF\xBF\xBD", false, false},
+        {"a\xEF\xBF\xBD", false, false},
+        {"a.\xEF\xBF\xBD", false, false},
+        {"a\xC2\xA0z", false, false},
+        {"a\xE2\x80\xA8", false, false},
+        {"\xC2\xA9", false, false},
+        {"\xE2\x80\xA6", false, false},
+        {"\xF0\x9F\x98\x8B", false, false},
+        {"\xE2\xB8\xAF", false, false},
+        {"\xCC\x81x", false, false},
+        {"x\xCC\x81", true, true},
+        {"\xD9\xA0", false, false},
+        {"x\xD9\xA0", true, true},
+        {"\xC2\xB7", false, false},
+        {"x\xC2\xB7", true, true},
+        {"\xE6\x84\x9B", true, true},
+        {"\xD0\xB4\xD0\xB0", true, true},
+        {"\xE3\x82\x9B", true, true},
+        {"_root.\xE6\x84\x9B", true, false},
+        {"a\xC3", false, false},
+        {"\xC0\xAF", false, false},
+        {"\xE0\x80\xAF", false, false},
+        {"\xED\xA0\x80", false, false},
+        {"\xF4\x90\x80\x80", false, false},
+        {"\x80", false, false},
+    };
+    for (const auto& table : {std::vector<Case>(std::begin(cases), std::end(cases)),
+                              std::vector<Case>(std::begin(characters), std::end(characters))}) {
+        for (const Case& c : table) {
+            EXPECT_EQ(IsCorrectIdentifier(c.text), c.identifier) << c.text;
+            EXPECT_EQ(IsPlainIdentifier(c.text), c.plain) << c.text;
+        }
     }
+}
+
+// Every character of the Basic Multilingual Plane that a name may start with or hold
+// makes a name an ECMAScript reader takes.
+TEST(Names, EveryCharacterANameHoldsReads)
+{
+    const auto utf8 = [](char32_t c) {
+        std::string text;
+        if (c < 0x800) {
+            text += static_cast<char>(0xC0 | (c >> 6));
+        } else {
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        text += static_cast<char>(0x80 | (c & 0x3F));
+        return text;
+    };
+    std::vector<std::string> texts;
+    std::size_t starting = 0;
+    for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const std::string character = utf8(c);
+        if (IsPlainIdentifier(character)) {
+            texts.push_back("var " + character + ";");
+            ++starting;
+        }
+        if (IsPlainIdentifier("x" + character))
+            texts.push_back("var x" + character + ";");
+    }
+    // Letters of many scripts start names; more characters still follow in them.
+    EXPECT_GT(starting, 40000u);
+    EXPECT_GT(texts.size(), 2 * starting);
+    as_test::ExpectAcornReads(texts);
 }
 
 TEST(Names, BuiltInNames)
