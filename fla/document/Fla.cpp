@@ -194,10 +194,11 @@ bool CFla::Save(::CStream* out, CStream::Version version, Timelines timelines)
             return true;
         };
 
-    // Other timelines name a page or symbol by its stream only, never by its layers.
+    // Other timelines name a page or symbol by its stream only, never by its layers. A
+    // timeline not drawn yet, left after a failed write, is not drawn only to be freed.
     const auto release = [timelines](CPicPage& timeline) {
         if (timelines == Timelines::Release)
-            timeline.GetLayers().Clear();
+            timeline.ReleaseLayers();
     };
     const CResource<CFla> contents(L"Contents", this);
     bool ok = save(contents, contents.GetWideName());

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <set>
 
 using namespace fla_testing;
@@ -52,9 +53,16 @@ Fla::CShape Square(std::int32_t x, std::int32_t y)
     return shape;
 }
 
+// Draws the demo's symbol when it is asked for.
+class CSymbolDrawing : public Fla::CTimelineDrawing {
+public:
+    void Draw(Fla::CPicLayerList& layers) override { layers.Add()->GetFirstFrame()->m_Shape = Square(0, 0); }
+};
+
 // One scene with two layers, a few frames with shapes and a script, a folder holding a
-// movie-clip symbol, and a bitmap and a sound in the library.
-void BuildDemo(Fla::CFla& document)
+// movie-clip symbol, and a bitmap and a sound in the library. `symbolDrawnLater` leaves
+// the symbol's timeline to be drawn when it is asked for.
+void BuildDemo(Fla::CFla& document, bool symbolDrawnLater = false)
 {
     Fla::CMediaBits* bits = AdoptRaw(document.m_Bits, std::vector<std::uint8_t>(5000, 0x42), "Image 1");
     Fla::CMediaSound* sound = AdoptRaw(document.m_Sounds, std::vector<std::uint8_t>(100, 0x17), "Sound 2");
@@ -87,7 +95,10 @@ void BuildDemo(Fla::CFla& document)
     symbol->m_Entry.m_SymbolType = Fla::CDocumentPage::MovieClip;
     symbol->m_Entry.m_Entry.m_Parent = &folder->m_Entry;
     symbol->m_Entry.m_Entry.m_Name = "Sprite 1";
-    symbol->m_Timeline.GetFirstLayer()->GetFirstFrame()->m_Shape = Square(0, 0);
+    if (symbolDrawnLater)
+        symbol->m_Timeline.DrawLater(std::make_unique<CSymbolDrawing>());
+    else
+        symbol->m_Timeline.GetFirstLayer()->GetFirstFrame()->m_Shape = Square(0, 0);
 }
 
 Bytes SaveToMemory(Fla::CFla& document, V version)
@@ -354,22 +365,36 @@ TEST(FlaDocument, SavingIsDeterministic)
 }
 
 // A document saved for the last time lets each timeline go once it is written: the file
-// is the same, and the pages and symbols hold no layers afterwards.
+// is the same, and the pages and symbols hold no layers afterwards. A symbol drawn only
+// when it is written gives the same file too, and is kept drawn by a save that keeps.
 TEST(FlaDocument, ReleasingTimelinesWritesTheSameFile)
 {
     const CFixedClock clock("1000000000");
+    const struct {
+        bool drawnLater;
+        Fla::CFla::Timelines timelines;
+    } cases[] = {
+        {false, Fla::CFla::Timelines::Release},
+        {true, Fla::CFla::Timelines::Release},
+        {true, Fla::CFla::Timelines::Keep},
+    };
     for (V version : kVersions) {
-        SCOPED_TRACE(version);
         Fla::CFla kept;
         BuildDemo(kept);
-        Fla::CFla released;
-        BuildDemo(released);
-        CMemoryStream memory;
-        ASSERT_TRUE(released.Save(&memory, version, Fla::CFla::Timelines::Release)) << released.GetSaveError();
-        EXPECT_EQ(memory.m_Buffer, SaveToMemory(kept, version));
-        EXPECT_TRUE(released.GetFirstPage()->m_Timeline.GetLayers().IsEmpty());
-        for (const auto& symbol : released.m_Symbols)
-            EXPECT_TRUE(symbol->m_Timeline.GetLayers().IsEmpty());
+        const Bytes expected = SaveToMemory(kept, version);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "version " << version << (c.drawnLater ? ", drawn later" : "")
+                                            << (c.timelines == Fla::CFla::Timelines::Keep ? ", kept" : ""));
+            Fla::CFla saved;
+            BuildDemo(saved, c.drawnLater);
+            CMemoryStream memory;
+            ASSERT_TRUE(saved.Save(&memory, version, c.timelines)) << saved.GetSaveError();
+            EXPECT_EQ(memory.m_Buffer, expected);
+            const bool released = c.timelines == Fla::CFla::Timelines::Release;
+            EXPECT_EQ(saved.GetFirstPage()->m_Timeline.GetLayers().IsEmpty(), released);
+            for (const auto& symbol : saved.m_Symbols)
+                EXPECT_EQ(symbol->m_Timeline.GetLayers().GetSize(), released ? 0u : 1u);
+        }
         EXPECT_FALSE(kept.GetFirstPage()->m_Timeline.GetLayers().IsEmpty());
     }
 }

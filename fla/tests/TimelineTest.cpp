@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 using namespace fla_testing;
 using V = Fla::CStream::Version;
 
@@ -108,6 +112,80 @@ TEST(TimelineRecords, CopiedLayersOwnClonesOfTheirFramesAndChildren)
     EXPECT_EQ(copy.GetChildren()[0]->m_Parent, &copy);
     EXPECT_EQ(copy.GetChildren()[0]->GetFrame(0)->m_Label, "child");
     EXPECT_EQ(RecordBytes(copy, V::Version2), before) << "the copy does not depend on the original";
+}
+
+namespace {
+
+// Two layers, one with a labelled frame: what a timeline drawn later draws.
+void DrawTwoLayers(Fla::CPicLayerList& layers)
+{
+    layers.Add()->m_Name = "Back";
+    Fla::CPicLayer* front = layers.Add();
+    front->m_Name = "Front";
+    front->GetFirstFrame()->m_Label = "late";
+}
+
+// Draws two layers and counts how often it was asked to.
+class CCountedDrawing : public Fla::CTimelineDrawing {
+public:
+    explicit CCountedDrawing(int& draws) : m_Draws(draws) {}
+    void Draw(Fla::CPicLayerList& layers) override
+    {
+        ++m_Draws;
+        DrawTwoLayers(layers);
+    }
+
+private:
+    int& m_Draws;
+};
+
+} // namespace
+
+// A timeline left to a drawing is drawn once, when its layers are first asked for or
+// written, and then reads and writes as one drawn at once; let go unasked, it is never
+// drawn.
+TEST(TimelineRecords, TimelinesDrawnLaterAreTheSameDrawnOnce)
+{
+    Fla::CPicPage now;
+    DrawTwoLayers(now.GetLayers());
+    const Bytes drawn = RecordBytes(now, V::Version4);
+
+    const struct {
+        const char* firstAsk;
+        std::function<void(Fla::CPicPage&)> ask;
+    } cases[] = {
+        {"written", [](Fla::CPicPage& page) { RecordBytes(page, V::Version4); }},
+        {"layers", [](Fla::CPicPage& page) { EXPECT_EQ(page.GetLayers().GetSize(), 2u); }},
+        {"layers of a const page",
+         [](Fla::CPicPage& page) { EXPECT_EQ(std::as_const(page).GetLayers()[1]->m_Name, "Front"); }},
+        {"first layer", [](Fla::CPicPage& page) { EXPECT_EQ(page.GetFirstLayer()->m_Name, "Back"); }},
+        {"copied",
+         [&drawn](Fla::CPicPage& page) {
+             const Fla::CPicPage copy(page);
+             EXPECT_EQ(RecordBytes(copy, V::Version4), drawn);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstAsk);
+        int draws = 0;
+        Fla::CPicPage later;
+        later.DrawLater(std::make_unique<CCountedDrawing>(draws));
+        EXPECT_EQ(draws, 0) << "nothing is drawn before it is asked for";
+        c.ask(later);
+        EXPECT_EQ(draws, 1);
+        EXPECT_EQ(RecordBytes(later, V::Version4), drawn);
+        EXPECT_EQ(later.GetLayers().GetSize(), 2u);
+        EXPECT_EQ(draws, 1) << "drawn once";
+    }
+
+    int draws = 0;
+    Fla::CPicPage released;
+    released.DrawLater(std::make_unique<CCountedDrawing>(draws));
+    released.ReleaseLayers();
+    EXPECT_TRUE(released.GetLayers().IsEmpty());
+    EXPECT_EQ(draws, 0) << "a timeline let go is not drawn only to be freed";
+    now.ReleaseLayers();
+    EXPECT_TRUE(now.GetLayers().IsEmpty());
 }
 
 TEST(TimelineRecords, Frames)

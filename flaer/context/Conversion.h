@@ -68,6 +68,12 @@ public:
     // that lacks them never passes for a complete one.
     void NoteUnconverted(RavuRiza::LibItemType kind);
 
+    // Whether the glyph symbols that draw alone are drawn from the movie's outlines as
+    // the document writes them, rather than while converting: the document then holds
+    // one glyph's layers at a time, and needs the movie until it is saved or freed.
+    bool DrawsGlyphsWhenWritten() const { return m_GlyphsWhenWritten; }
+    void DrawGlyphsWhenWritten(bool whenWritten) { m_GlyphsWhenWritten = whenWritten; }
+
     CFontPool m_FontPool;
     CPool<std::uint16_t, Fla::CSymbol*> m_SymbolPool;
     CFolderPool m_FolderPool;
@@ -106,6 +112,7 @@ protected:
 private:
     std::unique_ptr<VersionEnquirer> m_Enquirer;
     std::bitset<RavuRiza::kLibItemTypes> m_UnconvertedNoted;
+    bool m_GlyphsWhenWritten = false;
 };
 
 } // namespace Tavro

@@ -68,8 +68,6 @@ public:
     std::uint16_t m_FontId;
     Fla::CSymbol* m_FallbackGlyph = nullptr;
     Model::FontEncoding m_Encoding = Model::FontEncoding::Ansi;
-    // The glyph list holds only the placeholder of a font without outlines.
-    bool m_NoOutlines = false;
     // DefineFont3 outlines are drawn twenty times finer.
     bool m_FineOutlines = false;
     bool m_GlyphsMade = false;

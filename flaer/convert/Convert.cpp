@@ -89,7 +89,8 @@ bool ConvertAndSave(CSWF* swf, const std::string& dir, const std::string& name, 
     std::unique_ptr<Fla::CFla> fla;
     std::unique_ptr<AS2::OopInfo> classes;
     Fla::CStream::Version version = Fla::CStream::Version1;
-    if (!Convert(swf, tuning, iface, classPath, fla, classes, version))
+    // The movie outlives the document, which is saved and freed here.
+    if (!Convert(swf, tuning, iface, classPath, fla, classes, version, GlyphDrawing::WhenWritten))
         return false;
 
     iface->SendMessage(LogStrings::strSaveFla, name.c_str());
@@ -136,7 +137,8 @@ bool ConvertAndSave(CSWF* swf, const std::string& dir, const std::string& name, 
 }
 
 bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::string& classPath,
-             std::unique_ptr<Fla::CFla>& fla, std::unique_ptr<AS2::OopInfo>& classes, Fla::CStream::Version& version)
+             std::unique_ptr<Fla::CFla>& fla, std::unique_ptr<AS2::OopInfo>& classes, Fla::CStream::Version& version,
+             GlyphDrawing glyphs)
 {
     // A failed repair leaves the movie as it was read; the user chooses whether to go on with it.
     if (tuning.visibleLayer.normalizeTags && !Librarizer::Librarizer::CorrectSwf(swf)
@@ -147,6 +149,7 @@ bool Convert(CSWF* swf, const Tuning& tuning, CInterface* iface, const std::stri
         return false;
 
     CDistiller distiller(tuning, iface);
+    distiller.DrawGlyphsWhenWritten(glyphs == GlyphDrawing::WhenWritten);
     // Versions outside the ones a document can be saved in are taken as the nearest;
     // the converter's build saves up to authoring version 8.
     const std::int32_t newest =

@@ -94,8 +94,9 @@ void DistillStroke(Fla::CLineStyle& line, const LineStyle2& style, CInterface* m
 template void DistillStroke(Fla::CLineStyle&, const CLineStyle2Item&, CInterface*);
 template void DistillStroke(Fla::CLineStyle&, const CMorphLineStyle2Item&, CInterface*);
 
-CShapeMigrator::CShapeMigrator(CConversion* conversion, Fla::CPicFrame* frame, Fla::CSymbol* symbol, NewShape newShape)
-    : m_Conversion(conversion), m_Frame(frame), m_Symbol(symbol), m_NewShape(newShape)
+CShapeMigrator::CShapeMigrator(CConversion* conversion, Fla::CPicFrame* frame, Fla::CPicLayerList* layers,
+                               NewShape newShape, const std::string& layerName)
+    : m_Conversion(conversion), m_Frame(frame), m_Layers(layers), m_LayerName(layerName), m_NewShape(newShape)
 {
     if (m_Frame)
         m_Shape = &m_Frame->m_Shape;
@@ -106,20 +107,50 @@ void CShapeMigrator::MigrateToFrame(CConversion* conversion, Fla::CPicFrame* fra
 {
     if (placement && placement->m_Matrix)
         DistillMatrix(&frame->m_Matrix, placement->m_Matrix);
-    CShapeMigrator migrator(conversion, frame, nullptr, &CShapeMigrator::NewObjectShape);
+    CShapeMigrator migrator(conversion, frame, nullptr, &CShapeMigrator::NewObjectShape,
+                            conversion->GetTuning().shape.compoundShapeLayerName);
     migrator.MigrateTag(tag);
 }
 
 void CShapeMigrator::MigrateToSymbol(CConversion* conversion, Fla::CSymbol* symbol, const CShapeTag* tag)
 {
-    CShapeMigrator migrator(conversion, nullptr, symbol, &CShapeMigrator::NewLayerShape);
+    CShapeMigrator migrator(conversion, nullptr, &symbol->m_Timeline.GetLayers(), &CShapeMigrator::NewLayerShape,
+                            conversion->GetTuning().shape.compoundShapeLayerName);
     migrator.NewLayerShape();
     migrator.MigrateTag(tag);
 }
 
 void CShapeMigrator::MigrateToSymbol(CConversion* conversion, Fla::CSymbol* symbol, const CShapeItem* shape)
 {
-    CShapeMigrator migrator(conversion, nullptr, symbol, &CShapeMigrator::NewLayerShape);
+    MigrateGlyph(conversion, symbol->m_Timeline.GetLayers(), shape,
+                 conversion->GetTuning().shape.compoundShapeLayerName);
+}
+
+bool CShapeMigrator::DrawsAlone(const CShapeItem* shape)
+{
+    // The glyph's own styles: one line and one fill.
+    constexpr std::uint32_t kOwnStyle = 1;
+    for (int i = 0; shape && i < shape->GetSize(); ++i) {
+        const auto* change = dyn_cast<const CStyleChangeRecordItem>(shape->GetItem(i));
+        if (!change)
+            continue;
+        if (change->GetStateNewStyles() || (change->m_StateLineStyle && change->m_LineStyle > kOwnStyle) ||
+            (change->m_StateFillStyle0 && change->m_FillStyle0 > kOwnStyle) ||
+            (change->m_StateFillStyle1 && change->m_FillStyle1 > kOwnStyle))
+            return false;
+    }
+    return true;
+}
+
+void CShapeMigrator::DrawGlyph(Fla::CPicLayerList& layers, const CShapeItem* shape, const std::string& layerName)
+{
+    MigrateGlyph(nullptr, layers, shape, layerName);
+}
+
+void CShapeMigrator::MigrateGlyph(CConversion* conversion, Fla::CPicLayerList& layers, const CShapeItem* shape,
+                                  const std::string& layerName)
+{
+    CShapeMigrator migrator(conversion, nullptr, &layers, &CShapeMigrator::NewLayerShape, layerName);
     migrator.NewLayerShape();
     migrator.m_Shape->m_LineStyles.emplace_back();
     migrator.m_Shape->m_FillStyles.emplace_back();
@@ -226,6 +257,10 @@ std::uint16_t CheckedStyleIndex(CConversion& conversion, std::uint32_t index, st
 
 std::uint16_t CShapeMigrator::CheckedIndex(std::uint32_t index, std::size_t count)
 {
+    // Only an index out of range needs the conversion, which a glyph drawn alone lacks
+    // and never needs.
+    if (index <= count)
+        return static_cast<std::uint16_t>(index);
     return CheckedStyleIndex(*m_Conversion, index, count, m_WarnedIndex, kStyleIndexOutOfRange);
 }
 
@@ -320,10 +355,9 @@ void CShapeMigrator::NewLayerShape()
 
 Fla::CPicFrame* CShapeMigrator::AddSublayer()
 {
-    Fla::CPicLayerList& layers = m_Symbol->m_Timeline.GetLayers();
-    const std::size_t index = layers.GetSize();
-    Fla::CPicLayer* layer = layers.Add();
-    layer->m_Name = m_Conversion->GetTuning().shape.compoundShapeLayerName + " " + std::to_string(index);
+    const std::size_t index = m_Layers->GetSize();
+    Fla::CPicLayer* layer = m_Layers->Add();
+    layer->m_Name = m_LayerName + " " + std::to_string(index);
     return layer->GetFirstFrame();
 }
 

@@ -3,6 +3,7 @@
 #include "fla/drawing/Shape.h"
 
 #include <cstdint>
+#include <string>
 
 class CFillStyleArrayItem;
 class CInterface;
@@ -13,6 +14,7 @@ class CShapeTag;
 
 namespace Fla {
 class CPicFrame;
+class CPicLayerList;
 class CSymbol;
 }
 
@@ -38,11 +40,25 @@ public:
     // A glyph: a new layer with one black line and one black fill first, which the
     // glyph's edges use.
     static void MigrateToSymbol(CConversion* conversion, Fla::CSymbol* symbol, const CShapeItem* shape);
+    // True for a glyph whose records bring no styles and use none but the glyph's own
+    // line and fill: drawing it needs nothing of the conversion (no style to decode, no
+    // warning to give), so it draws the same at any time.
+    static bool DrawsAlone(const CShapeItem* shape);
+    // Draws such a glyph into `layers` as MigrateToSymbol does, its layer named after
+    // `layerName`, the option the conversion had.
+    static void DrawGlyph(Fla::CPicLayerList& layers, const CShapeItem* shape, const std::string& layerName);
 
 private:
     using NewShape = void (CShapeMigrator::*)();
 
-    CShapeMigrator(CConversion* conversion, Fla::CPicFrame* frame, Fla::CSymbol* symbol, NewShape newShape);
+    // Into the frame's shape or, without a frame, into `layers`, whose new layers are
+    // named after `layerName`. The conversion may be null only for a glyph that
+    // DrawsAlone.
+    CShapeMigrator(CConversion* conversion, Fla::CPicFrame* frame, Fla::CPicLayerList* layers, NewShape newShape,
+                   const std::string& layerName);
+
+    static void MigrateGlyph(CConversion* conversion, Fla::CPicLayerList& layers, const CShapeItem* shape,
+                             const std::string& layerName);
 
     void MigrateTag(const CShapeTag* tag);
     Fla::CFillStyle DecodeFillStyle(const CFillStyleItem* item);
@@ -64,7 +80,8 @@ private:
     CConversion* m_Conversion;
     Fla::CPicFrame* m_Frame;
     Fla::CShape* m_Shape = nullptr;
-    Fla::CSymbol* m_Symbol;
+    Fla::CPicLayerList* m_Layers;
+    const std::string& m_LayerName;
     Fla::CEdge m_Edge;
     NewShape m_NewShape;
     std::int64_t m_PenX = 0;

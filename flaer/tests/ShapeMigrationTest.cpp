@@ -1,9 +1,11 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
 #include "LowCore/movie/ValueItems.h"
+#include "LowCoreBase/base/Stream.h"
 #include "fla/document/Fla.h"
 #include "fla/placement/PicShape.h"
 #include "fla/timeline/PicFrame.h"
+#include "fla/timeline/PicPage.h"
 #include "flaer/context/VersionEnquirer.h"
 #include "flaer/distiller/Distiller.h"
 #include "flaer/log/LogStrings.h"
@@ -11,6 +13,9 @@
 #include "flaer/model/Scene.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using flaer_testing::CRecordingInterface;
 using flaer_testing::ShapeBuilder;
@@ -225,6 +230,68 @@ TEST(ShapeMigration, StyleIndexesBeyondTheStylesAreDroppedWithAWarning)
     Tavro::CShapeMigrator::MigrateToFrame(&c.distiller, &frame, &shape.Tag(), nullptr);
     EXPECT_EQ(Edges(frame.m_Shape), "[0,0 0,0 10,0 L0 F1/0][0,0 0,0 0,10 L0 F0/0]");
     EXPECT_EQ(c.messages.Texts("warning").size(), 1u) << "one warning per shape";
+}
+
+namespace {
+
+// A timeline's record as a document writes it.
+std::vector<std::uint8_t> Written(const Fla::CPicPage& timeline)
+{
+    CMemoryStream memory;
+    Fla::CStream out(&memory, false);
+    out.SetVersion(Fla::CStream::Version4);
+    timeline.Write(out);
+    return memory.m_Buffer;
+}
+
+} // namespace
+
+// A glyph that brings no styles and uses none but its own line and fill draws alone,
+// with no conversion at hand, into the same layers the conversion draws; any other
+// glyph needs the conversion.
+TEST(ShapeMigration, GlyphsUsingOnlyTheirOwnStylesDrawAlone)
+{
+    const struct {
+        const char* glyph;
+        std::function<void(ShapeBuilder&)> draw;
+        bool alone;
+    } cases[] = {
+        {"its fill and line",
+         [](ShapeBuilder& g) { g.Styles(1, 0, 1).MoveTo(5, 5).Edge(100, 0).Curve(0, 50, -50, 50); }, true},
+        {"its fill on the other side, moved twice",
+         [](ShapeBuilder& g) { g.Styles(0, 1, 0).MoveTo(0, 0).Edge(0, 80).MoveTo(300, 0).Curve(10, 10, 10, -10); },
+         true},
+        {"no style at all", [](ShapeBuilder& g) { g.MoveTo(10, 10).Edge(20, 0).Edge(0, 20); }, true},
+        {"a first fill it lacks", [](ShapeBuilder& g) { g.Styles(2, -1, -1).Edge(10, 0); }, false},
+        {"a second fill it lacks", [](ShapeBuilder& g) { g.Styles(1, 3, -1).Edge(10, 0); }, false},
+        {"a line it lacks", [](ShapeBuilder& g) { g.Styles(-1, -1, 2).Edge(10, 0); }, false},
+        {"styles of its own",
+         [](ShapeBuilder& g) {
+             g.Styles(1, -1, -1).Edge(10, 0).NewStyles().Solid(0, 255, 0).Styles(1, -1, -1).Edge(0, 9);
+         },
+         false},
+    };
+    Tavro::Tuning tuning;
+    tuning.shape.compoundShapeLayerName = "Outline";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.glyph);
+        ShapeBuilder glyph(3);
+        c.draw(glyph);
+        const CShapeItem* records = glyph.Tag().m_ShapeWithStyle->m_ShapeRecords.get();
+        EXPECT_EQ(Tavro::CShapeMigrator::DrawsAlone(records), c.alone);
+        if (!c.alone)
+            continue;
+        Context context(tuning);
+        Fla::CSymbol* symbol = context.distiller.GetDocument()->m_Symbols.Fabricate();
+        Tavro::CShapeMigrator::MigrateToSymbol(&context.distiller, symbol, records);
+        Fla::CPicPage alone;
+        Tavro::CShapeMigrator::DrawGlyph(alone.GetLayers(), records, "Outline");
+        ASSERT_EQ(alone.GetLayers().GetSize(), 1u);
+        EXPECT_EQ(alone.GetLayers()[0]->m_Name, "Outline 0");
+        EXPECT_FALSE(alone.GetLayers()[0]->GetFrame(0)->m_Shape.m_Edges.empty());
+        EXPECT_EQ(Written(alone), Written(symbol->m_Timeline));
+        EXPECT_TRUE(context.messages.Texts("warning").empty()) << context.messages.All();
+    }
 }
 
 TEST(ShapeMigration, GlyphsGetTwoBlackStylesAndANullGlyphNothing)

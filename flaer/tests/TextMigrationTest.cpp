@@ -13,6 +13,7 @@
 #include "fla/timeline/PicPage.h"
 #include "flaer/convert/Convert.h"
 #include "flaer/migrators/text/HtmlReader.h"
+#include "testing/helpers/ScopedEnv.h"
 #include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -85,12 +86,14 @@ private:
     int m_Used = 0;
 };
 
-// A glyph outline: a box of one fill, 500 wide and 700 high above the baseline.
-Bytes Outline()
+// A glyph outline: a box of fill `fill` (a glyph has one), 500 wide and 700 high above
+// the baseline.
+Bytes Outline(std::uint32_t fill = 1)
 {
+    const int fillBits = fill > 1 ? 2 : 1;
     Bits b;
-    b.U8(0x10);   // one fill bit, no line bits
-    b.Put(0b000011, 6).Put(12, 5).Put(0, 12).Put(-700, 12).Put(1, 1);
+    b.U8(static_cast<std::uint32_t>(fillBits) << 4); // no line bits
+    b.Put(0b000011, 6).Put(12, 5).Put(0, 12).Put(-700, 12).Put(fill, fillBits);
     for (auto [dx, dy] : {std::pair{500, 0}, {0, 700}, {-500, 0}, {0, -700}})
         b.Put(0b11, 2).Put(10, 4).Put(1, 1).Put(dx, 12).Put(dy, 12);
     return b.Put(0, 6).Done();
@@ -98,11 +101,11 @@ Bytes Outline()
 
 enum FontFlags : std::uint8_t { kBold = 0x01, kItalic = 0x02, kWideCodes = 0x04, kShiftJis = 0x40 };
 
-// DefineFont2 (or DefineFont3) with one outline per code.
+// DefineFont2 (or DefineFont3) with one outline per code, each filled with `fill`.
 testing_support::TagRecord Font2(std::uint16_t id, const std::string& name, const std::vector<std::uint16_t>& codes,
-                                 std::uint8_t flags = kWideCodes, std::uint16_t code = 48)
+                                 std::uint8_t flags = kWideCodes, std::uint16_t code = 48, std::uint32_t fill = 1)
 {
-    const Bytes glyph = Outline();
+    const Bytes glyph = Outline(fill);
     const auto n = static_cast<std::uint32_t>(codes.size());
     Bits b;
     b.U16(id).U8(flags).U8(0).U8(static_cast<std::uint32_t>(name.size())).Raw(Bytes(name.begin(), name.end())).U16(n);
@@ -237,14 +240,18 @@ struct Document {
     std::unique_ptr<Fla::CFla> fla;
     Fla::CStream::Version version{};
 
-    explicit Document(const MovieBuilder& builder, const Tavro::Tuning& tuning = Tavro::Tuning())
-        : Document(builder.Read(), tuning)
+    explicit Document(const MovieBuilder& builder, const Tavro::Tuning& tuning = Tavro::Tuning(),
+                      Tavro::GlyphDrawing glyphs = Tavro::GlyphDrawing::WhileConverting)
+        : Document(builder.Read(), tuning, glyphs)
     {
     }
-    Document(std::unique_ptr<testing_support::ReadMovie> read, const Tavro::Tuning& tuning) : movie(std::move(read))
+    // The movie is kept with the document, which may draw glyphs from it.
+    Document(std::unique_ptr<testing_support::ReadMovie> read, const Tavro::Tuning& tuning,
+             Tavro::GlyphDrawing glyphs = Tavro::GlyphDrawing::WhileConverting)
+        : movie(std::move(read))
     {
         std::unique_ptr<AS2::OopInfo> classes;
-        EXPECT_TRUE(Tavro::Convert(movie->swf.get(), tuning, &messages, "t_as", fla, classes, version))
+        EXPECT_TRUE(Tavro::Convert(movie->swf.get(), tuning, &messages, "t_as", fla, classes, version, glyphs))
             << messages.All();
     }
 
@@ -804,12 +811,21 @@ TEST(Fonts, GlyphSymbolsAreMadeOncePerFont)
                               Text(6, {{.font = 7, .height = 240, .glyphs = {{1, 9}}}, {.font = 8, .height = 240, .glyphs = {{0, 9}}}}),
                               Place(1, 5, 1.0, 0, 0), Place(2, 6, 1.0, 0, 0)})
                            .Show();
-    for (const bool folders : {true, false}) {
-        SCOPED_TRACE(folders ? "folders" : "no folders");
+    using Tavro::GlyphDrawing;
+    const struct {
+        bool folders;
+        GlyphDrawing glyphs;
+    } cases[] = {{true, GlyphDrawing::WhileConverting},
+                 {false, GlyphDrawing::WhileConverting},
+                 {true, GlyphDrawing::WhenWritten},
+                 {false, GlyphDrawing::WhenWritten}};
+    for (const auto& [folders, glyphs] : cases) {
+        SCOPED_TRACE(std::string(folders ? "folders" : "no folders") +
+                     (glyphs == GlyphDrawing::WhenWritten ? ", drawn when written" : ""));
         Tavro::Tuning tuning;
         tuning.font.createFolderForFontInLib = folders;
         tuning.font.folderNameForFontInLib = "Type";
-        const Document d(movie, tuning);
+        const Document d(movie, tuning, glyphs);
         EXPECT_EQ(d.SymbolNames(), (std::vector<std::string>{"Glyph 0", "Glyph 1", "Glyph 2", "Bad glyph"}));
         EXPECT_EQ(d.messages.Texts("warning"), std::vector<std::string>{"Font 8 doesn't have glyph table."});
         EXPECT_EQ(Document::FolderOf(*d.Symbol("Glyph 2")), folders ? "Type/Font 7" : "");
@@ -821,6 +837,38 @@ TEST(Fonts, GlyphSymbolsAreMadeOncePerFont)
         // Outlines of DefineFont3 are drawn at twenty times the size of DefineFont2's.
         EXPECT_DOUBLE_EQ(d.Symbol("Glyph 1")->m_Timeline.GetLayers()[0]->GetFrame(0)->m_Matrix.m_ScaleX, 0.05);
     }
+}
+
+// A saved document draws the glyphs that need nothing of the conversion from the
+// movie's outlines as it writes them, and gives the bytes and the warnings of a document
+// whose glyphs were all drawn while converting: fonts of each kind, finer outlines, a
+// layer name of the user's, and outlines filled with a style they lack, which only the
+// conversion can report.
+TEST(Fonts, GlyphsDrawnAsTheDocumentIsWrittenGiveTheSameDocument)
+{
+    const ScopedEnv clock("SOURCE_DATE_EPOCH", "1000000000");
+    const auto movie = Movie({Font2(1, "Verdana", kAbc), Font2(2, "Fine", kAbc, kWideCodes, 75), Font1(3, 2),
+                              Font2(4, "Odd", kAbc, kWideCodes, 48, 2),
+                              Text(5, {{.font = 1, .height = 240, .glyphs = {{0, 9}, {2, 9}}},
+                                       {.font = 2, .height = 240, .glyphs = {{1, 9}}},
+                                       {.font = 3, .height = 240, .glyphs = {{0, 9}, {1, 9}}},
+                                       {.font = 4, .height = 240, .glyphs = {{0, 9}}}}),
+                              Place(1, 5, 1.0, 0, 0)})
+                           .Show();
+    Tavro::Tuning tuning;
+    tuning.shape.compoundShapeLayerName = "Outline";
+    const Document drawn(movie, tuning);
+    ASSERT_EQ(drawn.SymbolNames().size(), 3u + 3 + 2 + 3);
+    CMemoryStream expected;
+    ASSERT_TRUE(drawn.fla->Save(&expected, drawn.version)) << drawn.fla->GetSaveError();
+
+    const testing_support::TempDir dir;
+    CRecordingInterface messages;
+    const auto read = movie.Read();
+    ASSERT_TRUE(ConvertSwfToFla(read->swf.get(), dir.Path().c_str(), "t.fla", tuning, &messages)) << messages.All();
+    EXPECT_EQ(testing_support::ReadBytes(dir / "t.fla"), expected.m_Buffer);
+    EXPECT_EQ(messages.Texts("warning"), drawn.messages.Texts("warning"));
+    EXPECT_EQ(messages.Texts("warning").size(), 3u) << "one for each glyph of the odd font";
 }
 
 // Fields name their font and keep their characters, and so do static texts in text

@@ -13,7 +13,9 @@
 #include "flaer/model/Library.h"
 #include "flaer/model/RavuRizaSwf.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace Tavro {
 
@@ -22,6 +24,42 @@ namespace {
 constexpr char kNoGlyphTable[] = "Font %ld doesn't have glyph table.";
 constexpr char kBadGlyphName[] = "Bad glyph";
 constexpr double kFont3Scale = 0.05;
+
+// DefineFont3 outlines are drawn twenty times finer. An outline whose records bring new
+// styles is drawn on further layers, which take the same scale.
+void ScaleGlyph(const Fla::CPicLayerList& layers)
+{
+    for (std::size_t i = 0; i < layers.GetSize(); ++i) {
+        Fla::CPicFrame* frame = layers[i]->GetFirstFrame();
+        frame->m_Matrix.m_ScaleX = kFont3Scale;
+        frame->m_Matrix.m_ScaleY = kFont3Scale;
+    }
+}
+
+// What the glyphs of one font drawn as they are written share.
+struct GlyphLook {
+    std::string layerName;
+    bool fine = false;
+};
+
+// A glyph symbol drawn when the document writes it, from the movie's outline.
+class CGlyphDrawing : public Fla::CTimelineDrawing {
+public:
+    CGlyphDrawing(const CShapeItem* outline, std::shared_ptr<const GlyphLook> look)
+        : m_Outline(outline), m_Look(std::move(look))
+    {}
+
+    void Draw(Fla::CPicLayerList& layers) override
+    {
+        CShapeMigrator::DrawGlyph(layers, m_Outline, m_Look->layerName);
+        if (m_Look->fine)
+            ScaleGlyph(layers);
+    }
+
+private:
+    const CShapeItem* m_Outline; // the movie's
+    std::shared_ptr<const GlyphLook> m_Look;
+};
 
 } // namespace
 
@@ -108,38 +146,30 @@ void CFontMigrator::MakeGlyphs(CFont& font)
         // One empty layer with one blank frame, as an author's empty symbol has.
         FirstLayerOf(conversion, *placeholder)->GetFirstFrame();
         font.m_Glyphs.assign(1, placeholder);
-        font.m_NoOutlines = true;
         return;
     }
     font.m_Glyphs.assign(static_cast<std::size_t>(count), nullptr);
+    // A font's glyphs can outnumber everything else of the document: where the
+    // conversion allows, those that draw alone are held as the movie's outlines until
+    // the document writes them.
+    std::shared_ptr<const GlyphLook> later;
+    if (conversion.DrawsGlyphsWhenWritten())
+        later = std::make_shared<const GlyphLook>(
+            GlyphLook{conversion.GetTuning().shape.compoundShapeLayerName, font.m_FineOutlines});
     for (int i = 0; i < count; ++i) {
         // An entry that holds no outline gets no symbol, so that nothing places it.
         const CShapeItem* outline = glyphs->GetGlyph(i);
         if (!outline)
             continue;
         Fla::CSymbol* symbol = makeSymbol("Glyph " + std::to_string(i));
-        CShapeMigrator::MigrateToSymbol(&conversion, symbol, outline);
-        font.m_Glyphs[static_cast<std::size_t>(i)] = symbol;
-    }
-    if (font.m_FineOutlines)
-        ScaleGlyphs(font);
-}
-
-void CFontMigrator::ScaleGlyphs(CFont& font)
-{
-    if (font.m_NoOutlines)
-        return;
-    for (Fla::CSymbol* glyph : font.m_Glyphs) {
-        if (!glyph)
-            continue;
-        // An outline whose records bring new styles is drawn on further layers, which
-        // take the same scale.
-        const Fla::CPicLayerList& layers = glyph->m_Timeline.GetLayers();
-        for (std::size_t i = 0; i < layers.GetSize(); ++i) {
-            Fla::CPicFrame* frame = layers[i]->GetFirstFrame();
-            frame->m_Matrix.m_ScaleX = kFont3Scale;
-            frame->m_Matrix.m_ScaleY = kFont3Scale;
+        if (later && CShapeMigrator::DrawsAlone(outline)) {
+            symbol->m_Timeline.DrawLater(std::make_unique<CGlyphDrawing>(outline, later));
+        } else {
+            CShapeMigrator::MigrateToSymbol(&conversion, symbol, outline);
+            if (font.m_FineOutlines)
+                ScaleGlyph(symbol->m_Timeline.GetLayers());
         }
+        font.m_Glyphs[static_cast<std::size_t>(i)] = symbol;
     }
 }
 

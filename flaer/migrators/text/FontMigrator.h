@@ -34,8 +34,6 @@ private:
     void DistillFont2(CFont& font, const CDefineFont2Tag& tag);
     void DistillFont3(CFont& font, const CDefineFont2Tag& tag);
     void DistillFontInfo(CFont& font, const CFontInfoTag& tag);
-    // DefineFont3 outlines are drawn twenty times finer.
-    static void ScaleGlyphs(CFont& font);
 
     CConversion* m_Conversion;
 };
