@@ -1,5 +1,7 @@
 #include "platform/threads/WorkerThread.h"
 
+#include "LowCoreBase/base/SystemMemory.h"
+
 #include <mutex>
 
 namespace platform {
@@ -40,6 +42,11 @@ void WorkerThread::Start(std::function<void(WorkerThread&)> body, std::function<
             else
                 leftover.reset();
         }
+        // The job's memory is free now, but the heap would keep it: a session of one job
+        // after another would hold more after each, as what every job leaves free in the
+        // heap lies a little further on.
+        if (!toTheEnd)
+            GiveMemoryBackToTheSystem();
     });
 }
 

@@ -31,8 +31,9 @@ public:
 
     // On the worker's thread, from the body: `object` is freed on this thread once the
     // completion has been handed over, so that the user does not wait for a large
-    // model to be taken apart. Its memory came from this thread's heap, where freeing
-    // is cheapest. Whoever releases the worker waits for that.
+    // model to be taken apart, and the memory goes back to the system. Its memory came
+    // from this thread's heap, where freeing is cheapest. Whoever releases the worker
+    // waits for that.
     void FreeAfterTheCompletion(std::shared_ptr<void> object) { m_Leftovers.push_back(std::move(object)); }
     // Before Start: what the body leaves is kept to the process's end instead (the
     // last job of a program that ends with it).
