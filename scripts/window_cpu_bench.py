@@ -121,31 +121,50 @@ def job_seconds(printed):
     return float(found.group(1)) if found else None
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--runs", type=int, default=3)
+def add_window_options(parser):
+    """The options of every measure of the window: the movie's size, the platform, the build."""
     parser.add_argument("--objects", type=int, default=20000)
-    parser.add_argument("--limit", type=float, default=1.25)
     parser.add_argument("--platform", choices=["xcb", "offscreen"],
                         default="xcb" if shutil.which("xvfb-run") else "offscreen")
     parser.add_argument("tree", nargs="?", default="build")
-    args = parser.parse_args()
-    quenby = os.path.join(args.tree, "app", "quenby")
-    window = os.path.join(args.tree, "app", "gui", "quenby_window_job")
+
+
+def programs(tree, script):
+    """The console program and the window's job driver of the build tree; exits when one is missing."""
+    quenby = os.path.join(tree, "app", "quenby")
+    window = os.path.join(tree, "app", "gui", "quenby_window_job")
     for program in (quenby, window):
         if not os.access(program, os.X_OK):
-            sys.exit(f"window_cpu_bench: no {program} (cmake --build {args.tree} --target quenby quenby_window_job)")
+            sys.exit(f"{script}: no {program} (cmake --build {tree} --target quenby quenby_window_job)")
+    return quenby, window
+
+
+def prepare(work, args):
+    """Writes the movie into `work` and answers it, the environment of the runs (their
+    settings in `work`) and what runs the window on the platform chosen."""
+    movie = os.path.join(work, "objects.swf")
+    with open(movie, "wb") as f:
+        f.write(movie_of(args.objects))
+    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=f"{work}/config", XDG_DATA_HOME=f"{work}/data",
+               XDG_STATE_HOME=f"{work}/state")
+    for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+        env.pop(name, None)
+    env["QT_QPA_PLATFORM"] = args.platform
+    on_platform = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"] if args.platform == "xcb" else []
+    return movie, env, on_platform
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--limit", type=float, default=1.25)
+    add_window_options(parser)
+    args = parser.parse_args()
+    quenby, window = programs(args.tree, "window_cpu_bench")
 
     with tempfile.TemporaryDirectory(prefix="window_cpu_bench.") as work:
-        movie = os.path.join(work, "objects.swf")
-        with open(movie, "wb") as f:
-            f.write(movie_of(args.objects))
-        env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=f"{work}/config", XDG_DATA_HOME=f"{work}/data",
-                   XDG_STATE_HOME=f"{work}/state")
-        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
-            env.pop(name, None)
-        env["QT_QPA_PLATFORM"] = args.platform
-        window_argv = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", window] if args.platform == "xcb" else [window]
+        movie, env, on_platform = prepare(work, args)
+        window_argv = on_platform + [window]
         times = {"console": [], "window": []}
         whole_window = []
         # The first console run stores the kinds of --all, which the panel then shows.

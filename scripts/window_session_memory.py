@@ -22,7 +22,7 @@ import subprocess
 import sys
 import tempfile
 
-from window_cpu_bench import movie_of
+from window_cpu_bench import add_window_options, prepare, programs
 
 
 def resident_kb(pid):
@@ -36,38 +36,24 @@ def resident_kb(pid):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--jobs", type=int, default=9)
-    parser.add_argument("--objects", type=int, default=20000)
     parser.add_argument("--growth", type=float, default=16)
-    parser.add_argument("--platform", choices=["xcb", "offscreen"],
-                        default="xcb" if shutil.which("xvfb-run") else "offscreen")
-    parser.add_argument("tree", nargs="?", default="build")
+    add_window_options(parser)
     args = parser.parse_args()
-    quenby = os.path.join(args.tree, "app", "quenby")
-    window = os.path.join(args.tree, "app", "gui", "quenby_window_job")
-    for program in (quenby, window):
-        if not os.access(program, os.X_OK):
-            sys.exit(f"window_session_memory: no {program} (cmake --build {args.tree} --target quenby quenby_window_job)")
+    quenby, window = programs(args.tree, "window_session_memory")
 
     with tempfile.TemporaryDirectory(prefix="window_session_memory.") as work:
-        movie = os.path.join(work, "objects.swf")
-        with open(movie, "wb") as f:
-            f.write(movie_of(args.objects))
-        env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=f"{work}/config", XDG_DATA_HOME=f"{work}/data",
-                   XDG_STATE_HOME=f"{work}/state")
-        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
-            env.pop(name, None)
-        env["QT_QPA_PLATFORM"] = args.platform
+        movie, env, on_platform = prepare(work, args)
         stored = subprocess.run([quenby, "extract", movie, "--all", "-o", os.path.join(work, "console")], env=env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         if stored.returncode != 0:
             sys.exit(f"window_session_memory: the console's extraction failed\n{stored.stderr.decode(errors='replace')}")
         shutil.rmtree(os.path.join(work, "console"), ignore_errors=True)
 
-        argv = [window, "--jobs", str(args.jobs), movie, os.path.join(work, "window")]
-        if args.platform == "xcb":
-            argv = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"] + argv
-        session = subprocess.Popen(argv, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE, text=True)
+        argv = on_platform + [window, "--jobs", str(args.jobs), movie, os.path.join(work, "window")]
+        # What it says besides goes to a file, which never fills up as a pipe would.
+        said = tempfile.TemporaryFile(mode="w+")
+        session = subprocess.Popen(argv, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=said,
+                                   text=True)
         resident = []
         for line in session.stdout:
             if not line.startswith("ended "):
@@ -80,9 +66,11 @@ def main():
             session.stdin.write("\n")
             session.stdin.flush()
         session.stdin.close()
-        err = session.stderr.read()
-        if session.wait() != 0 or len(resident) != args.jobs:
-            print(f"window_session_memory: the session failed after {len(resident)} jobs\n{err}", file=sys.stderr)
+        failed = session.wait() != 0 or len(resident) != args.jobs
+        said.seek(0)
+        if failed:
+            print(f"window_session_memory: the session failed after {len(resident)} jobs\n{said.read()}",
+                  file=sys.stderr)
             return 1
         growth = resident[-1] - resident[0]
         print(f"after the first job {resident[0]:.1f} MB, after the last {resident[-1]:.1f} MB, "
