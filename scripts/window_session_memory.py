@@ -7,8 +7,8 @@ Writes the movie of scripts/window_cpu_bench.py (N objects, 20,000 by default), 
 every kind of it as the one to extract (from the console, as `quenby extract --all`
 does), and runs N extractions (9 by default) one after another from the Extract panel of
 one window session (app/gui/quenby_window_job --jobs N). After each, once the job's
-thread has freed what the job left and ended, reads the session's resident set (VmRSS
-of /proc/PID/status) and prints it. Exits with status 1 when a job fails, or when the
+thread has freed what the job left, reads the session's resident set (VmRSS of
+/proc/PID/status) and prints it. Exits with status 1 when a job fails, or when the
 resident set after the last job exceeds the one after the first by more than --growth
 megabytes (16): a long session is to stay at one job's level. The window runs on a
 virtual X server (Xvfb) where xvfb-run is found, else on Qt's offscreen platform

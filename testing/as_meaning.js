@@ -5,16 +5,21 @@
 // movie's own version (conversions, case of names, the word operators of version 4),
 // and gives the lines they trace. It models the language (values and their
 // conversions, operators, variables and scopes, functions, objects, prototypes,
-// arrays, strings, exceptions, frames with play/stop/goto) and a few built-in
-// classes. Anything outside that model (movie clips, text fields, sounds, the
+// arrays, strings, exceptions, frames with play/stop/goto), a few built-in classes,
+// and clips attached from the symbols the movie exports, as what the timeline shows.
+// Anything outside that model (what movie clips hold and do, text fields, sounds, the
 // network, time, random numbers...) stops the run with "unmodelled" and the reason,
 // so that a movie the runtime cannot judge is never counted as a match.
 //
 // Input on stdin: a JSON array of movies
 //   {version, frameCount, labels: {name: frame}, scripts: [{frame, text}],
 //    names: [instance names on the timeline], clips: [names of empty clips placed on
-//    the timeline, which are modelled], blocked: "" or why it cannot be run}
-// Output: one JSON line per movie: {status: "ran" | "unmodelled", reason, trace: [...]}.
+//    the timeline, which are modelled], exports: [{name, frame, character, initClip}:
+//    a sprite the movie exports under the name from that frame on, and whether an
+//    init-clip script of it runs], blocked: "" or why it cannot be run}
+// Output: one JSON line per movie: {status: "ran" | "unmodelled", reason, trace: [...],
+// shown: [...]}, where shown lists the clips attached, "PATH at depth D: character C
+// (NAME)", by depth under each parent.
 
 const acorn = require('acorn');
 
@@ -109,7 +114,7 @@ class ASObject {
 // runtime does not model: reading one stops the run.
 const kClipNames = new Set(('_x _y _xscale _yscale _currentframe _totalframes _alpha _visible _width _height ' +
     '_rotation _target _framesloaded _name _droptarget _url _highquality _focusrect _soundbuftime _quality ' +
-    '_xmouse _ymouse _parent _lockroot attachMovie createEmptyMovieClip createTextField duplicateMovieClip ' +
+    '_xmouse _ymouse _parent _lockroot createEmptyMovieClip createTextField duplicateMovieClip ' +
     'removeMovieClip getBounds getBytesLoaded getBytesTotal getDepth getInstanceAtDepth getNextHighestDepth ' +
     'getURL globalToLocal localToGlobal gotoAndPlay gotoAndStop hitTest loadMovie loadVariables nextFrame ' +
     'prevFrame play stop startDrag stopDrag swapDepths unloadMovie attachAudio attachBitmap beginFill ' +
@@ -136,6 +141,10 @@ class Runtime {
         this.steps = 0;
         this.depth = 0;
         this.names = new Set((movie.names || []).map((n) => this.key(n)));
+        // The exported sprites by name; a name exported again keeps its first symbol.
+        this.exports = new Map();
+        for (const symbol of movie.exports || [])
+            if (!this.exports.has(this.key(symbol.name))) this.exports.set(this.key(symbol.name), symbol);
         this.makeBuiltIns();
         this.root = new ASObject(this.clipProto, 'MovieClip');
         this.frame = {count: Math.max(1, movie.frameCount || 1), labels: movie.labels || {}};
@@ -163,6 +172,45 @@ class Runtime {
     }
 
     key(name) { return this.caseSensitive ? name : name.toLowerCase(); }
+
+    // attachMovie(symbol, name, depth): a new clip of a symbol exported by the current
+    // frame, shown at the depth in place of what stood there; undefined for a symbol
+    // the movie has not exported. What the clip holds and runs is not modelled.
+    attachMovie(parent, args) {
+        if (!(parent instanceof ASObject) || parent.kind !== 'MovieClip') return undefined;
+        if (args.length > 3) throw new Unmodelled('attachMovie with an init object');
+        const symbol = this.exports.get(this.key(this.toStringValue(args[0])));
+        if (!symbol || symbol.frame > this.current) return undefined;
+        if (symbol.initClip) throw new Unmodelled('attachMovie of a symbol with an init-clip script');
+        const name = this.toStringValue(args[1]);
+        const depth = this.toInteger(args[2]);
+        if (!parent.children) parent.children = new Map();
+        const replaced = parent.children.get(depth);
+        if (replaced) parent.props.delete(this.key(this.own(replaced, '_name').value));
+        const existing = this.own(parent, name);
+        if (existing && !(existing.value instanceof ASObject && existing.value.kind === 'MovieClip'))
+            throw new Unmodelled(`a clip named as the variable ${name}`);
+        const target = (parent === this.root ? '' : this.own(parent, '_target').value) + '/' + name;
+        const clip = new ASObject(this.clipProto, 'MovieClip');
+        clip.symbol = symbol;
+        this.define(clip, '_name', name, DONT_ENUM | DONT_DELETE | READ_ONLY);
+        this.define(clip, '_target', target, DONT_ENUM | DONT_DELETE | READ_ONLY);
+        this.define(parent, name, clip, DONT_ENUM | DONT_DELETE | READ_ONLY);
+        parent.children.set(depth, clip);
+        return clip;
+    }
+
+    // The clips attached below `parent`, by depth, each followed by its own.
+    shown(parent = this.root) {
+        const lines = [];
+        const depths = [...(parent.children || new Map()).keys()].sort((a, b) => a - b);
+        for (const depth of depths) {
+            const clip = parent.children.get(depth);
+            lines.push(`${this.toStringValue(clip)} at depth ${depth}: character ${clip.symbol.character} (${clip.symbol.name})`);
+            lines.push(...this.shown(clip));
+        }
+        return lines;
+    }
 
     step() {
         if (++this.steps > kMaxSteps) throw new Unmodelled('the script runs too long');
@@ -369,6 +417,8 @@ class Runtime {
         if (typeof v === 'number') return this.formatNumber(v);
         if (typeof v === 'string') return v;
         if (v === this.root) return '_level0';
+        // A clip writes its path.
+        if (v.kind === 'MovieClip' && this.own(v, '_target')) return '_level0' + this.own(v, '_target').value.replace(/\//g, '.');
         const f = this.getMember(v, 'toString');
         if (this.isFunction(f)) {
             const r = this.call(f, v, []);
@@ -1231,6 +1281,7 @@ Runtime.prototype.makeBuiltIns = function () {
     }
     this.clipProto = new ASObject(objectProto, 'Object');
     this.clipProto.unmodelled = kClipNames;
+    native(this.clipProto, 'attachMovie', function (t, args) { return this.attachMovie(t, args); });
     void self;
 
     // The functions the compiler turns into actions of their own.
@@ -1312,17 +1363,17 @@ function parseScript(text) {
 }
 
 function runMovie(movie, expectedLines) {
-    if (movie.blocked) return {status: 'unmodelled', reason: movie.blocked, trace: []};
+    if (movie.blocked) return {status: 'unmodelled', reason: movie.blocked, trace: [], shown: []};
     const rt = new Runtime(movie);
     const scripts = new Map();
     try {
         for (const s of movie.scripts) {
-            if (s.text.includes('//An error has occured while decompiling')) return {status: 'ran', reason: 'the error comment', trace: []};
+            if (s.text.includes('//An error has occured while decompiling')) return {status: 'ran', reason: 'the error comment', trace: [], shown: []};
             if (!scripts.has(s.frame)) scripts.set(s.frame, []);
             scripts.get(s.frame).push(parseScript(s.text));
         }
     } catch (e) {
-        return {status: 'ran', reason: `the text does not parse: ${e.message}`, trace: []};
+        return {status: 'ran', reason: `the text does not parse: ${e.message}`, trace: [], shown: []};
     }
     const ctx = {scopes: [rt.root], target: rt.root, thisValue: rt.root};
     rt.current = 0;
@@ -1351,13 +1402,13 @@ function runMovie(movie, expectedLines) {
                 rt.pending = frame >= rt.frame.count ? 1 : frame + 1;
         }
     } catch (e) {
-        if (e instanceof Unmodelled) return {status: 'unmodelled', reason: e.message, trace: rt.out};
+        if (e instanceof Unmodelled) return {status: 'unmodelled', reason: e.message, trace: rt.out, shown: rt.shown()};
         if (!(e instanceof Quit)) {
-            if (e instanceof RangeError) return {status: 'unmodelled', reason: 'the JavaScript stack', trace: rt.out};
+            if (e instanceof RangeError) return {status: 'unmodelled', reason: 'the JavaScript stack', trace: rt.out, shown: rt.shown()};
             throw e;
         }
     }
-    return {status: 'ran', reason: '', trace: rt.out};
+    return {status: 'ran', reason: '', trace: rt.out, shown: rt.shown()};
 }
 
 module.exports = {runMovie, parseScript, mapSource, Runtime};
@@ -1370,10 +1421,15 @@ if (require.main === module) {
         try {
             result = runMovie(movie, movie.expected);
         } catch (e) {
-            result = {status: 'unmodelled', reason: `runtime failure: ${e.message}`, trace: []};
+            result = {status: 'unmodelled', reason: `runtime failure: ${e.message}`, trace: [], shown: []};
         }
-        // Line form: the status, the reason, the number of lines, then the lines.
-        if (lines) process.stdout.write([result.status, JSON.stringify(result.reason), String(result.trace.length), ...result.trace.map((t) => JSON.stringify(t))].join('\n') + '\n');
+        // Line form: the status, the reason, the number of lines traced, the lines, then
+        // the number of clips shown and their lines.
+        if (lines) {
+            process.stdout.write([result.status, JSON.stringify(result.reason), String(result.trace.length),
+                ...result.trace.map((t) => JSON.stringify(t)), String(result.shown.length),
+                ...result.shown.map((t) => JSON.stringify(t))].join('\n') + '\n');
+        }
         else process.stdout.write(JSON.stringify(result) + '\n');
     }
 }

@@ -147,8 +147,11 @@ std::string OverCapReason(std::uint64_t cap)
     return "it inflates to more than " + std::to_string(cap >> 20) + " MiB, the most allowed";
 }
 
-bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial, std::string* refusal, bool* cut)
+bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial, std::string* refusal, bool* cut,
+                bool* damaged)
 {
+    if (damaged)
+        *damaged = false;
     // A view comes to own the new buffer; the bytes it viewed are left as they are.
     if (s == nullptr || n < 0)
         return false;
@@ -183,6 +186,8 @@ bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial
     } else if (status != Z_OK) {
         if (out.size == position || status == Z_MEM_ERROR || !allowPartial)
             return false;
+        if (damaged)
+            *damaged = true;
         if (s->m_Sink)
             s->m_Sink->SendCode(s, kBadCompressed, 0, 3, nullptr);
     }

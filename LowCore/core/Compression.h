@@ -15,8 +15,10 @@ class CSWFStream;
 // With `cut` given, `expected` is the length the data states for itself: a length
 // above the cap fails before anything is inflated, and inflating stops at that
 // length, `cut` telling whether more would have followed.
-bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial = true,
-                std::string* refusal = nullptr, bool* cut = nullptr);
+// `damaged` tells whether the data inflated with damage, also where every byte came
+// out and only the checksum at its end is wrong.
+bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial = true, std::string* refusal = nullptr,
+                bool* cut = nullptr, bool* damaged = nullptr);
 // Deflates in place, zlib level 9, the `n` bytes at the position.
 bool Compress(CSWFStream* s, long n);
 

@@ -68,6 +68,16 @@ bool RefusedForSize(const SWFReport& r)
     return r.code == kBadCompressed && !r.text.empty();
 }
 
+// The signature, the version and the length itself.
+constexpr int kLengthFieldEnd = 8;
+
+// A header length that leaves no room after the header is refused for that: the file
+// may well be just that long, so the length is no mismatch.
+bool RefusedAsShort(const SWFReport& r)
+{
+    return r.code == kBadFileLength && r.value >= 0 && r.value <= kLengthFieldEnd;
+}
+
 } // namespace
 
 std::string CCollectingSink::Describe(const SWFReport& r)
@@ -75,7 +85,9 @@ std::string CCollectingSink::Describe(const SWFReport& r)
     if (r.code == 0)
         return r.text;
     // Words first; the numbers after them are for a report to the developers.
-    std::string line = RefusedForSize(r) ? "the compressed body is too large" : CodeInWords(r.code);
+    std::string line = RefusedForSize(r)   ? "the compressed body is too large"
+                       : RefusedAsShort(r) ? "the header's file length leaves no room for a movie"
+                                           : CodeInWords(r.code);
     // Some texts open with their own space (" %d").
     const std::size_t from = r.text.find_first_not_of(' ');
     if (from != std::string::npos)

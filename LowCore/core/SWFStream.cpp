@@ -181,7 +181,7 @@ bool CSWFStream::SetMemorySize(unsigned long n)
     return true;
 }
 
-bool CSWFStream::EnsureSize(std::uint64_t end)
+bool CSWFStream::Extend(std::uint64_t end)
 {
     if (end <= m_Size)
         return true;
@@ -196,8 +196,17 @@ bool CSWFStream::EnsureSize(std::uint64_t end)
         m_Data = p;
         m_Capacity = cap;
     }
-    std::memset(m_Data + m_Size, 0, end - m_Size);
     m_Size = end;
+    return true;
+}
+
+bool CSWFStream::EnsureSize(std::uint64_t end)
+{
+    const std::uint64_t old = m_Size;
+    if (!Extend(end))
+        return false;
+    if (end > old)
+        std::memset(m_Data + old, 0, end - old);
     return true;
 }
 
@@ -266,7 +275,7 @@ std::unique_ptr<CSWFStream> CSWFStream::MakeCopy() const
 {
     auto copy = std::make_unique<CSWFStream>();
     if (m_OwnsData) {
-        if (m_Size != 0 && copy->EnsureSize(m_Size))
+        if (m_Size != 0 && copy->Extend(m_Size))
             std::memcpy(copy->m_Data, m_Data, m_Size);
     } else {
         copy->Assign(m_Data, static_cast<unsigned long>(m_Size));
@@ -340,10 +349,14 @@ bool CSWFStream::LoadFromFile(const char* path)
 
 bool CSWFStream::WriteFile(std::FILE* f, unsigned long n)
 {
-    if (f == nullptr || n == 0 || !EnsureSize(m_Position + n))
+    const std::uint64_t old = m_Size;
+    if (f == nullptr || n == 0 || !Extend(m_Position + n))
         return false;
     const size_t got = std::fread(m_Data + m_Position, 1, n, f);
     m_Position += got;
+    // What a short read leaves unread of the new room reads as zeros, as all new room does.
+    if (const std::uint64_t filled = std::max<std::uint64_t>(old, m_Position); filled < m_Size)
+        std::memset(m_Data + filled, 0, m_Size - filled);
     return got == n;
 }
 
@@ -741,7 +754,7 @@ bool CSWFStream::WriteBuf(const void* src, unsigned long n)
                 return false;
         return true;
     }
-    if (!EnsureSize(m_Position + n)) {
+    if (!Extend(m_Position + n)) {
         m_Deficit -= static_cast<long>(n);
         return false;
     }

@@ -129,8 +129,12 @@ public:
     CSWFMessageSink* m_Sink = nullptr;
 
 private:
-    // Makes room for `end` bytes, growing the allocation geometrically.
+    // Makes room for `end` bytes, growing the allocation geometrically; the bytes it
+    // adds read as zeros.
     bool EnsureSize(std::uint64_t end);
+    // The same for a caller that writes every byte it adds at once: they are not
+    // zeroed first, which would write each of them twice.
+    bool Extend(std::uint64_t end);
     // Bytes touched by an n-bit field from the current bit offset.
     std::uint64_t FieldBytes(unsigned char n) const { return (n + 8u - m_Bit + 7u) / 8u; }
     void FailRead(std::uint64_t needed);

@@ -95,10 +95,12 @@ public:
             Release();
     }
 
-    // The owning thread is done with the heap.
+    // The owning thread is done with the heap. The count is read before it is handed
+    // over: once it is, a block freed on another thread may release the heap.
     void LetGo()
     {
-        if (m_Outstanding.fetch_add(m_Live, std::memory_order_acq_rel) + m_Live == 0)
+        const std::int64_t live = m_Live;
+        if (m_Outstanding.fetch_add(live, std::memory_order_acq_rel) + live == 0)
             Release();
     }
 

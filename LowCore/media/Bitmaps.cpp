@@ -36,6 +36,8 @@ const char* DescribeBitmapDataState(BitmapDataState state)
     case BitmapDataState::TooLarge: return "the bitmap has more pixels than allowed";
     case BitmapDataState::NotInflated: return "the pixel data does not inflate";
     case BitmapDataState::WrongLength: return "the pixel data is shorter than the bitmap needs";
+    case BitmapDataState::Damaged:
+        return "the pixel data fails its zlib check";
     }
     return "unknown";
 }
@@ -80,7 +82,7 @@ bool CBitsLossLessItem::ReadSWF(CSWFStream* s)
     return ok;
 }
 
-std::unique_ptr<CSWFStream> CBitsLossLessItem::InflateApart() const
+std::unique_ptr<CSWFStream> CBitsLossLessItem::InflateApart(bool* damaged) const
 {
     const CSWFStream& body = *m_Data->m_Data;
     auto inflated = std::make_unique<CSWFStream>();
@@ -89,7 +91,7 @@ std::unique_ptr<CSWFStream> CBitsLossLessItem::InflateApart() const
         return nullptr;
     inflated->SetPosition(0);
     if (!DeCompress(inflated.get(), static_cast<long>(inflated->GetSize()),
-                    static_cast<unsigned long>(m_Data->m_UncompressedSize)))
+                    static_cast<unsigned long>(m_Data->m_UncompressedSize), true, nullptr, nullptr, damaged))
         return nullptr;
     inflated->SetPosition(0);
     return inflated;
@@ -99,13 +101,18 @@ void CBitsLossLessItem::Settle(std::unique_ptr<CSWFStream>* pixels) const
 {
     if (m_DataState != BitmapDataState::Unchecked)
         return;
-    std::unique_ptr<CSWFStream> inflated = InflateApart();
+    bool damaged = false;
+    std::unique_ptr<CSWFStream> inflated = InflateApart(&damaged);
     if (!inflated) {
         m_DataState = BitmapDataState::NotInflated;
         Report(kBadCompressed, 0, 3);
     } else if (inflated->GetSize() < GetRequiredSize()) {
         m_DataState = BitmapDataState::WrongLength;
         Report(kBadValue, 0, 4, "BitmapData");
+    } else if (damaged) {
+        // Every byte is there, but which of them are wrong nobody can tell.
+        m_DataState = BitmapDataState::Damaged;
+        Report(kBadCompressed, 0, 3);
     } else {
         m_DataState = BitmapDataState::Usable;
         if (pixels)
@@ -315,6 +322,7 @@ bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& wh
     std::unique_ptr<CSWFStream> apart;
     if (const CSWFStream* data = PixelsForReading(apart, nullptr))
         return Decode(data->GetData(), sink, why);
+    repairs.damaged = m_DataState == BitmapDataState::Damaged;
     // A body refused as short or damaged is kept compressed: what it inflates to, as
     // far as it goes, is read here without changing the item.
     const std::uint64_t required = GetRequiredSize();

@@ -25,11 +25,12 @@ public:
 // Why the pixels of a lossless bitmap cannot be handed out.
 enum class BitmapDataState : std::uint8_t {
     Usable,
-    Unchecked,        // read, not inflated yet: answered as one of the others
-    NotRead,          // nothing read yet and nothing set
-    TooLarge,         // more pixels than the cap allows; left compressed
-    NotInflated,      // the zlib body does not inflate
-    WrongLength,      // the inflated body is shorter than the format needs
+    Unchecked,   // read, not inflated yet: answered as one of the others
+    NotRead,     // nothing read yet and nothing set
+    TooLarge,    // more pixels than the cap allows; left compressed
+    NotInflated, // the zlib body does not inflate
+    WrongLength, // the inflated body is shorter than the format needs
+    Damaged,     // inflates in full, but fails zlib's check: some pixels may be wrong
 };
 const char* DescribeBitmapDataState(BitmapDataState state);
 
@@ -37,6 +38,7 @@ const char* DescribeBitmapDataState(BitmapDataState state);
 struct BitmapRepairs {
     std::uint64_t missingPixels = 0;   // past the end of a short body: transparent black
     std::uint64_t badIndexes = 0;      // colour indexes past the colour table: entry 0
+    bool damaged = false;              // the body fails zlib's check: the pixels are as it inflates
 };
 
 // Receives the pixels of a lossless bitmap as CBitsLossLessItem::ReadPixels decodes
@@ -89,8 +91,9 @@ public:
     bool GetRGBA(std::vector<std::uint8_t>& rgba, std::string& why);
     // The same for readers that take what a damaged body still holds: a body shorter
     // than the format needs (one that inflates only in part among them) gives the
-    // pixels it holds and transparent black for the rest, and a colour index past the
-    // table reads as entry 0; `repairs` counts both. False, with the reason, only when
+    // pixels it holds and transparent black for the rest, a colour index past the
+    // table reads as entry 0 and a body that fails zlib's check gives its pixels as it
+    // inflates; `repairs` says each. False, with the reason, only when
     // no pixel can be read: a bitmap over the cap, a body that gives no bytes at all
     // or an unknown format.
     bool GetRGBA(std::vector<std::uint8_t>& rgba, std::string& why, BitmapRepairs& repairs);
@@ -103,7 +106,8 @@ public:
 
 private:
     // The body inflated into a stream of its own; null when it does not inflate.
-    std::unique_ptr<CSWFStream> InflateApart() const;
+    // `damaged`, when given, tells whether it inflated with damage.
+    std::unique_ptr<CSWFStream> InflateApart(bool* damaged = nullptr) const;
     // Settles the state of a body not yet inflated (reporting what is wrong with it);
     // a usable body's pixels go to `pixels` when given.
     void Settle(std::unique_ptr<CSWFStream>* pixels) const;

@@ -483,15 +483,11 @@ LoadResult LoadMovie(CSWF& swf, const std::uint8_t* data, std::size_t size, CSWF
     return ReadWhole(swf, stream, sink);
 }
 
-LoadResult LoadMovie(CSWF& swf, std::vector<std::uint8_t>&& data, CSWFMessageSink* sink)
+LoadResult LoadMovie(CSWF& swf, CSWFStream&& data, CSWFMessageSink* sink)
 {
-    const std::vector<std::uint8_t> bytes = std::move(data);
-    if (bytes.size() > CSWFStream::kMaxSize)
-        return LoadResult::Unreadable;
-    // Read where they lie: a compressed movie is inflated into a buffer of the stream's
-    // own, an uncompressed one is never copied.
-    CSWFStream stream;
-    stream.Assign(bytes.data(), static_cast<unsigned long>(bytes.size()));
+    // Read where they lie: a compressed movie is inflated into a new buffer, an
+    // uncompressed one is never copied.
+    CSWFStream stream = std::move(data);
     return ReadWhole(swf, stream, sink);
 }
 

@@ -151,9 +151,9 @@ inline constexpr const char* kMovieCannotBeRead = "The movie cannot be read: ";
 // holds.
 LoadResult LoadMovie(CSWF& swf, const char* path, CSWFMessageSink* sink);
 LoadResult LoadMovie(CSWF& swf, const std::uint8_t* data, std::size_t size, CSWFMessageSink* sink);
-// The same for bytes the caller gives up, which are read where they lie: a movie is
-// then held once while it is read, not twice.
-LoadResult LoadMovie(CSWF& swf, std::vector<std::uint8_t>&& data, CSWFMessageSink* sink);
+// The same for a stream of bytes the caller gives up, which are read where they lie: a
+// movie is then held once while it is read, not twice.
+LoadResult LoadMovie(CSWF& swf, CSWFStream&& data, CSWFMessageSink* sink);
 
 namespace Model {
 // The SWF version of the document `object` belongs to; -1 when it belongs to none.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <list>
@@ -196,18 +197,34 @@ bool IsEntryName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-// Opens `path.folder` as named and then each level of `relative` below it without
-// following links; with `create`, missing levels are made with `mode`.
+// Where a walk down an output path starts instead of the named folder: a folder of the
+// path already open, `levels` names down it.
+struct WalkStart {
+    int fd;
+    std::size_t levels;
+};
+
+// Opens `path.folder` as named (or starts at `start`) and then each level of `relative`
+// below it without following links; with `create`, missing levels are made with `mode`,
+// and the ones this walk made are added to `made`, by their paths below the named folder.
+// A walk from `start` that has no level left to walk answers no folder.
 UniqueFd OpenFolder(const std::filesystem::path& folder, const std::filesystem::path& relative, bool create,
-                    unsigned mode, FileFailure* failure)
+                    unsigned mode, FileFailure* failure, std::vector<std::filesystem::path>* made = nullptr,
+                    const WalkStart* start = nullptr)
 {
-    const std::filesystem::path start = folder.empty() ? std::filesystem::path(".") : folder;
-    UniqueFd fd(open(start.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd) {
-        Fail(failure, errno, SystemReason(start, errno));
-        return UniqueFd();
+    UniqueFd fd;
+    if (start == nullptr) {
+        const std::filesystem::path named = folder.empty() ? std::filesystem::path(".") : folder;
+        fd = UniqueFd(open(named.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd) {
+            Fail(failure, errno, SystemReason(named, errno));
+            return UniqueFd();
+        }
     }
+    int at = start == nullptr ? fd.Get() : start->fd;
+    std::size_t skipped = 0;
     std::filesystem::path walked = folder;
+    std::filesystem::path below;
     for (const auto& part : relative) {
         const std::string name = part.string();
         if (name.empty() || name == ".")
@@ -217,15 +234,25 @@ UniqueFd OpenFolder(const std::filesystem::path& folder, const std::filesystem::
             Fail(failure, EINVAL, Quoted(walked) + " leaves its folder");
             return UniqueFd();
         }
-        if (create && mkdirat(fd.Get(), name.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {
-            Fail(failure, errno, SystemReason(walked, errno));
-            return UniqueFd();
+        below /= part;
+        if (start != nullptr && skipped < start->levels) {
+            ++skipped;
+            continue;
         }
-        UniqueFd next(openat(fd.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (create) {
+            if (mkdirat(at, name.c_str(), static_cast<mode_t>(mode)) == 0) {
+                if (made != nullptr)
+                    made->push_back(below);
+            } else if (errno != EEXIST) {
+                Fail(failure, errno, SystemReason(walked, errno));
+                return UniqueFd();
+            }
+        }
+        UniqueFd next(openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next) {
             const int error = errno;
             struct stat status {};
-            if (fstatat(fd.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
                 if (S_ISLNK(status.st_mode)) {
                     Fail(failure, ELOOP, Quoted(walked) + " is a symbolic link, which is not followed");
                     return UniqueFd();
@@ -239,6 +266,7 @@ UniqueFd OpenFolder(const std::filesystem::path& folder, const std::filesystem::
             return UniqueFd();
         }
         fd = std::move(next);
+        at = fd.Get();
     }
     return fd;
 }
@@ -255,11 +283,6 @@ OutputPath OutputPath::operator+(const std::string& suffix) const
     OutputPath out = *this;
     out.relative += suffix;
     return out;
-}
-
-bool MakeFolders(const OutputPath& path, FileFailure* failure, unsigned mode)
-{
-    return static_cast<bool>(OpenFolder(path.folder, path.relative, true, mode, failure));
 }
 
 namespace {
@@ -458,16 +481,102 @@ struct ReusedFolderAccess {
         UniqueFd opened = OpenFolder(target.folder, parent, false, 0, failure);
         if (!opened)
             return nullptr;
+        return Keep(target.folder, parent, std::move(opened));
+    }
+
+    // Makes the folder `path`, from the deepest folder on its way already reached when
+    // there is one: the levels above it are not looked at again. Should that walk fail
+    // (the folder reached was removed meanwhile), the folder is made by its path.
+    static bool Make(const OutputPath& path, FileFailure* failure, unsigned mode,
+                     std::vector<std::filesystem::path>* made)
+    {
+        ReusedFolders* reused = t_Reused;
+        if (reused == nullptr)
+            return static_cast<bool>(OpenFolder(path.folder, path.relative, true, mode, failure, made));
+        auto& entries = reused->m_Entries;
+        auto nearest = entries.end();
+        std::size_t nearestLevels = 0;
+        for (auto i = entries.begin(); i != entries.end(); ++i) {
+            if (i->folder != path.folder)
+                continue;
+            const std::size_t levels = LevelsAbove(i->relative, path.relative);
+            if (levels == kNotAbove)
+                continue;
+            if (levels == Levels(path.relative))
+                return true;
+            if (nearest == entries.end() || levels > nearestLevels) {
+                nearest = i;
+                nearestLevels = levels;
+            }
+        }
+        if (nearest != entries.end()) {
+            const std::shared_ptr<UniqueFd> from = nearest->fd;
+            const WalkStart start{from->Get(), nearestLevels};
+            if (UniqueFd fd = OpenFolder(path.folder, path.relative, true, mode, nullptr, made, &start)) {
+                Keep(path.folder, path.relative, std::move(fd));
+                return true;
+            }
+            entries.erase(nearest);
+        }
+        UniqueFd fd = OpenFolder(path.folder, path.relative, true, mode, failure, made);
+        if (!fd)
+            return false;
+        Keep(path.folder, path.relative, std::move(fd));
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kNotAbove = static_cast<std::size_t>(-1);
+
+    // The names of a relative path that a walk goes down.
+    static std::size_t Levels(const std::filesystem::path& relative)
+    {
+        std::size_t levels = 0;
+        for (const auto& part : relative)
+            if (!part.empty() && part != ".")
+                ++levels;
+        return levels;
+    }
+
+    // How many levels down `relative` the folder `above` is, or kNotAbove when it is not
+    // on its way.
+    static std::size_t LevelsAbove(const std::filesystem::path& above, const std::filesystem::path& relative)
+    {
+        auto walk = relative.begin();
+        std::size_t levels = 0;
+        for (const auto& part : above) {
+            if (part.empty() || part == ".")
+                continue;
+            while (walk != relative.end() && (walk->empty() || *walk == "."))
+                ++walk;
+            if (walk == relative.end() || *walk != part)
+                return kNotAbove;
+            ++walk;
+            ++levels;
+        }
+        return levels;
+    }
+
+    // Keeps `fd` for the folder `relative` below `folder` while a ReusedFolders is held,
+    // the oldest going when there are too many.
+    static std::shared_ptr<UniqueFd> Keep(const std::filesystem::path& folder, const std::filesystem::path& relative,
+                                          UniqueFd opened)
+    {
         auto fd = std::make_shared<UniqueFd>(std::move(opened));
-        if (reused != nullptr) {
+        if (ReusedFolders* reused = t_Reused) {
             auto& entries = reused->m_Entries;
             if (entries.size() == kReusedFolders)
                 entries.erase(entries.begin());
-            entries.push_back({target.folder, parent, fd});
+            entries.push_back({folder, relative, fd});
         }
         return fd;
     }
 };
+
+bool MakeFolders(const OutputPath& path, FileFailure* failure, unsigned mode, std::vector<std::filesystem::path>* made)
+{
+    return ReusedFolderAccess::Make(path, failure, mode, made);
+}
 
 ReusedFolders::ReusedFolders() : m_Outer(t_Reused)
 {
@@ -572,4 +681,9 @@ void ExitRemovingTemporaries(int status)
     for (const auto& entry : live.entries)
         unlinkat(entry.folder, entry.name.c_str(), 0);
     _exit(status);
+}
+
+void TakeFileSizeLimitAsWriteError()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -39,8 +39,10 @@ struct OutputPath {
 
 // Makes the folder with every missing level (permission bits `mode` less the umask).
 // A level that exists is taken, also when another program has just made it; one
-// that is a link or not a folder fails.
-bool MakeFolders(const OutputPath& path, FileFailure* failure = nullptr, unsigned mode = 0777);
+// that is a link or not a folder fails. The levels this call made itself are added to
+// `made`, by their paths below `path.folder`, outermost first.
+bool MakeFolders(const OutputPath& path, FileFailure* failure = nullptr, unsigned mode = 0777,
+                 std::vector<std::filesystem::path>* made = nullptr);
 // Removes a regular file; a link, a folder or anything else stays and fails.
 bool RemoveRegularFile(const OutputPath& path, FileFailure* failure = nullptr);
 // Removes any entry but a folder: a file, or a link itself, never what it points to.
@@ -69,9 +71,11 @@ private:
 // Held by a job that writes many files into few folders, while it writes: the files
 // its thread writes with WriteFileAtomically reach each folder through a descriptor
 // that is opened once (level by level without following links, as always) and kept,
-// instead of opening every level again for every file. A folder replaced by a link
-// meanwhile is not followed either: the files go on into the folder first reached. One
-// that was removed is reached again by its path.
+// instead of opening every level again for every file. The folders its thread makes
+// with MakeFolders are kept alike, and a folder is made from the deepest folder on its
+// way already reached. A folder replaced by a link meanwhile is not followed either:
+// the files and folders go on into the folder first reached. One that was removed is
+// reached again by its path.
 class ReusedFolders {
 public:
     ReusedFolders();
@@ -135,3 +139,8 @@ void RemoveTemporary(const std::string& tempPath);
 // Ends the program at once with `status`, first removing every temporary file still
 // being written; no new one can be made meanwhile.
 [[noreturn]] void ExitRemovingTemporaries(int status);
+
+// For a program's start: a limit on the size of files (ulimit -f) fails the write that
+// would pass it (EFBIG), as a full disk fails one, instead of ending the program at once
+// with its temporary files left behind.
+void TakeFileSizeLimitAsWriteError();

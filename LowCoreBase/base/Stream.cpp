@@ -186,7 +186,12 @@ long CFileStream::Seek(long offset, SeekOrigin origin)
     case End: whence = SEEK_END; break;
     default: return static_cast<long>(ftello(m_File));
     }
-    fseeko(m_File, static_cast<off_t>(offset), whence);
+    if (fseeko(m_File, static_cast<off_t>(offset), whence) != 0 && std::ferror(m_File)) {
+        // Seeking hands the buffered bytes to the file first: a write that failed there
+        // fails the file as any other.
+        m_Failed = true;
+        m_Error = errno;
+    }
     return static_cast<long>(ftello(m_File));
 }
 

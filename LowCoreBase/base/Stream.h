@@ -82,6 +82,8 @@ public:
     bool HasFailed() const { return m_Failed; }
     // What the system said when opening, writing or publishing last failed.
     std::string GetErrorText() const;
+    // The same as the system's error number; 0 when it said nothing.
+    int GetErrorCode() const { return m_Error; }
 
 private:
     std::FILE* m_File = nullptr;

@@ -717,6 +717,7 @@ int Gui(int argc, char** argv)
 int main(int argc, char** argv)
 {
     platform::TuneAllocator();
+    TakeFileSizeLimitAsWriteError();
     // With no command the window opens, where there is a display for it.
     const bool window = argc < 2 && HasDisplay();
     if (!window && (argc < 2 || IsHelp(argv[1]))) {

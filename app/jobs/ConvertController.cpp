@@ -5,6 +5,7 @@
 #include "flaer/options/Tuning.h"
 
 #include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/core/SWFStream.h"
 #include "LowCore/movie/SWF.h"
 
 #include <filesystem>
@@ -117,8 +118,8 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
         messages.SendWarning("%s", w.c_str());
 
     std::string note;
-    auto data = dataWithContentsOfSWF(m_Input, &note, [&messages] { messages.StopIfCancelled(); });
-    if (!data) {
+    CSWFStream data;
+    if (!readContentsOfSWF(m_Input, data, &note, [&messages] { messages.StopIfCancelled(); })) {
         // A movie whose header gives a length that cannot be taken says why.
         if (!note.empty()) {
             messages.SendWarning("%s%s.", kMovieCannotBeRead, note.c_str());
@@ -130,10 +131,10 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
     if (!note.empty())
         messages.SendWarning("%s", note.c_str());
 
-    const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data->size())};
+    const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data.GetSize())};
     // Surveyed before the document is read: the survey inflates a compressed movie,
     // and the document would be there too.
-    MovieSurvey survey = SurveyMovie(*data);
+    MovieSurvey survey = SurveyMovie({data.GetData(), data.GetSize()});
     // Made before the document, which keeps it: the reading of a large movie stops
     // here once the job is cancelled, and a movie that does not read says why.
     CStoppableSink reading(messages);
@@ -143,8 +144,7 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
     CSWF& document = *movie;
     document.m_OneUse = true;
     // The document holds copies of what it needs: the file's bytes go as they are read.
-    const LoadResult loaded = LoadMovie(document, std::move(*data), &reading);
-    data.reset();
+    const LoadResult loaded = LoadMovie(document, std::move(data), &reading);
     if (loaded == LoadResult::Unreadable)
         fail(kBadData, FormatText("Bad data in file %@. Data size = %d", sizeArgs), "ConvertionError",
              FormatText(Localized("errBadDataMessage"), sizeArgs));

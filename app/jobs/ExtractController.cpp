@@ -164,10 +164,7 @@ void ExtractController::runSteps(CMessageInterface& messages, platform::WorkerTh
     // file's bytes are held once and given back as the movie is read.
     std::string note;
     CSWFStream stream;
-    const auto into = [&stream](std::size_t size) -> std::uint8_t* {
-        return size <= CSWFStream::kMaxSize && stream.SetSize(static_cast<unsigned long>(size)) ? stream.GetData() : nullptr;
-    };
-    if (!readContentsOfSWF(m_Input, into, &note, [&messages] { messages.StopIfCancelled(); })) {
+    if (!readContentsOfSWF(m_Input, stream, &note, [&messages] { messages.StopIfCancelled(); })) {
         // A movie whose header gives a length that cannot be taken says why.
         if (!note.empty()) {
             messages.SendWarning("%s%s.", kMovieCannotBeRead, note.c_str());

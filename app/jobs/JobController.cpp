@@ -102,7 +102,7 @@ void JobController::start()
     // followed by this title arriving late.
     m_View.setActionTitle(Localized(m_Texts.btnCancel), Localized(m_Texts.btnCancelTooltip));
     m_Ended.reset();
-    m_Worker = std::make_unique<platform::WorkerThread>(m_Services.main);
+    m_Worker = std::make_unique<platform::WorkerThread>(m_Services.main, &m_Thread);
     if (m_LastOfTheRun)
         m_Worker->LeaveToTheProcessEnd();
     m_Worker->Start([this](platform::WorkerThread& w) { body(w); },

@@ -77,6 +77,9 @@ public:
     double progress() const { return m_Progress; }
     // True from the start of a job until its completion has run (main thread).
     bool jobActive() const { return m_Worker != nullptr; }
+    // True once the thread of the job that ended last is done with it: what the job left
+    // is freed. Also true when no job has run.
+    bool jobLetGo() const { return m_Worker == nullptr && (m_Ended == nullptr || m_Ended->IsDoneWith()); }
     // Whether the next job is the last the program runs before it ends: what the job
     // is done with (its movie) is then left to the process's end, which frees it in one
     // step, instead of being taken apart after the job.
@@ -150,6 +153,9 @@ private:
     void handleFailure(const JobFailure& failure, platform::WorkerThread& worker);
 
     const Texts& m_Texts;
+    // Where every job of the panel runs: one thread for a run of many movies. It
+    // outlives the workers, which wait for their jobs on it.
+    platform::JobThread m_Thread;
     std::unique_ptr<platform::WorkerThread> m_Worker;
     // The worker of the job that ended, whose thread may still be freeing what the job
     // left: released (waited for) before the next job starts, so that two jobs' movies

@@ -181,6 +181,27 @@ TEST(ConvertJob, WhatAJobLeavesGoesOnceItsEndIsShownAndBeforeTheNextJob)
     EXPECT_TRUE(freedBeforeTheNextJob);
 }
 
+// A run of many movies starts one thread, not one per movie: each job of a panel finds
+// what the jobs before it left on their thread.
+TEST(ConvertJob, APanelsJobsRunOnOneThread)
+{
+    std::vector<int> jobsSeenByTheThread;
+    bool onTheMainThread = false;
+    Job job([&](CSWF* swf, const char*, const char*, const Tavro::Tuning&, CInterface*) {
+        static thread_local int jobsHere = 0;
+        jobsSeenByTheThread.push_back(++jobsHere);
+        onTheMainThread = onTheMainThread || job.services.main.IsMainThread();
+        return swf != nullptr;
+    });
+    for (int run = 0; run < 3; ++run) {
+        job.Run(CorpusMovie());
+        ASSERT_EQ(job.controller.errorCode(), 1);
+        job.controller.mainAction(); // back to the settings
+    }
+    EXPECT_EQ(jobsSeenByTheThread, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(onTheMainThread);
+}
+
 TEST(ConvertJob, EachFailureHasItsCodeNameAndAlert)
 {
     TempDir dir;

@@ -1,6 +1,7 @@
 // The program against hostile output folders, crafted movies, full disks and Ctrl-C:
 // it changes nothing outside its output, leaves nothing half-written, and its exit
 // status and messages say what happened.
+#include "testing/helpers/MediaJudge.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 
@@ -369,6 +370,53 @@ TEST(OutputSafety, ABitmapWithoutPixelsSaysWhyItIsNotWritten)
     EXPECT_FALSE(Has(r.err, "was not written: .")) << r.err;
 }
 
+// A limit on the size of files (prlimit, ulimit -f) fails the write that passes it as
+// a full disk fails one: the job says which file and why, fails, and leaves nothing of
+// it, the temporary FLV a recoding writes first included; the program is not killed.
+TEST(OutputSafety, AFileSizeLimitFailsTheWriteThatPassesIt)
+{
+    if (!testing_support::RequireTool("prlimit", "util-linux") || !testing_support::RequireTool("ffmpeg", "ffmpeg"))
+        return;
+    Scene scene;
+    const auto made =
+        RunCommand({std::string(QUENBY_BINARY_DIR) + "/app/quenby_samples", "--large", "3000", scene.work.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    // One second of 64 x 48 pictures: an FLV of about 9 KB, an uncompressed AVI of 230 KB.
+    const auto video = media_judge::FfmpegMovie(scene.work, "video.swf", 25, {"-c:v", "flv1"});
+    const fs::path temporary = scene.dir / "tmp";
+    fs::create_directories(temporary);
+    const struct {
+        std::vector<std::string> args;
+        const char* limit; // bytes
+        std::string said;
+        fs::path output; // what is not there afterwards
+    } cases[] = {
+        {{"convert", (scene.work / "large.swf").string(), "--no", "-o", (scene.work / "big.fla").string()},
+         "20000",
+         "warning: The stream \"Page 0\" could not be written to the document file. (File too large)\n",
+         scene.work / "big.fla"},
+        {{"extract", video.string(), "--video", "avi", "-o", (scene.work / "out").string()},
+         "100000",
+         "warning: Videos/Video 0 was not written: the video cannot be recoded: File too large.\n",
+         scene.work / "out/Videos"},
+        {{"extract", video.string(), "--video", "avi", "-o", (scene.work / "out").string()},
+         "4000",
+         "warning: Videos/Video 0 was not written: the temporary FLV file cannot be written: File too large.\n",
+         scene.work / "out/Videos"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " under " + c.limit + " bytes");
+        std::vector<std::string> argv = {
+            "env", "TMPDIR=" + temporary.string(), "prlimit", std::string("--fsize=") + c.limit, "--", kQuenby};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const auto r = RunCommand(argv);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(Has(r.err, c.said)) << r.err;
+        EXPECT_TRUE(TemporaryFilesBelow(scene.dir.Path()).empty());
+        EXPECT_FALSE(fs::exists(c.output));
+    }
+}
+
 // On a disk that fills up, either job stops at the first file that does not fit, says
 // the disk is full once, and fails; no temporary file stays on the disk.
 TEST(OutputSafety, AFullDiskFailsTheJobOnce)
@@ -377,6 +425,10 @@ TEST(OutputSafety, AFullDiskFailsTheJobOnce)
         return;
     Scene scene;
     const std::string movie = scene.Movie(kClassMovie).string();
+    // A movie whose document (about 50 KB) does not fit on the disk.
+    const auto made =
+        RunCommand({std::string(QUENBY_BINARY_DIR) + "/app/quenby_samples", "--large", "3000", scene.work.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
     fs::create_directories(scene.dir / "disk");
     const struct {
         const char* command;
@@ -391,16 +443,19 @@ TEST(OutputSafety, AFullDiskFailsTheJobOnce)
         // project. Stopping there removes the document too; going on keeps it.
         {"\"$2\" convert \"$3\" --no -o \"$1/movie.fla\"", "Cannot create", 2, "Could not make an FLA document", 1},
         {"\"$2\" convert \"$3\" --yes -o \"$1/movie.fla\"", "Cannot create", 2, "The document was saved without \"", 0},
+        // The document itself does not fit: the disk is the headline, no other.
+        {"\"$2\" convert \"$4\" --yes -o \"$1/movie.fla\"", "Cannot create", 0, "Could not make an FLA document", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         // A small disk of its own, in a mount namespace of the test's own.
-        const auto r = RunCommand({"unshare", "-rm", "sh", "-c",
-                                   "mount -t tmpfs -o size=12k tmpfs \"$1\" || exit 99\n" + std::string(c.command) +
-                                       "; echo \"status=$?\"\n"
-                                       "find \"$1\" -name '.*.??????'\n"
-                                       "find \"$1\" -name movie.fla\n",
-                                   "sh", (scene.dir / "disk").string(), kQuenby, movie});
+        const auto r =
+            RunCommand({"unshare", "-rm", "sh", "-c",
+                        "mount -t tmpfs -o size=12k tmpfs \"$1\" || exit 99\n" + std::string(c.command) +
+                            "; echo \"status=$?\"\n"
+                            "find \"$1\" -name '.*.??????'\n"
+                            "find \"$1\" -name movie.fla\n",
+                        "sh", (scene.dir / "disk").string(), kQuenby, movie, (scene.work / "large.swf").string()});
         ASSERT_NE(r.status, 99) << "a tmpfs could not be mounted in a user namespace: " << r.err;
         EXPECT_TRUE(Has(r.out, "status=" + std::to_string(c.status) + "\n")) << r.out << r.err;
         const auto full = r.err.find("The disk is full: ");

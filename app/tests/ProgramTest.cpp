@@ -358,6 +358,13 @@ TEST(Program, SettingsThatCannotBeStoredAreRefusedOrFail)
         std::filesystem::create_directories(config);
         std::ofstream(config / "quenby") << "a file in the settings folder's place";
     };
+    // A settings file edited by hand: a key that no option manages holds a control character.
+    const auto handEdited = [](const std::filesystem::path& config) {
+        std::filesystem::create_directories(config / "quenby");
+        std::ofstream(config / "quenby/Quenby.plist") << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                                         "<key>MainWindowFrame</key><string>0 0 640&#1;480</string>"
+                                                         "</dict></plist>";
+    };
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path& config)> setUp;
@@ -394,6 +401,17 @@ TEST(Program, SettingsThatCannotBeStoredAreRefusedOrFail)
          0, "warning: the settings could not be saved: the folder \"@\" cannot be made: Not a directory",
          "FLA document: " + (dir / "x.fla").string(), "", {}},
     };
+    // Read without what it cannot hold again, the file takes the next write.
+    cases.push_back(
+        {"a hand-edited key holding one", handEdited, {"options", "set", "tabSize=3"}, 0, "", "", "tabSize", Value(3)});
+    cases.push_back({"a conversion after a hand-edited key holding one",
+                     handEdited,
+                     {"convert", "--yes", "-o", (dir / "edited.fla").string(), movie},
+                     0,
+                     "",
+                     "FLA document: " + (dir / "edited.fla").string(),
+                     "tabSize",
+                     Value(4)});
     const testing_support::SealedFolder sealed(dir / "sealed/config/quenby", "a settings folder without room");
     if (sealed.Sealed())
         cases.push_back({"a settings folder that takes no file", {}, {"options", "set", "tabSize=3"}, 1,

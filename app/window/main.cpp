@@ -2,6 +2,7 @@
 // toolkit. quenby starts it in its own place (the same process) when the window is to
 // open, with the resource folder it found and then its own name and the toolkit's
 // arguments.
+#include "LowCoreBase/base/AtomicFile.h"
 #include "app/gui/program/RunGui.h"
 #include "platform/Allocator.h"
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
         return 2;
     }
     platform::TuneAllocator();
+    TakeFileSizeLimitAsWriteError();
     return gui::RunGui(argc - 2, argv + 2, argv[1]);
 }

@@ -1,11 +1,13 @@
 #include "appbase/shared/InputLoader.h"
 
+#include "LowCore/core/SWFStream.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/FileNames.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -21,6 +23,10 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+struct MemoryFreer {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+};
 
 std::string Extension(const std::string& path)
 {
@@ -176,6 +182,21 @@ bool readContentsOfSWF(const std::string& path, const MovieDestination& destinat
         return Embedded(f.get(), *size, LittleEndian(trailer->data() + 4), note, poll, destination);
     }
     return false;
+}
+
+bool readContentsOfSWF(const std::string& path, CSWFStream& stream, std::string* note, const LoadPoll& poll)
+{
+    std::unique_ptr<std::uint8_t, MemoryFreer> bytes;
+    std::size_t length = 0;
+    const auto into = [&bytes, &length](std::size_t size) {
+        bytes.reset(static_cast<std::uint8_t*>(std::malloc(size)));
+        length = size;
+        return bytes.get();
+    };
+    if (!readContentsOfSWF(path, into, note, poll))
+        return false;
+    stream.Adopt(bytes.release(), length, length, 0);
+    return true;
 }
 
 std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string& path, std::string* note,

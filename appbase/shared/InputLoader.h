@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class CSWFStream;
+
 // What a user may hand to the jobs, how the movie is taken out of it, and what comes
 // out of it. This system keeps no file type codes: a Mac projector is known by the
 // trailer at its end.
@@ -29,6 +31,10 @@ std::optional<std::vector<std::uint8_t>> dataWithContentsOfSWF(const std::string
 // could not be read.
 using MovieDestination = std::function<std::uint8_t*(std::size_t size)>;
 bool readContentsOfSWF(const std::string& path, const MovieDestination& destination, std::string* note = nullptr,
+                       const LoadPoll& poll = {});
+// The same, read into `stream`, which then holds the movie alone, from its start. Its
+// memory is written first by the file's bytes, not filled before they come.
+bool readContentsOfSWF(const std::string& path, CSWFStream& stream, std::string* note = nullptr,
                        const LoadPoll& poll = {});
 
 // Whether the file is accepted as an input: a ".swf", an ".exe", or a Mac projector.

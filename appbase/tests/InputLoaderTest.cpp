@@ -2,7 +2,13 @@
 
 #include "testing/helpers/TestSupport.h"
 
+#include "LowCore/core/SWFStream.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
 
 using namespace app;
 using testing_support::ReadBytes;
@@ -47,7 +53,42 @@ Bytes Noise(std::size_t n, unsigned seed)
     return out;
 }
 
+// The bytes of memory the process holds in RAM.
+std::int64_t Resident()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
 } // namespace
+
+// The memory a movie is read into is written first by the movie's bytes: while its first
+// piece is read, the rest of it is not there yet, as it would be had it been filled with
+// zeros before. The movie is larger than the blocks the allocator keeps in its own heap,
+// so that its memory is fresh from the system.
+TEST(InputLoader, AMovieIsReadIntoMemoryNothingFilledBefore)
+{
+    TempDir dir;
+    constexpr std::size_t kMovie = 64u << 20;
+    const Bytes movie = Noise(kMovie, 3);
+    WriteBytes(dir / "large.swf", movie);
+    const std::int64_t before = Resident();
+    std::int64_t afterOnePiece = -1;
+    int polls = 0;
+    CSWFStream stream;
+    ASSERT_TRUE(readContentsOfSWF((dir / "large.swf").string(), stream, nullptr, [&] {
+        if (++polls == 2)
+            afterOnePiece = Resident();
+    }));
+    EXPECT_EQ(polls, 8) << "read in pieces of 8 MiB";
+    EXPECT_LT(afterOnePiece - before, static_cast<std::int64_t>(kMovie / 2));
+    ASSERT_EQ(stream.GetSize(), kMovie);
+    EXPECT_EQ(stream.GetPosition(), 0u);
+    EXPECT_FALSE(stream.IsView());
+    EXPECT_TRUE(std::equal(movie.begin(), movie.end(), stream.GetData()));
+}
 
 // Projectors built from real movies give the movie back byte for byte.
 TEST(InputLoader, ProjectorsOfCorpusMoviesLoadBackByteIdentical)
@@ -68,6 +109,9 @@ TEST(InputLoader, ProjectorsOfCorpusMoviesLoadBackByteIdentical)
         EXPECT_EQ(dataWithContentsOfSWF((dir / "player.exe").string()), movie) << movies[i];
         // The Mac form is tried first, even for a name ending in .exe.
         EXPECT_EQ(dataWithContentsOfSWF((dir / "mac.EXE").string()), movie) << movies[i];
+        CSWFStream stream;
+        ASSERT_TRUE(readContentsOfSWF((dir / "player.exe").string(), stream)) << movies[i];
+        EXPECT_EQ(Bytes(stream.GetData(), stream.GetData() + stream.GetSize()), movie) << movies[i];
         EXPECT_TRUE(isCorrectFile((dir / "Player").string()));
     }
     const Bytes swf = ReadBytes(movies[0]);
@@ -97,6 +141,8 @@ TEST(InputLoader, MalformedTrailersGiveNothing)
     for (const Case& c : cases) {
         WriteBytes(dir / c.name, c.bytes);
         EXPECT_FALSE(dataWithContentsOfSWF((dir / c.name).string())) << c.name;
+        CSWFStream stream;
+        EXPECT_FALSE(readContentsOfSWF((dir / c.name).string(), stream)) << c.name;
     }
     // 5008 bytes with a stored length of 1000: the bytes at offsets 4000 to 4999.
     Bytes numbered(1000);

@@ -1,5 +1,6 @@
 // The console front end of the converter: one movie in, one FLA document out, driven
 // through the same controllers that its window will use.
+#include "LowCoreBase/base/AtomicFile.h"
 #include "appbase/shared/ConsoleProgram.h"
 #include "appbase/shared/WindowProgram.h"
 #include "converter/classes/NamedFormats.h"
@@ -375,6 +376,7 @@ int Gui(int argc, char** argv, const std::string& movie)
 int main(int argc, char** argv)
 {
     platform::TuneAllocator();
+    TakeFileSizeLimitAsWriteError();
     // With no arguments the window opens, where there is a display for it.
     const bool window = argc < 2 && HasDisplay();
     if (argc < 2 && !window) {

@@ -8,6 +8,7 @@
 #include "swc/store/db.h"
 
 #include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/core/SWFStream.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/AtomicFile.h"
 #include "LowCoreBase/base/Str.h"
@@ -274,8 +275,8 @@ void MainWindowDelegate::runSteps(CMessageInterface& messages)
         messages.SendWarning("%s", w.c_str());
 
     std::string note;
-    auto data = app::dataWithContentsOfSWF(m_Input, &note);
-    if (!data) {
+    CSWFStream data;
+    if (!app::readContentsOfSWF(m_Input, data, &note)) {
         // A movie whose header gives a length that cannot be taken says why.
         if (!note.empty()) {
             messages.SendWarning("%s%s.", kMovieCannotBeRead, note.c_str());
@@ -287,7 +288,7 @@ void MainWindowDelegate::runSteps(CMessageInterface& messages)
         messages.SendWarning("%s", note.c_str());
 
     // Surveyed before the document is read, so that the bytes are not held twice.
-    const app::MovieSurvey survey = app::SurveyMovie(*data);
+    const app::MovieSurvey survey = app::SurveyMovie({data.GetData(), data.GetSize()});
     CCollectingSink reading;
     // Taken apart once the run's end is shown; the sink it would know by then is gone.
     const CFreedAfterTheJob<CSWF> movie(messages, std::make_unique<CSWF>(nullptr, kAnyStyle, true),
@@ -295,10 +296,9 @@ void MainWindowDelegate::runSteps(CMessageInterface& messages)
     CSWF& document = *movie;
     document.m_Profile = EngineProfile::Converter;
     document.m_OneUse = true;
-    const auto size = static_cast<long long>(data->size());
+    const auto size = static_cast<long long>(data.GetSize());
     // The document holds copies of what it needs: the file's bytes go as they are read.
-    const LoadResult loaded = LoadMovie(document, std::move(*data), &reading);
-    data.reset();
+    const LoadResult loaded = LoadMovie(document, std::move(data), &reading);
     if (loaded == LoadResult::Unreadable)
         fail(kBadData, "ConversationError", FormatText(Localized("BadDataMessage"), {m_Input, size}));
     // A known format this build does not read: nothing for the developers to look at.

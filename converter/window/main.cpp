@@ -2,6 +2,7 @@
 // load the toolkit. tavro starts it in its own place (the same process) when the window
 // is to open, with the resource folder it found, the movie to take as input (may be
 // empty), and then its own name and the toolkit's arguments.
+#include "LowCoreBase/base/AtomicFile.h"
 #include "converter/gui/launch/RunTavroGui.h"
 #include "platform/Allocator.h"
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
         return 2;
     }
     platform::TuneAllocator();
+    TakeFileSizeLimitAsWriteError();
     return tavro::RunTavroGui(argc - 3, argv + 3, argv[1], TAVRO_BUILD_VERSION, argv[2]);
 }

@@ -40,6 +40,8 @@ void CConversion::End()
     m_ComponentPagePool.Clear();
     m_DrawnIntoFrames.clear();
     m_MorphsAtRatios.clear();
+    m_MorphClips.Clear();
+    m_MorphsAsClips.clear();
     m_FolderPool.SetDocument(nullptr);
     m_Document.reset();
     m_Classes.reset();

@@ -5,6 +5,7 @@
 #include "flaer/model/Library.h"
 #include "flaer/options/Tuning.h"
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -82,6 +83,13 @@ public:
     std::set<std::uint16_t> m_DrawnIntoFrames;
     // Morphs the log has said are shown at their own ratios, by character id.
     std::set<std::uint16_t> m_MorphsAtRatios;
+    // The clips that show a placed morph as the movie shows it, by character id, the
+    // first and the last ratio the clip shows and its length in frames: a clip of one
+    // frame holds one ratio, a longer one tweens evenly from the first to the last.
+    using MorphClip = std::array<std::uint16_t, 4>;
+    CPool<MorphClip, Fla::CSymbol*> m_MorphClips;
+    // Morphs the log has said are shown as clips of their ratios, by character id.
+    std::set<std::uint16_t> m_MorphsAsClips;
 
 protected:
     // A fresh document for `model`, and empty pools.

@@ -16,6 +16,7 @@ bool CFrameMigrator::Migrate(RavuRiza::CLibItem* item, RavuRiza::CPlaceObject* p
     m_PlaceObject = nullptr;
     m_Frame = nullptr;
     m_MorphRatio = -1;
+    m_MorphLastRatio = -1;
     m_MorphStopsShort = false;
     return result;
 }

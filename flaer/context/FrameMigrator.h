@@ -37,6 +37,8 @@ public:
     // The ratio a morph's keyframe is drawn at; -1 for the two ends of a tween made
     // over the whole morph.
     std::int32_t m_MorphRatio = -1;
+    // The ratio shown on the keyframe's last frame; -1 where the keyframe holds one.
+    std::int32_t m_MorphLastRatio = -1;
     // The morph stops one step short of its end on the frame's last frame.
     bool m_MorphStopsShort = false;
 

@@ -14,6 +14,8 @@
 #include "flaer/repair/Librarizer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,22 +49,28 @@ std::uint8_t PlayerVersion(std::int32_t destSwfVersion, Fla::CStream::Version ve
 }
 
 // Writes the document under a temporary name that takes the real one when complete;
-// false with the reason in `why` when it could not be written.
-bool SaveDocument(Fla::CFla& fla, const std::string& path, Fla::CStream::Version version, std::string& why)
+// false with the reason, and the system's error number where it gave one, in `failure`
+// when it could not be written.
+bool SaveDocument(Fla::CFla& fla, const std::string& path, Fla::CStream::Version version, FileFailure& failure)
 {
     CFileStream file;
+    std::string& why = failure.reason;
     if (!file.Open(path, CFileStream::modeWrite)) {
+        failure.code = file.GetErrorCode();
         why = "The file \"" + path + "\" could not be created: " + file.GetErrorText() + ".";
         return false;
     }
     if (!fla.Save(&file, version, Fla::CFla::Timelines::Release)) {
         why = fla.GetSaveError().empty() ? "The document could not be written." : fla.GetSaveError();
-        if (file.HasFailed())
+        if (file.HasFailed()) {
+            failure.code = file.GetErrorCode();
             why += " (" + file.GetErrorText() + ")";
+        }
         file.Discard();
         return false;
     }
     if (!file.Close()) {
+        failure.code = file.GetErrorCode();
         why = "The file \"" + path + "\" could not be written: " + file.GetErrorText() + ".";
         return false;
     }
@@ -87,15 +95,19 @@ bool ConvertAndSave(CSWF* swf, const std::string& dir, const std::string& name, 
     iface->SendMessage(LogStrings::strSaveFla, name.c_str());
     // What the project of the document being replaced listed, before it is rewritten.
     const std::vector<std::string> listed = Flp::ListedClassFiles(dir, name);
-    std::string failure;
-    const bool saved = SaveDocument(*fla, dir + "/" + name, version, failure);
+    FileFailure failure;
+    const std::string path = dir + "/" + name;
+    const bool saved = SaveDocument(*fla, path, version, failure);
     fla.reset();
     if (!saved) {
         // Without its document the job has failed whatever the user answers, and a
         // failed job leaves nothing: the project and class files are not written, so
-        // there is nothing to ask.
-        iface->SendCriticalError(LogStrings::strCantSaveFile, name.c_str());
-        iface->SendWarning("%s", failure.c_str());
+        // there is nothing to ask. A full disk is the headline, as every writer says it.
+        if (failure.code == ENOSPC || failure.code == EDQUOT)
+            iface->SendCriticalError("The disk is full: \"%s\": %s.", path.c_str(), std::strerror(failure.code));
+        else
+            iface->SendCriticalError(LogStrings::strCantSaveFile, name.c_str());
+        iface->SendWarning("%s", failure.reason.c_str());
         return false;
     }
     Flp project(tuning.script.scriptTuning, iface);

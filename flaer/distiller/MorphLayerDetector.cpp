@@ -22,6 +22,9 @@ namespace {
 constexpr char kShownAtRatios[] =
     "Morph #%u is shown at ratios that do not step evenly from its start to its end: each ratio it shows is a keyframe "
     "of its own, with shape tweens only where the ratios step evenly.";
+constexpr char kShownByClips[] =
+    "Morph #%u is placed as a clip at ratios of its own: each ratio it holds is a clip of that ratio, and each run of "
+    "ratios that step evenly a clip of that tween.";
 constexpr std::uint16_t kEndRatio = 0xFFFF;
 // How far a published ratio may stray from an even step: the tool rounds each one.
 constexpr double kRatioTolerance = 2.0;
@@ -47,6 +50,24 @@ bool GoOn(const CFrame& a, const CFrame& b)
     return ShowsMorph(a) && ShowsMorph(b) && a.m_Content->m_Item == b.m_Content->m_Item &&
            static_cast<std::uint32_t>(a.m_EndFrame) + 1 == b.m_StartFrame &&
            a.m_Content->m_PlaceObject.IsEqualTo(b.m_Content->m_PlaceObject);
+}
+
+// The morph a frame shows goes into the document as a clip, not drawn into the frame.
+bool ShownByClip(const CLayer& layer, std::size_t f)
+{
+    const CFrame& frame = layer.GetFrame(f);
+    return !MayDrawMorphIntoFrames(layer.GetDistiller(), frame.m_Content->m_Item, &frame.m_Content->m_PlaceObject);
+}
+
+// The frame after `last` shows the same morph right after it, placed anew, as a clip.
+bool ClipGoesOn(const CLayer& layer, std::size_t last)
+{
+    if (last + 1 >= layer.GetFrameCount())
+        return false;
+    const CFrame& frame = layer.GetFrame(last);
+    const CFrame& next = layer.GetFrame(last + 1);
+    return ShowsMorph(next) && next.m_Content->m_Item == frame.m_Content->m_Item &&
+           static_cast<std::uint32_t>(frame.m_EndFrame) + 1 == next.m_StartFrame && ShownByClip(layer, last + 1);
 }
 
 std::uint16_t RatioOf(const CFrame& frame)
@@ -157,11 +178,16 @@ void CMorphLayerDetector::ReadRatios(CLayer& layer) const
         std::size_t last = f;
         while (last + 1 < layer.GetFrameCount() && GoOn(layer.GetFrame(last), layer.GetFrame(last + 1)))
             ++last;
-        f += KeyRatios(layer, f, last) - 1;
+        const bool clipGoesOn = ClipGoesOn(layer, last) && ShownByClip(layer, f);
+        f += KeyRatios(layer, f, last, clipGoesOn) - 1;
+        // The clips of one morph placed anew stay on its layer: the next keyframe replaces
+        // the clip or, holding the same one, goes on with it.
+        if (clipGoesOn)
+            layer.GetFrame(f).m_MorphRunGoesOn = true;
     }
 }
 
-std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std::size_t last) const
+std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std::size_t last, bool clipGoesOn) const
 {
     // The ratio of every frame number, and the frame of the layer that shows it.
     std::vector<std::uint16_t> ratios;
@@ -171,16 +197,22 @@ std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std
         ratios.insert(ratios.end(), frame.GetLength(), RatioOf(frame));
         shownBy.insert(shownBy.end(), frame.GetLength(), f);
     }
+    const bool byClip = ShownByClip(layer, first);
     if (IsWholeTween(ratios)) {
         layer.DeleteFrames(first + 1, last - first);
+        if (byClip) {
+            layer.GetFrame(first).m_MorphRatio = 0;
+            layer.GetFrame(first).m_MorphLastRatio = kEndRatio;
+        }
         return 1;
     }
     CDistiller* distiller = layer.GetDistiller();
     const CFrame& start = layer.GetFrame(first);
     RavuRiza::CLibItem* item = start.m_Content->m_Item;
-    if (StopsOneStepShort(ratios) && !MayDrawMorphIntoFrames(distiller, item, &start.m_Content->m_PlaceObject)) {
+    if (StopsOneStepShort(ratios) && byClip && !clipGoesOn) {
         // The morph becomes a symbol that plays its tween while one frame shows it:
         // a tween one frame longer than that frame, so that it never shows the end.
+        // The same clip on the next keyframe would go on to that end.
         if (last > first)
             layer.DeleteFrames(first + 1, last - first);
         layer.GetFrame(first).m_MorphStopsShort = true;
@@ -209,15 +241,23 @@ std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std
         }
     }
     const auto id = static_cast<std::uint16_t>(item->GetID());
-    if (!StopsOneStepShort(ratios) && distiller->m_MorphsAtRatios.insert(id).second)
+    if (byClip) {
+        if (distiller->m_MorphsAsClips.insert(id).second)
+            distiller->GetInterface()->SendWarning(kShownByClips, unsigned{id});
+    } else if (!StopsOneStepShort(ratios) && distiller->m_MorphsAtRatios.insert(id).second) {
         distiller->GetInterface()->SendWarning(kShownAtRatios, unsigned{id});
-    const bool tweens = CanInsertToFrame(distiller, item, Fla::NoTween);
+    }
+    // A clip holds its tween inside, where nothing of the movie's keeps it from tweening.
+    const bool tweens = byClip || CanInsertToFrame(distiller, item, Fla::NoTween);
     std::vector<CLayer::FramePtr> keyframes;
     for (std::size_t at = 0; at < ratios.size();) {
         std::size_t end = tweens ? EvenStepsFrom(ratios, at) : at;
         const bool tween = end > at;
         if (tween) {
-            --end;   // the tween's last frame; its end keyframe starts the next step
+            // The tween's last frame; its end keyframe starts the next step. A clip holds
+            // its end keyframe itself.
+            if (!byClip)
+                --end;
         } else {
             while (end + 1 < ratios.size() && ratios[end + 1] == ratios[at])
                 ++end;
@@ -225,8 +265,10 @@ std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std
         std::unique_ptr<CFrame> keyframe = layer.GetFrame(shownBy[at]).Clone();
         keyframe->m_StartFrame = static_cast<std::uint16_t>(start.m_StartFrame + at);
         keyframe->m_EndFrame = static_cast<std::uint16_t>(start.m_StartFrame + end);
-        keyframe->m_TweenType = tween ? Fla::ShapeTween : Fla::NoTween;
+        keyframe->m_TweenType = tween && !byClip ? Fla::ShapeTween : Fla::NoTween;
         keyframe->m_MorphRatio = ratios[at];
+        if (byClip && ratios[end] != ratios[at])
+            keyframe->m_MorphLastRatio = ratios[end];
         keyframe->m_MorphRunGoesOn = end + 1 < ratios.size();
         keyframes.push_back(std::move(keyframe));
         at = end + 1;

@@ -21,6 +21,8 @@ class CTimeLine;
 // keeps the layers as they are.
 // A morph whose ratios do not step evenly from its start to its end is shown as the
 // movie shows it instead: a keyframe per ratio, with tweens where the steps are even.
+// A morph that cannot be drawn into frames (moved, coloured, named) is a clip on each
+// keyframe: a tween over the whole morph or a part of it, or one ratio held.
 // With createFolderForMorph the layers that show morphs go into folder layers.
 class CMorphLayerDetector : public CRegisteredDetector<CMorphLayerDetector, CTimeLine> {
 public:
@@ -39,7 +41,8 @@ private:
     void ReadRatios(CLayer& layer) const;
     // The frames `first` to `last` of the layer as one tween over the whole morph, or
     // as keyframes at the ratios they show; answers how many frames take their place.
-    std::size_t KeyRatios(CLayer& layer, std::size_t first, std::size_t last) const;
+    // `clipGoesOn`: the morph is shown by clips, and the next frame places it anew.
+    std::size_t KeyRatios(CLayer& layer, std::size_t first, std::size_t last, bool clipGoesOn) const;
     // Every run of layers of the group that show morphs goes into a folder layer.
     void PutIntoFolders(CLayer& group, const std::string& name) const;
     // Moves the frames that follow each morph of the parent's child at `position` to new

@@ -39,6 +39,7 @@ std::unique_ptr<CFrame> CFrame::Clone() const
     copy->m_Content = m_Content;
     copy->m_TweenType = m_TweenType;
     copy->m_MorphRatio = m_MorphRatio;
+    copy->m_MorphLastRatio = m_MorphLastRatio;
     copy->m_MorphRunGoesOn = m_MorphRunGoesOn;
     copy->m_MorphStopsShort = m_MorphStopsShort;
     return copy;
@@ -49,6 +50,7 @@ void CFrame::Clear()
     m_Content = nullptr;
     m_TweenType = Fla::NoTween;
     m_MorphRatio = -1;
+    m_MorphLastRatio = -1;
     m_MorphRunGoesOn = false;
     m_MorphStopsShort = false;
 }
@@ -56,7 +58,8 @@ void CFrame::Clear()
 bool CFrame::operator==(const CFrame& other) const
 {
     return m_Content == other.m_Content && m_StartFrame == other.m_StartFrame && m_EndFrame == other.m_EndFrame &&
-           m_TweenType == other.m_TweenType && m_MorphRatio == other.m_MorphRatio;
+           m_TweenType == other.m_TweenType && m_MorphRatio == other.m_MorphRatio &&
+           m_MorphLastRatio == other.m_MorphLastRatio;
 }
 
 void CLayer::Append(FramePtr frame)
@@ -121,6 +124,7 @@ bool CLayer::Build(Fla::CPicLayer* picLayer)
         picFrame->m_Duration = static_cast<std::uint16_t>(frame->GetLength());
         if (frame->m_Content) {
             migrator.m_MorphRatio = frame->m_MorphRatio;
+            migrator.m_MorphLastRatio = frame->m_MorphLastRatio;
             migrator.m_MorphStopsShort = frame->m_MorphStopsShort;
             migrator.Migrate(frame->m_Content->m_Item, &frame->m_Content->m_PlaceObject, picFrame);
         }

@@ -54,6 +54,9 @@ public:
     // A morph's keyframe drawn at this ratio; -1 for the keyframes of a tween made over
     // the whole morph, whose start and end shapes are drawn.
     std::int32_t m_MorphRatio = -1;
+    // The ratio a morph's keyframe shows on its last frame, where the ratios step evenly
+    // from m_MorphRatio; -1 where the keyframe holds one ratio.
+    std::int32_t m_MorphLastRatio = -1;
     // The next frame shows the same morph at other ratios and stays on this layer.
     bool m_MorphRunGoesOn = false;
     // The morph steps evenly from its start and stops one step short of its end on the

@@ -99,6 +99,14 @@ std::unique_ptr<imaging::Bitmap> CreateBitmapWithAlpha(CDefineBitsJPEG3Tag* tag,
     notes.missingAlpha = pixels - present;
     bitmap->SetAlphaChannel(alpha);
     bitmap->SetHasAlpha(true);
+    // The colours count as multiplied by the alpha, and the player clamps each to it: a
+    // colour above its alpha would show a fringe, or colour where the player shows none.
+    for (std::uint32_t y = 0; y < bitmap->GetHeight(); ++y) {
+        std::uint8_t* p = bitmap->GetLine(y);
+        for (std::uint32_t x = 0; x < bitmap->GetWidth(); ++x, p += 4)
+            for (int c = 0; c < 3; ++c)
+                p[c] = std::min(p[c], p[3]);
+    }
     return bitmap;
 }
 

@@ -165,6 +165,11 @@ void Report(CInterface& messages, unsigned long id, const BitmapNotes& notes, bo
     if (notes.repairs.missingPixels > 0)
         messages.SendWarning("Bitmap #%lu: its data ends early; %llu pixels are transparent black.", id,
                              static_cast<unsigned long long>(notes.repairs.missingPixels));
+    if (notes.repairs.damaged)
+        messages.SendWarning(
+            "Bitmap #%lu: its data fails its zlib check; its pixels are kept as they inflate, and some "
+            "may be wrong.",
+            id);
     if (notes.repairs.badIndexes > 0)
         messages.SendWarning("Bitmap #%lu: %llu pixels name a colour past its colour table and take the first colour.",
                              id, static_cast<unsigned long long>(notes.repairs.badIndexes));

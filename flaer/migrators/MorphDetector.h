@@ -17,8 +17,9 @@ class CFrameMigrator;
 // A morph shape on a shape-tweened frame is drawn into that frame and, on the next
 // frame of the layer (its end keyframe), into that one: start and end outlines. A morph
 // that cannot be drawn there (scaled, turned, moved, coloured, named, exported, or
-// morphToLibrary) becomes the symbol "Morph <id>", a clip holding the tween, and each
-// placement an instance of it.
+// morphToLibrary) is shown by clips, each placement an instance of one: "Morph <id>"
+// holds the tween over the whole morph, and the others a ratio the movie holds or a
+// part of the morph that it steps through evenly.
 class CMorphDetector : public CRegisteredDetector<CMorphDetector, CFrameMigrator> {
 public:
     void operator()(CFrameMigrator& migrator) override;

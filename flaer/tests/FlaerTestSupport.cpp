@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <sstream>
@@ -573,6 +574,37 @@ std::vector<std::string> Converted::SymbolNames() const
     for (const auto& symbol : fla->m_Symbols)
         names.push_back(symbol->m_Entry.m_Name);
     return names;
+}
+
+const Fla::CPicLayerList* Converted::TimelineLayers(bool inSprite) const
+{
+    if (!inSprite)
+        return &Layers();
+    for (const auto& symbol : fla->m_Symbols)
+        if (symbol->m_Entry.m_Name == "Sprite 5")
+            return &symbol->m_Timeline.GetLayers();
+    return nullptr;
+}
+
+std::vector<std::uint16_t> EvenRatios(int frames, bool reachEnd)
+{
+    std::vector<std::uint16_t> ratios;
+    const int steps = reachEnd ? frames - 1 : frames;
+    for (int f = 0; f < frames; ++f)
+        ratios.push_back(static_cast<std::uint16_t>(f * 65535 / steps));
+    return ratios;
+}
+
+int LengthOf(const Fla::CPicLayerList& layers)
+{
+    int longest = 0;
+    for (std::size_t l = 0; l < layers.GetSize(); ++l) {
+        int length = 0;
+        for (std::size_t k = 0; k < layers[l]->GetFrameCount(); ++k)
+            length += layers[l]->GetFrame(k)->m_Duration;
+        longest = std::max({longest, length, LengthOf(layers[l]->GetChildren())});
+    }
+    return longest;
 }
 
 std::map<std::string, std::string> ReadFacts(const std::filesystem::path& fla, std::string* error)

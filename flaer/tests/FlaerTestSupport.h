@@ -168,7 +168,17 @@ struct Converted {
     const Fla::CPicLayerList& Layers() const;
     const Fla::CPicLayer& Layer(const std::string& name) const;
     std::vector<std::string> SymbolNames() const;
+    // The layers of the main timeline, or of sprite 5's when the timeline went into it;
+    // null when there is no such sprite.
+    const Fla::CPicLayerList* TimelineLayers(bool inSprite) const;
 };
+
+// Ratios stepping evenly from 0 over `frames` frames: reaching the end on the last
+// frame, or stopping one step short of it as publishing does.
+std::vector<std::uint16_t> EvenRatios(int frames, bool reachEnd);
+
+// How many frames the longest of the layers, and of the layers inside them, holds.
+int LengthOf(const Fla::CPicLayerList& layers);
 
 // What fla_contents.py reads from a document: one fact per key.
 std::map<std::string, std::string> ReadFacts(const std::filesystem::path& fla, std::string* error = nullptr);

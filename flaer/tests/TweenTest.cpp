@@ -22,6 +22,8 @@
 
 using flaer_testing::Converted;
 using flaer_testing::CRecordingInterface;
+using flaer_testing::EvenRatios;
+using flaer_testing::LengthOf;
 using flaer_testing::MorphBuilder;
 using flaer_testing::MovieBuilder;
 using flaer_testing::Placement;
@@ -678,31 +680,6 @@ std::size_t DrawingsAt(const Fla::CPicLayerList& layers, int n)
     return drawings;
 }
 
-// How long the longest layer is.
-int LengthOf(const Fla::CPicLayerList& layers)
-{
-    int longest = 0;
-    for (std::size_t l = 0; l < layers.GetSize(); ++l) {
-        int length = 0;
-        for (std::size_t k = 0; k < layers[l]->GetFrameCount(); ++k)
-            length += layers[l]->GetFrame(k)->m_Duration;
-        longest = std::max(longest, length);
-    }
-    return longest;
-}
-
-// The layers of the main timeline, or of sprite 5's when the timeline went into it;
-// null when there is no such sprite.
-const Fla::CPicLayerList* TimelineLayers(const Converted& converted, bool inSprite)
-{
-    if (!inSprite)
-        return &converted.Layers();
-    for (const auto& symbol : converted.fla->m_Symbols)
-        if (symbol->m_Entry.m_Name == "Sprite 5")
-            return &symbol->m_Timeline.GetLayers();
-    return nullptr;
-}
-
 } // namespace
 
 // The authoring tool publishes a shape tween of four frames as the morph at ratios
@@ -731,7 +708,7 @@ TEST(MorphLayerDetector, ATweenPublishedWithItsEndDrawingKeepsTheMoviesFrames)
             SCOPED_TRACE(std::string(inSprite ? "in a sprite" : "on the main timeline") + ", algorithm " +
                          std::to_string(algorithm));
             const Converted converted(movie, Algorithm(algorithm));
-            const Fla::CPicLayerList* layers = TimelineLayers(converted, inSprite);
+            const Fla::CPicLayerList* layers = converted.TimelineLayers(inSprite);
             ASSERT_TRUE(layers);
             EXPECT_EQ(LengthOf(*layers), 6);
             for (int n = 0; n < 6; ++n)
@@ -769,17 +746,6 @@ std::vector<testing_support::TagRecord> MorphThenDrawing(const std::vector<std::
     if (tail > 0)
         timeline.Remove(1).Show(tail);
     return timeline.m_Tags;
-}
-
-// Ratios stepping evenly from 0 over `frames` frames: reaching the end on the last
-// frame, or stopping one step short of it as publishing does.
-std::vector<std::uint16_t> EvenRatios(int frames, bool reachEnd)
-{
-    std::vector<std::uint16_t> ratios;
-    const int steps = reachEnd ? frames - 1 : frames;
-    for (int f = 0; f < frames; ++f)
-        ratios.push_back(static_cast<std::uint16_t>(f * 65535 / steps));
-    return ratios;
 }
 
 } // namespace
@@ -871,7 +837,7 @@ TEST(MorphLayerDetector, ATweenEndsWhereTheMovieShowsTheMorphsEnd)
                 SCOPED_TRACE(std::string(c.name) + (inSprite ? ", in a sprite" : ", on the main timeline") +
                              ", algorithm " + std::to_string(algorithm));
                 const Converted converted(movie, Algorithm(algorithm));
-                const Fla::CPicLayerList* layers = TimelineLayers(converted, inSprite);
+                const Fla::CPicLayerList* layers = converted.TimelineLayers(inSprite);
                 ASSERT_TRUE(layers);
                 if (algorithm == 2) {
                     std::vector<Frames> keyframes;
@@ -1110,15 +1076,15 @@ TEST(MorphDetector, MorphsThatCannotBeDrawnIntoFramesBecomeSymbols)
     EXPECT_EQ(Drawings(*inner.GetFrame(1)).at(0)->m_FillStyles.at(0).m_Color.m_Red, 200);
     ASSERT_NE(symbol.m_Entry.m_Entry.m_Parent, nullptr);
 
-    // The library option keeps even an unmoved morph a symbol; its library folder is
-    // the one the options name.
+    // The library option keeps even an unmoved morph a symbol, here a clip of the one
+    // ratio the movie holds; its library folder is the one the options name.
     MovieBuilder placed;
     Add(placed, Growing().Record()).Place(1, 1).Show(4);
     Tavro::Tuning toLibrary;
     toLibrary.morph.morphToLibrary = true;
     toLibrary.morph.folderNameForMorphInLib = "Tweens";
     const Converted library(placed, toLibrary);
-    EXPECT_EQ(library.SymbolNames(), std::vector<std::string>{"Morph 1"});
+    EXPECT_EQ(library.SymbolNames(), std::vector<std::string>{"Morph 1 at ratio 0"});
     ASSERT_EQ(library.fla->m_Folders.GetSize(), 1u);
     EXPECT_EQ((*library.fla->m_Folders.begin())->m_Name, "Tweens");
 

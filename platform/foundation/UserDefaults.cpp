@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +18,25 @@ std::string Lower(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
+}
+
+// Leaves out what the file could not hold again (a hand-edited control character), as
+// if it were not there: kept, it would keep every later write from storing anything.
+// The entries of a dictionary are judged one by one, so that one such option does not
+// take the others with it; any other value goes whole. The reading bounds the depth.
+void DropUncarried(plist::Dictionary& values)
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : values)
+        keys.push_back(entry.first);
+    for (const std::string& key : keys) {
+        plist::Value& value = *values.Find(key);
+        const bool keyCarried = !plist::UncarriedCharacter(key);
+        if (keyCarried && value.AsDictionary() != nullptr)
+            DropUncarried(*value.AsDictionary());
+        else if (!keyCarried || plist::FindUncarriedText(value))
+            values.Remove(key);
+    }
 }
 
 } // namespace
@@ -41,6 +62,7 @@ UserDefaults::UserDefaults(std::filesystem::path file) : m_File(std::move(file))
     auto stored = plist::ReadFile(m_File, &error);
     if (stored && stored->AsDictionary()) {
         m_Values = std::move(*stored->AsDictionary());
+        DropUncarried(m_Values);
         return;
     }
     m_LoadError = stored ? "the stored settings are not a dictionary" : error;

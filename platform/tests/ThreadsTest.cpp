@@ -44,7 +44,8 @@ TEST(WorkerThread, BodyOnItsOwnThreadCompletionOnTheMainThreadAfterIt)
 
 // What the body leaves is freed on the body's thread once the completion has run (the
 // completion does not wait for it), and whoever releases the worker waits for that;
-// the last job of a program leaves it to the process's end instead.
+// the last job of a program leaves it to the process's end instead. A job on a thread
+// that serves many is done with alike.
 TEST(WorkerThread, WhatTheBodyLeavesGoesAfterTheCompletionOnTheBodysThread)
 {
     struct Leftover {
@@ -63,15 +64,26 @@ TEST(WorkerThread, WhatTheBodyLeavesGoesAfterTheCompletionOnTheBodysThread)
             *freedOn = std::this_thread::get_id();
         }
     };
-    for (const bool toTheEnd : {false, true}) {
-        SCOPED_TRACE(toTheEnd ? "left to the process's end" : "freed after the completion");
+    platform::JobThread shared;
+    struct Case {
+        const char* what;
+        bool toTheEnd;
+        platform::JobThread* thread;
+    } cases[] = {
+        {"freed after the completion", false, nullptr},
+        {"left to the process's end", true, nullptr},
+        {"freed after the completion on a shared thread", false, &shared},
+        {"left to the process's end from a shared thread", true, &shared},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         MainQueue main;
         std::promise<void> completion;
         std::thread::id bodyId, freedOn;
         bool completedFirst = false;
         bool completed = false;
-        auto worker = std::make_unique<WorkerThread>(main);
-        if (toTheEnd)
+        auto worker = std::make_unique<WorkerThread>(main, c.thread);
+        if (c.toTheEnd)
             worker->LeaveToTheProcessEnd();
         worker->Start(
             [&](WorkerThread& w) {
@@ -85,7 +97,7 @@ TEST(WorkerThread, WhatTheBodyLeavesGoesAfterTheCompletionOnTheBodysThread)
             });
         main.RunUntil([&] { return completed; });
         worker.reset();
-        if (toTheEnd) {
+        if (c.toTheEnd) {
             EXPECT_EQ(freedOn, std::thread::id{});
         } else {
             EXPECT_EQ(freedOn, bodyId);

@@ -137,6 +137,55 @@ TEST(UserDefaults, ADamagedFileIsMovedAsideAndTheDefaultsUsed)
     }
 }
 
+// A hand-edited file holding a character the file cannot hold again reads without what
+// holds it, option by option inside a dictionary, and the next write stores the rest:
+// the file is not damaged, and nothing keeps the settings from being stored.
+TEST(UserDefaults, TextsTheFileCannotHoldAreReadAsAbsentAndLeftOutOfTheNextWrite)
+{
+    TempDir dir;
+    const auto file = dir / "app/App.plist";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file)
+        << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+           "<key>InputFile</key><string>/m/intro.swf</string>"
+           "<key>LastFolder</key><string>/m/a&#1;b</string>"
+           "<key>odd&#3;key</key><integer>1</integer>"
+           "<key>odd&#4;dict</key><dict><key>x</key><integer>1</integer></dict>"
+           "<key>Recent</key><array><string>/m/one.swf</string><string>&#2;</string></array>"
+           "<key>Options</key><dict>"
+           "<key>clipLayerName</key><string>Mask&#1;layer</string>"
+           "<key>nested</key><dict><key>name</key><string>&#127;</string><key>n</key><integer>2</integer></dict>"
+           "<key>tabSize</key><integer>6</integer>"
+           "</dict></dict></plist>";
+    // What is kept, and the value set afterwards.
+    const auto kept = Parse("<plist version=\"1.0\"><dict>"
+                            "<key>InputFile</key><string>/m/intro.swf</string>"
+                            "<key>Options</key><dict>"
+                            "<key>nested</key><dict><key>n</key><integer>2</integer></dict>"
+                            "<key>tabSize</key><integer>6</integer>"
+                            "</dict>"
+                            "<key>OutputFolder</key><string>/m/out</string>"
+                            "</dict></plist>");
+    ASSERT_TRUE(kept && kept->AsDictionary());
+
+    UserDefaults defaults(file);
+    EXPECT_EQ(defaults.LoadError(), "");
+    EXPECT_EQ(defaults.MovedAside(), std::filesystem::path());
+    for (const char* absent : {"LastFolder", "odd\x03key",
+                               "odd\x04"
+                               "dict",
+                               "Recent"})
+        EXPECT_FALSE(defaults.Get(absent)) << absent;
+    EXPECT_EQ(defaults.GetString("InputFile"), "/m/intro.swf");
+    EXPECT_EQ(defaults.Get("Options"), *kept->AsDictionary()->Find("Options"));
+
+    defaults.Set("OutputFolder", Value("/m/out"));
+    std::string why;
+    ASSERT_TRUE(defaults.Synchronize(&why)) << why;
+    const auto written = testing_support::ReadBytes(file);
+    EXPECT_EQ(std::string(written.begin(), written.end()), *Serialize(*kept));
+}
+
 // A write that fails says which file or folder and why, in the system's words, or which
 // text the file cannot hold; nothing counts as written, so the next write tries again.
 TEST(UserDefaults, AFailedWriteSaysWhyAndIsTriedAgain)

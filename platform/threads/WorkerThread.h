@@ -3,8 +3,13 @@
 #include "platform/threads/MainThread.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -15,18 +20,43 @@ namespace platform {
 // by object would only keep the user waiting. Any thread.
 void LeaveToTheProcessEnd(std::shared_ptr<void> object);
 
-// Runs one job's body on a thread of its own and then its completion on the main
-// thread. Any thread may mark it cancelled; the body looks at the flag when it can.
+// A thread that runs the work handed to it one piece after another: the jobs of one
+// panel, so that a run of many movies starts one thread, and one heap of small objects
+// comes with it, rather than one per movie. It starts with the first piece of work.
+class JobThread {
+public:
+    JobThread() = default;
+    // Lets the work handed over run, then ends the thread.
+    ~JobThread();
+    JobThread(const JobThread&) = delete;
+    JobThread& operator=(const JobThread&) = delete;
+
+    // Runs `work` on this thread once the work handed over before it has run.
+    void Run(std::function<void()> work);
+
+private:
+    void Serve();
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    std::deque<std::function<void()>> m_Work;
+    bool m_Ending = false;
+    std::thread m_Thread;
+};
+
+// Runs one job's body on a thread of its own (or on a JobThread) and then its
+// completion on the main thread. Any thread may mark it cancelled; the body looks at the
+// flag when it can.
 class WorkerThread {
 public:
-    explicit WorkerThread(MainThread& main) : m_Main(main) {}
+    explicit WorkerThread(MainThread& main, JobThread* thread = nullptr) : m_Main(main), m_JobThread(thread) {}
     ~WorkerThread();
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Starts `body` on a new thread; once it has returned, `completion` is performed
-    // on the main thread. A worker runs one body in its life; it may be released by
-    // its own completion.
+    // Starts `body` on a new thread (or the JobThread); once it has returned,
+    // `completion` is performed on the main thread. A worker runs one body in its life;
+    // it may be released by its own completion.
     void Start(std::function<void(WorkerThread&)> body, std::function<void(WorkerThread&)> completion);
 
     // On the worker's thread, from the body: `object` is freed on this thread once the
@@ -43,12 +73,21 @@ public:
     bool IsCancelled() const { return m_Cancelled.load(); }
     // True once the body has returned and its completion is running or has run.
     bool IsFinished() const { return m_Finished.load(); }
+    // True once, after that, what the body left has been freed (or kept to the process's
+    // end) and its memory given back: the thread is done with the job.
+    bool IsDoneWith() const
+    {
+        return m_Done.valid() && m_Done.wait_for(std::chrono::seconds{0}) == std::future_status::ready;
+    }
 
     MainThread& Main() const { return m_Main; }
 
 private:
     MainThread& m_Main;
+    JobThread* m_JobThread;
     std::thread m_Thread;
+    // Ready once the job and what it left are done with.
+    std::future<void> m_Done;
     std::atomic<bool> m_Cancelled{false};
     std::atomic<bool> m_Finished{false};
     std::vector<std::shared_ptr<void>> m_Leftovers;

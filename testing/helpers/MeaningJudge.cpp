@@ -5,6 +5,7 @@
 
 #include "LowCore/actions/ActionTags.h"
 #include "LowCore/core/ClassCast.h"
+#include "LowCore/display/ControlTags.h"
 #include "LowCore/display/DisplayList.h"
 #include "LowCore/display/Sprites.h"
 #include "LowCore/movie/SWF.h"
@@ -12,6 +13,7 @@
 #include "LowCore/text/EditText.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -43,6 +45,8 @@ MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips)
             described.blocked = why;
     };
     bool frameHasContent = false;
+    std::set<int> sprites;
+    std::set<int> initialised;
     // Where the current frame's scripts start, and how many of them are init clips:
     // those run first.
     std::size_t frameStart = 0, initsInFrame = 0;
@@ -66,6 +70,7 @@ MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips)
             described.labels.emplace(Text(static_cast<const CFrameLabelTag*>(tag)->m_Name.get()), frame);
             break;
         case ID_CDoInitActionsTag:
+            initialised.insert(static_cast<const CDoInitActionsTag*>(tag)->m_SpriteID);
             if (initClips) {
                 const auto at = described.scripts.begin() + static_cast<std::ptrdiff_t>(frameStart + initsInFrame++);
                 described.scripts.insert(at, {frame, static_cast<const CDoInitActionsTag*>(tag)->m_Actions.get(), {}, {}});
@@ -79,6 +84,7 @@ MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips)
             break;
         case ID_CDefineSpriteTag: {
             const auto* sprite = static_cast<const CDefineSpriteTag*>(tag);
+            sprites.insert(sprite->m_CharacterID);
             const CTagsItem* inner = sprite->m_Tags.get();
             for (int k = 0; inner != nullptr && k < inner->GetSize(); ++k) {
                 const CTag* part = inner->GetTag(k);
@@ -87,6 +93,14 @@ MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips)
                 if (const auto* place = dyn_cast<CPlaceObject2Tag>(part); place && place->GetClipActions() != nullptr)
                     block("clip events");
             }
+            break;
+        }
+        case ID_CExportAssetsTag: {
+            const CAssetsItem* assets = static_cast<const CExportAssetsTag*>(tag)->m_Assets.get();
+            for (int k = 0; assets != nullptr && k < assets->GetSize(); ++k)
+                if (const auto* asset = dyn_cast<const CAssetItem>(assets->GetItem(k));
+                    asset && sprites.count(asset->m_CharacterID))
+                    described.exports.push_back({asset->GetStr(), frame, asset->m_CharacterID});
             break;
         }
         case ID_CDefineEditTextTag: {
@@ -110,6 +124,8 @@ MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips)
         }
         frameHasContent = true;
     }
+    for (ExportedSymbol& symbol : described.exports)
+        symbol.initClip = initialised.count(symbol.character) > 0;
     if (described.scripts.empty())
         block("no script on the main timeline");
     // A last frame without its ShowFrame still counts when something stands in it.
@@ -157,6 +173,14 @@ std::vector<MeaningResult> JudgeMeaning(const std::vector<MeaningMovie>& movies)
         input += "],\"clips\":[";
         for (std::size_t i = 0; i < movie.clips.size(); ++i)
             input += (i > 0 ? "," : "") + JsonString(movie.clips[i]);
+        input += "],\"exports\":[";
+        for (std::size_t i = 0; i < movie.exports.size(); ++i) {
+            const ExportedSymbol& symbol = movie.exports[i];
+            input += (i > 0 ? ",{\"name\":" : "{\"name\":") + JsonString(symbol.name) +
+                     ",\"frame\":" + std::to_string(symbol.frame) +
+                     ",\"character\":" + std::to_string(symbol.character) +
+                     ",\"initClip\":" + (symbol.initClip ? "true" : "false") + "}";
+        }
         input += "],\"scripts\":[";
         for (std::size_t i = 0; i < movie.scripts.size(); ++i) {
             input += (i > 0 ? "," : "") + std::string("{\"frame\":") + std::to_string(movie.scripts[i].frame) +
@@ -170,7 +194,8 @@ std::vector<MeaningResult> JudgeMeaning(const std::vector<MeaningMovie>& movies)
         RunCommand({"env", "NODE_PATH=/usr/share/nodejs", "node", runtime, "--lines"}, input);
     if (result.status != 0)
         throw std::runtime_error("node did not run the ActionScript runtime: " + result.err);
-    // Per movie: the status, the reason and the number of lines, then the lines.
+    // Per movie: the status, the reason and the number of lines, then the lines; the
+    // number of clips shown, then their lines.
     std::vector<MeaningResult> results;
     std::istringstream out(result.out);
     std::string line;
@@ -185,6 +210,11 @@ std::vector<MeaningResult> JudgeMeaning(const std::vector<MeaningMovie>& movies)
         const std::size_t n = std::stoul(countLine);
         for (std::size_t i = 0; i < n && std::getline(out, line); ++i)
             r.trace.push_back(ParseJsonString(line));
+        if (!std::getline(out, countLine))
+            break;
+        const std::size_t shown = std::stoul(countLine);
+        for (std::size_t i = 0; i < shown && std::getline(out, line); ++i)
+            r.shown.push_back(ParseJsonString(line));
         results.push_back(std::move(r));
     }
     if (results.size() != movies.size())

@@ -24,6 +24,16 @@ struct TimelineScript {
     CActionsView held;
 };
 
+// A sprite the main timeline exports by name, which scripts attach from the frame
+// (counted from 1) of the ExportAssets tag on.
+struct ExportedSymbol {
+    std::string name;
+    int frame = 1;
+    int character = 0;
+    // An init-clip script of the sprite runs: it may register a class for the symbol.
+    bool initClip = false;
+};
+
 // What the runtime is given of a movie.
 struct MeaningMovie {
     std::string name;
@@ -37,17 +47,19 @@ struct MeaningMovie {
     // Empty clips placed on the main timeline by these names, which the runtime
     // models: their _name and _target, variables set in them, tellTarget into them.
     std::vector<std::string> clips;
+    // The sprites scripts may attach, in the order the movie exports them.
+    std::vector<ExportedSymbol> exports;
     // Why the movie cannot be run at all (scripts outside the main timeline), or "".
     std::string blocked;
     // What the player traced.
     std::vector<std::string> expected;
 };
 
-// The frames, labels, names and main-timeline scripts of a movie; `blocked` is set
-// when scripts run elsewhere (sprites, buttons, clip events, init clips). With
-// `initClips`, the init-clip scripts of the main timeline are scripts of their frames
-// too, run before the frame's other scripts in the order of their tags, as players
-// run them.
+// The frames, labels, names, exported sprites and main-timeline scripts of a movie;
+// `blocked` is set when scripts run elsewhere (sprites, buttons, clip events, init
+// clips). With `initClips`, the init-clip scripts of the main timeline are scripts of
+// their frames too, run before the frame's other scripts in the order of their tags,
+// as players run them.
 MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips = false);
 
 // The lines a player traced for the corpus movie at `path` (output.txt or main.log
@@ -58,6 +70,9 @@ struct MeaningResult {
     bool modelled = false;    // false: the runtime cannot model the movie (see reason)
     std::string reason;       // why it is not modelled, or why the run failed
     std::vector<std::string> trace;
+    // The clips the scripts attached, as the run left them: "PATH at depth D:
+    // character C (NAME)", by depth, each followed by the clips attached to it.
+    std::vector<std::string> shown;
     // For a modelled movie: the trace equals the expected lines.
     bool matches = false;
     std::size_t firstDifference = 0;  // 0-based line of the first difference

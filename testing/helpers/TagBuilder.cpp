@@ -85,6 +85,18 @@ Bytes zlib(const Bytes& raw)
     return out;
 }
 
+Bytes zlib_failing_check(const Bytes& raw)
+{
+    uLongf size = compressBound(raw.size());
+    Bytes out(size);
+    if (compress2(out.data(), &size, raw.data(), raw.size(), Z_NO_COMPRESSION) != Z_OK || size < 2)
+        throw std::runtime_error("zlib");
+    out.resize(size);
+    out[size / 2 - 1] ^= 0xFF;
+    out[size / 2] ^= 0xFF;
+    return out;
+}
+
 Bytes join(const std::vector<Bytes>& parts)
 {
     Bytes out;

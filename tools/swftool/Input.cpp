@@ -3,6 +3,8 @@
 #include "appbase/shared/InputLoader.h"
 #include "appbase/shared/MovieSurvey.h"
 
+#include "LowCore/core/SWFStream.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -26,8 +28,8 @@ bool LoadInputMovie(const char* path, CSWF& swf, CCollectingSink& sink, bool sho
         return false;
     }
     std::string note;
-    auto data = app::dataWithContentsOfSWF(path, &note);
-    if (!data) {
+    CSWFStream data;
+    if (!app::readContentsOfSWF(path, data, &note)) {
         if (note.empty())
             std::fprintf(stderr, "swftool: cannot read %s\n", path);
         else
@@ -36,9 +38,9 @@ bool LoadInputMovie(const char* path, CSWF& swf, CCollectingSink& sink, bool sho
     }
     if (!note.empty())
         std::fprintf(stderr, "swftool: %s: %s\n", path, note.c_str());
-    const app::MovieSurvey survey = app::SurveyMovie(*data);
+    const app::MovieSurvey survey = app::SurveyMovie({data.GetData(), data.GetSize()});
     std::optional<std::string> why;
-    switch (LoadMovie(swf, std::move(*data), &sink)) {
+    switch (LoadMovie(swf, std::move(data), &sink)) {
     case LoadResult::Loaded:
         // A movie of which not one tag is there is no movie to show or rewrite.
         why = app::NothingToUse(survey);

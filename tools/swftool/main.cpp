@@ -10,6 +10,7 @@
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/AtomicFile.h"
 #include "tools/swftool/Input.h"
 
 #include <cstdio>
@@ -76,6 +77,7 @@ int Dump(const char* in)
 
 int main(int argc, char** argv)
 {
+    TakeFileSizeLimitAsWriteError();
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("swftool %s\n", SWFTOOL_BUILD_VERSION);
         return 0;

@@ -80,6 +80,7 @@ TEST(SwftoolInput, MissingPartsAreWarnedOfAndUnusableMoviesSayWhy)
         std::uint64_t fileSize;   // 0: the bytes alone; else the file is grown to this size
         std::string said;         // a line of standard error, after "swftool: PATH"
         bool fails;
+        std::string report = {}; // the line of the model's report, when one is checked
     } cases[] = {
         {"half a movie", Bytes(button.begin(), button.begin() + 69), 0,
          ": The movie ends early: 69 bytes its header announces are missing; what precedes them is used.", false},
@@ -95,6 +96,15 @@ TEST(SwftoolInput, MissingPartsAreWarnedOfAndUnusableMoviesSayWhy)
          " is not a readable SWF movie: the header gives a file length of 0, shorter than the header itself (code "
          "0x8005)",
          true},
+        // The length matches the file: what is wrong is that it leaves no room for a movie.
+        {"a file of its header's 8 bytes",
+         {'F', 'W', 'S', 8, 8, 0, 0, 0},
+         0,
+         " is not a readable SWF movie: the header gives a file length of 8, no longer than the header itself (code "
+         "0x8005)",
+         true,
+         "the header's file length leaves no room for a movie: the header gives a file length of 8, no longer than "
+         "the header itself (code 0x8005, level 4, value 8, in CHeaderItem)"},
         {"header length over the cap in a larger file", hugeLength, 300ull << 20,
          " is not a readable SWF movie: the header gives a file length of 536871050 bytes, more than 256 MiB, the most "
          "allowed",
@@ -114,6 +124,10 @@ TEST(SwftoolInput, MissingPartsAreWarnedOfAndUnusableMoviesSayWhy)
             const CommandResult run = RunCommand(argv);
             EXPECT_EQ(run.status, c.fails ? 1 : 0) << run.err;
             EXPECT_TRUE(Has(run.err, "swftool: " + movie + c.said + "\n")) << run.err;
+            // These two show the model's reports before the reason.
+            const bool reports = std::string(command) == "roundtrip" || std::string(command) == "dump";
+            if (reports && !c.report.empty())
+                EXPECT_TRUE(Has("\n" + run.err, "\n" + c.report + "\n")) << run.err;
         }
     }
 }

@@ -239,6 +239,7 @@ void extractor::report(bool written, const std::string& why)
 {
     if (written) {
         ++m_written;
+        m_output->note_written(m_current);
         return;
     }
     ++m_failures;

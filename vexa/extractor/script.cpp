@@ -170,6 +170,7 @@ void as_extractor::write(const std::string& relative,
     errno = 0;
     if (writer(m_output.full(relative))) {
         ++m_written;
+        m_output.note_written(relative);
         return;
     }
     ++m_failures;

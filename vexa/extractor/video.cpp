@@ -59,18 +59,24 @@ public:
     {
         std::error_code ec;
         const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-        m_file = TemporaryFile::Create({ec ? std::filesystem::path("/tmp") : folder, "quenby-video.flv"});
+        m_file = TemporaryFile::Create({ec ? std::filesystem::path("/tmp") : folder, "quenby-video.flv"}, &m_failure);
     }
 
     std::string path() const { return m_file ? m_file->Path() : std::string(); }
 
-    bool write(const std::vector<std::uint8_t>& bytes)
+    // False, with the system's reason in `why`, when the file was not made or not written.
+    bool write(const std::vector<std::uint8_t>& bytes, std::string& why)
     {
-        return m_file && std::fwrite(bytes.data(), 1, bytes.size(), m_file->File()) == bytes.size()
-               && std::fflush(m_file->File()) == 0;
+        if (m_file && std::fwrite(bytes.data(), 1, bytes.size(), m_file->File()) == bytes.size() &&
+            std::fflush(m_file->File()) == 0)
+            return true;
+        const std::string reason = m_file ? std::strerror(errno) : m_failure.reason;
+        why = "the temporary FLV file cannot be written" + (reason.empty() ? std::string() : ": " + reason);
+        return false;
     }
 
 private:
+    FileFailure m_failure;
     std::unique_ptr<TemporaryFile> m_file;
 };
 
@@ -144,10 +150,8 @@ bool extract_video(tree::video& video, progress::progress& parent, const OutputP
         return false;
     task.step();
     temporary_flv flv;
-    if (!flv.write(bytes)) {
-        why = "the temporary FLV file cannot be written";
+    if (!flv.write(bytes, why))
         return false;
-    }
     task.step();
     // The recoder writes by path: one through the folder held open, so that it writes
     // where the other writers would, links or not.

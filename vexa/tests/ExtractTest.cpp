@@ -7,11 +7,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <fcntl.h>
 #include <fstream>
+#include <unistd.h>
 
 using namespace movie_builder;
 using testing_support::TempDir;
 using vexa::tree::resource_kind;
+
+namespace {
+
+// The folder removals of this program that the system refused: a job that tries to
+// remove a folder holding its files asks the system in vain.
+std::atomic<int> g_refusedRemovals{0};
+
+} // namespace
+
+// Every removal of a folder by name in this program comes here: removed as the system's
+// own rmdir removes it, a refusal counted.
+extern "C" int rmdir(const char* path)
+{
+    const int removed = unlinkat(AT_FDCWD, path, AT_REMOVEDIR);
+    if (removed != 0)
+        ++g_refusedRemovals;
+    return removed;
+}
 
 namespace {
 
@@ -128,18 +149,21 @@ TEST(Extraction, AWriterThatWritesNothingIsReportedAndTheJobGoesOn)
     TempDir dir;
     RecordingInterface log;
     const Bytes bytes = movie({
-        lossless(1, 5, 5, 4, 4, Bytes(8, 0)),   // far shorter than 4 x 4 pixels
+        lossless(1, 5, 5, 4, 4, Bytes(8, 0)), // far shorter than 4 x 4 pixels
         lossless(1, 6, 5, 2, 2, kPixels),
-        lossless(1, 7, 5, 40000, 40000, Bytes(16, 0)),   // over the pixel cap
+        lossless(1, 7, 5, 40000, 40000, Bytes(16, 0)), // over the pixel cap
+        // Whole, but only the checksum shows that two of its bytes are wrong.
+        {20, BitWriter().u16(8).u8(5).u16(2).u16(2).bytes(zlib_failing_check(kPixels)).done()},
         show_frame(),
     });
     ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir.Path(), log));
     EXPECT_EQ(FilesBelow(dir.Path()), (std::vector<std::string>{"Images/Image 6.png"}));
-    EXPECT_EQ(log.messages.size(), 3u);
+    EXPECT_EQ(log.messages.size(), 4u);
     EXPECT_TRUE(Contains(log.warnings, "Images/Image 5 was not written: the pixel data is shorter than the bitmap needs."))
         << log.warnings.front();
     EXPECT_TRUE(Contains(log.warnings, "Images/Image 7 was not written: the bitmap has more pixels than allowed."));
-    EXPECT_EQ(log.warnings.back(), "2 of 3 resources were not written.");
+    EXPECT_TRUE(Contains(log.warnings, "Images/Image 8 was not written: the pixel data fails its zlib check."));
+    EXPECT_EQ(log.warnings.back(), "3 of 4 resources were not written.");
 }
 
 TEST(Extraction, AMovieThatCannotBeReadFails)
@@ -273,7 +297,7 @@ TEST(Extraction, AFolderThatCannotBeMadeIsNamedWithItsReason)
 // One group's folder refused (a link planted in its place) leaves that group out,
 // said once with the reason, and every other group is still written; nothing goes
 // through the link. A script folder refused below the group's takes the scripts
-// beneath it along, at any depth.
+// beneath it along, at any depth. No folder that files went into is tried for removal.
 TEST(Extraction, AGroupWhoseFolderIsRefusedIsLeftOutAndTheOthersAreWritten)
 {
     const Bytes bytes = movie({lossless(1, 1, 5, 2, 2, kPixels), lossless(1, 2, 5, 2, 2, kPixels), shape3(3),
@@ -304,7 +328,9 @@ TEST(Extraction, AGroupWhoseFolderIsRefusedIsLeftOutAndTheOthersAreWritten)
         std::filesystem::create_directories((dir / c.folder).parent_path());
         std::filesystem::create_directory_symlink(elsewhere.Path(), dir / c.folder);
         RecordingInterface log;
+        const int refusedBefore = g_refusedRemovals;
         EXPECT_TRUE(Extract(bytes, codes, dir.Path(), log));
+        EXPECT_EQ(g_refusedRemovals - refusedBefore, 0) << "a folder holding files was to be removed";
         std::vector<std::string> expected;
         std::copy_if(all.begin(), all.end(), std::back_inserter(expected),
                      [&](const std::string& file) { return !file.starts_with(c.folder + "/"); });
@@ -332,7 +358,7 @@ TEST(Extraction, OutputFolderIsMadeWithItsParents)
 
 // What a format cannot show is refused with its reason, or written with a warning when
 // the file still holds it; a movie none of whose objects was written failed, and a kind
-// folder left empty is removed.
+// folder left empty is removed, while the folders files went into are not tried.
 TEST(Extraction, ObjectsAFormatCannotShowAreSaidSo)
 {
     const Bytes nelly = ramp(64);
@@ -387,7 +413,9 @@ TEST(Extraction, ObjectsAFormatCannotShowAreSaidSo)
         TempDir dir;
         const auto out = dir / "out/movie";
         RecordingInterface log;
+        const int refusedBefore = g_refusedRemovals;
         EXPECT_EQ(Extract(movie(c.tags), c.codes, out, log), c.extracted);
+        EXPECT_EQ(g_refusedRemovals - refusedBefore, 0) << "a folder holding files was to be removed";
         EXPECT_EQ(log.warnings, c.warnings);
         if (c.files.empty()) {
             EXPECT_FALSE(std::filesystem::exists(dir / "out")) << "a folder the job made stays";

@@ -107,8 +107,12 @@ void swf::add_export_name(const CAssetItem& asset, const export_name& name)
 {
     // A movie may export a name again in every frame: the first time is the one that
     // counts, and a long movie keeps one.
-    if (m_exported.insert(std::to_string(asset.m_CharacterID) + ":" + asset.GetStr()).second)
-        m_export_names[asset.m_CharacterID].push_back(name);
+    if (!m_exported.insert(std::to_string(asset.m_CharacterID) + ":" + asset.GetStr()).second)
+        return;
+    std::vector<export_name>& names = m_export_names[asset.m_CharacterID];
+    if (names.empty())
+        m_exported_characters.push_back({name.frame, asset.m_CharacterID});
+    names.push_back(name);
 }
 
 void swf::add_tag(CTag* tag, std::uint32_t frame, std::uint32_t order)

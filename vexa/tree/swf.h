@@ -116,6 +116,14 @@ public:
     const std::vector<initclip_tag>& get_initclips() const { return m_initclips; }
     // The exported names of a character, in the movie's order.
     const std::vector<export_name>& get_export_names(std::uint32_t id) const;
+    // A character that a script may attach by name from `frame`, the number of the
+    // main frame that first exports a name of it.
+    struct exported_character {
+        std::uint32_t frame;
+        std::uint32_t id;
+    };
+    // Each character with a name exported, once, in the movie's order.
+    const std::vector<exported_character>& get_exported_characters() const { return m_exported_characters; }
     // The number of the main frame that holds a sprite's definition.
     std::uint32_t get_main_frame(const sprite& node) const;
 
@@ -163,6 +171,7 @@ private:
     CTag* m_file_attributes = nullptr;
     std::vector<initclip_tag> m_initclips;
     std::unordered_map<std::uint32_t, std::vector<export_name>> m_export_names;
+    std::vector<exported_character> m_exported_characters;
     // The sprites with an init clip listed, and each character id with a name exported,
     // joined to the name.
     std::unordered_set<const sprite*> m_initialised;

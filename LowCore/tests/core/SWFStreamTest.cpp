@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 using Bytes = std::vector<std::uint8_t>;
@@ -273,6 +274,38 @@ TEST(SWFStreamFiles, SaveIsAtomicAndLoadReadsBack)
     EXPECT_EQ(t.GetPosition(), 0u);
     EXPECT_FALSE(t.LoadFromFile((dir / "missing").string().c_str()));
     EXPECT_FALSE(s.SaveToFile((dir / "no-folder" / "x").string().c_str()));
+}
+
+// Reading more of a file than it holds fails; the room made for what was not there
+// reads as zeros, and bytes the stream held already keep their value.
+TEST(SWFStreamFiles, AShortReadLeavesZerosInTheNewRoom)
+{
+    testing_support::TempDir dir;
+    const auto path = (dir / "three.bin").string();
+    ASSERT_TRUE(FromBytes({1, 2, 3}).SaveToFile(path.c_str()));
+    const struct {
+        Bytes held;
+        unsigned long position;
+        unsigned long asked;
+        Bytes after;
+    } cases[] = {
+        {{}, 0, 5, {1, 2, 3, 0, 0}},
+        {{9, 9}, 1, 5, {9, 1, 2, 3, 0, 0}},
+        {{9, 9, 9, 9, 9, 9}, 1, 4, {9, 1, 2, 3, 9, 9}},
+        {{9, 9, 9, 9}, 2, 4, {9, 9, 1, 2, 3, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        CSWFStream s;
+        s.WriteBuf(c.held.data(), static_cast<unsigned long>(c.held.size()));
+        s.SetPosition(c.position);
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(s.WriteFile(f, c.asked));
+        std::fclose(f);
+        EXPECT_EQ(Content(s), c.after);
+        EXPECT_EQ(s.GetPosition(), c.position + 3);
+    }
 }
 
 // Every 16-bit float pattern but those of the largest exponent (which read as the

@@ -112,6 +112,49 @@ TEST(SmallObjectPool, BlocksThatOutliveTheirThreadKeepItsMemoryUntilTheLastIsFre
     EXPECT_LT(HeapInUse(), before + kSlack);
 }
 
+// The thread's last act: made before the thread's first block, so that it is destroyed
+// after the thread has let its heap go. Relaxed on purpose: this signal orders nothing,
+// so a thread sanitizer sees only what the heap itself orders.
+struct EndSignal {
+    std::atomic<bool>* ended = nullptr;
+    ~EndSignal()
+    {
+        if (ended != nullptr)
+            ended->store(true, std::memory_order_relaxed);
+    }
+};
+
+// A thread makes one block and ends while another frees it: whichever comes last
+// releases the heap, once, and the ending thread reads nothing of it afterwards (a
+// thread sanitizer build shows such a read).
+TEST(SmallObjectPool, AThreadEndingWhileItsLastBlockIsFreedElsewhereReleasesItsHeapOnce)
+{
+    SKIP_WITHOUT_POOL();
+    const std::int64_t before = SmallObject::HeldChunks();
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<Stamped*> handed{nullptr};
+        std::atomic<bool> ended{false};
+        Stamped block{};
+        std::thread maker([&] {
+            thread_local EndSignal signal;
+            signal.ended = &ended;
+            block = Make(48, static_cast<unsigned char>(round));
+            handed.store(&block, std::memory_order_release);
+        });
+        Stamped* got = nullptr;
+        while ((got = handed.load(std::memory_order_acquire)) == nullptr)
+            std::this_thread::yield();
+        // Every other round the block is freed while the thread may still be ending.
+        if (round % 2 == 0)
+            while (!ended.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+        EXPECT_TRUE(Intact(*got));
+        Free(*got);
+        maker.join();
+        EXPECT_EQ(SmallObject::HeldChunks(), before) << "round " << round;
+    }
+}
+
 TEST(SmallObjectPool, BlocksPassedBetweenThreadsAreNeverHandedOutTwice)
 {
     SKIP_WITHOUT_POOL();

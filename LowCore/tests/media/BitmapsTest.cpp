@@ -201,6 +201,11 @@ TEST(Bitmaps, HostileLosslessBodiesAreFlaggedAndKept)
     const Bytes full(CalculateBitMapSize(5, 8, 8, 0, false), 0x55);
     Bytes truncatedZlib = Deflate(full);
     truncatedZlib.resize(truncatedZlib.size() / 2);
+    // Stored blocks take any bytes: two flipped in the middle inflate, and only the
+    // checksum at the end tells.
+    Bytes flippedZlib = Deflate(full, 0);
+    flippedZlib[flippedZlib.size() / 2] ^= 0xFF;
+    flippedZlib[flippedZlib.size() / 2 + 1] ^= 0xFF;
     struct Case { const char* name; std::uint8_t format; std::uint16_t w, h; Bytes zlib; BitmapDataState state; };
     const Case cases[] = {
         {"65535x65535", 5, 65535, 65535, Deflate(Bytes(64, 0)), BitmapDataState::TooLarge},
@@ -208,6 +213,7 @@ TEST(Bitmaps, HostileLosslessBodiesAreFlaggedAndKept)
         {"zlib stream cut off", 5, 8, 8, truncatedZlib, BitmapDataState::WrongLength},
         {"not zlib at all", 3, 8, 8, Bytes{1, 2, 3, 4, 5}, BitmapDataState::NotInflated},
         {"no data", 4, 8, 8, Bytes{}, BitmapDataState::WrongLength},
+        {"two bytes flipped", 5, 8, 8, flippedZlib, BitmapDataState::Damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,6 +260,10 @@ TEST(Bitmaps, TheLenientReadingKeepsWhatADamagedBodyHolds)
     // header and the 5-byte block header, 126 bytes make 31 whole pixels.
     Bytes cutZlib = Deflate(Bytes(64 * 4, 0x77), 0);
     cutZlib.resize(133);
+    // Whole, but the first pixel's green and blue bytes flipped: only the checksum tells.
+    Bytes flippedZlib = Deflate(argb, 0);
+    flippedZlib[9] ^= 0xFF;
+    flippedZlib[10] ^= 0xFF;
     struct Case {
         const char* name;
         std::uint16_t code;
@@ -263,16 +273,35 @@ TEST(Bitmaps, TheLenientReadingKeepsWhatADamagedBodyHolds)
         std::uint64_t missing, badIndexes;
         Bytes firstPixels;   // R, G, B, A of the first pixels
         Bytes lastPixel;
+        bool damaged = false;
     };
     const Case cases[] = {
         {"whole body", 36, 5, 0, 2, 2, Deflate(argb), 0, 0, {1, 2, 3, 0xFF}, {10, 11, 12, 0x20}},
-        {"two of four pixels", 36, 5, 0, 2, 2, Deflate(Bytes(argb.begin(), argb.begin() + 9)), 2, 0,
-         {1, 2, 3, 0xFF, 4, 5, 6, 0x80}, {0, 0, 0, 0}},
-        {"zlib stream cut off", 20, 5, 0, 8, 8, cutZlib, 64 - 31, 0,
-         {0x77, 0x77, 0x77, 0xFF}, {0, 0, 0, 0}},
-        {"index past the table", 20, 3, 1, 2, 1, Deflate({1, 2, 3, 4, 5, 6, 1, 5, 0, 0}), 0, 1,
-         {4, 5, 6, 255}, {1, 2, 3, 255}},
+        {"two of four pixels",
+         36,
+         5,
+         0,
+         2,
+         2,
+         Deflate(Bytes(argb.begin(), argb.begin() + 9)),
+         2,
+         0,
+         {1, 2, 3, 0xFF, 4, 5, 6, 0x80},
+         {0, 0, 0, 0}},
+        {"zlib stream cut off", 20, 5, 0, 8, 8, cutZlib, 64 - 31, 0, {0x77, 0x77, 0x77, 0xFF}, {0, 0, 0, 0}},
+        {"index past the table",
+         20,
+         3,
+         1,
+         2,
+         1,
+         Deflate({1, 2, 3, 4, 5, 6, 1, 5, 0, 0}),
+         0,
+         1,
+         {4, 5, 6, 255},
+         {1, 2, 3, 255}},
         {"rows missing", 20, 3, 0, 1, 2, Deflate({9, 8, 7, 0}), 1, 0, {9, 8, 7, 255}, {0, 0, 0, 0}},
+        {"two bytes flipped", 36, 5, 0, 2, 2, flippedZlib, 0, 0, {1, 0xFD, 0xFC, 0xFF}, {10, 11, 12, 0x20}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,6 +315,7 @@ TEST(Bitmaps, TheLenientReadingKeepsWhatADamagedBodyHolds)
         ASSERT_EQ(rgba.size(), std::size_t{c.width} * c.height * 4);
         EXPECT_EQ(repairs.missingPixels, c.missing);
         EXPECT_EQ(repairs.badIndexes, c.badIndexes);
+        EXPECT_EQ(repairs.damaged, c.damaged);
         EXPECT_EQ(Bytes(rgba.begin(), rgba.begin() + static_cast<long>(c.firstPixels.size())), c.firstPixels);
         EXPECT_EQ(Bytes(rgba.end() - 4, rgba.end()), c.lastPixel);
         // The item itself is left as it was read.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fstream>
@@ -138,9 +139,9 @@ TEST(OutputPaths, AHeldFolderIsReachedWhateverIsRenamedOnTheWay)
 }
 
 // While a job reuses its folders, each is reached once: a folder replaced by a link
-// afterwards is not followed, its files go on into the folder first reached; one that
-// was removed and made again is reached again by its path. Without reuse the link
-// stops the write, as always.
+// afterwards is not followed, its files and new folders go on into the folder first
+// reached; one that was removed (and made again) is reached again by its path. Without
+// reuse the link stops the write, as always.
 TEST(OutputPaths, ReusedFoldersAreReachedOnceAndNeverThroughALink)
 {
     PlantedLinks tree;
@@ -160,6 +161,18 @@ TEST(OutputPaths, ReusedFoldersAreReachedOnceAndNeverThroughALink)
         fs::create_directories(tree.out / "kind");
         ASSERT_TRUE(WriteFileAtomically({tree.out, "kind/B.as"}, "b", 1, &failure)) << failure.reason;
         EXPECT_EQ(Text(tree.out / "kind/B.as"), "b");
+
+        ASSERT_TRUE(MakeFolders({tree.out, "made/deep"}, &failure)) << failure.reason;
+        fs::rename(tree.out / "made", tree.out / "made away");
+        fs::create_directory_symlink("../victim", tree.out / "made");
+        ASSERT_TRUE(MakeFolders({tree.out, "made/deep/deeper"}, &failure)) << failure.reason;
+        ASSERT_TRUE(WriteFileAtomically({tree.out, "made/deep/deeper/C.as"}, "c", 1, &failure)) << failure.reason;
+        EXPECT_EQ(Text(tree.out / "made away/deep/deeper/C.as"), "c");
+
+        ASSERT_TRUE(MakeFolders({tree.out, "gone/deep"}, &failure)) << failure.reason;
+        fs::remove_all(tree.out / "gone");
+        ASSERT_TRUE(MakeFolders({tree.out, "gone/deep/deeper"}, &failure)) << failure.reason;
+        EXPECT_TRUE(fs::is_directory(tree.out / "gone/deep/deeper"));
     }
     FileFailure failure;
     EXPECT_FALSE(WriteFileAtomically({tree.out, "real/Third.as"}, "3", 1, &failure));
@@ -169,18 +182,19 @@ TEST(OutputPaths, ReusedFoldersAreReachedOnceAndNeverThroughALink)
 }
 
 // Many jobs making one folder tree at once all get it: an existing level is taken,
-// whoever made it.
+// whoever made it, and each level is told as made to the one job that made it.
 TEST(OutputPaths, FoldersMadeAtTheSameTimeByOthersAreTaken)
 {
     TempDir dir;
     for (int round = 0; round < 20; ++round) {
         const std::string relative = "round" + std::to_string(round) + "/movie_as/com/site";
         std::atomic<int> made{0};
+        std::vector<std::vector<fs::path>> levels(6);
         std::vector<std::thread> jobs;
-        for (int j = 0; j < 6; ++j)
+        for (auto& levelsMade : levels)
             jobs.emplace_back([&] {
                 FileFailure failure;
-                if (MakeFolders({dir.Path(), relative}, &failure, 0775))
+                if (MakeFolders({dir.Path(), relative}, &failure, 0775, &levelsMade))
                     ++made;
                 else
                     ADD_FAILURE() << failure.reason;
@@ -188,6 +202,12 @@ TEST(OutputPaths, FoldersMadeAtTheSameTimeByOthersAreTaken)
         for (auto& j : jobs)
             j.join();
         EXPECT_EQ(made.load(), 6);
+        std::vector<fs::path> all;
+        for (const auto& levelsMade : levels)
+            all.insert(all.end(), levelsMade.begin(), levelsMade.end());
+        std::sort(all.begin(), all.end());
+        const fs::path top = "round" + std::to_string(round);
+        EXPECT_EQ(all, (std::vector<fs::path>{top, top / "movie_as", top / "movie_as/com", top / "movie_as/com/site"}));
     }
 }
 

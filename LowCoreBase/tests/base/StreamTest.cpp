@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <limits>
 
@@ -154,10 +155,27 @@ TEST(FileStream, AFailedWriteIsReportedAtClose)
 {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full on this machine";
-    // A full device: the data cannot be flushed, so the close must fail.
-    CFileStream f;
-    ASSERT_TRUE(f.Open("/dev/full", CFileStream::modeReadWrite));
-    std::vector<char> big(1 << 16, 'x');
-    f.Write(big.data(), static_cast<long>(big.size()));
-    EXPECT_FALSE(f.Close());
+    // A full device: the data cannot be flushed, so the close must fail, and the file
+    // knows why as soon as a write reached the device: a write past the buffer, or a
+    // seek, which hands the buffered bytes over first.
+    const struct {
+        const char* name;
+        std::size_t size;
+        bool seek;
+    } cases[] = {
+        {"a write past the buffer", 1 << 16, false},
+        {"a seek after a buffered write", 16, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFileStream f;
+        ASSERT_TRUE(f.Open("/dev/full", CFileStream::modeReadWrite));
+        std::vector<char> bytes(c.size, 'x');
+        f.Write(bytes.data(), static_cast<long>(bytes.size()));
+        if (c.seek)
+            f.Seek(0, CStream::Begin);
+        EXPECT_TRUE(f.HasFailed());
+        EXPECT_EQ(f.GetErrorCode(), ENOSPC);
+        EXPECT_FALSE(f.Close());
+    }
 }

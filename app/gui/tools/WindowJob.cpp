@@ -5,8 +5,8 @@
 //   quenby_window_job [--jobs N] MOVIE FOLDER
 // The settings are the user's ($XDG_CONFIG_HOME): the kinds and formats are the ones
 // chosen last, as the panel shows them. The panel is shown open, so the log is drawn as
-// it grows. After each extraction, once the job's thread has freed what the job left and
-// ended, prints the number of log lines, the last one and the CPU time the process took
+// it grows. After each extraction, once the job's thread has freed what the job left,
+// prints the number of log lines, the last one and the CPU time the process took
 // from the press of Start, every thread's (the program's start-up is not the job's). The
 // exit status is 0 when every extraction ran to its end.
 // With --jobs, N extractions run one after another in the one session, each into a
@@ -43,16 +43,6 @@ public:
         return 0;
     }
 };
-
-// The threads of the process, its own and the toolkit's.
-std::size_t Threads()
-{
-    std::error_code ec;
-    std::size_t count = 0;
-    for (fs::directory_iterator task("/proc/self/task", ec), end; !ec && task != end; task.increment(ec))
-        ++count;
-    return count;
-}
 
 // The CPU time of the process so far, every thread's, those that ended included.
 double CpuSeconds()
@@ -108,7 +98,6 @@ int main(int argc, char** argv)
         // Done, and the settings show again.
         if (job.currentContentViewID() == 1)
             app.startProcessAction();
-        const std::size_t threads = Threads();
         const double before = CpuSeconds();
         app.startProcessAction();
         program.main().RunUntil([&] { return !job.jobActive(); });
@@ -117,9 +106,9 @@ int main(int argc, char** argv)
         done = done && job.errorCode() > 0 && !job.wasCancelled() && job.progress() == 100;
         // The job's thread goes on to free what the job left, which is the job's work too.
         const QDeadlineTimer bound(std::chrono::minutes{10});
-        program.main().RunUntil([&] { return Threads() <= threads || bound.hasExpired(); });
-        if (Threads() > threads) {
-            std::fprintf(stderr, "quenby_window_job: the thread of job %d did not end\n", n);
+        program.main().RunUntil([&] { return job.jobLetGo() || bound.hasExpired(); });
+        if (!job.jobLetGo()) {
+            std::fprintf(stderr, "quenby_window_job: the thread of job %d never let it go\n", n);
             return 1;
         }
         std::printf("CPU of the job: %.3f s\n", CpuSeconds() - before);

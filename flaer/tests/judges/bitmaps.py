@@ -9,7 +9,8 @@ JPEG kept as JPEG must decode to the movie's very pixels; a lossless bitmap must
 the movie's pixels exactly, within 1 where its colours were stored multiplied by
 their alpha; a PNG picture must give its pixels with the colours multiplied by their
 alpha, as the document stores every bitmap (within 1); a JPEG with alpha data must
-keep the alpha exactly and its colours close. Prints one line per bitmap and exits 1 when one is missing or differs.
+keep the alpha exactly and its colours close, each clamped to the alpha as the player
+shows it. Prints one line per bitmap and exits 1 when one is missing or differs.
 """
 import os
 import sys
@@ -38,6 +39,12 @@ def straight(pixels):
 def multiplied(pixels):
     """Straight colours multiplied by their alpha (rounded), as the document stores them."""
     return [tuple((c * a + 127) // 255 for c in (r, g, b)) + (a,) for r, g, b, a in pixels]
+
+
+def clamped(pixels):
+    """A JPEG's colours as the player shows them under its alpha data: each no higher
+    than the alpha, which the colours count as multiplied by."""
+    return [tuple(min(c, a) for c in (r, g, b)) + (a,) for r, g, b, a in pixels]
 
 
 def within_one(ours, theirs):
@@ -86,6 +93,8 @@ def main():
         else:
             expected = expected_jpeg(code, body, data)
             with_alpha = code == 35 and jpeg3_alpha(body)
+            if with_alpha:
+                expected = clamped(expected)
             good = close(ours, expected) if with_alpha else ours == expected
         print('OK' if good else 'PIXELS DIFFER', name, '%dx%d' % (width, height), item.fields.get('format'))
         failed += not good

@@ -3,9 +3,11 @@
 #include "LowCoreBase/base/FileNames.h"
 #include "LowCoreBase/base/Interface.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vexa::extractor::details {
@@ -17,17 +19,7 @@ std::string refusal_reason(const FileFailure& failure)
 }
 
 output::output(std::filesystem::path root) : m_root(std::move(root))
-{
-    std::error_code ignored;
-    for (std::filesystem::path level = m_root.lexically_normal(); !level.empty() && level != level.root_path();
-         level = level.parent_path()) {
-        if (level.filename().empty())
-            continue;
-        if (std::filesystem::exists(std::filesystem::symlink_status(level, ignored)))
-            break;
-        m_root_missing.push_back(level);
-    }
-}
+{}
 
 std::string output::unique_stem(const std::string& folder, const std::string& stem)
 {
@@ -56,13 +48,44 @@ void folder_error::report(CInterface& interface) const
         interface.SendWarning("%s Nothing is written into it; the extraction goes on.", what());
 }
 
-void output::make_folder(const std::string& folder)
+void output::note_root_level(const std::filesystem::path& level)
 {
-    const OutputPath path = full(folder);
-    for (const auto& [refused, why] : m_refused)
-        if (folder == refused || folder.starts_with(refused + "/"))
-            throw folder_error(why, false);
-    // The output folder is the user's: made as named, following its links.
+    // Made again after the user removed it: noted once.
+    if (std::find(m_root_missing.begin(), m_root_missing.end(), level) == m_root_missing.end())
+        m_root_missing.insert(m_root_missing.begin(), level);
+}
+
+void output::make_root(const OutputPath& wanted)
+{
+    // Each level is made by mkdir, whose answer tells whether this job made it: a level
+    // whose parent is missing waits for the parent.
+    std::filesystem::path level = m_root.lexically_normal();
+    if (!level.has_filename())
+        level = level.parent_path();
+    std::vector<std::filesystem::path> waiting;
+    bool made_all = false;
+    while (!level.empty()) {
+        if (::mkdir(level.c_str(), 0777) == 0) {
+            note_root_level(level);
+            made_all = true;
+        } else if (errno == ENOENT && level.has_relative_path()) {
+            waiting.push_back(level);
+            level = level.parent_path();
+            continue;
+        }
+        break;
+    }
+    for (auto deeper = waiting.rbegin(); made_all && deeper != waiting.rend(); ++deeper) {
+        made_all = ::mkdir(deeper->c_str(), 0777) == 0;
+        if (made_all)
+            note_root_level(*deeper);
+    }
+    if (made_all) {
+        m_root_made = true;
+        return;
+    }
+    // The folder was there already (or is something else), or a level could not be
+    // made: the library says which, in the words the user is shown.
     std::error_code failed;
     std::filesystem::create_directories(m_root, failed);
     if (failed) {
@@ -72,15 +95,31 @@ void output::make_folder(const std::string& folder)
         if (std::filesystem::is_symlink(m_root, ec) && !std::filesystem::exists(m_root, ec))
             throw output_error("Cannot create folder \"" + m_root.string() + "\": it is a symbolic link to \"" +
                                std::filesystem::read_symlink(m_root, ec).string() + "\", which does not exist.");
-        throw output_error("Cannot create folder \"" + path.Full().string() + "\": " + failed.message() + ".");
+        throw output_error("Cannot create folder \"" + wanted.Full().string() + "\": " + failed.message() + ".");
     }
-    // The levels this job makes, outermost first, for remove_empty_folders.
-    std::vector<std::string> missing;
-    for (std::filesystem::path level = folder; !level.empty(); level = level.parent_path())
-        if (!std::filesystem::exists(std::filesystem::symlink_status(m_root / level, failed)))
-            missing.insert(missing.begin(), level.string());
+    m_root_made = true;
+}
+
+void output::make_folder(const std::string& folder)
+{
+    const OutputPath path = full(folder);
+    for (const auto& [refused, why] : m_refused)
+        if (folder == refused || folder.starts_with(refused + "/"))
+            throw folder_error(why, false);
+    const bool root_was_made = m_root_made;
+    if (!m_root_made)
+        make_root(path);
+    std::vector<std::filesystem::path> made;
     FileFailure refused;
-    if (!MakeFolders(path, &refused)) {
+    bool reached = MakeFolders(path, &refused, 0777, &made);
+    // An output folder removed while the job runs is made again, as at the start.
+    if (!reached && refused.code == ENOENT && root_was_made) {
+        make_root(path);
+        reached = MakeFolders(path, &refused, 0777, &made);
+    }
+    for (const std::filesystem::path& level : made)
+        m_unwritten.insert(level.string());
+    if (!reached) {
         // Every later folder and file would fail alike.
         if (refused.code == ENOSPC || refused.code == EDQUOT)
             throw output_error("The disk is full: " + refused.reason + ".");
@@ -88,22 +127,24 @@ void output::make_folder(const std::string& folder)
         m_refused.emplace(folder, why);
         throw folder_error(why, true);
     }
-    for (const std::string& level : missing) {
-        m_made += level;
-        m_made += '\0';
-    }
+}
+
+void output::note_written(const std::string& relative)
+{
+    m_written = true;
+    for (std::size_t slash = relative.rfind('/'); !m_unwritten.empty() && slash != std::string::npos && slash > 0;
+         slash = relative.rfind('/', slash - 1))
+        m_unwritten.erase(relative.substr(0, slash));
 }
 
 void output::remove_empty_folders() const
 {
-    // rmdir removes only an empty folder and never follows a link; the deepest first.
-    for (std::size_t end = m_made.size(); end > 0;) {
-        // `end` stands just past a name's NUL; the name starts past the NUL before it.
-        const std::size_t before = end >= 2 ? m_made.rfind('\0', end - 2) : std::string::npos;
-        const std::size_t start = before == std::string::npos ? 0 : before + 1;
-        ::rmdir((m_root / m_made.substr(start, end - 1 - start)).c_str());
-        end = start;
-    }
+    // rmdir removes only an empty folder and never follows a link. The deepest first:
+    // a folder sorts after the one it is in.
+    for (auto made = m_unwritten.rbegin(); made != m_unwritten.rend(); ++made)
+        ::rmdir((m_root / *made).c_str());
+    if (m_written)
+        return;
     for (const std::filesystem::path& level : m_root_missing)
         if (::rmdir(level.c_str()) != 0)
             break;

@@ -64,16 +64,27 @@ public:
     void make_folder(const std::string& folder);
     // A relative path below the output folder; throws when it would leave it.
     OutputPath full(const std::string& relative) const;
+    // A file was written at `relative`: its folder and the folders above it are not
+    // empty, and removing the empty ones passes them by.
+    void note_written(const std::string& relative);
     // Removes the folders make_folder made that are still empty, and the output folder
     // with the parents this job made for it, as far as they are left empty.
     void remove_empty_folders() const;
 
 private:
+    // Makes the output folder with its missing parents (following its links, as the
+    // user named it), noting the levels made; `wanted` is the folder a failure names.
+    void make_root(const OutputPath& wanted);
+    // A level of the output folder this job made, deeper than those noted before.
+    void note_root_level(const std::filesystem::path& level);
+
     std::filesystem::path m_root;
-    // The output folder and its parents that the job is to make, the deepest first.
+    bool m_root_made = false;
+    // The output folder and its parents that the job made, the deepest first.
     std::vector<std::filesystem::path> m_root_missing;
-    // The folders made, each followed by a NUL (no name holds one), in the order made.
-    std::string m_made;
+    // The folders made that no file written is known to be in or below.
+    std::set<std::string> m_unwritten;
+    bool m_written = false;
     std::map<std::string, std::set<std::string>> m_given;
     // The folders refused, with why.
     std::map<std::string, std::string> m_refused;

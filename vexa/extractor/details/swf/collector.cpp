@@ -159,11 +159,30 @@ void collector::visit(tree::frame& node)
     // Scripts of ActionScript 2 call classes that init-clip scripts define, often of
     // sprites the frame never shows, and a class may be registered for a sprite the
     // frame shows. A sprite's frame finds at least the classes defined up to the
-    // sprite.
-    if (!node.get_action() && !m_runs_code)
-        return;
+    // sprite. A main frame's own init-clip scripts run in it, scripts or not.
     const tree::sprite* owner = node.get_timeline().cast_to_sprite();
-    write_classes(owner ? m_tree.get_main_frame(*owner) : node.get_number());
+    const std::uint32_t frame = owner ? m_tree.get_main_frame(*owner) : node.get_number();
+    if (!node.get_action() && !m_runs_code && (owner || !holds_initclip(frame)))
+        return;
+    write_classes(frame);
+}
+
+bool collector::holds_initclip(std::uint32_t frame) const
+{
+    const auto& initclips = m_tree.get_initclips();
+    const auto first = std::partition_point(initclips.begin(), initclips.end(),
+                                            [frame](const tree::swf::initclip_tag& t) { return t.frame < frame; });
+    return first != initclips.end() && first->frame == frame;
+}
+
+void collector::collect_exported(std::uint32_t id)
+{
+    if (tree::placeable* placed = m_tree.get_placeables().find(id))
+        (*this)(*placed);
+    else if (tree::image* bitmap = m_tree.get_images().find(id))
+        (*this)(*bitmap);
+    else if (tree::font* f = m_tree.get_fonts().find(id))
+        (*this)(*f);
 }
 
 void collector::write_classes(std::uint32_t frame)
@@ -173,6 +192,14 @@ void collector::write_classes(std::uint32_t frame)
                                           [frame](const tree::swf::initclip_tag& t) { return t.frame <= frame; });
     for (auto it = initclips.begin(); it != end; ++it)
         (*this)(*it->initialised);
+    // Scripts attach clips, sounds and bitmaps by the names the movie exports, names
+    // often made as the script runs: every character exported up to the frame goes
+    // with what it needs.
+    const auto& exported = m_tree.get_exported_characters();
+    const auto exported_end = std::partition_point(
+        exported.begin(), exported.end(), [frame](const tree::swf::exported_character& c) { return c.frame <= frame; });
+    for (auto it = exported.begin(); it != exported_end; ++it)
+        collect_exported(it->id);
     // What goes after the definitions, in the movie's order: each init-clip script of
     // a sprite written, each name exported of a character defined.
     struct later {

@@ -37,10 +37,15 @@ private:
 
     void store(CTag& tag);
     // The init-clip scripts of the main frames up to `frame`, each with its sprite and
-    // what that needs, then in the movie's order the ExportAssets tags, each with the
-    // names of what this movie defines, and the init-clip scripts: a frame's scripts
-    // run with the classes and names they would find in the movie.
+    // what that needs, and the characters exported up to it with what they need,
+    // then in the movie's order the ExportAssets tags, each with the names of what
+    // this movie defines, and the init-clip scripts: a frame's scripts run with the
+    // classes and names they would find in the movie.
     void write_classes(std::uint32_t frame);
+    // Whether the main frame `frame` holds an init-clip script that runs.
+    bool holds_initclip(std::uint32_t frame) const;
+    // The character `id` as the movie defines it, whatever its kind.
+    void collect_exported(std::uint32_t id);
     // Fails the movie: sprites and buttons inside each other past the cap.
     void too_deep();
     // The node a tag that places, starts or shows a character names (or the node of
