@@ -8,15 +8,20 @@ bitmaps and edit texts, each an object of its own for the extraction) and extrac
 every kind of it, each in the format `quenby extract --all` takes, N times (3 by
 default) from the console (app/quenby) and from the Extract panel of the window
 (app/gui/quenby_window_job, which starts the job as a user would and quits when it
-has ended), the two taking turns so that a busy machine weighs on both alike. A run's
-CPU time is the user and system time the kernel counted for its process. Prints the
-median of each and their ratio, and exits with status 1 when the ratio is above
---limit (1.25), or when a run fails. The window runs on a virtual X server (Xvfb)
-where xvfb-run is found, else on Qt's offscreen platform (--platform chooses).
+has ended), the two taking turns so that a busy machine weighs on both alike. The
+console's CPU time is the user and system time the kernel counted for its process; the
+window's is the time its process took from the press of Start until the job's thread
+had freed what the job left, as the window reports it: the window program's own
+start-up, which no job repeats, is not the job's (the console's start-up, a few
+hundredths of a second, stays in its figure). Prints the median of each and their
+ratio, and exits with status 1 when the ratio is above --limit (1.25), or when a run
+fails. The window runs on a virtual X server (Xvfb) where xvfb-run is found, else on
+Qt's offscreen platform (--platform chooses).
 """
 
 import argparse
 import os
+import re
 import shutil
 import statistics
 import struct
@@ -95,61 +100,99 @@ def movie_of(objects):
 
 
 def run(argv, env):
-    process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
-    err = process.stderr.read().decode(errors="replace")
-    process.stderr.close()
-    if os.waitstatus_to_exitcode(status) != 0:
-        print(f"window_cpu_bench: failed: {' '.join(argv)}\n{err}", file=sys.stderr)
-        return None
-    return usage.ru_utime + usage.ru_stime
+    """The CPU time of a run (its process and those it waited for) and what it printed,
+    or None when it failed."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+        _, status, usage = os.wait4(process.pid, 0)
+        process.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        err.seek(0)
+        if process.returncode != 0:
+            print(f"window_cpu_bench: failed: {' '.join(argv)}\n{err.read().decode(errors='replace')}",
+                  file=sys.stderr)
+            return None
+        return usage.ru_utime + usage.ru_stime, out.read().decode(errors="replace")
+
+
+def job_seconds(printed):
+    """The CPU time of the job that the window reports, or None."""
+    found = re.search(r"^CPU of the job: ([0-9.]+) s$", printed, re.M)
+    return float(found.group(1)) if found else None
+
+
+def add_window_options(parser):
+    """The options of every measure of the window: the movie's size, the platform, the build."""
+    parser.add_argument("--objects", type=int, default=20000)
+    parser.add_argument("--platform", choices=["xcb", "offscreen"],
+                        default="xcb" if shutil.which("xvfb-run") else "offscreen")
+    parser.add_argument("tree", nargs="?", default="build")
+
+
+def programs(tree, script):
+    """The console program and the window's job driver of the build tree; exits when one is missing."""
+    quenby = os.path.join(tree, "app", "quenby")
+    window = os.path.join(tree, "app", "gui", "quenby_window_job")
+    for program in (quenby, window):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"{script}: no {program} (cmake --build {tree} --target quenby quenby_window_job)")
+    return quenby, window
+
+
+def prepare(work, args):
+    """Writes the movie into `work` and answers it, the environment of the runs (their
+    settings in `work`) and what runs the window on the platform chosen."""
+    movie = os.path.join(work, "objects.swf")
+    with open(movie, "wb") as f:
+        f.write(movie_of(args.objects))
+    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=f"{work}/config", XDG_DATA_HOME=f"{work}/data",
+               XDG_STATE_HOME=f"{work}/state")
+    for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+        env.pop(name, None)
+    env["QT_QPA_PLATFORM"] = args.platform
+    on_platform = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"] if args.platform == "xcb" else []
+    return movie, env, on_platform
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--objects", type=int, default=20000)
     parser.add_argument("--limit", type=float, default=1.25)
-    parser.add_argument("--platform", choices=["xcb", "offscreen"],
-                        default="xcb" if shutil.which("xvfb-run") else "offscreen")
-    parser.add_argument("tree", nargs="?", default="build")
+    add_window_options(parser)
     args = parser.parse_args()
-    quenby = os.path.join(args.tree, "app", "quenby")
-    window = os.path.join(args.tree, "app", "gui", "quenby_window_job")
-    for program in (quenby, window):
-        if not os.access(program, os.X_OK):
-            sys.exit(f"window_cpu_bench: no {program} (cmake --build {args.tree} --target quenby quenby_window_job)")
+    quenby, window = programs(args.tree, "window_cpu_bench")
 
     with tempfile.TemporaryDirectory(prefix="window_cpu_bench.") as work:
-        movie = os.path.join(work, "objects.swf")
-        with open(movie, "wb") as f:
-            f.write(movie_of(args.objects))
-        env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=f"{work}/config", XDG_DATA_HOME=f"{work}/data",
-                   XDG_STATE_HOME=f"{work}/state")
-        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
-            env.pop(name, None)
-        env["QT_QPA_PLATFORM"] = args.platform
-        window_argv = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", window] if args.platform == "xcb" else [window]
+        movie, env, on_platform = prepare(work, args)
+        window_argv = on_platform + [window]
         times = {"console": [], "window": []}
+        whole_window = []
         # The first console run stores the kinds of --all, which the panel then shows.
         for n in range(args.runs):
             for name, argv in (("console", [quenby, "extract", movie, "--all", "-o"]), ("window", window_argv + [movie])):
                 out = os.path.join(work, f"{name}{n}")
-                seconds = run(argv + [out], env)
-                if seconds is None:
+                ran = run(argv + [out], env)
+                if ran is None:
                     return 1
+                seconds, printed = ran
                 files = sum(len(names) for _, _, names in os.walk(out))
                 shutil.rmtree(out, ignore_errors=True)
+                note = ""
+                if name == "window":
+                    whole_window.append(seconds)
+                    note = f" (the whole run {seconds:.2f} s)"
+                    seconds = job_seconds(printed)
+                    if seconds is None:
+                        print(f"window_cpu_bench: the window gave no CPU time of its job\n{printed}", file=sys.stderr)
+                        return 1
                 times[name].append(seconds)
-                print(f"{name:8} run {n + 1}: {seconds:7.2f} s CPU, {files} files", flush=True)
+                print(f"{name:8} run {n + 1}: {seconds:7.2f} s CPU{note}, {files} files", flush=True)
         console = statistics.median(times["console"])
         window_cpu = statistics.median(times["window"])
         ratio = window_cpu / console
-        print(f"median CPU: console {console:.2f} s, window {window_cpu:.2f} s ({args.platform}); "
-              f"ratio {ratio:.2f} (limit {args.limit:.2f})")
+        print(f"median CPU: console {console:.2f} s, window's job {window_cpu:.2f} s ({args.platform}; the whole "
+              f"window run {statistics.median(whole_window):.2f} s); ratio {ratio:.2f} (limit {args.limit:.2f})")
         return 0 if ratio <= args.limit else 1
-
 
 if __name__ == "__main__":
     sys.exit(main())

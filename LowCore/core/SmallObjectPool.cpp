@@ -1,5 +1,7 @@
 #include "LowCore/core/SmallObjectPool.h"
 
+#include "LowCoreBase/base/SystemMemory.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -156,6 +158,10 @@ private:
         }
         g_Chunks.fetch_sub(m_Chunks, std::memory_order_relaxed);
         delete this;
+        // A heap goes when its thread has ended, which in the programs is when a job's
+        // thread has taken its movie apart: the heap's chunks would otherwise stay with
+        // the process as free memory, and each job's lie a little further on.
+        GiveMemoryBackToTheSystem();
     }
 
     Block* m_Free[kClasses + 1] = {};

@@ -77,6 +77,9 @@ public:
     double progress() const { return m_Progress; }
     // True from the start of a job until its completion has run (main thread).
     bool jobActive() const { return m_Worker != nullptr; }
+    // True once the thread of the job that ended last is done with it: what the job left
+    // is freed. Also true when no job has run.
+    bool jobLetGo() const { return m_Worker == nullptr && (m_Ended == nullptr || m_Ended->IsDoneWith()); }
     // Whether the next job is the last the program runs before it ends: what the job
     // is done with (its movie) is then left to the process's end, which frees it in one
     // step, instead of being taken apart after the job.

@@ -2,14 +2,12 @@
 
 #include "as/engine/ASAction.h"
 
+#include "LowCoreBase/base/SystemMemory.h"
+
 #include <algorithm>
 #include <mutex>
 #include <new>
 #include <vector>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace AS {
 namespace {
@@ -71,15 +69,6 @@ void DeallocateBlock(void* block, std::size_t bytes)
         Blocks().Deallocate(block);
     else
         ::operator delete(block, bytes, kAlignment);
-}
-
-// The heap keeps what it was given back inside its span; a long script's hundreds of
-// megabytes would stay with the process for the rest of its run.
-void GiveBackToTheSystem()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
 }
 
 } // namespace
@@ -160,8 +149,10 @@ void NodeArena::Release()
     m_DataNext = nullptr;
     m_DataLeft = 0;
     m_Taken = 0;
+    // A long script's hundreds of megabytes would stay with the process for the rest of
+    // its run.
     if (large)
-        GiveBackToTheSystem();
+        GiveMemoryBackToTheSystem();
 }
 
 } // namespace AS

@@ -4,8 +4,10 @@
 #include "platform/foundation/Bundle.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QSortFilterProxyModel>
 
 namespace gui {
@@ -24,8 +26,29 @@ std::optional<std::string> Chosen(QFileDialog& dialog)
     return dialog.selectedFiles().front().toStdString();
 }
 
-// A dialog that opens in the folder of `start` with its name proposed; at the home
-// folder (where nothing was chosen before) it opens in it.
+// Selects the name field's text when the field first takes the keys, so that a name or
+// path the user types replaces the proposed one. Selecting it any earlier does not
+// last: until the dialog has the keys, it sets the field's text again whenever it has
+// read the folder, and that drops the selection; and the desktop may hand the keys to
+// the dialog after that.
+class SelectOnFirstKeys : public QObject {
+public:
+    explicit SelectOnFirstKeys(QLineEdit& field) : QObject(&field) { field.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* field = static_cast<QLineEdit*>(watched);
+        if (event->type() == QEvent::FocusIn && field->hasFocus()) {
+            field->selectAll();
+            field->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
+// A dialog that opens in the folder of `start` with its name proposed, and selected;
+// at the home folder (where nothing was chosen before) it opens in it.
 void StartAt(QFileDialog& dialog, const std::string& start)
 {
     if (start.empty())
@@ -37,6 +60,9 @@ void StartAt(QFileDialog& dialog, const std::string& start)
     }
     dialog.setDirectory(info.absolutePath());
     dialog.selectFile(info.fileName());
+    // The field owns what watches it.
+    if (auto* name = dialog.findChild<QLineEdit*>("fileNameEdit"))
+        new SelectOnFirstKeys(*name);
 }
 
 // What the movie's dialog offers under its first filter: every folder, and the files

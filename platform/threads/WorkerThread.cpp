@@ -1,5 +1,7 @@
 #include "platform/threads/WorkerThread.h"
 
+#include "LowCoreBase/base/SystemMemory.h"
+
 #include <mutex>
 
 namespace platform {
@@ -80,19 +82,24 @@ void WorkerThread::Start(std::function<void(WorkerThread&)> body, std::function<
             else
                 leftover.reset();
         }
+        // The job's memory is free now, but the heap would keep it: a session of one job
+        // after another would hold more after each, as what every job leaves free in the
+        // heap lies a little further on.
+        if (!toTheEnd)
+            GiveMemoryBackToTheSystem();
     };
-    if (m_JobThread == nullptr) {
-        m_Thread = std::thread(std::move(run));
-        return;
-    }
     // Held by the work itself, so that telling of its end touches nothing of a worker
     // its completion may have released.
     auto done = std::make_shared<std::promise<void>>();
     m_Done = done->get_future();
-    m_JobThread->Run([run = std::move(run), done] {
+    auto work = [run = std::move(run), done] {
         run();
         done->set_value();
-    });
+    };
+    if (m_JobThread == nullptr)
+        m_Thread = std::thread(std::move(work));
+    else
+        m_JobThread->Run(std::move(work));
 }
 
 } // namespace platform

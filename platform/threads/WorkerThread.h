@@ -3,6 +3,7 @@
 #include "platform/threads/MainThread.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -60,8 +61,9 @@ public:
 
     // On the worker's thread, from the body: `object` is freed on this thread once the
     // completion has been handed over, so that the user does not wait for a large
-    // model to be taken apart. Its memory came from this thread's heap, where freeing
-    // is cheapest. Whoever releases the worker waits for that.
+    // model to be taken apart, and the memory goes back to the system. Its memory came
+    // from this thread's heap, where freeing is cheapest. Whoever releases the worker
+    // waits for that.
     void FreeAfterTheCompletion(std::shared_ptr<void> object) { m_Leftovers.push_back(std::move(object)); }
     // Before Start: what the body leaves is kept to the process's end instead (the
     // last job of a program that ends with it).
@@ -71,6 +73,12 @@ public:
     bool IsCancelled() const { return m_Cancelled.load(); }
     // True once the body has returned and its completion is running or has run.
     bool IsFinished() const { return m_Finished.load(); }
+    // True once, after that, what the body left has been freed (or kept to the process's
+    // end) and its memory given back: the thread is done with the job.
+    bool IsDoneWith() const
+    {
+        return m_Done.valid() && m_Done.wait_for(std::chrono::seconds{0}) == std::future_status::ready;
+    }
 
     MainThread& Main() const { return m_Main; }
 
@@ -78,7 +86,7 @@ private:
     MainThread& m_Main;
     JobThread* m_JobThread;
     std::thread m_Thread;
-    // On a JobThread: ready once the job and what it left are done with.
+    // Ready once the job and what it left are done with.
     std::future<void> m_Done;
     std::atomic<bool> m_Cancelled{false};
     std::atomic<bool> m_Finished{false};

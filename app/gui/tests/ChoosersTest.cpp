@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QTest>
 #include <QTimer>
@@ -154,4 +155,82 @@ TEST(Choosers, EachDialogOpensWhereItShouldAndProposesItsKind)
     auto none = Answering<std::vector<std::string>>("", seen, [&] { return choosers.componentFiles(); });
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(seen.files, QFileDialog::ExistingFiles);
+}
+
+namespace {
+
+// While it lives, a file dialog takes the keys only when it is told to, as a desktop
+// hands them to a new window once it has drawn it: after the dialog has read its folder.
+class LateKeys : public QObject {
+public:
+    LateKeys() { qApp->installEventFilter(this); }
+    ~LateKeys() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched))
+                dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+        return false;
+    }
+};
+
+} // namespace
+
+// A dialog that proposes the last name has it selected, so that what the user types
+// replaces it, a whole path included, instead of running on from its end: once the
+// folder is shown and the dialog takes the keys.
+TEST(Choosers, WhatIsTypedReplacesTheProposedName)
+{
+    TestServices services;
+    DialogChoosers choosers(services.bundle);
+    const LateKeys late;
+    const fs::path last = services.dir / "last";
+    const fs::path other = services.dir / "other";
+    fs::create_directories(last / "intro");
+    fs::create_directories(other / "outro");
+    std::ofstream(last / "intro.swf") << "FWS";
+    std::ofstream(other / "outro.swf") << "FWS";
+    struct Case {
+        const char* dialog;
+        std::function<std::optional<std::string>()> choose;
+        fs::path typed;
+    };
+    const Case cases[] = {
+        {"movie", [&] { return choosers.inputFile((last / "intro.swf").string()); }, other / "outro.swf"},
+        {"document", [&] { return choosers.outputFile((last / "intro_conv.fla").string()); }, other / "outro.fla"},
+        {"folder", [&] { return choosers.outputFolder((last / "intro").string()); }, other / "outro"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        QString field;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            auto* list = dialog->findChild<QListView*>("listView");
+            if (name == nullptr || list == nullptr) {
+                dialog->reject();
+                FAIL() << "no name field or folder list";
+            }
+            const bool shown = QTest::qWaitFor(
+                [list] { return list->model() != nullptr && list->model()->rowCount(list->rootIndex()) > 0; }, 60000);
+            dialog->activateWindow();
+            if (!shown || !QTest::qWaitFor([name] { return name->hasFocus(); }, 60000)) {
+                dialog->reject();
+                FAIL() << "the dialog never showed its folder with the keys in the name field";
+            }
+            QTest::keyClicks(name, QString::fromStdString(c.typed.string()));
+            field = name->text();
+            // A name the dialog cannot find would stop it with a message of its own.
+            if (field == QString::fromStdString(c.typed.string()))
+                QMetaObject::invokeMethod(dialog, "accept");
+            else
+                dialog->reject();
+        });
+        const auto chosen = c.choose();
+        EXPECT_EQ(field.toStdString(), c.typed.string());
+        EXPECT_EQ(chosen, c.typed.string());
+    }
 }
