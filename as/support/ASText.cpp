@@ -2,6 +2,8 @@
 
 #include "as/support/ASNameChars.h"
 
+#include "LowCoreBase/base/Str.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -90,39 +92,6 @@ bool IsReserved(std::string_view word)
     return false;
 }
 
-// The length of the UTF-8 character at `at`, which goes into `c`; 0 for bytes that
-// are no well-formed character.
-std::size_t DecodeCharacter(std::string_view text, std::size_t at, char32_t& c)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length)
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (next & 0x3F);
-    }
-    return c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0 : length;
-}
-
 // One segment of a name: not empty, no leading digit, only allowed characters, and
 // not a reserved word ("this" only where `thisAllowed`). Beyond ASCII a name is judged
 // by its characters, not its bytes: a replacement character, a space or a symbol
@@ -131,20 +100,25 @@ bool IsSegment(std::string_view segment, bool thisAllowed)
 {
     if (segment.empty() || (segment[0] >= '0' && segment[0] <= '9'))
         return false;
-    for (std::size_t i = 0; i < segment.size();) {
-        const auto c = static_cast<unsigned char>(segment[i]);
-        if (c < 0x80) {
-            if (!kSegmentChars[c])
+    const bool ascii = std::all_of(segment.begin(), segment.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii) {
+        for (char c : segment)
+            if (!kSegmentChars[static_cast<unsigned char>(c)])
                 return false;
-            ++i;
-            continue;
+    } else {
+        // Bytes that are no well-formed character decode to U+FFFD, which no name holds.
+        const std::wstring characters = Str::ConvertUtf8ToUnicode(std::string(segment));
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            const auto c = static_cast<char32_t>(characters[i]);
+            if (c < 0x80) {
+                if (!kSegmentChars[c])
+                    return false;
+                continue;
+            }
+            const NameChar kind = NameCharOf(c);
+            if (kind == NameChar::None || (i == 0 && kind != NameChar::Starts))
+                return false;
         }
-        char32_t character = 0;
-        const std::size_t length = DecodeCharacter(segment, i, character);
-        const NameChar kind = length == 0 ? NameChar::None : NameCharOf(character);
-        if (kind == NameChar::None || (i == 0 && kind != NameChar::Starts))
-            return false;
-        i += length;
     }
     if (thisAllowed && segment == "this")
         return true;

@@ -21,8 +21,6 @@ void CPicPage::DrawLater(std::unique_ptr<CTimelineDrawing> drawing)
 
 void CPicPage::Draw() const
 {
-    if (!m_Drawing)
-        return;
     // Taken from the page before it draws, so that it draws once whatever it asks of the
     // page; freed once done.
     const std::unique_ptr<CTimelineDrawing> drawing = std::move(m_Drawing);

@@ -36,12 +36,14 @@ public:
     void DrawLater(std::unique_ptr<CTimelineDrawing> drawing);
     CPicLayerList& GetLayers()
     {
-        Draw();
+        if (m_Drawing)
+            Draw();
         return m_Layers;
     }
     const CPicLayerList& GetLayers() const
     {
-        Draw();
+        if (m_Drawing)
+            Draw();
         return m_Layers;
     }
     // Frees the layers, and the drawing of layers not drawn yet, without drawing them:
@@ -52,7 +54,7 @@ public:
 
 private:
     // The layers a timeline shows are the same drawn now or later: asking for them
-    // draws them, even through a const timeline.
+    // draws them, even through a const timeline. Only with a drawing left.
     void Draw() const;
 
     mutable std::unique_ptr<CTimelineDrawing> m_Drawing;

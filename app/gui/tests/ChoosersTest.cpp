@@ -201,6 +201,8 @@ TEST(Choosers, WhatIsTypedReplacesTheProposedName)
         {"movie", [&] { return choosers.inputFile((last / "intro.swf").string()); }, other / "outro.swf"},
         {"document", [&] { return choosers.outputFile((last / "intro_conv.fla").string()); }, other / "outro.fla"},
         {"folder", [&] { return choosers.outputFolder((last / "intro").string()); }, other / "outro"},
+        // Every dialog proposes and selects anew, not only the first one opened.
+        {"movie, again", [&] { return choosers.inputFile((other / "outro.swf").string()); }, last / "intro.swf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
