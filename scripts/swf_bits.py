@@ -11,12 +11,13 @@ class Bits:
         self.count = 0
 
     def put(self, value, bits):
-        for i in range(bits - 1, -1, -1):
-            self.value = self.value << 1 | (value >> i & 1)
-            self.count += 1
-            if self.count == 8:
-                self.data.append(self.value)
-                self.value = self.count = 0
+        # The low `bits` bits of value, whole bytes out as they fill.
+        self.value = self.value << bits | (value & ((1 << bits) - 1))
+        self.count += bits
+        while self.count >= 8:
+            self.count -= 8
+            self.data.append(self.value >> self.count & 0xFF)
+        self.value &= (1 << self.count) - 1
 
     def signed(self, value, bits):
         self.put(value & ((1 << bits) - 1), bits)
@@ -30,10 +31,7 @@ class Bits:
 
 def signed_bits(*values):
     """Bits a signed field needs for every value."""
-    n = 1
-    while any(v < -(1 << (n - 1)) or v >= 1 << (n - 1) for v in values):
-        n += 1
-    return n
+    return max([1] + [(v if v >= 0 else ~v).bit_length() + 1 for v in values])
 
 
 def rect(xmin, xmax, ymin, ymax):
