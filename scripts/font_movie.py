@@ -16,7 +16,7 @@ import argparse
 import struct
 import sys
 
-from swf_bits import Bits, rect, signed_bits, tag
+from swf_bits import Bits, movie_file, place, rect, signed_bits, tag
 
 
 def glyph(font, index, edges):
@@ -108,17 +108,6 @@ def define_edit_text(text_id, font_id, font):
     return tag(37, body)
 
 
-def place(depth, char_id, x, y):
-    b = Bits()
-    b.put(0, 1)
-    b.put(0, 1)
-    n = signed_bits(x, y)
-    b.put(n, 5)
-    b.signed(x, n)
-    b.signed(y, n)
-    return tag(26, bytes([0x06]) + struct.pack("<HH", depth, char_id) + b.done())
-
-
 def movie(fonts, glyphs, edges, version):
     tags = [tag(9, bytes([255, 255, 255]))]
     for f in range(fonts):
@@ -137,8 +126,7 @@ def movie(fonts, glyphs, edges, version):
             depth += 2
         tags.append(tag(1, b""))
     tags.append(tag(0, b""))
-    body = rect(0, 16000, 0, 12000) + struct.pack("<HH", 24 << 8, 4) + b"".join(tags)
-    return b"FWS" + bytes([version]) + struct.pack("<I", 8 + len(body)) + body
+    return movie_file(version, 4, tags)
 
 
 def main(argv):

@@ -49,6 +49,39 @@ def tag(code, body):
     return struct.pack("<HI", code << 6 | 63, len(body)) + body
 
 
+def matrix(x, y, scale=None):
+    """A MATRIX that moves by (x, y) twips and scales both ways by `scale` where given."""
+    b = Bits()
+    if scale is None:
+        b.put(0, 1)
+    else:
+        b.put(1, 1)
+        fixed = int(scale * 65536)
+        n = signed_bits(fixed)
+        b.put(n, 5)
+        b.signed(fixed, n)
+        b.signed(fixed, n)
+    b.put(0, 1)
+    n = signed_bits(x, y)
+    b.put(n, 5)
+    b.signed(x, n)
+    b.signed(y, n)
+    return b.done()
+
+
+def place(depth, char_id, x, y, replace=False, scale=None):
+    """PlaceObject2 of a character with a matrix; `replace` moves what the depth holds."""
+    flags = 0x06 | (0x01 if replace else 0)
+    return tag(26, bytes([flags]) + struct.pack("<HH", depth, char_id) + matrix(x, y, scale))
+
+
+def movie_file(version, frames, tags):
+    """An uncompressed movie of the given player version: a 800 x 600 stage at 24
+    frames a second, then the tags' bytes as given (the end tag among them)."""
+    body = rect(0, 16000, 0, 12000) + struct.pack("<HH", 24 << 8, frames) + b"".join(tags)
+    return b"FWS" + bytes([version]) + struct.pack("<I", 8 + len(body)) + body
+
+
 def growth_exponent(sizes, values, floor):
     """The slope of log(value) against log(size) by least squares: 1 is linear growth,
     2 quadratic. Values below `floor` count as `floor`."""
