@@ -186,9 +186,8 @@ void Enumerate::OnParse(Parser& parser)
 
 // Outside a for-in loop the names are values on the stack, as many as the object has
 // when the script runs: the stack goes into an array, the names a for-in loop visits
-// first, in its order, then the end marker and the values below, and the code after
-// reads them from there one by one. The player ends the names of a variable with
-// undefined, those of a value with null.
+// first, in its order, then the end marker undefined and the values below, and the
+// code after reads them from there one by one.
 void Enumerate::KeepNames(Parser& parser)
 {
     ActionFactory& factory = parser.Factory();
@@ -201,7 +200,7 @@ void Enumerate::KeepNames(Parser& parser)
     body->AppendChild(SpilledValues::Call(factory, names, "push", {Eval::Evaluate(factory, name)}));
     parser.AddStatement(ForInLoop::Make(factory, DefineLocal::Create(factory, name, nullptr), GetChild(0), body));
     ConstantValue end;
-    end.m_Kind = Is(ActionEnumerate::instanceOfRegistrator) ? KIND_UNDEFINED : KIND_NULL;
+    end.m_Kind = KIND_UNDEFINED;
     below.insert(below.begin(), Constant::FromValue(factory, end));
     SpilledValues::Append(parser, names, below, remaining);
     SpilledValues::ReadOnFrom(parser, names);
@@ -387,8 +386,8 @@ Action* LoopParser::ParseAsInfinityLoop(std::vector<Action*>& body)
 }
 
 // After a for-in loop left early, the names the enumeration still holds on the stack
-// are dropped one by one up to its null marker: label, push null, an equality, not,
-// if back to the label.
+// are dropped one by one up to its end marker, which equals null: label, push null,
+// an equality, not, if back to the label.
 bool LoopParser::IsEnumerationDrain(const SourceList& source, std::size_t first, std::size_t end) const
 {
     if (end != first + 4 || end > source.Size())
@@ -417,8 +416,8 @@ Action* LoopParser::ParseForInLoop(Action* enumerate, Parser& parser, std::size_
     return loop;
 }
 
-// The compiled test stores the next name and leaves the loop at the null that ends
-// the names: if ((t = enumerate) == null) break; then the name goes from t into the
+// The compiled test stores the next name and leaves the loop at the end marker, which
+// equals null: if ((t = enumerate) == null) break; then the name goes from t into the
 // loop variable.
 Action* LoopParser::FixForInLoop(std::vector<Action*>& body)
 {

@@ -68,9 +68,9 @@ public:
 };
 
 // Enumerate: pushes the property names of an object (child 0) for a for-in loop.
-// Outside one, no expression gives those names: the end marker the player pushes
-// (undefined for Enumerate, null for Enumerate2) is pushed, and above it the node
-// itself, which prints as undefined with a comment naming the enumeration.
+// Outside one, no expression gives those names: the end marker the player pushes,
+// undefined, is pushed, and above it the node itself, which prints as undefined with
+// a comment naming the enumeration.
 class Enumerate : public UnaryAction {
     AS_NODE_CLASS(Enumerate, UnaryAction)
 public:

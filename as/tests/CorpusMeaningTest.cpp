@@ -359,14 +359,18 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
          AS::Tuning(),
          {"clip2"}},
         // Names an enumeration outside a for-in loop leaves on the stack, above its end
-        // marker (null for a value, undefined for a variable) and the values below.
+        // marker undefined (of a value as of a variable) and the values below.
         {8,
          R"(push "o", 0, "Object"; newObject; setVariable; push "o"; getVariable; push "a", 1; setMember
                push "o"; getVariable; push "b", 2; setMember
                push "below"; push "o"; getVariable; enumerate2; trace; trace; trace; trace; trace
                push "o"; enumerate; push "k"; stackSwap; setVariable; push "k"; getVariable; trace; pop; trace)",
-         {"b", "a", "null", "below", "undefined", "b", "undefined"}},
+         {"b", "a", "undefined", "below", "undefined", "b", "undefined"}},
         {8, R"(push "u"; enumerate; push "after"; trace; trace)", {"after", "undefined"}},
+        {8,
+         R"(push "o", 0, "Object"; newObject; setVariable; push "o"; getVariable; enumerate2; push null; strictEquals
+               trace; push "o"; getVariable; enumerate2; push undefined; strictEquals; trace)",
+         {"false", "true"}},
         // An implementsOp whose count is computed takes that many values.
         {7,
          R"(push "n", 2; setVariable; push "below", "I2", "I1"; push "n"; getVariable; push "C"; getVariable

@@ -413,27 +413,26 @@ TEST(MeaningGolden, TargetReadInABlockAndUsedElsewhere)
 }
 
 // An enumeration outside a for-in loop pushes its object's names above the end marker
-// (null for Enumerate2, undefined for Enumerate), as many as the object has when the
-// script runs: the stack goes into an array, names, the marker and the values below,
-// which the code after reads one by one. A register on the timeline is a variable
-// there.
+// undefined (of Enumerate2 as of Enumerate), as many as the object has when the script
+// runs: the stack goes into an array, names, the marker and the values below, which
+// the code after reads one by one. A register on the timeline is a variable there.
 TEST(MeaningGolden, EnumerationOutsideAForInAndRegistersOnTheTimeline)
 {
     const std::string spill = "var __local0 = [];\nfor (var __local1 in o)\n{\n__local0.push(__local1);\n}\n";
     as_test::ExpectLayout(R"(push "o"; getVariable; enumerate2; trace; trace)",
-                          spill + "__local0.push(null);\ntrace(__local0[0]);\ntrace(__local0[1]);");
+                          spill + "__local0.push(undefined);\ntrace(__local0[0]);\ntrace(__local0[1]);");
     as_test::ExpectLayout(R"(push "o"; enumerate; push "k"; stackSwap; setVariable)",
                           spill + "__local0.push(undefined);\nk = __local0[0];");
-    // The values below go in after null, top first; one with an effect ran before.
+    // The values below go in after the marker, top first; one with an effect ran before.
     as_test::ExpectLayout(R"(push 0, "f"; callFunction; push "b"; push "o"; getVariable; enumerate2; pop; pop; subtract;
                              trace)",
                           "var __local0 = f();\nvar __local1 = [];\nfor (var __local2 in o)\n{\n"
-                          "__local1.push(__local2);\n}\n__local1.push(null, \"b\", __local0);\n"
+                          "__local1.push(__local2);\n}\n__local1.push(undefined, \"b\", __local0);\n"
                           "trace(__local1[3] - __local1[2]);");
     // A second enumeration takes what the first left.
     as_test::ExpectLayout(R"(push "o"; getVariable; enumerate2; push "p"; getVariable; enumerate2; trace)",
-                          spill + "__local0.push(null);\nvar __local2 = [];\nfor (var __local3 in p)\n{\n"
-                          "__local2.push(__local3);\n}\n__local2.push(null);\n"
+                          spill + "__local0.push(undefined);\nvar __local2 = [];\nfor (var __local3 in p)\n{\n"
+                          "__local2.push(__local3);\n}\n__local2.push(undefined);\n"
                           "__local2 = __local2.concat(__local0.slice(0));\ntrace(__local2[0]);");
     ExpectRows({
         {8, R"(push 1; storeRegister 1; pop; push "y", r:1; setVariable)", {"var __reg1 = 1", "y = __reg1"},
