@@ -404,6 +404,41 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
                B: push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; push 3; less2; if L
                push 3; initArray; trace)",
          {"other,one,other"}},
+        // A loop inside a loop, each leaving values every round: the outer round leaves
+        // those the inner loop kept in an array, and reads on into what the earlier
+        // rounds left; values made after the inner loop lie above them. So too for an
+        // enumeration's names kept in a loop.
+        {8,
+         R"(push "j", 0; setVariable
+               O: push "i", 0; setVariable
+               I: push "i"; getVariable; push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable
+               push 2; less2; if I; trace
+               push "j", "j"; getVariable; increment; setVariable; push "j"; getVariable; push 2; less2; if O
+               trace; trace; push "end"; trace)",
+         {"1", "1", "0", "0", "end"}},
+        {8,
+         R"(push "j", 0; setVariable
+               O: push "i", 0; setVariable
+               I: push "i"; getVariable; push "i", "i"; getVariable; increment; setVariable
+               push "i"; getVariable; push 3, "j"; getVariable; push 2; multiply; subtract; less2; if I; trace; trace
+               push "j", "j"; getVariable; increment; setVariable; push "j"; getVariable; push 2; less2; if O
+               push "end"; trace)",
+         {"2", "1", "0", "0", "end"}},
+        {8,
+         R"(push "j", 0; setVariable
+               O: push "i", 0; setVariable
+               I: push "i"; getVariable; push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable
+               push 2; less2; if I; trace; push "v"
+               push "j", "j"; getVariable; increment; setVariable; push "j"; getVariable; push 2; less2; if O
+               trace; trace; trace; trace; push "end"; trace)",
+         {"1", "1", "v", "0", "v", "0", "end"}},
+        {8,
+         R"(push "o", 0, "Object"; newObject; setVariable; push "o"; getVariable; push "a", 1; setMember
+               push "j", 0; setVariable
+               L: push "j"; getVariable; push "o"; getVariable; enumerate2; trace; trace
+               push "j", "j"; getVariable; increment; setVariable; push "j"; getVariable; push 2; less2; if L
+               trace; trace; push "end"; trace)",
+         {"a", "undefined", "a", "undefined", "1", "0", "end"}},
         // Bytes the tag holds past the End, reached by a jump and after a function.
         {8, R"(push "start"; trace; jump X; push "decoy"; trace; end; X: push "real"; trace)", {"start", "real"}},
         {8,

@@ -188,8 +188,9 @@ TEST(MeaningGolden, DeclarationsUnderNamesNoIdentifierWrites)
 // statement where it was made. A value read from an empty stack is one an earlier
 // script left there; the text says so where it is read. Values a loop leaves on the
 // stack, one set a round, go to the front of an array where the round makes them,
-// and the code after reads the array as its stack; a loop that takes values the code
-// before it left cannot be followed, and the text says so.
+// and the code after reads the array as its stack; so do those a loop inside it kept
+// in an array. A loop that takes values the code before it left cannot be followed,
+// and the text says so.
 TEST(MeaningGolden, ValuesLeftOnTheStackAndReadFromAnEmptyOne)
 {
     const std::string underflow = "Stack underflow.";
@@ -226,6 +227,18 @@ TEST(MeaningGolden, ValuesLeftOnTheStackAndReadFromAnEmptyOne)
                           "var __local0 = [];\n__local0.push(\"below\");\nfor (;;)\n{\n__local0.unshift(i++);\n"
                           "if (i >= 3)\n{\nbreak;\n}\ntrace(\"body\");\n}\ntrace(__local0[0]);\n"
                           "trace(__local0[1]);\ntrace(__local0[2]);\ntrace(__local0[3]);");
+    // A loop inside the loop keeps its values in an array, which the round leaves whole
+    // from the value it reads next on, with the earlier rounds' values below.
+    as_test::ExpectLayout(R"(push "j", 0; setVariable
+                             O: push "i", 0; setVariable
+                             I: push "i"; getVariable; push "i", "i"; getVariable; increment; setVariable
+                             push "i"; getVariable; push 2; less2; if I; trace; push "v"
+                             push "j", "j"; getVariable; increment; setVariable; push "j"; getVariable; push 2; less2
+                             if O; trace; trace)",
+                          "j = 0;\nvar __local1 = [];\ndo\n{\ni = 0;\nvar __local0 = [];\ndo\n{\n__local0.unshift(i++);\n}\n"
+                          "while (i < 2);\n__local0 = __local0.concat(__local1);\n__local1 = __local0.slice(1);\n"
+                          "trace(__local0[0]);\n__local1.unshift(\"v\");\n++j;\n}\nwhile (j < 2);\ntrace(__local1[0]);\n"
+                          "trace(__local1[1]);");
     as_test::ExpectLayout(R"(push 1, 2, 3; L: trace; push "c"; getVariable; if L)", "do\n{\ntrace(3);\n}\nwhile (c);",
                           {"A loop takes values from the stack that the code before it left there, as many as the "
                            "rounds that run: the text cannot follow the stack through the loop."});
