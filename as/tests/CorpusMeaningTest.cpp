@@ -445,6 +445,14 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
          R"(defineFunction f() -> L; push "ok"; trace; end; push "dead"; trace; L: push "start"; trace
                push 0, "f"; callFunction; pop)",
          {"start", "ok"}},
+        // Bytes inside a record whose length runs past the tag, where the script ends,
+        // reached by a jump, and by the branch of a decoy condition that never holds.
+        {8, R"(push "start"; trace; jump X; bytes 96 1A 00; X: push "real"; trace; push "end"; trace)",
+         {"start", "real", "end"}},
+        {8,
+         R"(push "start"; trace; push 1, 2; equals2; not; if X; push "decoy"; trace; bytes 96 1A 00
+               X: push "real"; trace)",
+         {"start", "real"}},
         // Loops entered by a jump to their test, with and without statements before it.
         {8,
          R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable
