@@ -92,9 +92,9 @@ void Parser::ParseAction()
         m_Source->At(m_Index)->Parse(*this);
     } else {
         const std::size_t statements = m_Statements.size();
-        const Action* reading = SpillArray();
+        const Action* reading = m_MarksSpills ? SpillArray() : nullptr;
         m_Source->At(m_Index)->Parse(*this);
-        if (Action* array = SpillArray(); array != nullptr && array != reading) {
+        if (Action* array = m_MarksSpills ? SpillArray() : nullptr; array != nullptr && array != reading) {
             m_LastSpill = SpillMark{array, m_Statements.size()};
             if (!m_FirstSpill)
                 m_FirstSpill = m_LastSpill;

@@ -73,8 +73,8 @@ public:
     // With m_KeepsLeftovers: for each value on the stack from m_LeftoverBase up, the
     // number of statements there were when it was made.
     const std::vector<std::size_t>& PushMarks() const { return m_PushMarks; }
-    // With m_KeepsLeftovers: the first and the last time the bottom of the stack came
-    // to read from another array; none when it never did.
+    // With m_MarksSpills: the first and the last time the bottom of the stack came to
+    // read from another array; none when it never did.
     const std::optional<SpillMark>& FirstSpill() const { return m_FirstSpill; }
     const std::optional<SpillMark>& LastSpill() const { return m_LastSpill; }
     Stack& GetStack() const { return *m_Stack; }
@@ -92,6 +92,8 @@ public:
     std::size_t m_Index = 0;
     std::size_t m_Next = 0;
     bool m_KeepsLeftovers = false;
+    // With m_KeepsLeftovers, whether FirstSpill and LastSpill are kept.
+    bool m_MarksSpills = false;
     // The stack items below this one belong to the code around the list: leftovers are
     // only those made above it.
     std::size_t m_LeftoverBase = 0;

@@ -263,6 +263,7 @@ std::vector<Action*> LoopParser::ParseLoopBody(Parser& parser)
     const ParserNesting nesting(m_Context);
     Parser inner(m_Context, &stack, &parser.GetRegisters());
     inner.m_KeepsLeftovers = true;
+    inner.m_MarksSpills = true;
     inner.m_LeftoverBase = around.size();
     inner.Start(&m_Body, 0);
     inner.ParseUntil(m_Body.Size());
