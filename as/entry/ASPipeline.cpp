@@ -189,8 +189,8 @@ bool SecondReadings::ReadBytes()
     // with the records the list writes, then its End or the record it stopped at, one
     // whose length runs past the bytes.
     const auto written = static_cast<std::size_t>(m_ScriptEnd);
-    if (m_Reach > m_ScriptEnd && out.GetSize() > written && std::equal(out.GetData(), out.GetData() + written, m_Held) &&
-        (m_Held[written] == 0 || RunsPastHeld(written))) {
+    if (m_Reach > m_ScriptEnd && out.GetSize() > written &&
+        std::equal(out.GetData(), out.GetData() + written, m_Held) && (m_Held[written] == 0 || RunsPastHeld(written))) {
         m_Bytes.assign(m_Held, m_Held + m_HeldSize);
     } else {
         m_Reach = m_ScriptEnd;

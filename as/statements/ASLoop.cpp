@@ -303,8 +303,7 @@ void LoopParser::KeepRoundValues(Parser& outer, Parser& inner, std::size_t base)
     std::vector<Action*>& statements = inner.m_Statements;
     const auto insert = [&](std::size_t at, Action* statement) {
         statement->UpdateHeight();
-        statements.insert(statements.begin() + static_cast<std::ptrdiff_t>(std::min(at, statements.size())),
-                          statement);
+        statements.insert(statements.begin() + static_cast<std::ptrdiff_t>(std::min(at, statements.size())), statement);
     };
     const std::size_t spilled = unbounded != nullptr ? inner.LastSpill()->statements : 0;
     // Inserted from the last value made to the first, so that the places of the
@@ -319,10 +318,10 @@ void LoopParser::KeepRoundValues(Parser& outer, Parser& inner, std::size_t base)
         // left below it, as the player's stack does, and the last one what the round
         // leaves, once it holds them.
         Action* first = inner.FirstSpill()->array;
-        insert(spilled, Assigment::MakeWithoutChecks(
-                            factory, values,
-                            SpilledValues::Call(factory, unbounded->GetChild(0), "slice",
-                                                {Constant::FromInt(factory, unbounded->m_Next)})));
+        insert(spilled,
+               Assigment::MakeWithoutChecks(factory, values,
+                                            SpilledValues::Call(factory, unbounded->GetChild(0), "slice",
+                                                                {Constant::FromInt(factory, unbounded->m_Next)})));
         insert(inner.FirstSpill()->statements,
                Assigment::MakeWithoutChecks(factory, first, SpilledValues::Call(factory, first, "concat", {values})));
     }

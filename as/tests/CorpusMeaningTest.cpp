@@ -447,7 +447,8 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
          {"start", "ok"}},
         // Bytes inside a record whose length runs past the tag, where the script ends,
         // reached by a jump, and by the branch of a decoy condition that never holds.
-        {8, R"(push "start"; trace; jump X; bytes 96 1A 00; X: push "real"; trace; push "end"; trace)",
+        {8,
+         R"(push "start"; trace; jump X; bytes 96 1A 00; X: push "real"; trace; push "end"; trace)",
          {"start", "real", "end"}},
         {8,
          R"(push "start"; trace; push 1, 2; equals2; not; if X; push "decoy"; trace; bytes 96 1A 00

@@ -249,10 +249,12 @@ TEST(LoopsGolden, StructuresThatGaveUpTheWholeScriptPrintTheRest)
          {"Incorrect for-in loop"}},
         {R"(push 1; trace; push "x", "c"; getVariable; if M; push 1; jump N; M: push 2; N: push "f"; callFunction;
             trace; push 2; trace)",
-         "trace(1);\ntrace(f());\ntrace(2);", {computed}},
+         "trace(1);\ntrace(f());\ntrace(2);",
+         {computed}},
         {R"(push 1; trace; push "n"; getVariable; initArray; trace; push "n"; getVariable; initObject; trace; push 2;
             trace)",
-         "trace(1);\ntrace([]);\ntrace({});\ntrace(2);", {computed, computed}},
+         "trace(1);\ntrace([]);\ntrace({});\ntrace(2);",
+         {computed, computed}},
     };
     for (const Row& row : rows)
         ExpectLayout(row.pcode, row.layout, row.warnings);

@@ -229,16 +229,17 @@ TEST(MeaningGolden, ValuesLeftOnTheStackAndReadFromAnEmptyOne)
                           "trace(__local0[1]);\ntrace(__local0[2]);\ntrace(__local0[3]);");
     // A loop inside the loop keeps its values in an array, which the round leaves whole
     // from the value it reads next on, with the earlier rounds' values below.
-    as_test::ExpectLayout(R"(push "j", 0; setVariable
+    as_test::ExpectLayout(
+        R"(push "j", 0; setVariable
                              O: push "i", 0; setVariable
                              I: push "i"; getVariable; push "i", "i"; getVariable; increment; setVariable
                              push "i"; getVariable; push 2; less2; if I; trace; push "v"
                              push "j", "j"; getVariable; increment; setVariable; push "j"; getVariable; push 2; less2
                              if O; trace; trace)",
-                          "j = 0;\nvar __local1 = [];\ndo\n{\ni = 0;\nvar __local0 = [];\ndo\n{\n__local0.unshift(i++);\n}\n"
-                          "while (i < 2);\n__local0 = __local0.concat(__local1);\n__local1 = __local0.slice(1);\n"
-                          "trace(__local0[0]);\n__local1.unshift(\"v\");\n++j;\n}\nwhile (j < 2);\ntrace(__local1[0]);\n"
-                          "trace(__local1[1]);");
+        "j = 0;\nvar __local1 = [];\ndo\n{\ni = 0;\nvar __local0 = [];\ndo\n{\n__local0.unshift(i++);\n}\n"
+        "while (i < 2);\n__local0 = __local0.concat(__local1);\n__local1 = __local0.slice(1);\n"
+        "trace(__local0[0]);\n__local1.unshift(\"v\");\n++j;\n}\nwhile (j < 2);\ntrace(__local1[0]);\n"
+        "trace(__local1[1]);");
     as_test::ExpectLayout(R"(push 1, 2, 3; L: trace; push "c"; getVariable; if L)", "do\n{\ntrace(3);\n}\nwhile (c);",
                           {"A loop takes values from the stack that the code before it left there, as many as the "
                            "rounds that run: the text cannot follow the stack through the loop."});
@@ -445,8 +446,8 @@ TEST(MeaningGolden, EnumerationOutsideAForInAndRegistersOnTheTimeline)
     // A second enumeration takes what the first left.
     as_test::ExpectLayout(R"(push "o"; getVariable; enumerate2; push "p"; getVariable; enumerate2; trace)",
                           spill + "__local0.push(undefined);\nvar __local2 = [];\nfor (var __local3 in p)\n{\n"
-                          "__local2.push(__local3);\n}\n__local2.push(undefined);\n"
-                          "__local2 = __local2.concat(__local0.slice(0));\ntrace(__local2[0]);");
+                                  "__local2.push(__local3);\n}\n__local2.push(undefined);\n"
+                                  "__local2 = __local2.concat(__local0.slice(0));\ntrace(__local2[0]);");
     ExpectRows({
         {8, R"(push 1; storeRegister 1; pop; push "y", r:1; setVariable)", {"var __reg1 = 1", "y = __reg1"},
          {"A register of a frame or clip script is written as a variable, which on the timeline is one the movie "
