@@ -303,7 +303,8 @@ std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std
     const bool tweens = byClip || CanInsertToFrame(distiller, item, Fla::NoTween);
     std::vector<CLayer::FramePtr> keyframes;
     for (std::size_t at = 0; at < ratios.size();) {
-        const std::size_t nextStop = static_cast<std::size_t>(std::find(held.begin() + at, held.end(), true) - held.begin());
+        const std::size_t nextStop =
+            static_cast<std::size_t>(std::find(held.begin() + at, held.end(), true) - held.begin());
         std::size_t end = tweens && !held[at] ? EvenStepsFrom(ratios, at, nextStop) : at;
         const bool tween = end > at;
         if (tween) {

@@ -49,7 +49,7 @@ private:
 
     private:
         const CLayer& m_Scripts;
-        std::optional<std::vector<std::uint32_t>> m_Frames;   // sorted
+        std::optional<std::vector<std::uint32_t>> m_Frames; // sorted
     };
 
     void ApplyToChildren(CLayer& parent, std::uint8_t algorithm, CMorphFrameDetector& frames, CStops& stops) const;

@@ -334,7 +334,7 @@ private:
     struct Instance {
         const Fla::CPicSprite* clip; // its placement on the keyframe shown
         const Fla::CSymbol* symbol;
-        int placedAt;                // the timeline's frame that placed it
+        int placedAt; // the timeline's frame that placed it
         int playhead = 0;
         bool stopped = false;
     };
@@ -477,10 +477,10 @@ testing_support::TagRecord PlacementOf(const Shown& s, bool placesAnew, const ch
     return tag;
 }
 
-// The frames of depth 1 that show `frames`, one frame each; the frames numbered in
-// `stops` hold a script that says stop().
+// The frames of depth 1 that show `frames`, one frame each; the frame numbered `stop`
+// holds a script that says stop().
 std::vector<testing_support::TagRecord> Timeline(const std::vector<Shown>& frames, const char* name, bool events,
-                                                 const std::vector<int>& stops = {})
+                                                 int stop = -1)
 {
     MovieBuilder timeline;
     for (std::size_t f = 0; f < frames.size(); ++f) {
@@ -491,7 +491,7 @@ std::vector<testing_support::TagRecord> Timeline(const std::vector<Shown>& frame
         } else if (!placesAnew) {
             timeline.Remove(1);
         }
-        if (std::count(stops.begin(), stops.end(), static_cast<int>(f)))
+        if (static_cast<int>(f) == stop)
             timeline.Stop();
         timeline.Show();
     }
@@ -499,13 +499,13 @@ std::vector<testing_support::TagRecord> Timeline(const std::vector<Shown>& frame
 }
 
 // The movie's frame at each of `ticks` ticks: it shows its `length` frames in turn and
-// its first again after its last, and holds the first frame in `stops` it comes to.
-std::vector<int> MovieFrames(int length, const std::vector<int>& stops, int ticks)
+// its first again after its last, and holds the frame `stop` once it comes to it.
+std::vector<int> MovieFrames(int length, int stop, int ticks)
 {
     std::vector<int> frames;
     for (int t = 0, frame = 0; t < ticks; ++t) {
         frames.push_back(frame);
-        if (!std::count(stops.begin(), stops.end(), frame))
+        if (frame != stop)
             frame = (frame + 1) % length;
     }
     return frames;
@@ -548,46 +548,45 @@ TEST(MorphDetector, EveryFrameOfAMovedMorphShowsWhatTheMovieShows)
     const struct {
         const char* what;
         std::vector<Shown> frames;
-        std::vector<int> stops; // the frames whose script says stop()
+        int stop; // the frame whose script says stop(); -1 for none
         const char* name;
         bool events;
         bool inSprite;
         bool clips; // shown by clips of its ratios, as the log says
     } cases[] = {
-        {"held at its start", Held(0, 6), {}, nullptr, false, false, true},
-        {"held half way", Held(32768, 6), {}, nullptr, false, false, true},
-        {"at ratios 0, 1/3, 2/3, 1, 1, 1", AtRatios({0, 21845, 43690, 65535, 65535, 65535}), {}, nullptr, false, false,
+        {"held at its start", Held(0, 6), -1, nullptr, false, false, true},
+        {"held half way", Held(32768, 6), -1, nullptr, false, false, true},
+        {"at ratios 0, 1/3, 2/3, 1, 1, 1", AtRatios({0, 21845, 43690, 65535, 65535, 65535}), -1, nullptr, false, false,
          true},
-        {"moving while it morphs evenly", travelling, {}, nullptr, false, false, true},
-        {"tweened evenly to its end", AtRatios(EvenRatios(6, true)), {}, nullptr, false, false, false},
-        {"tweened evenly, stopping short of its end", AtRatios(EvenRatios(4, false)), {}, nullptr, false, false, true},
+        {"moving while it morphs evenly", travelling, -1, nullptr, false, false, true},
+        {"tweened evenly to its end", AtRatios(EvenRatios(6, true)), -1, nullptr, false, false, false},
+        {"tweened evenly, stopping short of its end", AtRatios(EvenRatios(4, false)), -1, nullptr, false, false, true},
         {"two tweens of other lengths, the second moved",
-         AtRatios(EvenRatios(4, true)) + AtRatios(EvenRatios(6, true), {.x = 3000}), {}, nullptr, false, false, false},
+         AtRatios(EvenRatios(4, true)) + AtRatios(EvenRatios(6, true), {.x = 3000}), -1, nullptr, false, false, false},
         {"two tweens stopping short, the second moved",
-         AtRatios(EvenRatios(4, false)) + AtRatios(EvenRatios(4, false), {.x = 3000}), {}, nullptr, false, false, true},
-        {"turned, at uneven ratios", AtRatios({0, 30000, 31000, 65535}, turned), {}, nullptr, false, false, true},
-        {"faded and named, at uneven ratios", AtRatios({0, 10000, 50000, 50000, 60000}, {.x = 1000}, 128), {}, "blob",
+         AtRatios(EvenRatios(4, false)) + AtRatios(EvenRatios(4, false), {.x = 3000}), -1, nullptr, false, false, true},
+        {"turned, at uneven ratios", AtRatios({0, 30000, 31000, 65535}, turned), -1, nullptr, false, false, true},
+        {"faded and named, at uneven ratios", AtRatios({0, 10000, 50000, 50000, 60000}, {.x = 1000}, 128), -1, "blob",
          false, false, true},
-        {"named, with clip events, tweened evenly", AtRatios(EvenRatios(5, true)), {}, "blob", true, false, true},
-        {"in a sprite, held and then tweened", Held(16384, 3, halved) + AtRatios(EvenRatios(4, true), halved), {},
+        {"named, with clip events, tweened evenly", AtRatios(EvenRatios(5, true)), -1, "blob", true, false, true},
+        {"in a sprite, held and then tweened", Held(16384, 3, halved) + AtRatios(EvenRatios(4, true), halved), -1,
          nullptr, false, true, true},
-        {"in a sprite, moving while it morphs", travelling, {}, "blob", false, true, true},
-        {"tweened evenly, stopped on its fifth frame", AtRatios(EvenRatios(6, true)), {4}, nullptr, false, false, true},
-        {"tweened evenly, stopped on its last frame", AtRatios(EvenRatios(6, true)), {5}, nullptr, false, false, true},
-        {"tweened evenly, stopped on its first frame", AtRatios(EvenRatios(6, true)), {0}, nullptr, false, false, true},
-        {"stopping short of its end, stopped half way", AtRatios(EvenRatios(4, false)), {2}, nullptr, false, false,
-         true},
-        {"stopping short of its end, then removed", AtRatios(EvenRatios(4, false)) + Gone(2), {}, nullptr, false,
-         false, false},
-        {"stopping short of its end after a frame without it", Gone(1) + AtRatios(EvenRatios(4, false)), {}, nullptr,
+        {"in a sprite, moving while it morphs", travelling, -1, "blob", false, true, true},
+        {"tweened evenly, stopped on its fifth frame", AtRatios(EvenRatios(6, true)), 4, nullptr, false, false, true},
+        {"tweened evenly, stopped on its last frame", AtRatios(EvenRatios(6, true)), 5, nullptr, false, false, true},
+        {"tweened evenly, stopped on its first frame", AtRatios(EvenRatios(6, true)), 0, nullptr, false, false, true},
+        {"stopping short of its end, stopped half way", AtRatios(EvenRatios(4, false)), 2, nullptr, false, false, true},
+        {"stopping short of its end, then removed", AtRatios(EvenRatios(4, false)) + Gone(2), -1, nullptr, false, false,
+         false},
+        {"stopping short of its end after a frame without it", Gone(1) + AtRatios(EvenRatios(4, false)), -1, nullptr,
          false, false, false},
-        {"in a sprite, tweened evenly, stopped on its fourth frame", AtRatios(EvenRatios(6, true), halved), {3},
-         nullptr, false, true, true},
-        {"in a sprite, stopping short of its end", AtRatios(EvenRatios(4, false), halved), {}, nullptr, false, true,
+        {"in a sprite, tweened evenly, stopped on its fourth frame", AtRatios(EvenRatios(6, true), halved), 3, nullptr,
+         false, true, true},
+        {"in a sprite, stopping short of its end", AtRatios(EvenRatios(4, false), halved), -1, nullptr, false, true,
          true},
     };
     for (const auto& c : cases) {
-        const auto timeline = Timeline(c.frames, c.name, c.events, c.stops);
+        const auto timeline = Timeline(c.frames, c.name, c.events, c.stop);
         MovieBuilder movie;
         movie.Tag(GrowingRectangle().Record().code, GrowingRectangle().Record().body);
         const int length = static_cast<int>(c.frames.size());
@@ -597,7 +596,7 @@ TEST(MorphDetector, EveryFrameOfAMovedMorphShowsWhatTheMovieShows)
             movie.m_Tags.insert(movie.m_Tags.end(), timeline.begin(), timeline.end());
         // Three times round, or held at a stop for twice the timeline's length: long
         // enough for every clip to loop.
-        const std::vector<int> shown = MovieFrames(length, c.stops, 3 * length + 1);
+        const std::vector<int> shown = MovieFrames(length, c.stop, 3 * length + 1);
         for (const std::uint8_t algorithm : {0, 1, 2}) {
             SCOPED_TRACE(std::string(c.what) + ", algorithm " + std::to_string(algorithm));
             Tavro::Tuning tuning;
@@ -637,14 +636,14 @@ TEST(MorphDetector, TheClipsOfAMovedMorphOpenInTheReaders)
 {
     const struct {
         std::vector<std::uint16_t> ratios;
-        std::vector<int> stops;
+        int stop;
         std::map<std::string, std::string> facts;
     } cases[] = {
         {{0, 21845, 43690, 65535, 65535, 65535},
-         {},
+         -1,
          {{"symbols", "2"}, {"library.kinds", "clip:2"}, {"tweens.symbols", "shape:0-2"}}},
         {EvenRatios(6, true),
-         {4},
+         4,
          {{"symbols", "3"},
           {"library.kinds", "clip:3"},
           {"tweens.symbols", "shape:0-2"},
@@ -654,7 +653,7 @@ TEST(MorphDetector, TheClipsOfAMovedMorphOpenInTheReaders)
     for (const auto& c : cases) {
         MovieBuilder movie;
         movie.Tag(GrowingRectangle().Record().code, GrowingRectangle().Record().body);
-        const auto timeline = Timeline(AtRatios(c.ratios), "blob", false, c.stops);
+        const auto timeline = Timeline(AtRatios(c.ratios), "blob", false, c.stop);
         movie.m_Tags.insert(movie.m_Tags.end(), timeline.begin(), timeline.end());
         const auto read = movie.Read();
         testing_support::TempDir out;
