@@ -9,10 +9,9 @@
 # --fonts adds a movie of 40 fonts of 600 glyphs (scripts/font_movie.py), each used by a
 # static and an edit text; --font-movie adds one that font_movie.py writes with OPTIONS
 # (such as "--edges 24", "--fonts 80" or "--version 7"), once per --font-movie given;
-# --shape-movie adds one that scripts/shape_movie.py writes with OPTIONS (11,000 shapes
-# shown over many frames with none; "--version 7", ...), once per --shape-movie given
-# (an empty OPTIONS gives the script's defaults); --corpus adds
-# every movie of the corpus (QUENBY_CORPUS, by
+# --shape-movie adds one that scripts/shape_movie.py writes with OPTIONS (such as
+# "--version 7"; an empty OPTIONS gives its 11,000 shapes shown over many frames), once
+# per --shape-movie given; --corpus adds every movie of the corpus (QUENBY_CORPUS, by
 # default ../shared/corpus beside the project). Each job runs under /usr/bin/time with its
 # own settings folders; one line a job gives the peak resident set and the CPU time (user
 # + system), and the end gives each job's largest peak and its movie. --limit makes the
