@@ -4,9 +4,11 @@ DefineFont2 fonts of GLYPHS glyphs each (outlines of curves, wide codes, a layou
 advances, bounds and kerning pairs), and for every font a static text drawn with a run
 of its glyphs and an edit text that uses it, shown on the stage over a few frames.
 
-    font_movie.py [--fonts N] [--glyphs N] [--edges N] OUT.swf
+    font_movie.py [--fonts N] [--glyphs N] [--edges N] [--version N] OUT.swf
 
-Defaults: 40 fonts of 600 glyphs of 12 edges, about 1.6 MB of font tags. The glyphs
+Defaults: 40 fonts of 600 glyphs of 12 edges, about 1.6 MB of font tags, in a movie of
+player version 8 (--version sets it, and with it the version of the document a conversion
+writes, since the fonts, texts and placements are read alike from version 6 on). The glyphs
 differ from font to font and from glyph to glyph, so that nothing is shared between
 them by accident.
 """
@@ -14,7 +16,7 @@ import argparse
 import struct
 import sys
 
-from swf_bits import Bits, rect, signed_bits, tag
+from swf_bits import Bits, movie_file, place, rect, signed_bits, tag
 
 
 def glyph(font, index, edges):
@@ -106,18 +108,7 @@ def define_edit_text(text_id, font_id, font):
     return tag(37, body)
 
 
-def place(depth, char_id, x, y):
-    b = Bits()
-    b.put(0, 1)
-    b.put(0, 1)
-    n = signed_bits(x, y)
-    b.put(n, 5)
-    b.signed(x, n)
-    b.signed(y, n)
-    return tag(26, bytes([0x06]) + struct.pack("<HH", depth, char_id) + b.done())
-
-
-def movie(fonts, glyphs, edges):
+def movie(fonts, glyphs, edges, version):
     tags = [tag(9, bytes([255, 255, 255]))]
     for f in range(fonts):
         font_id = 1 + 3 * f
@@ -135,8 +126,7 @@ def movie(fonts, glyphs, edges):
             depth += 2
         tags.append(tag(1, b""))
     tags.append(tag(0, b""))
-    body = rect(0, 16000, 0, 12000) + struct.pack("<HH", 24 << 8, 4) + b"".join(tags)
-    return b"FWS" + bytes([8]) + struct.pack("<I", 8 + len(body)) + body
+    return movie_file(version, 4, tags)
 
 
 def main(argv):
@@ -144,11 +134,13 @@ def main(argv):
     parser.add_argument("--fonts", type=int, default=40)
     parser.add_argument("--glyphs", type=int, default=600)
     parser.add_argument("--edges", type=int, default=12)
+    parser.add_argument("--version", type=int, default=8)
     parser.add_argument("out")
     args = parser.parse_args(argv)
-    if not (1 <= args.fonts <= 10000 and 1 <= args.glyphs <= 65535 and 2 <= args.edges <= 1000):
-        parser.error("fonts 1-10000, glyphs 1-65535, edges 2-1000")
-    data = movie(args.fonts, args.glyphs, args.edges)
+    if not (1 <= args.fonts <= 10000 and 1 <= args.glyphs <= 65535 and 2 <= args.edges <= 1000
+            and 6 <= args.version <= 255):
+        parser.error("fonts 1-10000, glyphs 1-65535, edges 2-1000, version 6-255")
+    data = movie(args.fonts, args.glyphs, args.edges, args.version)
     with open(args.out, "wb") as f:
         f.write(data)
     return 0

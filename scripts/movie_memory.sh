@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Measures the peak memory of every job (quenby convert, tavro, quenby extract --all) on
-# movies heavy with fonts and on the corpus, where what a job keeps per glyph, shape or
-# object shows.
+# movies heavy with fonts or shapes and on the corpus, where what a job keeps per glyph,
+# shape or object shows.
 #
-#   scripts/movie_memory.sh [--limit MB] [--fonts] [--font-movie OPTIONS]... [--corpus] BUILD_DIR [MOVIE...]
+#   scripts/movie_memory.sh [--limit MB] [--fonts] [--font-movie OPTIONS]... [--shape-movie OPTIONS]...
+#                           [--corpus] BUILD_DIR [MOVIE...]
 #
 # --fonts adds a movie of 40 fonts of 600 glyphs (scripts/font_movie.py), each used by a
 # static and an edit text; --font-movie adds one that font_movie.py writes with OPTIONS
-# (such as "--edges 24" or "--fonts 80"), once per --font-movie given; --corpus adds
-# every movie of the corpus (QUENBY_CORPUS, by
+# (such as "--edges 24", "--fonts 80" or "--version 7"), once per --font-movie given;
+# --shape-movie adds one that scripts/shape_movie.py writes with OPTIONS (such as
+# "--version 7"; an empty OPTIONS gives its 11,000 shapes shown over many frames), once
+# per --shape-movie given; --corpus adds every movie of the corpus (QUENBY_CORPUS, by
 # default ../shared/corpus beside the project). Each job runs under /usr/bin/time with its
 # own settings folders; one line a job gives the peak resident set and the CPU time (user
 # + system), and the end gives each job's largest peak and its movie. --limit makes the
@@ -18,18 +21,20 @@
 set -uo pipefail
 
 usage() {
-  echo "usage: $0 [--limit MB] [--fonts] [--font-movie OPTIONS]... [--corpus] BUILD_DIR [MOVIE...]" >&2
+  echo "usage: $0 [--limit MB] [--fonts] [--font-movie OPTIONS]... [--shape-movie OPTIONS]... [--corpus] BUILD_DIR [MOVIE...]" >&2
   exit 2
 }
 limit=
 fonts=
 font_movies=()
+shape_movies=()
 corpus=
 while [ $# -gt 0 ]; do
   case "$1" in
     --limit) [ $# -ge 2 ] || usage; limit=$2; shift 2 ;;
     --fonts) fonts=1; shift ;;
     --font-movie) [ $# -ge 2 ] || usage; font_movies+=("$2"); shift 2 ;;
+    --shape-movie) [ $# -ge 2 ] || usage; shape_movies+=("$2"); shift 2 ;;
     --corpus) corpus=1; shift ;;
     -*) usage ;;
     *) break ;;
@@ -39,7 +44,7 @@ done
 here=$(dirname "$(realpath "$0")")
 build=$(realpath "$1") || exit 2
 shift
-[ -n "$fonts$corpus" ] || [ ${#font_movies[@]} -gt 0 ] || [ $# -gt 0 ] || usage
+[ -n "$fonts$corpus" ] || [ ${#font_movies[@]} -gt 0 ] || [ ${#shape_movies[@]} -gt 0 ] || [ $# -gt 0 ] || usage
 for tool in "$build/app/quenby" "$build/converter/tavro"; do
   [ -x "$tool" ] || { echo "$tool is missing: build first" >&2; exit 1; }
 done
@@ -106,6 +111,11 @@ for options in "${font_movies[@]}"; do
   # shellcheck disable=SC2086
   python3 "$here/font_movie.py" $options "$scratch/fonts.swf" || exit 1
   run_jobs "$scratch/fonts.swf" "font movie $options" 1
+done
+for options in "${shape_movies[@]}"; do
+  # shellcheck disable=SC2086
+  python3 "$here/shape_movie.py" $options "$scratch/shapes.swf" || exit 1
+  run_jobs "$scratch/shapes.swf" "shape movie $options" 1
 done
 for movie in "$@"; do
   run_jobs "$(realpath "$movie")" "$movie" 1

@@ -11,12 +11,13 @@ class Bits:
         self.count = 0
 
     def put(self, value, bits):
-        for i in range(bits - 1, -1, -1):
-            self.value = self.value << 1 | (value >> i & 1)
-            self.count += 1
-            if self.count == 8:
-                self.data.append(self.value)
-                self.value = self.count = 0
+        # The low `bits` bits of value, whole bytes out as they fill.
+        self.value = self.value << bits | (value & ((1 << bits) - 1))
+        self.count += bits
+        while self.count >= 8:
+            self.count -= 8
+            self.data.append(self.value >> self.count & 0xFF)
+        self.value &= (1 << self.count) - 1
 
     def signed(self, value, bits):
         self.put(value & ((1 << bits) - 1), bits)
@@ -30,10 +31,7 @@ class Bits:
 
 def signed_bits(*values):
     """Bits a signed field needs for every value."""
-    n = 1
-    while any(v < -(1 << (n - 1)) or v >= 1 << (n - 1) for v in values):
-        n += 1
-    return n
+    return max([1] + [(v if v >= 0 else ~v).bit_length() + 1 for v in values])
 
 
 def rect(xmin, xmax, ymin, ymax):
@@ -49,6 +47,39 @@ def tag(code, body):
     if len(body) < 63:
         return struct.pack("<H", code << 6 | len(body)) + body
     return struct.pack("<HI", code << 6 | 63, len(body)) + body
+
+
+def matrix(x, y, scale=None):
+    """A MATRIX that moves by (x, y) twips and scales both ways by `scale` where given."""
+    b = Bits()
+    if scale is None:
+        b.put(0, 1)
+    else:
+        b.put(1, 1)
+        fixed = int(scale * 65536)
+        n = signed_bits(fixed)
+        b.put(n, 5)
+        b.signed(fixed, n)
+        b.signed(fixed, n)
+    b.put(0, 1)
+    n = signed_bits(x, y)
+    b.put(n, 5)
+    b.signed(x, n)
+    b.signed(y, n)
+    return b.done()
+
+
+def place(depth, char_id, x, y, replace=False, scale=None):
+    """PlaceObject2 of a character with a matrix; `replace` moves what the depth holds."""
+    flags = 0x06 | (0x01 if replace else 0)
+    return tag(26, bytes([flags]) + struct.pack("<HH", depth, char_id) + matrix(x, y, scale))
+
+
+def movie_file(version, frames, tags):
+    """An uncompressed movie of the given player version: a 800 x 600 stage at 24
+    frames a second, then the tags' bytes as given (the end tag among them)."""
+    body = rect(0, 16000, 0, 12000) + struct.pack("<HH", 24 << 8, frames) + b"".join(tags)
+    return b"FWS" + bytes([version]) + struct.pack("<I", 8 + len(body)) + body
 
 
 def growth_exponent(sizes, values, floor):

@@ -38,20 +38,17 @@ std::uint32_t SwapBytes(std::uint32_t v)
 
 long SReadBits(const void* p, long bit, long n)
 {
+    // The field lies within the bytes it touches, five at most (32 bits after seven
+    // read): they are read at once and the field shifted out of them, rather than bit
+    // run by bit run, which the shapes' records of a large movie make millions of.
     const auto* b = static_cast<const std::uint8_t*>(p);
-    unsigned long v = 0;
-    long left = bit;
-    while (n > 0) {
-        const long take = std::min(left, n);
-        v = (v << take) | ((*b >> (left - take)) & ((1u << take) - 1u));
-        n -= take;
-        left -= take;
-        if (left == 0) {
-            ++b;
-            left = 8;
-        }
-    }
-    return static_cast<long>(v);
+    const long skipped = 8 - bit;
+    const long bytes = (skipped + n + 7) / 8;
+    std::uint64_t v = 0;
+    for (long k = 0; k < bytes; ++k)
+        v = (v << 8) | b[k];
+    v >>= bytes * 8 - skipped - n;
+    return static_cast<long>(v & ((std::uint64_t{1} << n) - 1));
 }
 
 void SWriteBits(void* p, unsigned long value, long bit, long n)

@@ -117,9 +117,10 @@ public:
     // Set before reading: the build of the model the tags are read as.
     EngineProfile m_Profile = EngineProfile::Main;
     // Set before reading by a job that may never look at most definitions (one that
-    // decompiles the scripts): tags that can keep their bulk as it came do, and read it
-    // when first asked for. Jobs that walk every definition read them whole, with the
-    // steps of reading the movie.
+    // decompiles the scripts), or that looks at each in turn and lets it go again (a
+    // conversion, which draws a shape and is done with its records): tags that can
+    // keep their bulk as it came do, and read it when first asked for. Jobs that walk
+    // every definition read them whole, with the steps of reading the movie.
     bool m_ReadBulkLater = false;
     // Set by a job that reads the document for itself alone: the bulky bytes it has
     // taken into its output (a bitmap's) are let go as it goes, so that a movie of

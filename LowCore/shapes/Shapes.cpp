@@ -66,6 +66,7 @@ void CShapeTag::SetShapeWithStyle(const CShapeWithStyleItem* shape)
     // What the body as read was is settled first, as if it had been read whole.
     ReadKeptBody();
     InstallCopy(m_ShapeWithStyle.m_Item, shape, m_Parent, m_ItemStyle);
+    m_ShapeWithStyle.m_ReadFrom.reset();
 }
 
 bool CShapeTag::ReadHead(CSWFStream* s)
@@ -78,12 +79,14 @@ bool CShapeTag::ReadHead(CSWFStream* s)
 bool CShapeTag::ReadSWF(CSWFStream* s)
 {
     m_ShapeWithStyle.m_Kept.reset();
+    m_ShapeWithStyle.m_ReadFrom.reset();
     return ReadHead(s) && Styles().ReadSWF(s);
 }
 
 bool CShapeTag::ReadLater(CSWFStream* s)
 {
     m_ShapeWithStyle.m_Kept.reset();
+    m_ShapeWithStyle.m_ReadFrom.reset();
     const unsigned long start = s->GetPosition();
     const unsigned long end = s->GetSize();
     auto body = std::make_unique<std::string>(reinterpret_cast<const char*>(s->GetData()) + start, end - start);
@@ -95,6 +98,7 @@ bool CShapeTag::ReadLater(CSWFStream* s)
     }
     m_ShapeWithStyle.m_KeptFrom = static_cast<std::uint32_t>(s->GetPosition() - start);
     m_ShapeWithStyle.m_Kept = std::move(body);
+    m_ShapeWithStyle.m_Item.reset();
     s->SetPosition(end);
     return true;
 }
@@ -102,7 +106,7 @@ bool CShapeTag::ReadLater(CSWFStream* s)
 void CShapeTag::ReadKeptBody() const
 {
     // Taken first: what the read reports, or asks of the tag, finds nothing kept.
-    const std::unique_ptr<std::string> body = std::move(m_ShapeWithStyle.m_Kept);
+    std::unique_ptr<std::string> body = std::move(m_ShapeWithStyle.m_Kept);
     if (!body)
         return;
     const ReportsOnly quiet(m_Parent);
@@ -118,11 +122,32 @@ void CShapeTag::ReadKeptBody() const
         Report(kLeftOver, static_cast<int>(left), 3);
     if (!ok || left != 0 || IsUnclean())
         const_cast<CShapeTag*>(this)->KeepOriginalBody(body->data(), body->size());
+    else
+        m_ShapeWithStyle.m_ReadFrom = std::move(body);
+}
+
+void CShapeTag::LetReadBodyGo() const
+{
+    if (!m_ShapeWithStyle.m_ReadFrom)
+        return;
+    m_ShapeWithStyle.m_Item.reset();
+    m_ShapeWithStyle.m_Kept = std::move(m_ShapeWithStyle.m_ReadFrom);
+}
+
+CShapeWithStyleItem& CShapeTag::Styles() const
+{
+    if (!m_ShapeWithStyle.m_Item) {
+        m_ShapeWithStyle.m_Item = std::make_unique<CShapeWithStyleItem>(m_Parent, m_ItemStyle);
+        m_ShapeWithStyle.m_Item->SetItemStyle(m_ItemStyle);
+    }
+    return *m_ShapeWithStyle.m_Item;
 }
 
 void CShapeTag::ForEachUsedCharacterId(const CharacterIdVisitor& visit)
 {
     CShapeWithStyleItem* body = m_ShapeWithStyle.get();
+    // The visitor may give the records other ids, which the body read does not hold.
+    m_ShapeWithStyle.m_ReadFrom.reset();
     if (!body)
         return;
     if (body->m_FillStyles)

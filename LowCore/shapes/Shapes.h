@@ -12,6 +12,7 @@ class CShapeTag;
 // A shape tag's SHAPEWITHSTYLE, used as the owning pointer it stands for. A tag of a
 // movie keeps the bytes of its styles and records as they came and reads them when
 // they are first asked for: a job that never looks at a shape costs only its bytes.
+// A job done with a shape for now may let what was read go again (LetReadBodyGo).
 class CShapeWithStyleMember {
 public:
     CShapeWithStyleMember(const CShapeTag& tag, std::unique_ptr<CShapeWithStyleItem> item)
@@ -27,10 +28,15 @@ private:
     friend class CShapeTag;
     friend class CDefineShape4Tag;
     const CShapeTag* m_Tag;
-    std::unique_ptr<CShapeWithStyleItem> m_Item;
+    // None while the body is kept unread: a movie of many shapes would hold as many
+    // empty items. Made when the body is read.
+    mutable std::unique_ptr<CShapeWithStyleItem> m_Item;
     // The whole tag body as it came, while its styles and records are unread; they
     // start at m_KeptFrom.
     mutable std::unique_ptr<std::string> m_Kept;
+    // The body once read cleanly, while the item holds what was read from it and
+    // nothing was set in its place: what the records can be read from again.
+    mutable std::unique_ptr<std::string> m_ReadFrom;
     std::uint32_t m_KeptFrom = 0;
 };
 
@@ -51,6 +57,16 @@ public:
 
     bool ReadLater(CSWFStream* s) override;
     void ReadKeptBody() const override;
+    // Lets go of the styles and records read from a body kept for later, keeping the
+    // body to read them again when they are next asked for: a job that looks at a
+    // movie's many shapes one after another then holds the records of those it is
+    // looking at, not of all of them. Nothing is let go of a shape read with its
+    // movie, of one whose body did not read cleanly, nor of one given other records
+    // (SetShapeWithStyle) or other ids (ForEachUsedCharacterId) since it was read; a
+    // caller that changed the records in place must not let them go.
+    void LetReadBodyGo() const;
+    // Whether it holds styles and records that LetReadBodyGo would let go.
+    bool HoldsReadBody() const { return m_ShapeWithStyle.m_ReadFrom != nullptr; }
     // The bitmaps of its fills and bitmap-filled lines, those of the style arrays first.
     void ForEachUsedCharacterId(const CharacterIdVisitor& visit) override;
 
@@ -64,8 +80,8 @@ public:
 protected:
     // The fields before the SHAPEWITHSTYLE.
     virtual bool ReadHead(CSWFStream* s);
-    // The SHAPEWITHSTYLE itself, whether read or kept.
-    CShapeWithStyleItem& Styles() const { return *m_ShapeWithStyle.m_Item; }
+    // The SHAPEWITHSTYLE itself, made empty where the tag holds none, to read into.
+    CShapeWithStyleItem& Styles() const;
 };
 
 class CDefineShapeTag : public CShapeTag {

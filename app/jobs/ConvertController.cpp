@@ -143,6 +143,9 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
                                         [](CSWF& m) { m.m_Sink = nullptr; });
     CSWF& document = *movie;
     document.m_OneUse = true;
+    // The conversion reads a shape's records as it draws the shape and lets them go
+    // once drawn.
+    document.m_ReadBulkLater = true;
     // The document holds copies of what it needs: the file's bytes go as they are read.
     const LoadResult loaded = LoadMovie(document, std::move(data), &reading);
     if (loaded == LoadResult::Unreadable)

@@ -296,6 +296,9 @@ void MainWindowDelegate::runSteps(CMessageInterface& messages)
     CSWF& document = *movie;
     document.m_Profile = EngineProfile::Converter;
     document.m_OneUse = true;
+    // The conversion reads a shape's records as it draws the shape and lets them go
+    // once drawn.
+    document.m_ReadBulkLater = true;
     const auto size = static_cast<long long>(data.GetSize());
     // The document holds copies of what it needs: the file's bytes go as they are read.
     const LoadResult loaded = LoadMovie(document, std::move(data), &reading);

@@ -125,18 +125,27 @@ void DrawTwoLayers(Fla::CPicLayerList& layers)
     front->GetFirstFrame()->m_Label = "late";
 }
 
-// Draws two layers and counts how often it was asked to.
+// Draws two layers and counts how often it was asked to; says it places symbols or not
+// as told.
 class CCountedDrawing : public Fla::CTimelineDrawing {
 public:
-    explicit CCountedDrawing(int& draws) : m_Draws(draws) {}
+    explicit CCountedDrawing(int& draws, bool placesSymbols = true) : m_Draws(draws), m_PlacesSymbols(placesSymbols) {}
     void Draw(Fla::CPicLayerList& layers) override
     {
         ++m_Draws;
         DrawTwoLayers(layers);
     }
+    bool PlacesSymbols() const override { return m_PlacesSymbols; }
 
 private:
     int& m_Draws;
+    bool m_PlacesSymbols;
+};
+
+// A drawing that does not say whether it places symbols.
+class CSilentDrawing : public Fla::CTimelineDrawing {
+public:
+    void Draw(Fla::CPicLayerList& layers) override { DrawTwoLayers(layers); }
 };
 
 } // namespace
@@ -186,6 +195,36 @@ TEST(TimelineRecords, TimelinesDrawnLaterAreTheSameDrawnOnce)
     EXPECT_EQ(draws, 0) << "a timeline let go is not drawn only to be freed";
     now.ReleaseLayers();
     EXPECT_TRUE(now.GetLayers().IsEmpty());
+}
+
+// Whether a timeline is drawn, and whether it may place symbols, are answered without
+// drawing it: only layers left to a drawing that says it places none may not; layers
+// drawn may, whatever they hold, and so may those of a drawing that does not say.
+TEST(TimelineRecords, WhatATimelineMayPlaceIsAnsweredWithoutDrawingIt)
+{
+    Fla::CPicPage now;
+    DrawTwoLayers(now.GetLayers());
+    EXPECT_TRUE(now.IsDrawn());
+    EXPECT_TRUE(now.MayPlaceSymbols());
+
+    Fla::CPicPage silent;
+    silent.DrawLater(std::make_unique<CSilentDrawing>());
+    EXPECT_FALSE(silent.IsDrawn());
+    EXPECT_TRUE(silent.MayPlaceSymbols());
+
+    for (const bool places : {true, false}) {
+        SCOPED_TRACE(places ? "places symbols" : "places none");
+        int draws = 0;
+        Fla::CPicPage later;
+        later.DrawLater(std::make_unique<CCountedDrawing>(draws, places));
+        EXPECT_FALSE(later.IsDrawn());
+        EXPECT_EQ(later.MayPlaceSymbols(), places);
+        EXPECT_EQ(draws, 0);
+        later.GetLayers();
+        EXPECT_TRUE(later.IsDrawn());
+        EXPECT_TRUE(later.MayPlaceSymbols()) << "drawn, the layers answer for themselves";
+        EXPECT_EQ(draws, 1);
+    }
 }
 
 TEST(TimelineRecords, Frames)

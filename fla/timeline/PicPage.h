@@ -14,6 +14,9 @@ public:
     virtual ~CTimelineDrawing() = default;
     // Draws into the timeline's layers, which are empty.
     virtual void Draw(CPicLayerList& layers) = 0;
+    // Whether the layers it draws may place symbols: what looks only at the symbols a
+    // timeline places need not draw one that places none.
+    virtual bool PlacesSymbols() const { return true; }
 };
 
 // The timeline of a scene or a symbol.
@@ -46,6 +49,11 @@ public:
             Draw();
         return m_Layers;
     }
+    // Whether the layers are drawn, rather than still left to a drawing.
+    bool IsDrawn() const { return !m_Drawing; }
+    // Whether the layers may place symbols, answered without drawing them: false only
+    // for layers left to a drawing that places none.
+    bool MayPlaceSymbols() const { return !m_Drawing || m_Drawing->PlacesSymbols(); }
     // Frees the layers, and the drawing of layers not drawn yet, without drawing them:
     // for a timeline that is written and never asked for again.
     void ReleaseLayers();

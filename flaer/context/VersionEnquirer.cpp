@@ -120,13 +120,10 @@ bool SpritePlacesWithFilters(const CDefineSpriteTag& sprite)
 bool VersionDetector::NeedV8(CSWF* swf)
 {
     const CTagsItem* tags = swf ? swf->m_Tags.get() : nullptr;
-    for (int i = 0; tags && i < tags->GetSize(); ++i) {
+    const int count = tags ? tags->GetSize() : 0;
+    for (int i = 0; i < count; ++i) {
         const CTag* tag = tags->GetTag(i);
         switch (tag->m_TagCode) {
-        case SwfTag::DefineShape: case SwfTag::DefineShape2: case SwfTag::DefineShape3:
-            if (const auto* shape = dyn_cast<const CShapeTag>(tag); shape && ShapeNeedsV8(*shape))
-                return true;
-            break;
         case SwfTag::DefineMorphShape:
             if (const auto* morph = dyn_cast<const CDefineMorphShapeTag>(tag);
                 morph && NeedV8Fill<CMorphFillStyleItem>(morph->m_MorphFillStyles.get()))
@@ -142,6 +139,21 @@ bool VersionDetector::NeedV8(CSWF* swf)
             return true;
         default:
             break;
+        }
+    }
+    // The shapes last: a movie whose shapes are read as they are drawn reads each one
+    // here for its styles, which a tag above spares.
+    for (int i = 0; i < count; ++i) {
+        const CTag* tag = tags->GetTag(i);
+        const std::uint16_t code = tag->m_TagCode;
+        if (code != SwfTag::DefineShape && code != SwfTag::DefineShape2 && code != SwfTag::DefineShape3)
+            continue;
+        if (const auto* shape = dyn_cast<const CShapeTag>(tag)) {
+            const bool needed = ShapeNeedsV8(*shape);
+            // Looked at before any is drawn: the records wait for the drawing.
+            shape->LetReadBodyGo();
+            if (needed)
+                return true;
         }
     }
     return false;

@@ -159,10 +159,16 @@ void ReportLeftOut(const CSWF& swf, const Fla::CFla& fla, Fla::CStream::Version 
     if (version < Fla::CStream::Version3) {
         // Before authoring version 8 no filter is kept, stand-in or not.
         found.reset(kFilterStandIns);
+        // A timeline still left to a drawing that places no symbol (a glyph's) holds
+        // no instance: drawing it only to look would hold every such drawing at once.
+        const auto scan = [&found](const Fla::CPicPage& timeline) {
+            if (timeline.MayPlaceSymbols())
+                ScanLayers(timeline.GetLayers(), found);
+        };
         for (const auto& page : fla.m_Pages)
-            ScanLayers(page->m_Timeline.GetLayers(), found);
+            scan(page->m_Timeline);
         for (const auto& symbol : fla.m_Symbols)
-            ScanLayers(symbol->m_Timeline.GetLayers(), found);
+            scan(symbol->m_Timeline);
     }
     for (std::size_t kind = 0; kind < kLeftOutKinds; ++kind)
         if (found.test(kind))

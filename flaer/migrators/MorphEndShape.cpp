@@ -369,6 +369,8 @@ std::optional<Picture> MorphEndPicture(const CDefineMorphShapeTag& morph)
 bool DrawsMorphEnd(const CShapeTag& shape, const CDefineMorphShapeTag& morph)
 {
     const std::optional<Picture> drawn = ShapePicture(shape);
+    // The picture holds what it needs of the records, which are read again to draw.
+    shape.LetReadBodyGo();
     const std::optional<Picture> end = MorphEndPicture(morph);
     return drawn && end && !drawn->empty() && *drawn == *end;
 }

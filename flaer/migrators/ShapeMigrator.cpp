@@ -166,6 +166,9 @@ void CShapeMigrator::MigrateTag(const CShapeTag* tag)
     DecodeLineStyles(shape->m_LineStyles.get());
     DecodeFillStyles(shape->m_FillStyles.get());
     DecodeShape(shape->m_ShapeRecords.get());
+    // Drawn: a movie of many shapes holds the records of the one being drawn, not of
+    // every shape drawn so far. Another frame that draws it reads them again.
+    tag->LetReadBodyGo();
 }
 
 Fla::CFillStyle CShapeMigrator::DecodeFillStyle(const CFillStyleItem* item)

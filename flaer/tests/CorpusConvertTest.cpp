@@ -1,10 +1,14 @@
 #include "flaer/tests/FlaerTestSupport.h"
 
+#include "LowCore/core/SWFMessageSinks.h"
+#include "LowCore/movie/SWF.h"
+#include "LowCore/shapes/Shapes.h"
 #include "as2/classes/AS2Definition.h"
 #include "fla/document/Fla.h"
 #include "flaer/convert/Convert.h"
 #include "flaer/log/LogStrings.h"
 #include "testing/helpers/CompoundFileJudge.h"
+#include "testing/helpers/ScopedEnv.h"
 #include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +101,48 @@ TEST(CorpusConvertTest, EveryMovieConvertsIntoADocumentTheReadersOpen)
     for (const std::string& layer : flaer_testing::BadlyNamedLayers(documents))
         ADD_FAILURE() << "a layer without a proper name: " << layer << " ("
                       << sources[layer.substr(0, layer.find('\t'))] << ")";
+}
+
+// The programs read a movie's shapes for the conversion when it draws them, and the
+// conversion lets each one's records go once it has drawn them: every corpus movie
+// read so converts into the document and the log of the movie read whole, and holds
+// the records of no shape once converted.
+TEST(CorpusConvertTest, ShapesReadAsTheyAreDrawnConvertAsShapesReadWithTheMovie)
+{
+    const ScopedEnv clock("SOURCE_DATE_EPOCH", "1000000000");
+    const TempDir out;
+    std::size_t shapes = 0;
+    for (const fs::path& movie : testing_support::CorpusMovies()) {
+        SCOPED_TRACE(CorpusName(movie));
+        const testing_support::Bytes bytes = testing_support::ReadBytes(movie);
+        testing_support::ReadMovie whole(bytes);
+        if (!whole.ok)
+            continue;
+        CCollectingSink sink;
+        CSWF later(nullptr, kAnyStyle, true);
+        later.m_ReadBulkLater = true;
+        ASSERT_EQ(LoadMovie(later, bytes.data(), bytes.size(), &sink), LoadResult::Loaded);
+        CRecordingInterface wholeLog;
+        CRecordingInterface laterLog;
+        // Folders of their own: the document names its class folder after itself.
+        fs::create_directories(out / "whole");
+        fs::create_directories(out / "later");
+        ASSERT_TRUE(ConvertSwfToFla(whole.swf.get(), (out / "whole").c_str(), "t.fla", Tavro::Tuning(), &wholeLog))
+            << wholeLog.All();
+        ASSERT_TRUE(ConvertSwfToFla(&later, (out / "later").c_str(), "t.fla", Tavro::Tuning(), &laterLog))
+            << laterLog.All();
+        EXPECT_TRUE(testing_support::ReadBytes(out / "whole" / "t.fla") ==
+                    testing_support::ReadBytes(out / "later" / "t.fla"));
+        EXPECT_EQ(laterLog.All(), wholeLog.All());
+        for (int i = 0; i < later.m_Tags->GetSize(); ++i)
+            if (const auto* shape = dynamic_cast<const CShapeTag*>(later.m_Tags->GetTag(i))) {
+                ++shapes;
+                EXPECT_FALSE(shape->HoldsReadBody()) << "shape #" << shape->m_ShapeId;
+            }
+        fs::remove_all(out / "whole");
+        fs::remove_all(out / "later");
+    }
+    EXPECT_GT(shapes, 100u);
 }
 
 // Damaged movies (bytes of real ones changed at random, uncompressed so that the

@@ -843,32 +843,49 @@ TEST(Fonts, GlyphSymbolsAreMadeOncePerFont)
 // movie's outlines as it writes them, and gives the bytes and the warnings of a document
 // whose glyphs were all drawn while converting: fonts of each kind, finer outlines, a
 // layer name of the user's, and outlines filled with a style they lack, which only the
-// conversion can report.
+// conversion can report. So at every document version: one below authoring 8 is also
+// searched for the filters it leaves out, which a glyph never holds, and the glyphs
+// are not drawn for that search.
 TEST(Fonts, GlyphsDrawnAsTheDocumentIsWrittenGiveTheSameDocument)
 {
     const ScopedEnv clock("SOURCE_DATE_EPOCH", "1000000000");
-    const auto movie = Movie({Font2(1, "Verdana", kAbc), Font2(2, "Fine", kAbc, kWideCodes, 75), Font1(3, 2),
-                              Font2(4, "Odd", kAbc, kWideCodes, 48, 2),
-                              Text(5, {{.font = 1, .height = 240, .glyphs = {{0, 9}, {2, 9}}},
-                                       {.font = 2, .height = 240, .glyphs = {{1, 9}}},
-                                       {.font = 3, .height = 240, .glyphs = {{0, 9}, {1, 9}}},
-                                       {.font = 4, .height = 240, .glyphs = {{0, 9}}}}),
-                              Place(1, 5, 1.0, 0, 0)})
-                           .Show();
     Tavro::Tuning tuning;
     tuning.shape.compoundShapeLayerName = "Outline";
-    const Document drawn(movie, tuning);
-    ASSERT_EQ(drawn.SymbolNames().size(), 3u + 3 + 2 + 3);
-    CMemoryStream expected;
-    ASSERT_TRUE(drawn.fla->Save(&expected, drawn.version)) << drawn.fla->GetSaveError();
+    for (const std::uint8_t swfVersion : {6, 7, 8, 9}) {
+        SCOPED_TRACE("movie of version " + std::to_string(swfVersion));
+        // DefineFont3 asks for a document of version 8: below it, that font is a
+        // DefineFont2 of coarse outlines.
+        const std::uint16_t fineCode = swfVersion >= 8 ? 75 : 48;
+        const auto movie = Movie({Font2(1, "Verdana", kAbc), Font2(2, "Fine", kAbc, kWideCodes, fineCode), Font1(3, 2),
+                                  Font2(4, "Odd", kAbc, kWideCodes, 48, 2),
+                                  Text(5, {{.font = 1, .height = 240, .glyphs = {{0, 9}, {2, 9}}},
+                                           {.font = 2, .height = 240, .glyphs = {{1, 9}}},
+                                           {.font = 3, .height = 240, .glyphs = {{0, 9}, {1, 9}}},
+                                           {.font = 4, .height = 240, .glyphs = {{0, 9}}}}),
+                                  Place(1, 5, 1.0, 0, 0)},
+                                 swfVersion)
+                               .Show();
+        const Document drawn(movie, tuning);
+        ASSERT_EQ(drawn.SymbolNames().size(), 3u + 3 + 2 + 3);
+        EXPECT_EQ(static_cast<int>(drawn.version) + 5, swfVersion);
+        CMemoryStream expected;
+        ASSERT_TRUE(drawn.fla->Save(&expected, drawn.version)) << drawn.fla->GetSaveError();
 
-    const testing_support::TempDir dir;
-    CRecordingInterface messages;
-    const auto read = movie.Read();
-    ASSERT_TRUE(ConvertSwfToFla(read->swf.get(), dir.Path().c_str(), "t.fla", tuning, &messages)) << messages.All();
-    EXPECT_EQ(testing_support::ReadBytes(dir / "t.fla"), expected.m_Buffer);
-    EXPECT_EQ(messages.Texts("warning"), drawn.messages.Texts("warning"));
-    EXPECT_EQ(messages.Texts("warning").size(), 3u) << "one for each glyph of the odd font";
+        const Document later(movie, tuning, Tavro::GlyphDrawing::WhenWritten);
+        std::vector<std::string> undrawn;
+        for (const auto& symbol : later.fla->m_Symbols)
+            if (!symbol->m_Timeline.IsDrawn())
+                undrawn.push_back(symbol->m_Entry.m_Name);
+        EXPECT_EQ(undrawn.size(), 3u + 3 + 2) << "the glyphs of every font but the odd one wait for the save";
+
+        const testing_support::TempDir dir;
+        CRecordingInterface messages;
+        const auto read = movie.Read();
+        ASSERT_TRUE(ConvertSwfToFla(read->swf.get(), dir.Path().c_str(), "t.fla", tuning, &messages)) << messages.All();
+        EXPECT_EQ(testing_support::ReadBytes(dir / "t.fla"), expected.m_Buffer);
+        EXPECT_EQ(messages.Texts("warning"), drawn.messages.Texts("warning"));
+        EXPECT_EQ(messages.Texts("warning").size(), 3u) << "one for each glyph of the odd font";
+    }
 }
 
 // Fields name their font and keep their characters, and so do static texts in text

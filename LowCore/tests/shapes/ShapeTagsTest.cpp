@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vector_test;
 
 namespace {
@@ -196,5 +198,76 @@ TEST(ShapeTags, ShapesReadWhenFirstAskedForAreJudgedAsShapesReadWhole)
         EXPECT_EQ(tag->m_ShapeBounds->m_Xmax, c.body.size() > 4 ? 400 : 0);
         EXPECT_EQ(testing_support::TagBody(testing_support::WriteMovie(later), c.code), c.body);
         EXPECT_EQ(testing_support::TagBody(testing_support::WriteMovie(*whole.swf), c.code), c.body);
+    }
+}
+
+// A shape whose records a job lets go once done with them reads them again from its
+// body as it came when next asked for: a colour changed in place is the body's again,
+// and the tag writes the bytes it came with, of each kind of shape tag. A shape whose
+// records the body no longer gives keeps them: one read with its movie, one whose body
+// did not read cleanly (kept as it came), one given other records or other ids.
+TEST(ShapeTags, RecordsLetGoAreReadAgainFromTheBodyAsItCame)
+{
+    const Bytes head = {0x01, 0x00, 0x50, 0x00, 0xC8, 0x00, 0x0C, 0x80};
+    const Bytes styles = {0x01, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x10, 0x13, 0xC0,
+                          0xC8, 0x70, 0xB2, 0x1C, 0x13, 0x87, 0x0C, 0xE0, 0x00};
+    const Bytes rect = {0x50, 0x00, 0xC8, 0x00, 0x0C, 0x80};
+    Bytes square = head;
+    square.insert(square.end(), styles.begin(), styles.end());
+    Bytes leftOver = square;
+    leftOver.insert(leftOver.end(), {0xAB, 0xCD});
+    Bytes shape4 = {0x01, 0x00};
+    for (const Bytes& part :
+         {rect, rect, Bytes{0x00, 0x01, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x00}, Bytes(styles.begin() + 6, styles.end())})
+        shape4.insert(shape4.end(), part.begin(), part.end());
+    const auto nothing = [](CShapeTag&) {};
+    const struct {
+        const char* name;
+        std::uint16_t code;
+        Bytes body;
+        bool later;
+        std::function<void(CShapeTag&)> set; // what is done to the tag once it is read
+        bool letGo;
+    } cases[] = {
+        {"DefineShape", 2, square, true, nothing, true},
+        {"DefineShape4", 83, shape4, true, nothing, true},
+        {"read with its movie", 2, square, false, nothing, false},
+        {"bytes left over", 2, leftOver, true, nothing, false},
+        {"other records", 2, square, true,
+         [](CShapeTag& tag) {
+             const auto other = tag.m_ShapeWithStyle->Copy<CShapeWithStyleItem>(tag.GetParent(), tag.GetItemStyle());
+             tag.SetShapeWithStyle(other.get());
+         },
+         false},
+        {"other ids", 2, square, true,
+         [](CShapeTag& tag) { tag.ForEachUsedCharacterId([](std::uint16_t&, CharacterUse) {}); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes movie = testing_support::MakeMovie(8, {{c.code, c.body}, {1, {}}});
+        CCollectingSink sink;
+        CSWF swf(nullptr, kAnyStyle, true);
+        swf.m_ReadBulkLater = c.later;
+        ASSERT_EQ(LoadMovie(swf, movie.data(), movie.size(), &sink), LoadResult::Loaded);
+        auto* tag = dynamic_cast<CShapeTag*>(swf.m_Tags->GetTag(0));
+        ASSERT_NE(tag, nullptr);
+        const int red = FirstFillColor(*tag)->GetColor();
+        ASSERT_EQ(red, 0x0000FF);
+        c.set(*tag);
+        // Changed in place, which a job that lets the records go never does: it shows
+        // whether they were read again.
+        FirstFillColor(*tag)->SetColor(0x00FF00);
+        const std::size_t reports = sink.Reports().size();
+        EXPECT_EQ(tag->HoldsReadBody(), c.letGo);
+        tag->LetReadBodyGo();
+        EXPECT_FALSE(tag->HoldsReadBody());
+        EXPECT_EQ(FirstFillColor(*tag)->GetColor(), c.letGo ? red : 0x00FF00);
+        EXPECT_EQ(tag->HoldsReadBody(), c.letGo) << "read again";
+        EXPECT_EQ(tag->m_ShapeWithStyle->m_ShapeRecords->GetSize(), 5);
+        EXPECT_EQ(sink.Reports().size(), reports) << "read again, nothing is reported again";
+        tag->LetReadBodyGo();
+        tag->LetReadBodyGo();
+        if (c.letGo)
+            EXPECT_EQ(testing_support::TagBody(testing_support::WriteMovie(swf), c.code), c.body);
     }
 }

@@ -55,6 +55,8 @@ public:
         if (m_Look->fine)
             ScaleGlyph(layers);
     }
+    // A glyph is one shape.
+    bool PlacesSymbols() const override { return false; }
 
 private:
     const CShapeItem* m_Outline; // the movie's
