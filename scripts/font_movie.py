@@ -14,7 +14,7 @@ import argparse
 import struct
 import sys
 
-from swf_bits import Bits, rect, signed_bits, tag
+from swf_bits import Bits, place, rect, signed_bits, tag
 
 
 def glyph(font, index, edges):
@@ -104,17 +104,6 @@ def define_edit_text(text_id, font_id, font):
     body += struct.pack("<HH", font_id, 240) + bytes([0, 0, 0, 255])
     body += b"score%d\x00" % font + text
     return tag(37, body)
-
-
-def place(depth, char_id, x, y):
-    b = Bits()
-    b.put(0, 1)
-    b.put(0, 1)
-    n = signed_bits(x, y)
-    b.put(n, 5)
-    b.signed(x, n)
-    b.signed(y, n)
-    return tag(26, bytes([0x06]) + struct.pack("<HH", depth, char_id) + b.done())
 
 
 def movie(fonts, glyphs, edges):

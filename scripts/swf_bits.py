@@ -45,6 +45,23 @@ def rect(xmin, xmax, ymin, ymax):
     return b.done()
 
 
+def translation(x, y):
+    """A MATRIX that moves by x, y twips and neither scales nor rotates."""
+    b = Bits()
+    b.put(0, 1)
+    b.put(0, 1)
+    n = signed_bits(x, y)
+    b.put(n, 5)
+    b.signed(x, n)
+    b.signed(y, n)
+    return b.done()
+
+
+def place(depth, char_id, x, y):
+    """PlaceObject2 of a character at a depth, moved by x, y."""
+    return tag(26, bytes([0x06]) + struct.pack("<HH", depth, char_id) + translation(x, y))
+
+
 def tag(code, body):
     if len(body) < 63:
         return struct.pack("<H", code << 6 | len(body)) + body

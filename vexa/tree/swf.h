@@ -42,6 +42,7 @@ class video;
 class button;
 class sprite;
 class identified;
+class reach;
 namespace as {
 class action_pool;
 }
@@ -127,12 +128,19 @@ public:
     // The number of the main frame that holds a sprite's definition.
     std::uint32_t get_main_frame(const sprite& node) const;
 
-    // The most init-clip scripts and exported names the movies of all frames of a job
-    // carry together: a crafted movie with a class and a script in each of thousands of
-    // frames would otherwise write millions of copies.
-    static constexpr std::uint64_t max_class_tags = std::uint64_t{1} << 21;
-    // Counts `count` more; false once the frames' movies carry more than they may.
-    bool count_class_tags(std::uint64_t count);
+    // The name an ExportAssets gives, as the movie stores it.
+    std::string get_name(const export_name& name) const;
+    // What the movie's scripts may reach by name, made on first use.
+    reach& get_reach();
+
+    // The most bytes that the one-resource movies of a job carry together of the
+    // classes and symbols their scripts reach, beside what they show: a movie that
+    // attaches a large symbol in every one of thousands of frames would otherwise write
+    // it once a frame.
+    static constexpr std::uint64_t max_carried_bytes = std::uint64_t{256} << 20;
+    // Counts `bytes` more carried when they fit under the bound; false, counting
+    // nothing, when they do not.
+    bool count_carried(std::uint64_t bytes);
 
     // Counts one more placement; false once the movie has placed more than it may.
     bool count_placement();
@@ -176,7 +184,8 @@ private:
     // joined to the name.
     std::unordered_set<const sprite*> m_initialised;
     std::unordered_set<std::string> m_exported;
-    std::uint64_t m_class_tags = 0;
+    std::unique_ptr<reach> m_reach;
+    std::uint64_t m_carried_bytes = 0;
     std::unordered_map<const sprite*, std::uint32_t> m_sprite_frames;
     std::uint64_t m_placements = 0;
     timelines m_cutting;
