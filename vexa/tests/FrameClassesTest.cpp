@@ -529,6 +529,85 @@ push "snd_", "a"; add2; pop)"),
     }
 }
 
+// Over a job, the movies of one resource carry at most 256 MiB of what their scripts
+// reach: a sound of nearly 4 MiB that each of 70 frames attaches goes into the movies
+// of the first 64 frames, and the warning of each later frame names it.
+TEST(FrameClassesBoundLong, TheMoviesOfAJobCarryNoMoreThanTheJobsBound)
+{
+    constexpr std::size_t bytes = (std::size_t{4} << 20) - 1024;
+    std::vector<TagRecord> tags = {
+        define_sound(1, SoundFormat{}, static_cast<std::uint32_t>(bytes / 2), Bytes(bytes, 7)),
+        export_assets({{1, "big"}}),
+    };
+    constexpr int frames = 70;
+    for (int f = 0; f < frames; ++f) {
+        tags.push_back(do_action(R"(push "big", 1, 0, "Sound"; newObject; push "attachSound"; callMethod; pop)"));
+        tags.push_back(show_frame());
+    }
+    TempDir dir;
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(movie(tags), Codes({{resource_kind::frames, 0}}), dir.Path(), log));
+    std::vector<std::string> expected;
+    for (int f = 64; f < frames; ++f)
+        expected.push_back("Frames/Frame " + std::to_string(f) +
+                           ": left out, past the 268435456 bytes the movies of one extraction carry of what their "
+                           "scripts reach: \"big\" (character 1).");
+    EXPECT_EQ(log.warnings, expected);
+    for (const int f : {0, 63, 64, frames - 1}) {
+        const ReadMovie frame(ReadBytes(dir / ("Frames/Frame " + std::to_string(f) + ".swf")));
+        ASSERT_TRUE(frame.ok) << f;
+        EXPECT_EQ(Carried(*frame.swf, {}),
+                  f < 64 ? (std::vector<std::string>{"sound 1", "export big"}) : std::vector<std::string>{})
+            << f;
+    }
+}
+
+// The warnings of a job name at most 65,536 classes and symbols left out, and count the
+// others: a sound of 4 MiB fills the movie of each of 34 frames, which leaves out the
+// 2,000 small sprites that each frame also reaches by a name it makes. The warnings of
+// the first 32 frames name 64,000 of them, that of frame 32 names 1,536 and counts 464,
+// that of frame 33 counts 2,000.
+TEST(FrameClassesBoundLong, TheWarningsOfAJobNameSoManyLeftOutAndCountTheOthers)
+{
+    constexpr std::size_t bytes = (std::size_t{4} << 20) - 13;
+    constexpr std::uint16_t small = 2000;
+    std::vector<TagRecord> tags = {
+        define_sound(1, SoundFormat{}, static_cast<std::uint32_t>(bytes / 2), Bytes(bytes, 7))};
+    std::vector<std::pair<std::uint16_t, std::string>> names = {{1, "big"}};
+    for (std::uint16_t id = 2; id < 2 + small; ++id) {
+        tags.push_back(define_sprite(id, {show_frame()}));
+        names.emplace_back(id, "big_" + std::to_string(id));
+    }
+    tags.push_back(export_assets(names));
+    constexpr int frames = 34;
+    for (int f = 0; f < frames; ++f) {
+        tags.push_back(do_action(R"(push "big", 1; add2; pop)"));
+        tags.push_back(show_frame());
+    }
+    TempDir dir;
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(movie(tags), Codes({{resource_kind::frames, 0}}), dir.Path(), log));
+    ASSERT_EQ(log.warnings.size(), static_cast<std::size_t>(frames));
+    const std::string reason = "left out, past the 4194304 bytes one movie carries of what its scripts reach: ";
+    const std::string counted = " more, past the 65536 the warnings of one extraction name.";
+    std::size_t named = 0;
+    for (int f = 0; f < frames; ++f) {
+        const std::string& w = log.warnings[static_cast<std::size_t>(f)];
+        SCOPED_TRACE(f);
+        EXPECT_EQ(w.rfind("Frames/Frame " + std::to_string(f) + ": " + reason, 0), 0u) << w.substr(0, 200);
+        std::size_t here = 0;
+        for (std::size_t at = w.find("(character "); at != std::string::npos; at = w.find("(character ", at + 1))
+            ++here;
+        EXPECT_EQ(here, f < 32 ? 2000u : f == 32 ? 1536u : 0u);
+        named += here;
+        if (f < 32)
+            EXPECT_EQ(w.find(" more, "), std::string::npos);
+        else
+            EXPECT_EQ(w.substr(w.size() - counted.size() - 4), (f == 32 ? " 464" : "2000") + counted);
+    }
+    EXPECT_EQ(named, 65536u);
+}
+
 // A movie of a published game's shape (scripts/game_movie.py): 150 sprites, most
 // without scripts, shown over 120 frames, five exported sounds of 1 MiB, classes
 // game.Actor and game.Hero defined by init clips, frame scripts that reach nothing.

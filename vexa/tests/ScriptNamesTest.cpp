@@ -105,6 +105,13 @@ set: setMember)",
          {"Mode"},
          {},
          ""},
+        {"a property added to the prototype it makes",
+         R"(push "_global"; getVariable; push "Box"; defineFunction () { }; storeRegister 1; setMember
+push r:1, "prototype"; getMember; storeRegister 2; pop
+push null, null, "size", 3, r:2, "addProperty"; callMethod; pop)",
+         {"Box"},
+         {},
+         "Box"},
         {"a member of what a call answers",
          R"(push 0, "getRoot"; callFunction; push "score", 0; setMember)",
          {"score"},

@@ -70,14 +70,6 @@ void swf::cut(timeline& t)
 
 bool swf::count_placement() { return ++m_placements <= max_placements; }
 
-bool swf::count_carried(std::uint64_t bytes)
-{
-    if (bytes > max_carried_bytes - m_carried_bytes)
-        return false;
-    m_carried_bytes += bytes;
-    return true;
-}
-
 reach& swf::get_reach()
 {
     if (!m_reach)

@@ -133,14 +133,22 @@ public:
     // What the movie's scripts may reach by name, made on first use.
     reach& get_reach();
 
-    // The most bytes that the one-resource movies of a job carry together of the
-    // classes and symbols their scripts reach, beside what they show: a movie that
-    // attaches a large symbol in every one of thousands of frames would otherwise write
-    // it once a frame.
+    // What the one-resource movies of a job carry beside what they show, over the job:
+    // the bytes of the classes and symbols their scripts reach, how many of those left
+    // out the warnings have named, and each tag's bytes as written, measured once.
+    struct carried {
+        std::uint64_t bytes = 0;
+        std::uint64_t named = 0;
+        std::unordered_map<const CTag*, std::uint64_t> sizes;
+    };
+    // The most bytes the movies of a job carry together: a movie that attaches a large
+    // symbol in every one of thousands of frames would otherwise write it once a frame.
     static constexpr std::uint64_t max_carried_bytes = std::uint64_t{256} << 20;
-    // Counts `bytes` more carried when they fit under the bound; false, counting
-    // nothing, when they do not.
-    bool count_carried(std::uint64_t bytes);
+    // The most classes and symbols left out that the warnings of a job name; past them
+    // they are counted, so that a crafted movie that reaches thousands in each of
+    // thousands of frames does not fill the log.
+    static constexpr std::uint64_t max_named_left_out = std::uint64_t{1} << 16;
+    carried& get_carried() { return m_carried; }
 
     // Counts one more placement; false once the movie has placed more than it may.
     bool count_placement();
@@ -185,7 +193,7 @@ private:
     std::unordered_set<const sprite*> m_initialised;
     std::unordered_set<std::string> m_exported;
     std::unique_ptr<reach> m_reach;
-    std::uint64_t m_carried_bytes = 0;
+    carried m_carried;
     std::unordered_map<const sprite*, std::uint32_t> m_sprite_frames;
     std::uint64_t m_placements = 0;
     timelines m_cutting;

@@ -157,7 +157,8 @@ private:
     // The arguments of a call, under their count; false when the count is not known,
     // and then nothing below is.
     bool arguments(std::vector<value>& out);
-    void call();
+    // A call of a function, or of a method of `object`.
+    void call(const value& object = {});
     void assign(std::vector<std::string> path, const value& v);
     void set_member(const value& object, const value& name, const value& v);
     value member(const value& object, const value& name) const;
@@ -231,13 +232,14 @@ bool definitions::arguments(std::vector<value>& out)
 }
 
 // A string handed to a call may be a name the call defines: the symbol a class is
-// registered for, a property added.
-void definitions::call()
+// registered for, a property added; one handed to a method of what the script makes
+// itself (a prototype's addProperty) is reached through that.
+void definitions::call(const value& object)
 {
     std::vector<value> args;
     arguments(args);
     for (const value& v : args)
-        if (v.what == value::kind::text)
+        if (v.what == value::kind::text && !object.made())
             m_leaves.push_back(v.text);
 }
 
@@ -430,33 +432,34 @@ void definitions::step(long index, const CAction& record)
             push({value::kind::function});
         break;
     case NewObject: {
+        // What is made is reached through where the script puts it.
         const value name = pop();
         std::vector<value> args;
         const bool counted = arguments(args);
-        for (const value& v : args)
-            if (v.what == value::kind::text)
-                m_leaves.push_back(v.text);
         const bool empty = counted && args.empty() && name.what == value::kind::text && name.text == "Object";
         push({empty ? value::kind::package : value::kind::object});
         break;
     }
-    case NewMethod:
+    case NewMethod: {
         pop();
         pop();
-        call();
+        std::vector<value> args;
+        arguments(args);
         push({value::kind::object});
         break;
+    }
     case CallFunction:
         pop();
         call();
         push({});
         break;
-    case CallMethod:
+    case CallMethod: {
         pop();
-        pop();
-        call();
+        const value object = pop();
+        call(object);
         push({});
         break;
+    }
     case InitObject:
     case InitArray: {
         const value count = pop();

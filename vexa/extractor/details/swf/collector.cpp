@@ -38,7 +38,7 @@ void collector::store(CTag& tag)
         return;
     if (!m_sink) {
         if (m_measuring)
-            m_measured += tag_size(tag);
+            m_measured += size_of(tag);
         return;
     }
     if (!m_sink->store(tag))
@@ -162,14 +162,22 @@ void collector::visit(tree::frame& node)
         (*this)(*sound);
 }
 
-void collector::collect_exported(std::uint32_t id)
+tree::identified* collector::exported(std::uint32_t id) const
 {
     if (tree::placeable* placed = m_tree.get_placeables().find(id))
-        (*this)(*placed);
-    else if (tree::image* bitmap = m_tree.get_images().find(id))
-        (*this)(*bitmap);
-    else if (tree::font* f = m_tree.get_fonts().find(id))
-        (*this)(*f);
+        return placed;
+    if (tree::image* bitmap = m_tree.get_images().find(id))
+        return bitmap;
+    return m_tree.get_fonts().find(id);
+}
+
+std::uint64_t collector::size_of(CTag& tag)
+{
+    auto& sizes = m_tree.get_carried().sizes;
+    const auto [at, added] = sizes.try_emplace(&tag, 0);
+    if (added)
+        at->second = tag_size(tag);
+    return at->second;
 }
 
 void collector::write(tree::resource& node)
@@ -260,33 +268,47 @@ void collector::queue(const tree::reach::targets& found)
 
 void collector::carry(const target& t)
 {
+    tree::swf::carried& job = m_tree.get_carried();
+    const std::uint64_t room[] = {max_carried_bytes - m_carried, tree::swf::max_carried_bytes - job.bytes};
+    const bool initclip = t.kind == target::initclip;
+    const tree::swf::initclip_tag* clip = initclip ? &m_tree.get_initclips()[t.index] : nullptr;
+    tree::identified* node = initclip ? clip->initialised : exported(m_tree.get_exported_characters()[t.index].id);
+    if (!node)
+        return;
+    // What it needs at least, its own tags, already tells most that do not fit, which
+    // then need no walk through all they use.
+    std::uint64_t least = m_written.count(node) ? 0 : size_of(*node->get_tag());
+    if (clip)
+        least += size_of(*clip->tag);
+    const auto leave_out = [&](int bound) {
+        if (job.named < tree::swf::max_named_left_out) {
+            ++job.named;
+            m_left_out[bound].push_back(t);
+        } else {
+            ++m_unnamed[bound];
+        }
+    };
+    if (least > room[0] || least > room[1])
+        return leave_out(least > room[0] ? 0 : 1);
     const std::size_t journal = m_journal.size();
     const std::size_t sprites = m_sprites.size();
     const std::size_t buttons = m_buttons.size();
     m_measuring = true;
-    m_measured = 0;
-    const bool initclip = t.kind == target::initclip;
-    if (initclip) {
-        const tree::swf::initclip_tag& clip = m_tree.get_initclips()[t.index];
-        (*this)(*clip.initialised);
-        m_measured += tag_size(*clip.tag);
-    } else {
-        collect_exported(m_tree.get_exported_characters()[t.index].id);
-    }
+    m_measured = clip ? size_of(*clip->tag) : 0;
+    (*this)(*node);
     m_measuring = false;
     if (!m_failure.empty())
         return;
-    const bool fits = m_measured <= max_carried_bytes - m_carried;
-    if (!fits || !m_tree.count_carried(m_measured)) {
+    if (m_measured > room[0] || m_measured > room[1]) {
         for (std::size_t k = journal; k < m_journal.size(); ++k)
             m_written.erase(m_journal[k]);
         m_journal.resize(journal);
         m_sprites.resize(sprites);
         m_buttons.resize(buttons);
-        m_left_out[fits ? 1 : 0].push_back(t);
-        return;
+        return leave_out(m_measured > room[0] ? 0 : 1);
     }
     m_carried += m_measured;
+    job.bytes += m_measured;
     if (!initclip) {
         m_exports.push_back(t.index);
         return;
@@ -300,13 +322,13 @@ void collector::carry(const target& t)
 void collector::write_carried()
 {
     const auto& initclips = m_tree.get_initclips();
-    const auto& exported = m_tree.get_exported_characters();
+    const auto& exports = m_tree.get_exported_characters();
     std::sort(m_classes.begin(), m_classes.end());
     std::sort(m_exports.begin(), m_exports.end());
     for (const std::uint32_t k : m_classes)
         (*this)(*initclips[k].initialised);
     for (const std::uint32_t k : m_exports)
-        collect_exported(exported[k].id);
+        (*this)(*exported(exports[k].id));
     // What goes after the definitions, in the movie's order: each init-clip script
     // carried, each name exported of a character defined.
     struct later {
@@ -352,13 +374,16 @@ std::string collector::get_left_out() const
     static const std::uint64_t limits[] = {max_carried_bytes, tree::swf::max_carried_bytes};
     std::string out;
     for (int b = 0; b < 2; ++b) {
-        if (m_left_out[b].empty())
+        if (m_left_out[b].empty() && m_unnamed[b] == 0)
             continue;
         char reason[160];
         std::snprintf(reason, sizeof reason, bounds[b], static_cast<unsigned long long>(limits[b]));
         out += (out.empty() ? "left out, " : "; and ") + std::string(reason) + ": ";
         for (std::size_t k = 0; k < m_left_out[b].size(); ++k)
             out += (k ? ", " : "") + m_tree.get_reach().describe(m_left_out[b][k]);
+        if (m_unnamed[b] > 0)
+            out += (m_left_out[b].empty() ? "" : ", and ") + std::to_string(m_unnamed[b]) + " more, past the " +
+                   std::to_string(tree::swf::max_named_left_out) + " the warnings of one extraction name";
     }
     return out;
 }

@@ -61,8 +61,10 @@ private:
     void carry(const target& t);
     // Writes what settle chose, then the init-clip scripts and exported names.
     void write_carried();
-    // The character `id` as the movie defines it, whatever its kind.
-    void collect_exported(std::uint32_t id);
+    // The character `id` as the movie defines it, whatever its kind; null for none.
+    tree::identified* exported(std::uint32_t id) const;
+    // The bytes the tag takes when written, measured once a job.
+    std::uint64_t size_of(CTag& tag);
     // Fails the movie: sprites and buttons inside each other past the cap.
     void too_deep();
     // The node a tag that places, starts or shows a character names (or the node of
@@ -99,8 +101,10 @@ private:
     // The indexes of the init clips and exported characters carried.
     std::vector<std::uint32_t> m_classes;
     std::vector<std::uint32_t> m_exports;
-    // What each bound left out: the movie's, the job's.
+    // What each bound left out, the movie's and the job's: named, and counted past
+    // what the job's warnings name.
     std::vector<target> m_left_out[2];
+    std::uint64_t m_unnamed[2] = {0, 0};
     int m_nesting = 0;
     std::string m_failure;
 };
