@@ -13,9 +13,6 @@
 # movie's output folder with relative output names, so the logs hold no temporary path,
 # and with its own settings folders and a fixed SOURCE_DATE_EPOCH; the logs name the
 # movie's output folder OUT.
-# Beside the corpus, movies that scripts/ writes are done the same way, under
-# OUT_DIR/generated/: game.swf (scripts/game_movie.py, a published game's shape); the logs
-# name their folder GENERATED.
 # QUENBY_CORPUS (default ../shared/corpus) and QUENBY_OUTPUT_JOBS (default 4) change the
 # corpus and the number of movies done at once. Exit status 0 when the outputs are equal.
 set -uo pipefail
@@ -43,15 +40,10 @@ esac
   echo "$out is not empty" >&2; exit 1; }
 mkdir -p "$out" || exit 1
 out=$(realpath "$out")
-gen=$(mktemp -d) || exit 1
-trap 'rm -rf "$gen"' EXIT
-mkdir -p "$gen/generated" && python3 "$root/scripts/game_movie.py" "$gen/generated/game.swf" || {
-  echo "the generated movies cannot be written" >&2; exit 1; }
 
 one_movie() {
   local movie=$1 rel dir
   rel=${movie#"$corpus"/}
-  rel=${rel#"$gen"/}
   dir="$out/$rel"
   mkdir -p "$dir/home" || return 1
   (
@@ -64,14 +56,23 @@ one_movie() {
     "$build/app/quenby" extract "$movie" -o extract --all >extract.out 2>extract.err </dev/null
     echo $? >extract.status
     # The logs name the output folder, which differs from run to run.
-    sed -i "s#$dir#OUT#g; s#$gen#GENERATED#g" convert.out convert.err extract.out extract.err decompile.err
+    sed -i "s#$dir#OUT#g" convert.out convert.err extract.out extract.err decompile.err
   )
   rm -rf "$dir/home"
 }
 export -f one_movie
-export build corpus out gen
+export build corpus out
 
-find "$corpus" "$gen" -name '*.swf' -type f -print0 | sort -z | xargs -0 -n 1 -P "$jobs" bash -c 'one_movie "$1"' _
+find "$corpus" -name '*.swf' -type f -print0 | sort -z | xargs -0 -n 1 -P "$jobs" bash -c 'one_movie "$1"' _
+# Beside the corpus, movies that scripts write, done the same way under OUT_DIR/generated/:
+# one of a published game's shape (scripts/game_movie.py). Their logs name the folder they
+# were written into GENERATED.
+gen=$(mktemp -d) || exit 1
+mkdir -p "$gen/generated" && python3 "$root/scripts/game_movie.py" "$gen/generated/game.swf" || {
+  echo "the generated movies cannot be written" >&2; rm -rf "$gen"; exit 1; }
+corpus=$gen one_movie "$gen/generated/game.swf"
+sed -i "s#$gen#GENERATED#g" "$out/generated/game.swf/"*.out "$out/generated/game.swf/"*.err
+rm -rf "$gen"
 movies=$(find "$corpus" -name '*.swf' -type f | wc -l)
 echo "outputs of $movies movies in $out"
 
