@@ -15,8 +15,9 @@
 # and with settings folders of its own (in a scratch folder) and a fixed SOURCE_DATE_EPOCH;
 # the logs name the movie's output folder OUT. Each job's costs go into the movie's
 # run_costs.tsv (see scripts/corpus_costs.py), which the comparison of outputs leaves aside.
-# QUENBY_CORPUS (default ../shared/corpus) and QUENBY_OUTPUT_JOBS (default 4) change the
-# corpus and the number of movies done at once.
+# The movies that scripts write beside the corpus are done the same way under
+# OUT_DIR/generated/ (see below). QUENBY_CORPUS (default ../shared/corpus) and
+# QUENBY_OUTPUT_JOBS (default 4) change the corpus and the number of movies done at once.
 set -uo pipefail
 
 usage() {
@@ -138,6 +139,15 @@ trap 'rm -rf "$scratch"' EXIT
 export build corpus out ticks scratch
 
 find "$corpus" -name '*.swf' -type f -print0 | sort -z | xargs -0 -n 1 -P "$jobs" bash -c 'one_movie "$1"' _
+# Beside the corpus, movies that scripts write, done the same way under OUT_DIR/generated/:
+# one of a published game's shape (scripts/game_movie.py). Their logs name the folder they
+# were written into GENERATED.
+gen=$(mktemp -d) || exit 2
+mkdir -p "$gen/generated" && python3 "$root/scripts/game_movie.py" "$gen/generated/game.swf" || {
+  echo "the generated movies cannot be written" >&2; rm -rf "$gen"; exit 2; }
+corpus=$gen one_movie "$gen/generated/game.swf"
+sed -i "s#$gen#GENERATED#g" "$out/generated/game.swf/"*.out "$out/generated/game.swf/"*.err
+rm -rf "$gen"
 movies=$(find "$corpus" -name '*.swf' -type f | wc -l)
 echo "outputs of $movies movies in $out"
 

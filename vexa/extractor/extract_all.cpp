@@ -274,10 +274,10 @@ void extractor::on_default(tree::resource& node, tree::resource_kind kind)
 
 void extractor::on_default(tree::resource& node, const format_row& row, const OutputPath& path)
 {
-    std::string why;
+    std::string why, left_out;
     bool written = false;
     if (row.writes == writer::movie) {
-        written = extract_swf(node, *m_task, path + row.extension, true, why);
+        written = extract_swf(node, *m_task, path + row.extension, true, why, &left_out);
     } else {
         // The step is the resource's whether the conversion ends well, badly or in an
         // exception.
@@ -285,9 +285,11 @@ void extractor::on_default(tree::resource& node, const format_row& row, const Ou
             progress::progress& task;
             ~step_after() { task.step(); }
         } step{*m_task};
-        written = extract_fla(node, m_documents, path + row.extension, m_interface, why);
+        written = extract_fla(node, m_documents, path + row.extension, m_interface, why, &left_out);
     }
     report(written, why);
+    if (written && !left_out.empty())
+        m_interface.SendWarning("%s: %s.", m_current.c_str(), left_out.c_str());
 }
 
 void extractor::visit(tree::image& node)

@@ -102,8 +102,8 @@ bool store_attributes(const CTag& attributes, details::swf::movie_out& out)
 // Makes the resource's movie past its header into `out`: the movie's own opening
 // tags, the definitions the resource needs and the frames that show it, up to its
 // End tag, which is the maker's to close; `frames` is what the movie counts.
-bool build_movie(tree::resource& node, progress::progress& task, const CRectItem& stage,
-                 details::swf::movie_out& out, std::uint16_t& frames, std::string& why)
+bool build_movie(tree::resource& node, progress::progress& task, const CRectItem& stage, details::swf::movie_out& out,
+                 std::uint16_t& frames, std::string& why, std::string* left_out)
 {
     tree::swf& tree = node.get_swf();
     bool ok = true;
@@ -122,11 +122,13 @@ bool build_movie(tree::resource& node, progress::progress& task, const CRectItem
     task.step();
 
     details::swf::collector collect(out, tree);
-    collect(node);
+    collect.write(node);
     if (!collect.get_failure().empty()) {
         why = collect.get_failure();
         return false;
     }
+    if (left_out)
+        *left_out = collect.get_left_out();
     task.step();
 
     details::swf::builder build(out, tree, stage);
@@ -152,8 +154,8 @@ bool build_movie(tree::resource& node, progress::progress& task, const CRectItem
 
 } // namespace
 
-bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& out, bool fit_stage,
-                 std::string& why)
+bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& out, bool fit_stage, std::string& why,
+                 std::string* left_out)
 {
     progress::progress task(parent, 4);
 
@@ -169,7 +171,7 @@ bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& o
     }
     details::swf::stream_out tags(out);
     std::uint16_t frames = 0;
-    if (!build_movie(node, task, *header.get_header().m_FrameRect, tags, frames, why))
+    if (!build_movie(node, task, *header.get_header().m_FrameRect, tags, frames, why, left_out))
         return false;
     CEndTag end(nullptr, 255);
     if (!details::swf::store_tag(end, out)) {
@@ -189,10 +191,10 @@ bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& o
 }
 
 bool extract_swf(tree::resource& node, progress::progress& parent, const OutputPath& file, bool fit_stage,
-                 std::string& why)
+                 std::string& why, std::string* left_out)
 {
     CSWFStream movie;
-    if (!extract_swf(node, parent, movie, fit_stage, why))
+    if (!extract_swf(node, parent, movie, fit_stage, why, left_out))
         return false;
     const bool written = details::write_bytes(
         std::vector<std::uint8_t>(movie.GetData(), movie.GetData() + movie.GetSize()), file, &why);
@@ -200,7 +202,7 @@ bool extract_swf(tree::resource& node, progress::progress& parent, const OutputP
 }
 
 bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& file, CInterface& job,
-                 std::string& why)
+                 std::string& why, std::string* left_out)
 {
     if (!documents.make) {
         why = "this program makes no documents";
@@ -217,7 +219,7 @@ bool extract_fla(tree::resource& node, const document_maker& documents, const Ou
         document.SetHeader(&header.get_header());
         details::swf::model_out tags(document);
         std::uint16_t frames = 0;
-        if (!build_movie(node, task, *header.get_header().m_FrameRect, tags, frames, why))
+        if (!build_movie(node, task, *header.get_header().m_FrameRect, tags, frames, why, left_out))
             return false;
         document.m_Tags->m_FrameCount = frames;
     }

@@ -24,17 +24,19 @@ struct document_maker;
 // Writes the whole movie into `out` (empty), as a subtask of four steps of `parent`.
 // With `fit_stage` the stage fits the resource (shapes, morphs, texts, bitmaps,
 // fonts); else it is the movie's. The frame count is the number of frames written.
-bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& out, bool fit_stage,
-                 std::string& why);
+// `left_out` (when given) says which classes and symbols that the movie's scripts
+// reach were left out past the bounds of what it carries, or is empty.
+bool extract_swf(tree::resource& node, progress::progress& parent, CSWFStream& out, bool fit_stage, std::string& why,
+                 std::string* left_out = nullptr);
 // Builds the movie in memory and writes it to `file`.
 bool extract_swf(tree::resource& node, progress::progress& parent, const OutputPath& file, bool fit_stage,
-                 std::string& why);
+                 std::string& why, std::string* left_out = nullptr);
 // Builds the movie as a model, the one the SWF file would be written from, and has
 // `documents` make it the document `file` (with its project and class files, when it
 // has ActionScript 2 classes).
 // The making reports to no one; what it says of a failure becomes `why`. It may be
 // cancelled wherever `job` would cancel the extraction.
 bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& file, CInterface& job,
-                 std::string& why);
+                 std::string& why, std::string* left_out = nullptr);
 
 } // namespace vexa::extractor

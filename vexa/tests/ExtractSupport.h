@@ -66,11 +66,16 @@ public:
     }
 
 private:
+    // Whole, however long: a warning may name thousands of objects.
     static std::string Format(const char* format, va_list args)
     {
-        char buffer[4096];
-        std::vsnprintf(buffer, sizeof buffer, format, args);
-        return buffer;
+        va_list again;
+        va_copy(again, args);
+        const int length = std::vsnprintf(nullptr, 0, format, again);
+        va_end(again);
+        std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+        return text;
     }
 };
 

@@ -26,6 +26,7 @@
 
 #include <map>
 #include <ostream>
+#include <set>
 
 using namespace movie_builder;
 using script_movies::do_action;
@@ -164,14 +165,36 @@ std::vector<std::uint16_t> TagCodes(const CSWF& swf)
     return out;
 }
 
+// What a movie's definitions that scripts may reach hold, tag by tag: "init ID" for a
+// DoInitAction, "export NAME" for each name of an ExportAssets, "sound ID" for a
+// DefineSound, "sprite ID" for a DefineSprite of one of `sprites`.
+std::vector<std::string> Carried(const CSWF& swf, const std::set<std::uint32_t>& sprites)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < swf.m_Tags->GetSize(); ++i) {
+        const CTag* tag = swf.m_Tags->GetTag(i);
+        if (const auto* init = dyn_cast<const CDoInitActionsTag>(tag))
+            out.push_back("init " + std::to_string(init->m_SpriteID));
+        else if (tag->m_TagCode == SwfTag::DefineSound)
+            out.push_back("sound " + std::to_string(tag->GetCharacterId()));
+        else if (tag->m_TagCode == SwfTag::DefineSprite && sprites.count(tag->GetCharacterId()))
+            out.push_back("sprite " + std::to_string(tag->GetCharacterId()));
+        else if (const auto* exports = dyn_cast<const CExportAssetsTag>(tag))
+            for (int k = 0; k < exports->m_Assets->GetSize(); ++k)
+                out.push_back("export " + static_cast<const CAssetItem*>(exports->m_Assets->GetItem(k))->GetStr());
+    }
+    return out;
+}
+
 } // namespace
 
 // Classes defined in frame 0 by sprites exported under their package names, a class
-// defined in frame 2: the movie of frame 1 holds the classes of frames 0 and 1 with
-// their sprites, the sprites exported up to it and their exports, in the movie's
-// order, and traces what the movie traces up to that frame; frame 2 holds all three.
-// Frame 0, whose only scripts are its init clips, runs them. A frame without scripts
-// stays without classes.
+// defined in frame 2: the movie of frame 1, whose script makes a Sub, holds Sub and
+// the class it extends, Greeter, with their sprites and exports in the movie's order
+// (not the sprite exported as "unused", which no script names), and traces what the
+// movie traces in that frame; frame 2, whose script names no class, holds its own
+// init clip alone. Frame 0, whose only scripts are its init clips, runs them. A frame
+// without scripts stays without classes.
 TEST(FrameClasses, AFramesScriptsFindTheClassesTheMovieDefinedBeforeIt)
 {
     if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
@@ -205,23 +228,22 @@ TEST(FrameClasses, AFramesScriptsFindTheClassesTheMovieDefinedBeforeIt)
     const ReadMovie frame1(ReadBytes(dir / "Frames/Frame 1.swf"));
     ASSERT_TRUE(frame1.ok);
     EXPECT_EQ(Trace(*frame1.swf), (std::vector<std::string>{"init Greeter", "init Sub", "hello sub x"}));
-    EXPECT_EQ(TagCodes(*frame1.swf),
-              (std::vector<std::uint16_t>{SwfTag::DefineSprite, SwfTag::DefineSprite, SwfTag::DefineSprite,
-                                          SwfTag::ExportAssets, SwfTag::DoInitAction, SwfTag::DoInitAction,
-                                          SwfTag::DoAction, SwfTag::ShowFrame}));
-    const auto* exports = dyn_cast<const CExportAssetsTag>(frame1.swf->m_Tags->GetTag(3));
+    EXPECT_EQ(
+        TagCodes(*frame1.swf),
+        (std::vector<std::uint16_t>{SwfTag::DefineSprite, SwfTag::DefineSprite, SwfTag::ExportAssets,
+                                    SwfTag::DoInitAction, SwfTag::DoInitAction, SwfTag::DoAction, SwfTag::ShowFrame}));
+    const auto* exports = dyn_cast<const CExportAssetsTag>(frame1.swf->m_Tags->GetTag(2));
     ASSERT_NE(exports, nullptr);
     std::vector<std::pair<int, std::string>> names;
     for (int i = 0; i < exports->m_Assets->GetSize(); ++i) {
         const auto* asset = static_cast<const CAssetItem*>(exports->m_Assets->GetItem(i));
         names.emplace_back(asset->m_CharacterID, asset->GetStr());
     }
-    EXPECT_EQ(names, (std::vector<std::pair<int, std::string>>{
-                         {1, "__Packages.Greeter"}, {2, "__Packages.Sub"}, {4, "unused"}}));
+    EXPECT_EQ(names, (std::vector<std::pair<int, std::string>>{{1, "__Packages.Greeter"}, {2, "__Packages.Sub"}}));
 
     const ReadMovie frame2(ReadBytes(dir / "Frames/Frame 2.swf"));
     ASSERT_TRUE(frame2.ok);
-    EXPECT_EQ(Trace(*frame2.swf), (std::vector<std::string>{"init Greeter", "init Sub", "init Late", "frame 2"}));
+    EXPECT_EQ(Trace(*frame2.swf), (std::vector<std::string>{"init Late", "frame 2"}));
 
     const ReadMovie frame0(ReadBytes(dir / "Frames/Frame 0.swf"));
     ASSERT_TRUE(frame0.ok);
@@ -408,6 +430,49 @@ stop)";
     }
 }
 
+// The movie of a sprite or a button carries what its scripts attach, as a frame's
+// does: a sprite whose frame attaches "Thing", that frame, a button whose action
+// attaches it, a main frame that shows the sprite. A sprite without scripts and a
+// frame that shows it and runs nothing carry nothing of what the movie exports.
+TEST(FrameClasses, SpriteAndButtonMoviesCarryWhatTheirScriptsAttach)
+{
+    const char* const attachThing =
+        R"(push 1, "thing", "Thing", 3; push "this"; getVariable; push "attachMovie"; callMethod; trace)";
+    const Bytes original = movie({
+        shape3(1),
+        define_sprite(2, {place(1, 1), show_frame()}),
+        export_assets({{2, "Thing"}}),
+        define_sprite(3, {do_action(attachThing), show_frame()}),
+        script_movies::button2(4, {{0x08, attachThing}}),
+        define_sprite(5, {place(1, 1), show_frame()}),
+        place(5, 1),
+        show_frame(),
+        place(3, 2),
+        show_frame(),
+    });
+    TempDir dir;
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(original,
+                        Codes({{resource_kind::sprites, 0}, {resource_kind::buttons, 0}, {resource_kind::frames, 0}}),
+                        dir.Path(), log));
+    EXPECT_EQ(log.warnings, std::vector<std::string>{});
+    const std::vector<std::string> thing = {"sprite 2", "export Thing"};
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"Buttons/Button 4.swf", thing},         {"Frames/Frame 0.swf", {}},
+        {"Frames/Frame 1.swf", thing},           {"Sprites/Sprite 2.swf", {"sprite 2"}},
+        {"Sprites/Sprite 2/Frame 0.swf", {}},    {"Sprites/Sprite 3.swf", thing},
+        {"Sprites/Sprite 3/Frame 0.swf", thing}, {"Sprites/Sprite 5.swf", {}},
+        {"Sprites/Sprite 5/Frame 0.swf", {}},
+    };
+    std::map<std::string, std::vector<std::string>> carried;
+    for (const std::string& name : FilesBelow(dir.Path())) {
+        const ReadMovie written(ReadBytes(dir / name));
+        ASSERT_TRUE(written.ok) << name;
+        carried[name] = Carried(*written.swf, {2});
+    }
+    EXPECT_EQ(carried, expected);
+}
+
 // A real movie that attaches a symbol in frame 0, before it exports it, and again in
 // frame 1: the movies of its frames trace, one after the other, what the player traced.
 TEST(FrameClasses, ACorpusMovieThatAttachesTracesAsThePlayerFrameByFrame)
@@ -420,41 +485,189 @@ TEST(FrameClasses, ACorpusMovieThatAttachesTracesAsThePlayerFrameByFrame)
     EXPECT_EQ(TraceFrames(ReadBytes(original), 2), expected);
 }
 
-// A crafted movie with 1,100 classes, or 1,100 exported symbols, and a script in each
-// of 2,000 frames: the frames' movies carry them until they would carry more than
-// 2^21 init-clip scripts and exported names together; the frames past that are not
-// written, each with the reason, and the job ends.
-TEST(FrameClassesCap, ThousandsOfClassesInThousandsOfFramesStopAtTheCap)
+// Scripts that reach more than one movie carries: the frame's movie carries what
+// fits, classes before symbols, each in the movie's order, and the warning names each
+// class and symbol left out with its character id. Big's and Huge's sprites each start
+// a sound of 3 MiB, so that one of them fits; the 1.5 MiB sound that a name made as the
+// script runs reaches does not fit beside it. Frame 0, whose init clips run in it,
+// carries the same classes.
+TEST(FrameClassesBound, WhatPassesTheMoviesBoundIsLeftOutAndNamed)
 {
-    constexpr std::uint16_t classes = 1100;
-    constexpr int frames = 2000;
-    for (const bool exported : {false, true}) {
-        SCOPED_TRACE(exported ? "exported symbols" : "classes");
-        std::vector<TagRecord> tags;
-        std::vector<std::pair<std::uint16_t, std::string>> names;
-        for (std::uint16_t id = 1; id <= classes; ++id) {
-            tags.push_back(define_sprite(id, {show_frame()}));
-            if (exported)
-                names.emplace_back(id, "symbol" + std::to_string(id));
-            else
-                tags.push_back(do_init(id, ""));
-        }
-        if (exported)
-            tags.push_back(export_assets(names));
-        for (int f = 0; f < frames; ++f) {
-            tags.push_back(do_action("play"));
-            tags.push_back(show_frame());
-        }
-        TempDir dir;
-        RecordingInterface log;
-        ASSERT_TRUE(Extract(movie(tags), Codes({{resource_kind::frames, 0}}), dir.Path(), log));
-        const std::size_t carried = vexa::tree::swf::max_class_tags / classes;
-        ASSERT_EQ(log.warnings.size(), frames - carried + 1);
-        EXPECT_EQ(log.warnings.front(), "Frames/Frame " + std::to_string(carried) +
-                                            " was not written: the movies of the frames would carry more than "
-                                            "2097152 init-clip scripts and exported names together.");
-        EXPECT_EQ(log.warnings.back(),
-                  std::to_string(frames - carried) + " of " + std::to_string(frames) + " resources were not written.");
-        EXPECT_EQ(FilesBelow(dir.Path()).size(), carried);
+    const SoundFormat format;
+    const auto sound = [&format](std::uint16_t id, std::size_t bytes) {
+        return define_sound(id, format, static_cast<std::uint32_t>(bytes / 2),
+                            Bytes(bytes, static_cast<std::uint8_t>(id)));
+    };
+    const Bytes original = movie({
+        sound(1, 3 << 19),
+        sound(2, 3 << 20),
+        sound(3, 3 << 20),
+        define_sprite(4, {start_sound(2), show_frame()}),
+        define_sprite(5, {start_sound(3), show_frame()}),
+        export_assets({{1, "snd_a"}, {4, "__Packages.Big"}, {5, "__Packages.Huge"}}),
+        do_init(4, R"(push "_global"; getVariable; push "Big"; defineFunction () { }; setMember)"),
+        do_init(5, R"(push "_global"; getVariable; push "Huge"; defineFunction () { }; setMember)"),
+        show_frame(),
+        do_action(R"(push "b", 0, "Big"; newObject; defineLocal
+push "h", 0, "Huge"; newObject; defineLocal
+push "snd_", "a"; add2; pop)"),
+        show_frame(),
+    });
+    TempDir dir;
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(original, Codes({{resource_kind::frames, 0}}), dir.Path(), log));
+    const std::string leftOut = ": left out, past the 4194304 bytes one movie carries of what its scripts reach: "
+                                "class Huge (character 5)";
+    EXPECT_EQ(log.warnings, (std::vector<std::string>{"Frames/Frame 0" + leftOut + ".",
+                                                      "Frames/Frame 1" + leftOut + ", \"snd_a\" (character 1)."}));
+    for (const char* name : {"Frames/Frame 0.swf", "Frames/Frame 1.swf"}) {
+        const ReadMovie frame(ReadBytes(dir / name));
+        ASSERT_TRUE(frame.ok) << name;
+        EXPECT_EQ(Carried(*frame.swf, {4, 5}),
+                  (std::vector<std::string>{"sound 2", "sprite 4", "export __Packages.Big", "init 4"}))
+            << name;
     }
+}
+
+// Over a job, the movies of one resource carry at most 256 MiB of what their scripts
+// reach: a sound of nearly 4 MiB that each of 70 frames attaches goes into the movies
+// of the first 64 frames, and the warning of each later frame names it.
+TEST(FrameClassesBoundLong, TheMoviesOfAJobCarryNoMoreThanTheJobsBound)
+{
+    constexpr std::size_t bytes = (std::size_t{4} << 20) - 1024;
+    std::vector<TagRecord> tags = {
+        define_sound(1, SoundFormat{}, static_cast<std::uint32_t>(bytes / 2), Bytes(bytes, 7)),
+        export_assets({{1, "big"}}),
+    };
+    constexpr int frames = 70;
+    for (int f = 0; f < frames; ++f) {
+        tags.push_back(do_action(R"(push "big", 1, 0, "Sound"; newObject; push "attachSound"; callMethod; pop)"));
+        tags.push_back(show_frame());
+    }
+    TempDir dir;
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(movie(tags), Codes({{resource_kind::frames, 0}}), dir.Path(), log));
+    std::vector<std::string> expected;
+    for (int f = 64; f < frames; ++f)
+        expected.push_back("Frames/Frame " + std::to_string(f) +
+                           ": left out, past the 268435456 bytes the movies of one extraction carry of what their "
+                           "scripts reach: \"big\" (character 1).");
+    EXPECT_EQ(log.warnings, expected);
+    for (const int f : {0, 63, 64, frames - 1}) {
+        const ReadMovie frame(ReadBytes(dir / ("Frames/Frame " + std::to_string(f) + ".swf")));
+        ASSERT_TRUE(frame.ok) << f;
+        EXPECT_EQ(Carried(*frame.swf, {}),
+                  f < 64 ? (std::vector<std::string>{"sound 1", "export big"}) : std::vector<std::string>{})
+            << f;
+    }
+}
+
+// The warnings of a job name at most 65,536 classes and symbols left out, and count the
+// others: a sound of 4 MiB fills the movie of each of 34 frames, which leaves out the
+// 2,000 small sprites that each frame also reaches by a name it makes. The warnings of
+// the first 32 frames name 64,000 of them, that of frame 32 names 1,536 and counts 464,
+// that of frame 33 counts 2,000.
+TEST(FrameClassesBoundLong, TheWarningsOfAJobNameSoManyLeftOutAndCountTheOthers)
+{
+    constexpr std::size_t bytes = (std::size_t{4} << 20) - 13;
+    constexpr std::uint16_t small = 2000;
+    std::vector<TagRecord> tags = {
+        define_sound(1, SoundFormat{}, static_cast<std::uint32_t>(bytes / 2), Bytes(bytes, 7))};
+    std::vector<std::pair<std::uint16_t, std::string>> names = {{1, "big"}};
+    for (std::uint16_t id = 2; id < 2 + small; ++id) {
+        tags.push_back(define_sprite(id, {show_frame()}));
+        names.emplace_back(id, "big_" + std::to_string(id));
+    }
+    tags.push_back(export_assets(names));
+    constexpr int frames = 34;
+    for (int f = 0; f < frames; ++f) {
+        tags.push_back(do_action(R"(push "big", 1; add2; pop)"));
+        tags.push_back(show_frame());
+    }
+    TempDir dir;
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(movie(tags), Codes({{resource_kind::frames, 0}}), dir.Path(), log));
+    ASSERT_EQ(log.warnings.size(), static_cast<std::size_t>(frames));
+    const std::string reason = "left out, past the 4194304 bytes one movie carries of what its scripts reach: ";
+    const std::string counted = " more, past the 65536 the warnings of one extraction name.";
+    std::size_t named = 0;
+    for (int f = 0; f < frames; ++f) {
+        const std::string& w = log.warnings[static_cast<std::size_t>(f)];
+        SCOPED_TRACE(f);
+        EXPECT_EQ(w.rfind("Frames/Frame " + std::to_string(f) + ": " + reason, 0), 0u) << w.substr(0, 200);
+        std::size_t here = 0;
+        for (std::size_t at = w.find("(character "); at != std::string::npos; at = w.find("(character ", at + 1))
+            ++here;
+        EXPECT_EQ(here, f < 32 ? 2000u : f == 32 ? 1536u : 0u);
+        named += here;
+        if (f < 32)
+            EXPECT_EQ(w.find(" more, "), std::string::npos);
+        else
+            EXPECT_EQ(w.substr(w.size() - counted.size() - 4), (f == 32 ? " 464" : "2000") + counted);
+    }
+    EXPECT_EQ(named, 65536u);
+}
+
+// A movie of a published game's shape (scripts/game_movie.py): 150 sprites, most
+// without scripts, shown over 120 frames, five exported sounds of 1 MiB, classes
+// game.Actor and game.Hero defined by init clips, frame scripts that reach nothing.
+// The movies of its frames and sprites carry classes and exports only where a script
+// reaches them: frame 0 and the classes' own sprites, whose init clips run; frame 20,
+// which attaches "Thing" (and the runtime attaches it); frame 40, which makes a
+// game.Hero, whose method attaches "snd_jump" and whose class extends game.Actor; and
+// frame 60, which plays every sound by a name it makes, and carries what fits in a
+// movie, the warning naming the two sounds left out.
+TEST(GameMovie, OnlyFramesWhoseScriptsReachClassesAndExportsCarryThem)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    TempDir dir;
+    const auto made = testing_support::RunCommand({testing_support::SystemPython(),
+                                                   (testing_support::SourceDir() / "scripts/game_movie.py").string(),
+                                                   (dir / "game.swf").string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(ReadBytes(dir / "game.swf"), Codes({{resource_kind::sprites, 0}, {resource_kind::frames, 0}}),
+                        dir / "out", log));
+    EXPECT_EQ(log.warnings, std::vector<std::string>{
+                                "Frames/Frame 60: left out, past the 4194304 bytes one movie carries of what its "
+                                "scripts reach: \"snd_hit\" (character 803), \"snd_win\" (character 804)."});
+
+    const std::vector<std::string> classes = {"sprite 700",
+                                              "sprite 701",
+                                              "sound 801",
+                                              "export snd_jump",
+                                              "export __Packages.game.Actor",
+                                              "export __Packages.game.Hero",
+                                              "init 700",
+                                              "init 701"};
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"Frames/Frame 0.swf", classes},
+        {"Frames/Frame 20.swf", {"sprite 900", "export Thing"}},
+        {"Frames/Frame 40.swf", classes},
+        {"Frames/Frame 60.swf",
+         {"sound 800", "sound 801", "sound 802", "export snd_music", "export snd_jump", "export snd_coin"}},
+        {"Sprites/Sprite 700.swf", {"sprite 700", "export __Packages.game.Actor", "init 700"}},
+        {"Sprites/Sprite 701.swf",
+         {"sprite 701", "sprite 700", "sound 801", "export snd_jump", "export __Packages.game.Actor",
+          "export __Packages.game.Hero", "init 700", "init 701"}},
+        {"Sprites/Sprite 900.swf", {"sprite 900"}},
+    };
+    std::map<std::string, std::vector<std::string>> carried;
+    std::size_t movies = 0;
+    for (const std::string& name : FilesBelow(dir / "out")) {
+        const ReadMovie written(ReadBytes(dir / "out" / name));
+        ASSERT_TRUE(written.ok) << name;
+        ++movies;
+        if (auto held = Carried(*written.swf, {700, 701, 900}); !held.empty())
+            carried[name] = std::move(held);
+    }
+    // 120 frames, 153 sprites and their 603 frames.
+    EXPECT_EQ(movies, 876u);
+    EXPECT_EQ(carried, expected);
+
+    const ReadMovie attaching(ReadBytes(dir / "out/Frames/Frame 20.swf"));
+    ASSERT_TRUE(attaching.ok);
+    EXPECT_EQ(RunOf(*attaching.swf),
+              (Outcome{{"_level0.thing"}, {"_level0.thing at depth 100: character 900 (Thing)"}}));
 }

@@ -4,6 +4,7 @@
 #include "vexa/tree/button.h"
 #include "vexa/tree/font.h"
 #include "vexa/tree/image.h"
+#include "vexa/tree/reach.h"
 #include "vexa/tree/shape.h"
 #include "vexa/tree/sound.h"
 #include "vexa/tree/sprite.h"
@@ -69,10 +70,20 @@ void swf::cut(timeline& t)
 
 bool swf::count_placement() { return ++m_placements <= max_placements; }
 
-bool swf::count_class_tags(std::uint64_t count)
+reach& swf::get_reach()
 {
-    m_class_tags += count;
-    return m_class_tags <= max_class_tags;
+    if (!m_reach)
+        m_reach = std::make_unique<reach>(*this);
+    return *m_reach;
+}
+
+std::string swf::get_name(const export_name& name) const
+{
+    const auto* exports = dyn_cast<const CExportAssetsTag>(name.tag);
+    const CSWFItem* asset =
+        exports && exports->m_Assets ? exports->m_Assets->GetItem(static_cast<int>(name.index)) : nullptr;
+    const auto* named = dyn_cast<const CAssetItem>(asset);
+    return named ? named->GetStr() : std::string();
 }
 
 template <class T>

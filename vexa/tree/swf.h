@@ -42,6 +42,7 @@ class video;
 class button;
 class sprite;
 class identified;
+class reach;
 namespace as {
 class action_pool;
 }
@@ -127,12 +128,27 @@ public:
     // The number of the main frame that holds a sprite's definition.
     std::uint32_t get_main_frame(const sprite& node) const;
 
-    // The most init-clip scripts and exported names the movies of all frames of a job
-    // carry together: a crafted movie with a class and a script in each of thousands of
-    // frames would otherwise write millions of copies.
-    static constexpr std::uint64_t max_class_tags = std::uint64_t{1} << 21;
-    // Counts `count` more; false once the frames' movies carry more than they may.
-    bool count_class_tags(std::uint64_t count);
+    // The name an ExportAssets gives, as the movie stores it.
+    std::string get_name(const export_name& name) const;
+    // What the movie's scripts may reach by name, made on first use.
+    reach& get_reach();
+
+    // What the one-resource movies of a job carry beside what they show, over the job:
+    // the bytes of the classes and symbols their scripts reach, how many of those left
+    // out the warnings have named, and each tag's bytes as written, measured once.
+    struct carried {
+        std::uint64_t bytes = 0;
+        std::uint64_t named = 0;
+        std::unordered_map<const CTag*, std::uint64_t> sizes;
+    };
+    // The most bytes the movies of a job carry together: a movie that attaches a large
+    // symbol in every one of thousands of frames would otherwise write it once a frame.
+    static constexpr std::uint64_t max_carried_bytes = std::uint64_t{256} << 20;
+    // The most classes and symbols left out that the warnings of a job name; past them
+    // they are counted, so that a crafted movie that reaches thousands in each of
+    // thousands of frames does not fill the log.
+    static constexpr std::uint64_t max_named_left_out = std::uint64_t{1} << 16;
+    carried& get_carried() { return m_carried; }
 
     // Counts one more placement; false once the movie has placed more than it may.
     bool count_placement();
@@ -176,7 +192,8 @@ private:
     // joined to the name.
     std::unordered_set<const sprite*> m_initialised;
     std::unordered_set<std::string> m_exported;
-    std::uint64_t m_class_tags = 0;
+    std::unique_ptr<reach> m_reach;
+    carried m_carried;
     std::unordered_map<const sprite*, std::uint32_t> m_sprite_frames;
     std::uint64_t m_placements = 0;
     timelines m_cutting;

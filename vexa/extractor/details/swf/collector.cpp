@@ -5,6 +5,7 @@
 #include "vexa/tree/button.h"
 #include "vexa/tree/font.h"
 #include "vexa/tree/image.h"
+#include "vexa/tree/reach.h"
 #include "vexa/tree/sound.h"
 #include "vexa/tree/sprite.h"
 #include "vexa/tree/swf.h"
@@ -19,6 +20,7 @@
 #include "LowCore/movie/SWF.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vexa::extractor::details::swf {
 
@@ -26,12 +28,20 @@ void collector::operator()(tree::resource& node)
 {
     if (!m_failure.empty() || !m_written.insert(&node).second)
         return;
+    m_journal.push_back(&node);
     node.accept_visitor(*this);
 }
 
 void collector::store(CTag& tag)
 {
-    if (m_failure.empty() && !m_out.store(tag))
+    if (!m_failure.empty())
+        return;
+    if (!m_sink) {
+        if (m_measuring)
+            m_measured += size_of(tag);
+        return;
+    }
+    if (!m_sink->store(tag))
         m_failure = "a definition it needs cannot be written";
 }
 
@@ -96,13 +106,7 @@ void collector::visit(tree::sprite& node)
                 info && info->character == CharacterRole::Uses)
                 collect_placed(*tags->GetTag(i));
     visit(static_cast<tree::identified&>(node));
-    // Its own scripts, or those of a class that an init-clip script registers for it.
-    m_runs_code = true;
-    const tree::as::sprite_action* action = node.get_action();
-    if (!action)
-        return;
-    if (const tree::as::initclip_script* initclip = action->get_initclip(); initclip && !m_defer_initclips)
-        store(initclip->get_tag());
+    m_sprites.push_back(&node);
 }
 
 void collector::visit(tree::button& node)
@@ -132,7 +136,7 @@ void collector::visit(tree::button& node)
     for (CTag* added : node.get_added_tags())
         store(*added);
     if (node.get_action())
-        m_runs_code = true;
+        m_buttons.push_back(&node);
 }
 
 void collector::collect_placed(CTag& tag)
@@ -149,59 +153,184 @@ void collector::collect_placed(std::uint32_t id)
 
 void collector::visit(tree::frame& node)
 {
-    m_defer_initclips = true;
+    m_frame = &node;
     // The character each depth shows: the frame's movie places each depth once, as
     // the frame shows it.
     for (const auto& placement : node.get_placements())
         (*this)(*placement.get_placed());
     for (const auto& [sound, info] : node.get_started_sounds())
         (*this)(*sound);
-    // Scripts of ActionScript 2 call classes that init-clip scripts define, often of
-    // sprites the frame never shows, and a class may be registered for a sprite the
-    // frame shows. A sprite's frame finds at least the classes defined up to the
-    // sprite. A main frame's own init-clip scripts run in it, scripts or not.
-    const tree::sprite* owner = node.get_timeline().cast_to_sprite();
-    const std::uint32_t frame = owner ? m_tree.get_main_frame(*owner) : node.get_number();
-    if (!node.get_action() && !m_runs_code && (owner || !holds_initclip(frame)))
-        return;
-    write_classes(frame);
 }
 
-bool collector::holds_initclip(std::uint32_t frame) const
-{
-    const auto& initclips = m_tree.get_initclips();
-    const auto first = std::partition_point(initclips.begin(), initclips.end(),
-                                            [frame](const tree::swf::initclip_tag& t) { return t.frame < frame; });
-    return first != initclips.end() && first->frame == frame;
-}
-
-void collector::collect_exported(std::uint32_t id)
+tree::identified* collector::exported(std::uint32_t id) const
 {
     if (tree::placeable* placed = m_tree.get_placeables().find(id))
-        (*this)(*placed);
-    else if (tree::image* bitmap = m_tree.get_images().find(id))
-        (*this)(*bitmap);
-    else if (tree::font* f = m_tree.get_fonts().find(id))
-        (*this)(*f);
+        return placed;
+    if (tree::image* bitmap = m_tree.get_images().find(id))
+        return bitmap;
+    return m_tree.get_fonts().find(id);
 }
 
-void collector::write_classes(std::uint32_t frame)
+std::uint64_t collector::size_of(CTag& tag)
+{
+    auto& sizes = m_tree.get_carried().sizes;
+    const auto [at, added] = sizes.try_emplace(&tag, 0);
+    if (added)
+        at->second = tag_size(tag);
+    return at->second;
+}
+
+void collector::write(tree::resource& node)
+{
+    // What the movie carries is settled first, each class and symbol measured as it
+    // would be written; the movie is written afterwards, what it carries in the
+    // movie's order.
+    (*this)(node);
+    settle();
+    if (!m_failure.empty())
+        return;
+    m_written.clear();
+    m_journal.clear();
+    m_defined.clear();
+    m_sprites.clear();
+    m_buttons.clear();
+    m_sink = &m_out;
+    (*this)(node);
+    if (m_runs)
+        write_carried();
+}
+
+void collector::settle()
+{
+    // Only frames, sprites and buttons run scripts.
+    if (!m_frame && m_sprites.empty() && m_buttons.empty())
+        return;
+    // A frame's scripts find the classes and names of the main frames up to its own;
+    // a sprite's frames, at least those up to the frame that defines the sprite. A main
+    // frame's own init-clip scripts run in it, scripts or not.
+    const tree::sprite* owner = m_frame ? m_frame->get_timeline().cast_to_sprite() : nullptr;
+    if (m_frame)
+        m_limit = owner ? m_tree.get_main_frame(*owner) : m_frame->get_number();
+    tree::reach& reach = m_tree.get_reach();
+    const auto run = [this](const tree::reach::reached& scripts) {
+        m_runs = m_runs || scripts.runs;
+        queue(scripts.found);
+    };
+    if (m_frame) {
+        if (const tree::as::frame_action* action = m_frame->get_action())
+            for (const auto& script : action->get_scripts())
+                run(reach.of_actions(script->get_actions()));
+        for (const auto& placement : m_frame->get_placements())
+            if (const CPlaceObject2Tag* events = placement.get_placeobject()->get_clip_actions())
+                run(reach.of_clip_actions(*events));
+        const auto& initclips = m_tree.get_initclips();
+        const auto first = std::partition_point(initclips.begin(), initclips.end(),
+                                                [this](const tree::swf::initclip_tag& t) { return t.frame < m_limit; });
+        tree::reach::targets own;
+        for (auto it = first; !owner && it != initclips.end() && it->frame == m_limit; ++it)
+            own.push_back({target::initclip, static_cast<std::uint32_t>(it - initclips.begin()), it->frame});
+        queue(own);
+    }
+    // What is written for the node, and then for what the scripts reach, runs its own
+    // scripts and the init-clip script of each sprite, and a class registered for a
+    // sprite by its exported name runs for it.
+    std::size_t sprites = 0;
+    std::size_t buttons = 0;
+    while (m_failure.empty()) {
+        for (; sprites < m_sprites.size(); ++sprites) {
+            const tree::sprite& s = *m_sprites[sprites];
+            const tree::reach::reached& scripts = reach.of_sprite(s);
+            run(scripts);
+            queue(scripts.registering);
+            if (const auto initclip = reach.initclip_of(s))
+                queue({{target::initclip, *initclip, m_tree.get_initclips()[*initclip].frame}});
+        }
+        for (; buttons < m_buttons.size(); ++buttons)
+            run(reach.of_button(*m_buttons[buttons]));
+        if (m_queue.empty())
+            break;
+        std::vector<target> batch;
+        batch.swap(m_queue);
+        std::sort(batch.begin(), batch.end(), [](const target& a, const target& b) {
+            return a.kind != b.kind ? a.kind < b.kind : a.index < b.index;
+        });
+        for (const target& t : batch)
+            carry(t);
+    }
+}
+
+void collector::queue(const tree::reach::targets& found)
+{
+    for (const target& t : found)
+        if (t.frame <= m_limit && m_reached.insert(std::uint64_t{t.kind} << 32 | t.index).second)
+            m_queue.push_back(t);
+}
+
+void collector::carry(const target& t)
+{
+    tree::swf::carried& job = m_tree.get_carried();
+    const std::uint64_t room[] = {max_carried_bytes - m_carried, tree::swf::max_carried_bytes - job.bytes};
+    const bool initclip = t.kind == target::initclip;
+    const tree::swf::initclip_tag* clip = initclip ? &m_tree.get_initclips()[t.index] : nullptr;
+    tree::identified* node = initclip ? clip->initialised : exported(m_tree.get_exported_characters()[t.index].id);
+    if (!node)
+        return;
+    // What it needs at least, its own tags, already tells most that do not fit, which
+    // then need no walk through all they use.
+    std::uint64_t least = m_written.count(node) ? 0 : size_of(*node->get_tag());
+    if (clip)
+        least += size_of(*clip->tag);
+    const auto leave_out = [&](int bound) {
+        if (job.named < tree::swf::max_named_left_out) {
+            ++job.named;
+            m_left_out[bound].push_back(t);
+        } else {
+            ++m_unnamed[bound];
+        }
+    };
+    if (least > room[0] || least > room[1])
+        return leave_out(least > room[0] ? 0 : 1);
+    const std::size_t journal = m_journal.size();
+    const std::size_t sprites = m_sprites.size();
+    const std::size_t buttons = m_buttons.size();
+    m_measuring = true;
+    m_measured = clip ? size_of(*clip->tag) : 0;
+    (*this)(*node);
+    m_measuring = false;
+    if (!m_failure.empty())
+        return;
+    if (m_measured > room[0] || m_measured > room[1]) {
+        for (std::size_t k = journal; k < m_journal.size(); ++k)
+            m_written.erase(m_journal[k]);
+        m_journal.resize(journal);
+        m_sprites.resize(sprites);
+        m_buttons.resize(buttons);
+        return leave_out(m_measured > room[0] ? 0 : 1);
+    }
+    m_carried += m_measured;
+    job.bytes += m_measured;
+    if (!initclip) {
+        m_exports.push_back(t.index);
+        return;
+    }
+    // An init clip runs where it is carried, and its class reaches what its strings name.
+    m_classes.push_back(t.index);
+    m_runs = true;
+    queue(m_tree.get_reach().of_initclip(t.index).found);
+}
+
+void collector::write_carried()
 {
     const auto& initclips = m_tree.get_initclips();
-    const auto end = std::partition_point(initclips.begin(), initclips.end(),
-                                          [frame](const tree::swf::initclip_tag& t) { return t.frame <= frame; });
-    for (auto it = initclips.begin(); it != end; ++it)
-        (*this)(*it->initialised);
-    // Scripts attach clips, sounds and bitmaps by the names the movie exports, names
-    // often made as the script runs: every character exported up to the frame goes
-    // with what it needs.
-    const auto& exported = m_tree.get_exported_characters();
-    const auto exported_end = std::partition_point(
-        exported.begin(), exported.end(), [frame](const tree::swf::exported_character& c) { return c.frame <= frame; });
-    for (auto it = exported.begin(); it != exported_end; ++it)
-        collect_exported(it->id);
-    // What goes after the definitions, in the movie's order: each init-clip script of
-    // a sprite written, each name exported of a character defined.
+    const auto& exports = m_tree.get_exported_characters();
+    std::sort(m_classes.begin(), m_classes.end());
+    std::sort(m_exports.begin(), m_exports.end());
+    for (const std::uint32_t k : m_classes)
+        (*this)(*initclips[k].initialised);
+    for (const std::uint32_t k : m_exports)
+        (*this)(*exported(exports[k].id));
+    // What goes after the definitions, in the movie's order: each init-clip script
+    // carried, each name exported of a character defined.
     struct later {
         std::uint32_t order;
         std::uint32_t index;
@@ -213,18 +342,12 @@ void collector::write_classes(std::uint32_t frame)
         }
     };
     std::vector<later> tags;
-    for (auto it = initclips.begin(); it != end; ++it)
-        if (m_written.count(it->initialised))
-            tags.push_back({it->order, 0, it->tag, false});
+    for (const std::uint32_t k : m_classes)
+        tags.push_back({initclips[k].order, 0, initclips[k].tag, false});
     for (const std::uint32_t id : m_defined)
         for (const auto& name : m_tree.get_export_names(id))
-            if (name.frame <= frame)
+            if (name.frame <= m_limit)
                 tags.push_back({name.order, name.index, name.tag, true});
-    if (!m_tree.count_class_tags(tags.size())) {
-        m_failure = "the movies of the frames would carry more than " + std::to_string(tree::swf::max_class_tags) +
-                    " init-clip scripts and exported names together";
-        return;
-    }
     std::sort(tags.begin(), tags.end());
     // The names of one ExportAssets go together into a copy of it.
     for (std::size_t i = 0; i < tags.size() && m_failure.empty();) {
@@ -240,6 +363,29 @@ void collector::write_classes(std::uint32_t frame)
                                       ->Copy<CSWFItem>(kept.m_Assets.get(), kept.GetItemStyle()));
         store(kept);
     }
+}
+
+std::string collector::get_left_out() const
+{
+    static const char* const bounds[] = {
+        "past the %llu bytes one movie carries of what its scripts reach",
+        "past the %llu bytes the movies of one extraction carry of what their scripts reach",
+    };
+    static const std::uint64_t limits[] = {max_carried_bytes, tree::swf::max_carried_bytes};
+    std::string out;
+    for (int b = 0; b < 2; ++b) {
+        if (m_left_out[b].empty() && m_unnamed[b] == 0)
+            continue;
+        char reason[160];
+        std::snprintf(reason, sizeof reason, bounds[b], static_cast<unsigned long long>(limits[b]));
+        out += (out.empty() ? "left out, " : "; and ") + std::string(reason) + ": ";
+        for (std::size_t k = 0; k < m_left_out[b].size(); ++k)
+            out += (k ? ", " : "") + m_tree.get_reach().describe(m_left_out[b][k]);
+        if (m_unnamed[b] > 0)
+            out += (m_left_out[b].empty() ? "" : ", and ") + std::to_string(m_unnamed[b]) + " more, past the " +
+                   std::to_string(tree::swf::max_named_left_out) + " the warnings of one extraction name";
+    }
+    return out;
 }
 
 } // namespace vexa::extractor::details::swf

@@ -19,6 +19,21 @@ bool store_tag(CTag& tag, CSWFStream& out)
     return out.AppendTag(tag.m_TagCode, tag.m_IsLong, &body);
 }
 
+std::uint64_t tag_size(CTag& tag)
+{
+    std::uint64_t body = 0;
+    if (const std::string* original = tag.GetOriginalBody()) {
+        body = original->size();
+    } else {
+        CSWFStream written;
+        if (!tag.WriteSWF(&written))
+            return 0;
+        body = written.GetSize();
+    }
+    // The short form holds lengths below 63.
+    return body + (tag.m_IsLong || body >= 63 ? 6 : 2);
+}
+
 bool model_out::store(CTag& tag)
 {
     // A tag read from bytes belongs to the movie, as its list's items do.

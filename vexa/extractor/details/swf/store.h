@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class CSWF;
 class CSWFStream;
 class CTag;
@@ -9,6 +11,8 @@ namespace vexa::extractor::details::swf {
 // Appends a tag to a movie being written: its body as the model writes it (or as it
 // came, when it did not read cleanly), under its code and its length form.
 bool store_tag(CTag& tag, CSWFStream& out);
+// The bytes store_tag appends for the tag; 0 when its body cannot be written.
+std::uint64_t tag_size(CTag& tag);
 
 // Where a movie being made goes, tag by tag.
 class movie_out {
