@@ -29,6 +29,7 @@
 #include "LowCore/display/Sprites.h"
 #include "LowCore/media/Sounds.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Counted.h"
 #include "LowCoreBase/base/Interface.h"
 #include "LowCoreBase/base/StopException.h"
 
@@ -294,8 +295,16 @@ void extractor::visit(tree::image& node)
 {
     const OutputPath path = common(tree::resource_kind::images, node);
     const format_row& row = chosen(tree::resource_kind::images);
-    if (row.writes != writer::picture)
-        return on_default(node, row, path);
+    if (row.writes != writer::picture) {
+        const std::size_t written = m_written;
+        on_default(node, row, path);
+        // A document keeps the pixels of a bitmap whose check fails, as the conversion
+        // does; the movie written as it came keeps its bytes and says nothing of them.
+        if (row.writes == writer::document && m_written != written)
+            if (const char* note = check_note(node))
+                m_interface.SendWarning("%s: %s.", m_current.c_str(), note);
+        return;
+    }
     std::string why, note;
     const bool written = extract_image(node, *m_task, path, why, &note);
     report(written, why);
@@ -487,8 +496,11 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
             write_failures = walker.get_write_failures();
             nothing_written = failures > 0 && walker.get_written() == 0;
         }
-        if (failures > 0)
-            sink_to.SendWarning("%zu of %zu resources were not written.", failures, list.size());
+        if (failures > 0) {
+            const std::string resources = Str::Counted(list.size(), "resource", "resources");
+            sink_to.SendWarning("%zu of %s %s not written.", failures, resources.c_str(),
+                                Str::Agreeing(failures, "was", "were"));
+        }
         // Not one object written: the movie was not extracted.
         if (nothing_written) {
             if (write_failures > 0)

@@ -453,8 +453,8 @@ TEST(FrameClassesCap, ThousandsOfClassesInThousandsOfFramesStopAtTheCap)
         EXPECT_EQ(log.warnings.front(), "Frames/Frame " + std::to_string(carried) +
                                             " was not written: the movies of the frames would carry more than "
                                             "2097152 init-clip scripts and exported names together.");
-        EXPECT_EQ(log.warnings.back(),
-                  std::to_string(frames - carried) + " of " + std::to_string(frames) + " resources were not written.");
+        EXPECT_EQ(log.warnings.back(), std::to_string(frames - carried) + " of " + std::to_string(frames) +
+                                           " resources " + (frames - carried == 1 ? "was" : "were") + " not written.");
         EXPECT_EQ(FilesBelow(dir.Path()).size(), carried);
     }
 }
