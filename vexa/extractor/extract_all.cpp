@@ -273,10 +273,12 @@ void extractor::on_default(tree::resource& node, tree::resource_kind kind)
     on_default(node, chosen(kind), common(kind, node));
 }
 
-void extractor::on_default(tree::resource& node, const format_row& row, const OutputPath& path)
+void extractor::on_default(tree::resource& node, const format_row& row, const OutputPath& path,
+                           std::optional<std::uint32_t> own_bitmap)
 {
     std::string why;
     bool written = false;
+    std::vector<unchecked_bitmap> unchecked;
     if (row.writes == writer::movie) {
         written = extract_swf(node, *m_task, path + row.extension, true, why);
     } else {
@@ -286,25 +288,25 @@ void extractor::on_default(tree::resource& node, const format_row& row, const Ou
             progress::progress& task;
             ~step_after() { task.step(); }
         } step{*m_task};
-        written = extract_fla(node, m_documents, path + row.extension, m_interface, why);
+        written = extract_fla(node, m_documents, path + row.extension, m_interface, why, &unchecked);
     }
     report(written, why);
+    // A document keeps the pixels of a bitmap whose check fails, as the conversion does,
+    // and says so as the conversion does; a movie keeps the bytes as they came.
+    for (const unchecked_bitmap& bitmap : unchecked) {
+        if (own_bitmap == bitmap.id)
+            m_interface.SendWarning("%s: %s.", m_current.c_str(), bitmap.note);
+        else
+            m_interface.SendWarning("%s holds bitmap #%u: %s.", m_current.c_str(), unsigned{bitmap.id}, bitmap.note);
+    }
 }
 
 void extractor::visit(tree::image& node)
 {
     const OutputPath path = common(tree::resource_kind::images, node);
     const format_row& row = chosen(tree::resource_kind::images);
-    if (row.writes != writer::picture) {
-        const std::size_t written = m_written;
-        on_default(node, row, path);
-        // A document keeps the pixels of a bitmap whose check fails, as the conversion
-        // does; the movie written as it came keeps its bytes and says nothing of them.
-        if (row.writes == writer::document && m_written != written)
-            if (const char* note = check_note(node))
-                m_interface.SendWarning("%s: %s.", m_current.c_str(), note);
-        return;
-    }
+    if (row.writes != writer::picture)
+        return on_default(node, row, path, node.get_id());
     std::string why, note;
     const bool written = extract_image(node, *m_task, path, why, &note);
     report(written, why);

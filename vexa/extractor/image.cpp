@@ -188,7 +188,12 @@ bool extract_png(tree::image& image, std::vector<std::uint8_t>& out, std::string
 const char* check_note(tree::image& image)
 {
     const CBitsLossLessItem* item = image.get_lossless();
-    switch (item ? item->GetDataState() : BitmapDataState::Usable) {
+    return item ? check_note(item->GetDataState()) : nullptr;
+}
+
+const char* check_note(BitmapDataState state)
+{
+    switch (state) {
     case BitmapDataState::CheckMissing:
         return "the pixel data lacks its zlib check; its pixels are written as they inflate, unchecked";
     case BitmapDataState::Damaged:

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+enum class BitmapDataState : std::uint8_t;
+
 namespace imaging {
 class Bitmap;
 }
@@ -43,6 +45,8 @@ bool extract_png(tree::image& image, std::vector<std::uint8_t>& out, std::string
 // What a file that holds a lossless bitmap's pixels as they inflate says of them when
 // the zlib check of its body fails or is missing; null for any other bitmap.
 const char* check_note(tree::image& image);
+// The same for a lossless bitmap's body in that state; null for any other state.
+const char* check_note(BitmapDataState state);
 
 // The pixel readers of the lossless formats, over the object model's decoder: 32 bits
 // with alpha (premultiplied colour made straight), 24 bits, 16 bits (15-bit colour),

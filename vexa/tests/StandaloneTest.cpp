@@ -637,8 +637,9 @@ TEST(StandaloneMovies, ADocumentThatCannotBeSavedIsReported)
 }
 
 // The document of a lossless bitmap whose zlib check fails or is missing keeps its
-// pixels as they inflate and says so, as the picture's file does; its movie, which
-// keeps the bytes as they came, says nothing.
+// pixels as they inflate and says so, as the picture's file does, and so does every
+// document that holds the bitmap (a shape filled with it, the frame that shows the
+// shape); their movies, which keep the bytes as they came, say nothing.
 TEST(StandaloneMovies, TheDocumentOfABitmapWhoseCheckFailsSaysSo)
 {
     const Bytes argb = {0xFF, 1, 2, 3, 0xFF, 4, 5, 6, 0xFF, 7, 8, 9, 0xFF, 10, 11, 12};
@@ -661,11 +662,17 @@ TEST(StandaloneMovies, TheDocumentOfABitmapWhoseCheckFailsSaysSo)
         SCOPED_TRACE(c.name);
         TempDir dir;
         RecordingInterface flaLog, swfLog;
-        const Bytes bytes = movie({c.bitmap, show_frame()});
-        ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 1}}), dir / "fla", flaLog));
-        EXPECT_EQ(FilesBelow(dir / "fla"), std::vector<std::string>{"Images/Image 1.fla"});
-        EXPECT_EQ(flaLog.warnings, std::vector<std::string>{c.warning});
-        ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 0}}), dir / "swf", swfLog));
+        const Bytes bytes = movie({c.bitmap, shape3(2, 1), place(2, 1), show_frame()});
+        const auto in = [](int code) {
+            return Codes({{resource_kind::images, code}, {resource_kind::shapes, code}, {resource_kind::frames, code}});
+        };
+        ASSERT_TRUE(Extract(bytes, in(1), dir / "fla", flaLog));
+        EXPECT_EQ(FilesBelow(dir / "fla"),
+                  (std::vector<std::string>{"Frames/Frame 0.fla", "Images/Image 1.fla", "Shapes/Shape 2.fla"}));
+        const std::string note = c.warning.substr(c.warning.find(": ") + 2);
+        EXPECT_EQ(flaLog.warnings, (std::vector<std::string>{c.warning, "Shapes/Shape 2 holds bitmap #1: " + note,
+                                                             "Frames/Frame 0 holds bitmap #1: " + note}));
+        ASSERT_TRUE(Extract(bytes, in(0), dir / "swf", swfLog));
         EXPECT_TRUE(swfLog.warnings.empty()) << swfLog.warnings.front();
     }
 }
