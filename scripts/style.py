@@ -30,6 +30,11 @@ INCLUDE = re.compile(r'^#include\s+([<"][^>"]+[>"])')
 SKIPPED = 77
 
 
+def counted(count, one, many):
+    """A count and the words that follow it, agreeing with it in number."""
+    return f"{count} {one if count == 1 else many}"
+
+
 def run_git(root, *args):
     return subprocess.run(["git", "-C", root, *args], capture_output=True, text=True)
 
@@ -174,9 +179,11 @@ def command_changed_lines(args):
             faults += 1
     touched = sum(b - a + 1 for spans in ranges.values() for a, b in spans)
     if faults:
-        print(f"{faults} changed lines are not formatted, of {touched} lines changed since {said}")
+        print(f"{counted(faults, 'changed line is', 'changed lines are')} not formatted, "
+              f"of {counted(touched, 'line', 'lines')} changed since {said}")
         return 1
-    print(f"the {touched} lines changed since {said} in {len(ranges)} sources are formatted")
+    print(f"the {counted(touched, 'line', 'lines')} changed since {said} in "
+          f"{counted(len(ranges), 'source', 'sources')} {'is' if touched == 1 else 'are'} formatted")
     return 0
 
 

@@ -69,7 +69,8 @@ def main():
         failed = session.wait() != 0 or len(resident) != args.jobs
         said.seek(0)
         if failed:
-            print(f"window_session_memory: the session failed after {len(resident)} jobs\n{said.read()}",
+            jobs = "1 job" if len(resident) == 1 else f"{len(resident)} jobs"
+            print(f"window_session_memory: the session failed after {jobs}\n{said.read()}",
                   file=sys.stderr)
             return 1
         growth = resident[-1] - resident[0]

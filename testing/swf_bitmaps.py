@@ -43,12 +43,18 @@ def rgba(image):
     return list(image.convert('RGBA').getdata())
 
 
+def inflated(data):
+    """The bytes zlib data inflates to: a body that lacks only the check at its end
+    gives every byte, as players draw it."""
+    return zlib.decompressobj().decompress(data)
+
+
 def expected_lossless(code, body):
     ident, fmt, width, height = struct.unpack_from('<HBHH', body, 0)
     alpha = code == 36
     if fmt == 3:
         entries = body[7] + 1
-        raw = zlib.decompress(body[8:])
+        raw = inflated(body[8:])
         size = 4 if alpha else 3
         table = raw[:entries * size]
         stride = (width + 3) & ~3
@@ -60,7 +66,7 @@ def expected_lossless(code, body):
             palette += entry if alpha else entry
         image.putpalette(bytes(palette), 'RGBA' if alpha else 'RGB')
         return rgba(image), False
-    raw = zlib.decompress(body[7:])
+    raw = inflated(body[7:])
     if fmt == 4:
         stride = (width * 2 + 3) & ~3
         rows = b''.join(raw[y * stride:y * stride + width * 2] for y in range(height))

@@ -3,6 +3,7 @@
 #include "LowCore/core/Describe.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Counted.h"
 
 namespace {
 
@@ -148,8 +149,8 @@ bool CClipActionsRecordItem::ReadSWF(CSWFStream* s)
     const std::uint64_t available = rest > 0 ? static_cast<std::uint64_t>(rest) : 0;
     const bool cut = size > available;
     if (cut) {
-        Report(kNoData, static_cast<int>(available), 4, "action record size %u runs past the data; %llu bytes remain",
-               size, static_cast<unsigned long long>(available));
+        Report(kNoData, static_cast<int>(available), 4, "action record size %u runs past the data; %s", size,
+               Str::Counted(available, "byte remains", "bytes remain").c_str());
         size = static_cast<std::uint32_t>(available);
     }
     CSWFStream body;

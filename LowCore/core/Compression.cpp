@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <zlib.h>
 
@@ -65,25 +66,43 @@ struct ChunkedInput {
     bool Exhausted(const z_stream& z) const { return z.avail_in == 0 && left == 0; }
 };
 
+// One call of inflate, and how it ends the data: Z_OK for a whole stream, an error
+// status, or nothing while the data goes on. Inflating stops at the end of each block
+// (Z_BLOCK), so that the end of the last one is seen: data that stops or fails after
+// it lacks only its check, or holds a wrong one, and every byte of it inflated.
+std::optional<int> Step(z_stream& z, const ChunkedInput& input, bool& lastBlockEnded)
+{
+    const int status = inflate(&z, Z_BLOCK);
+    // 64: in the last block; 128: stopped right after a block's end.
+    if ((z.data_type & 192) == 192)
+        lastBlockEnded = true;
+    if (status == Z_STREAM_END)
+        return Z_OK;
+    if (status == Z_BUF_ERROR && input.Exhausted(z))
+        // The input ended before the stream did.
+        return lastBlockEnded ? kInflateCheckMissing : Z_DATA_ERROR;
+    if (status == Z_DATA_ERROR && lastBlockEnded)
+        return kInflateCheckWrong;
+    if (status != Z_OK && status != Z_BUF_ERROR)
+        return status;
+    return std::nullopt;
+}
+
 // The output is full to the cap: the data is over it only when the stream yields one
 // more byte. Its end there means it fits; data that is no deflate stream (even with
 // a cap of nothing) is damage, never "too large".
-int ProbeBeyondCap(z_stream& z, ChunkedInput& input)
+int ProbeBeyondCap(z_stream& z, ChunkedInput& input, bool& lastBlockEnded)
 {
     std::uint8_t probe = 0;
     for (;;) {
         input.Feed(z);
         z.next_out = &probe;
         z.avail_out = 1;
-        const int status = inflate(&z, Z_NO_FLUSH);
+        const std::optional<int> end = Step(z, input, lastBlockEnded);
         if (z.avail_out == 0)
             return kInflateOverCap;
-        if (status == Z_STREAM_END)
-            return Z_OK;
-        if (status == Z_BUF_ERROR && input.Exhausted(z))
-            return Z_DATA_ERROR;   // the input ended before the stream did
-        if (status != Z_OK && status != Z_BUF_ERROR)
-            return status;
+        if (end)
+            return *end;
     }
 }
 
@@ -107,12 +126,13 @@ int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t src
         return Z_MEM_ERROR;
     }
     ChunkedInput input{src, srcLen};
+    bool lastBlockEnded = false;
     for (;;) {
         input.Feed(z);
         if (out.size == out.capacity) {
             const std::uint64_t produced = out.size - base;
             if (produced >= cap) {
-                status = ProbeBeyondCap(z, input);
+                status = ProbeBeyondCap(z, input, lastBlockEnded);
                 break;
             }
             const std::uint64_t grow = std::min<std::uint64_t>(cap - produced, std::max<std::uint64_t>(produced, 4096));
@@ -124,19 +144,12 @@ int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t src
         z.next_out = out.data + out.size;
         const auto room = static_cast<uInt>(std::min<std::uint64_t>(out.capacity - out.size, 1u << 30));
         z.avail_out = room;
-        status = inflate(&z, Z_NO_FLUSH);
+        const std::optional<int> end = Step(z, input, lastBlockEnded);
         out.size += room - z.avail_out;
-        if (status == Z_STREAM_END) {
-            status = Z_OK;
+        if (end) {
+            status = *end;
             break;
         }
-        if (status == Z_BUF_ERROR && input.Exhausted(z)) {
-            // The input ended before the stream did.
-            status = Z_DATA_ERROR;
-            break;
-        }
-        if (status != Z_OK && status != Z_BUF_ERROR)
-            break;
     }
     inflateEnd(&z);
     return status;
@@ -148,10 +161,10 @@ std::string OverCapReason(std::uint64_t cap)
 }
 
 bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial, std::string* refusal, bool* cut,
-                bool* damaged)
+                InflateDamage* damage)
 {
-    if (damaged)
-        *damaged = false;
+    if (damage)
+        *damage = InflateDamage::None;
     // A view comes to own the new buffer; the bytes it viewed are left as they are.
     if (s == nullptr || n < 0)
         return false;
@@ -186,9 +199,15 @@ bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial
     } else if (status != Z_OK) {
         if (out.size == position || status == Z_MEM_ERROR || !allowPartial)
             return false;
-        if (damaged)
-            *damaged = true;
-        if (s->m_Sink)
+        const InflateDamage kind = status == kInflateCheckMissing ? InflateDamage::CheckMissing
+                                   : status == kInflateCheckWrong ? InflateDamage::CheckWrong
+                                                                  : InflateDamage::Data;
+        if (damage)
+            *damage = kind;
+        // A check that is only missing loses nothing: the slighter report.
+        if (s->m_Sink && kind == InflateDamage::CheckMissing)
+            s->m_Sink->SendCode(s, kBadCompressed, 0, 2, "%s", kCheckMissingReport);
+        else if (s->m_Sink)
             s->m_Sink->SendCode(s, kBadCompressed, 0, 3, nullptr);
     }
     if (!out.Append(data + position + count, rest - count))

@@ -5,6 +5,14 @@
 
 class CSWFStream;
 
+// How zlib data that did not inflate cleanly is damaged: every byte inflated and only
+// the check at its end is missing (or cut short) or wrong, or the deflate data itself
+// is damaged, so that what it inflates to may end early.
+enum class InflateDamage : std::uint8_t { None, CheckMissing, CheckWrong, Data };
+
+// The text of the report on zlib data that lacks only its check.
+inline constexpr char kCheckMissingReport[] = "its zlib check is missing; every byte of it inflates";
+
 // Inflates in place the `n` bytes at the stream's position (fewer when fewer remain); a
 // view comes to own the result.
 // `expected` is only a hint for the first buffer; the output may not exceed the cap.
@@ -15,10 +23,9 @@ class CSWFStream;
 // With `cut` given, `expected` is the length the data states for itself: a length
 // above the cap fails before anything is inflated, and inflating stops at that
 // length, `cut` telling whether more would have followed.
-// `damaged` tells whether the data inflated with damage, also where every byte came
-// out and only the checksum at its end is wrong.
+// `damage` tells how data that inflated with damage is damaged.
 bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial = true, std::string* refusal = nullptr,
-                bool* cut = nullptr, bool* damaged = nullptr);
+                bool* cut = nullptr, InflateDamage* damage = nullptr);
 // Deflates in place, zlib level 9, the `n` bytes at the position.
 bool Compress(CSWFStream* s, long n);
 
@@ -37,8 +44,11 @@ struct InflateBuffer {
     std::uint8_t* Release();
 };
 
-// The inflater behind DeCompress: a zlib status, or kInflateOverCap; the inflated
-// bytes are appended to `out`, which may not grow beyond `cap` bytes of output.
+// The inflater behind DeCompress: a zlib status, kInflateOverCap, or one of the two
+// statuses of data whose every byte inflated but whose check is missing or wrong; the
+// inflated bytes are appended to `out`, which may not grow beyond `cap` bytes of output.
 inline constexpr int kInflateOverCap = 100;
+inline constexpr int kInflateCheckMissing = 101;
+inline constexpr int kInflateCheckWrong = 102;
 int my_uncompress(InflateBuffer& out, const std::uint8_t* src, std::uint64_t srcLen,
                   std::uint64_t expected, std::uint64_t cap);

@@ -1,6 +1,7 @@
 #include "LowCore/core/Describe.h"
 
 #include "LowCore/core/LowCoreObject.h"
+#include "LowCoreBase/base/Counted.h"
 #include "LowCoreBase/base/Str.h"
 
 #include <charconv>
@@ -58,7 +59,7 @@ void CObjectDescriber::Text(const char* name, const std::string& bytes)
 
 void CObjectDescriber::Bytes(const char* name, const std::uint8_t* data, std::size_t size)
 {
-    std::string s = Str::Format("%zu bytes", size);
+    std::string s = Str::Counted(size, "byte", "bytes");
     const std::size_t shown = size < 16 ? size : 16;
     if (shown)
         s += ":";

@@ -1,5 +1,6 @@
 #include "LowCore/core/SWFMessageSinks.h"
 
+#include "LowCore/core/Compression.h"
 #include "LowCoreBase/base/Str.h"
 
 int CCollectingSink::MaxLevel() const
@@ -61,11 +62,17 @@ const char* CodeInWords(int code)
 
 namespace {
 
+// Data that lacks only its check inflated whole: it says so in its text.
+bool LacksOnlyItsCheck(const SWFReport& r)
+{
+    return r.code == kBadCompressed && r.text == kCheckMissingReport;
+}
+
 // A compressed body refused for its size, not for damage, carries the reason in its
 // text; damage has none.
 bool RefusedForSize(const SWFReport& r)
 {
-    return r.code == kBadCompressed && !r.text.empty();
+    return r.code == kBadCompressed && !r.text.empty() && !LacksOnlyItsCheck(r);
 }
 
 // The signature, the version and the length itself.
@@ -105,7 +112,7 @@ std::string DescribeReadFailure(const CCollectingSink& sink)
     for (const SWFReport& r : sink.Reports()) {
         if (r.code != 0 && (!worst || r.level > worst->level))
             worst = &r;
-        if (r.code == kBadCompressed && !compressedBody)
+        if (r.code == kBadCompressed && !LacksOnlyItsCheck(r) && !compressedBody)
             compressedBody = &r;
     }
     // What follows a damaged compressed body was read from the part that inflated:

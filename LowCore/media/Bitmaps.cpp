@@ -38,6 +38,8 @@ const char* DescribeBitmapDataState(BitmapDataState state)
     case BitmapDataState::WrongLength: return "the pixel data is shorter than the bitmap needs";
     case BitmapDataState::Damaged:
         return "the pixel data fails its zlib check";
+    case BitmapDataState::CheckMissing:
+        return "the pixel data lacks its zlib check";
     }
     return "unknown";
 }
@@ -82,17 +84,18 @@ bool CBitsLossLessItem::ReadSWF(CSWFStream* s)
     return ok;
 }
 
-std::unique_ptr<CSWFStream> CBitsLossLessItem::InflateApart(bool* damaged) const
+std::unique_ptr<CSWFStream> CBitsLossLessItem::InflateApart(InflateDamage* damage, bool report) const
 {
     const CSWFStream& body = *m_Data->m_Data;
     auto inflated = std::make_unique<CSWFStream>();
-    inflated->m_Sink = body.m_Sink;
+    inflated->m_Sink = report ? body.m_Sink : nullptr;
     if (!inflated->WriteBuf(body.GetData(), body.GetSize()))
         return nullptr;
     inflated->SetPosition(0);
     if (!DeCompress(inflated.get(), static_cast<long>(inflated->GetSize()),
-                    static_cast<unsigned long>(m_Data->m_UncompressedSize), true, nullptr, nullptr, damaged))
+                    static_cast<unsigned long>(m_Data->m_UncompressedSize), true, nullptr, nullptr, damage))
         return nullptr;
+    inflated->m_Sink = body.m_Sink;
     inflated->SetPosition(0);
     return inflated;
 }
@@ -101,20 +104,24 @@ void CBitsLossLessItem::Settle(std::unique_ptr<CSWFStream>* pixels) const
 {
     if (m_DataState != BitmapDataState::Unchecked)
         return;
-    bool damaged = false;
-    std::unique_ptr<CSWFStream> inflated = InflateApart(&damaged);
+    InflateDamage damage = InflateDamage::None;
+    std::unique_ptr<CSWFStream> inflated = InflateApart(&damage);
     if (!inflated) {
         m_DataState = BitmapDataState::NotInflated;
         Report(kBadCompressed, 0, 3);
     } else if (inflated->GetSize() < GetRequiredSize()) {
         m_DataState = BitmapDataState::WrongLength;
         Report(kBadValue, 0, 4, "BitmapData");
-    } else if (damaged) {
+    } else if (damage != InflateDamage::None && damage != InflateDamage::CheckMissing) {
         // Every byte is there, but which of them are wrong nobody can tell.
         m_DataState = BitmapDataState::Damaged;
         Report(kBadCompressed, 0, 3);
     } else {
-        m_DataState = BitmapDataState::Usable;
+        // Without its check a body that inflates whole is as a player draws it: used,
+        // and said to be unchecked.
+        m_DataState = damage == InflateDamage::None ? BitmapDataState::Usable : BitmapDataState::CheckMissing;
+        if (damage != InflateDamage::None)
+            Report(kBadCompressed, 0, 2, "%s", kCheckMissingReport);
         if (pixels)
             *pixels = std::move(inflated);
         return;
@@ -167,14 +174,14 @@ const CSWFStream* CBitsLossLessItem::PixelsForReading(std::unique_ptr<CSWFStream
     Settle(&apart);
     if (apart)
         return apart.get();
-    if (m_DataState != BitmapDataState::Usable)
+    if (m_DataState != BitmapDataState::Usable && m_DataState != BitmapDataState::CheckMissing)
         return refuse(m_DataState);
     if (std::uint64_t{m_Width} * m_Height > Limits::kMaxBitmapPixels)
         return refuse(BitmapDataState::TooLarge);
     if (m_Data->m_Compressed) {
         if (m_Data->m_UncompressedSize < 0)
             m_Data->m_UncompressedSize = static_cast<std::int32_t>(GetRequiredSize());
-        apart = InflateApart();
+        apart = InflateApart(nullptr, m_DataState == BitmapDataState::Usable);
         if (!apart)
             return refuse(BitmapDataState::NotInflated);
     }
@@ -320,8 +327,10 @@ bool CBitsLossLessItem::GetRGBA(std::vector<std::uint8_t>& rgba, std::string& wh
     }
     CRGBASink sink(rgba, &repairs);
     std::unique_ptr<CSWFStream> apart;
-    if (const CSWFStream* data = PixelsForReading(apart, nullptr))
+    if (const CSWFStream* data = PixelsForReading(apart, nullptr)) {
+        repairs.checkMissing = m_DataState == BitmapDataState::CheckMissing;
         return Decode(data->GetData(), sink, why);
+    }
     repairs.damaged = m_DataState == BitmapDataState::Damaged;
     // A body refused as short or damaged is kept compressed: what it inflates to, as
     // far as it goes, is read here without changing the item.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LowCore/core/Compression.h"
 #include "LowCore/core/RecordFields.h"
 #include "LowCore/movie/DumpItems.h"
 
@@ -25,12 +26,13 @@ public:
 // Why the pixels of a lossless bitmap cannot be handed out.
 enum class BitmapDataState : std::uint8_t {
     Usable,
-    Unchecked,   // read, not inflated yet: answered as one of the others
-    NotRead,     // nothing read yet and nothing set
-    TooLarge,    // more pixels than the cap allows; left compressed
-    NotInflated, // the zlib body does not inflate
-    WrongLength, // the inflated body is shorter than the format needs
-    Damaged,     // inflates in full, but fails zlib's check: some pixels may be wrong
+    Unchecked,    // read, not inflated yet: answered as one of the others
+    NotRead,      // nothing read yet and nothing set
+    TooLarge,     // more pixels than the cap allows; left compressed
+    NotInflated,  // the zlib body does not inflate
+    WrongLength,  // the inflated body is shorter than the format needs
+    Damaged,      // inflates in full, but fails zlib's check: some pixels may be wrong
+    CheckMissing, // inflates in full, but zlib's check is missing: the pixels are used
 };
 const char* DescribeBitmapDataState(BitmapDataState state);
 
@@ -39,6 +41,7 @@ struct BitmapRepairs {
     std::uint64_t missingPixels = 0;   // past the end of a short body: transparent black
     std::uint64_t badIndexes = 0;      // colour indexes past the colour table: entry 0
     bool damaged = false;              // the body fails zlib's check: the pixels are as it inflates
+    bool checkMissing = false;         // the body lacks zlib's check: the pixels are as it inflates
 };
 
 // Receives the pixels of a lossless bitmap as CBitsLossLessItem::ReadPixels decodes
@@ -62,7 +65,7 @@ public:
 // held as read; the pixels are inflated when they are first asked for, apart from the
 // item, and let go once read (GetPixelData alone keeps them in the item). A body that
 // is too large or damaged stays as it came (and is written back so) and its pixels
-// are refused.
+// are refused; one that lacks only zlib's check at its end gives them, unchecked.
 class CBitsLossLessItem : public CSWFItem {
 public:
     CBitsLossLessItem(CSWFObject* parent, unsigned char style);
@@ -106,8 +109,9 @@ public:
 
 private:
     // The body inflated into a stream of its own; null when it does not inflate.
-    // `damaged`, when given, tells whether it inflated with damage.
-    std::unique_ptr<CSWFStream> InflateApart(bool* damaged = nullptr) const;
+    // `damage`, when given, tells how it inflated with damage; the damage goes to the
+    // body's sink unless `report` is false (a body whose damage was reported once).
+    std::unique_ptr<CSWFStream> InflateApart(InflateDamage* damage = nullptr, bool report = true) const;
     // Settles the state of a body not yet inflated (reporting what is wrong with it);
     // a usable body's pixels go to `pixels` when given.
     void Settle(std::unique_ptr<CSWFStream>* pixels) const;

@@ -80,7 +80,7 @@ bool CHeaderItem::ReadSWF(CSWFStream* s)
     bool cut = false;
     if (m_Compressed) {
         std::string refusal;
-        if (!DeCompress(s, rest, expected, true, &refusal, &cut)) {
+        if (!DeCompress(s, rest, expected, true, &refusal, &cut, &m_BodyDamage)) {
             m_Compressed = false;
             // A body refused for its size says so; other failures are damage.
             if (refusal.empty())
@@ -152,6 +152,7 @@ void CHeaderItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr
         c->m_Compressed = m_Compressed;
         c->m_Version = m_Version;
         c->m_FileLength = m_FileLength;
+        c->m_BodyDamage = m_BodyDamage;
         c->SetFrameRect(m_FrameRect.get());
         c->m_FrameRate = m_FrameRate;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LowCore/core/Compression.h"
 #include "LowCore/core/ObjectList.h"
 #include "LowCore/movie/DumpItems.h"
 #include "LowCore/movie/ValueItems.h"
@@ -37,6 +38,8 @@ public:
     std::uint32_t m_FileLength = 0;
     std::unique_ptr<CRectItem> m_FrameRect;
     UFixed8 m_FrameRate = UFixed8::Whole(12);
+    // How the compressed body that was read is damaged; no field of the file.
+    InflateDamage m_BodyDamage = InflateDamage::None;
 };
 
 // The tags of a movie or a sprite, closed by an End tag.

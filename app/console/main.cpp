@@ -1,6 +1,7 @@
 // The front end of the suite: its commands drive the same controllers as the windows,
 // which it opens when no command is given.
 #include "LowCoreBase/base/AtomicFile.h"
+#include "LowCoreBase/base/Counted.h"
 #include "app/application/DefaultsKeys.h"
 #include "app/console/Commands.h"
 #include "app/console/ConsoleApplication.h"
@@ -202,7 +203,7 @@ std::string WarningNote(const app::JobLog& log)
     const std::size_t warnings = log.LocalCount(app::LogKind::Warning);
     if (warnings == 0)
         return {};
-    return " (" + std::to_string(warnings) + (warnings == 1 ? " warning)" : " warnings)");
+    return " (" + Str::Counted(warnings, "warning", "warnings") + ")";
 }
 
 // Whether the extraction left out a kind the movie holds, for want of its format.

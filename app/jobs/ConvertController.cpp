@@ -7,6 +7,7 @@
 #include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Counted.h"
 
 #include <filesystem>
 #include <memory>
@@ -131,7 +132,8 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
     if (!note.empty())
         messages.SendWarning("%s", note.c_str());
 
-    const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(data.GetSize())};
+    const std::uint64_t size = data.GetSize();
+    const std::vector<FormatArg> sizeArgs{m_Input, static_cast<long long>(size)};
     // Surveyed before the document is read: the survey inflates a compressed movie,
     // and the document would be there too.
     MovieSurvey survey = SurveyMovie({data.GetData(), data.GetSize()});
@@ -150,7 +152,7 @@ void ConvertController::runSteps(CMessageInterface& messages, platform::WorkerTh
     const LoadResult loaded = LoadMovie(document, std::move(data), &reading);
     if (loaded == LoadResult::Unreadable)
         fail(kBadData, FormatText("Bad data in file %@. Data size = %d", sizeArgs), "ConvertionError",
-             FormatText(Localized("errBadDataMessage"), sizeArgs));
+             FormatText(Localized("errBadDataMessage"), {m_Input, Str::Counted(size, "byte", "bytes")}));
     // A known format this version does not read: nothing for the developers to look at.
     if (loaded == LoadResult::LzmaCompressed)
         failLzma(m_Input);

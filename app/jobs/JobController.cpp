@@ -244,8 +244,9 @@ std::vector<std::filesystem::path> JobController::stopForQuit()
         return m_Outputs.RemoveMadeSince();
     std::vector<std::filesystem::path> removed = m_Outputs.RemoveUnfinishedMadeSince();
     const long long kept = static_cast<long long>(m_Outputs.FilesMadeSince().size());
-    m_Log.Append(platform::FormatText(NamedFormats().at("txtQuitKept"), {kept}),
-                 platform::FormatText(Localized("txtQuitKept"), {kept}), LogKind::Message);
+    const char* said = kept == 1 ? "txtQuitKeptOne" : "txtQuitKept";
+    m_Log.Append(platform::FormatText(NamedFormats().at(said), {kept}), platform::FormatText(Localized(said), {kept}),
+                 LogKind::Message);
     m_View.reloadLog();
     return removed;
 }

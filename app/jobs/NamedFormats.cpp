@@ -6,7 +6,7 @@ const std::map<std::string, std::string>& NamedFormats()
 {
     static const std::map<std::string, std::string> formats = {
         {"errBadProjectorMessage", "Cannot read the file %@."},
-        {"errBadDataMessage", "Bad data in the file %@ (%d bytes)."},
+        {"errBadDataMessage", "Bad data in the file %@ (%@)."},
         {"errBadSwfFileMessage", "The file %@ is not a valid SWF movie."},
         {"errLzmaSwfFileMessage", "The file %@ is LZMA-compressed: LZMA-compressed movies are not supported."},
         {"errErrorFlaConverterMessage", "Could not make an FLA document from %@."},
@@ -14,6 +14,7 @@ const std::map<std::string, std::string>& NamedFormats()
         {"txtVersion", "Version %@"},
         {"txtBuild", "Build %@"},
         {"txtQuitKept", "Quitting: %d files written whole are kept."},
+        {"txtQuitKeptOne", "Quitting: %d file written whole is kept."},
     };
     return formats;
 }

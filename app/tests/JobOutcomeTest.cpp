@@ -43,6 +43,29 @@ std::vector<std::uint8_t> WithLength(std::vector<std::uint8_t> bytes, std::uint3
     return bytes;
 }
 
+// The plain movie compressed, its zlib check left off or made wrong.
+std::vector<std::uint8_t> WithoutCheck(const std::vector<std::uint8_t>& plain)
+{
+    auto bytes = testing_support::Compressed(plain);
+    bytes.resize(bytes.size() - 4);
+    return bytes;
+}
+
+std::vector<std::uint8_t> WithWrongCheck(const std::vector<std::uint8_t>& plain)
+{
+    auto bytes = testing_support::Compressed(plain);
+    bytes.back() ^= 0xFF;
+    return bytes;
+}
+
+// A movie of one lossless bitmap whose zlib body lacks its check.
+std::vector<std::uint8_t> UncheckedBitmap()
+{
+    using namespace movie_builder;
+    const Bytes argb = {0xFF, 1, 2, 3, 0xFF, 4, 5, 6, 0xFF, 7, 8, 9, 0xFF, 10, 11, 12};
+    return movie({{36, BitWriter().u16(1).u8(5).u16(2).u16(2).bytes(zlib_without_check(argb)).done()}, show_frame()});
+}
+
 } // namespace
 
 TEST(MovieSurvey, FindsWhatIsMissingAndWhatIsLeftOut)
@@ -66,6 +89,20 @@ TEST(MovieSurvey, FindsWhatIsMissingAndWhatIsLeftOut)
     };
     const Case cases[] = {
         {"whole movie", button, 0, false, 0, 0, "", ""},
+        {"cut a byte short", Cut(button, 137), 1, true, 0, 0,
+         "The movie ends early: 1 byte its header announces is missing; what precedes it is used.", ""},
+        {"a byte after its End tag", CutWithHonestLength(button, 139), 0, false, 1, 0,
+         "The movie's tag list ends early: 1 byte after its End tag is left unread; what precedes its End tag is used.",
+         ""},
+        {"End tag alone, a byte after it", CutWithHonestLength(WithEndAfter(button, 0), 24), 0, false, 1, 0,
+         "The movie's tag list ends early: its End tag comes after 0 of the 1 frame its header gives, and 1 byte "
+         "after its End tag is left unread; what precedes its End tag is used.",
+         "its tag list ends right after its header, though the header gives 1 frame and 1 byte follows its End tag"},
+        {"compressed, without its check", WithoutCheck(button), 0, false, 0, 0,
+         "The movie's compressed body lacks its zlib check; it is used as it inflates, unchecked.", ""},
+        {"compressed, with a wrong check", WithWrongCheck(button), 0, false, 0, 0,
+         "The movie's compressed body fails its zlib check; it is used as it inflates, and some of it may be wrong.",
+         ""},
         {"cut inside a tag", Cut(button, 120), 18, true, 0, 0,
          "The movie ends early: 18 bytes its header announces are missing; what precedes them is used.", ""},
         {"cut, header length rewritten", CutWithHonestLength(button, 120), 0, true, 0, 0,
@@ -130,14 +167,77 @@ TEST(JobOutcome, PartlyUsableMoviesWarnAndSaySoOnTheirLastLine)
     };
     const Case cases[] = {
         {"sound movie", button, {"convert", "--yes"}, 0, "", "FLA document: "},
-        {"truncated movie", Cut(button, 120), {"convert", "--yes"}, 0,
-         "warning: The movie ends early: " + std::to_string(button.size() - 120) + " bytes", "FLA document: "},
-        {"truncated movie extracted", Cut(text, 135), {"extract", "--yes", "--texts=txt"}, 0,
-         "warning: The movie ends early: ", "Output folder: "},
+        {"truncated movie",
+         Cut(button, 120),
+         {"convert", "--yes"},
+         0,
+         "warning: The movie ends early: " + std::to_string(button.size() - 120) + " bytes",
+         "FLA document: "},
+        {"truncated movie extracted",
+         Cut(text, 135),
+         {"extract", "--yes", "--texts=txt"},
+         0,
+         "warning: The movie ends early: ",
+         "Output folder: "},
         {"header only", Cut(button, 20), {"convert", "--yes"}, 1, "warning: The movie cannot be read: ", ""},
-        {"ActionScript 3 movie", Corpus("Avm2Dummy.swf"), {"convert", "--no"}, 0,
+        {"ActionScript 3 movie",
+         Corpus("Avm2Dummy.swf"),
+         {"convert", "--no"},
+         0,
          "warning: ActionScript 3 is not converted: the movie's ActionScript 3 code (1 block) is left out.",
          "FLA document: "},
+        {"movie a byte short",
+         Cut(button, 137),
+         {"convert", "--yes"},
+         0,
+         "warning: The movie ends early: 1 byte its header announces is missing; what precedes it is used.\n",
+         "FLA document: "},
+        {"compressed movie without its check",
+         WithoutCheck(button),
+         {"convert", "--yes"},
+         0,
+         "warning: The movie's compressed body lacks its zlib check; it is used as it inflates, unchecked.\n",
+         "FLA document: "},
+        {"compressed movie without its check extracted",
+         WithoutCheck(text),
+         {"extract", "--yes", "--texts=txt"},
+         0,
+         "warning: The movie's compressed body lacks its zlib check; it is used as it inflates, unchecked.\n",
+         "Output folder: "},
+        {"compressed movie with a wrong check",
+         WithWrongCheck(button),
+         {"convert", "--yes"},
+         0,
+         "warning: The movie's compressed body fails its zlib check; it is used as it inflates, and some of it may be "
+         "wrong.\n",
+         "FLA document: "},
+        {"compressed movie with a wrong check extracted",
+         WithWrongCheck(text),
+         {"extract", "--yes", "--texts=txt"},
+         0,
+         "warning: The movie's compressed body fails its zlib check; it is used as it inflates, and some of it may be "
+         "wrong.\n",
+         "Output folder: "},
+        {"bitmap without its check",
+         UncheckedBitmap(),
+         {"convert", "--yes"},
+         0,
+         "warning: Bitmap #1: its data lacks its zlib check; its pixels are kept as they inflate, unchecked.\n",
+         "FLA document: "},
+        {"bitmap without its check extracted",
+         UncheckedBitmap(),
+         {"extract", "--yes", "--images=png"},
+         0,
+         "warning: Images/Image 1: the pixel data lacks its zlib check; its pixels are written as they inflate, "
+         "unchecked.\n",
+         "Output folder: "},
+        {"bitmap without its check extracted as a document",
+         UncheckedBitmap(),
+         {"extract", "--yes", "--images=fla"},
+         0,
+         "warning: Images/Image 1: the pixel data lacks its zlib check; its pixels are written as they inflate, "
+         "unchecked.\n",
+         "Output folder: "},
     };
     int n = 0;
     for (const Case& c : cases) {

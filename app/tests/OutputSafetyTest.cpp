@@ -3,6 +3,7 @@
 // status and messages say what happened.
 #include "testing/helpers/MediaJudge.h"
 #include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -372,7 +373,8 @@ TEST(OutputSafety, ABitmapWithoutPixelsSaysWhyItIsNotWritten)
 
 // A limit on the size of files (prlimit, ulimit -f) fails the write that passes it as
 // a full disk fails one: the job says which file and why, fails, and leaves nothing of
-// it, the temporary FLV a recoding writes first included; the program is not killed.
+// it, the temporary FLV a recoding writes first and an object's document included; the
+// program is not killed.
 TEST(OutputSafety, AFileSizeLimitFailsTheWriteThatPassesIt)
 {
     if (!testing_support::RequireTool("prlimit", "util-linux") || !testing_support::RequireTool("ffmpeg", "ffmpeg"))
@@ -385,24 +387,32 @@ TEST(OutputSafety, AFileSizeLimitFailsTheWriteThatPassesIt)
     const auto video = media_judge::FfmpegMovie(scene.work, "video.swf", 25, {"-c:v", "flv1"});
     const fs::path temporary = scene.dir / "tmp";
     fs::create_directories(temporary);
+    const fs::path sound = scene.work / "sound.swf";
+    testing_support::WriteBytes(sound,
+                                movie_builder::movie({movie_builder::define_sound(1), movie_builder::show_frame()}));
     const struct {
         std::vector<std::string> args;
         const char* limit; // bytes
-        std::string said;
+        std::vector<std::string> said;
         fs::path output; // what is not there afterwards
     } cases[] = {
         {{"convert", (scene.work / "large.swf").string(), "--no", "-o", (scene.work / "big.fla").string()},
          "20000",
-         "warning: The stream \"Page 0\" could not be written to the document file. (File too large)\n",
+         {"error: Cannot create \"big.fla\" file: File too large.\n",
+          "warning: The stream \"Page 0\" could not be written to the document file. (File too large)\n"},
          scene.work / "big.fla"},
         {{"extract", video.string(), "--video", "avi", "-o", (scene.work / "out").string()},
          "100000",
-         "warning: Videos/Video 0 was not written: the video cannot be recoded: File too large.\n",
+         {"warning: Videos/Video 0 was not written: the video cannot be recoded: File too large.\n"},
          scene.work / "out/Videos"},
         {{"extract", video.string(), "--video", "avi", "-o", (scene.work / "out").string()},
          "4000",
-         "warning: Videos/Video 0 was not written: the temporary FLV file cannot be written: File too large.\n",
+         {"warning: Videos/Video 0 was not written: the temporary FLV file cannot be written: File too large.\n"},
          scene.work / "out/Videos"},
+        {{"extract", sound.string(), "--sounds", "fla", "-o", (scene.work / "out").string()},
+         "4000",
+         {"warning: Sounds/Sound 1 was not written: Cannot create \"Sound 1.fla\" file: File too large.\n"},
+         scene.work / "out/Sounds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " under " + c.limit + " bytes");
@@ -411,7 +421,8 @@ TEST(OutputSafety, AFileSizeLimitFailsTheWriteThatPassesIt)
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         const auto r = RunCommand(argv);
         EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_TRUE(Has(r.err, c.said)) << r.err;
+        for (const std::string& line : c.said)
+            EXPECT_TRUE(Has(r.err, line)) << r.err;
         EXPECT_TRUE(TemporaryFilesBelow(scene.dir.Path()).empty());
         EXPECT_FALSE(fs::exists(c.output));
     }

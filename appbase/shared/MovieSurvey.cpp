@@ -4,6 +4,7 @@
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Counted.h"
 #include "LowCoreBase/base/Str.h"
 
 namespace app {
@@ -28,7 +29,7 @@ MovieSurvey SurveyMovie(std::span<const std::uint8_t> data)
     if (!header.ReadSWF(&stream))
         return survey;
     survey.headerRead = true;
-    survey.bodyDamaged = inflating.Count(kBadCompressed) > 0;
+    survey.bodyDamage = header.m_BodyDamage;
     if (header.m_FileLength > stream.GetSize())
         survey.missingBytes = header.m_FileLength - stream.GetSize();
 
@@ -77,12 +78,12 @@ namespace {
 
 std::string Bytes(std::uint64_t n)
 {
-    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+    return Str::Counted(n, "byte", "bytes");
 }
 
 std::string Frames(std::uint32_t n)
 {
-    return std::to_string(n) + (n == 1 ? " frame" : " frames");
+    return Str::Counted(n, "frame", "frames");
 }
 
 } // namespace
@@ -90,12 +91,20 @@ std::string Frames(std::uint32_t n)
 std::vector<std::string> MissingPartWarnings(const MovieSurvey& survey)
 {
     std::vector<std::string> warnings;
-    if (survey.missingBytes > 0 && survey.bodyDamaged) {
-        warnings.push_back("The movie's compressed body is damaged: " + Bytes(survey.missingBytes) +
-                           " its header announces do not inflate; what precedes the damage is used.");
-    } else if (survey.missingBytes > 0) {
-        warnings.push_back("The movie ends early: " + std::to_string(survey.missingBytes) +
-                           " bytes its header announces are missing; what precedes them is used.");
+    // Every byte of such a body inflated: what the check would vouch for is used.
+    if (survey.bodyDamage == InflateDamage::CheckMissing)
+        warnings.push_back("The movie's compressed body lacks its zlib check; it is used as it inflates, unchecked.");
+    else if (survey.bodyDamage == InflateDamage::CheckWrong)
+        warnings.push_back("The movie's compressed body fails its zlib check; it is used as it inflates, and some of "
+                           "it may be wrong.");
+    const std::uint64_t missing = survey.missingBytes;
+    if (missing > 0 && survey.bodyDamage == InflateDamage::Data) {
+        warnings.push_back("The movie's compressed body is damaged: " + Bytes(missing) + " its header announces " +
+                           Str::Agreeing(missing, "does", "do") + " not inflate; what precedes the damage is used.");
+    } else if (missing > 0) {
+        warnings.push_back("The movie ends early: " + Bytes(missing) + " its header announces " +
+                           Str::Agreeing(missing, "is", "are") + " missing; what " +
+                           Str::Agreeing(missing, "precedes it", "precedes them") + " is used.");
     } else if (survey.endsEarly && survey.lastTagCut) {
         warnings.push_back("The movie ends early: its last tag is cut off; what precedes it is used.");
     } else if (survey.endsEarly) {
@@ -106,7 +115,8 @@ std::vector<std::string> MissingPartWarnings(const MovieSurvey& survey)
             what = "its End tag comes after " + std::to_string(survey.frames) + " of the " +
                    Frames(survey.declaredFrames) + " its header gives";
         if (survey.bytesAfterEnd > 0)
-            what += (what.empty() ? "" : ", and ") + Bytes(survey.bytesAfterEnd) + " after its End tag are left unread";
+            what += (what.empty() ? "" : ", and ") + Bytes(survey.bytesAfterEnd) + " after its End tag " +
+                    Str::Agreeing(survey.bytesAfterEnd, "is", "are") + " left unread";
         warnings.push_back("The movie's tag list ends early: " + what + "; what precedes its End tag is used.");
     }
     return warnings;
@@ -117,8 +127,7 @@ std::vector<std::string> SurveyWarnings(const MovieSurvey& survey, const std::st
     std::vector<std::string> warnings = MissingPartWarnings(survey);
     if (survey.actionScript3Blocks > 0)
         warnings.push_back("ActionScript 3 is not " + done + ": the movie's ActionScript 3 code (" +
-                           std::to_string(survey.actionScript3Blocks) + (survey.actionScript3Blocks == 1 ? " block" : " blocks") +
-                           ") is left out.");
+                           Str::Counted(survey.actionScript3Blocks, "block", "blocks") + ") is left out.");
     return warnings;
 }
 
@@ -127,7 +136,7 @@ std::optional<std::string> NothingToUse(const MovieSurvey& survey)
     if (!survey.headerRead || survey.tags > 0)
         return std::nullopt;
     // Said as the reader says it when the damage leaves not even the header.
-    if (survey.bodyDamaged)
+    if (survey.bodyDamage == InflateDamage::Data)
         return "its compressed body is damaged before its first whole tag (code 0x" +
                Str::Format("%X", static_cast<unsigned>(kBadCompressed)) + ")";
     if (survey.endsEarly)
@@ -140,7 +149,8 @@ std::optional<std::string> NothingToUse(const MovieSurvey& survey)
     if (survey.declaredFrames > 0)
         why += "the header gives " + Frames(survey.declaredFrames);
     if (survey.bytesAfterEnd > 0)
-        why += (survey.declaredFrames > 0 ? " and " : "") + Bytes(survey.bytesAfterEnd) + " follow its End tag";
+        why += (survey.declaredFrames > 0 ? " and " : "") +
+               Str::Counted(survey.bytesAfterEnd, "byte follows", "bytes follow") + " its End tag";
     return why;
 }
 

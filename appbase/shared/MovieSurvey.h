@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LowCore/core/Compression.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,8 +18,9 @@ struct MovieSurvey {
     bool headerRead = false;
     // Bytes the header promises beyond the end of the (inflated) file.
     std::uint64_t missingBytes = 0;
-    // The compressed body is damaged: it inflates only in part.
-    bool bodyDamaged = false;
+    // How the compressed body is damaged: whether it inflates only in part, or whole
+    // with its check missing or wrong.
+    InflateDamage bodyDamage = InflateDamage::None;
     // The top-level tag list stops before its End tag.
     bool endsEarly = false;
     // It stops inside a tag record, rather than between two.

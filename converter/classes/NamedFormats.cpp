@@ -9,7 +9,7 @@ const std::map<std::string, std::string>& NamedFormats()
         {"FolderNotFoundTitle", "The folder %@ does not exist."},
         {"OutputNotWritableTitle", "The FLA document %@ cannot be written: %@."},
         {"BadProjectorMessage", "Cannot read the file %@."},
-        {"BadDataMessage", "Bad data in the file %@ (%d bytes)."},
+        {"BadDataMessage", "Bad data in the file %@ (%@)."},
         {"BadSwfFileMessage", "The file %@ is not a valid SWF movie."},
         {"LzmaSwfFileMessage", "The file %@ is LZMA-compressed: LZMA-compressed movies are not supported."},
         {"ErrorFlaConverterMessage", "Could not make an FLA document from %@."},

@@ -11,6 +11,7 @@
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/AtomicFile.h"
+#include "LowCoreBase/base/Counted.h"
 #include "LowCoreBase/base/Str.h"
 #include "flaer/options/Tuning.h"
 
@@ -303,7 +304,9 @@ void MainWindowDelegate::runSteps(CMessageInterface& messages)
     // The document holds copies of what it needs: the file's bytes go as they are read.
     const LoadResult loaded = LoadMovie(document, std::move(data), &reading);
     if (loaded == LoadResult::Unreadable)
-        fail(kBadData, "ConversationError", FormatText(Localized("BadDataMessage"), {m_Input, size}));
+        fail(kBadData, "ConversationError",
+             FormatText(Localized("BadDataMessage"),
+                        {m_Input, Str::Counted(static_cast<std::uint64_t>(size), "byte", "bytes")}));
     // A known format this build does not read: nothing for the developers to look at.
     if (loaded == LoadResult::LzmaCompressed)
         fail(kBadData, "OtherError", FormatText(Localized("LzmaSwfFileMessage"), pathArg));

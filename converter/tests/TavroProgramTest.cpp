@@ -4,6 +4,7 @@
 
 #include "testing/helpers/CompoundFileJudge.h"
 #include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
 #include "testing/helpers/WindowRun.h"
 
@@ -294,8 +295,7 @@ TEST(TavroProgram, ADocumentThatCannotBeSavedFailsWithoutAQuestion)
                 args.insert(args.begin(), "convert");
             const auto r = Program(dir.Path(), program, args);
             EXPECT_EQ(r.status, 1) << r.out << r.err;
-            EXPECT_TRUE(Has(r.err, "Cannot create \"" + name + "\" file.")) << r.err;
-            EXPECT_TRUE(Has(r.err, "File name too long")) << r.err;
+            EXPECT_TRUE(Has(r.err, "error: Cannot create \"" + name + "\" file: File name too long.\n")) << r.err;
             EXPECT_FALSE(Has(r.out + r.err, "Do you want to continue")) << r.out << r.err;
             // The system's refusal is no fault of the program's.
             EXPECT_FALSE(Has(r.err, "please send")) << r.err;
@@ -398,6 +398,10 @@ TEST(TavroProgram, MissingPartsAreWarnedOfAndUnusableMoviesSayWhy)
     const auto button = testing_support::ReadBytes(testing_support::CorpusPath("swf-tags/DefineButton-MX.swf"));
     auto noLength = button;
     std::fill(noLength.begin() + 4, noLength.begin() + 8, 0);
+    auto noCheck = testing_support::Compressed(button);
+    noCheck.resize(noCheck.size() - 4);
+    auto wrongCheck = testing_support::Compressed(button);
+    wrongCheck.back() ^= 0xFF;
     struct Case {
         const char* name;
         testing_support::Bytes bytes;
@@ -407,6 +411,24 @@ TEST(TavroProgram, MissingPartsAreWarnedOfAndUnusableMoviesSayWhy)
         {"half a movie", testing_support::Bytes(button.begin(), button.begin() + 69),
          "warning: The movie ends early: 69 bytes its header announces are missing; what precedes them is used.",
          false},
+        {"a byte short", testing_support::Bytes(button.begin(), button.end() - 1),
+         "warning: The movie ends early: 1 byte its header announces is missing; what precedes it is used.", false},
+        {"compressed, without its check", noCheck,
+         "warning: The movie's compressed body lacks its zlib check; it is used as it inflates, unchecked.", false},
+        {"compressed, with a wrong check", wrongCheck,
+         "warning: The movie's compressed body fails its zlib check; it is used as it inflates, and some of it may be "
+         "wrong.",
+         false},
+        {"a bitmap without its check",
+         movie_builder::movie({{36, movie_builder::BitWriter()
+                                        .u16(1)
+                                        .u8(5)
+                                        .u16(1)
+                                        .u16(1)
+                                        .bytes(movie_builder::zlib_without_check({0xFF, 1, 2, 3}))
+                                        .done()},
+                               movie_builder::show_frame()}),
+         "warning: Bitmap #1: its data lacks its zlib check; its pixels are kept as they inflate, unchecked.", false},
         {"End tag after three tags", testing_support::WithEndAfter(button, 3),
          "warning: The movie's tag list ends early: its End tag comes after 0 of the 1 frame its header gives, and 34 "
          "bytes after its End tag are left unread; what precedes its End tag is used.",

@@ -1,5 +1,6 @@
 #include "fla/document/Fla.h"
 
+#include "LowCoreBase/base/Counted.h"
 #include "LowCoreBase/base/Str.h"
 #include "fla/poifs/Poifs.h"
 #include "fla/poifs/StreamWriter.h"
@@ -189,8 +190,9 @@ bool CFla::Save(::CStream* out, CStream::Version version, Timelines timelines)
             if (!ended)
                 return Fail("The stream \"" + utf8Name + "\" could not be written to the document file.");
             if (const std::size_t clamped = writer.GetClampedCount() - clampedBefore)
-                m_Messages->SendWarning("%d values of \"%s\" were out of range and were written clamped.",
-                                        static_cast<int>(std::min<std::size_t>(clamped, INT_MAX)), utf8Name.c_str());
+                m_Messages->SendWarning("%s of \"%s\" %s out of range and %s written clamped.",
+                                        Str::Counted(clamped, "value", "values").c_str(), utf8Name.c_str(),
+                                        Str::Agreeing(clamped, "was", "were"), Str::Agreeing(clamped, "was", "were"));
             return true;
         };
 
@@ -214,9 +216,10 @@ bool CFla::Save(::CStream* out, CStream::Version version, Timelines timelines)
     if (version >= CStream::Version2)
         ok = ok && SaveMedia(m_SwfPages, save);
     else if (m_SwfPages.GetSize() != 0)
-        m_Messages->SendWarning("%d component pages and their instances were left out: documents of authoring version 6 "
-                                "cannot hold them.",
-                                static_cast<int>(std::min<std::size_t>(m_SwfPages.GetSize(), INT_MAX)));
+        m_Messages->SendWarning("%s were left out: documents of authoring version 6 cannot hold them.",
+                                Str::Counted(m_SwfPages.GetSize(), "component page and its instances",
+                                             "component pages and their instances")
+                                    .c_str());
     if (!file.Close() && ok)
         ok = Fail("The document file could not be written.");
     return ok;

@@ -2,6 +2,7 @@
 
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/AtomicFile.h"
+#include "LowCoreBase/base/Counted.h"
 #include "LowCoreBase/base/Interface.h"
 #include "as2/classes/AS2Definition.h"
 #include "fla/document/Fla.h"
@@ -106,6 +107,8 @@ bool ConvertAndSave(CSWF* swf, const std::string& dir, const std::string& name, 
         // there is nothing to ask. A full disk is the headline, as every writer says it.
         if (failure.code == ENOSPC || failure.code == EDQUOT)
             iface->SendCriticalError("The disk is full: \"%s\": %s.", path.c_str(), std::strerror(failure.code));
+        else if (failure.code != 0)
+            iface->SendCriticalError(LogStrings::strCantSaveFileWhy, name.c_str(), std::strerror(failure.code));
         else
             iface->SendCriticalError(LogStrings::strCantSaveFile, name.c_str());
         iface->SendWarning("%s", failure.reason.c_str());
@@ -124,8 +127,8 @@ bool ConvertAndSave(CSWF* swf, const std::string& dir, const std::string& name, 
         for (const std::string& path : project.NotWritten())
             files += (files.empty() ? "" : ", ") + ("\"" + path + "\"");
         if (project.NotTried() > 0)
-            files += (files.empty() ? "" : ", and ") + std::to_string(project.NotTried()) + " more class file"
-                     + (project.NotTried() == 1 ? "" : "s");
+            files += (files.empty() ? "" : ", and ") +
+                     Str::Counted(project.NotTried(), "more class file", "more class files");
         iface->SendWarning("The document was saved without %s.", files.c_str());
     }
     // Class files of the replaced document that this one no longer has would stay in

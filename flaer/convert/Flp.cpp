@@ -5,6 +5,7 @@
 #include "LowCoreBase/base/Interface.h"
 #include "as/support/ASStringStream.h"
 #include "as2/classes/AS2Definition.h"
+#include "flaer/log/LogStrings.h"
 #include "flaer/log/Reason.h"
 
 #include <cerrno>
@@ -63,8 +64,6 @@ std::string BaseName(const std::string& flaName)
 // A project file is a few lines per class; anything much larger is not one of ours.
 constexpr std::uintmax_t kMaxProjectBytes = 16u << 20;
 
-constexpr char kCannotWriteFile[] = "Cannot create \"%s\" file: %s.";
-
 // Class folders get the permission bits of the authoring tool's own.
 constexpr unsigned kFolderMode = 0775;
 
@@ -112,7 +111,7 @@ bool Flp::Save(const AS2::OopInfo& classes, const std::string& dir, const std::s
     const std::string path = m_Dir + "/" + m_BaseName + ".flp";
     FileFailure failure;
     if (!WriteFileAtomically(Below(m_Dir, m_BaseName + ".flp"), project.data(), project.size(), &failure)) {
-        m_Messages->SendWarning(kCannotWriteFile, path.c_str(), Reason(failure.reason).c_str());
+        m_Messages->SendWarning(LogStrings::strCantSaveFileWhy, path.c_str(), Reason(failure.reason).c_str());
         SayWhy(failure, false);
         m_NotWritten.push_back(path);
         m_Success = false;
@@ -145,7 +144,7 @@ std::string Flp::SaveAS2(const AS2::Definition* definition)
     const std::string source = text.str() + "\n";
     FileFailure failure;
     if (!WriteFileAtomically(Below(m_Dir, relative), source.data(), source.size(), &failure)) {
-        m_Messages->SendWarning(kCannotWriteFile, path.c_str(), Reason(failure.reason).c_str());
+        m_Messages->SendWarning(LogStrings::strCantSaveFileWhy, path.c_str(), Reason(failure.reason).c_str());
         SayWhy(failure, true);
         m_NotWritten.push_back(path);
         return {};

@@ -9,6 +9,7 @@
 #include "LowCore/display/Filters.h"
 #include "LowCore/display/Sprites.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Counted.h"
 #include "LowCoreBase/base/Interface.h"
 #include "fla/document/Fla.h"
 #include "fla/document/Page.h"
@@ -141,8 +142,8 @@ void ScanLayers(const Fla::CPicLayerList& layers, Found& found)
 void ReportActionScript3(const ActionScript3& code, CInterface* iface)
 {
     if (code.blocks > 0)
-        iface->SendWarning("ActionScript 3 is not converted: the movie's ActionScript 3 code (%d %s) is left out.",
-                           code.blocks, code.blocks == 1 ? "block" : "blocks");
+        iface->SendWarning("ActionScript 3 is not converted: the movie's ActionScript 3 code (%s) is left out.",
+                           Str::Counted(code.blocks, "block", "blocks").c_str());
     else if (code.marked)
         iface->SendWarning("ActionScript 3 is not converted: the movie is marked as one of ActionScript 3, the "
                            "document is one of ActionScript 1 and 2.");

@@ -15,6 +15,8 @@ inline constexpr char strLineStyleHasDiffCaps[] =
 inline constexpr char strCantSaveFlp[] = "An error has occured while saving FLP or AS file(s).";
 inline constexpr char strCantCreateDir[] = "Cannot create \"%s\" directory.";
 inline constexpr char strCantSaveFile[] = "Cannot create \"%s\" file.";
+// the file, then why it cannot be made
+inline constexpr char strCantSaveFileWhy[] = "Cannot create \"%s\" file: %s.";
 inline constexpr char strCantLibrarize[] = "An error has occurred while normalizing tags in SWF file.";
 inline constexpr char strFontNotFound[] = "Font #%d not found";
 // character id of the edit text, then what is wrong with its HTML

@@ -9,6 +9,7 @@
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/media/JpegCanon.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Counted.h"
 #include "LowCoreBase/base/Interface.h"
 
 #include "fla/document/Fla.h"
@@ -162,20 +163,25 @@ void Report(CInterface& messages, unsigned long id, const BitmapNotes& notes, bo
     }
     if (!notes.why.empty())
         messages.SendWarning("Bitmap #%lu is kept as it is stored: %s.", id, Reason(notes.why).c_str());
-    if (notes.repairs.missingPixels > 0)
-        messages.SendWarning("Bitmap #%lu: its data ends early; %llu pixels are transparent black.", id,
-                             static_cast<unsigned long long>(notes.repairs.missingPixels));
-    if (notes.repairs.damaged)
+    const BitmapRepairs& repairs = notes.repairs;
+    if (repairs.missingPixels > 0)
+        messages.SendWarning("Bitmap #%lu: its data ends early; %s transparent black.", id,
+                             Str::Counted(repairs.missingPixels, "pixel is", "pixels are").c_str());
+    if (repairs.damaged)
         messages.SendWarning(
             "Bitmap #%lu: its data fails its zlib check; its pixels are kept as they inflate, and some "
             "may be wrong.",
             id);
-    if (notes.repairs.badIndexes > 0)
-        messages.SendWarning("Bitmap #%lu: %llu pixels name a colour past its colour table and take the first colour.",
-                             id, static_cast<unsigned long long>(notes.repairs.badIndexes));
+    if (repairs.checkMissing)
+        messages.SendWarning(
+            "Bitmap #%lu: its data lacks its zlib check; its pixels are kept as they inflate, unchecked.", id);
+    if (repairs.badIndexes > 0)
+        messages.SendWarning("Bitmap #%lu: %s past its colour table and %s the first colour.", id,
+                             Str::Counted(repairs.badIndexes, "pixel names a colour", "pixels name a colour").c_str(),
+                             Str::Agreeing(repairs.badIndexes, "takes", "take"));
     if (notes.missingAlpha > 0)
-        messages.SendWarning("Bitmap #%lu: its alpha data ends early; %llu pixels are transparent.", id,
-                             static_cast<unsigned long long>(notes.missingAlpha));
+        messages.SendWarning("Bitmap #%lu: its alpha data ends early; %s transparent.", id,
+                             Str::Counted(notes.missingAlpha, "pixel is", "pixels are").c_str());
 }
 
 } // namespace

@@ -225,7 +225,8 @@ TEST(ClassesTest, ADocumentThatWasNotSavedFailsTheConversionWithoutAQuestion)
     EXPECT_FALSE(ConvertSwfToFla(movie->swf.get(), dir.Path().c_str(), "movie.fla", Tavro::Tuning(), &messages));
     // Going on could not give the document: nothing is asked.
     EXPECT_TRUE(messages.Texts("error").empty()) << messages.All();
-    EXPECT_EQ(messages.Texts("critical"), std::vector<std::string>{"Cannot create \"movie.fla\" file."});
+    EXPECT_EQ(messages.Texts("critical"),
+              std::vector<std::string>{"Cannot create \"movie.fla\" file: Is a directory."});
     // The headline first, then why.
     const auto error = std::find_if(messages.m_Lines.begin(), messages.m_Lines.end(),
                                     [](const auto& line) { return line.kind == "critical"; });

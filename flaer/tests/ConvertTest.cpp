@@ -242,7 +242,8 @@ TEST(ConvertTest, FailuresAreReportedAndLeaveNoDocument)
         const fs::path missing = dir / "missing";
         EXPECT_FALSE(ConvertSwfToFla(movie->swf.get(), missing.c_str(), "movie.fla", Tavro::Tuning(), &messages));
         EXPECT_TRUE(messages.Texts("error").empty()) << messages.All();
-        EXPECT_EQ(messages.Texts("critical"), std::vector<std::string>{"Cannot create \"movie.fla\" file."});
+        EXPECT_EQ(messages.Texts("critical"),
+                  std::vector<std::string>{"Cannot create \"movie.fla\" file: No such file or directory."});
         const auto said = messages.Texts("message");
         EXPECT_EQ(std::count(said.begin(), said.end(), "File conversion finished."), 0);
         EXPECT_TRUE(Files(dir.Path()).empty());

@@ -36,8 +36,7 @@ TEST_P(Listings, PrintAsExpected)
 }
 
 const Case kCases[] = {
-    {"labels name branch targets; lines without one start with 8 spaces",
-     "push \"a\"; jump L3; play; L3: stop", 1,
+    {"labels name branch targets; lines without one start with 8 spaces", "push \"a\"; jump L3; play; L3: stop", 1,
      "        push \"a\"\n"
      "        jump #3\n"
      "        play \n"
@@ -49,8 +48,7 @@ const Case kCases[] = {
      "        play \n        play \n        play \n        play \n"
      "#10:    \n"},
     {"registers and booleans", "push r:3, false", 1, "        push @reg3 false\n"},
-    {"pool strings, without and with their index",
-     "constantPool \"x\", \"y\"; push c:1; push c16:0, c:7", 1,
+    {"pool strings, without and with their index", "constantPool \"x\", \"y\"; push c:1; push c16:0, c:7", 1,
      "        constantPool 0:\"x\" 1:\"y\"\n"
      "        push \"y\"\n"
      "        push \"x\" \n"},
@@ -61,8 +59,7 @@ const Case kCases[] = {
     {"numbers: integers signed, doubles and floats in their shortest exact form",
      "push -7, 2147483647, 0.1, 1e300, -0.0, NaN, -Infinity, 1.5f, 0.1f", 1,
      "        push -7 2147483647 0.1 1e+300 -0 NaN -Infinity 1.5 0.10000000149011612\n"},
-    {"strings keep the listing one line per action",
-     "push \"say \\\"hi\\\"\\nC:\\\\dir\\ttab\\x01\"", 1,
+    {"strings keep the listing one line per action", "push \"say \\\"hi\\\"\\nC:\\\\dir\\ttab\\x01\"", 1,
      "        push \"say \\\"hi\\\"\\nC:\\\\dir\\ttab\\x01\"\n"},
     {"strings of version-5 movies that are not UTF-8 are Windows-1252", "push \"caf\\xE9 \\x80\"", 1,
      "        push \"caf\xC3\xA9 \xE2\x82\xAC\"\n", 5},
@@ -74,8 +71,7 @@ const Case kCases[] = {
      "        push 1\n        pop \n        push 2\n        pop \n"
      "        push 3\n        pop \n        push 4\n        pop \n"
      "#9:     stop \n"},
-    {"defineFunction, anonymous and named",
-     "defineFunction (a, b) { }; defineFunction g() { push 1 }", 1,
+    {"defineFunction, anonymous and named", "defineFunction (a, b) { }; defineFunction g() { push 1 }", 1,
      "        defineFunction (a, b)  ends at #1\n"
      "#1:     defineFunction  g()  ends at #3\n"
      "        push 1\n"
@@ -93,15 +89,16 @@ const Case kCases[] = {
      "        getUrl2  target:window loadVars:true\n"
      "        getUrl2  method:POST target:sprite loadVars:false\n"
      "        getUrl2  method:3 target:window loadVars:false\n"},
-    {"waitForFrame labels where execution goes on",
-     "play; play; play; play; waitForFrame 2, 3; play; play; play; stop", 1,
+    {"waitForFrame labels where execution goes on", "play; play; play; play; waitForFrame 2, 3; play; play; play; stop",
+     1,
      "        play \n        play \n        play \n        play \n"
      "        waitForFrame 2  else goto #8\n"
      "        play \n        play \n        play \n"
      "#8:     stop \n"},
     {"operands of the remaining actions",
      "gotoFrame 12; getURL \"http://x/\", \"_blank\"; storeRegister 2; setTarget \"/a\"; gotoLabel \"go\";"
-     "waitForFrame2 1; play; gotoFrame2 play bias=3; gotoFrame2; with { stop }", 1,
+     "waitForFrame2 1; play; gotoFrame2 play bias=3; gotoFrame2; with { stop }",
+     1,
      "        gotoFrame 12\n"
      "        getUrl \"http://x/\" target:\"_blank\"\n"
      "        storeReg @reg2\n"
@@ -124,8 +121,7 @@ const Case kCases[] = {
      "99 02 00 02 00\n07\n96 04 00 00 61 62 00\n"},
     {"a record kept as it came dumps the bytes it was read from", "action 0x96 00 61 00 FF", 2,
      "96 04 00 00 61 00 FF\n"},
-    {"listing with dump and indentation: the dump lines up under its line",
-     "defineFunction f() { push 1 }; stop", 15,
+    {"listing with dump and indentation: the dump lines up under its line", "defineFunction f() { push 1 }; stop", 15,
      "        defineFunction  f()  ends at #2\n"
      "        9B 06 00 66 00 00 00 08 00\n"
      "          push 1\n"
@@ -142,7 +138,7 @@ const Case kCases[] = {
      "        play \n"},
     {"ends and targets inside a record or outside the list show their distance in bytes, without a label",
      "jump +1; push 1; if -30; defineFunction f() size=2; with size=100; try \"e\" try=3 catch=1 finally=1; stop", 5,
-     "        jump +1 bytes\n"
+     "        jump +1 byte\n"
      "        push 1\n"
      "        if true goto -30 bytes\n"
      "        defineFunction  f()  ends at +2 bytes\n"

@@ -2,6 +2,8 @@
 
 #include "testing/helpers/TestSupport.h"
 
+#include <zlib.h>
+
 namespace testing_support {
 
 ReadMovie::ReadMovie(const Bytes& bytes, bool decodeActions)
@@ -84,6 +86,19 @@ Bytes MakeMovie(std::uint8_t version, const std::vector<TagRecord>& tags, std::u
     const auto length = static_cast<std::uint32_t>(m.size());
     for (int i = 0; i < 4; ++i)
         m[static_cast<size_t>(4 + i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    return m;
+}
+
+Bytes Compressed(const Bytes& plainMovie)
+{
+    Bytes body(plainMovie.begin() + 8, plainMovie.end());
+    uLongf size = compressBound(static_cast<uLong>(body.size()));
+    Bytes packed(size);
+    compress2(packed.data(), &size, body.data(), static_cast<uLong>(body.size()), 6);
+    packed.resize(size);
+    Bytes m(plainMovie.begin(), plainMovie.begin() + 8);
+    m[0] = 'C';
+    m.insert(m.end(), packed.begin(), packed.end());
     return m;
 }
 

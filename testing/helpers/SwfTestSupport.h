@@ -43,6 +43,9 @@ struct TagRecord {
 };
 Bytes MakeMovie(std::uint8_t version, const std::vector<TagRecord>& tags, std::uint16_t frameCount = 1);
 
+// The uncompressed `plainMovie` as a compressed one: "CWS" and its body deflated.
+Bytes Compressed(const Bytes& plainMovie);
+
 // The uncompressed `movie` with its top-level tag list ended after its first `tags`
 // tags: an End record is written over the next record's header, and the bytes after
 // it stay as they were (nothing reads them).

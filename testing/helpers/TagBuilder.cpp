@@ -97,6 +97,13 @@ Bytes zlib_failing_check(const Bytes& raw)
     return out;
 }
 
+Bytes zlib_without_check(const Bytes& raw)
+{
+    Bytes out = zlib(raw);
+    out.resize(out.size() - 4);
+    return out;
+}
+
 Bytes join(const std::vector<Bytes>& parts)
 {
     Bytes out;

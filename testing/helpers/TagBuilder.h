@@ -39,6 +39,8 @@ Bytes zlib(const Bytes& raw);
 // zlib data of `raw` in stored blocks with the two bytes in its middle flipped: it
 // inflates in full, and only the checksum at its end tells.
 Bytes zlib_failing_check(const Bytes& raw);
+// zlib data of `raw` without the 4-byte check at its end: every byte inflates.
+Bytes zlib_without_check(const Bytes& raw);
 // The parts one after the other.
 Bytes join(const std::vector<Bytes>& parts);
 // `size` bytes that change from each to the next.

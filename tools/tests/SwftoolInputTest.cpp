@@ -74,6 +74,10 @@ TEST(SwftoolInput, MissingPartsAreWarnedOfAndUnusableMoviesSayWhy)
     std::fill(noLength.begin() + 4, noLength.begin() + 8, 0);
     Bytes hugeLength = button;
     hugeLength[7] = 0x20;   // 512 MiB and a little
+    Bytes noCheck = testing_support::Compressed(button);
+    noCheck.resize(noCheck.size() - 4);
+    Bytes wrongCheck = testing_support::Compressed(button);
+    wrongCheck.back() ^= 0xFF;
     struct Case {
         const char* name;
         Bytes bytes;
@@ -84,6 +88,15 @@ TEST(SwftoolInput, MissingPartsAreWarnedOfAndUnusableMoviesSayWhy)
     } cases[] = {
         {"half a movie", Bytes(button.begin(), button.begin() + 69), 0,
          ": The movie ends early: 69 bytes its header announces are missing; what precedes them is used.", false},
+        {"a byte short", Bytes(button.begin(), button.end() - 1), 0,
+         ": The movie ends early: 1 byte its header announces is missing; what precedes it is used.", false},
+        {"compressed, without its check", noCheck, 0,
+         ": The movie's compressed body lacks its zlib check; it is used as it inflates, unchecked.", false,
+         "the compressed body is damaged: its zlib check is missing; every byte of it inflates (code 0x8003, level 2, "
+         "value 0, in CSWFStream)"},
+        {"compressed, with a wrong check", wrongCheck, 0,
+         ": The movie's compressed body fails its zlib check; it is used as it inflates, and some of it may be wrong.",
+         false, "the compressed body is damaged (code 0x8003, level 3, value 0, in CSWFStream)"},
         {"End tag after three tags", WithEndAfter(button, 3), 0,
          ": The movie's tag list ends early: its End tag comes after 0 of the 1 frame its header gives, and 34 bytes "
          "after its End tag are left unread; what precedes its End tag is used.",

@@ -29,6 +29,7 @@
 #include "LowCore/display/Sprites.h"
 #include "LowCore/media/Sounds.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Counted.h"
 #include "LowCoreBase/base/Interface.h"
 #include "LowCoreBase/base/StopException.h"
 
@@ -272,10 +273,12 @@ void extractor::on_default(tree::resource& node, tree::resource_kind kind)
     on_default(node, chosen(kind), common(kind, node));
 }
 
-void extractor::on_default(tree::resource& node, const format_row& row, const OutputPath& path)
+void extractor::on_default(tree::resource& node, const format_row& row, const OutputPath& path,
+                           std::optional<std::uint32_t> own_bitmap)
 {
     std::string why, left_out;
     bool written = false;
+    std::vector<unchecked_bitmap> unchecked;
     if (row.writes == writer::movie) {
         written = extract_swf(node, *m_task, path + row.extension, true, why, &left_out);
     } else {
@@ -285,11 +288,19 @@ void extractor::on_default(tree::resource& node, const format_row& row, const Ou
             progress::progress& task;
             ~step_after() { task.step(); }
         } step{*m_task};
-        written = extract_fla(node, m_documents, path + row.extension, m_interface, why, &left_out);
+        written = extract_fla(node, m_documents, path + row.extension, m_interface, why, &left_out, &unchecked);
     }
     report(written, why);
     if (written && !left_out.empty())
         m_interface.SendWarning("%s: %s.", m_current.c_str(), left_out.c_str());
+    // A document keeps the pixels of a bitmap whose check fails, as the conversion does,
+    // and says so as the conversion does; a movie keeps the bytes as they came.
+    for (const unchecked_bitmap& bitmap : unchecked) {
+        if (own_bitmap == bitmap.id)
+            m_interface.SendWarning("%s: %s.", m_current.c_str(), bitmap.note);
+        else
+            m_interface.SendWarning("%s holds bitmap #%u: %s.", m_current.c_str(), unsigned{bitmap.id}, bitmap.note);
+    }
 }
 
 void extractor::visit(tree::image& node)
@@ -297,7 +308,7 @@ void extractor::visit(tree::image& node)
     const OutputPath path = common(tree::resource_kind::images, node);
     const format_row& row = chosen(tree::resource_kind::images);
     if (row.writes != writer::picture)
-        return on_default(node, row, path);
+        return on_default(node, row, path, node.get_id());
     std::string why, note;
     const bool written = extract_image(node, *m_task, path, why, &note);
     report(written, why);
@@ -489,8 +500,11 @@ bool extract_all(CSWFStream* stream, const format_codes& formats, CInterface* in
             write_failures = walker.get_write_failures();
             nothing_written = failures > 0 && walker.get_written() == 0;
         }
-        if (failures > 0)
-            sink_to.SendWarning("%zu of %zu resources were not written.", failures, list.size());
+        if (failures > 0) {
+            const std::string resources = Str::Counted(list.size(), "resource", "resources");
+            sink_to.SendWarning("%zu of %s %s not written.", failures, resources.c_str(),
+                                Str::Agreeing(failures, "was", "were"));
+        }
         // Not one object written: the movie was not extracted.
         if (nothing_written) {
             if (write_failures > 0)

@@ -93,9 +93,12 @@ private:
     // The format the group's code asks for (a code that is no format of the group's:
     // the FLA document).
     const format_row& chosen(tree::resource_kind kind) const;
-    // The group's movie of one resource or its FLA document, as `row` says.
+    // The group's movie of one resource or its FLA document, as `row` says. A document
+    // says which bitmaps it holds unchecked, naming none when it is the bitmap
+    // `own_bitmap` itself.
     void on_default(tree::resource& node, tree::resource_kind kind);
-    void on_default(tree::resource& node, const format_row& row, const OutputPath& path);
+    void on_default(tree::resource& node, const format_row& row, const OutputPath& path,
+                    std::optional<std::uint32_t> own_bitmap = std::nullopt);
     // A top-level node of the script tree: its file and everything below it.
     void visit(tree::as::action& node) override;
 

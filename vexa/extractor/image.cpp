@@ -147,7 +147,7 @@ template std::unique_ptr<imaging::Bitmap> extract<16, false>(tree::image&, std::
 template std::unique_ptr<imaging::Bitmap> extract<8, false>(tree::image&, std::string&);
 template std::unique_ptr<imaging::Bitmap> extract<8, true>(tree::image&, std::string&);
 
-bool extract_png(tree::image& image, std::vector<std::uint8_t>& out, std::string& why)
+bool extract_png(tree::image& image, std::vector<std::uint8_t>& out, std::string& why, std::string* note)
 {
     if (image.get_width() == 0 || image.get_height() == 0) {
         why = "the bitmap has no pixels: its width or height is 0";
@@ -178,7 +178,29 @@ bool extract_png(tree::image& image, std::vector<std::uint8_t>& out, std::string
     if (!bitmap)
         return false;
     out = encode(*bitmap, paletteEntries, why);
-    return !out.empty();
+    if (out.empty())
+        return false;
+    if (const char* said = check_note(image); note && said)
+        *note = said;
+    return true;
+}
+
+const char* check_note(tree::image& image)
+{
+    const CBitsLossLessItem* item = image.get_lossless();
+    return item ? check_note(item->GetDataState()) : nullptr;
+}
+
+const char* check_note(BitmapDataState state)
+{
+    switch (state) {
+    case BitmapDataState::CheckMissing:
+        return "the pixel data lacks its zlib check; its pixels are written as they inflate, unchecked";
+    case BitmapDataState::Damaged:
+        return "the pixel data fails its zlib check; its pixels are written as they inflate, and some may be wrong";
+    default:
+        return nullptr;
+    }
 }
 
 bool extract_jpeg(tree::image& image, std::vector<std::uint8_t>& out, std::string& why)
@@ -240,7 +262,7 @@ bool extract_image(tree::image& image, std::vector<std::uint8_t>& out, std::stri
     switch (image.get_kind()) {
     case tree::image_data::lossless:
         extension = ".png";
-        return extract_png(image, out, why);
+        return extract_png(image, out, why, note);
     case tree::image_data::png:
         extension = ".png";
         return extract_jpeg(image, out, why);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+enum class BitmapDataState : std::uint8_t;
+
 namespace imaging {
 class Bitmap;
 }
@@ -24,8 +26,8 @@ class image;
 namespace vexa::extractor {
 
 // Writes `path` plus the extension the bitmap's data calls for, as a subtask of two
-// steps of `parent`. What the file leaves out of the bitmap, when it is written, goes
-// into `note`.
+// steps of `parent`. What the file leaves out of the bitmap, or what nothing vouches
+// for in it, goes into `note` when the file is written.
 bool extract_image(tree::image& image, progress::progress& parent, const OutputPath& path, std::string& why,
                    std::string* note = nullptr);
 // The bytes of the file and its extension (with the dot).
@@ -37,8 +39,14 @@ bool extract_jpeg(tree::image& image, std::vector<std::uint8_t>& out, std::strin
 // A DefineBitsJPEG3 with its alpha layer, as an RGBA PNG.
 bool extract_jpeg3(tree::image& image, std::vector<std::uint8_t>& out, std::string& why);
 // A lossless bitmap as PNG: palette images stay palette images (with their alpha in a
-// transparency chunk), the others become RGB or RGBA.
-bool extract_png(tree::image& image, std::vector<std::uint8_t>& out, std::string& why);
+// transparency chunk), the others become RGB or RGBA. A body without its zlib check
+// is written as it inflates, and `note` says so.
+bool extract_png(tree::image& image, std::vector<std::uint8_t>& out, std::string& why, std::string* note = nullptr);
+// What a file that holds a lossless bitmap's pixels as they inflate says of them when
+// the zlib check of its body fails or is missing; null for any other bitmap.
+const char* check_note(tree::image& image);
+// The same for a lossless bitmap's body in that state; null for any other state.
+const char* check_note(BitmapDataState state);
 
 // The pixel readers of the lossless formats, over the object model's decoder: 32 bits
 // with alpha (premultiplied colour made straight), 24 bits, 16 bits (15-bit colour),

@@ -6,6 +6,7 @@
 #include "vexa/extractor/details/swf/store.h"
 #include "vexa/extractor/details/write.h"
 #include "vexa/extractor/documents.h"
+#include "vexa/extractor/image.h"
 #include "vexa/progress/progress.h"
 #include "vexa/tree/swf.h"
 
@@ -202,7 +203,7 @@ bool extract_swf(tree::resource& node, progress::progress& parent, const OutputP
 }
 
 bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& file, CInterface& job,
-                 std::string& why, std::string* left_out)
+                 std::string& why, std::string* left_out, std::vector<unchecked_bitmap>* unchecked)
 {
     if (!documents.make) {
         why = "this program makes no documents";
@@ -235,8 +236,15 @@ bool extract_fla(tree::resource& node, const document_maker& documents, const Ou
     std::string dir = folder->PathOf("");
     dir.pop_back();   // the maker puts its own "/" before the name
     quiet_conversion conversion(job);
-    if (documents.make(document, dir, name, conversion))
+    if (documents.make(document, dir, name, conversion)) {
+        // The making has read every bitmap's pixels, and so settled how its body is.
+        for (int i = 0; unchecked && document.m_Tags && i < document.m_Tags->GetSize(); ++i)
+            if (const auto* bitmap = dyn_cast<const CBitsLossLessTag>(document.m_Tags->GetItem(i));
+                bitmap && bitmap->m_BitsLossLess)
+                if (const char* note = check_note(bitmap->m_BitsLossLess->GetDataState()))
+                    unchecked->push_back({bitmap->m_CharacterID, note});
         return true;
+    }
     why = conversion.get_error().empty() ? "the movie cannot be converted" : conversion.get_error();
     return false;
 }

@@ -2,7 +2,9 @@
 
 #include "LowCoreBase/base/AtomicFile.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class CInterface;
 class CSWFStream;
@@ -21,6 +23,13 @@ namespace vexa::extractor {
 
 struct document_maker;
 
+// A lossless bitmap a written document holds as its body inflates, though the zlib
+// check of the body fails or is missing: which one, and what nothing vouches for.
+struct unchecked_bitmap {
+    std::uint16_t id;
+    const char* note;
+};
+
 // Writes the whole movie into `out` (empty), as a subtask of four steps of `parent`.
 // With `fit_stage` the stage fits the resource (shapes, morphs, texts, bitmaps,
 // fonts); else it is the movie's. The frame count is the number of frames written.
@@ -35,8 +44,10 @@ bool extract_swf(tree::resource& node, progress::progress& parent, const OutputP
 // `documents` make it the document `file` (with its project and class files, when it
 // has ActionScript 2 classes).
 // The making reports to no one; what it says of a failure becomes `why`. It may be
-// cancelled wherever `job` would cancel the extraction.
+// cancelled wherever `job` would cancel the extraction. The bitmaps of a written
+// document whose pixels nothing vouches for go into `unchecked`.
 bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& file, CInterface& job,
-                 std::string& why, std::string* left_out = nullptr);
+                 std::string& why, std::string* left_out = nullptr,
+                 std::vector<unchecked_bitmap>* unchecked = nullptr);
 
 } // namespace vexa::extractor

@@ -11,6 +11,7 @@
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/media/Video.h"
 #include "LowCore/movie/SWF.h"
+#include "LowCoreBase/base/Counted.h"
 
 #include "media/recoder/RecoderModule.h"
 #include "media/recoder/RetortUrl.h"
@@ -135,7 +136,7 @@ std::vector<std::string> summarise(const RecoderReport& report)
         out.push_back(line.count == 1 ? text : text + " (" + std::to_string(line.count) + " times)");
     }
     if (report.otherLines > 0)
-        out.push_back("and " + std::to_string(report.otherLines) + " other lines");
+        out.push_back("and " + Str::Counted(report.otherLines, "other line", "other lines"));
     return out;
 }
 

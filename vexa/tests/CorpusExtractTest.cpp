@@ -111,7 +111,7 @@ TEST(CorpusExtraction, SoundsAndVideoOfEveryMovie)
                      out, log))
             continue;   // the LZMA movies, and movies whose only streams show no frames
         for (const std::string& w : log.warnings)
-            if (w.find("the video has no frames") == std::string::npos && w.find("resources were not written") == std::string::npos)
+            if (w.find("the video has no frames") == std::string::npos && !w.ends_with(" not written."))
                 ADD_FAILURE() << w;
         if (!std::filesystem::exists(out))
             continue;

@@ -285,7 +285,7 @@ TEST(Extraction, AFolderThatCannotBeMadeIsNamedWithItsReason)
         // group out, and with no other group nothing at all was written.
         const std::vector<std::string> expected =
             c.group ? std::vector<std::string>{c.warning + " Nothing is written into it; the extraction goes on.",
-                                               "1 of 1 resources were not written.",
+                                               "1 of 1 resource was not written.",
                                                "No object could be written into " + c.output.string() + "."}
                     : std::vector<std::string>{c.warning};
         EXPECT_EQ(log.warnings, expected);
@@ -343,7 +343,8 @@ TEST(Extraction, AGroupWhoseFolderIsRefusedIsLeftOutAndTheOthersAreWritten)
         const std::string refused = "Cannot create folder \"" + (dir / c.folder).string() + "\": ";
         EXPECT_TRUE(log.warnings[0].starts_with(refused)) << log.warnings[0];
         EXPECT_TRUE(log.warnings[0].ends_with(". Nothing is written into it; the extraction goes on.")) << log.warnings[0];
-        EXPECT_EQ(log.warnings[1], std::to_string(c.notWritten) + " of 7 resources were not written.");
+        EXPECT_EQ(log.warnings[1], std::to_string(c.notWritten) + " of 7 resources " +
+                                       (c.notWritten == 1 ? "was" : "were") + " not written.");
     }
 }
 
@@ -377,14 +378,14 @@ TEST(Extraction, ObjectsAFormatCannotShowAreSaidSo)
          false,
          {},
          {"Sounds/Sound 1 was not written: the sound is G.711 A-law, which an FLA document cannot hold.",
-          "1 of 1 resources were not written.", "None of the movie's objects could be written."}},
+          "1 of 1 resource was not written.", "None of the movie's objects could be written."}},
         {"a Nellymoser sound as a document",
          {define_sound(1, {6, 1, true, false}, 0, nelly), show_frame()},
          Codes({{resource_kind::sounds, 1}}),
          false,
          {},
          {"Sounds/Sound 1 was not written: the sound is Nellymoser, which an FLA document cannot hold.",
-          "1 of 1 resources were not written.", "None of the movie's objects could be written."}},
+          "1 of 1 resource was not written.", "None of the movie's objects could be written."}},
         // A code that is no format of the sounds', as a settings file edited by hand may
         // hold, writes the document, and the document can hold no more than before.
         {"a Nellymoser sound under a code of no sound format",
@@ -393,14 +394,14 @@ TEST(Extraction, ObjectsAFormatCannotShowAreSaidSo)
          false,
          {},
          {"Sounds/Sound 1 was not written: the sound is Nellymoser, which an FLA document cannot hold.",
-          "1 of 1 resources were not written.", "None of the movie's objects could be written."}},
+          "1 of 1 resource was not written.", "None of the movie's objects could be written."}},
         {"a G.711 sound beside a shape",
          {shape3(2), define_sound(1, {7, 1, true, false}, 0, nelly), show_frame()},
          Codes({{resource_kind::sounds, 2}, {resource_kind::shapes, 0}}),
          true,
          {"Shapes/Shape 2.swf"},
          {"Sounds/Sound 1 was not written: the sound is G.711 A-law, which has no file kind.",
-          "1 of 2 resources were not written."}},
+          "1 of 2 resources was not written."}},
         {"a device font as a movie",
          {font2(1, "Arial", {}), show_frame()},
          Codes({{resource_kind::fonts, 0}}),

@@ -152,6 +152,43 @@ TEST(ImageExport, EveryBitmapKindAgreesWithAnIndependentDecoder)
     EXPECT_EQ(pastTable[std::string(pastTable.begin(), pastTable.end()).find("PLTE") - 1], 15);
 }
 
+// A lossless bitmap whose zlib body lacks only its check is one the player draws: its
+// PNG holds every pixel (judged by the independent readers), and the job says nothing
+// vouches for them. One whose check is wrong is still refused.
+TEST(ImageExport, ABitmapWithoutItsCheckIsWrittenAndSaidSo)
+{
+    TempDir dir;
+    const auto unchecked = [](std::uint16_t code, std::uint16_t id, std::uint8_t format, std::uint16_t width,
+                              std::uint16_t height, int table, const Bytes& raw) {
+        BitWriter body;
+        body.u16(id).u8(format).u16(width).u16(height);
+        if (table >= 0)
+            body.u8(static_cast<std::uint8_t>(table));
+        return TagRecord{code, body.bytes(zlib_without_check(raw)).done()};
+    };
+    const TagRecord mapped = unchecked(20, 1, 3, 5, 3, 2, Indexed(Sequence(9, 10, 30), 5, 3, 3));
+    const TagRecord argb = unchecked(36, 2, 5, 7, 5, -1, Argb(7, 5));
+    const Bytes bytes = movie({mapped, argb, show_frame()});
+    const auto movieFile = dir / "movie.swf";
+    testing_support::WriteBytes(movieFile, bytes);
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(bytes, Codes({{resource_kind::images, 2}}), dir / "out", log));
+    EXPECT_EQ(FilesBelow(dir / "out"), (std::vector<std::string>{"Images/Image 1.png", "Images/Image 2.png"}));
+    const std::string unvouched =
+        ": the pixel data lacks its zlib check; its pixels are written as they inflate, unchecked.";
+    EXPECT_EQ(log.warnings, (std::vector<std::string>{"Images/Image 1" + unvouched, "Images/Image 2" + unvouched}));
+    JudgeImages(movieFile, dir / "out");
+
+    const TagRecord wrong = {36, BitWriter().u16(3).u8(5).u16(2).u16(2).bytes(zlib_failing_check(Argb(2, 2))).done()};
+    RecordingInterface withWrong;
+    ASSERT_TRUE(Extract(movie({mapped, argb, wrong, show_frame()}), Codes({{resource_kind::images, 2}}), dir / "out2",
+                        withWrong));
+    EXPECT_EQ(withWrong.warnings,
+              (std::vector<std::string>{"Images/Image 1" + unvouched, "Images/Image 2" + unvouched,
+                                        "Images/Image 3 was not written: the pixel data fails its zlib check.",
+                                        "1 of 3 resources was not written."}));
+}
+
 TEST(ImageExport, JpegDataThatCannotBeUsedIsReported)
 {
     TempDir dir;

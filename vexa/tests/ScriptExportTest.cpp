@@ -115,8 +115,9 @@ TEST(ScriptExport, AFileThatCannotBeWrittenIsReportedAndTheOthersAreWritten)
     std::filesystem::create_directories(dir / "Scripts" / "Frame 0.as");
     const auto files = Export(movie({do_action("stop"), show_frame()}), 0, dir.Path(), log);
     EXPECT_EQ(files, (std::vector<std::string>{"Scripts/Frame 0/Action tag #0.as"}));
-    EXPECT_EQ(log.warnings, (std::vector<std::string>{"Scripts/Frame 0 was not written: the file cannot be written: Is a directory.",
-                                                      "1 of 1 resources were not written."}));
+    EXPECT_EQ(log.warnings,
+              (std::vector<std::string>{"Scripts/Frame 0 was not written: the file cannot be written: Is a directory.",
+                                        "1 of 1 resource was not written."}));
 }
 
 namespace {

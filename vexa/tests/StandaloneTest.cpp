@@ -89,7 +89,7 @@ TEST(StandaloneMovies, EveryKindOfCorpusMoviesAsMovieAndAsDocument)
     const std::map<std::string, std::vector<std::string>> said = {
         {"ruffle-avm1/click_block/test.swf", {"Fonts/Font 9: the font has no glyphs to show."}},
         {"ruffle-avm1/clone_sprite_types/test.swf",
-         {"Videos/Video 8 was not written: the video has no frames.", "1 of 8 resources were not written."}},
+         {"Videos/Video 8 was not written: the video has no frames.", "1 of 8 resources was not written."}},
     };
     TempDir dir;
     for (std::size_t i = 0; i < std::size(movies); ++i) {
@@ -621,8 +621,8 @@ TEST(StandaloneMovies, BitmapsAreShownByARectangleOfTheirSize)
     EXPECT_EQ(across, 80000);
 }
 
-// An FLA document that cannot be saved is said with the conversion's reason; nothing
-// is left under its name.
+// An FLA document that cannot be saved is said with the conversion's reason, the
+// system's among it; nothing is left under its name.
 TEST(StandaloneMovies, ADocumentThatCannotBeSavedIsReported)
 {
     TempDir dir;
@@ -631,9 +631,50 @@ TEST(StandaloneMovies, ADocumentThatCannotBeSavedIsReported)
     // The shape is the movie's only object: without it the movie was not extracted.
     EXPECT_FALSE(Extract(movie({shape3(1), show_frame()}), Codes({{resource_kind::shapes, 1}}), dir.Path(), log));
     ASSERT_EQ(log.warnings.size(), 3u);
-    EXPECT_EQ(log.warnings[0], "Shapes/Shape 1 was not written: Cannot create \"Shape 1.fla\" file.");
+    EXPECT_EQ(log.warnings[0], "Shapes/Shape 1 was not written: Cannot create \"Shape 1.fla\" file: Is a directory.");
     EXPECT_EQ(log.warnings[2], "None of the movie's objects could be written.");
     EXPECT_EQ(FilesBelow(dir.Path()), std::vector<std::string>{});
+}
+
+// The document of a lossless bitmap whose zlib check fails or is missing keeps its
+// pixels as they inflate and says so, as the picture's file does, and so does every
+// document that holds the bitmap (a shape filled with it, the frame that shows the
+// shape); their movies, which keep the bytes as they came, say nothing.
+TEST(StandaloneMovies, TheDocumentOfABitmapWhoseCheckFailsSaysSo)
+{
+    const Bytes argb = {0xFF, 1, 2, 3, 0xFF, 4, 5, 6, 0xFF, 7, 8, 9, 0xFF, 10, 11, 12};
+    const auto lossless2 = [](const Bytes& zlib) {
+        return TagRecord{36, BitWriter().u16(1).u8(5).u16(2).u16(2).bytes(zlib).done()};
+    };
+    struct Case {
+        const char* name;
+        TagRecord bitmap;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"a wrong zlib check", lossless2(zlib_failing_check(argb)),
+         "Images/Image 1: the pixel data fails its zlib check; its pixels are written as they inflate, and some may "
+         "be wrong."},
+        {"no zlib check", lossless2(zlib_without_check(argb)),
+         "Images/Image 1: the pixel data lacks its zlib check; its pixels are written as they inflate, unchecked."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        RecordingInterface flaLog, swfLog;
+        const Bytes bytes = movie({c.bitmap, shape3(2, 1), place(2, 1), show_frame()});
+        const auto in = [](int code) {
+            return Codes({{resource_kind::images, code}, {resource_kind::shapes, code}, {resource_kind::frames, code}});
+        };
+        ASSERT_TRUE(Extract(bytes, in(1), dir / "fla", flaLog));
+        EXPECT_EQ(FilesBelow(dir / "fla"),
+                  (std::vector<std::string>{"Frames/Frame 0.fla", "Images/Image 1.fla", "Shapes/Shape 2.fla"}));
+        const std::string note = c.warning.substr(c.warning.find(": ") + 2);
+        EXPECT_EQ(flaLog.warnings, (std::vector<std::string>{c.warning, "Shapes/Shape 2 holds bitmap #1: " + note,
+                                                             "Frames/Frame 0 holds bitmap #1: " + note}));
+        ASSERT_TRUE(Extract(bytes, in(0), dir / "swf", swfLog));
+        EXPECT_TRUE(swfLog.warnings.empty()) << swfLog.warnings.front();
+    }
 }
 
 // The program makes each document of the movie the extraction would write as the

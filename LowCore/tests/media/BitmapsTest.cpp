@@ -236,6 +236,74 @@ TEST(Bitmaps, HostileLosslessBodiesAreFlaggedAndKept)
     }
 }
 
+// A body whose every pixel inflates, though zlib's check at its end is missing (or
+// cut short), is as a player draws it: its pixels are given, its state says the check
+// is missing, the damage is reported once however often the pixels are read, and the
+// body is written back and copied as it came.
+TEST(Bitmaps, ABodyWithoutItsCheckGivesItsPixelsUnchecked)
+{
+    // Two colours, then a 2 x 2 picture of them in rows padded to 4 bytes.
+    const Bytes mapped = {10, 20, 30, 40, 50, 60, 1, 0, 0, 0, 0, 1, 0, 0};
+    const Bytes argb = {0xFF, 1, 2, 3, 0x80, 4, 5, 6, 0x40, 7, 8, 9, 0x20, 10, 11, 12};
+    const auto without = [](Bytes zlib, std::size_t checkBytes) {
+        zlib.resize(zlib.size() - checkBytes);
+        return zlib;
+    };
+    struct Case {
+        const char* name;
+        std::uint16_t code;
+        std::uint8_t format, table;
+        Bytes zlib;
+        Bytes rgba;
+    };
+    const Case cases[] = {
+        {"colour-mapped, no check",
+         20,
+         3,
+         1,
+         without(Deflate(mapped), 4),
+         {40, 50, 60, 255, 10, 20, 30, 255, 10, 20, 30, 255, 40, 50, 60, 255}},
+        {"32-bit, no check",
+         36,
+         5,
+         0,
+         without(Deflate(argb), 4),
+         {1, 2, 3, 0xFF, 4, 5, 6, 0x80, 7, 8, 9, 0x40, 10, 11, 12, 0x20}},
+        {"32-bit, a check cut short",
+         36,
+         5,
+         0,
+         without(Deflate(argb, 0), 2),
+         {1, 2, 3, 0xFF, 4, 5, 6, 0x80, 7, 8, 9, 0x40, 10, 11, 12, 0x20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes body = LosslessBody(c.format, 2, 2, c.table, c.zlib);
+        auto movie = ReadTag(8, c.code, body);
+        CBitsLossLessItem* item = ItemOf(*movie);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetDataState(), BitmapDataState::CheckMissing);
+        EXPECT_STREQ(DescribeBitmapDataState(item->GetDataState()), "the pixel data lacks its zlib check");
+        std::vector<std::uint8_t> rgba;
+        std::string why;
+        for (int reading = 0; reading < 2; ++reading) {
+            ASSERT_TRUE(item->GetRGBA(rgba, why)) << why;
+            EXPECT_EQ(rgba, c.rgba);
+        }
+        // The item's report and the inflater's, once.
+        EXPECT_EQ(movie->sink.Count(kBadCompressed), 2) << movie->Reports();
+        EXPECT_EQ(movie->sink.MaxLevel(), 2) << movie->Reports();
+        EXPECT_EQ(CCollectingSink::Describe(movie->sink.Reports().back()),
+                  "the compressed body is damaged: its zlib check is missing; every byte of it inflates (code 0x8003, "
+                  "level 2, value 0, in CBitsLossLessItem)");
+        EXPECT_EQ(WrittenBody(*movie, c.code), body);
+        auto copy = item->Copy<CBitsLossLessItem>(movie->swf.get(), item->GetItemStyle());
+        ASSERT_TRUE(copy->GetRGBA(rgba, why)) << why;
+        EXPECT_EQ(rgba, c.rgba);
+        EXPECT_NE(item->GetPixelData(), nullptr);
+    }
+}
+
 TEST(Bitmaps, ColourIndexPastTheTableIsRefused)
 {
     // Two entries (table size 1); the second pixel uses index 5.
@@ -264,6 +332,8 @@ TEST(Bitmaps, TheLenientReadingKeepsWhatADamagedBodyHolds)
     Bytes flippedZlib = Deflate(argb, 0);
     flippedZlib[9] ^= 0xFF;
     flippedZlib[10] ^= 0xFF;
+    Bytes uncheckedZlib = Deflate(argb);
+    uncheckedZlib.resize(uncheckedZlib.size() - 4);
     struct Case {
         const char* name;
         std::uint16_t code;
@@ -274,6 +344,7 @@ TEST(Bitmaps, TheLenientReadingKeepsWhatADamagedBodyHolds)
         Bytes firstPixels;   // R, G, B, A of the first pixels
         Bytes lastPixel;
         bool damaged = false;
+        bool checkMissing = false;
     };
     const Case cases[] = {
         {"whole body", 36, 5, 0, 2, 2, Deflate(argb), 0, 0, {1, 2, 3, 0xFF}, {10, 11, 12, 0x20}},
@@ -302,6 +373,7 @@ TEST(Bitmaps, TheLenientReadingKeepsWhatADamagedBodyHolds)
          {1, 2, 3, 255}},
         {"rows missing", 20, 3, 0, 1, 2, Deflate({9, 8, 7, 0}), 1, 0, {9, 8, 7, 255}, {0, 0, 0, 0}},
         {"two bytes flipped", 36, 5, 0, 2, 2, flippedZlib, 0, 0, {1, 0xFD, 0xFC, 0xFF}, {10, 11, 12, 0x20}, true},
+        {"no check", 36, 5, 0, 2, 2, uncheckedZlib, 0, 0, {1, 2, 3, 0xFF}, {10, 11, 12, 0x20}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,6 +388,7 @@ TEST(Bitmaps, TheLenientReadingKeepsWhatADamagedBodyHolds)
         EXPECT_EQ(repairs.missingPixels, c.missing);
         EXPECT_EQ(repairs.badIndexes, c.badIndexes);
         EXPECT_EQ(repairs.damaged, c.damaged);
+        EXPECT_EQ(repairs.checkMissing, c.checkMissing);
         EXPECT_EQ(Bytes(rgba.begin(), rgba.begin() + static_cast<long>(c.firstPixels.size())), c.firstPixels);
         EXPECT_EQ(Bytes(rgba.end() - 4, rgba.end()), c.lastPixel);
         // The item itself is left as it was read.

@@ -14,23 +14,6 @@
 
 using namespace testing_support;
 
-namespace {
-
-Bytes Compressed(const Bytes& plainMovie)
-{
-    Bytes body(plainMovie.begin() + 8, plainMovie.end());
-    uLongf size = compressBound(static_cast<uLong>(body.size()));
-    Bytes packed(size);
-    compress2(packed.data(), &size, body.data(), static_cast<uLong>(body.size()), 6);
-    packed.resize(size);
-    Bytes m(plainMovie.begin(), plainMovie.begin() + 8);
-    m[0] = 'C';
-    m.insert(m.end(), packed.begin(), packed.end());
-    return m;
-}
-
-} // namespace
-
 TEST(SWFDocument, SmallestMovieReadsAndWritesBackTheSameBytes)
 {
     const Bytes movie = {'F', 'W', 'S', 6, 17, 0, 0, 0, 0x00, 0x00, 0x0C, 0x01, 0x00, 0x40, 0x00, 0x00, 0x00};
@@ -456,12 +439,16 @@ TEST(SWFDocumentHostile, EveryHeaderLengthIsReadOrRefusedForItsRealReason)
 
 // The reason is the cause, not what the cause left behind: a file of its header alone
 // has nothing after the header, and a compressed body damaged early is damaged, though
-// what little inflated leaves the header without its end.
+// what little inflated leaves the header without its end. A body that lacks only its
+// check lost nothing: what it holds is the cause.
 TEST(SWFDocumentHostile, NothingAfterTheHeaderAndADamagedBodyAreSaidSo)
 {
     const Bytes headerOnly = {'F', 'W', 'S', 6, 100, 0, 0, 0};
     Bytes compressedHeaderOnly = headerOnly;
     compressedHeaderOnly[0] = 'C';
+    // The frame rectangle and rate, and not one byte more, without the check.
+    Bytes uncheckedRectOnly = Compressed({'F', 'W', 'S', 6, 11, 0, 0, 0, 0x00, 0x00, 0x0C});
+    uncheckedRectOnly.resize(uncheckedRectOnly.size() - 4);
     // Movies of the corpus, their deflate data damaged at byte 20 of the file: the
     // first inflates a few bytes before the damage, the second none.
     const auto damagedAt20 = [](const char* movie) {
@@ -473,6 +460,7 @@ TEST(SWFDocumentHostile, NothingAfterTheHeaderAndADamagedBodyAreSaidSo)
     const std::pair<const char*, Bytes> cases[] = {
         {"nothing follows its header (code 0x800D)", headerOnly},
         {"nothing follows its header (code 0x800D)", compressedHeaderOnly},
+        {"nothing follows its header (code 0x800D)", uncheckedRectOnly},
         {"its compressed body is damaged (code 0x8003)", damagedAt20("ruffle-avm1/edittext_place_caret/test.swf")},
         {"its compressed body is damaged (code 0x8003)", damagedAt20("swf-tags/SimpleRedBackground.swf")},
     };
@@ -485,9 +473,56 @@ TEST(SWFDocumentHostile, NothingAfterTheHeaderAndADamagedBodyAreSaidSo)
     }
 }
 
-// Inflating up to a cap: data that goes on past it is over the cap, but data that is
-// no deflate stream is damage, even with a cap of nothing.
-TEST(SWFDocumentHostile, OnlyMoreDataIsOverTheCap)
+// A compressed body whose every byte inflates, though its check is missing or wrong,
+// gives the whole movie; the header tells how the body is damaged, and the report
+// says so, in words that set a missing check apart.
+TEST(SWFDocumentHostile, ABodyThatFailsOnlyItsCheckGivesTheWholeMovie)
+{
+    const Bytes plain = MakeMovie(6, {{1, {}}, {1, {}}}, 2);
+    const Bytes whole = Compressed(plain);
+    Bytes noCheck = whole;
+    noCheck.resize(noCheck.size() - 4);
+    Bytes wrongCheck = whole;
+    wrongCheck.back() ^= 0xFF;
+    // The check and the last byte of the deflate data lost: the movie's bytes are all
+    // out, but the block that holds them does not end.
+    Bytes lastByteLost = whole;
+    lastByteLost.resize(lastByteLost.size() - 5);
+    struct Case {
+        const char* name;
+        Bytes movie;
+        InflateDamage damage;
+        std::string report; // the line of the compressed body's report; empty: none
+    };
+    const Case cases[] = {
+        {"whole", whole, InflateDamage::None, ""},
+        {"no check", noCheck, InflateDamage::CheckMissing,
+         "the compressed body is damaged: its zlib check is missing; every byte of it inflates (code 0x8003, level 2, "
+         "value 0, in CSWFStream)"},
+        {"a wrong check", wrongCheck, InflateDamage::CheckWrong,
+         "the compressed body is damaged (code 0x8003, level 3, value 0, in CSWFStream)"},
+        {"its last block's end cut off", lastByteLost, InflateDamage::Data,
+         "the compressed body is damaged (code 0x8003, level 3, value 0, in CSWFStream)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadMovie read(c.movie);
+        ASSERT_TRUE(read.ok) << read.Reports();
+        EXPECT_EQ(read.swf->m_Header->m_BodyDamage, c.damage);
+        EXPECT_EQ(read.swf->m_Tags->CountShowFrames(), 2);
+        std::string report;
+        for (const SWFReport& r : read.sink.Reports())
+            if (r.code == kBadCompressed)
+                report = CCollectingSink::Describe(r);
+        EXPECT_EQ(report, c.report) << read.Reports();
+    }
+}
+
+// How inflating up to a cap ends: data that goes on past it is over the cap, but data
+// that is no deflate stream is damage, even with a cap of nothing; data whose every
+// byte inflates and whose check alone is missing (or cut short) or wrong says so, also
+// when it fills the cap exactly.
+TEST(SWFDocumentHostile, TheInflaterTellsHowTheDataEnds)
 {
     const Bytes twelve(12, 7);
     uLongf size = compressBound(12);
@@ -495,23 +530,36 @@ TEST(SWFDocumentHostile, OnlyMoreDataIsOverTheCap)
     ASSERT_EQ(compress2(packed.data(), &size, twelve.data(), 12, 9), Z_OK);
     packed.resize(size);
     const Bytes notDeflate = {0x46, 0x57, 0x53, 0x06, 0x11, 0x00};
+    const auto cut = [&packed](std::size_t bytes) {
+        return Bytes(packed.begin(), packed.end() - static_cast<long>(bytes));
+    };
+    Bytes wrongCheck = packed;
+    wrongCheck.back() ^= 0xFF;
     struct Case {
         const char* name;
-        const Bytes& data;
+        Bytes data;
         std::uint64_t cap;
         int status;
+        std::uint64_t inflated;
     };
     const Case cases[] = {
-        {"a stream that fits", packed, 12, Z_OK},
-        {"a stream one byte over", packed, 11, kInflateOverCap},
-        {"a stream over a cap of nothing", packed, 0, kInflateOverCap},
-        {"no stream, a cap of nothing", notDeflate, 0, Z_DATA_ERROR},
-        {"no stream, a cap of one", notDeflate, 1, Z_DATA_ERROR},
+        {"a stream that fits", packed, 12, Z_OK, 12},
+        {"a stream one byte over", packed, 11, kInflateOverCap, 11},
+        {"a stream over a cap of nothing", packed, 0, kInflateOverCap, 0},
+        {"no stream, a cap of nothing", notDeflate, 0, Z_DATA_ERROR, 0},
+        {"no stream, a cap of one", notDeflate, 1, Z_DATA_ERROR, 0},
+        {"no check, filling the cap", cut(4), 12, kInflateCheckMissing, 12},
+        {"no check, below the cap", cut(4), 100, kInflateCheckMissing, 12},
+        {"half a check", cut(2), 100, kInflateCheckMissing, 12},
+        {"a wrong check, filling the cap", wrongCheck, 12, kInflateCheckWrong, 12},
+        {"a wrong check, below the cap", wrongCheck, 100, kInflateCheckWrong, 12},
+        // Every byte is out, but the block that holds them does not end.
+        {"its last block's end cut off", cut(5), 100, Z_DATA_ERROR, 12},
     };
     for (const Case& c : cases) {
         InflateBuffer out;
         EXPECT_EQ(my_uncompress(out, c.data.data(), c.data.size(), c.cap, c.cap), c.status) << c.name;
-        EXPECT_LE(out.size, c.cap) << c.name;
+        EXPECT_EQ(out.size, c.inflated) << c.name;
     }
 }
 

@@ -13,6 +13,7 @@
 // folder of its own under FOLDER (1, 2, ...), each started anew with Done and Start.
 // After each it prints "ended K, process PID" and waits for a line on its input, so that
 // whoever runs it can look at the process at rest.
+#include "LowCoreBase/base/Counted.h"
 #include "app/gui/program/GuiProgram.h"
 #include "app/gui/windows/ExtractWindow.h"
 #include "platform/Allocator.h"
@@ -102,7 +103,8 @@ int main(int argc, char** argv)
         app.startProcessAction();
         program.main().RunUntil([&] { return !job.jobActive(); });
         const auto log = job.logData();
-        std::printf("%zu log lines; the last: %s\n", log.size(), log.empty() ? "" : log.back().c_str());
+        std::printf("%s; the last: %s\n", Str::Counted(log.size(), "log line", "log lines").c_str(),
+                    log.empty() ? "" : log.back().c_str());
         done = done && job.errorCode() > 0 && !job.wasCancelled() && job.progress() == 100;
         // The job's thread goes on to free what the job left, which is the job's work too.
         const QDeadlineTimer bound(std::chrono::minutes{10});

@@ -193,7 +193,10 @@ void printer::print_position(const wchar_t* text, bool valid, std::int32_t index
     print_distance(bytes);
 }
 
-void printer::print_distance(long bytes) { m_out << (bytes >= 0 ? L"+" : L"") << bytes << L" bytes"; }
+void printer::print_distance(long bytes)
+{
+    m_out << (bytes >= 0 ? L"+" : L"") << bytes << (bytes == 1 || bytes == -1 ? L" byte" : L" bytes");
+}
 
 std::wstring printer::text(const std::string& bytes) const { return manip::utf8(bytes, m_swf_version); }
 
