@@ -233,16 +233,18 @@ TEST(MessageInterface, ProgressComesAfterTheLinesLoggedBeforeIt)
     CMessageInterface i(f.appServices);
     i.SetDelegate(&recorder);
     i.SetLogArray(&f.log);
-    std::atomic<bool> finished{false};
+    // What the job logged reaches the main thread after the job has ended. The main
+    // thread takes its tasks in the order they were given, so once a task the job gives
+    // last has run, every hand-over before it has run too.
+    std::atomic<bool> drained{false};
     std::thread job([&] {
         i.SendMessage("Extracting Frames/Frame 0...");
         i.SetPercentDone(50);
         i.SendMessage("Extracting Frames/Frame 1...");
         i.SetPercentDone(100);
-        finished = true;
-        f.services.main.Perform([] {}, false);
+        f.services.main.PerformSoon([&] { drained = true; });
     });
-    f.services.main.RunUntil([&] { return finished.load(); });
+    f.services.main.RunUntil([&] { return drained.load(); });
     job.join();
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"line 0", "progress 50", "line 1", "progress 100"}));
 }

@@ -92,7 +92,13 @@ void Parser::ParseAction()
         m_Source->At(m_Index)->Parse(*this);
     } else {
         const std::size_t statements = m_Statements.size();
+        const Action* reading = m_MarksSpills ? SpillArray() : nullptr;
         m_Source->At(m_Index)->Parse(*this);
+        if (Action* array = m_MarksSpills ? SpillArray() : nullptr; array != nullptr && array != reading) {
+            m_LastSpill = SpillMark{array, m_Statements.size()};
+            if (!m_FirstSpill)
+                m_FirstSpill = m_LastSpill;
+        }
         // A value made of others keeps the mark of the oldest.
         const std::size_t size = m_Stack.Get()->size();
         const std::size_t depth = size > m_LeftoverBase ? size - m_LeftoverBase : 0;
@@ -103,6 +109,11 @@ void Parser::ParseAction()
     }
     // A node may skip what it consumed but never go back: every parse ends.
     Advance();
+}
+
+Action* Parser::SpillArray() const
+{
+    return m_Stack.Get()->Unbounded() ? m_Stack.Get()->m_Items.front()->GetChild(0) : nullptr;
 }
 
 void Parser::KeepLeftovers()

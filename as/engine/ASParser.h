@@ -4,6 +4,7 @@
 #include "as/engine/ASStack.h"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace AS {
@@ -17,6 +18,14 @@ class ActionFactory;
 // read. A target set back to that value is the target the reading ran in.
 struct TargetRead {
     Action* value;
+    std::size_t statements;
+};
+
+// Where the bottom of the stack came to read from an array of values kept
+// (SpilledValues): the array, and the number of statements there were once it held
+// them all.
+struct SpillMark {
+    Action* array;
     std::size_t statements;
 };
 
@@ -64,6 +73,10 @@ public:
     // With m_KeepsLeftovers: for each value on the stack from m_LeftoverBase up, the
     // number of statements there were when it was made.
     const std::vector<std::size_t>& PushMarks() const { return m_PushMarks; }
+    // With m_MarksSpills: the first and the last time the bottom of the stack came to
+    // read from another array; none when it never did.
+    const std::optional<SpillMark>& FirstSpill() const { return m_FirstSpill; }
+    const std::optional<SpillMark>& LastSpill() const { return m_LastSpill; }
     Stack& GetStack() const { return *m_Stack; }
     RegisterPool& GetRegisters() const { return *m_Registers; }
     void AddStatement(Action* statement);
@@ -79,6 +92,8 @@ public:
     std::size_t m_Index = 0;
     std::size_t m_Next = 0;
     bool m_KeepsLeftovers = false;
+    // With m_KeepsLeftovers, whether FirstSpill and LastSpill are kept.
+    bool m_MarksSpills = false;
     // The stack items below this one belong to the code around the list: leftovers are
     // only those made above it.
     std::size_t m_LeftoverBase = 0;
@@ -87,8 +102,12 @@ public:
 
 private:
     void KeepLeftovers();
+    // The array the bottom of the stack reads from, or null.
+    Action* SpillArray() const;
 
     std::vector<std::size_t> m_PushMarks;
+    std::optional<SpillMark> m_FirstSpill;
+    std::optional<SpillMark> m_LastSpill;
 };
 
 } // namespace AS

@@ -98,7 +98,9 @@ std::optional<std::int64_t> BranchDistance(const CAction* record)
 // branch's way there; an if is followed by a jump over the reading for its other way.
 // The bytes a tag holds past the script's End are read so too, when a branch lands
 // there or a function's body ends there: the player goes on after the function with
-// them, and that reading goes in after the script, where the function's body ends.
+// them, and that reading goes in after the script, where the function's body ends. So
+// are those of a record whose length runs past the tag, where the script ends for
+// the player as at an End.
 // A byte is read as the start of a record at most once, and all readings together read
 // no more than a few times the bytes, so that crafted scripts stay linear.
 class SecondReadings {
@@ -131,6 +133,8 @@ private:
     };
 
     bool ReadBytes();
+    // Whether the record at `at` in the bytes the tag holds runs past them.
+    bool RunsPastHeld(std::size_t at) const;
     // Where the body of the script's function at `index` ends past the script's End,
     // in bytes the tag holds; none for any other record.
     std::optional<std::int64_t> BodyEndPastEnd(std::size_t index) const;
@@ -182,10 +186,11 @@ bool SecondReadings::ReadBytes()
         !std::equal(sizes.begin(), sizes.end() - 1, copy->m_ActionSizes.begin()))
         return false;
     // The bytes the tag holds are those the list was read from, as long as they start
-    // with the records the list writes.
+    // with the records the list writes, then its End or the record it stopped at, one
+    // whose length runs past the bytes.
     const auto written = static_cast<std::size_t>(m_ScriptEnd);
     if (m_Reach > m_ScriptEnd && out.GetSize() > written &&
-        std::equal(out.GetData(), out.GetData() + written + 1, m_Held)) {
+        std::equal(out.GetData(), out.GetData() + written, m_Held) && (m_Held[written] == 0 || RunsPastHeld(written))) {
         m_Bytes.assign(m_Held, m_Held + m_HeldSize);
     } else {
         m_Reach = m_ScriptEnd;
@@ -193,6 +198,12 @@ bool SecondReadings::ReadBytes()
     }
     m_Budget = 4 * static_cast<std::int64_t>(m_Bytes.size()) + 65536;
     return static_cast<std::int64_t>(m_Bytes.size()) > m_ScriptEnd;
+}
+
+bool SecondReadings::RunsPastHeld(std::size_t at) const
+{
+    const std::size_t left = m_HeldSize - at;
+    return m_Held[at] >= 0x80 && (left < 3 || CActionsItem::RecordSize(m_Held + at) > left);
 }
 
 std::optional<std::int64_t> SecondReadings::BodyEndPastEnd(std::size_t index) const

@@ -186,9 +186,8 @@ void Enumerate::OnParse(Parser& parser)
 
 // Outside a for-in loop the names are values on the stack, as many as the object has
 // when the script runs: the stack goes into an array, the names a for-in loop visits
-// first, in its order, then the end marker and the values below, and the code after
-// reads them from there one by one. The player ends the names of a variable with
-// undefined, those of a value with null.
+// first, in its order, then the end marker undefined and the values below, and the
+// code after reads them from there one by one.
 void Enumerate::KeepNames(Parser& parser)
 {
     ActionFactory& factory = parser.Factory();
@@ -201,7 +200,7 @@ void Enumerate::KeepNames(Parser& parser)
     body->AppendChild(SpilledValues::Call(factory, names, "push", {Eval::Evaluate(factory, name)}));
     parser.AddStatement(ForInLoop::Make(factory, DefineLocal::Create(factory, name, nullptr), GetChild(0), body));
     ConstantValue end;
-    end.m_Kind = Is(ActionEnumerate::instanceOfRegistrator) ? KIND_UNDEFINED : KIND_NULL;
+    end.m_Kind = KIND_UNDEFINED;
     below.insert(below.begin(), Constant::FromValue(factory, end));
     SpilledValues::Append(parser, names, below, remaining);
     SpilledValues::ReadOnFrom(parser, names);
@@ -264,10 +263,12 @@ std::vector<Action*> LoopParser::ParseLoopBody(Parser& parser)
     const ParserNesting nesting(m_Context);
     Parser inner(m_Context, &stack, &parser.GetRegisters());
     inner.m_KeepsLeftovers = true;
+    inner.m_MarksSpills = true;
     inner.m_LeftoverBase = around.size();
     inner.Start(&m_Body, 0);
     inner.ParseUntil(m_Body.Size());
-    if (stack.size() > around.size() && std::equal(around.begin(), around.end(), stack.m_Items.begin()))
+    const bool kept = stack.size() > around.size() && std::equal(around.begin(), around.end(), stack.m_Items.begin());
+    if (kept && FollowsRounds(inner, around.size()))
         KeepRoundValues(parser, inner, around.size());
     else if (stack.m_Items != around)
         m_Context.Warn("A loop takes values from the stack that the code before it left there, as many as the "
@@ -275,25 +276,54 @@ std::vector<Action*> LoopParser::ParseLoopBody(Parser& parser)
     return inner.Finish()->CopyChildren();
 }
 
+bool LoopParser::FollowsRounds(const Parser& inner, std::size_t base)
+{
+    const Stack& stack = inner.GetStack();
+    if (base > 0 || !stack.Unbounded())
+        return true;
+    const std::optional<SpillMark>& last = inner.LastSpill();
+    return last && stack.m_Items.front()->GetChild(0) == last->array;
+}
+
 void LoopParser::KeepRoundValues(Parser& outer, Parser& inner, std::size_t base)
 {
     ActionFactory& factory = m_Context.m_Factory;
     std::vector<Action*>& items = outer.GetStack().m_Items;
     const std::vector<Action*> made(items.begin() + static_cast<std::ptrdiff_t>(base), items.end());
+    // A round that kept values in an array of its own leaves them all, from the one
+    // it reads next on.
+    const auto* unbounded = made.front()->Is(SpilledValues::instanceOfRegistrator)
+                                ? static_cast<const SpilledValues*>(made.front())
+                                : nullptr;
     items.resize(base);
     Action* remaining = nullptr;
     const std::vector<Action*> below = SpilledValues::TakeStack(outer, remaining);
     LocalVariable* values = LocalVariable::Create(outer, factory.Make<ActionInitArray>());
     SpilledValues::Append(outer, values, below, remaining);
+    std::vector<Action*>& statements = inner.m_Statements;
+    const auto insert = [&](std::size_t at, Action* statement) {
+        statement->UpdateHeight();
+        statements.insert(statements.begin() + static_cast<std::ptrdiff_t>(std::min(at, statements.size())), statement);
+    };
+    const std::size_t spilled = unbounded != nullptr ? inner.LastSpill()->statements : 0;
     // Inserted from the last value made to the first, so that the places of the
     // earlier ones stay right and each goes to the front after those made before it.
     const std::vector<std::size_t>& marks = inner.PushMarks();
-    std::vector<Action*>& statements = inner.m_Statements;
-    for (std::size_t i = made.size(); i-- > 0;) {
-        const std::size_t at = std::min(i < marks.size() ? marks[i] : statements.size(), statements.size());
-        Action* unshift = SpilledValues::Call(factory, values, "unshift", {made[i]});
-        unshift->UpdateHeight();
-        statements.insert(statements.begin() + static_cast<std::ptrdiff_t>(at), unshift);
+    for (std::size_t i = made.size(); i-- > (unbounded != nullptr ? 1 : 0);) {
+        const std::size_t at = std::max(i < marks.size() ? marks[i] : statements.size(), spilled);
+        insert(at, SpilledValues::Call(factory, values, "unshift", {made[i]}));
+    }
+    if (unbounded != nullptr) {
+        // The first array the round kept its stack in holds what the earlier rounds
+        // left below it, as the player's stack does, and the last one what the round
+        // leaves, once it holds them.
+        Action* first = inner.FirstSpill()->array;
+        insert(spilled,
+               Assigment::MakeWithoutChecks(factory, values,
+                                            SpilledValues::Call(factory, unbounded->GetChild(0), "slice",
+                                                                {Constant::FromInt(factory, unbounded->m_Next)})));
+        insert(inner.FirstSpill()->statements,
+               Assigment::MakeWithoutChecks(factory, first, SpilledValues::Call(factory, first, "concat", {values})));
     }
     SpilledValues::ReadOnFrom(outer, values);
 }
@@ -387,8 +417,8 @@ Action* LoopParser::ParseAsInfinityLoop(std::vector<Action*>& body)
 }
 
 // After a for-in loop left early, the names the enumeration still holds on the stack
-// are dropped one by one up to its null marker: label, push null, an equality, not,
-// if back to the label.
+// are dropped one by one up to its end marker, which equals null: label, push null,
+// an equality, not, if back to the label.
 bool LoopParser::IsEnumerationDrain(const SourceList& source, std::size_t first, std::size_t end) const
 {
     if (end != first + 4 || end > source.Size())
@@ -417,8 +447,8 @@ Action* LoopParser::ParseForInLoop(Action* enumerate, Parser& parser, std::size_
     return loop;
 }
 
-// The compiled test stores the next name and leaves the loop at the null that ends
-// the names: if ((t = enumerate) == null) break; then the name goes from t into the
+// The compiled test stores the next name and leaves the loop at the end marker, which
+// equals null: if ((t = enumerate) == null) break; then the name goes from t into the
 // loop variable.
 Action* LoopParser::FixForInLoop(std::vector<Action*>& body)
 {

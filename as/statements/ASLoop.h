@@ -68,9 +68,9 @@ public:
 };
 
 // Enumerate: pushes the property names of an object (child 0) for a for-in loop.
-// Outside one, no expression gives those names: the end marker the player pushes
-// (undefined for Enumerate, null for Enumerate2) is pushed, and above it the node
-// itself, which prints as undefined with a comment naming the enumeration.
+// Outside one, no expression gives those names: the end marker the player pushes,
+// undefined, is pushed, and above it the node itself, which prints as undefined with
+// a comment naming the enumeration.
 class Enumerate : public UnaryAction {
     AS_NODE_CLASS(Enumerate, UnaryAction)
 public:
@@ -121,6 +121,9 @@ private:
     // The same for a loop's body, whose values left on the stack every round makes
     // anew (KeepRoundValues).
     std::vector<Action*> ParseLoopBody(Parser& parser);
+    // Whether the values a round of the body left above `base` can be kept across the
+    // rounds: those it kept in an array of its own, when the parse saw it made.
+    static bool FollowsRounds(const Parser& inner, std::size_t base);
     // The values a round of the body left above `base` go to the front of an array
     // where the round made them, below them those the code before the loop left; the
     // code after the loop reads the array as its stack.

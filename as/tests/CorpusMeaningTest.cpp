@@ -359,14 +359,18 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
          AS::Tuning(),
          {"clip2"}},
         // Names an enumeration outside a for-in loop leaves on the stack, above its end
-        // marker (null for a value, undefined for a variable) and the values below.
+        // marker undefined (of a value as of a variable) and the values below.
         {8,
          R"(push "o", 0, "Object"; newObject; setVariable; push "o"; getVariable; push "a", 1; setMember
                push "o"; getVariable; push "b", 2; setMember
                push "below"; push "o"; getVariable; enumerate2; trace; trace; trace; trace; trace
                push "o"; enumerate; push "k"; stackSwap; setVariable; push "k"; getVariable; trace; pop; trace)",
-         {"b", "a", "null", "below", "undefined", "b", "undefined"}},
+         {"b", "a", "undefined", "below", "undefined", "b", "undefined"}},
         {8, R"(push "u"; enumerate; push "after"; trace; trace)", {"after", "undefined"}},
+        {8,
+         R"(push "o", 0, "Object"; newObject; setVariable; push "o"; getVariable; enumerate2; push null; strictEquals
+               trace; push "o"; getVariable; enumerate2; push undefined; strictEquals; trace)",
+         {"false", "true"}},
         // An implementsOp whose count is computed takes that many values.
         {7,
          R"(push "n", 2; setVariable; push "below", "I2", "I1"; push "n"; getVariable; push "C"; getVariable
@@ -400,12 +404,56 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
                B: push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; push 3; less2; if L
                push 3; initArray; trace)",
          {"other,one,other"}},
+        // A loop inside a loop, each leaving values every round: the outer round leaves
+        // those the inner loop kept in an array, and reads on into what the earlier
+        // rounds left; values made after the inner loop lie above them. So too for an
+        // enumeration's names kept in a loop.
+        {8,
+         R"(push "j", 0; setVariable
+               O: push "i", 0; setVariable
+               I: push "i"; getVariable; push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable
+               push 2; less2; if I; trace
+               push "j", "j"; getVariable; increment; setVariable; push "j"; getVariable; push 2; less2; if O
+               trace; trace; push "end"; trace)",
+         {"1", "1", "0", "0", "end"}},
+        {8,
+         R"(push "j", 0; setVariable
+               O: push "i", 0; setVariable
+               I: push "i"; getVariable; push "i", "i"; getVariable; increment; setVariable
+               push "i"; getVariable; push 3, "j"; getVariable; push 2; multiply; subtract; less2; if I; trace; trace
+               push "j", "j"; getVariable; increment; setVariable; push "j"; getVariable; push 2; less2; if O
+               push "end"; trace)",
+         {"2", "1", "0", "0", "end"}},
+        {8,
+         R"(push "j", 0; setVariable
+               O: push "i", 0; setVariable
+               I: push "i"; getVariable; push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable
+               push 2; less2; if I; trace; push "v"
+               push "j", "j"; getVariable; increment; setVariable; push "j"; getVariable; push 2; less2; if O
+               trace; trace; trace; trace; push "end"; trace)",
+         {"1", "1", "v", "0", "v", "0", "end"}},
+        {8,
+         R"(push "o", 0, "Object"; newObject; setVariable; push "o"; getVariable; push "a", 1; setMember
+               push "j", 0; setVariable
+               L: push "j"; getVariable; push "o"; getVariable; enumerate2; trace; trace
+               push "j", "j"; getVariable; increment; setVariable; push "j"; getVariable; push 2; less2; if L
+               trace; trace; push "end"; trace)",
+         {"a", "undefined", "a", "undefined", "1", "0", "end"}},
         // Bytes the tag holds past the End, reached by a jump and after a function.
         {8, R"(push "start"; trace; jump X; push "decoy"; trace; end; X: push "real"; trace)", {"start", "real"}},
         {8,
          R"(defineFunction f() -> L; push "ok"; trace; end; push "dead"; trace; L: push "start"; trace
                push 0, "f"; callFunction; pop)",
          {"start", "ok"}},
+        // Bytes inside a record whose length runs past the tag, where the script ends,
+        // reached by a jump, and by the branch of a decoy condition that never holds.
+        {8,
+         R"(push "start"; trace; jump X; bytes 96 1A 00; X: push "real"; trace; push "end"; trace)",
+         {"start", "real", "end"}},
+        {8,
+         R"(push "start"; trace; push 1, 2; equals2; not; if X; push "decoy"; trace; bytes 96 1A 00
+               X: push "real"; trace)",
+         {"start", "real"}},
         // Loops entered by a jump to their test, with and without statements before it.
         {8,
          R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable

@@ -67,18 +67,30 @@ TEST(Distiller, FrameAndInitClipScripts)
     EXPECT_TRUE(f.log.warnings.empty());
 }
 
-// A frame script read from a movie reaches the bytes its tag holds past its End.
+// A frame script read from a movie reaches the bytes its tag holds past its End, and
+// past a record whose length runs past the tag.
 TEST(Distiller, AFrameScriptRunsOnPastItsEnd)
 {
-    Fixture f;
-    const testing_support::ReadMovie read(testing_support::MakeScriptMovie(
-        R"(defineFunction f() -> L; push "ok"; trace; end; L: push "start"; trace; jump X; push "decoy"; trace
-           X: push 0, "f"; callFunction; pop)"));
-    ASSERT_TRUE(read.ok) << read.Reports();
-    const auto* tag = static_cast<const CDoActionTag*>(read.swf->m_Tags->GetTag(0));
-    ASSERT_EQ(tag->GetClassID(), ID_CDoActionTag);
-    EXPECT_EQ(f.distiller.DistillDoAction(tag), "function f()\n{\n    trace(\"ok\");\n}\n\ntrace(\"start\");\nf();\n");
-    EXPECT_TRUE(f.log.warnings.empty()) << f.log.warnings.front();
+    const struct {
+        const char* pcode;
+        const char* text;
+    } rows[] = {
+        {R"(defineFunction f() -> L; push "ok"; trace; end; L: push "start"; trace; jump X; push "decoy"; trace
+            X: push 0, "f"; callFunction; pop)",
+         "function f()\n{\n    trace(\"ok\");\n}\n\ntrace(\"start\");\nf();\n"},
+        {R"(push "start"; trace; push 1, 2; equals2; not; if X; push "decoy"; trace; bytes 96 1A 00
+            X: push "real"; trace)",
+         "trace(\"start\");\nif (1 == 2) \n{\n    trace(\"decoy\");\n}\nelse \n{\n    trace(\"real\");\n}\n\n"},
+    };
+    for (const auto& row : rows) {
+        Fixture f;
+        const testing_support::ReadMovie read(testing_support::MakeScriptMovie(row.pcode));
+        ASSERT_TRUE(read.ok) << read.Reports();
+        const auto* tag = static_cast<const CDoActionTag*>(read.swf->m_Tags->GetTag(0));
+        ASSERT_EQ(tag->GetClassID(), ID_CDoActionTag);
+        EXPECT_EQ(f.distiller.DistillDoAction(tag), row.text);
+        EXPECT_TRUE(f.log.warnings.empty()) << f.log.warnings.front();
+    }
 }
 
 TEST(Distiller, ButtonActionsGoInAPressHandler)

@@ -245,14 +245,16 @@ TEST(LoopsGolden, StructuresThatGaveUpTheWholeScriptPrintTheRest)
         {R"(push 1; trace; push "o"; getVariable; enumerate2; L: push "c"; getVariable; not; if E; push 3; trace;
             jump L; E: pop; push 2; trace)",
          "trace(1);\nvar __local0 = [];\nfor (var __local1 in o)\n{\n__local0.push(__local1);\n}\n"
-         "__local0.push(null);\nwhile (c)\n{\ntrace(3);\n}\ntrace(2);",
+         "__local0.push(undefined);\nwhile (c)\n{\ntrace(3);\n}\ntrace(2);",
          {"Incorrect for-in loop"}},
         {R"(push 1; trace; push "x", "c"; getVariable; if M; push 1; jump N; M: push 2; N: push "f"; callFunction;
             trace; push 2; trace)",
-         "trace(1);\ntrace(f());\ntrace(2);", {computed}},
+         "trace(1);\ntrace(f());\ntrace(2);",
+         {computed}},
         {R"(push 1; trace; push "n"; getVariable; initArray; trace; push "n"; getVariable; initObject; trace; push 2;
             trace)",
-         "trace(1);\ntrace([]);\ntrace({});\ntrace(2);", {computed, computed}},
+         "trace(1);\ntrace([]);\ntrace({});\ntrace(2);",
+         {computed, computed}},
     };
     for (const Row& row : rows)
         ExpectLayout(row.pcode, row.layout, row.warnings);

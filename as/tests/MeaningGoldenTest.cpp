@@ -188,8 +188,9 @@ TEST(MeaningGolden, DeclarationsUnderNamesNoIdentifierWrites)
 // statement where it was made. A value read from an empty stack is one an earlier
 // script left there; the text says so where it is read. Values a loop leaves on the
 // stack, one set a round, go to the front of an array where the round makes them,
-// and the code after reads the array as its stack; a loop that takes values the code
-// before it left cannot be followed, and the text says so.
+// and the code after reads the array as its stack; so do those a loop inside it kept
+// in an array. A loop that takes values the code before it left cannot be followed,
+// and the text says so.
 TEST(MeaningGolden, ValuesLeftOnTheStackAndReadFromAnEmptyOne)
 {
     const std::string underflow = "Stack underflow.";
@@ -226,6 +227,19 @@ TEST(MeaningGolden, ValuesLeftOnTheStackAndReadFromAnEmptyOne)
                           "var __local0 = [];\n__local0.push(\"below\");\nfor (;;)\n{\n__local0.unshift(i++);\n"
                           "if (i >= 3)\n{\nbreak;\n}\ntrace(\"body\");\n}\ntrace(__local0[0]);\n"
                           "trace(__local0[1]);\ntrace(__local0[2]);\ntrace(__local0[3]);");
+    // A loop inside the loop keeps its values in an array, which the round leaves whole
+    // from the value it reads next on, with the earlier rounds' values below.
+    as_test::ExpectLayout(
+        R"(push "j", 0; setVariable
+                             O: push "i", 0; setVariable
+                             I: push "i"; getVariable; push "i", "i"; getVariable; increment; setVariable
+                             push "i"; getVariable; push 2; less2; if I; trace; push "v"
+                             push "j", "j"; getVariable; increment; setVariable; push "j"; getVariable; push 2; less2
+                             if O; trace; trace)",
+        "j = 0;\nvar __local1 = [];\ndo\n{\ni = 0;\nvar __local0 = [];\ndo\n{\n__local0.unshift(i++);\n}\n"
+        "while (i < 2);\n__local0 = __local0.concat(__local1);\n__local1 = __local0.slice(1);\n"
+        "trace(__local0[0]);\n__local1.unshift(\"v\");\n++j;\n}\nwhile (j < 2);\ntrace(__local1[0]);\n"
+        "trace(__local1[1]);");
     as_test::ExpectLayout(R"(push 1, 2, 3; L: trace; push "c"; getVariable; if L)", "do\n{\ntrace(3);\n}\nwhile (c);",
                           {"A loop takes values from the stack that the code before it left there, as many as the "
                            "rounds that run: the text cannot follow the stack through the loop."});
@@ -413,28 +427,27 @@ TEST(MeaningGolden, TargetReadInABlockAndUsedElsewhere)
 }
 
 // An enumeration outside a for-in loop pushes its object's names above the end marker
-// (null for Enumerate2, undefined for Enumerate), as many as the object has when the
-// script runs: the stack goes into an array, names, the marker and the values below,
-// which the code after reads one by one. A register on the timeline is a variable
-// there.
+// undefined (of Enumerate2 as of Enumerate), as many as the object has when the script
+// runs: the stack goes into an array, names, the marker and the values below, which
+// the code after reads one by one. A register on the timeline is a variable there.
 TEST(MeaningGolden, EnumerationOutsideAForInAndRegistersOnTheTimeline)
 {
     const std::string spill = "var __local0 = [];\nfor (var __local1 in o)\n{\n__local0.push(__local1);\n}\n";
     as_test::ExpectLayout(R"(push "o"; getVariable; enumerate2; trace; trace)",
-                          spill + "__local0.push(null);\ntrace(__local0[0]);\ntrace(__local0[1]);");
+                          spill + "__local0.push(undefined);\ntrace(__local0[0]);\ntrace(__local0[1]);");
     as_test::ExpectLayout(R"(push "o"; enumerate; push "k"; stackSwap; setVariable)",
                           spill + "__local0.push(undefined);\nk = __local0[0];");
-    // The values below go in after null, top first; one with an effect ran before.
+    // The values below go in after the marker, top first; one with an effect ran before.
     as_test::ExpectLayout(R"(push 0, "f"; callFunction; push "b"; push "o"; getVariable; enumerate2; pop; pop; subtract;
                              trace)",
                           "var __local0 = f();\nvar __local1 = [];\nfor (var __local2 in o)\n{\n"
-                          "__local1.push(__local2);\n}\n__local1.push(null, \"b\", __local0);\n"
+                          "__local1.push(__local2);\n}\n__local1.push(undefined, \"b\", __local0);\n"
                           "trace(__local1[3] - __local1[2]);");
     // A second enumeration takes what the first left.
     as_test::ExpectLayout(R"(push "o"; getVariable; enumerate2; push "p"; getVariable; enumerate2; trace)",
-                          spill + "__local0.push(null);\nvar __local2 = [];\nfor (var __local3 in p)\n{\n"
-                          "__local2.push(__local3);\n}\n__local2.push(null);\n"
-                          "__local2 = __local2.concat(__local0.slice(0));\ntrace(__local2[0]);");
+                          spill + "__local0.push(undefined);\nvar __local2 = [];\nfor (var __local3 in p)\n{\n"
+                                  "__local2.push(__local3);\n}\n__local2.push(undefined);\n"
+                                  "__local2 = __local2.concat(__local0.slice(0));\ntrace(__local2[0]);");
     ExpectRows({
         {8, R"(push 1; storeRegister 1; pop; push "y", r:1; setVariable)", {"var __reg1 = 1", "y = __reg1"},
          {"A register of a frame or clip script is written as a variable, which on the timeline is one the movie "

@@ -115,8 +115,8 @@ TEST(Pipeline, ABranchTargetOutsideTheScriptIsItsEndWithAWarning)
 
 // A branch that lands inside a record runs the bytes from there as the player reads
 // them: they are read again from that byte, up to a record of the script. So do the
-// bytes a tag holds past the script's End, where a branch lands or a function's body
-// ends.
+// bytes a tag holds past the script's End or past a record cut by the tag's end, where
+// a branch lands or a function's body ends.
 TEST(Pipeline, ABranchIntoARecordRunsItsBytesFromThere)
 {
     const std::string unknown = "Unknown command was found and will be skipped.";
@@ -171,6 +171,15 @@ TEST(Pipeline, ABranchIntoARecordRunsItsBytesFromThere)
          R"(push "a"; getVariable; pop; jump +40; end; push "b"; trace)",
          {"a"},
          {"A branch target lies outside its script; the end of the script is used instead."}},
+        // A record whose length runs past the tag ends the script for the player, who
+        // runs its bytes where a branch lands in them.
+        {"into a record that runs past the tag, by a jump",
+         R"(push "start"; trace; jump X; bytes 96 1A 00; X: push "real"; trace)",
+         {"trace(\"start\")", "trace(\"real\")"}},
+        {"into a record that runs past the tag, by the branch of a decoy condition",
+         R"(push "start"; trace; push 1, 2; equals2; not; if X; push "decoy"; trace; bytes 96 1A 00
+            X: push "real"; trace)",
+         {"trace(\"start\")", "if (1 == 2)", "{", "trace(\"decoy\")", "}", "else", "{", "trace(\"real\")", "}"}},
     };
     for (const auto& row : rows) {
         const auto result = Decompile(row.pcode);
@@ -180,17 +189,20 @@ TEST(Pipeline, ABranchIntoARecordRunsItsBytesFromThere)
     }
 }
 
-// However often branches land inside records, or past the End, the readings together
-// read only a few times the bytes: the branches after that go to the end, with a
-// warning.
+// However often branches land inside records, past the End or past a record that runs
+// past the tag, the readings together read only a few times the bytes: the branches
+// after that go to the end, with a warning.
 TEST(Pipeline, ReadingsOfBytesFromInsideRecordsAreBounded)
 {
-    for (const char* end : {"", "end\n"}) {
+    // What stands between the jumps and the record they land in: nothing, an End, or
+    // a record whose length runs past the tag.
+    const std::pair<const char*, int> ends[] = {{"", 0}, {"end\n", 1}, {"bytes 96 FF FF\n", 3}};
+    for (const auto& [end, skipped] : ends) {
         // A thousand jumps, each to another offset of a record whose bytes read as a
         // record of 15,003 bytes from every third offset.
         std::string pcode;
         for (int i = 0; i < 1000; ++i)
-            pcode += "jump +" + std::to_string(5000 + 3 + 12 * i - (5 * i + 5) + (*end != 0 ? 1 : 0)) + "\n";
+            pcode += "jump +" + std::to_string(5000 + 3 + 12 * i - (5 * i + 5) + skipped) + "\n";
         pcode += std::string(end) + "action 0xC0";
         for (int i = 0; i < 10000; ++i)
             pcode += " C1 98 3A";

@@ -1,5 +1,8 @@
 #include "flaer/distiller/MorphLayerDetector.h"
 
+#include "LowCore/actions/ActionTable.h"
+#include "LowCore/actions/ActionTags.h"
+#include "LowCore/core/ClassCast.h"
 #include "LowCore/shapes/Shapes.h"
 #include "LowCoreBase/base/Interface.h"
 #include "flaer/context/FrameMigrator.h"
@@ -11,6 +14,7 @@
 #include "flaer/model/Library.h"
 #include "flaer/model/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -75,16 +79,17 @@ std::uint16_t RatioOf(const CFrame& frame)
     return frame.m_Content->m_PlaceObject.m_Ratio;
 }
 
-// The last frame b (at least a + 2) up to which the ratios from frame a step evenly
-// towards another ratio, so that a shape tween from a to b shows each of them; a when
-// there is none. The slopes that the frames passed so far allow narrow down, so the
-// walk stops as soon as no later frame can fit.
-std::size_t EvenStepsFrom(const std::vector<std::uint16_t>& ratios, std::size_t a)
+// The last frame b (at least a + 2, before `limit`) up to which the ratios from frame a
+// step evenly towards another ratio, so that a shape tween from a to b shows each of
+// them; a when there is none. The slopes that the frames passed so far allow narrow
+// down, so the walk stops as soon as no later frame can fit.
+std::size_t EvenStepsFrom(const std::vector<std::uint16_t>& ratios, std::size_t a,
+                          std::size_t limit = std::numeric_limits<std::size_t>::max())
 {
     double low = -std::numeric_limits<double>::infinity();
     double high = std::numeric_limits<double>::infinity();
     std::size_t found = a;
-    for (std::size_t b = a + 1; b < ratios.size(); ++b) {
+    for (std::size_t b = a + 1; b < std::min(ratios.size(), limit); ++b) {
         const double rise = static_cast<double>(ratios[b]) - ratios[a];
         const double run = static_cast<double>(b - a);
         const double slope = rise / run;
@@ -138,27 +143,62 @@ const CShapeTag* EndDrawingAfter(CDistiller* distiller, const CFrame& morph, con
     return shape && tag && DrawsMorphEnd(*shape, *tag) ? shape : nullptr;
 }
 
+// The script says stop() somewhere, which may hold its timeline on its frame.
+bool MayStop(const CFrame& frame)
+{
+    const RavuRiza::CLibItem* item = frame.m_Content ? frame.m_Content->m_Item : nullptr;
+    const auto* script = item ? dyn_cast<const CDoActionTag>(item->GetTag()) : nullptr;
+    if (!script)
+        return false;
+    bool stops = false;
+    const CActionsView actions = script->ViewActions();
+    if (actions.Bytes()) {
+        actions.ReadEach([&](long, CAction& action) { stops = stops || action.m_ActionCode == SwfAction::Stop; });
+    } else if (const CActionsItem* list = actions.get()) {
+        for (int a = 0; a < list->GetSize() && !stops; ++a)
+            stops = list->GetAction(a)->m_ActionCode == SwfAction::Stop;
+    }
+    return stops;
+}
+
 } // namespace
+
+bool CMorphLayerDetector::CStops::At(std::uint32_t frame)
+{
+    if (!m_Frames) {
+        m_Frames.emplace();
+        for (std::size_t c = 0; c < m_Scripts.GetChildCount(); ++c) {
+            const CLayer& layer = m_Scripts.GetChild(c);
+            for (std::size_t f = 0; f < layer.GetFrameCount(); ++f)
+                if (MayStop(layer.GetFrame(f)))
+                    m_Frames->push_back(layer.GetFrame(f).m_StartFrame);
+        }
+        std::sort(m_Frames->begin(), m_Frames->end());
+    }
+    return std::binary_search(m_Frames->begin(), m_Frames->end(), frame);
+}
 
 void CMorphLayerDetector::operator()(CTimeLine& timeline)
 {
     const CMorphTuning& options = timeline.GetDistiller()->GetTuning().morph;
     const std::uint8_t algorithm = options.morphAlgorithm;
     CMorphFrameDetector frames;
+    CStops stops(timeline.GetGroup(CTimeLine::kScriptGroup));
     CLayer& group = timeline.GetGroup(CTimeLine::kVisibleGroup);
-    ApplyToChildren(group, algorithm, frames);
+    ApplyToChildren(group, algorithm, frames, stops);
     if (options.createFolderForMorph)
         PutIntoFolders(group, options.folderNameForMorph);
 }
 
-void CMorphLayerDetector::ApplyToChildren(CLayer& parent, std::uint8_t algorithm, CMorphFrameDetector& frames) const
+void CMorphLayerDetector::ApplyToChildren(CLayer& parent, std::uint8_t algorithm, CMorphFrameDetector& frames,
+                                          CStops& stops) const
 {
     for (std::size_t c = 0; c < parent.GetChildCount(); ++c) {
         CLayer& child = parent.GetChild(c);
         if (child.m_LayerType != kNormalLayerType) {
-            ApplyToChildren(child, algorithm, frames);
+            ApplyToChildren(child, algorithm, frames, stops);
         } else if (IsMorphLayer(child)) {
-            ReadRatios(child);
+            ReadRatios(child, stops);
             c += Split(parent, c, algorithm);
         }
     }
@@ -170,7 +210,7 @@ void CMorphLayerDetector::ApplyToChildren(CLayer& parent, std::uint8_t algorithm
     DropEmptyLayers(parent);
 }
 
-void CMorphLayerDetector::ReadRatios(CLayer& layer) const
+void CMorphLayerDetector::ReadRatios(CLayer& layer, CStops& stops) const
 {
     for (std::size_t f = 0; f < layer.GetFrameCount(); ++f) {
         if (!ShowsMorph(layer.GetFrame(f)))
@@ -179,7 +219,7 @@ void CMorphLayerDetector::ReadRatios(CLayer& layer) const
         while (last + 1 < layer.GetFrameCount() && GoOn(layer.GetFrame(last), layer.GetFrame(last + 1)))
             ++last;
         const bool clipGoesOn = ClipGoesOn(layer, last) && ShownByClip(layer, f);
-        f += KeyRatios(layer, f, last, clipGoesOn) - 1;
+        f += KeyRatios(layer, f, last, clipGoesOn, stops) - 1;
         // The clips of one morph placed anew stay on its layer: the next keyframe replaces
         // the clip or, holding the same one, goes on with it.
         if (clipGoesOn)
@@ -187,7 +227,8 @@ void CMorphLayerDetector::ReadRatios(CLayer& layer) const
     }
 }
 
-std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std::size_t last, bool clipGoesOn) const
+std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std::size_t last, bool clipGoesOn,
+                                           CStops& stops) const
 {
     // The ratio of every frame number, and the frame of the layer that shows it.
     std::vector<std::uint16_t> ratios;
@@ -197,8 +238,20 @@ std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std
         ratios.insert(ratios.end(), frame.GetLength(), RatioOf(frame));
         shownBy.insert(shownBy.end(), frame.GetLength(), f);
     }
+    const CFrame& start = layer.GetFrame(first);
     const bool byClip = ShownByClip(layer, first);
-    if (IsWholeTween(ratios)) {
+    // A clip plays on while its timeline stands still: the frames the timeline may stop
+    // on, by their place in the run, hold their ratio in clips of one frame.
+    std::vector<bool> held(ratios.size());
+    bool stopsInside = false;
+    for (std::size_t at = 0; byClip && at < ratios.size(); ++at) {
+        held[at] = stops.At(start.m_StartFrame + at);
+        stopsInside = stopsInside || held[at];
+    }
+    // Placed on the timeline's first frame and shown up to its last, the clip goes on
+    // through the loop: only a clip as long as the run starts again with it.
+    const bool goesOnThroughLoop = start.m_StartFrame == 0 && last + 1 == layer.GetFrameCount();
+    if (IsWholeTween(ratios) && !stopsInside) {
         layer.DeleteFrames(first + 1, last - first);
         if (byClip) {
             layer.GetFrame(first).m_MorphRatio = 0;
@@ -207,12 +260,11 @@ std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std
         return 1;
     }
     CDistiller* distiller = layer.GetDistiller();
-    const CFrame& start = layer.GetFrame(first);
     RavuRiza::CLibItem* item = start.m_Content->m_Item;
-    if (StopsOneStepShort(ratios) && byClip && !clipGoesOn) {
+    if (StopsOneStepShort(ratios) && byClip && !clipGoesOn && !stopsInside && !goesOnThroughLoop) {
         // The morph becomes a symbol that plays its tween while one frame shows it:
         // a tween one frame longer than that frame, so that it never shows the end.
-        // The same clip on the next keyframe would go on to that end.
+        // The same clip on the next keyframe, or after the loop, would go on to that end.
         if (last > first)
             layer.DeleteFrames(first + 1, last - first);
         layer.GetFrame(first).m_MorphStopsShort = true;
@@ -251,7 +303,9 @@ std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std
     const bool tweens = byClip || CanInsertToFrame(distiller, item, Fla::NoTween);
     std::vector<CLayer::FramePtr> keyframes;
     for (std::size_t at = 0; at < ratios.size();) {
-        std::size_t end = tweens ? EvenStepsFrom(ratios, at) : at;
+        const std::size_t nextStop =
+            static_cast<std::size_t>(std::find(held.begin() + at, held.end(), true) - held.begin());
+        std::size_t end = tweens && !held[at] ? EvenStepsFrom(ratios, at, nextStop) : at;
         const bool tween = end > at;
         if (tween) {
             // The tween's last frame; its end keyframe starts the next step. A clip holds

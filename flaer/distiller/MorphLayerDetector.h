@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Tavro {
 
@@ -22,7 +24,10 @@ class CTimeLine;
 // A morph whose ratios do not step evenly from its start to its end is shown as the
 // movie shows it instead: a keyframe per ratio, with tweens where the steps are even.
 // A morph that cannot be drawn into frames (moved, coloured, named) is a clip on each
-// keyframe: a tween over the whole morph or a part of it, or one ratio held.
+// keyframe: a tween over the whole morph or a part of it, or one ratio held. A clip
+// plays on where its timeline stops, and one placed on the timeline's first frame goes
+// on through its loop: the frames a script may stop the timeline on hold their ratio
+// in a clip of one frame, and a tween clip reaches its end where a loop goes on with it.
 // With createFolderForMorph the layers that show morphs go into folder layers.
 class CMorphLayerDetector : public CRegisteredDetector<CMorphLayerDetector, CTimeLine> {
 public:
@@ -35,14 +40,26 @@ public:
     };
 
 private:
-    void ApplyToChildren(CLayer& parent, std::uint8_t algorithm, CMorphFrameDetector& frames) const;
+    // The frames of a timeline on which a frame script may stop it, read from its scripts
+    // when first asked: only timelines with a morph shown by clips need them.
+    class CStops {
+    public:
+        explicit CStops(const CLayer& scripts) : m_Scripts(scripts) {}
+        bool At(std::uint32_t frame);
+
+    private:
+        const CLayer& m_Scripts;
+        std::optional<std::vector<std::uint32_t>> m_Frames; // sorted
+    };
+
+    void ApplyToChildren(CLayer& parent, std::uint8_t algorithm, CMorphFrameDetector& frames, CStops& stops) const;
     // Finds the runs of frames that show one morph at changing ratios and settles how
     // each run is drawn.
-    void ReadRatios(CLayer& layer) const;
+    void ReadRatios(CLayer& layer, CStops& stops) const;
     // The frames `first` to `last` of the layer as one tween over the whole morph, or
     // as keyframes at the ratios they show; answers how many frames take their place.
     // `clipGoesOn`: the morph is shown by clips, and the next frame places it anew.
-    std::size_t KeyRatios(CLayer& layer, std::size_t first, std::size_t last, bool clipGoesOn) const;
+    std::size_t KeyRatios(CLayer& layer, std::size_t first, std::size_t last, bool clipGoesOn, CStops& stops) const;
     // Every run of layers of the group that show morphs goes into a folder layer.
     void PutIntoFolders(CLayer& group, const std::string& name) const;
     // Moves the frames that follow each morph of the parent's child at `position` to new

@@ -13,8 +13,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using flaer_testing::Converted;
@@ -67,17 +70,6 @@ struct Matrix {
 Matrix Of(const Fla::CMatrix& m)
 {
     return {m.m_ScaleX, m.m_RotateSkew0, m.m_RotateSkew1, m.m_ScaleY, double(m.m_TranslateX), double(m.m_TranslateY)};
-}
-
-// `inner` placed inside `outer`.
-Matrix Then(const Matrix& inner, const Matrix& outer)
-{
-    return {outer.scaleX * inner.scaleX + outer.skew1 * inner.skew0,
-            outer.skew0 * inner.scaleX + outer.scaleY * inner.skew0,
-            outer.scaleX * inner.skew1 + outer.skew1 * inner.scaleY,
-            outer.skew0 * inner.skew1 + outer.scaleY * inner.scaleY,
-            outer.scaleX * inner.x + outer.skew1 * inner.y + outer.x,
-            outer.skew0 * inner.x + outer.scaleY * inner.y + outer.y};
 }
 
 Box Through(const Matrix& m, const Box& box)
@@ -154,58 +146,99 @@ bool HoldsClip(const Fla::CPicFrame& frame, const Fla::CPlaceSymbol& instance)
 
 void SeenIn(const Fla::CPicLayerList& layers, int n, const Fla::CFla& document, std::vector<Seen>& seen);
 
-// What the layer shows at frame `n`, as the document plays: a shape tween steps its
-// drawings evenly to the next keyframe's; a clip plays from its first frame where it is
-// placed and loops, and goes on where the keyframes after it on the layer hold the same
-// symbol, as the player keeps one instance there.
+// The keyframe of the layer that holds frame `n`, and the frame it starts on; the
+// layer's frame count past its end.
+std::size_t KeyframeAt(const Fla::CPicLayer& layer, int n, int& start)
+{
+    start = 0;
+    for (std::size_t k = 0; k < layer.GetFrameCount(); start += layer.GetFrame(k++)->m_Duration)
+        if (n < start + layer.GetFrame(k)->m_Duration)
+            return k;
+    return layer.GetFrameCount();
+}
+
+// The drawings the keyframe `k` of the layer, starting on `start`, shows at frame `n`:
+// a shape tween steps them evenly to the next keyframe's.
+std::vector<Box> DrawingsAt(const Fla::CPicLayer& layer, std::size_t k, int start, int n)
+{
+    const Fla::CPicFrame& frame = *layer.GetFrame(k);
+    std::vector<Box> drawings = DrawingsOf(frame);
+    if (frame.GetTweenType() == Fla::ShapeTween && n > start) {
+        const std::vector<Box> next =
+            k + 1 < layer.GetFrameCount() ? DrawingsOf(*layer.GetFrame(k + 1)) : std::vector<Box>{};
+        if (next.size() != drawings.size()) {
+            ADD_FAILURE() << "a shape tween at frame " << start << " without its end";
+            return {};
+        }
+        for (std::size_t d = 0; d < drawings.size(); ++d)
+            drawings[d] = Between(drawings[d], next[d], double(n - start) / frame.m_Duration);
+    }
+    return drawings;
+}
+
+// A drawing seen, without colour, name or events.
+Seen Drawn(const Box& box)
+{
+    Seen seen;
+    seen.box = box;
+    return seen;
+}
+
+// The clips a keyframe places, with their symbols; anything but a drawing or a clip of
+// the document fails the test.
+std::vector<std::pair<const Fla::CPicSprite*, const Fla::CSymbol*>> ClipsOf(const Fla::CPicFrame& frame,
+                                                                            const Fla::CFla& document)
+{
+    std::vector<std::pair<const Fla::CPicSprite*, const Fla::CSymbol*>> clips;
+    for (std::size_t p = 0; p < frame.m_Placements.GetSize(); ++p) {
+        const Fla::CPlaceObject* placed = frame.m_Placements[p];
+        if (dynamic_cast<const Fla::CPicShape*>(placed))
+            continue;
+        const auto* clip = dynamic_cast<const Fla::CPicSprite*>(placed);
+        const Fla::CSymbol* symbol = clip ? SymbolOf(document, *clip) : nullptr;
+        if (symbol)
+            clips.emplace_back(clip, symbol);
+        else
+            ADD_FAILURE() << "a keyframe places what is not a clip of the document";
+    }
+    return clips;
+}
+
+// What an instance of `symbol` placed as `clip` shows on the clip's frame `inside`.
+void SeenThrough(const Fla::CPicSprite& clip, const Fla::CSymbol& symbol, int inside, const Fla::CFla& document,
+                 std::vector<Seen>& seen)
+{
+    std::vector<Seen> shown;
+    SeenIn(symbol.m_Timeline.GetLayers(), inside, document, shown);
+    for (Seen s : shown) {
+        s.box = Through(Of(clip.m_Matrix), s.box);
+        s.alpha = s.alpha * clip.m_ColorTransform.m_AlphaMultiplier / 256;
+        s.name = clip.m_InstanceName;
+        s.events = !clip.m_Script.m_Source.empty();
+        seen.push_back(s);
+    }
+}
+
+// What the layer shows at frame `n` of a timeline played from its first frame without
+// a stop: a clip plays from its first frame where it is placed and loops, and goes on
+// where the keyframes after it on the layer hold the same symbol, as the player keeps
+// one instance there.
 void SeenIn(const Fla::CPicLayer& layer, int n, const Fla::CFla& document, std::vector<Seen>& seen)
 {
     SeenIn(layer.GetChildren(), n, document, seen);
     int start = 0;
-    for (std::size_t k = 0; k < layer.GetFrameCount(); start += layer.GetFrame(k++)->m_Duration) {
-        const Fla::CPicFrame& frame = *layer.GetFrame(k);
-        if (n >= start + frame.m_Duration)
-            continue;
-        std::vector<Box> drawings = DrawingsOf(frame);
-        if (frame.GetTweenType() == Fla::ShapeTween && n > start) {
-            const std::vector<Box> next =
-                k + 1 < layer.GetFrameCount() ? DrawingsOf(*layer.GetFrame(k + 1)) : std::vector<Box>{};
-            if (next.size() != drawings.size()) {
-                ADD_FAILURE() << "a shape tween at frame " << start << " without its end";
-                return;
-            }
-            for (std::size_t d = 0; d < drawings.size(); ++d)
-                drawings[d] = Between(drawings[d], next[d], double(n - start) / frame.m_Duration);
-        }
-        for (const Box& box : drawings)
-            seen.push_back({box});
-        for (std::size_t p = 0; p < frame.m_Placements.GetSize(); ++p) {
-            const Fla::CPlaceObject* placed = frame.m_Placements[p];
-            if (dynamic_cast<const Fla::CPicShape*>(placed))
-                continue;
-            const auto* clip = dynamic_cast<const Fla::CPicSprite*>(placed);
-            const Fla::CSymbol* symbol = clip ? SymbolOf(document, *clip) : nullptr;
-            if (!symbol) {
-                ADD_FAILURE() << "frame " << n << " places what is not a clip of the document";
-                continue;
-            }
-            int placedAt = start;
-            for (std::size_t j = k; j > 0 && HoldsClip(*layer.GetFrame(j - 1), *clip); --j)
-                placedAt -= layer.GetFrame(j - 1)->m_Duration;
-            const Fla::CPicLayerList& inner = symbol->m_Timeline.GetLayers();
-            const int length = LengthOf(inner);
-            std::vector<Seen> inside;
-            if (length > 0)
-                SeenIn(inner, (n - placedAt) % length, document, inside);
-            for (Seen s : inside) {
-                s.box = Through(Of(clip->m_Matrix), s.box);
-                s.alpha = s.alpha * clip->m_ColorTransform.m_AlphaMultiplier / 256;
-                s.name = clip->m_InstanceName;
-                s.events = !clip->m_Script.m_Source.empty();
-                seen.push_back(s);
-            }
-        }
+    const std::size_t k = KeyframeAt(layer, n, start);
+    if (k == layer.GetFrameCount())
         return;
+    for (const Box& box : DrawingsAt(layer, k, start, n))
+        seen.push_back(Drawn(box));
+    for (const auto& [clip, symbol] : ClipsOf(*layer.GetFrame(k), document)) {
+        int placedAt = start;
+        for (std::size_t j = k; j > 0 && HoldsClip(*layer.GetFrame(j - 1), *clip); --j)
+            placedAt -= layer.GetFrame(j - 1)->m_Duration;
+        const int length = LengthOf(symbol->m_Timeline.GetLayers());
+        if (length > 0)
+            SeenThrough(*clip, *symbol, (n - placedAt) % length, document, seen);
     }
 }
 
@@ -215,16 +248,176 @@ void SeenIn(const Fla::CPicLayerList& layers, int n, const Fla::CFla& document, 
         SeenIn(*layers[l], n, document, seen);
 }
 
+// A keyframe's script holds the timeline's stop(), not another object's.
+bool Stops(const Fla::CPicFrame& frame)
+{
+    static const std::regex stop(R"((^|[^.\w$])stop\s*\(\s*\))");
+    return std::regex_search(frame.m_Script.m_Source, stop);
+}
+
+void LeavesOf(const Fla::CPicLayerList& layers, std::vector<const Fla::CPicLayer*>& leaves)
+{
+    for (std::size_t l = 0; l < layers.GetSize(); ++l) {
+        LeavesOf(layers[l]->GetChildren(), leaves);
+        leaves.push_back(layers[l]);
+    }
+}
+
+// Some layer of the timeline has a keyframe starting on frame `n` whose script stops it.
+bool StopsOn(const std::vector<const Fla::CPicLayer*>& leaves, int n)
+{
+    for (const Fla::CPicLayer* layer : leaves) {
+        int start = 0;
+        const std::size_t k = KeyframeAt(*layer, n, start);
+        if (k < layer->GetFrameCount() && start == n && Stops(*layer->GetFrame(k)))
+            return true;
+    }
+    return false;
+}
+
+// A timeline of the document played as a player plays it, a frame a tick. The timeline
+// shows its frames in turn and its first again after its last; a keyframe whose script
+// says stop() holds it on the frame it enters. A clip placed on it is an instance with
+// a playhead of its own that steps on, and loops, every tick whatever the timeline
+// does, until a keyframe of the clip's own says stop(). The instance goes on into the
+// next keyframe of its layer where that holds the same symbol; when the timeline loops,
+// only an instance placed on the first frame goes on, as the player removes those
+// placed later; any other keyframe replaces it, and a frame that holds nothing removes it.
+class Player {
+public:
+    Player(const Fla::CPicLayerList& layers, const Fla::CFla& document)
+        : m_Document(document), m_Length(LengthOf(layers))
+    {
+        std::vector<const Fla::CPicLayer*> leaves;
+        LeavesOf(layers, leaves);
+        for (const Fla::CPicLayer* layer : leaves)
+            m_Tracks.emplace_back(layer);
+    }
+
+    // Shows the next frame, the first at the first tick.
+    void Tick()
+    {
+        const int from = m_Frame;
+        bool looped = false;
+        if (m_Frame < 0) {
+            m_Frame = 0;
+        } else if (!m_Stopped && ++m_Frame >= m_Length) {
+            m_Frame = 0;
+            looped = true;
+        }
+        std::vector<const Fla::CPicLayer*> leaves;
+        for (Track& track : m_Tracks) {
+            leaves.push_back(track.layer);
+            Step(track, looped);
+        }
+        if (m_Frame != from && StopsOn(leaves, m_Frame))
+            m_Stopped = true;
+    }
+
+    int Frame() const { return m_Frame; }
+
+    std::vector<Seen> Shown() const
+    {
+        std::vector<Seen> seen;
+        for (const Track& track : m_Tracks) {
+            if (track.keyframe == track.layer->GetFrameCount())
+                continue;
+            for (const Box& box : DrawingsAt(*track.layer, track.keyframe, track.start, m_Frame))
+                seen.push_back(Drawn(box));
+            for (const Instance& instance : track.instances)
+                SeenThrough(*instance.clip, *instance.symbol, instance.playhead, m_Document, seen);
+        }
+        return seen;
+    }
+
+private:
+    struct Instance {
+        const Fla::CPicSprite* clip; // its placement on the keyframe shown
+        const Fla::CSymbol* symbol;
+        int placedAt; // the timeline's frame that placed it
+        int playhead = 0;
+        bool stopped = false;
+    };
+    struct Track {
+        explicit Track(const Fla::CPicLayer* shows) : layer(shows) {}
+
+        const Fla::CPicLayer* layer;
+        std::size_t keyframe = 0; // shown now; the frame count where nothing is
+        int start = 0;
+        std::vector<Instance> instances;
+    };
+
+    // The clip's own timeline stops on entering its frame `n`.
+    static bool ClipStopsOn(const Fla::CSymbol& symbol, int n)
+    {
+        std::vector<const Fla::CPicLayer*> leaves;
+        LeavesOf(symbol.m_Timeline.GetLayers(), leaves);
+        return StopsOn(leaves, n);
+    }
+
+    void Step(Track& track, bool looped)
+    {
+        const std::size_t before = track.keyframe;
+        std::vector<Instance> going = std::move(track.instances);
+        track.instances.clear();
+        track.keyframe = KeyframeAt(*track.layer, m_Frame, track.start);
+        if (track.keyframe == track.layer->GetFrameCount())
+            return;
+        for (const auto& placed : ClipsOf(*track.layer->GetFrame(track.keyframe), m_Document)) {
+            const Fla::CPicSprite* clip = placed.first;
+            const Fla::CSymbol* symbol = placed.second;
+            const auto goesOn = [&](const Instance& instance) {
+                if (instance.symbol != symbol)
+                    return false;
+                if (looped)
+                    return instance.placedAt == 0;
+                return track.keyframe == before || track.keyframe == before + 1;
+            };
+            const auto kept = std::find_if(going.begin(), going.end(), goesOn);
+            const int length = std::max(1, LengthOf(symbol->m_Timeline.GetLayers()));
+            if (kept == going.end()) {
+                Instance instance{clip, symbol, m_Frame};
+                instance.stopped = ClipStopsOn(*symbol, 0);
+                track.instances.push_back(instance);
+                continue;
+            }
+            Instance instance = *kept;
+            going.erase(kept);
+            instance.clip = clip;
+            if (!instance.stopped) {
+                instance.playhead = (instance.playhead + 1) % length;
+                instance.stopped = ClipStopsOn(*symbol, instance.playhead);
+            }
+            track.instances.push_back(instance);
+        }
+    }
+
+    const Fla::CFla& m_Document;
+    int m_Length;
+    int m_Frame = -1;
+    bool m_Stopped = false;
+    std::vector<Track> m_Tracks;
+};
+
 // One frame of the movie at depth 1: the ratio the morph is shown at and its placement.
 struct Shown {
     std::uint16_t ratio = 0;
     Matrix matrix;
     int alpha = -1; // the alpha multiplier in 1/256; -1: no colour transform
+    bool shown = true; // false: the depth holds nothing
 };
 
 std::vector<Shown> Held(std::uint16_t ratio, int frames, Matrix matrix = {.x = 1000})
 {
     return std::vector<Shown>(static_cast<std::size_t>(frames), Shown{ratio, matrix});
+}
+
+// `frames` frames in which the depth holds nothing.
+std::vector<Shown> Gone(int frames)
+{
+    Shown nothing;
+    nothing.shown = false;
+    return std::vector<Shown>(static_cast<std::size_t>(frames), nothing);
 }
 
 std::vector<Shown> AtRatios(const std::vector<std::uint16_t>& ratios, Matrix matrix = {.x = 1000}, int alpha = -1)
@@ -241,52 +434,81 @@ std::vector<Shown> operator+(std::vector<Shown> a, const std::vector<Shown>& b)
     return a;
 }
 
-// The placements of depth 1 that show `frames`, one frame each: the first places the
-// morph, under `name` and with clip events when asked, the others move it.
-std::vector<testing_support::TagRecord> Timeline(const std::vector<Shown>& frames, const char* name, bool events)
+// The placement of depth 1 that shows `s`: one that places the morph anew, under
+// `name` and with clip events when asked, or one that moves it.
+testing_support::TagRecord PlacementOf(const Shown& s, bool placesAnew, const char* name, bool events)
+{
+    testing_support::TagRecord tag = Placement([&](CPlaceObject2Tag& place) {
+        place.m_Depth = 1;
+        if (placesAnew) {
+            place.SetID(1);
+            place.m_HasCharacter = 1;
+        } else {
+            place.m_Move = 1;
+        }
+        place.SetHasMatrix(true);
+        MatrixFields& m = *place.GetMatrix();
+        m.m_ScaleX = Fixed16::FromDouble(s.matrix.scaleX);
+        m.m_ScaleY = Fixed16::FromDouble(s.matrix.scaleY);
+        m.m_RotateSkew0 = Fixed16::FromDouble(s.matrix.skew0);
+        m.m_RotateSkew1 = Fixed16::FromDouble(s.matrix.skew1);
+        m.m_TranslateX = static_cast<std::int32_t>(s.matrix.x);
+        m.m_TranslateY = static_cast<std::int32_t>(s.matrix.y);
+        place.m_HasRatio = 1;
+        place.m_Ratio = s.ratio;
+        if (s.alpha >= 0) {
+            place.SetHasColorTransform(true);
+            CCXFormItem& cx = *place.GetColorTransform();
+            cx.m_HasAlpha = true;
+            cx.m_RedMultTerm = cx.m_GreenMultTerm = cx.m_BlueMultTerm = 256;
+            cx.m_AlphaMultTerm = s.alpha;
+        }
+    });
+    // The name and the clip events are the record's last fields.
+    if (placesAnew && name) {
+        tag.body[0] |= 0x20;
+        tag.body.insert(tag.body.end(), name, name + std::strlen(name) + 1);
+    }
+    if (placesAnew && events) {
+        // One stop() on load: the events of every record, then the record.
+        tag.body[0] |= 0x80;
+        tag.body.insert(tag.body.end(), {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0x07, 0x00, 0, 0, 0, 0});
+    }
+    return tag;
+}
+
+// The frames of depth 1 that show `frames`, one frame each; the frame numbered `stop`
+// holds a script that says stop().
+std::vector<testing_support::TagRecord> Timeline(const std::vector<Shown>& frames, const char* name, bool events,
+                                                 int stop = -1)
 {
     MovieBuilder timeline;
     for (std::size_t f = 0; f < frames.size(); ++f) {
-        const Shown& s = frames[f];
-        testing_support::TagRecord tag = Placement([&](CPlaceObject2Tag& place) {
-            place.m_Depth = 1;
-            if (f == 0) {
-                place.SetID(1);
-                place.m_HasCharacter = 1;
-            } else {
-                place.m_Move = 1;
-            }
-            place.SetHasMatrix(true);
-            MatrixFields& m = *place.GetMatrix();
-            m.m_ScaleX = Fixed16::FromDouble(s.matrix.scaleX);
-            m.m_ScaleY = Fixed16::FromDouble(s.matrix.scaleY);
-            m.m_RotateSkew0 = Fixed16::FromDouble(s.matrix.skew0);
-            m.m_RotateSkew1 = Fixed16::FromDouble(s.matrix.skew1);
-            m.m_TranslateX = static_cast<std::int32_t>(s.matrix.x);
-            m.m_TranslateY = static_cast<std::int32_t>(s.matrix.y);
-            place.m_HasRatio = 1;
-            place.m_Ratio = s.ratio;
-            if (s.alpha >= 0) {
-                place.SetHasColorTransform(true);
-                CCXFormItem& cx = *place.GetColorTransform();
-                cx.m_HasAlpha = true;
-                cx.m_RedMultTerm = cx.m_GreenMultTerm = cx.m_BlueMultTerm = 256;
-                cx.m_AlphaMultTerm = s.alpha;
-            }
-        });
-        // The name and the clip events are the record's last fields.
-        if (f == 0 && name) {
-            tag.body[0] |= 0x20;
-            tag.body.insert(tag.body.end(), name, name + std::strlen(name) + 1);
+        const bool placesAnew = f == 0 || !frames[f - 1].shown;
+        if (frames[f].shown) {
+            const testing_support::TagRecord tag = PlacementOf(frames[f], placesAnew, name, events);
+            timeline.Tag(tag.code, tag.body);
+        } else if (!placesAnew) {
+            timeline.Remove(1);
         }
-        if (f == 0 && events) {
-            // One stop() on load: the events of every record, then the record.
-            tag.body[0] |= 0x80;
-            tag.body.insert(tag.body.end(), {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0x07, 0x00, 0, 0, 0, 0});
-        }
-        timeline.Tag(tag.code, tag.body).Show();
+        if (static_cast<int>(f) == stop)
+            timeline.Stop();
+        timeline.Show();
     }
     return timeline.m_Tags;
+}
+
+// The movie's frame at each of `ticks` ticks: it shows its `length` frames in turn and
+// its first again after its last, and holds the frame `stop` once it comes to it.
+std::vector<int> MovieFrames(int length, int stop, int ticks)
+{
+    std::vector<int> frames;
+    for (int t = 0, frame = 0; t < ticks; ++t) {
+        frames.push_back(frame);
+        if (frame != stop)
+            frame = (frame + 1) % length;
+    }
+    return frames;
 }
 
 // What the movie shows at a frame: the rectangle at its ratio, through its matrix.
@@ -310,11 +532,12 @@ bool Alike(const Seen& a, const Seen& b)
 } // namespace
 
 // A morph placed with a matrix, a colour transform or a name goes into the document as
-// clips. Every frame of the document, played as the document plays, shows the morph
-// where the movie shows it, at the ratio the movie shows, with its colour, name and
-// clip events: held at one ratio, at ratios that step unevenly, moving while it morphs,
-// tweened evenly under one matrix, in a sprite, with every layer algorithm. The log
-// says what was done, and nothing that is not so.
+// clips. Every frame of the document, played tick by tick as a player plays it, shows
+// the morph where the movie shows it, at the ratio the movie shows, with its colour,
+// name and clip events: held at one ratio, at ratios that step unevenly, moving while
+// it morphs, tweened evenly under one matrix, in a sprite, with every layer algorithm;
+// and so on after the timeline loops, and after a stop() holds it, while the clips in
+// it play on. The log says what was done, and nothing that is not so.
 TEST(MorphDetector, EveryFrameOfAMovedMorphShowsWhatTheMovieShows)
 {
     std::vector<Shown> travelling;
@@ -325,38 +548,55 @@ TEST(MorphDetector, EveryFrameOfAMovedMorphShowsWhatTheMovieShows)
     const struct {
         const char* what;
         std::vector<Shown> frames;
+        int stop; // the frame whose script says stop(); -1 for none
         const char* name;
         bool events;
         bool inSprite;
         bool clips; // shown by clips of its ratios, as the log says
     } cases[] = {
-        {"held at its start", Held(0, 6), nullptr, false, false, true},
-        {"held half way", Held(32768, 6), nullptr, false, false, true},
-        {"at ratios 0, 1/3, 2/3, 1, 1, 1", AtRatios({0, 21845, 43690, 65535, 65535, 65535}), nullptr, false, false,
+        {"held at its start", Held(0, 6), -1, nullptr, false, false, true},
+        {"held half way", Held(32768, 6), -1, nullptr, false, false, true},
+        {"at ratios 0, 1/3, 2/3, 1, 1, 1", AtRatios({0, 21845, 43690, 65535, 65535, 65535}), -1, nullptr, false, false,
          true},
-        {"moving while it morphs evenly", travelling, nullptr, false, false, true},
-        {"tweened evenly to its end", AtRatios(EvenRatios(6, true)), nullptr, false, false, false},
-        {"tweened evenly, stopping short of its end", AtRatios(EvenRatios(4, false)), nullptr, false, false, false},
+        {"moving while it morphs evenly", travelling, -1, nullptr, false, false, true},
+        {"tweened evenly to its end", AtRatios(EvenRatios(6, true)), -1, nullptr, false, false, false},
+        {"tweened evenly, stopping short of its end", AtRatios(EvenRatios(4, false)), -1, nullptr, false, false, true},
         {"two tweens of other lengths, the second moved",
-         AtRatios(EvenRatios(4, true)) + AtRatios(EvenRatios(6, true), {.x = 3000}), nullptr, false, false, false},
+         AtRatios(EvenRatios(4, true)) + AtRatios(EvenRatios(6, true), {.x = 3000}), -1, nullptr, false, false, false},
         {"two tweens stopping short, the second moved",
-         AtRatios(EvenRatios(4, false)) + AtRatios(EvenRatios(4, false), {.x = 3000}), nullptr, false, false, true},
-        {"turned, at uneven ratios", AtRatios({0, 30000, 31000, 65535}, turned), nullptr, false, false, true},
-        {"faded and named, at uneven ratios", AtRatios({0, 10000, 50000, 50000, 60000}, {.x = 1000}, 128), "blob",
+         AtRatios(EvenRatios(4, false)) + AtRatios(EvenRatios(4, false), {.x = 3000}), -1, nullptr, false, false, true},
+        {"turned, at uneven ratios", AtRatios({0, 30000, 31000, 65535}, turned), -1, nullptr, false, false, true},
+        {"faded and named, at uneven ratios", AtRatios({0, 10000, 50000, 50000, 60000}, {.x = 1000}, 128), -1, "blob",
          false, false, true},
-        {"named, with clip events, tweened evenly", AtRatios(EvenRatios(5, true)), "blob", true, false, true},
-        {"in a sprite, held and then tweened", Held(16384, 3, halved) + AtRatios(EvenRatios(4, true), halved), nullptr,
+        {"named, with clip events, tweened evenly", AtRatios(EvenRatios(5, true)), -1, "blob", true, false, true},
+        {"in a sprite, held and then tweened", Held(16384, 3, halved) + AtRatios(EvenRatios(4, true), halved), -1,
+         nullptr, false, true, true},
+        {"in a sprite, moving while it morphs", travelling, -1, "blob", false, true, true},
+        {"tweened evenly, stopped on its fifth frame", AtRatios(EvenRatios(6, true)), 4, nullptr, false, false, true},
+        {"tweened evenly, stopped on its last frame", AtRatios(EvenRatios(6, true)), 5, nullptr, false, false, true},
+        {"tweened evenly, stopped on its first frame", AtRatios(EvenRatios(6, true)), 0, nullptr, false, false, true},
+        {"stopping short of its end, stopped half way", AtRatios(EvenRatios(4, false)), 2, nullptr, false, false, true},
+        {"stopping short of its end, then removed", AtRatios(EvenRatios(4, false)) + Gone(2), -1, nullptr, false, false,
+         false},
+        {"stopping short of its end after a frame without it", Gone(1) + AtRatios(EvenRatios(4, false)), -1, nullptr,
+         false, false, false},
+        {"in a sprite, tweened evenly, stopped on its fourth frame", AtRatios(EvenRatios(6, true), halved), 3, nullptr,
          false, true, true},
-        {"in a sprite, moving while it morphs", travelling, "blob", false, true, true},
+        {"in a sprite, stopping short of its end", AtRatios(EvenRatios(4, false), halved), -1, nullptr, false, true,
+         true},
     };
     for (const auto& c : cases) {
-        const auto timeline = Timeline(c.frames, c.name, c.events);
+        const auto timeline = Timeline(c.frames, c.name, c.events, c.stop);
         MovieBuilder movie;
         movie.Tag(GrowingRectangle().Record().code, GrowingRectangle().Record().body);
+        const int length = static_cast<int>(c.frames.size());
         if (c.inSprite)
-            movie.Sprite(5, timeline).Place(1, 5).Show(static_cast<int>(c.frames.size()));
+            movie.Sprite(5, timeline).Place(1, 5).Show(length);
         else
             movie.m_Tags.insert(movie.m_Tags.end(), timeline.begin(), timeline.end());
+        // Three times round, or held at a stop for twice the timeline's length: long
+        // enough for every clip to loop.
+        const std::vector<int> shown = MovieFrames(length, c.stop, 3 * length + 1);
         for (const std::uint8_t algorithm : {0, 1, 2}) {
             SCOPED_TRACE(std::string(c.what) + ", algorithm " + std::to_string(algorithm));
             Tavro::Tuning tuning;
@@ -364,13 +604,19 @@ TEST(MorphDetector, EveryFrameOfAMovedMorphShowsWhatTheMovieShows)
             const Converted converted(movie, tuning);
             const Fla::CPicLayerList* layers = converted.TimelineLayers(c.inSprite);
             ASSERT_TRUE(layers);
-            EXPECT_EQ(LengthOf(*layers), static_cast<int>(c.frames.size()));
-            for (std::size_t n = 0; n < c.frames.size(); ++n) {
-                std::vector<Seen> seen;
-                SeenIn(*layers, static_cast<int>(n), *converted.fla, seen);
-                const Seen expected = Expected(c.frames[n], c.name, c.events);
-                EXPECT_TRUE(seen.size() == 1 && Alike(seen[0], expected))
-                    << "frame " << n << " shows " << Describe(seen) << ", the movie " << Describe({expected});
+            EXPECT_EQ(LengthOf(*layers), length);
+            Player player(*layers, *converted.fla);
+            for (std::size_t t = 0; t < shown.size(); ++t) {
+                player.Tick();
+                const int n = shown[t];
+                EXPECT_EQ(player.Frame(), n) << "tick " << t;
+                const std::vector<Seen> seen = player.Shown();
+                std::vector<Seen> expected;
+                if (c.frames[n].shown)
+                    expected.push_back(Expected(c.frames[n], c.name, c.events));
+                EXPECT_TRUE(seen.size() == expected.size() && (seen.empty() || Alike(seen[0], expected[0])))
+                    << "tick " << t << ", frame " << n << " shows " << Describe(seen) << ", the movie "
+                    << Describe(expected);
             }
             std::vector<std::string> said;
             if (c.clips)
@@ -383,23 +629,42 @@ TEST(MorphDetector, EveryFrameOfAMovedMorphShowsWhatTheMovieShows)
 
 // The clips of a moved morph are symbols that the independent readers open: a morph at
 // ratios 0, 1/3, 2/3, 1, 1, 1 gives the tween over the whole morph, four frames long,
-// and the clip that holds its end.
+// and the clip that holds its end; a morph tweened evenly over six frames whose fifth
+// says stop() gives a tween over the first four, then a clip of one frame for each of
+// the last two, and the stop() stays on its frame.
 TEST(MorphDetector, TheClipsOfAMovedMorphOpenInTheReaders)
 {
-    MovieBuilder movie;
-    movie.Tag(GrowingRectangle().Record().code, GrowingRectangle().Record().body);
-    const auto timeline = Timeline(AtRatios({0, 21845, 43690, 65535, 65535, 65535}), "blob", false);
-    movie.m_Tags.insert(movie.m_Tags.end(), timeline.begin(), timeline.end());
-    const auto read = movie.Read();
-    testing_support::TempDir out;
-    flaer_testing::CRecordingInterface messages;
-    ASSERT_TRUE(ConvertSwfToFla(read->swf.get(), out.Path().c_str(), "moved.fla", Tavro::Tuning(), &messages))
-        << messages.All();
-    std::string error;
-    auto facts = flaer_testing::ReadFacts(out / "moved.fla", &error);
-    ASSERT_TRUE(error.empty()) << error;
-    EXPECT_EQ(facts["symbols"], "2");
-    EXPECT_EQ(facts["library.kinds"], "clip:2");
-    EXPECT_EQ(facts["tweens.symbols"], "shape:0-2");
-    EXPECT_EQ(flaer_testing::UnreadTimelines({out / "moved.fla"}), std::vector<std::string>{});
+    const struct {
+        std::vector<std::uint16_t> ratios;
+        int stop;
+        std::map<std::string, std::string> facts;
+    } cases[] = {
+        {{0, 21845, 43690, 65535, 65535, 65535},
+         -1,
+         {{"symbols", "2"}, {"library.kinds", "clip:2"}, {"tweens.symbols", "shape:0-2"}}},
+        {EvenRatios(6, true),
+         4,
+         {{"symbols", "3"},
+          {"library.kinds", "clip:3"},
+          {"tweens.symbols", "shape:0-2"},
+          {"keyframes.page.0", "0-3,4-4,5-5"},
+          {"script.page.0.4", "stop();"}}},
+    };
+    for (const auto& c : cases) {
+        MovieBuilder movie;
+        movie.Tag(GrowingRectangle().Record().code, GrowingRectangle().Record().body);
+        const auto timeline = Timeline(AtRatios(c.ratios), "blob", false, c.stop);
+        movie.m_Tags.insert(movie.m_Tags.end(), timeline.begin(), timeline.end());
+        const auto read = movie.Read();
+        testing_support::TempDir out;
+        flaer_testing::CRecordingInterface messages;
+        ASSERT_TRUE(ConvertSwfToFla(read->swf.get(), out.Path().c_str(), "moved.fla", Tavro::Tuning(), &messages))
+            << messages.All();
+        std::string error;
+        auto facts = flaer_testing::ReadFacts(out / "moved.fla", &error);
+        ASSERT_TRUE(error.empty()) << error;
+        for (const auto& [key, value] : c.facts)
+            EXPECT_EQ(facts[key], value) << key;
+        EXPECT_EQ(flaer_testing::UnreadTimelines({out / "moved.fla"}), std::vector<std::string>{});
+    }
 }
