@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The cost of console batches: many movies in one command, and one program run a movie.
 
-Usage: scripts/batch_cost.py [--runs N] [--movies N] [--extract N] [--tavro N] [--jobs LIST] BUILD_DIR...
+Usage: scripts/batch_cost.py [--runs N] [--movies N] [--extract N] [--tavro N] [--largest BYTES]
+                             [--jobs LIST] BUILD_DIR...
 
 Copies the movies of the corpus (every SWF of QUENBY_CORPUS, by default ../shared/corpus
-beside the project, but those compressed with LZMA, which the programs do not open) into a
+beside the project, but those compressed with LZMA, which the programs do not open, and
+with --largest those of more bytes than that, for a batch of small movies only) into a
 temporary folder under distinct names, taking them in turn until there are --movies of
 them (1,500), and runs on them:
   convert  quenby convert MOVIE... -o FOLDER/ --yes      every movie, in one command
@@ -32,13 +34,15 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 JOBS = ["convert", "extract", "tavro"]
 
 
-def corpus_movies(root):
-    """The corpus's movies that the programs open, in a fixed order."""
+def corpus_movies(root, largest):
+    """The corpus's movies that the programs open, of at most `largest` bytes, in a fixed order."""
     found = []
     for folder, _, names in os.walk(root):
         for name in names:
             if name.endswith(".swf"):
                 path = os.path.join(folder, name)
+                if largest is not None and os.path.getsize(path) > largest:
+                    continue
                 with open(path, "rb") as data:
                     if data.read(3) in (b"FWS", b"CWS"):
                         found.append(path)
@@ -98,6 +102,7 @@ def main():
     parser.add_argument("--movies", type=int, default=1500)
     parser.add_argument("--extract", type=int, default=300)
     parser.add_argument("--tavro", type=int)
+    parser.add_argument("--largest", type=int)
     parser.add_argument("--jobs", default=",".join(JOBS))
     parser.add_argument("trees", nargs="+")
     args = parser.parse_args()
@@ -114,9 +119,9 @@ def main():
             if not os.access(os.path.join(tree, program), os.X_OK):
                 sys.exit(f"batch_cost: {tree}/{program} is missing: build first")
     root = os.path.realpath(os.environ.get("QUENBY_CORPUS", os.path.join(ROOT, "..", "shared", "corpus")))
-    sources = corpus_movies(root)
+    sources = corpus_movies(root, args.largest)
     if not sources:
-        sys.exit(f"batch_cost: no movies in {root} (set QUENBY_CORPUS)")
+        sys.exit(f"batch_cost: no movies in {root} (set QUENBY_CORPUS, or a larger --largest)")
 
     with tempfile.TemporaryDirectory(prefix="batch_cost.") as work:
         movies = copy_movies(sources, args.movies, os.path.join(work, "movies"), root)
