@@ -158,9 +158,11 @@ private:
         }
         g_Chunks.fetch_sub(m_Chunks, std::memory_order_relaxed);
         delete this;
-        // A heap goes when its thread has ended, which in the programs is when a job's
-        // thread has taken its movie apart: the heap's chunks would otherwise stay with
-        // the process as free memory, and each job's lie a little further on.
+        // A heap goes when its thread has ended: in the programs, a window's job that had
+        // a thread of its own, or a panel whose jobs' thread goes with it, never between
+        // the movies of a console's run, whose jobs share one thread to its end. The
+        // heap's chunks would otherwise stay with the process as free memory, and each
+        // such thread's lie a little further on.
         GiveMemoryBackToTheSystem();
     }
 

@@ -105,6 +105,8 @@ void JobController::start()
     m_Worker = std::make_unique<platform::WorkerThread>(m_Services.main, &m_Thread);
     if (m_LastOfTheRun)
         m_Worker->LeaveToTheProcessEnd();
+    if (m_Services.givesMemoryBackAfterEachJob)
+        m_Worker->GiveMemoryBackAfterTheJob();
     m_Worker->Start([this](platform::WorkerThread& w) { body(w); },
                     [this](platform::WorkerThread& w) { finished(w); });
 }

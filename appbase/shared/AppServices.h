@@ -20,6 +20,11 @@ struct AppServices {
     platform::AlertPresenter& alerts;
     // Opens a finished document for the user; answers false when it could not.
     std::function<bool(const std::string& path)> openDocument;
+    // Whether a job's memory goes back to the system once its thread has freed what the
+    // job left: in a window, which waits for the user between its jobs (the figure of a
+    // long session, INTERNALS.md); never between the movies of a console's run, where the
+    // next movie would fault it all in again at once.
+    bool givesMemoryBackAfterEachJob = false;
 };
 
 // An engine's format looked up in the string table (the format itself when the table

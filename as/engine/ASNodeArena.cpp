@@ -2,8 +2,6 @@
 
 #include "as/engine/ASAction.h"
 
-#include "LowCoreBase/base/SystemMemory.h"
-
 #include <algorithm>
 #include <mutex>
 #include <new>
@@ -16,7 +14,10 @@ constexpr std::align_val_t kAlignment{alignof(std::max_align_t)};
 
 // The blocks every decompilation of the process shares: those given back are kept for
 // the next script, up to a few megabytes, so that the pages of a run of scripts are
-// not faulted in again for each. A long script's other blocks go back to the system.
+// not faulted in again for each. A long script's other blocks go back to the heap, which
+// keeps them for whatever comes next: handed back to the system, they would lower no
+// peak (the script's is reached by then) and every later movie of a run would fault
+// them in again; a window gives them back with the rest of its job's memory.
 class BlockCache {
 public:
     static constexpr std::size_t kKeptBlocks = 256;
@@ -137,7 +138,6 @@ bool NodeArena::Holds(const void* p) const
 
 void NodeArena::Release()
 {
-    const bool large = m_Taken > BlockCache::kKeptBlocks * kBlockSize;
     for (const Block& block : m_Blocks)
         DeallocateBlock(block.begin, kBlockSize);
     for (const auto& [block, bytes] : m_DataBlocks)
@@ -149,10 +149,6 @@ void NodeArena::Release()
     m_DataNext = nullptr;
     m_DataLeft = 0;
     m_Taken = 0;
-    // A long script's hundreds of megabytes would stay with the process for the rest of
-    // its run.
-    if (large)
-        GiveMemoryBackToTheSystem();
 }
 
 } // namespace AS

@@ -14,7 +14,7 @@ namespace AS {
 // to end in blocks of their own, so the factory finds every node it made by walking
 // them and keeps no list of them. Every decompilation of the process draws on one store
 // of blocks, which keeps a few megabytes given back for the next script; what a long
-// script took beyond that goes back to the system when the script is done.
+// script took beyond that goes back to the heap when the script is done.
 class NodeArena {
 public:
     // Every allocation is a multiple of the grain and aligned to it.

@@ -10,6 +10,8 @@
 #include "as/support/ASLimits.h"
 #include "as/tests/ASTestSupport.h"
 
+#include "LowCoreBase/base/SystemMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -289,4 +291,20 @@ TEST(NodeArena, WalksEveryAllocationInOrder)
         arena.Release();
         EXPECT_FALSE(arena.Holds(reinterpret_cast<const void*>(spans[0].first)));
     }
+}
+
+// A long script's nodes, well past the blocks kept for the next script, go back to the
+// heap and stay with the process: a run of movies with long scripts would otherwise
+// fault them in again at every movie, and the script's peak is reached by then anyway.
+TEST(NodeArena, ALongScriptsBlocksStayWithTheProcess)
+{
+    const std::int64_t before = TimesMemoryWentBack();
+    for (int script = 0; script < 2; ++script) {
+        NodeArena arena;
+        for (std::size_t taken = 0; taken < 24 * 1024 * 1024; taken += NodeArena::kMaxAllocation)
+            ASSERT_NE(arena.Allocate(NodeArena::kMaxAllocation), nullptr);
+        arena.AllocateData(4 * 1024 * 1024);
+        arena.Release();
+    }
+    EXPECT_EQ(TimesMemoryWentBack(), before);
 }

@@ -253,6 +253,8 @@ void MainWindowDelegate::startAction()
     m_Worker = std::make_unique<platform::WorkerThread>(m_Services.main);
     if (m_LastOfTheRun)
         m_Worker->LeaveToTheProcessEnd();
+    if (m_Services.givesMemoryBackAfterEachJob)
+        m_Worker->GiveMemoryBackAfterTheJob();
     m_Worker->Start([this](platform::WorkerThread& w) { body(w); }, [this](platform::WorkerThread&) { finished(); });
 }
 

@@ -69,6 +69,7 @@ void WorkerThread::Start(std::function<void(WorkerThread&)> body, std::function<
         // once the completion is handed over.
         std::vector<std::shared_ptr<void>> leftovers = std::move(m_Leftovers);
         const bool toTheEnd = m_LeaveToTheEnd;
+        const bool giveBack = m_GiveMemoryBack && !toTheEnd;
         m_Main.Perform(
             [this, completion] {
                 m_Finished.store(true);
@@ -82,10 +83,7 @@ void WorkerThread::Start(std::function<void(WorkerThread&)> body, std::function<
             else
                 leftover.reset();
         }
-        // The job's memory is free now, but the heap would keep it: a session of one job
-        // after another would hold more after each, as what every job leaves free in the
-        // heap lies a little further on.
-        if (!toTheEnd)
+        if (giveBack)
             GiveMemoryBackToTheSystem();
     };
     // Held by the work itself, so that telling of its end touches nothing of a worker

@@ -61,20 +61,26 @@ public:
 
     // On the worker's thread, from the body: `object` is freed on this thread once the
     // completion has been handed over, so that the user does not wait for a large
-    // model to be taken apart, and the memory goes back to the system. Its memory came
-    // from this thread's heap, where freeing is cheapest. Whoever releases the worker
-    // waits for that.
+    // model to be taken apart. Its memory came from this thread's heap, where freeing is
+    // cheapest. Whoever releases the worker waits for that.
     void FreeAfterTheCompletion(std::shared_ptr<void> object) { m_Leftovers.push_back(std::move(object)); }
     // Before Start: what the body leaves is kept to the process's end instead (the
     // last job of a program that ends with it).
     void LeaveToTheProcessEnd() { m_LeaveToTheEnd = true; }
+    // Before Start: once what the body left is freed, the memory goes back to the system,
+    // for a program that waits between its jobs (a window): the heap would keep what
+    // each job left free, a little further on after each, and a long session would hold
+    // more and more. Without it the heap keeps that memory for the next job, which in a
+    // run of movies one after another takes it up again at once, where memory given back
+    // would be faulted in anew at every movie.
+    void GiveMemoryBackAfterTheJob() { m_GiveMemoryBack = true; }
 
     void Cancel() { m_Cancelled.store(true); }
     bool IsCancelled() const { return m_Cancelled.load(); }
     // True once the body has returned and its completion is running or has run.
     bool IsFinished() const { return m_Finished.load(); }
     // True once, after that, what the body left has been freed (or kept to the process's
-    // end) and its memory given back: the thread is done with the job.
+    // end) and, where asked, its memory given back: the thread is done with the job.
     bool IsDoneWith() const
     {
         return m_Done.valid() && m_Done.wait_for(std::chrono::seconds{0}) == std::future_status::ready;
@@ -92,6 +98,7 @@ private:
     std::atomic<bool> m_Finished{false};
     std::vector<std::shared_ptr<void>> m_Leftovers;
     bool m_LeaveToTheEnd = false;
+    bool m_GiveMemoryBack = false;
 };
 
 } // namespace platform

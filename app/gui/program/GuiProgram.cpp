@@ -55,6 +55,8 @@ GuiProgram::GuiProgram(GuiSetup setup)
                                                 QUrl::fromLocalFile(QString::fromStdString(path)));
                                         }}
 {
+    // A window waits for the user between its jobs, holding what the last one left.
+    m_Services.givesMemoryBackAfterEachJob = true;
     if (!m_Setup.convert)
         m_Setup.convert = ConvertSwfToFla;
     if (!m_Setup.extract)

@@ -9,6 +9,7 @@
 #include "testing/helpers/CompoundFileJudge.h"
 
 #include "LowCoreBase/base/Interface.h"
+#include "LowCoreBase/base/SystemMemory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -721,6 +722,29 @@ TEST(Window, TheExtractPanelExtractsTheChosenKindsInTheChosenFormats)
     ASSERT_TRUE(stored && stored->AsDictionary());
     EXPECT_EQ(stored->AsDictionary()->Find("ExportScriptsFormat")->NumberValue(), std::optional<double>(1));
     EXPECT_EQ(stored->AsDictionary()->Find("ExportImages")->NumberValue(), std::optional<double>(0));
+}
+
+// A window waits for the user between its jobs, holding what the last one left: each
+// job's memory goes back to the system once the job's thread has freed what the job left,
+// so that a long session stays at one job's level (scripts/window_session_memory.py; a
+// console's run of movies keeps it for the next movie, JobMemoryTest).
+TEST(Window, EachJobGivesItsMemoryBackOnceItsThreadHasLetItGo)
+{
+    GuiFixture f;
+    f.Launched();
+    f.App().showExtractAction();
+    ExtractWindow& extract = f.Shown<ExtractWindow>();
+    ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
+    auto& job = dynamic_cast<app::JobController&>(*f.App().panel());
+    for (int n = 1; n <= 2; ++n) {
+        fs::remove_all(f.dir / "shapes");
+        const std::int64_t before = TimesMemoryWentBack();
+        Click(extract.actionButton());
+        ASSERT_TRUE(f.WaitFor([&] { return !job.inProgress() && job.jobLetGo(); })) << n;
+        EXPECT_EQ(LogRows(extract).back(), f.program->bundle().LocalizedString("txtEndExtract")) << n;
+        EXPECT_EQ(TimesMemoryWentBack() - before, 1) << n;
+        Click(extract.actionButton()); // back to the choices
+    }
 }
 
 // The Components window from the menu: the store's components with their status, a

@@ -36,6 +36,8 @@ TavroGui::TavroGui(TavroSetup setup)
                                         }},
       m_Settings(m_Defaults), m_Options(m_Bundle, m_Defaults)
 {
+    // A window waits for the user between its jobs, holding what the last one left.
+    m_Services.givesMemoryBackAfterEachJob = true;
     if (!m_Setup.convert)
         m_Setup.convert = ConvertSwfToFla;
     auto openUrl = m_Setup.openUrl ? m_Setup.openUrl
