@@ -16,9 +16,8 @@ import argparse
 import hashlib
 import struct
 import sys
-import zlib
 
-from swf_bits import Bits, matrix, place, rect, signed_bits, tag
+from swf_bits import Bits, matrix, movie_file, place, rect, signed_bits, tag
 
 SOUND_WORDS = ["music", "jump", "coin", "hit", "win", "lose", "step", "door", "bell", "wind"]
 SHAPES = 40
@@ -272,8 +271,7 @@ def movie(sprites, frames, sounds, sound_bytes):
             tags.append(tag(12, assemble([PLAY])))
         tags.append(tag(1, b""))
     tags.append(tag(0, b""))
-    body = rect(0, 11000, 0, 8000) + struct.pack("<HH", 24 << 8, frames) + b"".join(tags)
-    return b"CWS" + bytes([8]) + struct.pack("<I", 8 + len(body)) + zlib.compress(body, 9)
+    return movie_file(8, frames, tags, stage=(11000, 8000), compressed=True)
 
 
 def main(argv):

@@ -1,5 +1,6 @@
 """Records of a movie written by hand, for the scripts that make test and benchmark movies."""
 import struct
+import zlib
 
 
 class Bits:
@@ -75,11 +76,15 @@ def place(depth, char_id, x, y, replace=False, scale=None):
     return tag(26, bytes([flags]) + struct.pack("<HH", depth, char_id) + matrix(x, y, scale))
 
 
-def movie_file(version, frames, tags):
-    """An uncompressed movie of the given player version: a 800 x 600 stage at 24
-    frames a second, then the tags' bytes as given (the end tag among them)."""
-    body = rect(0, 16000, 0, 12000) + struct.pack("<HH", 24 << 8, frames) + b"".join(tags)
-    return b"FWS" + bytes([version]) + struct.pack("<I", 8 + len(body)) + body
+def movie_file(version, frames, tags, stage=(16000, 12000), compressed=False):
+    """A movie of the given player version: a stage of `stage` twips (800 x 600 pixels
+    unless given) at 24 frames a second, then the tags' bytes as given (the end tag among
+    them); its body deflated where `compressed`."""
+    body = rect(0, stage[0], 0, stage[1]) + struct.pack("<HH", 24 << 8, frames) + b"".join(tags)
+    length = struct.pack("<I", 8 + len(body))
+    if compressed:
+        return b"CWS" + bytes([version]) + length + zlib.compress(body, 9)
+    return b"FWS" + bytes([version]) + length + body
 
 
 def growth_exponent(sizes, values, floor):
