@@ -193,8 +193,9 @@ TEST(ShapeTags, ShapesReadWhenFirstAskedForAreJudgedAsShapesReadWhole)
         EXPECT_EQ(tag->HasOriginalBody(), c.kept);
         for (int code : {kLeftOver, kItemReadFailed, kReserved})
             EXPECT_EQ(sink.Count(code), whole.sink.Count(code)) << std::hex << code;
-        if (c.records >= 0)
+        if (c.records >= 0) {
             EXPECT_EQ(tag->m_ShapeWithStyle->m_ShapeRecords->GetSize(), c.records);
+        }
         EXPECT_EQ(tag->m_ShapeBounds->m_Xmax, c.body.size() > 4 ? 400 : 0);
         EXPECT_EQ(testing_support::TagBody(testing_support::WriteMovie(later), c.code), c.body);
         EXPECT_EQ(testing_support::TagBody(testing_support::WriteMovie(*whole.swf), c.code), c.body);
@@ -267,7 +268,8 @@ TEST(ShapeTags, RecordsLetGoAreReadAgainFromTheBodyAsItCame)
         EXPECT_EQ(sink.Reports().size(), reports) << "read again, nothing is reported again";
         tag->LetReadBodyGo();
         tag->LetReadBodyGo();
-        if (c.letGo)
+        if (c.letGo) {
             EXPECT_EQ(testing_support::TagBody(testing_support::WriteMovie(swf), c.code), c.body);
+        }
     }
 }
