@@ -302,9 +302,13 @@ std::size_t CMorphLayerDetector::KeyRatios(CLayer& layer, std::size_t first, std
     // A clip holds its tween inside, where nothing of the movie's keeps it from tweening.
     const bool tweens = byClip || CanInsertToFrame(distiller, item, Fla::NoTween);
     std::vector<CLayer::FramePtr> keyframes;
+    // The first held frame from `at` on; it only moves forward, so that a long run of
+    // keyframes is walked once.
+    std::size_t nextStop = 0;
     for (std::size_t at = 0; at < ratios.size();) {
-        const std::size_t nextStop =
-            static_cast<std::size_t>(std::find(held.begin() + at, held.end(), true) - held.begin());
+        nextStop = std::max(nextStop, at);
+        while (nextStop < held.size() && !held[nextStop])
+            ++nextStop;
         std::size_t end = tweens && !held[at] ? EvenStepsFrom(ratios, at, nextStop) : at;
         const bool tween = end > at;
         if (tween) {
