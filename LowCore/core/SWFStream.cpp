@@ -406,24 +406,16 @@ bool CSWFStream::ReadBits(unsigned long* out, unsigned char n)
         FailRead(touched);
         return false;
     }
-    std::uint64_t v;
-    if (m_Bit == 8 && (n & 7) == 0) {
-        v = 0;
-        for (unsigned k = 0; k < n / 8u; ++k)
-            v = (v << 8) | m_Data[m_Position + k];
-        m_Position += n / 8u;
-    } else {
-        v = static_cast<unsigned long>(SReadBits(m_Data + m_Position, m_Bit, n)) & ((1ul << n) - 1);
-        m_Position += n / 8u;
-        int bit = m_Bit - (n % 8);
-        if (bit <= 0) {
-            ++m_Position;
-            bit += 8;
-        }
-        m_Bit = static_cast<unsigned char>(bit);
+    const auto v = static_cast<unsigned long>(SReadBits(m_Data + m_Position, m_Bit, n));
+    m_Position += n / 8u;
+    int bit = m_Bit - (n % 8);
+    if (bit <= 0) {
+        ++m_Position;
+        bit += 8;
     }
+    m_Bit = static_cast<unsigned char>(bit);
     if (out)
-        *out = static_cast<unsigned long>(v);
+        *out = v;
     return true;
 }
 
