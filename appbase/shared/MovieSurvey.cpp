@@ -1,6 +1,5 @@
 #include "appbase/shared/MovieSurvey.h"
 
-#include "LowCore/core/SWFMessageSinks.h"
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/core/TagTable.h"
 #include "LowCore/movie/SWF.h"
@@ -22,9 +21,6 @@ MovieSurvey SurveyMovie(std::span<const std::uint8_t> data)
     if (data.empty() || data.size() > CSWFStream::kMaxSize)
         return survey;
     stream.Assign(data.data(), static_cast<unsigned long>(data.size()));
-    // The inflater tells damage, which leaves a body short, from a file cut short.
-    CCollectingSink inflating;
-    stream.m_Sink = &inflating;
     CHeaderItem header(nullptr, kAnyStyle);
     if (!header.ReadSWF(&stream))
         return survey;

@@ -302,13 +302,13 @@ void MainWindowDelegate::runSteps(CMessageInterface& messages)
     // The conversion reads a shape's records as it draws the shape and lets them go
     // once drawn.
     document.m_ReadBulkLater = true;
-    const auto size = static_cast<long long>(data.GetSize());
+    const std::uint64_t size = data.GetSize();
     // The document holds copies of what it needs: the file's bytes go as they are read.
     const LoadResult loaded = LoadMovie(document, std::move(data), &reading);
     if (loaded == LoadResult::Unreadable)
         fail(kBadData, "ConversationError",
              FormatText(Localized("BadDataMessage"),
-                        {m_Input, Str::Counted(static_cast<std::uint64_t>(size), "byte", "bytes")}));
+                        {m_Input, Str::Counted(size, "byte", "bytes")}));
     // A known format this build does not read: nothing for the developers to look at.
     if (loaded == LoadResult::LzmaCompressed)
         fail(kBadData, "OtherError", FormatText(Localized("LzmaSwfFileMessage"), pathArg));
