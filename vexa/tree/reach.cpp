@@ -101,17 +101,31 @@ void reach::read(const CActionsView& actions, reached& into) const
     into.runs = true;
     if (m_entries.empty())
         return;
-    // Each list on its own: one that joins strings makes names from its own strings.
+    // A list that joins strings makes names from its own strings: those go apart.
     as::held_strings held;
     as::read_strings(actions, held);
-    find(held, into.found);
+    auto& to = m_held[held.joins];
+    to.insert(to.end(), std::make_move_iterator(held.strings.begin()), std::make_move_iterator(held.strings.end()));
+}
+
+void reach::find_held(reached& into) const
+{
+    // A name held many times, by one list or many, reaches its targets once.
+    for (const bool joins : {false, true}) {
+        as::held_strings held{std::move(m_held[joins]), joins};
+        m_held[joins].clear();
+        std::sort(held.strings.begin(), held.strings.end());
+        held.strings.erase(std::unique(held.strings.begin(), held.strings.end()), held.strings.end());
+        find(held, into.found);
+    }
+    settle(into.found);
 }
 
 reach::reached reach::of_actions(const CActionsView& actions) const
 {
     reached out;
     read(actions, out);
-    settle(out.found);
+    find_held(out);
     return out;
 }
 
@@ -146,7 +160,7 @@ const reach::reached& reach::of_sprite(const sprite& node)
             else if (const auto* place = dyn_cast<const CPlaceObject2Tag>(tag))
                 read_clip_events(*place, take);
         }
-    settle(out.found);
+    find_held(out);
     // A class is registered for a symbol by the symbol's exported name.
     as::held_strings names;
     for (const swf::export_name& name : m_tree.get_export_names(node.get_id()))
@@ -172,7 +186,7 @@ const reach::reached& reach::of_button(const button& node)
                 condition && condition->m_Actions)
                 read(CActionsView(condition->m_Actions.get()), out);
     }
-    settle(out.found);
+    find_held(out);
     return out;
 }
 
@@ -185,7 +199,7 @@ const reach::reached& reach::of_clip_actions(const CPlaceObject2Tag& place)
             if (actions)
                 read(CActionsView(actions), out);
         });
-        settle(out.found);
+        find_held(out);
     }
     return out;
 }
@@ -198,7 +212,7 @@ const reach::reached& reach::of_initclip(std::uint32_t index)
     if (added) {
         if (const auto* init = dyn_cast<const CDoInitActionsTag>(tag); init && init->m_Actions)
             read(CActionsView(init->m_Actions.get()), out);
-        settle(out.found);
+        find_held(out);
     }
     return out;
 }

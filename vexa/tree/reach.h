@@ -82,7 +82,10 @@ private:
     std::string key_of(const std::string& name) const;
     // Adds to `out` what `held` reaches.
     void find(const as::held_strings& held, targets& out) const;
+    // Gathers the strings of a list, for find_held.
     void read(const CActionsView& actions, reached& into) const;
+    // Adds what the strings gathered reach to `into`, each string once, and settles it.
+    void find_held(reached& into) const;
     // What `out` holds, each target once, from its earliest frame, in the movie's order.
     static void settle(targets& out);
 
@@ -93,6 +96,9 @@ private:
     std::vector<std::string> m_class_names;
     std::unordered_map<const sprite*, std::uint32_t> m_initclip_of;
     std::unordered_map<const void*, reached> m_kept;
+    // The strings read and not yet looked up: of lists that do not join strings, and of
+    // those that do.
+    mutable std::vector<std::string> m_held[2];
 };
 
 } // namespace vexa::tree
