@@ -71,6 +71,9 @@ constexpr std::size_t max_stack = 256;
 constexpr std::size_t max_path = 32;
 // Forward branches whose targets it waits for; a script with more is not followed.
 constexpr std::size_t max_pending = 1024;
+// The bytes of the states it copies for them, over the whole walk; a script that needs
+// more is not followed.
+constexpr std::size_t max_copied = std::size_t{16} << 20;
 
 // What the walk knows of a value on the stack or in a register.
 struct value {
@@ -102,6 +105,24 @@ struct state {
     std::vector<value> stack; // the top last
     std::map<std::uint8_t, value> registers;
 };
+
+std::size_t bytes_of(const value& v)
+{
+    std::size_t n = sizeof v + v.text.size();
+    for (const std::string& m : v.members)
+        n += sizeof m + m.size();
+    return n;
+}
+
+std::size_t bytes_of(const state& s)
+{
+    std::size_t n = 0;
+    for (const value& v : s.stack)
+        n += bytes_of(v);
+    for (const auto& [r, v] : s.registers)
+        n += bytes_of(v);
+    return n;
+}
 
 // What two ways into one action agree on: the values at the same distance from the
 // top that are equal, and the registers that hold the same.
@@ -172,6 +193,7 @@ private:
     std::vector<written> m_written;
     std::vector<std::string> m_leaves;
     std::vector<std::string> m_top_strings;
+    std::size_t m_copied = 0;
     bool m_lost = false;
 };
 
@@ -193,6 +215,11 @@ void definitions::push(value v)
 
 void definitions::branch(long target)
 {
+    m_copied += bytes_of(m_now);
+    if (m_copied > max_copied) {
+        m_lost = true;
+        return;
+    }
     const auto [at, added] = m_pending.try_emplace(target, m_now);
     if (!added)
         merge(at->second, m_now);
