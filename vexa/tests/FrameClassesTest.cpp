@@ -529,6 +529,31 @@ push "snd_", "a"; add2; pop)"),
     }
 }
 
+// The names a symbol is exported under count with it against the movie's bound: a
+// sprite of a few bytes exported under 1,100 names of 4,000 characters, which a frame's
+// script reaches by one of them, is left out with its 4.4 MB of names, and named.
+TEST(FrameClassesBound, ASymbolsExportedNamesCountWithIt)
+{
+    std::vector<std::pair<std::uint16_t, std::string>> names;
+    for (int k = 0; k < 1100; ++k)
+        names.emplace_back(1, std::string(4000, static_cast<char>('a' + k % 26)) + std::to_string(k));
+    const Bytes original = movie({
+        define_sprite(1, {show_frame()}),
+        export_assets(names),
+        do_action("push \"" + names.front().second + "\"; pop"),
+        show_frame(),
+    });
+    TempDir dir;
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(original, Codes({{resource_kind::frames, 0}}), dir.Path(), log));
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_EQ(log.warnings.front(), "Frames/Frame 0: left out, past the 4194304 bytes one movie carries of what its "
+                                    "scripts reach: \"" + names.front().second + "\" (character 1).");
+    const ReadMovie frame(ReadBytes(dir / "Frames/Frame 0.swf"));
+    ASSERT_TRUE(frame.ok);
+    EXPECT_EQ(Carried(*frame.swf, {1}), std::vector<std::string>{});
+}
+
 // Over a job, the movies of one resource carry at most 256 MiB of what their scripts
 // reach: a sound of nearly 4 MiB that each of 70 frames attaches goes into the movies
 // of the first 64 frames, and the warning of each later frame names it.
@@ -563,13 +588,13 @@ TEST(FrameClassesBoundLong, TheMoviesOfAJobCarryNoMoreThanTheJobsBound)
 }
 
 // The warnings of a job name at most 65,536 classes and symbols left out, and count the
-// others: a sound of 4 MiB fills the movie of each of 34 frames, which leaves out the
-// 2,000 small sprites that each frame also reaches by a name it makes. The warnings of
-// the first 32 frames name 64,000 of them, that of frame 32 names 1,536 and counts 464,
-// that of frame 33 counts 2,000.
+// others: a sound of 4 MiB with its name "big" fills the movie of each of 34 frames,
+// which leaves out the 2,000 small sprites that each frame also reaches by a name it
+// makes. The warnings of the first 32 frames name 64,000 of them, that of frame 32
+// names 1,536 and counts 464, that of frame 33 counts 2,000.
 TEST(FrameClassesBoundLong, TheWarningsOfAJobNameSoManyLeftOutAndCountTheOthers)
 {
-    constexpr std::size_t bytes = (std::size_t{4} << 20) - 13;
+    constexpr std::size_t bytes = (std::size_t{4} << 20) - 13 - 6;
     constexpr std::uint16_t small = 2000;
     std::vector<TagRecord> tags = {
         define_sound(1, SoundFormat{}, static_cast<std::uint32_t>(bytes / 2), Bytes(bytes, 7))};

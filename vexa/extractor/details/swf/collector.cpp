@@ -49,6 +49,11 @@ void collector::visit(tree::identified& node)
 {
     store(*node.get_tag());
     m_defined.insert(node.get_id());
+    // The names it is exported under go with it, and count with it against the bounds.
+    if (m_measuring && !m_sink)
+        for (const auto& name : m_tree.get_export_names(node.get_id()))
+            if (name.frame <= m_limit)
+                m_measured += m_tree.get_name(name).size() + 3;
 }
 
 void collector::visit(tree::font& node)
