@@ -395,6 +395,17 @@ void CSWFStream::FailRead(std::uint64_t needed)
     m_Bit = 8;
 }
 
+void CSWFStream::PassBits(unsigned char n)
+{
+    m_Position += n / 8u;
+    int bit = m_Bit - (n % 8);
+    if (bit <= 0) {
+        ++m_Position;
+        bit += 8;
+    }
+    m_Bit = static_cast<unsigned char>(bit);
+}
+
 bool CSWFStream::ReadBits(unsigned long* out, unsigned char n)
 {
     if (n == 0)
@@ -407,13 +418,7 @@ bool CSWFStream::ReadBits(unsigned long* out, unsigned char n)
         return false;
     }
     const auto v = static_cast<unsigned long>(SReadBits(m_Data + m_Position, m_Bit, n));
-    m_Position += n / 8u;
-    int bit = m_Bit - (n % 8);
-    if (bit <= 0) {
-        ++m_Position;
-        bit += 8;
-    }
-    m_Bit = static_cast<unsigned char>(bit);
+    PassBits(n);
     if (out)
         *out = v;
     return true;
@@ -435,13 +440,7 @@ bool CSWFStream::WriteBits(unsigned long value, unsigned char n)
         return true;
     }
     SWriteBits(m_Data + m_Position, value, m_Bit, n);
-    m_Position += n / 8u;
-    int bit = m_Bit - (n % 8);
-    if (bit <= 0) {
-        ++m_Position;
-        bit += 8;
-    }
-    m_Bit = static_cast<unsigned char>(bit);
+    PassBits(n);
     return true;
 }
 

@@ -137,6 +137,8 @@ private:
     bool Extend(std::uint64_t end);
     // Bytes touched by an n-bit field from the current bit offset.
     std::uint64_t FieldBytes(unsigned char n) const { return (n + 8u - m_Bit + 7u) / 8u; }
+    // Moves past an n-bit field read or written from the current bit offset.
+    void PassBits(unsigned char n);
     void FailRead(std::uint64_t needed);
     // Makes `body` a view of the next `length` bytes and moves past them; reports and
     // fails when they run past the end.
