@@ -1,6 +1,7 @@
 // The program against hostile output folders, crafted movies, full disks and Ctrl-C:
 // it changes nothing outside its output, leaves nothing half-written, and its exit
 // status and messages say what happened.
+#include "testing/helpers/CompoundFileJudge.h"
 #include "testing/helpers/MediaJudge.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TagBuilder.h"
@@ -11,6 +12,8 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <thread>
 #include <zlib.h>
 
@@ -450,6 +453,10 @@ TEST(OutputSafety, AFullDiskFailsTheJobOnce)
     } cases[] = {
         {"\"$2\" extract \"$3\" --scripts as -o \"$1/out\"", "was not written", 0, "Could not extract the objects of",
          1},
+        // The first sprite's document fits, its first class file does not: the document
+        // goes with the class files, for a document without them is not the sprite.
+        {"\"$2\" extract \"$3\" --sprites fla -o \"$1/out\"", "was not written", 0,
+         "/out/Sprites/Sprite 1_as/Base.as\" could not be written", 1},
         // The document fits; of its class files only the first is tried, then the
         // project. Stopping there removes the document too; going on keeps it.
         {"\"$2\" convert \"$3\" --no -o \"$1/movie.fla\"", "Cannot create", 2, "Could not make an FLA document", 1},
@@ -465,7 +472,7 @@ TEST(OutputSafety, AFullDiskFailsTheJobOnce)
                         "mount -t tmpfs -o size=12k tmpfs \"$1\" || exit 99\n" + std::string(c.command) +
                             "; echo \"status=$?\"\n"
                             "find \"$1\" -name '.*.??????'\n"
-                            "find \"$1\" -name movie.fla\n",
+                            "find \"$1\" -name '*.fla'\n",
                         "sh", (scene.dir / "disk").string(), kQuenby, movie, (scene.work / "large.swf").string()});
         ASSERT_NE(r.status, 99) << "a tmpfs could not be mounted in a user namespace: " << r.err;
         EXPECT_TRUE(Has(r.out, "status=" + std::to_string(c.status) + "\n")) << r.out << r.err;
@@ -484,5 +491,130 @@ TEST(OutputSafety, AFullDiskFailsTheJobOnce)
         EXPECT_EQ(r.out.substr(r.out.find("status=") + 9),
                   c.status == 0 ? (scene.dir / "disk/movie.fla").string() + "\n" : "")
             << r.out;
+    }
+}
+
+// An extraction that fills the disk stops at the first file that does not fit, in
+// every format, the documents of the objects among them: it names that file by the
+// user's path, once, counts no object, and fails. Each file written before it is whole,
+// and nothing is left under a temporary name.
+TEST(OutputSafety, AFullDiskStopsTheExtractionInEveryFormat)
+{
+    if (!testing_support::RequireTool("unshare", "util-linux") || !testing_support::RequireTool("pngcheck", "pngcheck"))
+        return;
+    Scene scene;
+    // Twelve objects of each kind, more than the disk holds in any format: pictures and
+    // sounds that compress little, shapes, and a sprite of twelve frames.
+    std::minstd_rand noise(7);
+    const auto random = [&noise](std::size_t size) {
+        Bytes bytes(size);
+        for (auto& b : bytes)
+            b = static_cast<std::uint8_t>(noise() >> 8);
+        return bytes;
+    };
+    std::vector<movie_builder::TagRecord> tags;
+    for (std::uint16_t i = 0; i < 12; ++i) {
+        tags.push_back(movie_builder::lossless(2, 1 + i, 5, 32, 32, random(32 * 32 * 4)));
+        tags.push_back(movie_builder::define_sound(21 + i, {}, 3000, random(6000)));
+        tags.push_back(movie_builder::shape3(41 + i));
+    }
+    std::vector<movie_builder::TagRecord> frames;
+    for (std::uint16_t i = 0; i < 12; ++i) {
+        frames.push_back(movie_builder::place2(1 + i, 41 + i));
+        frames.push_back(movie_builder::show_frame());
+    }
+    tags.push_back(movie_builder::define_sprite(61, frames));
+    tags.push_back(movie_builder::show_frame());
+    const fs::path movie = scene.work / "objects.swf";
+    testing_support::WriteBytes(movie, movie_builder::movie(tags));
+    const fs::path disk = scene.dir / "disk";
+    fs::create_directories(disk);
+
+    // The judges of the files left: each answers, of every file, whether it is whole.
+    using Judge = std::function<void(const std::vector<fs::path>&)>;
+    const auto passes = [](std::vector<std::string> judge, const std::vector<fs::path>& files) {
+        for (const fs::path& file : files)
+            judge.push_back(file.string());
+        return RunCommand(judge);
+    };
+    const Judge pictures = [&](const std::vector<fs::path>& files) {
+        const auto run = passes({"pngcheck", "-q"}, files);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+    };
+    const Judge recordings = [&](const std::vector<fs::path>& files) {
+        const auto run = passes({testing_support::SystemPython(), "-c",
+                                 "import sys, wave\n"
+                                 "for name in sys.argv[1:]:\n"
+                                 "    with wave.open(name) as w:\n"
+                                 "        frames = w.getnframes()\n"
+                                 "        data = w.readframes(frames)\n"
+                                 "        assert len(data) == frames * w.getsampwidth() * w.getnchannels(), name\n"},
+                                files);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+    };
+    const Judge movies = [&](const std::vector<fs::path>& files) {
+        const auto run = passes({testing_support::SystemPython(),
+                                 (testing_support::SourceDir() / "vexa/tests/judges/standalone.py").string()},
+                                files);
+        std::size_t whole = 0;
+        for (auto at = run.out.find("\tok "); at != std::string::npos; at = run.out.find("\tok ", at + 1))
+            ++whole;
+        EXPECT_EQ(whole, files.size()) << run.out << run.err;
+    };
+    const Judge documents = [](const std::vector<fs::path>& files) {
+        for (const auto& [file, problem] : testing_support::JudgeCompoundFiles(files))
+            EXPECT_EQ(problem, "") << file;
+    };
+    const struct {
+        const char* options;
+        const char* folder;
+        const char* extension;
+        const Judge& judge;
+    } cases[] = {
+        {"--images png", "Images", ".png", pictures},
+        {"--sounds wav", "Sounds", ".wav", recordings},
+        {"--shapes swf", "Shapes", ".swf", movies},
+        {"--images fla", "Images", ".fla", documents},
+        {"--sounds fla", "Sounds", ".fla", documents},
+        {"--shapes fla", "Shapes", ".fla", documents},
+        {"--sprites fla --frames fla", "Sprites", ".fla", documents},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const fs::path left = scene.work / ("left " + std::to_string(&c - cases));
+        // A small disk of its own, in a mount namespace of the test's own; what the
+        // extraction left on it is copied out before the disk goes.
+        const auto r = RunCommand({"unshare", "-rm", "sh", "-c",
+                                   "mount -t tmpfs -o size=32k tmpfs \"$1\" || exit 99\n"
+                                   "\"$2\" extract \"$3\" $4 -o \"$1/out\"; echo \"status=$?\"\n"
+                                   "cp -R \"$1/out\" \"$5\"\n",
+                                   "sh", disk.string(), kQuenby, movie.string(), c.options, left.string()});
+        ASSERT_NE(r.status, 99) << "a tmpfs could not be mounted in a user namespace: " << r.err;
+        EXPECT_TRUE(Has(r.out, "status=1\n")) << r.out << r.err;
+        EXPECT_FALSE(Has(r.err, "/proc/")) << r.err;
+        // Neither the file nor those after it are said to be not written, one by one
+        // or in a count.
+        EXPECT_FALSE(Has(r.err, " not written")) << r.err;
+        const std::string said = "error: The disk is full: \"";
+        const auto full = r.err.find(said);
+        EXPECT_NE(full, std::string::npos) << r.err;
+        if (full == std::string::npos)
+            continue;
+        EXPECT_EQ(r.err.find("The disk is full: ", full + said.size()), std::string::npos) << r.err;
+        const auto from = full + said.size();
+        const std::string named = r.err.substr(from, r.err.find('"', from) - from);
+        EXPECT_TRUE(named.starts_with((disk / "out" / c.folder).string() + "/")) << r.err;
+        EXPECT_TRUE(named.ends_with(c.extension)) << named;
+
+        std::vector<fs::path> written;
+        for (const auto& entry : fs::recursive_directory_iterator(left))
+            if (entry.is_regular_file())
+                written.push_back(entry.path());
+        EXPECT_FALSE(written.empty()) << "nothing was written before the disk filled up";
+        EXPECT_TRUE(TemporaryFilesBelow(left).empty());
+        EXPECT_FALSE(fs::exists(left / fs::relative(named, disk / "out"))) << named;
+        for (const fs::path& file : written)
+            EXPECT_EQ(file.extension(), c.extension) << file;
+        c.judge(written);
     }
 }

@@ -332,6 +332,21 @@ void extractor::visit(tree::button& node) { on_default(node, tree::resource_kind
 
 void extractor::visit(tree::sprite& node)
 {
+    // The sprite and its frames are one resource of the list, however many of its
+    // files fail; one that wrote some of its files is only partly lost.
+    const std::size_t failed = m_failures, refused = m_write_failures, written = m_written;
+    on_sprite(node);
+    if (m_failures == failed)
+        return;
+    const bool wrote_some = m_written != written;
+    m_failures = failed + 1;
+    m_write_failures = refused + (!wrote_some && m_write_failures != refused ? 1 : 0);
+    if (wrote_some)
+        ++m_partly_written;
+}
+
+void extractor::on_sprite(tree::sprite& node)
+{
     const OutputPath path = common(tree::resource_kind::sprites, node);
     // The sprite's frames go into a folder of the sprite's name beside its file.
     const std::string folder = m_current;

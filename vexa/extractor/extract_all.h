@@ -90,6 +90,8 @@ private:
     void visit(tree::streaming_sound& node) override;
     void visit(tree::frame& node) override;
     void on_sound(tree::sound& sound);
+    // The sprite's file, and its frames when the frames are extracted.
+    void on_sprite(tree::sprite& node);
     // The format the group's code asks for (a code that is no format of the group's:
     // the FLA document).
     const format_row& chosen(tree::resource_kind kind) const;

@@ -1,5 +1,6 @@
 #include "vexa/extractor/standalone.h"
 
+#include "vexa/extractor/details/output.h"
 #include "vexa/extractor/details/swf/builder.h"
 #include "vexa/extractor/details/swf/collector.h"
 #include "vexa/extractor/details/swf/header_generator.h"
@@ -22,6 +23,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 namespace vexa::extractor {
 
@@ -29,49 +31,76 @@ namespace {
 
 // The making of a one-resource document talks to no one, as a CNullInterface, but
 // keeps the first error it reports as the reason of a failure, and stops where the
-// job's own interface would stop for a cancel.
+// job's own interface would stop for a cancel. The making writes through the folder
+// held open: the paths it names are put as the user named the folder.
 class quiet_conversion : public CNullInterface {
 public:
-    explicit quiet_conversion(CInterface& job) : m_job(job) {}
+    quiet_conversion(CInterface& job, std::string held, std::string named)
+        : m_job(job), m_held(std::move(held)), m_named(std::move(named))
+    {}
 
     const std::string& get_error() const { return m_error; }
+    // What the making said of a full disk, as a sentence of its own; empty when the disk
+    // did not fill up.
+    const std::string& get_disk_full() const { return m_disk_full; }
 
     void SendMessage(const char*, ...) override { m_job.StopIfCancelled(); }
-    void SendWarning(const char*, ...) override { m_job.StopIfCancelled(); }
+    void SendWarning(const char* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        heard(format, args, false);
+        va_end(args);
+        m_job.StopIfCancelled();
+    }
     int SendError(const char* format, ...) override
     {
         va_list args;
         va_start(args, format);
-        keep(format, args);
+        heard(format, args, true);
         va_end(args);
         m_job.StopIfCancelled();
-        return 1;
+        // On a full disk the job stops: nothing the making wrote of this document stays.
+        return m_disk_full.empty() ? 1 : 0;
     }
     void SendCriticalError(const char* format, ...) override
     {
         va_list args;
         va_start(args, format);
-        keep(format, args);
+        heard(format, args, true);
         va_end(args);
         m_job.StopIfCancelled();
     }
     void StopIfCancelled() override { m_job.StopIfCancelled(); }
 
 private:
-    void keep(const char* format, va_list args)
+    void heard(const char* format, va_list args, bool reason)
     {
-        if (!m_error.empty())
+        // Every writer opens a full disk's line with these words.
+        const bool full = m_disk_full.empty() && std::string_view(format).starts_with("The disk is full: ");
+        const bool kept = reason && m_error.empty();
+        if (!full && !kept)
             return;
         char text[1024];
         std::vsnprintf(text, sizeof text, format, args);
-        m_error = text;
-        // The reason goes into a sentence of its own.
-        if (!m_error.empty() && m_error.back() == '.')
-            m_error.pop_back();
+        std::string said = text;
+        for (std::size_t at = said.find(m_held); at != std::string::npos; at = said.find(m_held, at + m_named.size()))
+            said.replace(at, m_held.size(), m_named);
+        if (full)
+            m_disk_full = said;
+        if (kept) {
+            m_error = said;
+            // The reason goes into a sentence of its own.
+            if (!m_error.empty() && m_error.back() == '.')
+                m_error.pop_back();
+        }
     }
 
     CInterface& m_job;
+    std::string m_held;
+    std::string m_named;
     std::string m_error;
+    std::string m_disk_full;
 };
 
 // A movie marked ActionScript 3 shows what its PlaceObject tags place only through
@@ -234,9 +263,13 @@ bool extract_fla(tree::resource& node, const document_maker& documents, const Ou
     }
     const std::string name = file.relative.filename().string();
     std::string dir = folder->PathOf("");
+    quiet_conversion conversion(job, dir, (file.folder / file.relative.parent_path()).string() + "/");
     dir.pop_back();   // the maker puts its own "/" before the name
-    quiet_conversion conversion(job);
-    if (documents.make(document, dir, name, conversion)) {
+    const bool made = documents.make(document, dir, name, conversion);
+    // Every later file would fail alike.
+    if (!conversion.get_disk_full().empty())
+        throw details::output_error(conversion.get_disk_full());
+    if (made) {
         // The making has read every bitmap's pixels, and so settled how its body is.
         for (int i = 0; unchecked && document.m_Tags && i < document.m_Tags->GetSize(); ++i)
             if (const auto* bitmap = dyn_cast<const CBitsLossLessTag>(document.m_Tags->GetItem(i));

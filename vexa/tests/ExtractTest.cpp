@@ -166,6 +166,28 @@ TEST(Extraction, AWriterThatWritesNothingIsReportedAndTheJobGoesOn)
     EXPECT_EQ(log.warnings.back(), "3 of 4 resources were not written.");
 }
 
+// A sprite and its frames are one resource of the job: the count of those not written
+// takes the sprite once, however many of its frames fail with it.
+TEST(Extraction, ASpriteCountsOnceWithItsFrames)
+{
+    // Sprite N nests N levels deep; past 64 the movie of the sprite, and of each frame
+    // that shows the one below it, is refused.
+    std::vector<TagRecord> nested = {define_sprite(1, {show_frame()})};
+    for (std::uint16_t id = 2; id <= 66; ++id)
+        nested.push_back(define_sprite(id, {place(id - 1, 1), show_frame(), show_frame(), show_frame()}));
+    nested.push_back(show_frame());
+    TempDir dir;
+    RecordingInterface log;
+    ASSERT_TRUE(
+        Extract(movie(nested), Codes({{resource_kind::sprites, 0}, {resource_kind::frames, 0}}), dir.Path(), log));
+    const auto refused = std::count_if(log.warnings.begin(), log.warnings.end(), [](const std::string& warning) {
+        return warning.find(" was not written: its sprites and buttons nest more than 64 levels deep.") !=
+               std::string::npos;
+    });
+    EXPECT_EQ(refused, 5) << "Sprite 65, Sprite 66 and its three frames";
+    EXPECT_EQ(log.warnings.back(), "2 of 67 resources were not written.");
+}
+
 TEST(Extraction, AMovieThatCannotBeReadFails)
 {
     TempDir dir;
