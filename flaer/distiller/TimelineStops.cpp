@@ -32,6 +32,9 @@ using Reach = std::optional<std::vector<const CScene*>>;
 
 // The walk follows this many values on the stack; below them every value is unknown.
 constexpr std::size_t kMaxStack = 256;
+// A sprite or button shown by more timelines than this is taken for one whose holder
+// the code cannot tell, so that a stop on its parent costs a bounded walk.
+constexpr std::size_t kMaxHolders = 64;
 
 // Names of timelines and methods are matched as the players of early movies match them.
 std::string Lower(std::string text)
@@ -307,7 +310,8 @@ void CTimelineStops::CReader::ReadScript(const CActionsView& actions, const Wher
 Reach CTimelineStops::CReader::HoldersOf(const RavuRiza::CLibItem& item) const
 {
     const auto holders = m_Holders.find(&item);
-    if (!item.m_ExportName.empty() || m_InButtons.count(item.GetID()) != 0 || holders == m_Holders.end())
+    if (!item.m_ExportName.empty() || m_InButtons.count(item.GetID()) != 0 || holders == m_Holders.end() ||
+        holders->second.size() > kMaxHolders)
         return std::nullopt;
     return std::vector<const CScene*>(holders->second.begin(), holders->second.end());
 }
