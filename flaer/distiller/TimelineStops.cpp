@@ -62,8 +62,14 @@ void ForEachAction(const CActionsView& actions, const std::function<void(long, c
 bool MayStop(std::uint8_t code)
 {
     switch (code) {
-    case SwfAction::Stop: case SwfAction::NextFrame: case SwfAction::PrevFrame: case SwfAction::GotoFrame:
-    case SwfAction::GoToLabel: case SwfAction::GotoFrame2: case SwfAction::Call: case SwfAction::CallMethod:
+    case SwfAction::Stop:
+    case SwfAction::NextFrame:
+    case SwfAction::PrevFrame:
+    case SwfAction::GotoFrame:
+    case SwfAction::GoToLabel:
+    case SwfAction::GotoFrame2:
+    case SwfAction::Call:
+    case SwfAction::CallMethod:
     case SwfAction::CallFunction:
         return true;
     default:
@@ -154,7 +160,7 @@ private:
     CTimelineStops& m_Stops;
     const RavuRiza::CRavuRizaSwf& m_Model;
     std::map<const RavuRiza::CLibItem*, std::set<const CScene*>> m_Holders;
-    std::set<std::uint32_t> m_InButtons;   // characters a button shows
+    std::set<std::uint32_t> m_InButtons; // characters a button shows
     std::map<std::pair<const CScene*, std::string>, std::vector<std::uint32_t>> m_Labels;
 };
 
@@ -193,13 +199,13 @@ private:
     CReader& m_Reader;
     Where m_Where;
     const Where m_Script;
-    std::optional<Where> m_BeforeTarget;   // outside the tellTarget the code is in
+    std::optional<Where> m_BeforeTarget; // outside the tellTarget the code is in
     std::vector<Block> m_Blocks;
     std::vector<Value> m_Stack;
     std::vector<std::string> m_Pool;
-    std::vector<long> m_Targets;            // of branches, sorted
-    bool m_Untracked = false;               // a branch lands where the walk cannot tell
-    std::optional<Goto> m_Goto;             // a GotoFrame or GoToLabel, until the next action tells whether it plays
+    std::vector<long> m_Targets; // of branches, sorted
+    bool m_Untracked = false;    // a branch lands where the walk cannot tell
+    std::optional<Goto> m_Goto;  // a GotoFrame or GoToLabel, until the next action tells whether it plays
     // The script's own timeline stops where it stands, which is its frame or where a
     // goto that plays on took it.
     bool m_StopsHere = false;
@@ -329,12 +335,13 @@ Reach CTimelineStops::CReader::Named(const std::string& name, const Where& where
 }
 
 std::optional<std::vector<std::uint32_t>> CTimelineStops::CReader::FramesOf(const Value& frame, const CScene* timeline,
-                                                                          std::uint32_t bias) const
+                                                                            std::uint32_t bias) const
 {
     double number = frame.number;
     if (frame.kind == Value::Kind::Text) {
         const std::string& text = frame.text;
-        if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (text.empty() || text.size() > 5 ||
+            !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             const auto labelled = m_Labels.find({timeline, Lower(text)});
             if (labelled == m_Labels.end())
                 return std::nullopt;
@@ -356,7 +363,7 @@ void CTimelineStops::CScriptReader::Read(const CActionsView& actions)
     ForEachAction(actions, [&](long, const CAction& action) {
         mayStop = mayStop || MayStop(action.m_ActionCode);
         const auto* branch = dyn_cast<const CJumpAction>(&action) ? static_cast<const CBranchAction*>(&action)
-                                                                   : dyn_cast<const CIfAction>(&action);
+                                                                  : dyn_cast<const CIfAction>(&action);
         if (branch && branch->m_TargetValid)
             m_Targets.push_back(branch->m_TargetIndex);
         else if (branch)
@@ -409,7 +416,8 @@ void CTimelineStops::CScriptReader::Take(long index, const CAction& action)
     case SwfAction::Push:
         PushValues(static_cast<const CPushAction&>(action));
         break;
-    case SwfAction::Pop: case SwfAction::If:
+    case SwfAction::Pop:
+    case SwfAction::If:
         Pop();
         break;
     case SwfAction::PushDuplicate: {
@@ -425,7 +433,9 @@ void CTimelineStops::CScriptReader::Take(long index, const CAction& action)
         Push(std::move(below));
         break;
     }
-    case SwfAction::StoreRegister: case SwfAction::Play: case SwfAction::Try:
+    case SwfAction::StoreRegister:
+    case SwfAction::Play:
+    case SwfAction::Try:
         break;
     case SwfAction::GetVariable: {
         const Value name = Pop();
@@ -441,7 +451,8 @@ void CTimelineStops::CScriptReader::Take(long index, const CAction& action)
     case SwfAction::Stop:
         StopHere(m_Where.self);
         break;
-    case SwfAction::NextFrame: case SwfAction::PrevFrame:
+    case SwfAction::NextFrame:
+    case SwfAction::PrevFrame:
         m_Reader.Anywhere(m_Where.self);
         break;
     case SwfAction::GotoFrame:
@@ -511,10 +522,15 @@ void CTimelineStops::CScriptReader::TakeUnclean(const CAction& action)
 {
     m_Stack.clear();
     switch (action.m_ActionCode) {
-    case SwfAction::DefineFunction: case SwfAction::DefineFunction2: case SwfAction::With:
+    case SwfAction::DefineFunction:
+    case SwfAction::DefineFunction2:
+    case SwfAction::With:
         Enter(std::numeric_limits<long>::max());
         break;
-    case SwfAction::GotoFrame: case SwfAction::GoToLabel: case SwfAction::GotoFrame2: case SwfAction::SetTarget:
+    case SwfAction::GotoFrame:
+    case SwfAction::GoToLabel:
+    case SwfAction::GotoFrame2:
+    case SwfAction::SetTarget:
         m_Reader.Anywhere(std::nullopt);
         break;
     default:
@@ -540,7 +556,8 @@ void CTimelineStops::CScriptReader::PushValues(const CPushAction& push)
         case ID_CPOFloat:
             value = Number(static_cast<const CPOFloat*>(item)->m_Value);
             break;
-        case ID_CPODictionaryU8: case ID_CPODictionaryU16: {
+        case ID_CPODictionaryU8:
+        case ID_CPODictionaryU16: {
             const std::size_t index = item->GetClassID() == ID_CPODictionaryU8
                                           ? static_cast<const CPODictionaryU8*>(item)->m_Index
                                           : static_cast<const CPODictionaryU16*>(item)->m_Index;
@@ -548,7 +565,8 @@ void CTimelineStops::CScriptReader::PushValues(const CPushAction& push)
                 value = Text(m_Pool[index]);
             break;
         }
-        case ID_CPONull: case ID_CPONone:
+        case ID_CPONull:
+        case ID_CPONone:
             value.kind = Value::Kind::Nothing;
             break;
         default:
@@ -648,8 +666,8 @@ void CTimelineStops::CScriptReader::SetTarget(const Value& target)
     }
     if (!m_BeforeTarget)
         m_BeforeTarget = m_Where;
-    const Reach timelines = target.kind == Value::Kind::Text ? m_Reader.Named(target.text, *m_BeforeTarget)
-                                                             : ReachOf(target);
+    const Reach timelines =
+        target.kind == Value::Kind::Text ? m_Reader.Named(target.text, *m_BeforeTarget) : ReachOf(target);
     m_Where = Where{timelines, std::nullopt};
 }
 

@@ -7,7 +7,7 @@
 namespace RavuRiza {
 class CRavuRizaSwf;
 class CScene;
-}
+} // namespace RavuRiza
 
 namespace Tavro {
 
@@ -35,7 +35,7 @@ private:
     class CScriptReader;
 
     struct Timeline {
-        std::vector<std::uint32_t> frames;   // sorted
+        std::vector<std::uint32_t> frames; // sorted
         bool anywhere = false;
     };
 

@@ -509,8 +509,9 @@ testing_support::TagRecord PlacementOf(const Shown& s, bool placesAnew, const ch
 
 // The frames of depth 1 that show `frames`, one frame each, with the tags `added` to
 // the frames they are added to.
-std::vector<testing_support::TagRecord> Timeline(const std::vector<Shown>& frames, const char* name, bool events,
-                                                 const std::map<int, std::vector<testing_support::TagRecord>>& added = {})
+std::vector<testing_support::TagRecord>
+Timeline(const std::vector<Shown>& frames, const char* name, bool events,
+         const std::map<int, std::vector<testing_support::TagRecord>>& added = {})
 {
     MovieBuilder timeline;
     for (std::size_t f = 0; f < frames.size(); ++f) {
@@ -791,26 +792,26 @@ TEST(MorphDetector, AMovedMorphHoldsWhereAnyFormOfStopHoldsItsTimeline)
         const char* pcode;
         From from;
         int on;
-        int holds;        // the frame the movie holds from then on; -1 where it plays on
-        int labelled;     // the frame labelled "rest"; -1 for none
-        const char* kept; // what the document's script says
+        int holds;                   // the frame the movie holds from then on; -1 where it plays on
+        int labelled;                // the frame labelled "rest"; -1 for none
+        const char* kept;            // what the document's script says
         const char* first = nullptr; // a script of the timeline's first frame
     } cases[] = {
         {"this.stop() on its fifth frame", run, false, thisStop, From::Frame, 4, 4, -1, "this.stop();"},
         {"_root.stop() on its fifth frame", run, false, rootStop, From::Frame, 4, 4, -1, "_root.stop();"},
-        {"gotoAndStop(3) into the run from a frame after it", run + Gone(2), false, "gotoFrame 2", From::Frame, 7, 2, -1,
-         "gotoAndStop(3);"},
+        {"gotoAndStop(3) into the run from a frame after it", run + Gone(2), false, "gotoFrame 2", From::Frame, 7, 2,
+         -1, "gotoAndStop(3);"},
         {"gotoAndStop(3) from the run's last frame, a GotoFrame followed by a Stop", run, false, "gotoFrame 2; stop",
          From::Frame, 5, 2, -1, "gotoAndStop(3);"},
-        {"gotoAndStop(5) on its second frame, a GotoFrame2 with its play flag clear", run, false,
-         "push 5; gotoFrame2", From::Frame, 1, 4, -1, "gotoAndStop(5);"},
+        {"gotoAndStop(5) on its second frame, a GotoFrame2 with its play flag clear", run, false, "push 5; gotoFrame2",
+         From::Frame, 1, 4, -1, "gotoAndStop(5);"},
         {"this.gotoAndStop(4) on its last frame", run, false,
          R"(push 4, 1, "this"; getVariable; push "gotoAndStop"; callMethod; pop)", From::Frame, 5, 3, -1,
          "this.gotoAndStop(4);"},
-        {"gotoAndStop to its label on its fourth frame", run, false, R"(gotoLabel "rest")", From::Frame, 5, 3, 3,
-         "gotoAndStop(\"rest\");"},
-        {"gotoAndStop(n) to a frame it computes", run, false, R"(push "n", 4; setVariable; push "n"; getVariable; gotoFrame2)",
-         From::Frame, 5, 3, -1, "gotoAndStop(n);"},
+        {"gotoAndStop to the label of its fourth frame, from its last", run, false, R"(gotoLabel "rest")", From::Frame,
+         5, 3, 3, "gotoAndStop(\"rest\");"},
+        {"gotoAndStop(n) to a frame it computes", run, false,
+         R"(push "n", 4; setVariable; push "n"; getVariable; gotoFrame2)", From::Frame, 5, 3, -1, "gotoAndStop(n);"},
         {"stop() through a name it computes", run, false,
          R"(push 0, "_ro", "ot"; add2; getVariable; push "stop"; callMethod; pop)", From::Frame, 4, 4, -1, ".stop();"},
         {"_root.stop() inside a function the first frame defines and the fifth calls", run, false,
@@ -819,8 +820,8 @@ TEST(MorphDetector, AMovedMorphHoldsWhereAnyFormOfStopHoldsItsTimeline)
         {"_parent.stop() in the load event of a clip placed on its fourth frame", run, false,
          R"(push 0, "_parent"; getVariable; push "stop"; callMethod; pop)", From::ClipEvent, 3, 3, -1,
          "_parent.stop();"},
-        {"_root.stop() in the first frame of a clip placed on its third frame", run, false, rootStop, From::Clip, 2, 2, -1,
-         "_root.stop();"},
+        {"_root.stop() in the first frame of a clip placed on its third frame", run, false, rootStop, From::Clip, 2, 2,
+         -1, "_root.stop();"},
         {"in a sprite, this.stop() on its fourth frame", run, true, thisStop, From::Frame, 3, 3, -1, "this.stop();"},
         {"in a sprite whose third frame stops the main timeline", run, true, rootStop, From::Frame, 2, -1, -1,
          "_root.stop();"},
