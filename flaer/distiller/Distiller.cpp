@@ -6,6 +6,7 @@
 #include "fla/document/Fla.h"
 #include "flaer/context/FrameMigrator.h"
 #include "flaer/distiller/TimeLine.h"
+#include "flaer/distiller/TimelineStops.h"
 #include "flaer/log/LogStrings.h"
 #include "flaer/model/RavuRizaSwf.h"
 
@@ -85,12 +86,21 @@ bool CDistiller::Distill(RavuRiza::CRavuRizaSwf* model, std::unique_ptr<Fla::CFl
 void CDistiller::Init(RavuRiza::CRavuRizaSwf* model)
 {
     m_Progress.Reset();
+    m_TimelineStops.reset();
     Begin(model);
 }
 
 void CDistiller::Done()
 {
+    m_TimelineStops.reset();
     End();
+}
+
+const CTimelineStops& CDistiller::GetTimelineStops()
+{
+    if (!m_TimelineStops)
+        m_TimelineStops = std::make_unique<CTimelineStops>(*m_Model);
+    return *m_TimelineStops;
 }
 
 bool CDistiller::AddPalette()

@@ -27,6 +27,8 @@ namespace Tavro {
 
 // Progress of a conversion, counted in timeline frames: every frame counts while it
 // exists, and built ones count as done.
+class CTimelineStops;
+
 class CProgress {
 public:
     explicit CProgress(CInterface* messages) : m_Messages(messages) {}
@@ -82,6 +84,8 @@ public:
     // With kMaxSymbolNesting symbols being filled already, the symbol stays empty.
     bool MigrateSymbol(RavuRiza::CScene& scene, Fla::CSymbol* symbol, std::uint32_t id) override;
     bool ApplyItemMigrator(CFrameMigrator& migrator) override;
+    // Where the movie's scripts may stop its timelines, read from them when first asked.
+    const CTimelineStops& GetTimelineStops();
 
 private:
     std::unique_ptr<CTimeLineDetectorApplier> m_TimeLineApplier;
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<CLibItemDetectorApplier> m_LibItemApplier;
     CProgress m_Progress;
     int m_SymbolNesting = 0;
+    std::unique_ptr<CTimelineStops> m_TimelineStops;
 };
 
 // Solid colour definition i * 21 + j takes the colour of row i, column j.

@@ -1,14 +1,12 @@
 #include "flaer/distiller/MorphLayerDetector.h"
 
-#include "LowCore/actions/ActionTable.h"
-#include "LowCore/actions/ActionTags.h"
-#include "LowCore/core/ClassCast.h"
 #include "LowCore/shapes/Shapes.h"
 #include "LowCoreBase/base/Interface.h"
 #include "flaer/context/FrameMigrator.h"
 #include "flaer/distiller/Distiller.h"
 #include "flaer/distiller/LayerDetectors.h"
 #include "flaer/distiller/TimeLine.h"
+#include "flaer/distiller/TimelineStops.h"
 #include "flaer/migrators/MorphDetector.h"
 #include "flaer/migrators/MorphEndShape.h"
 #include "flaer/model/Library.h"
@@ -143,39 +141,12 @@ const CShapeTag* EndDrawingAfter(CDistiller* distiller, const CFrame& morph, con
     return shape && tag && DrawsMorphEnd(*shape, *tag) ? shape : nullptr;
 }
 
-// The script says stop() somewhere, which may hold its timeline on its frame.
-bool MayStop(const CFrame& frame)
-{
-    const RavuRiza::CLibItem* item = frame.m_Content ? frame.m_Content->m_Item : nullptr;
-    const auto* script = item ? dyn_cast<const CDoActionTag>(item->GetTag()) : nullptr;
-    if (!script)
-        return false;
-    bool stops = false;
-    const CActionsView actions = script->ViewActions();
-    if (actions.Bytes()) {
-        actions.ReadEach([&](long, CAction& action) { stops = stops || action.m_ActionCode == SwfAction::Stop; });
-    } else if (const CActionsItem* list = actions.get()) {
-        for (int a = 0; a < list->GetSize() && !stops; ++a)
-            stops = list->GetAction(a)->m_ActionCode == SwfAction::Stop;
-    }
-    return stops;
-}
-
 } // namespace
 
-bool CMorphLayerDetector::CStops::At(std::uint32_t frame)
+bool CMorphLayerDetector::CStops::At(std::uint32_t frame) const
 {
-    if (!m_Frames) {
-        m_Frames.emplace();
-        for (std::size_t c = 0; c < m_Scripts.GetChildCount(); ++c) {
-            const CLayer& layer = m_Scripts.GetChild(c);
-            for (std::size_t f = 0; f < layer.GetFrameCount(); ++f)
-                if (MayStop(layer.GetFrame(f)))
-                    m_Frames->push_back(layer.GetFrame(f).m_StartFrame);
-        }
-        std::sort(m_Frames->begin(), m_Frames->end());
-    }
-    return std::binary_search(m_Frames->begin(), m_Frames->end(), frame);
+    const RavuRiza::CScene* scene = m_Timeline.GetScene();
+    return scene && m_Timeline.GetDistiller()->GetTimelineStops().MayStopOn(*scene, frame);
 }
 
 void CMorphLayerDetector::operator()(CTimeLine& timeline)
@@ -183,7 +154,7 @@ void CMorphLayerDetector::operator()(CTimeLine& timeline)
     const CMorphTuning& options = timeline.GetDistiller()->GetTuning().morph;
     const std::uint8_t algorithm = options.morphAlgorithm;
     CMorphFrameDetector frames;
-    CStops stops(timeline.GetGroup(CTimeLine::kScriptGroup));
+    CStops stops(timeline);
     CLayer& group = timeline.GetGroup(CTimeLine::kVisibleGroup);
     ApplyToChildren(group, algorithm, frames, stops);
     if (options.createFolderForMorph)

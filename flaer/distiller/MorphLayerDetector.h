@@ -5,9 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace Tavro {
 
@@ -40,16 +38,15 @@ public:
     };
 
 private:
-    // The frames of a timeline on which a frame script may stop it, read from its scripts
-    // when first asked: only timelines with a morph shown by clips need them.
+    // The frames of a timeline on which a script may stop it. The movie's scripts are
+    // read when first asked: only timelines with a morph shown by clips need them.
     class CStops {
     public:
-        explicit CStops(const CLayer& scripts) : m_Scripts(scripts) {}
-        bool At(std::uint32_t frame);
+        explicit CStops(const CTimeLine& timeline) : m_Timeline(timeline) {}
+        bool At(std::uint32_t frame) const;
 
     private:
-        const CLayer& m_Scripts;
-        std::optional<std::vector<std::uint32_t>> m_Frames; // sorted
+        const CTimeLine& m_Timeline;
     };
 
     void ApplyToChildren(CLayer& parent, std::uint8_t algorithm, CMorphFrameDetector& frames, CStops& stops) const;

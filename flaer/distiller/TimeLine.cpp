@@ -302,6 +302,7 @@ bool CTimeLine::Parse(RavuRiza::CScene& scene)
     const Tuning& tuning = m_Distiller->GetTuning();
     const std::uint32_t frameCount = scene.GetFrameCount();
     m_FrameCount = frameCount;
+    m_Scene = &scene;
     const auto parse = [&](const RavuRiza::CLayer& source, const std::string& name, bool numbered) {
         auto layer = std::make_unique<CLayer>(m_Distiller);
         layer->m_Name = name;

@@ -163,12 +163,15 @@ public:
     CLayer& GetGroup(Group group) const { return *m_Groups[group]; }
     bool IsFolder(Group group) const { return m_Folders[group]; }
     CDistiller* GetDistiller() const { return m_Distiller; }
+    // The scene parsed, which names the timeline among the movie's; null before Parse.
+    const RavuRiza::CScene* GetScene() const { return m_Scene; }
 
 private:
     CDistiller* m_Distiller;
     std::array<std::unique_ptr<CLayer>, kGroups> m_Groups;
     std::array<bool, kGroups> m_Folders{};
     std::uint32_t m_FrameCount = 0;   // of the scene parsed
+    const RavuRiza::CScene* m_Scene = nullptr;
 };
 
 } // namespace Tavro

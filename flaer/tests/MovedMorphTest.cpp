@@ -5,6 +5,7 @@
 #include "fla/timeline/PicFrame.h"
 #include "flaer/convert/Convert.h"
 #include "flaer/options/Tuning.h"
+#include "testing/helpers/PcodeAssembler.h"
 #include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -277,16 +278,20 @@ bool StopsOn(const std::vector<const Fla::CPicLayer*>& leaves, int n)
 
 // A timeline of the document played as a player plays it, a frame a tick. The timeline
 // shows its frames in turn and its first again after its last; a keyframe whose script
-// says stop() holds it on the frame it enters. A clip placed on it is an instance with
-// a playhead of its own that steps on, and loops, every tick whatever the timeline
-// does, until a keyframe of the clip's own says stop(). The instance goes on into the
-// next keyframe of its layer where that holds the same symbol; when the timeline loops,
-// only an instance placed on the first frame goes on, as the player removes those
-// placed later; any other keyframe replaces it, and a frame that holds nothing removes it.
+// says stop() holds it on the frame it enters, and so does each frame of `told`, the
+// scripts the model does not read (this.stop(), a goto, a clip event's or another
+// timeline's stop): on entering the frame, the timeline goes to the frame it is told
+// and holds there. A clip placed on it is an instance with a playhead of its own that
+// steps on, and loops, every tick whatever the timeline does, until a keyframe of the
+// clip's own says stop(). The instance goes on into the next keyframe of its layer
+// where that holds the same symbol; when the timeline loops, only an instance placed
+// on the first frame goes on, as the player removes those placed later; after a goto,
+// only an instance whose keyframe the timeline stays in; any other keyframe replaces
+// it, and a frame that holds nothing removes it.
 class Player {
 public:
-    Player(const Fla::CPicLayerList& layers, const Fla::CFla& document)
-        : m_Document(document), m_Length(LengthOf(layers))
+    Player(const Fla::CPicLayerList& layers, const Fla::CFla& document, std::map<int, int> told = {})
+        : m_Document(document), m_Length(LengthOf(layers)), m_Told(std::move(told))
     {
         std::vector<const Fla::CPicLayer*> leaves;
         LeavesOf(layers, leaves);
@@ -298,19 +303,29 @@ public:
     void Tick()
     {
         const int from = m_Frame;
-        bool looped = false;
+        Move move = Move::Next;
         if (m_Frame < 0) {
             m_Frame = 0;
         } else if (!m_Stopped && ++m_Frame >= m_Length) {
             m_Frame = 0;
-            looped = true;
+            move = Move::Loop;
         }
         std::vector<const Fla::CPicLayer*> leaves;
         for (Track& track : m_Tracks) {
             leaves.push_back(track.layer);
-            Step(track, looped);
+            Step(track, move);
         }
-        if (m_Frame != from && StopsOn(leaves, m_Frame))
+        if (m_Frame == from)
+            return;
+        if (const auto told = m_Told.find(m_Frame); told != m_Told.end()) {
+            m_Stopped = true;
+            if (told->second != m_Frame) {
+                m_Frame = told->second;
+                for (Track& track : m_Tracks)
+                    Step(track, Move::Jump);
+            }
+        }
+        if (StopsOn(leaves, m_Frame))
             m_Stopped = true;
     }
 
@@ -331,6 +346,10 @@ public:
     }
 
 private:
+    // How the timeline came to the frame it shows: the next frame, its first after its
+    // last, or a goto in the tick that has stepped the clips already.
+    enum class Move { Next, Loop, Jump };
+
     struct Instance {
         const Fla::CPicSprite* clip; // its placement on the keyframe shown
         const Fla::CSymbol* symbol;
@@ -355,7 +374,7 @@ private:
         return StopsOn(leaves, n);
     }
 
-    void Step(Track& track, bool looped)
+    void Step(Track& track, Move move)
     {
         const std::size_t before = track.keyframe;
         std::vector<Instance> going = std::move(track.instances);
@@ -369,9 +388,9 @@ private:
             const auto goesOn = [&](const Instance& instance) {
                 if (instance.symbol != symbol)
                     return false;
-                if (looped)
+                if (move == Move::Loop)
                     return instance.placedAt == 0;
-                return track.keyframe == before || track.keyframe == before + 1;
+                return track.keyframe == before || (move == Move::Next && track.keyframe == before + 1);
             };
             const auto kept = std::find_if(going.begin(), going.end(), goesOn);
             const int length = std::max(1, LengthOf(symbol->m_Timeline.GetLayers()));
@@ -384,7 +403,7 @@ private:
             Instance instance = *kept;
             going.erase(kept);
             instance.clip = clip;
-            if (!instance.stopped) {
+            if (!instance.stopped && move != Move::Jump) {
                 instance.playhead = (instance.playhead + 1) % length;
                 instance.stopped = ClipStopsOn(*symbol, instance.playhead);
             }
@@ -394,6 +413,7 @@ private:
 
     const Fla::CFla& m_Document;
     int m_Length;
+    std::map<int, int> m_Told;
     int m_Frame = -1;
     bool m_Stopped = false;
     std::vector<Track> m_Tracks;
@@ -434,6 +454,19 @@ std::vector<Shown> operator+(std::vector<Shown> a, const std::vector<Shown>& b)
     return a;
 }
 
+// Gives the placement clip events: `script` on load. The clip events are the record's
+// last field: the events of every record, then the one record, then the end.
+void OnLoad(testing_support::TagRecord& tag, const std::vector<std::uint8_t>& script)
+{
+    tag.body[0] |= 0x80;
+    tag.body.insert(tag.body.end(), {0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    const auto size = static_cast<std::uint32_t>(script.size());
+    for (int shift = 0; shift < 32; shift += 8)
+        tag.body.push_back(static_cast<std::uint8_t>(size >> shift));
+    tag.body.insert(tag.body.end(), script.begin(), script.end());
+    tag.body.insert(tag.body.end(), {0, 0, 0, 0});
+}
+
 // The placement of depth 1 that shows `s`: one that places the morph anew, under
 // `name` and with clip events when asked, or one that moves it.
 testing_support::TagRecord PlacementOf(const Shown& s, bool placesAnew, const char* name, bool events)
@@ -464,23 +497,21 @@ testing_support::TagRecord PlacementOf(const Shown& s, bool placesAnew, const ch
             cx.m_AlphaMultTerm = s.alpha;
         }
     });
-    // The name and the clip events are the record's last fields.
+    // The name goes before the clip events, the record's last field.
     if (placesAnew && name) {
         tag.body[0] |= 0x20;
         tag.body.insert(tag.body.end(), name, name + std::strlen(name) + 1);
     }
-    if (placesAnew && events) {
-        // One stop() on load: the events of every record, then the record.
-        tag.body[0] |= 0x80;
-        tag.body.insert(tag.body.end(), {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0x07, 0x00, 0, 0, 0, 0});
-    }
+    if (placesAnew && events)
+        OnLoad(tag, {0x07, 0x00});
     return tag;
 }
 
-// The frames of depth 1 that show `frames`, one frame each; the frame numbered `stop`
-// holds a script that says stop().
-std::vector<testing_support::TagRecord> Timeline(const std::vector<Shown>& frames, const char* name, bool events,
-                                                 int stop = -1)
+// The frames of depth 1 that show `frames`, one frame each, with the tags `added` to
+// the frames they are added to.
+std::vector<testing_support::TagRecord>
+Timeline(const std::vector<Shown>& frames, const char* name, bool events,
+         const std::map<int, std::vector<testing_support::TagRecord>>& added = {})
 {
     MovieBuilder timeline;
     for (std::size_t f = 0; f < frames.size(); ++f) {
@@ -491,21 +522,42 @@ std::vector<testing_support::TagRecord> Timeline(const std::vector<Shown>& frame
         } else if (!placesAnew) {
             timeline.Remove(1);
         }
-        if (static_cast<int>(f) == stop)
-            timeline.Stop();
+        if (const auto tags = added.find(static_cast<int>(f)); tags != added.end())
+            for (const testing_support::TagRecord& tag : tags->second)
+                timeline.Tag(tag.code, tag.body);
         timeline.Show();
     }
     return timeline.m_Tags;
 }
 
+// A frame script of the actions written in p-code.
+testing_support::TagRecord Script(const std::string& pcode)
+{
+    return {12, testing_support::AssemblePcode(pcode).bytes};
+}
+
+// A script that says stop() on the frame `stop`; none for -1.
+std::map<int, std::vector<testing_support::TagRecord>> StopOn(int stop)
+{
+    if (stop < 0)
+        return {};
+    return {{stop, {Script("stop")}}};
+}
+
 // The movie's frame at each of `ticks` ticks: it shows its `length` frames in turn and
-// its first again after its last, and holds the frame `stop` once it comes to it.
-std::vector<int> MovieFrames(int length, int stop, int ticks)
+// its first again after its last; on entering a frame of `holds`, it goes to the frame
+// that says and holds there.
+std::vector<int> MovieFrames(int length, const std::map<int, int>& holds, int ticks)
 {
     std::vector<int> frames;
+    bool held = false;
     for (int t = 0, frame = 0; t < ticks; ++t) {
+        if (const auto hold = holds.find(frame); !held && hold != holds.end()) {
+            frame = hold->second;
+            held = true;
+        }
         frames.push_back(frame);
-        if (frame != stop)
+        if (!held)
             frame = (frame + 1) % length;
     }
     return frames;
@@ -527,6 +579,79 @@ bool Alike(const Seen& a, const Seen& b)
     return std::abs(a.box.left - b.box.left) <= kTwips && std::abs(a.box.top - b.box.top) <= kTwips &&
            std::abs(a.box.right - b.box.right) <= kTwips && std::abs(a.box.bottom - b.box.bottom) <= kTwips &&
            std::abs(a.alpha - b.alpha) <= 1 && a.name == b.name && a.events == b.events;
+}
+
+// What the keyframes that start on frame `n` say: their frame scripts, the clip events
+// of what they place and what the clips they place say on their first frame.
+std::string ScriptsOn(const Fla::CPicLayerList& layers, int n, const Fla::CFla& document)
+{
+    std::vector<const Fla::CPicLayer*> leaves;
+    LeavesOf(layers, leaves);
+    std::string said;
+    for (const Fla::CPicLayer* layer : leaves) {
+        int start = 0;
+        const std::size_t k = KeyframeAt(*layer, n, start);
+        if (k == layer->GetFrameCount() || start != n)
+            continue;
+        const Fla::CPicFrame& frame = *layer->GetFrame(k);
+        said += frame.m_Script.m_Source;
+        for (std::size_t p = 0; p < frame.m_Placements.GetSize(); ++p)
+            if (const auto* clip = dynamic_cast<const Fla::CPicSprite*>(frame.m_Placements[p])) {
+                said += clip->m_Script.m_Source;
+                if (const Fla::CSymbol* symbol = SymbolOf(document, *clip))
+                    said += ScriptsOn(symbol->m_Timeline.GetLayers(), 0, document);
+            }
+    }
+    return said;
+}
+
+// A timeline of a movie: the frames depth 1 shows, whether it is Sprite 5's or the main
+// one, and where it holds: on entering a frame of `holds`, it goes to the frame that
+// says and holds there.
+struct MovieTimeline {
+    std::vector<Shown> frames;
+    bool inSprite = false;
+    std::map<int, int> holds;
+    const char* name = nullptr;
+    bool events = false;
+};
+
+// Converts the movie with each layer algorithm and plays the document's timeline tick
+// by tick against the movie's: three times round, or held for twice the timeline's
+// length, long enough for every clip to loop. The document's player is told the holds
+// when `told`, for scripts it does not read. The log says the morph is shown by clips
+// of its ratios when `clips`, and nothing else.
+void ExpectPlaysAsTheMovie(const MovieBuilder& movie, const MovieTimeline& timeline, bool clips, bool told = false)
+{
+    const int length = static_cast<int>(timeline.frames.size());
+    const std::vector<int> shown = MovieFrames(length, timeline.holds, 3 * length + 1);
+    for (const std::uint8_t algorithm : {0, 1, 2}) {
+        SCOPED_TRACE("algorithm " + std::to_string(algorithm));
+        Tavro::Tuning tuning;
+        tuning.morph.morphAlgorithm = algorithm;
+        const Converted converted(movie, tuning);
+        const Fla::CPicLayerList* layers = converted.TimelineLayers(timeline.inSprite);
+        ASSERT_TRUE(layers);
+        EXPECT_EQ(LengthOf(*layers), length);
+        Player player(*layers, *converted.fla, told ? timeline.holds : std::map<int, int>{});
+        for (std::size_t t = 0; t < shown.size(); ++t) {
+            player.Tick();
+            const int n = shown[t];
+            EXPECT_EQ(player.Frame(), n) << "tick " << t;
+            const std::vector<Seen> seen = player.Shown();
+            std::vector<Seen> expected;
+            if (timeline.frames[n].shown)
+                expected.push_back(Expected(timeline.frames[n], timeline.name, timeline.events));
+            EXPECT_TRUE(seen.size() == expected.size() && (seen.empty() || Alike(seen[0], expected[0])))
+                << "tick " << t << ", frame " << n << " shows " << Describe(seen) << ", the movie "
+                << Describe(expected);
+        }
+        std::vector<std::string> said;
+        if (clips)
+            said.push_back("Morph #1 is placed as a clip at ratios of its own: each ratio it holds is a clip of "
+                           "that ratio, and each run of ratios that step evenly a clip of that tween.");
+        EXPECT_EQ(converted.messages.Texts("warning"), said);
+    }
 }
 
 } // namespace
@@ -586,44 +711,18 @@ TEST(MorphDetector, EveryFrameOfAMovedMorphShowsWhatTheMovieShows)
          true},
     };
     for (const auto& c : cases) {
-        const auto timeline = Timeline(c.frames, c.name, c.events, c.stop);
+        SCOPED_TRACE(c.what);
+        const auto timeline = Timeline(c.frames, c.name, c.events, StopOn(c.stop));
         MovieBuilder movie;
         movie.Tag(GrowingRectangle().Record().code, GrowingRectangle().Record().body);
-        const int length = static_cast<int>(c.frames.size());
         if (c.inSprite)
-            movie.Sprite(5, timeline).Place(1, 5).Show(length);
+            movie.Sprite(5, timeline).Place(1, 5).Show(static_cast<int>(c.frames.size()));
         else
             movie.m_Tags.insert(movie.m_Tags.end(), timeline.begin(), timeline.end());
-        // Three times round, or held at a stop for twice the timeline's length: long
-        // enough for every clip to loop.
-        const std::vector<int> shown = MovieFrames(length, c.stop, 3 * length + 1);
-        for (const std::uint8_t algorithm : {0, 1, 2}) {
-            SCOPED_TRACE(std::string(c.what) + ", algorithm " + std::to_string(algorithm));
-            Tavro::Tuning tuning;
-            tuning.morph.morphAlgorithm = algorithm;
-            const Converted converted(movie, tuning);
-            const Fla::CPicLayerList* layers = converted.TimelineLayers(c.inSprite);
-            ASSERT_TRUE(layers);
-            EXPECT_EQ(LengthOf(*layers), length);
-            Player player(*layers, *converted.fla);
-            for (std::size_t t = 0; t < shown.size(); ++t) {
-                player.Tick();
-                const int n = shown[t];
-                EXPECT_EQ(player.Frame(), n) << "tick " << t;
-                const std::vector<Seen> seen = player.Shown();
-                std::vector<Seen> expected;
-                if (c.frames[n].shown)
-                    expected.push_back(Expected(c.frames[n], c.name, c.events));
-                EXPECT_TRUE(seen.size() == expected.size() && (seen.empty() || Alike(seen[0], expected[0])))
-                    << "tick " << t << ", frame " << n << " shows " << Describe(seen) << ", the movie "
-                    << Describe(expected);
-            }
-            std::vector<std::string> said;
-            if (c.clips)
-                said.push_back("Morph #1 is placed as a clip at ratios of its own: each ratio it holds is a clip of "
-                               "that ratio, and each run of ratios that step evenly a clip of that tween.");
-            EXPECT_EQ(converted.messages.Texts("warning"), said);
-        }
+        std::map<int, int> holds;
+        if (c.stop >= 0)
+            holds[c.stop] = c.stop;
+        ExpectPlaysAsTheMovie(movie, {c.frames, c.inSprite, holds, c.name, c.events}, c.clips);
     }
 }
 
@@ -653,7 +752,7 @@ TEST(MorphDetector, TheClipsOfAMovedMorphOpenInTheReaders)
     for (const auto& c : cases) {
         MovieBuilder movie;
         movie.Tag(GrowingRectangle().Record().code, GrowingRectangle().Record().body);
-        const auto timeline = Timeline(AtRatios(c.ratios), "blob", false, c.stop);
+        const auto timeline = Timeline(AtRatios(c.ratios), "blob", false, StopOn(c.stop));
         movie.m_Tags.insert(movie.m_Tags.end(), timeline.begin(), timeline.end());
         const auto read = movie.Read();
         testing_support::TempDir out;
@@ -666,5 +765,109 @@ TEST(MorphDetector, TheClipsOfAMovedMorphOpenInTheReaders)
         for (const auto& [key, value] : c.facts)
             EXPECT_EQ(facts[key], value) << key;
         EXPECT_EQ(flaer_testing::UnreadTimelines({out / "moved.fla"}), std::vector<std::string>{});
+    }
+}
+
+// Where the timeline that places a moved morph holds, the document holds the morph at
+// the ratio the movie holds, whatever form the stop takes: a call of stop on the
+// timeline itself or on _root from the main timeline, a goto that stops (into the run,
+// from its last frame, to a label, to a frame the code computes), a stop from a clip
+// event or from another timeline, a stop through a computed name or inside a function.
+// Each is played frame by frame against the movie; the document keeps the script that
+// stops it where the movie has it. Where nothing can stop the timeline (a sprite whose
+// script stops the main timeline, a frame that only says play), the morph stays the one
+// clip of its tween.
+TEST(MorphDetector, AMovedMorphHoldsWhereAnyFormOfStopHoldsItsTimeline)
+{
+    const std::vector<Shown> run = AtRatios(EvenRatios(6, true));
+    const char* const thisStop = R"(push 0, "this"; getVariable; push "stop"; callMethod; pop)";
+    const char* const rootStop = R"(push 0, "_root"; getVariable; push "stop"; callMethod; pop)";
+    // Where the script runs: a frame script of the timeline on frame `on`, the load
+    // event of a clip placed on it, or the first frame of a clip placed on it.
+    enum class From { Frame, ClipEvent, Clip };
+    const struct {
+        const char* what;
+        std::vector<Shown> frames;
+        bool inSprite;
+        const char* pcode;
+        From from;
+        int on;
+        int holds;                   // the frame the movie holds from then on; -1 where it plays on
+        int labelled;                // the frame labelled "rest"; -1 for none
+        const char* kept;            // what the document's script says
+        const char* first = nullptr; // a script of the timeline's first frame
+    } cases[] = {
+        {"this.stop() on its fifth frame", run, false, thisStop, From::Frame, 4, 4, -1, "this.stop();"},
+        {"_root.stop() on its fifth frame", run, false, rootStop, From::Frame, 4, 4, -1, "_root.stop();"},
+        {"gotoAndStop(3) into the run from a frame after it", run + Gone(2), false, "gotoFrame 2", From::Frame, 7, 2,
+         -1, "gotoAndStop(3);"},
+        {"gotoAndStop(3) from the run's last frame, a GotoFrame followed by a Stop", run, false, "gotoFrame 2; stop",
+         From::Frame, 5, 2, -1, "gotoAndStop(3);"},
+        {"gotoAndStop(5) on its second frame, a GotoFrame2 with its play flag clear", run, false, "push 5; gotoFrame2",
+         From::Frame, 1, 4, -1, "gotoAndStop(5);"},
+        {"this.gotoAndStop(4) on its last frame", run, false,
+         R"(push 4, 1, "this"; getVariable; push "gotoAndStop"; callMethod; pop)", From::Frame, 5, 3, -1,
+         "this.gotoAndStop(4);"},
+        {"gotoAndStop to the label of its fourth frame, from its last", run, false, R"(gotoLabel "rest")", From::Frame,
+         5, 3, 3, "gotoAndStop(\"rest\");"},
+        {"gotoAndStop(n) to a frame it computes", run, false,
+         R"(push "n", 4; setVariable; push "n"; getVariable; gotoFrame2)", From::Frame, 5, 3, -1, "gotoAndStop(n);"},
+        {"stop() through a name it computes", run, false,
+         R"(push 0, "_ro", "ot"; add2; getVariable; push "stop"; callMethod; pop)", From::Frame, 4, 4, -1, ".stop();"},
+        {"_root.stop() inside a function the first frame defines and the fifth calls", run, false,
+         R"(push 0, "halt"; callFunction; pop)", From::Frame, 4, 4, -1, "halt();",
+         R"(defineFunction halt() { push 0, "_root"; getVariable; push "stop"; callMethod; pop })"},
+        {"_parent.stop() in the load event of a clip placed on its fourth frame", run, false,
+         R"(push 0, "_parent"; getVariable; push "stop"; callMethod; pop)", From::ClipEvent, 3, 3, -1,
+         "_parent.stop();"},
+        {"_root.stop() in the first frame of a clip placed on its third frame", run, false, rootStop, From::Clip, 2, 2,
+         -1, "_root.stop();"},
+        {"in a sprite, this.stop() on its fourth frame", run, true, thisStop, From::Frame, 3, 3, -1, "this.stop();"},
+        {"in a sprite whose third frame stops the main timeline", run, true, rootStop, From::Frame, 2, -1, -1,
+         "_root.stop();"},
+        {"this.play() on its third frame", run, false, R"(push 0, "this"; getVariable; push "play"; callMethod; pop)",
+         From::Frame, 2, -1, -1, "this.play();"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<int, std::vector<testing_support::TagRecord>> added;
+        MovieBuilder movie;
+        movie.Tag(GrowingRectangle().Record().code, GrowingRectangle().Record().body);
+        if (c.from == From::Frame) {
+            added[c.on].push_back(Script(c.pcode));
+        } else {
+            // Sprite 7 shows nothing and says the script on its first frame, or its
+            // placement says it on load.
+            MovieBuilder clip;
+            if (c.from == From::Clip)
+                clip.Tag(12, testing_support::AssemblePcode(c.pcode).bytes);
+            movie.Sprite(7, clip.Show().m_Tags);
+            testing_support::TagRecord place = Placement([](CPlaceObject2Tag& p) {
+                p.m_Depth = 2;
+                p.SetID(7);
+                p.m_HasCharacter = 1;
+            });
+            if (c.from == From::ClipEvent)
+                OnLoad(place, testing_support::AssemblePcode(c.pcode).bytes);
+            added[c.on].push_back(place);
+        }
+        if (c.labelled >= 0)
+            added[c.labelled].push_back({43, {'r', 'e', 's', 't', 0}});
+        if (c.first)
+            added[0].push_back(Script(c.first));
+        const auto timeline = Timeline(c.frames, nullptr, false, added);
+        if (c.inSprite)
+            movie.Sprite(5, timeline).Place(1, 5).Show(static_cast<int>(c.frames.size()));
+        else
+            movie.m_Tags.insert(movie.m_Tags.end(), timeline.begin(), timeline.end());
+        const Converted converted(movie);
+        const Fla::CPicLayerList* layers = converted.TimelineLayers(c.inSprite);
+        ASSERT_TRUE(layers);
+        const std::string scripts = ScriptsOn(*layers, c.on, *converted.fla);
+        EXPECT_NE(scripts.find(c.kept), std::string::npos) << scripts;
+        std::map<int, int> holds;
+        if (c.holds >= 0)
+            holds[c.on] = c.holds;
+        ExpectPlaysAsTheMovie(movie, {c.frames, c.inSprite, holds}, c.holds >= 0, true);
     }
 }
