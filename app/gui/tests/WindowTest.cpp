@@ -485,6 +485,71 @@ TEST(Window, ClosingDuringAJobAsksCancelsWaitsAndCleansUp)
     EXPECT_EQ(stored.Get("MainWindowID")->NumberValue(), std::optional<double>(app::kConvertPanel));
 }
 
+// `quenby log save` saves the log of the last job quenby ran, a window's as a console's:
+// after jobs of both panels run with the keys, the one that ended last, as the window's
+// Save Log has it.
+TEST(Window, QuenbyLogSaveSavesTheWindowsLastJob)
+{
+    GuiFixture f;
+    f.Launched();
+    f.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
+    const auto nothing = f.LogSave(f.dir / "nothing.log");
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_NE(nothing.err.find("no job has run yet"), std::string::npos) << nothing.err;
+
+    const std::string first = MovieIn(f, "first.swf"), second = MovieIn(f, "second.swf");
+    // Ctrl+Alt+Return brings the settings back from the last job's log, and starts the next.
+    const auto run = [&](const std::string& movie) {
+        if (f.App().panel()->currentContentViewID() == 1 && !f.PressPanelKey(Qt::Key_Return))
+            return false;
+        return f.App().openFile(movie) && f.PressPanelKey(Qt::Key_Return) &&
+               f.WaitFor([&] { return !f.App().panel()->inProgress(); });
+    };
+    const auto text = [&](const char* name) {
+        const auto bytes = testing_support::ReadBytes(f.dir / name);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const auto saved = [&](const char* name) {
+        const auto r = f.LogSave(f.dir / name);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return text(name);
+    };
+    const auto shown = [&](const char* name) {
+        f.choosers.answers = {(f.dir / name).string()};
+        f.Window().performMenuCommand(app::kMenuSaveLog);
+        return text(name);
+    };
+    ASSERT_TRUE(run(first));
+    ASSERT_TRUE(run(second));
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Return));
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Right));
+    ASSERT_EQ(f.App().panel()->controllerID(), app::kExtractPanel);
+    ASSERT_TRUE(run(first));
+    ASSERT_TRUE(run(second));
+
+    const std::string extracted = saved("extracted.log");
+    EXPECT_EQ(extracted, shown("extracted-shown.log"));
+    EXPECT_EQ(extracted.rfind("Build version 0.1. Extracting from " + second + " to " + (f.dir / "second").string() +
+                                  " logs:\nSWF objects extraction started.\n",
+                              0),
+              0u)
+        << extracted;
+    EXPECT_NE(extracted.find("\nSWF objects extraction complete.\n\n"), std::string::npos) << extracted;
+
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Return));
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Left));
+    ASSERT_TRUE(run(first));
+    const std::string converted = saved("converted.log");
+    EXPECT_EQ(converted, shown("converted-shown.log"));
+    EXPECT_EQ(converted.rfind("Build version 0.1. Converting " + first + " to " + (f.dir / "first_conv.fla").string() +
+                                  " logs:\nStarting conversion...\n",
+                              0),
+              0u)
+        << converted;
+    EXPECT_NE(converted.find("\nFile conversion finished.\n\n"), std::string::npos) << converted;
+}
+
 // Settings that cannot be written when the window closes are said, with the reason; the
 // window closes all the same.
 TEST(Window, ClosingWhereTheSettingsCannotGoSaysWhy)
