@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -33,6 +35,8 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <thread>
 
 using namespace gui;
@@ -101,6 +105,43 @@ struct SlowEngine {
     std::atomic<bool> started{false};
     std::atomic<bool> release{false};
 };
+
+// The message box of a question, watched from the event loop (from the box's own loop
+// once it is up): what it said, and whether it has gone. `up` runs when it comes,
+// `whileUp` at each look while it stays.
+struct QuestionWatch {
+    QuestionWatch(std::function<void(QMessageBox&)> up, std::function<void(QMessageBox&)> whileUp = {})
+    {
+        QObject::connect(&looks, &QTimer::timeout, [this, up, whileUp] {
+            if (seen) {
+                if (box && whileUp)
+                    whileUp(*box);
+                return;
+            }
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = true;
+            title = box->text().toStdString();
+            up(*box);
+        });
+        looks.start(10);
+    }
+    bool gone() const { return seen && box.isNull(); }
+
+    QTimer looks;
+    QPointer<QMessageBox> box;
+    bool seen = false;
+    std::string title;
+};
+
+// A real key on the button of a message box that has this title.
+void PressButton(QMessageBox& box, const std::string& title)
+{
+    for (QAbstractButton* button : box.buttons())
+        if (button->text().toStdString() == title)
+            QTest::keyClick(button, Qt::Key_Space);
+}
 
 std::vector<std::string> LogRows(JobPanelWindow& panel)
 {
@@ -548,6 +589,80 @@ TEST(Window, QuenbyLogSaveSavesTheWindowsLastJob)
               0u)
         << converted;
     EXPECT_NE(converted.find("\nFile conversion finished.\n\n"), std::string::npos) << converted;
+}
+
+// A job that ends while the quit question is up leaves nothing for it to ask: the question
+// goes, and the window quits as it does when no job runs, the job's output kept whole.
+TEST(Window, AJobEndingUnderTheQuitQuestionTakesItDownAndTheWindowQuits)
+{
+    SlowEngine engine;
+    GuiFixture f(false, engine.Engine());
+    f.setup.alerts = nullptr; // message boxes, as a user meets them
+    f.Launched();
+    f.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
+    ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Return));
+    ASSERT_TRUE(f.WaitFor([&] { return engine.started.load(); }));
+
+    // The job is let go once the question is up. A question still up well after the
+    // window has shown the job's end is answered No, so that the test can tell.
+    const auto jobEnded = [&] { return f.App().panel() == nullptr || !f.App().panel()->inProgress(); };
+    std::optional<QDeadlineTimer> sinceTheEnd;
+    bool stayedUp = false;
+    QuestionWatch question([&](QMessageBox&) { engine.release = true; },
+                           [&](QMessageBox& box) {
+                               if (!jobEnded())
+                                   return;
+                               if (!sinceTheEnd)
+                                   sinceTheEnd.emplace(std::chrono::seconds{60});
+                               if (sinceTheEnd->hasExpired() && !stayedUp) {
+                                   stayedUp = true;
+                                   QTest::keyClick(&box, Qt::Key_Escape);
+                               }
+                           });
+    f.Window().menuItem(app::kMenuQuit)->trigger();
+    ASSERT_TRUE(f.WaitFor([&] { return !f.Window().isVisible() || stayedUp; }, 120));
+    EXPECT_EQ(question.title, "A job is still running.");
+    EXPECT_FALSE(stayedUp) << "the question stayed up over the ended job";
+    EXPECT_FALSE(f.Window().isVisible());
+    EXPECT_EQ(f.App().panel(), nullptr) << "the panel stored its state and was closed";
+    EXPECT_TRUE(f.App().removedOnQuit().empty());
+    EXPECT_TRUE(fs::exists(f.dir / "shapes_conv.flp"));
+    EXPECT_TRUE(fs::exists(f.dir / "shapes_conv.fla"));
+}
+
+// The quit question answered with keys while the job runs: Escape says No, and the
+// window and the job go on; Yes stops the job, waits for it and removes what the
+// unfinished conversion wrote. (Quit's own key is the platform's: none offscreen.)
+TEST(Window, TheQuitQuestionAnsweredWithKeysWhileTheJobRuns)
+{
+    SlowEngine engine;
+    GuiFixture f(false, engine.Engine());
+    f.setup.alerts = nullptr;
+    f.Launched();
+    f.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
+    ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Return));
+    ASSERT_TRUE(f.WaitFor([&] { return engine.started.load(); }));
+    {
+        QuestionWatch question([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+        f.Window().menuItem(app::kMenuQuit)->trigger();
+        ASSERT_TRUE(f.WaitFor([&] { return question.gone(); }));
+        EXPECT_EQ(question.title, "A job is still running.");
+    }
+    EXPECT_TRUE(f.Window().isVisible());
+    EXPECT_TRUE(f.App().panel()->inProgress());
+
+    const std::string yes = f.program->bundle().LocalizedString("YesButton");
+    QuestionWatch question([&](QMessageBox& box) { PressButton(box, yes); });
+    f.Window().menuItem(app::kMenuQuit)->trigger();
+    ASSERT_TRUE(f.WaitFor([&] { return !f.Window().isVisible(); }));
+    EXPECT_EQ(question.title, "A job is still running.");
+    EXPECT_FALSE(fs::exists(f.dir / "shapes_conv.flp")) << "partial output removed";
+    EXPECT_FALSE(fs::exists(f.dir / "shapes_conv.fla"));
+    EXPECT_EQ(f.App().removedOnQuit().size(), 1u);
 }
 
 // Settings that cannot be written when the window closes are said, with the reason; the
