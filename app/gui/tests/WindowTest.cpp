@@ -135,6 +135,17 @@ struct QuestionWatch {
     std::string title;
 };
 
+// The window with message boxes for its alerts, as a user meets them, its conversion
+// started with the keys and working.
+[[nodiscard]] bool ConvertingUnderMessageBoxes(GuiFixture& f, SlowEngine& engine)
+{
+    f.setup.alerts = nullptr;
+    f.Launched();
+    f.Window().activateWindow();
+    return QTest::qWaitForWindowActive(&f.Window(), 60000) && f.App().openFile(MovieIn(f, "shapes.swf")) &&
+           f.PressPanelKey(Qt::Key_Return) && f.WaitFor([&] { return engine.started.load(); });
+}
+
 // A real key on the button of a message box that has this title.
 void PressButton(QMessageBox& box, const std::string& title)
 {
@@ -547,19 +558,21 @@ TEST(Window, QuenbyLogSaveSavesTheWindowsLastJob)
         return f.App().openFile(movie) && f.PressPanelKey(Qt::Key_Return) &&
                f.WaitFor([&] { return !f.App().panel()->inProgress(); });
     };
-    const auto text = [&](const char* name) {
-        const auto bytes = testing_support::ReadBytes(f.dir / name);
+    const auto text = [&](const fs::path& file) {
+        const auto bytes = testing_support::ReadBytes(file);
         return std::string(bytes.begin(), bytes.end());
     };
-    const auto saved = [&](const char* name) {
-        const auto r = f.LogSave(f.dir / name);
+    // What `quenby log save` saves is what the window's Save Log saves: the header, the
+    // job's lines and its closing line.
+    const auto expectSaved = [&](const std::string& header, const std::string& closing) {
+        const auto r = f.LogSave(f.dir / "saved.log");
         EXPECT_EQ(r.status, 0) << r.err;
-        return text(name);
-    };
-    const auto shown = [&](const char* name) {
-        f.choosers.answers = {(f.dir / name).string()};
+        const std::string saved = text(f.dir / "saved.log");
+        f.choosers.answers = {(f.dir / "shown.log").string()};
         f.Window().performMenuCommand(app::kMenuSaveLog);
-        return text(name);
+        EXPECT_EQ(saved, text(f.dir / "shown.log"));
+        EXPECT_TRUE(saved.starts_with(header)) << saved;
+        EXPECT_TRUE(saved.ends_with("\n" + closing + "\n\n")) << saved;
     };
     ASSERT_TRUE(run(first));
     ASSERT_TRUE(run(second));
@@ -568,27 +581,16 @@ TEST(Window, QuenbyLogSaveSavesTheWindowsLastJob)
     ASSERT_EQ(f.App().panel()->controllerID(), app::kExtractPanel);
     ASSERT_TRUE(run(first));
     ASSERT_TRUE(run(second));
-
-    const std::string extracted = saved("extracted.log");
-    EXPECT_EQ(extracted, shown("extracted-shown.log"));
-    EXPECT_EQ(extracted.rfind("Build version 0.1. Extracting from " + second + " to " + (f.dir / "second").string() +
-                                  " logs:\nSWF objects extraction started.\n",
-                              0),
-              0u)
-        << extracted;
-    EXPECT_NE(extracted.find("\nSWF objects extraction complete.\n\n"), std::string::npos) << extracted;
+    expectSaved("Build version 0.1. Extracting from " + second + " to " + (f.dir / "second").string() +
+                    " logs:\nSWF objects extraction started.\n",
+                "SWF objects extraction complete.");
 
     ASSERT_TRUE(f.PressPanelKey(Qt::Key_Return));
     ASSERT_TRUE(f.PressPanelKey(Qt::Key_Left));
     ASSERT_TRUE(run(first));
-    const std::string converted = saved("converted.log");
-    EXPECT_EQ(converted, shown("converted-shown.log"));
-    EXPECT_EQ(converted.rfind("Build version 0.1. Converting " + first + " to " + (f.dir / "first_conv.fla").string() +
-                                  " logs:\nStarting conversion...\n",
-                              0),
-              0u)
-        << converted;
-    EXPECT_NE(converted.find("\nFile conversion finished.\n\n"), std::string::npos) << converted;
+    expectSaved("Build version 0.1. Converting " + first + " to " + (f.dir / "first_conv.fla").string() +
+                    " logs:\nStarting conversion...\n",
+                "File conversion finished.");
 }
 
 // A job that ends while the quit question is up leaves nothing for it to ask: the question
@@ -597,13 +599,7 @@ TEST(Window, AJobEndingUnderTheQuitQuestionTakesItDownAndTheWindowQuits)
 {
     SlowEngine engine;
     GuiFixture f(false, engine.Engine());
-    f.setup.alerts = nullptr; // message boxes, as a user meets them
-    f.Launched();
-    f.Window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
-    ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
-    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Return));
-    ASSERT_TRUE(f.WaitFor([&] { return engine.started.load(); }));
+    ASSERT_TRUE(ConvertingUnderMessageBoxes(f, engine));
 
     // The job is let go once the question is up. A question still up well after the
     // window has shown the job's end is answered No, so that the test can tell.
@@ -639,13 +635,7 @@ TEST(Window, TheQuitQuestionAnsweredWithKeysWhileTheJobRuns)
 {
     SlowEngine engine;
     GuiFixture f(false, engine.Engine());
-    f.setup.alerts = nullptr;
-    f.Launched();
-    f.Window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
-    ASSERT_TRUE(f.App().openFile(MovieIn(f, "shapes.swf")));
-    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Return));
-    ASSERT_TRUE(f.WaitFor([&] { return engine.started.load(); }));
+    ASSERT_TRUE(ConvertingUnderMessageBoxes(f, engine));
     {
         QuestionWatch question([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
         f.Window().menuItem(app::kMenuQuit)->trigger();
