@@ -17,8 +17,8 @@ struct SavedLog {
     std::vector<std::string> lines;
 };
 
-// Where the log of the last job quenby ran, from the console or a window, is kept for
-// `quenby log save` of a later run; empty where there is no state folder.
+// Where the log of the last job quenby ran, from the console or in a window, is kept for
+// `quenby log save`; empty where there is no state folder.
 std::filesystem::path LastLogFile();
 // Keeps `log` as the last job's, in place of the one kept before; a log without lines
 // is not kept. False (and why) when it could not be written.
