@@ -77,6 +77,24 @@ function(quenby_program_file target)
   endif()
 endfunction()
 
+# quenby_copied_files(TARGET FOLDER FILES...)
+#   Copies FILES into FOLDER of the build tree, each by a step of its own that runs when
+#   its file has changed since it was copied; TARGET, built with everything, stands for
+#   the copies. A build with nothing changed copies nothing.
+function(quenby_copied_files target folder)
+  set(copies)
+  foreach(file ${ARGN})
+    get_filename_component(name ${file} NAME)
+    add_custom_command(OUTPUT ${folder}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy ${file} ${folder}/${name}
+      DEPENDS ${file}
+      COMMENT "Copying ${name} into ${folder}"
+      VERBATIM)
+    list(APPEND copies ${folder}/${name})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${copies})
+endfunction()
+
 # quenby_family_sources(VAR)
 #   The .cpp files of the current room: those at its top and those of its family folders,
 #   which are every folder beside its CMakeLists.txt but the tests, benchmarks, fuzzers,

@@ -21,11 +21,15 @@ QUENBY_PACKAGES=(
 )
 
 quenby_missing_packages() {
-  local p missing=()
+  # One query for the whole list: each dpkg-query reads the whole package database
+  # (about a tenth of a second of CPU), and this runs at every start of run.sh.
+  local p name status missing=()
+  local -A installed=()
+  while read -r name status; do
+    [ "$status" = 'install ok installed' ] && installed[$name]=1
+  done < <(dpkg-query -W -f='${Package} ${Status}\n' "${QUENBY_PACKAGES[@]}" 2>/dev/null)
   for p in "${QUENBY_PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$p")
-    fi
+    [ -n "${installed[$p]+set}" ] || missing+=("$p")
   done
   echo "${missing[@]}"
 }

@@ -219,7 +219,11 @@ bool QuenbyController::applicationShouldTerminate(bool ask)
         question.buttons = {bundle.LocalizedString("NoButton"), bundle.LocalizedString("YesButton")};
         question.noButton = 0;
         question.yesButton = 1;
-        if (m_Services.alerts.Run(question) != 1)
+        // The question is the running job's: a job that ends while it is up takes it
+        // down, and the quit goes on as it does when no job runs.
+        question.withdrawnWhen = [this] { return !m_Controller->inProgress(); };
+        const int answer = m_Services.alerts.Run(question);
+        if (answer != question.yesButton && answer != platform::AlertPresenter::kWithdrawn)
             return false;
     }
     // The job does not simply die with the process: it is stopped and cleaned up after.

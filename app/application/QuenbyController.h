@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/jobs/LastLog.h"
 #include "app/panels/CustomController.h"
 #include "appbase/components/ComponentsController.h"
 #include "appbase/shared/AppServices.h"
@@ -46,13 +47,6 @@ struct MenuEntry {
 // The main menu, in order (the windows build it from this).
 const std::vector<MenuEntry>& MainMenu();
 
-// The log a panel would save, with the paths its header names.
-struct SavedLog {
-    int panelID = kConvertPanel;
-    std::string input;
-    std::string output;
-    std::vector<std::string> lines;
-};
 // The text of a saved log: the header line ("Build version %@. Converting %@ to %@ logs:"
 // for the Convert panel, "... Extracting from %@ to %@ logs:" otherwise), each line with
 // a line feed, and one more line feed.

@@ -5,7 +5,6 @@
 #include "app/jobs/NamedFormats.h"
 #include "app/panels/AboutController.h"
 #include "platform/desktop/SystemLog.h"
-#include "platform/foundation/FileManager.h"
 
 #include "flaer/convert/Convert.h"
 
@@ -15,8 +14,6 @@
 // The resource folder built into the program (EmbeddedResources.cpp, generated).
 extern const platform::EmbeddedResource QuenbyEmbeddedResources[];
 extern const std::size_t QuenbyEmbeddedResourceCount;
-
-using platform::plist::Value;
 
 ConsoleApplication::ConsoleApplication(platform::ConsoleAlerts::Answer answer)
     : m_Program("Quenby", {QuenbyEmbeddedResources, QuenbyEmbeddedResourceCount}, app::NamedFormats(), answer),
@@ -72,39 +69,9 @@ int ConsoleApplication::QuitWith(int status)
     return status;
 }
 
-std::filesystem::path ConsoleApplication::LastLogFile()
-{
-    const auto state = platform::StateHome();
-    return state ? *state / "quenby" / "LastLog.plist" : std::filesystem::path();
-}
-
 app::SavedLog ConsoleApplication::TakeLog()
 {
     return m_App->logToSave();
-}
-
-void ConsoleApplication::KeepLastLog(app::SavedLog log)
-{
-    const auto file = LastLogFile();
-    if (file.empty() || log.lines.empty())
-        return;
-    // An extraction's log can hold a line per frame: the lines move into the list rather
-    // than being copied, so that they are held once while the file is written.
-    platform::plist::Array lines;
-    lines.reserve(log.lines.size());
-    for (std::string& line : log.lines)
-        lines.emplace_back(std::move(line));
-    log.lines = {};
-    platform::plist::Dictionary kept;
-    kept.Set("Panel", Value(log.panelID));
-    kept.Set("Input", Value(log.input));
-    kept.Set("Output", Value(log.output));
-    kept.Set("Lines", Value(std::move(lines)));
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::string error;
-    if (!platform::plist::WriteFile(file, Value(std::move(kept)), &error))
-        std::fprintf(stderr, "warning: the log could not be kept for 'quenby log save': %s\n", error.c_str());
 }
 
 void ConsoleApplication::runComponentsWindow(app::ComponentsController& components)

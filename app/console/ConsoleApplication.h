@@ -56,12 +56,8 @@ public:
     platform::UserDefaults& Defaults() { return m_Program.defaults; }
     const app::AppServices& Services() const { return m_Services; }
 
-    // Where the log of the last job is kept between runs.
-    static std::filesystem::path LastLogFile();
     // The shown panel's log, as `quenby log save` would save it.
     app::SavedLog TakeLog();
-    // Keeps `log` for `quenby log save`.
-    static void KeepLastLog(app::SavedLog log);
 
     // What the Components window does in this run.
     void SetComponentsCommand(std::function<void(app::ComponentsController&)> command)

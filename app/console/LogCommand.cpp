@@ -1,9 +1,9 @@
 // quenby log: Save log for the last job, whichever run it was.
 #include "app/console/Commands.h"
 #include "app/console/ConsoleApplication.h"
+#include "app/jobs/LastLog.h"
 
 #include "LowCoreBase/base/AtomicFile.h"
-#include "platform/foundation/PropertyList.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,32 +18,6 @@ const char* const kLogHelp =
     "The log is the untranslated one, under a line that names the program's build, the\n"
     "movie and the output. The last job is the last one quenby ran, convert or extract,\n"
     "in this run or an earlier one.\n";
-
-// The log kept by the last job; nothing when none is kept.
-std::optional<app::SavedLog> LastLog()
-{
-    const auto file = ConsoleApplication::LastLogFile();
-    const auto kept = file.empty() ? std::nullopt : platform::plist::ReadFile(file);
-    const auto* d = kept ? kept->AsDictionary() : nullptr;
-    if (d == nullptr)
-        return std::nullopt;
-    app::SavedLog log;
-    const auto text = [d](const char* key) {
-        const auto* v = d->Find(key);
-        return v && v->AsString() ? *v->AsString() : std::string();
-    };
-    const auto* panel = d->Find("Panel");
-    log.panelID = panel && panel->NumberValue() ? static_cast<int>(*panel->NumberValue()) : app::kConvertPanel;
-    log.input = text("Input");
-    log.output = text("Output");
-    if (const auto* lines = d->Find("Lines"); lines && lines->AsArray())
-        for (const auto& line : *lines->AsArray())
-            if (line.AsString())
-                log.lines.push_back(*line.AsString());
-    if (log.lines.empty())
-        return std::nullopt;
-    return log;
-}
 
 } // namespace
 
@@ -61,7 +35,7 @@ int Log(int argc, char** argv)
     if (!LaunchOrSayWhy(program))
         return kExitFailed;
     int status = 0;
-    const auto log = LastLog();
+    const auto log = app::KeptLastLog();
     if (!log) {
         std::fprintf(stderr, "quenby log: there is no log to save: no job has run yet\n");
         status = kExitFailed;

@@ -7,6 +7,7 @@
 #include "app/console/ConsoleApplication.h"
 #include "app/jobs/ConvertController.h"
 #include "app/jobs/ExtractController.h"
+#include "app/jobs/LastLog.h"
 #include "appbase/shared/ConsoleProgram.h"
 #include "appbase/shared/InputLoader.h"
 #include "appbase/shared/WindowProgram.h"
@@ -279,8 +280,9 @@ int RunForEachMovie(ConsoleApplication& program, const MovieJob& job, const std:
         ~EndOfRun()
         {
             program.Defaults().ReleaseWrites();
-            if (lastLog)
-                ConsoleApplication::KeepLastLog(std::move(*lastLog));
+            std::string why;
+            if (lastLog && !app::KeepLastLog(std::move(*lastLog), &why))
+                std::fprintf(stderr, "warning: the log could not be kept for 'quenby log save': %s\n", why.c_str());
         }
     } endOfRun{program, std::nullopt};
     program.Defaults().HoldWrites();

@@ -1,8 +1,10 @@
 #include "app/jobs/JobController.h"
+#include "app/jobs/LastLog.h"
 #include "app/jobs/NamedFormats.h"
 
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/StopException.h"
+#include "platform/desktop/SystemLog.h"
 #include "platform/foundation/StringTable.h"
 
 #include <algorithm>
@@ -225,6 +227,7 @@ void JobController::finished(platform::WorkerThread& worker)
     // The whole log shows now, whatever the window had still to take in.
     m_View.reloadLog();
     jobFinished(complete && !cancelled);
+    keepLog();
     setActionTitle(m_Texts.btnDone, m_Texts.btnDoneTooltip);
     m_View.setActionEnabled(true);
     // Kept, not released: its thread goes on to free what the job left, and the user
@@ -250,7 +253,19 @@ std::vector<std::filesystem::path> JobController::stopForQuit()
     m_Log.Append(platform::FormatText(NamedFormats().at(said), {kept}), platform::FormatText(Localized(said), {kept}),
                  LogKind::Message);
     m_View.reloadLog();
+    keepLog();
     return removed;
+}
+
+void JobController::keepLog() const
+{
+    if (!m_Services.keepsEachJobsLog)
+        return;
+    const platform::UserDefaults& defaults = m_Services.defaults;
+    SavedLog log{controllerID(), defaults.GetString("InputFile"), defaults.GetString(outputKey()), m_Log.Plain()};
+    std::string why;
+    if (!KeepLastLog(std::move(log), &why))
+        platform::WriteSystemLog("The log could not be kept for 'quenby log save': " + why);
 }
 
 void JobController::setProgress(int percent)

@@ -151,6 +151,8 @@ private:
     void body(platform::WorkerThread& worker);
     void finished(platform::WorkerThread& worker);
     void handleFailure(const JobFailure& failure, platform::WorkerThread& worker);
+    // Keeps the log for `quenby log save`, where the program keeps each job's.
+    void keepLog() const;
 
     const Texts& m_Texts;
     // Where every job of the panel runs: one thread for a run of many movies. It

@@ -25,6 +25,10 @@ struct AppServices {
     // long session, INTERNALS.md); never between the movies of a console's run, where the
     // next movie would fault it all in again at once.
     bool givesMemoryBackAfterEachJob = false;
+    // Whether each job keeps its log for `quenby log save` as it ends: in a window, which
+    // stays open over many jobs while `quenby log save` may run beside it. A console's
+    // run keeps only its last job's, once, when the run ends.
+    bool keepsEachJobsLog = false;
 };
 
 // An engine's format looked up in the string table (the format itself when the table

@@ -2,11 +2,22 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace gui {
 
+namespace {
+
+// How often a question that may be withdrawn looks whether it still holds: soon enough
+// that nobody reads it once it does not.
+constexpr int kWithdrawnLookMs = 50;
+
+} // namespace
+
 int QtAlerts::Run(const platform::AlertRequest& request)
 {
+    if (request.withdrawnWhen && request.withdrawnWhen())
+        return kWithdrawn;
     QMessageBox box(m_Window);
     switch (request.style) {
     case platform::AlertRequest::Style::Informational: box.setIcon(QMessageBox::Information); break;
@@ -25,7 +36,20 @@ int QtAlerts::Run(const platform::AlertRequest& request)
     box.setEscapeButton(buttons[request.noButton >= 0 && request.noButton < static_cast<int>(buttons.size())
                                     ? static_cast<std::size_t>(request.noButton)
                                     : 0]);
+    bool withdrawn = false;
+    QTimer look;
+    if (request.withdrawnWhen) {
+        QObject::connect(&look, &QTimer::timeout, &box, [&] {
+            if (!request.withdrawnWhen())
+                return;
+            withdrawn = true;
+            box.done(QDialog::Rejected);
+        });
+        look.start(kWithdrawnLookMs);
+    }
     box.exec();
+    if (withdrawn)
+        return kWithdrawn;
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i])
             return static_cast<int>(i);

@@ -23,19 +23,28 @@ struct AlertRequest {
     // Whether answers given ahead (a job's --yes and --no) answer it; a question of the
     // application's own, not the job's, is asked or takes its default.
     bool answeredAhead = true;
+    // For a question about something that may end while it is up (a running job): once
+    // this answers true, the question no longer holds and an alert in a window is taken
+    // down unanswered. Asked on the main thread while the alert is up; empty: it holds.
+    std::function<bool()> withdrawnWhen;
 };
 
 // Shows alerts; called on the main thread only.
 class AlertPresenter {
 public:
+    // What Run answers for a question taken down unanswered (AlertRequest::withdrawnWhen).
+    static constexpr int kWithdrawn = -1;
+
     virtual ~AlertPresenter() = default;
-    // The index of the chosen button (0 for an alert with one button or none).
+    // The index of the chosen button (0 for an alert with one button or none), or
+    // kWithdrawn.
     virtual int Run(const AlertRequest& request) = 0;
 };
 
 // Alerts on a terminal: the text goes to `out`; a question is answered by the answer
 // given ahead, else asked on the terminal when there is one, else answered with its
-// default button (and the answer is shown).
+// default button (and the answer is shown). Nothing the main thread runs changes while
+// it waits for an answer here, so no question is withdrawn.
 class ConsoleAlerts : public AlertPresenter {
 public:
     enum class Answer { Ask, Yes, No };

@@ -57,6 +57,8 @@ GuiProgram::GuiProgram(GuiSetup setup)
 {
     // A window waits for the user between its jobs, holding what the last one left.
     m_Services.givesMemoryBackAfterEachJob = true;
+    // It stays open over many jobs, while `quenby log save` may run beside it.
+    m_Services.keepsEachJobsLog = true;
     if (!m_Setup.convert)
         m_Setup.convert = ConvertSwfToFla;
     if (!m_Setup.extract)

@@ -106,6 +106,14 @@ struct GuiFixture {
         return true;
     }
 
+    // `quenby log save FILE`, run beside the window with its folders (and settings of its own).
+    testing_support::CommandResult LogSave(const std::filesystem::path& file) const
+    {
+        return testing_support::RunCommand({"env", "XDG_CONFIG_HOME=" + (dir / "console-config").string(),
+                                            std::string(QUENBY_BINARY_DIR) + "/app/quenby", "log", "save",
+                                            file.string()});
+    }
+
     testing_support::TempDir dir;
     ScopedEnv data{"XDG_DATA_HOME", (dir / "data").string()};
     ScopedEnv state{"XDG_STATE_HOME", (dir / "state").string()};

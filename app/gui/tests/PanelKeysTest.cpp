@@ -474,4 +474,10 @@ TEST(PanelKeys, QuittingDuringAnExtractionKeepsTheWholeFiles)
     EXPECT_TRUE(f.App().removedOnQuit().empty()) << "the writer discarded its unfinished file itself";
     ASSERT_FALSE(logged.empty());
     EXPECT_EQ(logged.back(), "Quitting: 3 files written whole are kept.");
+    // The log kept for `quenby log save` ends as the window's did.
+    const auto saved = f.LogSave(f.dir / "saved.log");
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    const auto bytes = testing_support::ReadBytes(f.dir / "saved.log");
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_TRUE(text.ends_with("\nQuitting: 3 files written whole are kept.\n\n")) << text;
 }

@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -33,6 +35,8 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <thread>
 
 using namespace gui;
@@ -101,6 +105,54 @@ struct SlowEngine {
     std::atomic<bool> started{false};
     std::atomic<bool> release{false};
 };
+
+// The message box of a question, watched from the event loop (from the box's own loop
+// once it is up): what it said, and whether it has gone. `up` runs when it comes,
+// `whileUp` at each look while it stays.
+struct QuestionWatch {
+    QuestionWatch(std::function<void(QMessageBox&)> up, std::function<void(QMessageBox&)> whileUp = {})
+    {
+        QObject::connect(&looks, &QTimer::timeout, [this, up, whileUp] {
+            if (seen) {
+                if (box && whileUp)
+                    whileUp(*box);
+                return;
+            }
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = true;
+            title = box->text().toStdString();
+            up(*box);
+        });
+        looks.start(10);
+    }
+    bool gone() const { return seen && box.isNull(); }
+
+    QTimer looks;
+    QPointer<QMessageBox> box;
+    bool seen = false;
+    std::string title;
+};
+
+// The window with message boxes for its alerts, as a user meets them, its conversion
+// started with the keys and working.
+[[nodiscard]] bool ConvertingUnderMessageBoxes(GuiFixture& f, SlowEngine& engine)
+{
+    f.setup.alerts = nullptr;
+    f.Launched();
+    f.Window().activateWindow();
+    return QTest::qWaitForWindowActive(&f.Window(), 60000) && f.App().openFile(MovieIn(f, "shapes.swf")) &&
+           f.PressPanelKey(Qt::Key_Return) && f.WaitFor([&] { return engine.started.load(); });
+}
+
+// A real key on the button of a message box that has this title.
+void PressButton(QMessageBox& box, const std::string& title)
+{
+    for (QAbstractButton* button : box.buttons())
+        if (button->text().toStdString() == title)
+            QTest::keyClick(button, Qt::Key_Space);
+}
 
 std::vector<std::string> LogRows(JobPanelWindow& panel)
 {
@@ -483,6 +535,124 @@ TEST(Window, ClosingDuringAJobAsksCancelsWaitsAndCleansUp)
     platform::UserDefaults stored(f.dir / "config/Quenby.plist");
     EXPECT_TRUE(stored.Get("MainWindowFrame").has_value());
     EXPECT_EQ(stored.Get("MainWindowID")->NumberValue(), std::optional<double>(app::kConvertPanel));
+}
+
+// `quenby log save` saves the log of the last job quenby ran, a window's as a console's:
+// after jobs of both panels run with the keys, the one that ended last, as the window's
+// Save Log has it.
+TEST(Window, QuenbyLogSaveSavesTheWindowsLastJob)
+{
+    GuiFixture f;
+    f.Launched();
+    f.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window(), 60000));
+    const auto nothing = f.LogSave(f.dir / "nothing.log");
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_NE(nothing.err.find("no job has run yet"), std::string::npos) << nothing.err;
+
+    const std::string first = MovieIn(f, "first.swf"), second = MovieIn(f, "second.swf");
+    // Ctrl+Alt+Return brings the settings back from the last job's log, and starts the next.
+    const auto run = [&](const std::string& movie) {
+        if (f.App().panel()->currentContentViewID() == 1 && !f.PressPanelKey(Qt::Key_Return))
+            return false;
+        return f.App().openFile(movie) && f.PressPanelKey(Qt::Key_Return) &&
+               f.WaitFor([&] { return !f.App().panel()->inProgress(); });
+    };
+    const auto text = [&](const fs::path& file) {
+        const auto bytes = testing_support::ReadBytes(file);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    // What `quenby log save` saves is what the window's Save Log saves: the header, the
+    // job's lines and its closing line.
+    const auto expectSaved = [&](const std::string& header, const std::string& closing) {
+        const auto r = f.LogSave(f.dir / "saved.log");
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string saved = text(f.dir / "saved.log");
+        f.choosers.answers = {(f.dir / "shown.log").string()};
+        f.Window().performMenuCommand(app::kMenuSaveLog);
+        EXPECT_EQ(saved, text(f.dir / "shown.log"));
+        EXPECT_TRUE(saved.starts_with(header)) << saved;
+        EXPECT_TRUE(saved.ends_with("\n" + closing + "\n\n")) << saved;
+    };
+    ASSERT_TRUE(run(first));
+    ASSERT_TRUE(run(second));
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Return));
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Right));
+    ASSERT_EQ(f.App().panel()->controllerID(), app::kExtractPanel);
+    ASSERT_TRUE(run(first));
+    ASSERT_TRUE(run(second));
+    expectSaved("Build version 0.1. Extracting from " + second + " to " + (f.dir / "second").string() +
+                    " logs:\nSWF objects extraction started.\n",
+                "SWF objects extraction complete.");
+
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Return));
+    ASSERT_TRUE(f.PressPanelKey(Qt::Key_Left));
+    ASSERT_TRUE(run(first));
+    expectSaved("Build version 0.1. Converting " + first + " to " + (f.dir / "first_conv.fla").string() +
+                    " logs:\nStarting conversion...\n",
+                "File conversion finished.");
+}
+
+// A job that ends while the quit question is up leaves nothing for it to ask: the question
+// goes, and the window quits as it does when no job runs, the job's output kept whole.
+TEST(Window, AJobEndingUnderTheQuitQuestionTakesItDownAndTheWindowQuits)
+{
+    SlowEngine engine;
+    GuiFixture f(false, engine.Engine());
+    ASSERT_TRUE(ConvertingUnderMessageBoxes(f, engine));
+
+    // The job is let go once the question is up. A question still up well after the
+    // window has shown the job's end is answered No, so that the test can tell.
+    const auto jobEnded = [&] { return f.App().panel() == nullptr || !f.App().panel()->inProgress(); };
+    std::optional<QDeadlineTimer> sinceTheEnd;
+    bool stayedUp = false;
+    QuestionWatch question([&](QMessageBox&) { engine.release = true; },
+                           [&](QMessageBox& box) {
+                               if (!jobEnded())
+                                   return;
+                               if (!sinceTheEnd)
+                                   sinceTheEnd.emplace(std::chrono::seconds{60});
+                               if (sinceTheEnd->hasExpired() && !stayedUp) {
+                                   stayedUp = true;
+                                   QTest::keyClick(&box, Qt::Key_Escape);
+                               }
+                           });
+    f.Window().menuItem(app::kMenuQuit)->trigger();
+    ASSERT_TRUE(f.WaitFor([&] { return !f.Window().isVisible() || stayedUp; }, 120));
+    EXPECT_EQ(question.title, "A job is still running.");
+    EXPECT_FALSE(stayedUp) << "the question stayed up over the ended job";
+    EXPECT_FALSE(f.Window().isVisible());
+    EXPECT_EQ(f.App().panel(), nullptr) << "the panel stored its state and was closed";
+    EXPECT_TRUE(f.App().removedOnQuit().empty());
+    EXPECT_TRUE(fs::exists(f.dir / "shapes_conv.flp"));
+    EXPECT_TRUE(fs::exists(f.dir / "shapes_conv.fla"));
+}
+
+// The quit question answered with keys while the job runs: Escape says No, and the
+// window and the job go on; Yes stops the job, waits for it and removes what the
+// unfinished conversion wrote. (Quit's own key is the platform's: none offscreen.)
+TEST(Window, TheQuitQuestionAnsweredWithKeysWhileTheJobRuns)
+{
+    SlowEngine engine;
+    GuiFixture f(false, engine.Engine());
+    ASSERT_TRUE(ConvertingUnderMessageBoxes(f, engine));
+    {
+        QuestionWatch question([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+        f.Window().menuItem(app::kMenuQuit)->trigger();
+        ASSERT_TRUE(f.WaitFor([&] { return question.gone(); }));
+        EXPECT_EQ(question.title, "A job is still running.");
+    }
+    EXPECT_TRUE(f.Window().isVisible());
+    EXPECT_TRUE(f.App().panel()->inProgress());
+
+    const std::string yes = f.program->bundle().LocalizedString("YesButton");
+    QuestionWatch question([&](QMessageBox& box) { PressButton(box, yes); });
+    f.Window().menuItem(app::kMenuQuit)->trigger();
+    ASSERT_TRUE(f.WaitFor([&] { return !f.Window().isVisible(); }));
+    EXPECT_EQ(question.title, "A job is still running.");
+    EXPECT_FALSE(fs::exists(f.dir / "shapes_conv.flp")) << "partial output removed";
+    EXPECT_FALSE(fs::exists(f.dir / "shapes_conv.fla"));
+    EXPECT_EQ(f.App().removedOnQuit().size(), 1u);
 }
 
 // Settings that cannot be written when the window closes are said, with the reason; the
