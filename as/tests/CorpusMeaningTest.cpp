@@ -454,6 +454,16 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
          R"(push "start"; trace; push 1, 2; equals2; not; if X; push "decoy"; trace; bytes 96 1A 00
                X: push "real"; trace)",
          {"start", "real"}},
+        // A loop read from the bytes past a record cut by the tag's end holds a function
+        // whose branch lands inside a record whose bytes end the function.
+        {8,
+         R"(push "i", 0; setVariable; jump L; bytes 96 40 00
+               L: push "i"; getVariable; push 2; less2; not; if E
+               push "f"; defineFunction2 () regs=1 { push "i"; getVariable; if +3
+               action 0xC0 96 04 00 00 "ok" 00 26 00; push "in f"; trace }; setVariable
+               push 0, "f"; callFunction; pop; push "i", "i"; getVariable; increment; setVariable; jump L
+               E: push "end"; trace)",
+         {"in f", "ok", "end"}},
         // Loops entered by a jump to their test, with and without statements before it.
         {8,
          R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable
