@@ -9,6 +9,7 @@
 #include "LowCoreBase/base/StopException.h"
 #include "as/engine/ASContext.h"
 #include "as/engine/ASParser.h"
+#include "as/entry/ASPoolFlow.h"
 #include "as/names/ASRegister.h"
 #include "as/statements/ASBlock.h"
 #include "as/statements/ASFunction.h"
@@ -791,6 +792,7 @@ SourceList BuildSourceList(Context& context, const CActionsView& actions)
     }
     LoopRotations(context).Apply(list);
     PlaceTargets(context, list);
+    ResolvePoolIndexes(context, list);
     return list;
 }
 

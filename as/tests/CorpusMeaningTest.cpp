@@ -464,6 +464,22 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
                push 0, "f"; callFunction; pop; push "i", "i"; getVariable; increment; setVariable; jump L
                E: push "end"; trace)",
          {"in f", "ok", "end"}},
+        // Pool indexes read the pool last set on the way to them: a decoy pool, then a
+        // jump back into the real one, there or past a record cut by the tag's end; a
+        // pool a function sets stays in the function; a decoy condition that never holds.
+        {8,
+         R"(constantPool "decoy"; jump S; push "x"; trace; R: constantPool "real"; jump T
+               S: push "s"; trace; jump R; T: push c:0; trace)",
+         {"s", "real"}},
+        {8,
+         R"(jump S; push "x"; trace; D: jump X; S: constantPool "decoy"; push "s"; trace; jump D
+               T: push c:0; trace; push "end"; trace; bytes 96 40 00; X: constantPool "real"; jump T)",
+         {"s", "real", "end"}},
+        {8, R"(constantPool "a"; defineFunction f() { constantPool "b"; push c:0; trace }; push c:0; trace)", {"a"}},
+        {8,
+         R"(constantPool "decoy"; push 1, 2; equals2; not; if X; push "d"; trace; jump T; X: constantPool "real"
+               T: push c:0; trace)",
+         {"real"}},
         // Loops entered by a jump to their test, with and without statements before it.
         {8,
          R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable
