@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // An action list to read: a tag's own list, or the bytes a tag keeps it as. The bytes
 // are read into a list when first asked for, and that list lives as long as the view
@@ -13,7 +14,12 @@
 class CActionsView {
 public:
     CActionsView() = default;
-    explicit CActionsView(const CActionsItem* list) : m_List(list) {}
+    // The list, with the bytes it holds past its End or its last record, if any.
+    explicit CActionsView(const CActionsItem* list) : m_List(list)
+    {
+        if (const std::string* held = list != nullptr ? list->HeldBytes() : nullptr)
+            SetHeldBytes(reinterpret_cast<const std::uint8_t*>(held->data()), held->size());
+    }
     // The records of a list, its End action included, heard of already by `document`.
     CActionsView(CSWFObject* document, const std::uint8_t* bytes, std::size_t size)
         : m_Document(document), m_Bytes(bytes), m_Size(size)
@@ -31,9 +37,9 @@ public:
     // silently (the reports were made when the list was first read). Only for a view
     // of bytes not yet read whole.
     void ReadEach(const CActionsItem::RecordVisitor& visit) const;
-    // The bytes the tag holds from the list's first record on when it keeps its body as
-    // it came, which may run past the list's End: the player runs those a branch or a
-    // function's body reaches. Null when the tag holds the list only.
+    // The bytes the list's owner holds from its first record on, when they run past the
+    // list's End or on from a record cut by their end: the player runs those a branch
+    // or a function's body reaches. Null when the owner holds the list only.
     const std::uint8_t* HeldBytes() const { return m_Held; }
     std::size_t HeldSize() const { return m_HeldSize; }
     void SetHeldBytes(const std::uint8_t* bytes, std::size_t size)

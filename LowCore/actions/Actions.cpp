@@ -87,7 +87,10 @@ bool CActionsItem::ReadSWF(CSWFStream* s)
     m_ActionSizes.clear();
     const std::uint8_t* data = s->GetData();
     const std::uint64_t size = s->GetDeficit() < 0 ? 0 : s->GetSize();
-    std::uint64_t position = s->GetPosition();
+    const std::uint64_t start = s->GetPosition();
+    std::uint64_t position = start;
+    // Where the list's bytes end: past its End, or where a record runs past the data.
+    std::uint64_t listEnd = size;
     for (;;) {
         if (position >= size) {
             m_ActionSizes.push_back(0);
@@ -96,17 +99,20 @@ bool CActionsItem::ReadSWF(CSWFStream* s)
         const std::uint8_t code = data[position];
         if (code == 0) {
             m_ActionSizes.push_back(1);
+            listEnd = position + 1;
             break;
         }
         std::uint64_t record = 1;
         if (code >= 0x80) {
             if (position + 3 > size) {
                 m_ActionSizes.push_back(static_cast<std::int32_t>(size - position));
+                listEnd = position;
                 break;
             }
             record = RecordSize(data + position);
             if (position + record > size) {
                 m_ActionSizes.push_back(3);
+                listEnd = position;
                 break;
             }
         }
@@ -117,6 +123,9 @@ bool CActionsItem::ReadSWF(CSWFStream* s)
     // A list read record by record is never written.
     if (m_Visit == nullptr)
         m_SizesAsRead.assign(m_ActionSizes.begin(), m_ActionSizes.end());
+    m_Held.reset();
+    if (m_Visit == nullptr && listEnd < size)
+        m_Held = std::make_unique<const std::string>(reinterpret_cast<const char*>(data + start), size - start);
     m_FramingFailed = false;
     CSWFItemsUnCountable::ReadSWF(s);
     return !m_FramingFailed;
@@ -210,8 +219,10 @@ bool CActionsItem::WriteSWF(CSWFStream* s)
 
 void CActionsItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr& out) const
 {
-    if (auto* c = CopyAs<CSWFItemsUnCountable>(this, parent, style, out))
+    if (auto* c = CopyAs<CSWFItemsUnCountable>(this, parent, style, out)) {
         c->m_SizesAsRead = m_SizesAsRead;
+        c->m_Held = m_Held ? std::make_unique<const std::string>(*m_Held) : nullptr;
+    }
 }
 
 CUnKnownAction::CUnKnownAction(CSWFObject* parent, unsigned char style)

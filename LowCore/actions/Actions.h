@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 
 // A script: action records up to the End action (code 0). Branches are held twice:
@@ -72,6 +74,11 @@ public:
     // ended first) gains the End byte on writing, so its owner keeps its original
     // bytes to write them back as they came.
     bool HasEndAction() const { return m_LastItem && m_LastItem->GetClassID() == ID_CEndAction; }
+    // The bytes ReadSWF was given from the list's first record on, when they run past
+    // the list: past its End, or on from a record whose length runs past them, where
+    // the list stops. The player runs those that a branch or a function's body
+    // reaches. Null when the list takes them all.
+    const std::string* HeldBytes() const { return m_Held.get(); }
 
     // The full size of every record in list order, then 1 for the End record; built
     // by ReadSWF before the actions are read and rebuilt by WriteSWF before they are
@@ -91,6 +98,7 @@ private:
     // The sizes as read, to tell whether distances kept as read still mean the same.
     SmallObject::Vector<std::int32_t> m_SizesAsRead;
     bool m_FramingFailed = false;
+    std::unique_ptr<const std::string> m_Held;
     // While ReadEach runs: where the records go, and how many went.
     const RecordVisitor* m_Visit = nullptr;
     long m_Visited = 0;

@@ -116,11 +116,28 @@ bool CButtonCondActionsItem::GetSWFItem(CSWFStream* s, SWFItemPtr& out, int id)
     if (!CreateItem(out, id))
         return false;
     std::uint16_t offset = 0;
-    const bool ok = s->ReadU16(&offset) && ItemReadSWF(s, out.get());
-    const unsigned long end = s->GetPosition();
-    const bool atEnd = s->GetDataRest() == 0;
-    // The offsets are rebuilt on writing; they must say what the data says.
-    const bool offsetHolds = offset == 0 ? atEnd : (start + offset == end && !atEnd);
+    if (!s->ReadU16(&offset)) {
+        m_Unfaithful = true;
+        return false;
+    }
+    // The script of a record ends where the next record starts, however far its
+    // records' lengths run.
+    const std::uint64_t next = std::uint64_t{start} + offset;
+    bool ok = true;
+    bool offsetHolds = false;
+    if (offset >= 4 && next <= s->GetSize()) {
+        CSWFStream record;
+        record.m_Sink = s->m_Sink;
+        record.Assign(s->GetData() + s->GetPosition(), static_cast<unsigned long>(next - s->GetPosition()));
+        ok = ItemReadSWF(&record, out.get());
+        s->SetPosition(static_cast<unsigned long>(next));
+        offsetHolds = record.GetDataRest() == 0 && s->GetDataRest() > 0;
+    } else {
+        ok = ItemReadSWF(s, out.get());
+        const bool atEnd = s->GetDataRest() == 0;
+        // The offsets are rebuilt on writing; they must say what the data says.
+        offsetHolds = offset == 0 ? atEnd : (start + offset == s->GetPosition() && !atEnd);
+    }
     if (!ok || IsLastItem(out.get()) || !offsetHolds)
         m_Unfaithful = true;
     return ok;

@@ -37,15 +37,17 @@ public:
 };
 
 // The condition records after a DefineButton2's button records, each preceded by the
-// 16-bit offset to the next one (0 for the last). Records are read back to back; the
-// offsets are rebuilt on writing.
+// 16-bit offset to the next one (0 for the last). Each record is read up to where its
+// offset says the next one starts, as the player finds them (the last one, and one
+// whose offset leaves no room for its conditions or runs past the data, up to the end
+// of the data); the offsets are rebuilt on writing.
 class CButtonCondActionsItem : public CSWFItemsUnCountable {
 public:
     CButtonCondActionsItem(CSWFObject* parent, unsigned char style);
     int GetClassID() const override { return ID_CButtonCondActionsItem; }
     // Reads records up to the end of the data or an empty record. False when writing
     // would not give back the same bytes (a record failed, an offset disagrees with
-    // where the next record starts, or an empty record was read): the owning tag then
+    // where the record's script ends, or an empty record was read): the owning tag then
     // keeps its original bytes. The records read are kept either way.
     bool ReadSWF(CSWFStream* s) override;
     // Writes each non-empty record with its offset; the last one gets 0. Fails (0x8019)

@@ -9,6 +9,7 @@
 #include "LowCoreBase/base/StopException.h"
 #include "as/engine/ASContext.h"
 #include "as/engine/ASParser.h"
+#include "as/entry/ASPoolFlow.h"
 #include "as/names/ASRegister.h"
 #include "as/statements/ASBlock.h"
 #include "as/statements/ASFunction.h"
@@ -100,7 +101,8 @@ std::optional<std::int64_t> BranchDistance(const CAction* record)
 // there or a function's body ends there: the player goes on after the function with
 // them, and that reading goes in after the script, where the function's body ends. So
 // are those of a record whose length runs past the tag, where the script ends for
-// the player as at an End.
+// the player as at an End. The tag is whatever holds the script: the tag of a frame
+// or an init clip, the record of a button condition or a clip event.
 // A byte is read as the start of a record at most once, and all readings together read
 // no more than a few times the bytes, so that crafted scripts stay linear.
 class SecondReadings {
@@ -791,6 +793,7 @@ SourceList BuildSourceList(Context& context, const CActionsView& actions)
     }
     LoopRotations(context).Apply(list);
     PlaceTargets(context, list);
+    ResolvePoolIndexes(context, list);
     return list;
 }
 

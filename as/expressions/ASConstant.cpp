@@ -81,7 +81,7 @@ bool ConstantValue::GetString(const std::vector<std::string>& pool, std::string&
         return true;
     case KIND_POOL8:
     case KIND_POOL16:
-        out = GetConstantPoolItem(pool, m_Small);
+        out = m_PoolTextKnown ? m_String : GetConstantPoolItem(pool, m_Small);
         return true;
     default:
         return false;
@@ -163,6 +163,12 @@ ConstantValue PackedValue::Unpacked() const
     case KIND_INTEGER:
         value.m_Integer = m_Integer;
         break;
+    case KIND_POOL8:
+    case KIND_POOL16:
+        value.m_PoolTextKnown = m_Text != nullptr;
+        if (m_Text != nullptr)
+            value.m_String = *m_Text;
+        break;
     default:
         break;
     }
@@ -187,6 +193,11 @@ void Constant::SetValue(ActionFactory& factory, const ConstantValue& value)
         break;
     case KIND_INTEGER:
         Packed().m_Integer = value.m_Integer;
+        break;
+    case KIND_POOL8:
+    case KIND_POOL16:
+        if (value.m_PoolTextKnown)
+            Packed().m_Text = &factory.Intern(value.m_String);
         break;
     default:
         break;
@@ -318,9 +329,14 @@ void Constant::OnParse(Parser& parser)
         break;
     }
     case KIND_POOL8:
-    case KIND_POOL16:
-        SetText(parser.Factory(), GetConstantPoolItem(context.m_ConstantPool, Packed().m_Small));
+    case KIND_POOL16: {
+        // The pool the way to the push sets, where it decided one; else the pool in force.
+        const std::string& text = Packed().m_Text != nullptr
+                                      ? *Packed().m_Text
+                                      : GetConstantPoolItem(context.m_ConstantPool, Packed().m_Small);
+        SetText(parser.Factory(), text);
         break;
+    }
     default:
         break;
     }

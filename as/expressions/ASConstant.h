@@ -30,11 +30,14 @@ enum ConstantKind : std::int32_t {
 // One literal value.
 struct ConstantValue {
     // For kind 0 the text; for kinds 8 and 9 the text of the pool entry (an index
-    // beyond the pool gives the empty text); false for every other kind.
+    // beyond the pool gives the empty text), in the pool the way to the value decided
+    // when it did, else in `pool`; false for every other kind.
     bool GetString(const std::vector<std::string>& pool, std::string& out) const;
 
     std::int32_t m_Kind = KIND_UNDEFINED;
+    // For kinds 8 and 9 with m_PoolTextKnown, the text of the entry.
     std::string m_String;
+    bool m_PoolTextKnown = false;
     float m_Float = 0;
     double m_Double = 0;
     std::int32_t m_Integer = 0;
@@ -50,6 +53,9 @@ struct PackedValue {
 
     union {
         double m_Double = 0;
+        // A string's text; for a pool index, the decoded text of its entry in the pool
+        // the way to the push decided, or null to read it in the pool in force when
+        // the push is parsed.
         const std::string* m_Text;
     };
     union {

@@ -6,6 +6,7 @@
 #include "as/engine/ASParser.h"
 #include "as/engine/ASRecord.h"
 #include "as/engine/ASSourceList.h"
+#include "as/entry/ASPipeline.h"
 #include "as/expressions/ASComparisons.h"
 #include "as/expressions/ASExpressionConvertor.h"
 #include "as/names/ASEval.h"
@@ -113,6 +114,29 @@ const PackedValue& ActionPush::Packed(std::size_t index) const
     if (head.count == kSpilled)
         return m_Spilled.values[index];
     return index == 0 ? head.first : m_Second;
+}
+
+PackedValue& ActionPush::Packed(std::size_t index)
+{
+    return const_cast<PackedValue&>(std::as_const(*this).Packed(index));
+}
+
+bool ActionPush::HasPoolIndexes() const
+{
+    for (std::size_t i = 0; i < ValueCount(); ++i) {
+        if (Packed(i).m_Kind == KIND_POOL8 || Packed(i).m_Kind == KIND_POOL16)
+            return true;
+    }
+    return false;
+}
+
+void ActionPush::ReadPoolIndexesIn(const std::vector<std::string>& pool, ActionFactory& factory)
+{
+    for (std::size_t i = 0; i < ValueCount(); ++i) {
+        PackedValue& value = Packed(i);
+        if (value.m_Kind == KIND_POOL8 || value.m_Kind == KIND_POOL16)
+            value.m_Text = &factory.Intern(GetConstantPoolItem(pool, value.m_Small));
+    }
 }
 
 void ActionPush::DropLeading(std::size_t count)

@@ -28,6 +28,11 @@ public:
     ConstantValue ValueAt(std::size_t index) const { return Packed(index).Unpacked(); }
     // Leaves out the first `count` values from now on.
     void DropLeading(std::size_t count);
+    // Whether a value is a pool index.
+    bool HasPoolIndexes() const;
+    // Gives every pool index the text of its entry in `pool` (texts decoded), the pool
+    // the way to the push brings, in place of the pool in force when it is parsed.
+    void ReadPoolIndexesIn(const std::vector<std::string>& pool, ActionFactory& factory);
 
 private:
     // Nearly every push has one or two values, and scripts push by the million: up to
@@ -40,13 +45,14 @@ private:
     static constexpr std::uint8_t kSpilled = 0xFF;
     struct Spilled {
         // In the factory's memory; a clone shares them.
-        const PackedValue* values;
+        PackedValue* values;
         std::uint32_t count;
     };
 
     Head& GetHead() { return LeafPayload<Head>(); }
     const Head& GetHead() const { return LeafPayload<Head>(); }
     const PackedValue& Packed(std::size_t index) const;
+    PackedValue& Packed(std::size_t index);
 
     union {
         PackedValue m_Second;

@@ -231,6 +231,12 @@ void LoopParser::Copy(const SourceList& source, std::size_t first, std::size_t e
     const auto size = static_cast<std::int64_t>(m_Body.Size());
     for (std::int64_t i = 0; i < size; ++i) {
         const Action* node = m_Body.GetUnlabeled(static_cast<std::size_t>(i));
+        // A function's body is a script of its own: a branch in it never leaves the
+        // function, and one that would goes to the function's end.
+        if (IsA(node, DefineFunction::instanceOfRegistrator)) {
+            i += std::max<std::int64_t>(static_cast<const DefineFunction*>(node)->m_BodyEnd, 1) - 1;
+            continue;
+        }
         if (!IsA(node, Jump::instanceOfRegistrator))
             continue;
         const std::int64_t target = i + static_cast<const Jump*>(node)->m_Offset;

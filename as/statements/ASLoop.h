@@ -113,7 +113,7 @@ public:
 private:
     // Copies the nodes into m_Body, the loop start unwrapped from its label; jumps
     // back to the start or before it become continue, jumps to the end or past it
-    // break.
+    // break, but for those in the body of a function, which stay the function's.
     void Copy(const SourceList& source, std::size_t first, std::size_t end);
     Action* AddControlFlowAction(const Action* jump, bool toStart);
     // Parses m_Body with the outer parser's stack and registers.

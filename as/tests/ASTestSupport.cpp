@@ -51,22 +51,19 @@ Decompiled Decompile(const std::string& pcode, int version, const AS::Tuning& tu
     CSWF document(nullptr, kAnyStyle, true);
     document.m_Header->m_Version = static_cast<std::uint8_t>(version);
     const auto actions = testing_support::AssembleActions(pcode, &document);
-    Decompiled result = Decompile(actions.get(), version, tuning);
+    const Decompiled result = Decompile(actions.get(), version, tuning);
     // A frame script a tag keeps as its bytes is decompiled a record at a time, or
-    // read whole when a branch lands inside a record: either way as its list is.
+    // read whole when a branch lands inside a record: either way as its list is, with
+    // the bytes the tag holds past it.
     CSWFStream bytes;
     if (actions->WriteSWF(&bytes)) {
         CActionsView view(&document, bytes.GetData(), bytes.GetSize());
+        if (const std::string* held = actions->HeldBytes())
+            view.SetHeldBytes(reinterpret_cast<const std::uint8_t*>(held->data()), held->size());
         const Decompiled kept = DecompileView(view, version, tuning);
         EXPECT_EQ(kept.text, result.text) << pcode;
         EXPECT_EQ(kept.ok, result.ok) << pcode;
         EXPECT_EQ(kept.warnings, result.warnings) << pcode;
-        // Bytes past the list's End are the tag's too: its script reaches them.
-        const std::vector<std::uint8_t> held = testing_support::AssemblePcode(pcode).bytes;
-        if (held.size() > bytes.GetSize()) {
-            view.SetHeldBytes(held.data(), held.size());
-            result = DecompileView(view, version, tuning);
-        }
     }
     return result;
 }

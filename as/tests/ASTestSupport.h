@@ -33,7 +33,8 @@ struct Decompiled {
 // Assembles `pcode` into the action list of a movie of `version` and decompiles it
 // with MakeActionsAndParse; checks on the way that the list's bytes, as a tag keeps
 // them, decompile alike. Bytes the p-code places past an End record that closes the
-// list early are held as a tag holds them: the result is then the script's with them.
+// list early, or past a record cut by their end, are held as a tag holds them: the
+// result is then the script's with them.
 Decompiled Decompile(const std::string& pcode, int version = 8, const AS::Tuning& tuning = AS::Tuning());
 // The same for an action list at hand.
 Decompiled Decompile(const CActionsItem* actions, int version = 8, const AS::Tuning& tuning = AS::Tuning());

@@ -454,6 +454,32 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
          R"(push "start"; trace; push 1, 2; equals2; not; if X; push "decoy"; trace; bytes 96 1A 00
                X: push "real"; trace)",
          {"start", "real"}},
+        // A loop read from the bytes past a record cut by the tag's end holds a function
+        // whose branch lands inside a record whose bytes end the function.
+        {8,
+         R"(push "i", 0; setVariable; jump L; bytes 96 40 00
+               L: push "i"; getVariable; push 2; less2; not; if E
+               push "f"; defineFunction2 () regs=1 { push "i"; getVariable; if +3
+               action 0xC0 96 04 00 00 "ok" 00 26 00; push "in f"; trace }; setVariable
+               push 0, "f"; callFunction; pop; push "i", "i"; getVariable; increment; setVariable; jump L
+               E: push "end"; trace)",
+         {"in f", "ok", "end"}},
+        // Pool indexes read the pool last set on the way to them: a decoy pool, then a
+        // jump back into the real one, there or past a record cut by the tag's end; a
+        // pool a function sets stays in the function; a decoy condition that never holds.
+        {8,
+         R"(constantPool "decoy"; jump S; push "x"; trace; R: constantPool "real"; jump T
+               S: push "s"; trace; jump R; T: push c:0; trace)",
+         {"s", "real"}},
+        {8,
+         R"(jump S; push "x"; trace; D: jump X; S: constantPool "decoy"; push "s"; trace; jump D
+               T: push c:0; trace; push "end"; trace; bytes 96 40 00; X: constantPool "real"; jump T)",
+         {"s", "real", "end"}},
+        {8, R"(constantPool "a"; defineFunction f() { constantPool "b"; push c:0; trace }; push c:0; trace)", {"a"}},
+        {8,
+         R"(constantPool "decoy"; push 1, 2; equals2; not; if X; push "d"; trace; jump T; X: constantPool "real"
+               T: push c:0; trace)",
+         {"real"}},
         // Loops entered by a jump to their test, with and without statements before it.
         {8,
          R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable

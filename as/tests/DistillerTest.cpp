@@ -6,10 +6,12 @@
 #include "LowCore/actions/ButtonConditions.h"
 #include "LowCore/actions/ClipActions.h"
 #include "LowCore/display/Buttons.h"
+#include "LowCore/display/DisplayList.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/StopException.h"
 #include "testing/helpers/PcodeAssembler.h"
 #include "testing/helpers/SwfTestSupport.h"
+#include "testing/helpers/TagBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,65 @@ TEST(Distiller, AFrameScriptRunsOnPastItsEnd)
         EXPECT_EQ(f.distiller.DistillDoAction(tag), row.text);
         EXPECT_TRUE(f.log.warnings.empty()) << f.log.warnings.front();
     }
+}
+
+// The other kinds of script reach the bytes past a record cut by the end of what holds
+// them as frame scripts do: an init clip's tag, a clip event's record, a button
+// condition's record. The button's next conditions are found where the cut one's
+// offset says, as the player finds them, and every pool index reads the pool set on
+// its way.
+TEST(Distiller, InitClipsClipEventsAndButtonConditionsRunOnPastACutRecord)
+{
+    using movie_builder::BitWriter;
+    const auto code = [](const std::string& pcode) { return testing_support::AssemblePcode(pcode, false).bytes; };
+    // The push's length runs past the script's record, though not past the button's tag.
+    const testing_support::Bytes cut = code(R"(constantPool "decoy"; push 1, 2; equals2; not; if X; push c:0; trace
+                                              bytes 96 18 00; X: constantPool "real"; push c:0; trace; end)");
+    const std::string text = "if (1 == 2) \n{\n    trace(\"decoy\");\n}\nelse \n{\n    trace(\"real\");\n}\n\n";
+    const std::string handler = "\n{\n    if (1 == 2) \n    {\n        trace(\"decoy\");\n    }\n    else \n    {\n"
+                                "        trace(\"real\");\n    }\n\n}\n";
+
+    BitWriter init;
+    init.u16(1).bytes(cut);
+    BitWriter button;
+    const testing_support::Bytes records = BitWriter().u8(0x0F).u16(2).u16(1).identity().u8(0).u8(0).done();
+    button.u16(3).u8(0).u16(static_cast<std::uint16_t>(2 + records.size())).bytes(records);
+    // Press, rollOver, rollOut: each condition after its offset and its event bits.
+    const std::pair<std::uint8_t, testing_support::Bytes> conditions[] = {
+        {0x04, cut}, {0x01, code(R"(push "over"; trace; end)")}, {0x02, code(R"(push "out"; trace; end)")}};
+    for (std::size_t i = 0; i < std::size(conditions); ++i) {
+        const auto& [events, script] = conditions[i];
+        button.u16(i + 1 < std::size(conditions) ? static_cast<std::uint16_t>(4 + script.size()) : 0);
+        button.u8(events).u8(0).bytes(script);
+    }
+    BitWriter place;
+    place.u8(0x82).u16(1).u16(1).u16(0).u32(2).u32(2).u32(static_cast<std::uint32_t>(cut.size())).bytes(cut).u32(0);
+    const testing_support::ReadMovie read(
+        movie_builder::movie({movie_builder::define_sprite(1, {movie_builder::show_frame()}),
+                              {59, init.done()},
+                              movie_builder::shape3(2),
+                              {34, button.done()},
+                              {26, place.done()},
+                              movie_builder::show_frame()},
+                             6));
+    ASSERT_NE(read.swf, nullptr);
+    const CTagsItem& tags = *read.swf->m_Tags;
+    ASSERT_EQ(tags.GetTag(1)->GetClassID(), ID_CDoInitActionsTag);
+    ASSERT_EQ(tags.GetTag(3)->GetClassID(), ID_CDefineButton2Tag);
+    ASSERT_EQ(tags.GetTag(4)->GetClassID(), ID_CPlaceObject2Tag);
+
+    Fixture f;
+    f.distiller.m_SwfVersion = 6;
+    EXPECT_EQ(f.distiller.DistillDoInitActions(static_cast<const CDoInitActionsTag*>(tags.GetTag(1)), 1),
+              "#initclip 1\n" + text + "#endinitclip");
+    EXPECT_EQ(f.distiller.DistillButton2Action(static_cast<const CDefineButton2Tag*>(tags.GetTag(3))),
+              "on (press)" + handler +
+                  "\non (rollOver)\n{\n    trace(\"over\");\n}\n\n"
+                  "on (rollOut)\n{\n    trace(\"out\");\n}\n\n");
+    const CClipActionsItem* clip = static_cast<const CPlaceObject2Tag*>(tags.GetTag(4))->GetClipActions();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(f.distiller.DistillClipEventAction(clip), "onClipEvent(enterFrame)" + handler);
+    EXPECT_TRUE(f.log.warnings.empty()) << f.log.warnings.front();
 }
 
 TEST(Distiller, ButtonActionsGoInAPressHandler)

@@ -233,6 +233,38 @@ TEST(LoopsGolden, DeeplyNestedLoopsPrintInFull)
     ExpectLayout(pcode, layout);
 }
 
+// A function's body is a script of its own: a branch in the body of a function that a
+// loop holds never leaves the function for the loop. One that would goes to the
+// function's end, and so does one into bytes that end the function, as in a loop read
+// from the bytes past a record cut by the tag's end.
+TEST(LoopsGolden, ABranchInAFunctionALoopHoldsStaysTheFunctions)
+{
+    const std::string unknown = "Unknown command was found and will be skipped.";
+    const Row rows[] = {
+        {R"(push "i", 0; setVariable; L: push "i"; getVariable; push 2; less2; not; if E
+            defineFunction2 f() regs=1 -> FE; push "i"; getVariable; if E; push "in f"; trace
+            FE: push 0, "f"; callFunction; pop; push "i", "i"; getVariable; increment; setVariable; jump L
+            E: push "end"; trace)",
+         "i = 0;\nwhile (i < 2)\n{\nfunction f()\n{\nif (i)\n{\nreturn;\n}\ntrace(\"in f\");\n}\nf();\n++i;\n}\n"
+         "trace(\"end\");"},
+        {R"(push "i", 0; setVariable; jump L; bytes 96 40 00
+            L: push "i"; getVariable; push 2; less2; not; if E
+            defineFunction2 f() regs=1 { push "i"; getVariable; if +3; action 0xC0 96 04 00 00 "ok" 00 26 00
+            push "in f"; trace }
+            push 0, "f"; callFunction; pop; push "i", "i"; getVariable; increment; setVariable; jump L
+            E: push "end"; trace)",
+         "i = 0;\nwhile (i < 2)\n{\nfunction f()\n{\nif (i)\n{\ntrace(\"ok\");\n}\nelse\n{\ntrace(\"in f\");\n}\n}\n"
+         "f();\n++i;\n}\ntrace(\"end\");",
+         {unknown}},
+    };
+    std::vector<std::string> texts;
+    for (const Row& row : rows) {
+        ExpectLayout(row.pcode, row.layout, row.warnings);
+        texts.push_back(Decompile(row.pcode).text);
+    }
+    as_test::ExpectAcornReads(texts);
+}
+
 // The structures that used to give up a whole script where the rest could print: a
 // loop after an enumeration that is no for-in, counts of arguments, array elements
 // and interfaces computed when the script runs (as junk branches that join with

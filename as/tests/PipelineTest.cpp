@@ -189,6 +189,50 @@ TEST(Pipeline, ABranchIntoARecordRunsItsBytesFromThere)
     }
 }
 
+// A pool index reads the pool the player last set on the way to it, wherever the
+// pools stand in the list: also in bytes past a record cut by the tag's end, and a
+// function's pools stay in its body. Where ways that set different pools meet, a
+// warning says so and the index reads the pool that a way sets after the others.
+TEST(Pipeline, PoolIndexesReadThePoolSetLastOnTheirWay)
+{
+    const std::string mixed = "Ways that set different constant pools meet where a pool index is read: the text reads "
+                              "it in the pool set after the others.";
+    const struct {
+        const char* what;
+        const char* pcode;
+        std::vector<std::string> statements;
+        std::vector<std::string> warnings;
+    } rows[] = {
+        {"a jump back into the real pool, after the decoy",
+         R"(constantPool "decoy"; jump S; push "x"; trace; R: constantPool "real"; jump T
+            S: push "s"; trace; jump R; T: push c:0; trace)",
+         {"trace(\"s\")", "trace(\"real\")"}},
+        {"the real pool past a record cut by the tag's end",
+         R"(jump S; push "x"; trace; D: jump X; S: constantPool "decoy"; push "s"; trace; jump D
+            T: push c:0; trace; push "end"; trace; bytes 96 40 00; X: constantPool "real"; jump T)",
+         {"trace(\"s\")", "trace(\"real\")", "trace(\"end\")"}},
+        {"a pool set in a function's body",
+         R"(constantPool "a"; defineFunction f() { constantPool "b"; push c:0; trace }; push c:0; trace)",
+         {"function f()", "{", "trace(\"b\")", "}", "trace(\"a\")"}},
+        {"a decoy condition whose ways meet",
+         R"(constantPool "decoy"; push 1, 2; equals2; not; if X; push "d"; trace; jump T; X: constantPool "real"
+            T: push c:0; trace)",
+         {"if (1 == 2)", "{", "trace(\"d\")", "}", "trace(\"real\")"},
+         {mixed}},
+        {"a loop that sets another pool each round",
+         R"(constantPool "first"; push "i", 0; setVariable; L: push c:0; trace; constantPool "next"
+            push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; push 2; less2; if L)",
+         {"i = 0", "do", "{", "trace(\"next\")", "++i", "}", "while (i < 2)"},
+         {mixed}},
+    };
+    for (const auto& row : rows) {
+        const auto result = Decompile(row.pcode);
+        EXPECT_TRUE(result.ok) << row.what;
+        EXPECT_EQ(Statements(result.text), row.statements) << row.what << "\n" << result.text;
+        EXPECT_EQ(result.warnings, row.warnings) << row.what;
+    }
+}
+
 // However often branches land inside records, past the End or past a record that runs
 // past the tag, the readings together read only a few times the bytes: the branches
 // after that go to the end, with a warning.

@@ -229,6 +229,35 @@ TEST(ActionList, RecordThatCannotBeFramedEndsTheListAndFailsTheRead)
     EXPECT_GE(r.sink.Count(kNoData), 1);
 }
 
+// A list holds the bytes it was read from when they run past it: past its End, or
+// from a record cut by their end on; a copy holds them too. One that takes them all
+// holds none.
+TEST(ActionList, AListHoldsTheBytesThatRunPastIt)
+{
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool held;
+    } rows[] = {
+        {"past the End", {0x06, 0x00, 0x07, 0x00}, true},
+        {"from a cut record on", {0x06, 0x96, 0x10, 0x00, 0x02}, true},
+        {"a list that ends with its End", {0x06, 0x07, 0x00}, false},
+        {"a list that ends with its bytes", {0x06, 0x07}, false},
+    };
+    for (const auto& row : rows) {
+        ReadList r(row.bytes);
+        const std::string* held = r.list.HeldBytes();
+        ASSERT_EQ(held != nullptr, row.held) << row.what;
+        if (held == nullptr)
+            continue;
+        EXPECT_EQ(Bytes(held->begin(), held->end()), row.bytes) << row.what;
+        const auto copy = r.list.Copy<CActionsItem>(r.doc.get(), kAnyStyle);
+        ASSERT_NE(copy->HeldBytes(), nullptr) << row.what;
+        EXPECT_EQ(*copy->HeldBytes(), *held) << row.what;
+        EXPECT_EQ(CActionsView(&r.list).HeldSize(), row.bytes.size()) << row.what;
+    }
+}
+
 TEST(ActionList, WritesRefuseWhatWouldCorruptTheScript)
 {
     {

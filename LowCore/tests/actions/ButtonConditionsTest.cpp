@@ -82,9 +82,13 @@ TEST(ButtonConditions, UnfaithfulListsAnswerFalse)
     };
     const Case cases[] = {
         {"an empty record ends the list before its script", {0x00, 0x00, 0x00, 0x00, 0x07, 0x00}, 0},
-        {"an offset that disagrees with the record", {0x09, 0x00, 0x08, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00}, 2},
+        {"an offset that disagrees with the record",
+         {0x09, 0x00, 0x08, 0x00, 0x07, 0x00, 0xAA, 0xBB, 0xCC, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00},
+         2},
         {"a last offset that is not 0", {0x06, 0x00, 0x08, 0x00, 0x07, 0x00}, 1},
-        {"a zero offset before another record", {0x00, 0x00, 0x08, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00}, 2},
+        {"a zero offset before another record",
+         {0x00, 0x00, 0x08, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00},
+         2},
         {"a script cut short", {0x00, 0x00, 0x08, 0x00, 0x96, 0x05}, 1},
         {"a script without its End", {0x00, 0x00, 0x08, 0x00, 0x07}, 1},
     };
@@ -94,6 +98,28 @@ TEST(ButtonConditions, UnfaithfulListsAnswerFalse)
         EXPECT_FALSE(ReadItemFrom(list, c.bytes).ok);
         EXPECT_EQ(list.GetSize(), c.records);
     }
+}
+
+// The player finds each record where the offset before it says: a record's script
+// ends there, even where one of its records runs on past it, and the next record is
+// read from there.
+TEST(ButtonConditions, EachRecordEndsWhereItsOffsetSays)
+{
+    // Press: a push whose length runs past its record, then Stop and End; rollOver:
+    // Play and End.
+    const Bytes bytes = {0x09, 0x00, 0x04, 0x00, 0x96, 0x08, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00};
+    CButtonCondActionsItem list(nullptr, kAnyStyle);
+    EXPECT_FALSE(ReadItemFrom(list, bytes).ok);
+    ASSERT_EQ(list.GetSize(), 2);
+    const auto* press = Record(list, 0);
+    EXPECT_TRUE(press->m_CondOverUpToOverDown);
+    EXPECT_EQ(press->m_Actions->GetSize(), 0);
+    ASSERT_NE(press->m_Actions->HeldBytes(), nullptr);
+    EXPECT_EQ(*press->m_Actions->HeldBytes(), std::string("\x96\x08\x00\x07\x00", 5));
+    const auto* over = Record(list, 1);
+    EXPECT_TRUE(over->m_CondIdleToOverUp);
+    ASSERT_EQ(over->m_Actions->GetSize(), 1);
+    EXPECT_EQ(over->m_Actions->GetAction(0)->GetClassID(), ID_CPlayAction);
 }
 
 TEST(ButtonConditions, WriteRefusesAKeyWiderThanSevenBits)

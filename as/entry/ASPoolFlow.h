@@ -1,0 +1,18 @@
+#pragma once
+
+namespace AS {
+
+class Context;
+class SourceList;
+
+// Gives the pool indexes the list's pushes hold the texts they have where the player
+// runs them: each in the pool of the ConstantPool last run on the way there. The ways
+// follow the branches and blocks of a list whose targets are placed (offsets from
+// each node); a function's body starts with the pool in force where the function is
+// defined, and the pools it sets stay in it. Where ways that bring different pools
+// meet at a push, warns and reads it in the pool that comes after the others on some
+// way, of those the latest in the list. A list that sets no pool but first, as
+// compilers write it, is left as it is: the parse reads it alike.
+void ResolvePoolIndexes(Context& context, const SourceList& list);
+
+} // namespace AS
