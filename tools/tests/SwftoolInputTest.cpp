@@ -4,10 +4,12 @@
 #include "LowCore/core/TagTable.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
+#include "testing/helpers/ZlibEndDamage.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <sys/stat.h>
 
 using namespace testing_support;
@@ -61,6 +63,35 @@ TEST(SwftoolInput, AHugeFileIsReadOnlyAsFarAsItsMovieGoes)
     EXPECT_TRUE(Has(run.err, "only the first " + std::to_string(movie.size()) + ", as far as the movie's header says it goes"))
         << run.err;
     EXPECT_TRUE(Has(run.out, "frame count")) << run.out;
+}
+
+// A compressed movie whose body lacks its end is warned of once by every command that
+// reads a movie, as the programs warn of it; a bitmap's damage is the model's report
+// alone, as before.
+TEST(SwftoolInput, ZlibDataDamagedAtItsEndIsWarnedOfOnce)
+{
+    TempDir dir;
+    int n = 0;
+    for (const ZlibEndDamage& c : ZlibEndDamageCases()) {
+        const std::string movie = (dir / ("movie" + std::to_string(++n) + ".swf")).string();
+        WriteBytes(movie, c.movie);
+        for (const char* command : {"roundtrip", "dump", "actions", "decompile"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + command);
+            std::vector<std::string> argv = {Swftool().string(), command, movie};
+            if (std::string(command) == "roundtrip")
+                argv.push_back((dir / "written.swf").string());
+            const CommandResult run = RunCommand(argv);
+            EXPECT_EQ(run.status, 0) << run.err;
+            std::vector<std::string> said;
+            std::istringstream err(run.err);
+            const std::string mine = "swftool: " + movie + ": ";
+            for (std::string line; std::getline(err, line);)
+                if (line.starts_with(mine))
+                    said.push_back(line.substr(mine.size()));
+            EXPECT_EQ(said,
+                      c.movieWarning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.movieWarning});
+        }
+    }
 }
 
 // What is missing of a movie is warned of as the programs warn of it, and a movie of
