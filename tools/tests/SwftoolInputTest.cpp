@@ -20,6 +20,18 @@ std::filesystem::path Swftool() { return std::filesystem::path(QUENBY_BINARY_DIR
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// One of the commands that read a movie, run on `movie`; what roundtrip writes goes into
+// `dir`.
+CommandResult Reading(const char* command, const std::string& movie, const TempDir& dir)
+{
+    std::vector<std::string> argv = {Swftool().string(), command, movie};
+    if (std::string(command) == "roundtrip")
+        argv.push_back((dir / "written.swf").string());
+    return RunCommand(argv);
+}
+
+const char* const kReadingCommands[] = {"roundtrip", "dump", "actions", "decompile"};
+
 } // namespace
 
 TEST(SwftoolInput, WhatIsNoRegularFileIsRefusedUnopened)
@@ -75,12 +87,9 @@ TEST(SwftoolInput, ZlibDataDamagedAtItsEndIsWarnedOfOnce)
     for (const ZlibEndDamage& c : ZlibEndDamageCases()) {
         const std::string movie = (dir / ("movie" + std::to_string(++n) + ".swf")).string();
         WriteBytes(movie, c.movie);
-        for (const char* command : {"roundtrip", "dump", "actions", "decompile"}) {
+        for (const char* command : kReadingCommands) {
             SCOPED_TRACE(std::string(c.name) + ", " + command);
-            std::vector<std::string> argv = {Swftool().string(), command, movie};
-            if (std::string(command) == "roundtrip")
-                argv.push_back((dir / "written.swf").string());
-            const CommandResult run = RunCommand(argv);
+            const CommandResult run = Reading(command, movie, dir);
             EXPECT_EQ(run.status, 0) << run.err;
             std::vector<std::string> said;
             std::istringstream err(run.err);
@@ -160,12 +169,9 @@ TEST(SwftoolInput, MissingPartsAreWarnedOfAndUnusableMoviesSayWhy)
         WriteBytes(movie, c.bytes);
         if (c.fileSize != 0)
             std::filesystem::resize_file(movie, c.fileSize);
-        for (const char* command : {"roundtrip", "dump", "actions", "decompile"}) {
+        for (const char* command : kReadingCommands) {
             SCOPED_TRACE(std::string(c.name) + ", " + command);
-            std::vector<std::string> argv = {Swftool().string(), command, movie};
-            if (std::string(command) == "roundtrip")
-                argv.push_back((dir / "written.swf").string());
-            const CommandResult run = RunCommand(argv);
+            const CommandResult run = Reading(command, movie, dir);
             EXPECT_EQ(run.status, c.fails ? 1 : 0) << run.err;
             EXPECT_TRUE(Has(run.err, "swftool: " + movie + c.said + "\n")) << run.err;
             // These two show the model's reports before the reason.
