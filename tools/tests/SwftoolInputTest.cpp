@@ -77,28 +77,37 @@ TEST(SwftoolInput, AHugeFileIsReadOnlyAsFarAsItsMovieGoes)
     EXPECT_TRUE(Has(run.out, "frame count")) << run.out;
 }
 
-// A compressed movie whose body lacks its end is warned of once by every command that
-// reads a movie, as the programs warn of it; a bitmap's damage is the model's report
-// alone, as before.
-TEST(SwftoolInput, ZlibDataDamagedAtItsEndIsWarnedOfOnce)
+// Zlib data damaged at its end is named once where it lies, as the programs name it: a
+// compressed movie's body by every command that reads a movie, a bitmap's by the
+// conversion; what else reads a bitmap leaves its damage to the model's report.
+TEST(SwftoolInput, ZlibDataDamagedAtItsEndIsNamedOnce)
 {
     TempDir dir;
     int n = 0;
     for (const ZlibEndDamage& c : ZlibEndDamageCases()) {
         const std::string movie = (dir / ("movie" + std::to_string(++n) + ".swf")).string();
         WriteBytes(movie, c.movie);
-        for (const char* command : kReadingCommands) {
+        for (const char* command : {"roundtrip", "dump", "actions", "decompile", "convert"}) {
             SCOPED_TRACE(std::string(c.name) + ", " + command);
-            const CommandResult run = Reading(command, movie, dir);
+            const bool converting = std::string(command) == "convert";
+            const CommandResult run =
+                converting ? RunCommand({Swftool().string(), command, movie, (dir / "movie.fla").string()})
+                           : Reading(command, movie, dir);
             EXPECT_EQ(run.status, 0) << run.err;
             std::vector<std::string> said;
             std::istringstream err(run.err);
             const std::string mine = "swftool: " + movie + ": ";
-            for (std::string line; std::getline(err, line);)
+            for (std::string line; std::getline(err, line);) {
                 if (line.starts_with(mine))
                     said.push_back(line.substr(mine.size()));
-            EXPECT_EQ(said,
-                      c.movieWarning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.movieWarning});
+                else if (line.starts_with("warning: "))
+                    said.push_back(line.substr(9));
+            }
+            std::vector<std::string> expected;
+            for (const std::string& line : {c.movieWarning, converting ? c.conversion : std::string()})
+                if (!line.empty())
+                    expected.push_back(line);
+            EXPECT_EQ(said, expected);
         }
     }
 }
