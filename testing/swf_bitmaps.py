@@ -14,7 +14,7 @@ from PIL import Image
 def tags(path):
     data = open(path, 'rb').read()
     if data[:3] == b'CWS':
-        data = data[:8] + zlib.decompress(data[8:])
+        data = data[:8] + inflated(data[8:])
     elif data[:3] != b'FWS':
         raise ValueError('not a SWF movie')
     nbits = data[8] >> 3
@@ -44,8 +44,8 @@ def rgba(image):
 
 
 def inflated(data):
-    """The bytes zlib data inflates to: a body that lacks only the check at its end
-    gives every byte, as players draw it."""
+    """The bytes zlib data inflates to: a body that lacks only its end (the check, or
+    the end of its last block with it) gives every byte, as players use it."""
     return zlib.decompressobj().decompress(data)
 
 

@@ -69,7 +69,8 @@ struct ChunkedInput {
 // One call of inflate, and how it ends the data: Z_OK for a whole stream, an error
 // status, or nothing while the data goes on. Inflating stops at the end of each block
 // (Z_BLOCK), so that the end of the last one is seen: data that stops or fails after
-// it lacks only its check, or holds a wrong one, and every byte of it inflated.
+// it lacks only its check, or holds a wrong one, and every byte of it inflated. Data
+// that stops before it may still have given every byte its reader needs.
 std::optional<int> Step(z_stream& z, const ChunkedInput& input, bool& lastBlockEnded)
 {
     const int status = inflate(&z, Z_BLOCK);
@@ -80,7 +81,7 @@ std::optional<int> Step(z_stream& z, const ChunkedInput& input, bool& lastBlockE
         return Z_OK;
     if (status == Z_BUF_ERROR && input.Exhausted(z))
         // The input ended before the stream did.
-        return lastBlockEnded ? kInflateCheckMissing : Z_DATA_ERROR;
+        return lastBlockEnded ? kInflateCheckMissing : kInflateEndsEarly;
     if (status == Z_DATA_ERROR && lastBlockEnded)
         return kInflateCheckWrong;
     if (status != Z_OK && status != Z_BUF_ERROR)
@@ -199,9 +200,12 @@ bool DeCompress(CSWFStream* s, long n, unsigned long expected, bool allowPartial
     } else if (status != Z_OK) {
         if (out.size == position || status == Z_MEM_ERROR || !allowPartial)
             return false;
-        const InflateDamage kind = status == kInflateCheckMissing ? InflateDamage::CheckMissing
-                                   : status == kInflateCheckWrong ? InflateDamage::CheckWrong
-                                                                  : InflateDamage::Data;
+        // Data that stops once it has given every byte expected lacks no more than the
+        // end of its last block and its check: a player uses every byte of it.
+        const bool allOut = status == kInflateEndsEarly && out.size - position >= expected;
+        const InflateDamage kind = status == kInflateCheckMissing || allOut ? InflateDamage::CheckMissing
+                                   : status == kInflateCheckWrong           ? InflateDamage::CheckWrong
+                                                                            : InflateDamage::Data;
         if (damage)
             *damage = kind;
         // A check that is only missing loses nothing: the slighter report.

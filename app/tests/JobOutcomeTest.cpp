@@ -2,12 +2,17 @@
 // and the exit status a user running the program over a folder of movies relies on.
 #include "appbase/shared/MovieSurvey.h"
 
+#include "testing/helpers/CompoundFileJudge.h"
 #include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
+#include "testing/helpers/ZlibEndDamage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 
 using testing_support::CorpusPath;
@@ -265,6 +270,123 @@ TEST(JobOutcome, PartlyUsableMoviesWarnAndSaySoOnTheirLastLine)
         // The closing line counts the warnings the user has to look back for.
         EXPECT_EQ(last.ends_with(" warning)"), !c.warning.empty()) << c.name << "\n" << run.out;
     }
+}
+
+// The damage at the end of each case's zlib data is what the case says, by Python's zlib:
+// as many bytes as it says inflate, and the data never ends.
+TEST(JobOutcome, TheZlibEndDamageCasesAreDamagedAsTheySay)
+{
+    TempDir dir;
+    for (const auto& c : testing_support::ZlibEndDamageCases()) {
+        SCOPED_TRACE(c.name);
+        const auto movie = dir / "movie.swf";
+        testing_support::WriteBytes(movie, c.movie);
+        const auto run = RunCommand({testing_support::SystemPython(), "-c",
+                                     "import sys, zlib\n"
+                                     "sys.path.insert(0, sys.argv[2])\n"
+                                     "import swf_bitmaps\n"
+                                     "data = open(sys.argv[1], 'rb').read()\n"
+                                     "if data[:3] == b'CWS':\n"
+                                     "    z = data[8:]\n"
+                                     "else:\n"
+                                     "    z = [b for code, b in swf_bitmaps.tags(sys.argv[1]) if code == 36][0][7:]\n"
+                                     "d = zlib.decompressobj()\n"
+                                     "print(d.decompress(z).hex(), d.eof)\n",
+                                     movie.string(), (testing_support::SourceDir() / "testing").string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::ostringstream hex;
+        for (std::size_t i = 0; i < c.inflating; ++i)
+            hex << std::hex << std::setw(2) << std::setfill('0') << unsigned{c.raw.at(i)};
+        EXPECT_EQ(run.out, hex.str() + " False\n");
+    }
+}
+
+// A movie whose zlib data is damaged at its end, in its own body or in a bitmap's: each of
+// quenby's jobs names the damage once where it lies, the movie for its body and every
+// document of an extraction that holds the bitmap for the bitmap's; a body whose every
+// byte inflates is used whole, as the independent readers find the picture and the
+// documents.
+TEST(JobOutcome, EachJobNamesZlibDataDamagedAtItsEndOnce)
+{
+    ASSERT_TRUE(testing_support::RequireTool("pngcheck", "pngcheck"));
+    TempDir dir;
+    std::vector<std::filesystem::path> documents;
+    int n = 0;
+    for (const auto& c : testing_support::ZlibEndDamageCases()) {
+        SCOPED_TRACE(c.name);
+        const auto movie = dir / ("movie" + std::to_string(++n) + ".swf");
+        testing_support::WriteBytes(movie, c.movie);
+        const auto job = [&](const std::string& name, std::vector<std::string> args) {
+            std::vector<std::string> argv = {
+                "env", "XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_DATA_HOME=" + (dir / "data").string(),
+                "XDG_STATE_HOME=" + (dir / "state").string(), std::string(QUENBY_BINARY_DIR) + "/app/quenby"};
+            argv.insert(argv.end(), args.begin(), args.end());
+            argv.insert(argv.end(), {"-o", (dir / (name + std::to_string(n))).string(), movie.string()});
+            return RunCommand(argv);
+        };
+        const auto warnings = [](const std::string& err) {
+            std::vector<std::string> lines;
+            std::istringstream in(err);
+            for (std::string line; std::getline(in, line);)
+                if (line.starts_with("warning: "))
+                    lines.push_back(line.substr(9));
+            return lines;
+        };
+        std::vector<std::string> movieWarnings;
+        if (!c.movieWarning.empty())
+            movieWarnings.push_back(c.movieWarning);
+
+        const auto converted = job("convert", {"convert", "--yes"});
+        EXPECT_EQ(converted.status, 0) << converted.err;
+        std::vector<std::string> expected = movieWarnings;
+        if (!c.conversion.empty())
+            expected.push_back(c.conversion);
+        EXPECT_EQ(warnings(converted.err), expected);
+
+        const auto pictures = job("png", {"extract", "--no", "--images", "png"});
+        expected = movieWarnings;
+        if (!c.picture.empty())
+            expected.push_back(c.picture);
+        if (!c.pictureWritten)
+            expected.push_back("1 of 1 resource was not written.");
+        EXPECT_EQ(warnings(pictures.err), expected);
+        EXPECT_EQ(pictures.status, c.pictureWritten ? 0 : 1) << pictures.err;
+        const auto png = dir / ("png" + std::to_string(n)) / "Images/Image 1.png";
+        EXPECT_EQ(std::filesystem::exists(png), c.pictureWritten);
+        if (c.pictureWritten) {
+            const auto check = RunCommand({"pngcheck", png.string()});
+            EXPECT_EQ(check.status, 0) << check.out << check.err;
+            const auto same = RunCommand({testing_support::SystemPython(),
+                                          (testing_support::SourceDir() / "vexa/tests/judges/images.py").string(),
+                                          movie.string(), (dir / ("png" + std::to_string(n))).string()});
+            EXPECT_EQ(same.status, 0) << same.out << same.err;
+        }
+
+        const auto fla = job(
+            "fla", {"extract", "--no", "--images", "fla", "--shapes", "fla", "--sprites", "fla", "--frames", "fla"});
+        EXPECT_EQ(fla.status, 0) << fla.err;
+        expected = movieWarnings;
+        const auto folder = dir / ("fla" + std::to_string(n));
+        std::vector<std::string> written;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.path().extension() != ".fla")
+                continue;
+            documents.push_back(entry.path());
+            const std::string name = std::filesystem::relative(entry.path(), folder).replace_extension().string();
+            written.push_back(name);
+            if (!c.document.empty())
+                expected.push_back(name + (name == "Images/Image 1" ? ": " : " holds bitmap #1: ") + c.document + ".");
+        }
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, (std::vector<std::string>{"Frames/Frame 0", "Images/Image 1", "Shapes/Shape 2",
+                                                     "Sprites/Sprite 3", "Sprites/Sprite 3/Frame 0"}));
+        auto said = warnings(fla.err);
+        std::sort(expected.begin(), expected.end());
+        std::sort(said.begin(), said.end());
+        EXPECT_EQ(said, expected);
+    }
+    for (const auto& [file, verdict] : testing_support::JudgeCompoundFiles(documents))
+        EXPECT_EQ(verdict, "") << file;
 }
 
 // A tag list that ends before its end is warned of and what precedes it is used; a movie

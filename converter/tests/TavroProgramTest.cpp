@@ -7,12 +7,14 @@
 #include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
 #include "testing/helpers/WindowRun.h"
+#include "testing/helpers/ZlibEndDamage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using testing_support::CommandResult;
@@ -386,6 +388,33 @@ TEST(TavroProgram, SettingsThatCannotBeStoredAreRefusedOrFail)
         }
         const auto shown = Program(home, kTavro, {c.args[0], "show"});
         EXPECT_TRUE(Has(shown.out, c.shown)) << shown.out;
+    }
+}
+
+// A movie whose zlib data is damaged at its end, in its own body or in a bitmap's, is
+// named once where the damage lies, as quenby names it.
+TEST(TavroProgram, ZlibDataDamagedAtItsEndIsNamedOnce)
+{
+    TempDir dir;
+    int n = 0;
+    for (const auto& c : testing_support::ZlibEndDamageCases()) {
+        SCOPED_TRACE(c.name);
+        const fs::path movie = dir / ("movie" + std::to_string(++n) + ".swf");
+        const fs::path document = dir / ("movie" + std::to_string(n) + ".fla");
+        testing_support::WriteBytes(movie, c.movie);
+        const auto r = Program(dir.Path(), kTavro, {movie.string(), "-o", document.string(), "--no-open"});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_TRUE(fs::exists(document));
+        std::vector<std::string> said;
+        std::istringstream err(r.err);
+        for (std::string line; std::getline(err, line);)
+            if (line.starts_with("warning: "))
+                said.push_back(line.substr(9));
+        std::vector<std::string> expected;
+        for (const std::string& line : {c.movieWarning, c.conversion})
+            if (!line.empty())
+                expected.push_back(line);
+        EXPECT_EQ(said, expected);
     }
 }
 

@@ -104,6 +104,26 @@ Bytes zlib_without_check(const Bytes& raw)
     return out;
 }
 
+Bytes zlib_without_end(const Bytes& raw, std::size_t cut)
+{
+    z_stream z{};
+    if (deflateInit(&z, 9) != Z_OK)
+        throw std::runtime_error("zlib");
+    Bytes out(deflateBound(&z, raw.size()) + 16);
+    z.next_in = const_cast<Bytef*>(raw.data());
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const bool whole = deflate(&z, Z_SYNC_FLUSH) == Z_OK && z.avail_in == 0 && deflate(&z, Z_FINISH) == Z_STREAM_END;
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    // The last block holds nothing: its three header bits and its end code.
+    if (!whole || cut < 5 || cut > 6 || out.size() < 12 || out[out.size() - 6] != 0x03 || out[out.size() - 5] != 0)
+        throw std::runtime_error("zlib");
+    out.resize(out.size() - cut);
+    return out;
+}
+
 Bytes join(const std::vector<Bytes>& parts)
 {
     Bytes out;

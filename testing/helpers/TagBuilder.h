@@ -41,6 +41,10 @@ Bytes zlib(const Bytes& raw);
 Bytes zlib_failing_check(const Bytes& raw);
 // zlib data of `raw` without the 4-byte check at its end: every byte inflates.
 Bytes zlib_without_check(const Bytes& raw);
+// zlib data of `raw` flushed to a byte's edge before its empty last block (two bytes),
+// with its last `cut` bytes left off: 5, the check and the last block's end; 6, the
+// whole last block with it. Every byte inflates, and the data never ends.
+Bytes zlib_without_end(const Bytes& raw, std::size_t cut);
 // The parts one after the other.
 Bytes join(const std::vector<Bytes>& parts);
 // `size` bytes that change from each to the next.

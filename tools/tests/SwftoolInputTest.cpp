@@ -4,10 +4,12 @@
 #include "LowCore/core/TagTable.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
+#include "testing/helpers/ZlibEndDamage.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <sys/stat.h>
 
 using namespace testing_support;
@@ -17,6 +19,18 @@ namespace {
 std::filesystem::path Swftool() { return std::filesystem::path(QUENBY_BINARY_DIR) / "tools" / "swftool"; }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// One of the commands that read a movie, run on `movie`; what roundtrip writes goes into
+// `dir`.
+CommandResult Reading(const char* command, const std::string& movie, const TempDir& dir)
+{
+    std::vector<std::string> argv = {Swftool().string(), command, movie};
+    if (std::string(command) == "roundtrip")
+        argv.push_back((dir / "written.swf").string());
+    return RunCommand(argv);
+}
+
+const char* const kReadingCommands[] = {"roundtrip", "dump", "actions", "decompile"};
 
 } // namespace
 
@@ -61,6 +75,41 @@ TEST(SwftoolInput, AHugeFileIsReadOnlyAsFarAsItsMovieGoes)
     EXPECT_TRUE(Has(run.err, "only the first " + std::to_string(movie.size()) + ", as far as the movie's header says it goes"))
         << run.err;
     EXPECT_TRUE(Has(run.out, "frame count")) << run.out;
+}
+
+// Zlib data damaged at its end is named once where it lies, as the programs name it: a
+// compressed movie's body by every command that reads a movie, a bitmap's by the
+// conversion; what else reads a bitmap leaves its damage to the model's report.
+TEST(SwftoolInput, ZlibDataDamagedAtItsEndIsNamedOnce)
+{
+    TempDir dir;
+    int n = 0;
+    for (const ZlibEndDamage& c : ZlibEndDamageCases()) {
+        const std::string movie = (dir / ("movie" + std::to_string(++n) + ".swf")).string();
+        WriteBytes(movie, c.movie);
+        for (const char* command : {"roundtrip", "dump", "actions", "decompile", "convert"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + command);
+            const bool converting = std::string(command) == "convert";
+            const CommandResult run =
+                converting ? RunCommand({Swftool().string(), command, movie, (dir / "movie.fla").string()})
+                           : Reading(command, movie, dir);
+            EXPECT_EQ(run.status, 0) << run.err;
+            std::vector<std::string> said;
+            std::istringstream err(run.err);
+            const std::string mine = "swftool: " + movie + ": ";
+            for (std::string line; std::getline(err, line);) {
+                if (line.starts_with(mine))
+                    said.push_back(line.substr(mine.size()));
+                else if (line.starts_with("warning: "))
+                    said.push_back(line.substr(9));
+            }
+            std::vector<std::string> expected;
+            for (const std::string& line : {c.movieWarning, converting ? c.conversion : std::string()})
+                if (!line.empty())
+                    expected.push_back(line);
+            EXPECT_EQ(said, expected);
+        }
+    }
 }
 
 // What is missing of a movie is warned of as the programs warn of it, and a movie of
@@ -129,12 +178,9 @@ TEST(SwftoolInput, MissingPartsAreWarnedOfAndUnusableMoviesSayWhy)
         WriteBytes(movie, c.bytes);
         if (c.fileSize != 0)
             std::filesystem::resize_file(movie, c.fileSize);
-        for (const char* command : {"roundtrip", "dump", "actions", "decompile"}) {
+        for (const char* command : kReadingCommands) {
             SCOPED_TRACE(std::string(c.name) + ", " + command);
-            std::vector<std::string> argv = {Swftool().string(), command, movie};
-            if (std::string(command) == "roundtrip")
-                argv.push_back((dir / "written.swf").string());
-            const CommandResult run = RunCommand(argv);
+            const CommandResult run = Reading(command, movie, dir);
             EXPECT_EQ(run.status, c.fails ? 1 : 0) << run.err;
             EXPECT_TRUE(Has(run.err, "swftool: " + movie + c.said + "\n")) << run.err;
             // These two show the model's reports before the reason.

@@ -278,7 +278,7 @@ void extractor::on_default(tree::resource& node, const format_row& row, const Ou
 {
     std::string why, left_out;
     bool written = false;
-    std::vector<unchecked_bitmap> unchecked;
+    std::vector<damaged_bitmap> damaged;
     if (row.writes == writer::movie) {
         written = extract_swf(node, *m_task, path + row.extension, true, why, &left_out);
     } else {
@@ -288,18 +288,20 @@ void extractor::on_default(tree::resource& node, const format_row& row, const Ou
             progress::progress& task;
             ~step_after() { task.step(); }
         } step{*m_task};
-        written = extract_fla(node, m_documents, path + row.extension, m_interface, why, &left_out, &unchecked);
+        written = extract_fla(node, m_documents, path + row.extension, m_interface, why, &left_out, &damaged);
     }
     report(written, why);
     if (written && !left_out.empty())
         m_interface.SendWarning("%s: %s.", m_current.c_str(), left_out.c_str());
-    // A document keeps the pixels of a bitmap whose check fails, as the conversion does,
-    // and says so as the conversion does; a movie keeps the bytes as they came.
-    for (const unchecked_bitmap& bitmap : unchecked) {
+    // A document keeps the pixels of a bitmap whose check fails or whose body ends early,
+    // as the conversion does, and says so as the conversion does; a movie keeps the bytes
+    // as they came.
+    for (const damaged_bitmap& bitmap : damaged) {
         if (own_bitmap == bitmap.id)
-            m_interface.SendWarning("%s: %s.", m_current.c_str(), bitmap.note);
+            m_interface.SendWarning("%s: %s.", m_current.c_str(), bitmap.note.c_str());
         else
-            m_interface.SendWarning("%s holds bitmap #%u: %s.", m_current.c_str(), unsigned{bitmap.id}, bitmap.note);
+            m_interface.SendWarning("%s holds bitmap #%u: %s.", m_current.c_str(), unsigned{bitmap.id},
+                                    bitmap.note.c_str());
     }
 }
 

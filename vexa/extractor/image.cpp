@@ -6,6 +6,7 @@
 
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/movie/DumpItems.h"
+#include "LowCoreBase/base/Counted.h"
 #include "media/codecs/JpegHelpers.h"
 
 #include "platform/imaging/Bitmap.h"
@@ -201,6 +202,23 @@ const char* check_note(BitmapDataState state)
     default:
         return nullptr;
     }
+}
+
+std::string document_note(CBitsLossLessItem& bitmap)
+{
+    const BitmapDataState state = bitmap.GetDataState();
+    if (const char* said = check_note(state))
+        return said;
+    if (state != BitmapDataState::WrongLength)
+        return {};
+    // The conversion's reading of the short body, which counts the pixels it made up.
+    std::vector<std::uint8_t> rgba;
+    std::string why;
+    BitmapRepairs repairs;
+    if (!bitmap.GetRGBA(rgba, why, repairs) || repairs.missingPixels == 0)
+        return {};
+    return "the pixel data ends early; " + Str::Counted(repairs.missingPixels, "pixel is", "pixels are") +
+           " written transparent black";
 }
 
 bool extract_jpeg(tree::image& image, std::vector<std::uint8_t>& out, std::string& why)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class CBitsLossLessItem;
 enum class BitmapDataState : std::uint8_t;
 
 namespace imaging {
@@ -47,6 +48,11 @@ bool extract_png(tree::image& image, std::vector<std::uint8_t>& out, std::string
 const char* check_note(tree::image& image);
 // The same for a lossless bitmap's body in that state; null for any other state.
 const char* check_note(BitmapDataState state);
+// What a document that holds a lossless bitmap says of the pixels the conversion gave
+// it: those of a body whose check fails or is missing as it inflates (check_note), and
+// those past the end of a body that ends early as transparent black; empty for a whole
+// bitmap.
+std::string document_note(CBitsLossLessItem& bitmap);
 
 // The pixel readers of the lossless formats, over the object model's decoder: 32 bits
 // with alpha (premultiplied colour made straight), 24 bits, 16 bits (15-bit colour),

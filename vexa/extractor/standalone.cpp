@@ -232,7 +232,7 @@ bool extract_swf(tree::resource& node, progress::progress& parent, const OutputP
 }
 
 bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& file, CInterface& job,
-                 std::string& why, std::string* left_out, std::vector<unchecked_bitmap>* unchecked)
+                 std::string& why, std::string* left_out, std::vector<damaged_bitmap>* damaged)
 {
     if (!documents.make) {
         why = "this program makes no documents";
@@ -271,11 +271,11 @@ bool extract_fla(tree::resource& node, const document_maker& documents, const Ou
         throw details::output_error(conversion.get_disk_full());
     if (made) {
         // The making has read every bitmap's pixels, and so settled how its body is.
-        for (int i = 0; unchecked && document.m_Tags && i < document.m_Tags->GetSize(); ++i)
+        for (int i = 0; damaged && document.m_Tags && i < document.m_Tags->GetSize(); ++i)
             if (const auto* bitmap = dyn_cast<const CBitsLossLessTag>(document.m_Tags->GetItem(i));
                 bitmap && bitmap->m_BitsLossLess)
-                if (const char* note = check_note(bitmap->m_BitsLossLess->GetDataState()))
-                    unchecked->push_back({bitmap->m_CharacterID, note});
+                if (std::string note = document_note(*bitmap->m_BitsLossLess); !note.empty())
+                    damaged->push_back({bitmap->m_CharacterID, std::move(note)});
         return true;
     }
     why = conversion.get_error().empty() ? "the movie cannot be converted" : conversion.get_error();

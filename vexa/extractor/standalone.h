@@ -23,11 +23,12 @@ namespace vexa::extractor {
 
 struct document_maker;
 
-// A lossless bitmap a written document holds as its body inflates, though the zlib
-// check of the body fails or is missing: which one, and what nothing vouches for.
-struct unchecked_bitmap {
+// A lossless bitmap a written document holds with pixels that its damaged body does not
+// vouch for: its zlib check fails or is missing, or it ends early. Which bitmap, and
+// what the document says of it.
+struct damaged_bitmap {
     std::uint16_t id;
-    const char* note;
+    std::string note;
 };
 
 // Writes the whole movie into `out` (empty), as a subtask of four steps of `parent`.
@@ -46,9 +47,8 @@ bool extract_swf(tree::resource& node, progress::progress& parent, const OutputP
 // The making reports to no one; what it says of a failure becomes `why`, and a full
 // disk it meets throws output_error, naming the file by the user's path. It may be
 // cancelled wherever `job` would cancel the extraction. The bitmaps of a written
-// document whose pixels nothing vouches for go into `unchecked`.
+// document whose pixels their bodies do not vouch for go into `damaged`.
 bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& file, CInterface& job,
-                 std::string& why, std::string* left_out = nullptr,
-                 std::vector<unchecked_bitmap>* unchecked = nullptr);
+                 std::string& why, std::string* left_out = nullptr, std::vector<damaged_bitmap>* damaged = nullptr);
 
 } // namespace vexa::extractor

@@ -1,6 +1,7 @@
 #include "LowCore/core/ObjectFactory.h"
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/tests/support/MediaTestSupport.h"
+#include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -237,9 +238,10 @@ TEST(Bitmaps, HostileLosslessBodiesAreFlaggedAndKept)
 }
 
 // A body whose every pixel inflates, though zlib's check at its end is missing (or
-// cut short), is as a player draws it: its pixels are given, its state says the check
-// is missing, the damage is reported once however often the pixels are read, and the
-// body is written back and copied as it came.
+// cut short, with the end of its last block or the whole of an empty one), is as a
+// player draws it: its pixels are given, its state says the check is missing, the
+// damage is reported once however often the pixels are read, and the body is written
+// back and copied as it came.
 TEST(Bitmaps, ABodyWithoutItsCheckGivesItsPixelsUnchecked)
 {
     // Two colours, then a 2 x 2 picture of them in rows padded to 4 bytes.
@@ -275,6 +277,18 @@ TEST(Bitmaps, ABodyWithoutItsCheckGivesItsPixelsUnchecked)
          0,
          without(Deflate(argb, 0), 2),
          {1, 2, 3, 0xFF, 4, 5, 6, 0x80, 7, 8, 9, 0x40, 10, 11, 12, 0x20}},
+        {"32-bit, no check and no end code of its last block",
+         36,
+         5,
+         0,
+         without(Deflate(argb), 5),
+         {1, 2, 3, 0xFF, 4, 5, 6, 0x80, 7, 8, 9, 0x40, 10, 11, 12, 0x20}},
+        {"colour-mapped, no check and no empty last block",
+         20,
+         3,
+         1,
+         movie_builder::zlib_without_end(mapped, 6),
+         {40, 50, 60, 255, 10, 20, 30, 255, 10, 20, 30, 255, 40, 50, 60, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

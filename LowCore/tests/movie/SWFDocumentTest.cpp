@@ -475,7 +475,8 @@ TEST(SWFDocumentHostile, NothingAfterTheHeaderAndADamagedBodyAreSaidSo)
 
 // A compressed body whose every byte inflates, though its check is missing or wrong,
 // gives the whole movie; the header tells how the body is damaged, and the report
-// says so, in words that set a missing check apart.
+// says so, in words that set a missing check apart. A body cut inside its last block,
+// once every byte the header announces is out, lacks no more than its check.
 TEST(SWFDocumentHostile, ABodyThatFailsOnlyItsCheckGivesTheWholeMovie)
 {
     const Bytes plain = MakeMovie(6, {{1, {}}, {1, {}}}, 2);
@@ -501,8 +502,9 @@ TEST(SWFDocumentHostile, ABodyThatFailsOnlyItsCheckGivesTheWholeMovie)
          "value 0, in CSWFStream)"},
         {"a wrong check", wrongCheck, InflateDamage::CheckWrong,
          "the compressed body is damaged (code 0x8003, level 3, value 0, in CSWFStream)"},
-        {"its last block's end cut off", lastByteLost, InflateDamage::Data,
-         "the compressed body is damaged (code 0x8003, level 3, value 0, in CSWFStream)"},
+        {"its last block's end cut off", lastByteLost, InflateDamage::CheckMissing,
+         "the compressed body is damaged: its zlib check is missing; every byte of it inflates (code 0x8003, level 2, "
+         "value 0, in CSWFStream)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -521,7 +523,8 @@ TEST(SWFDocumentHostile, ABodyThatFailsOnlyItsCheckGivesTheWholeMovie)
 // How inflating up to a cap ends: data that goes on past it is over the cap, but data
 // that is no deflate stream is damage, even with a cap of nothing; data whose every
 // byte inflates and whose check alone is missing (or cut short) or wrong says so, also
-// when it fills the cap exactly.
+// when it fills the cap exactly; data cut before its last block ends says it ends early,
+// however much of it came out.
 TEST(SWFDocumentHostile, TheInflaterTellsHowTheDataEnds)
 {
     const Bytes twelve(12, 7);
@@ -554,7 +557,8 @@ TEST(SWFDocumentHostile, TheInflaterTellsHowTheDataEnds)
         {"a wrong check, filling the cap", wrongCheck, 12, kInflateCheckWrong, 12},
         {"a wrong check, below the cap", wrongCheck, 100, kInflateCheckWrong, 12},
         // Every byte is out, but the block that holds them does not end.
-        {"its last block's end cut off", cut(5), 100, Z_DATA_ERROR, 12},
+        {"its last block's end cut off", cut(5), 100, kInflateEndsEarly, 12},
+        {"cut inside its data", Bytes(packed.begin(), packed.begin() + 4), 100, kInflateEndsEarly, 1},
     };
     for (const Case& c : cases) {
         InflateBuffer out;
