@@ -17,7 +17,7 @@ import hashlib
 import struct
 import sys
 
-from swf_bits import Bits, matrix, movie_file, place, rect, signed_bits, tag
+from swf_bits import Bits, Reg, act, function, matrix, movie_file, place, push, rect, signed_bits, tag
 
 SOUND_WORDS = ["music", "jump", "coin", "hit", "win", "lose", "step", "door", "bell", "wind"]
 SHAPES = 40
@@ -30,35 +30,6 @@ DEPTHS = 8
 
 
 # Actions, written as the authoring tool writes them.
-
-class Reg:
-    def __init__(self, n):
-        self.n = n
-
-
-def act(code, body=b""):
-    return bytes([code]) if code < 0x80 else struct.pack("<BH", code, len(body)) + body
-
-
-def push(*values):
-    body = b""
-    for v in values:
-        if isinstance(v, str):
-            body += b"\x00" + v.encode() + b"\x00"
-        elif v is None:
-            body += b"\x02"
-        elif isinstance(v, Reg):
-            body += b"\x04" + bytes([v.n])
-        else:
-            body += b"\x07" + struct.pack("<i", v)
-    return act(0x96, body)
-
-
-def function(body, params=()):
-    """An anonymous DefineFunction with its body after it."""
-    head = b"\x00" + struct.pack("<H", len(params)) + b"".join(p.encode() + b"\x00" for p in params)
-    return act(0x9B, head + struct.pack("<H", len(body))) + body
-
 
 GET_VARIABLE, SET_MEMBER, GET_MEMBER, NOT, POP = act(0x1C), act(0x4F), act(0x4E), act(0x12), act(0x17)
 NEW_OBJECT, NEW_METHOD, CALL_METHOD, CALL_FUNCTION = act(0x40), act(0x53), act(0x52), act(0x3D)
