@@ -53,10 +53,11 @@ push "_global"; getVariable; push "Sub"; getMember; push "_global"; getVariable;
 const char* const kUseSub = R"(push "g", "x", 1, "Sub"; newObject; defineLocal
 push 0, "g"; getVariable; push "hello"; callMethod; pop)";
 
-// The main timeline of a movie as the runtime takes it, its init-clip scripts with it.
-testing_support::MeaningMovie Described(const CSWF& movie)
+// The main timeline of a movie as the runtime takes it, its init-clip scripts with it;
+// with `clipScripts`, also the scripts of the sprites of one frame whose clips it makes.
+testing_support::MeaningMovie Described(const CSWF& movie, bool clipScripts = false)
 {
-    testing_support::MeaningMovie described = testing_support::DescribeTimeline(movie, true);
+    testing_support::MeaningMovie described = testing_support::DescribeTimeline(movie, true, clipScripts);
     const AS::Tuning tuning;
     for (testing_support::TimelineScript& script : described.scripts) {
         AS::StringStream out(tuning.look);
@@ -99,9 +100,9 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome)
     return out;
 }
 
-Outcome RunOf(const CSWF& movie)
+Outcome RunOf(const CSWF& movie, bool clipScripts = false)
 {
-    const auto results = testing_support::JudgeMeaning({Described(movie)});
+    const auto results = testing_support::JudgeMeaning({Described(movie, clipScripts)});
     if (results.size() != 1)
         return {{"no answer"}, {}};
     return {TraceOf(results[0]), results[0].shown};
@@ -408,6 +409,19 @@ stop)";
          {define_sprite(1, {show_frame()}), do_init(1, R"(push "init"; trace)"), show_frame()},
          {{"init"}, {}},
          {{{"init"}, {}}}},
+        // The player finds an export whatever the case of its name, also from version 7 on.
+        {"a clip attached by its exported name in other letters",
+         {shape3(1), define_sprite(2, {place(1, 1), show_frame()}), export_assets({{2, "Lib1"}}),
+          do_action(R"(push 1, "lib", "LIB1", 3; push "this"; getVariable; push "attachMovie"; callMethod; trace)"),
+          show_frame()},
+         {{"_level0.lib"}, {"_level0.lib at depth 1: character 2 (Lib1)"}},
+         {{{"_level0.lib"}, {"_level0.lib at depth 1: character 2 (Lib1)"}}}},
+        {"a clip attached by a number, its exported name",
+         {shape3(1), define_sprite(2, {place(1, 1), show_frame()}), export_assets({{2, "7"}}),
+          do_action(R"(push 1, "seven", 7, 3; push "this"; getVariable; push "attachMovie"; callMethod; trace)"),
+          show_frame()},
+         {{"_level0.seven"}, {"_level0.seven at depth 1: character 2 (7)"}},
+         {{{"_level0.seven"}, {"_level0.seven at depth 1: character 2 (7)"}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -469,6 +483,88 @@ TEST(FrameClasses, SpriteAndButtonMoviesCarryWhatTheirScriptsAttach)
         const ReadMovie written(ReadBytes(dir / name));
         ASSERT_TRUE(written.ok) << name;
         carried[name] = Carried(*written.swf, {2});
+    }
+    EXPECT_EQ(carried, expected);
+}
+
+// Only a class registered for a sprite by its exported name makes an init clip the
+// sprite's own: the init clip of another sprite that attaches the exported "TestAsset"
+// (whose frame traces, stops and traces again) stays out of TestAsset's movie, which
+// traces what TestAsset traces in the movie, once. The movies of the attaching sprite
+// and of the frame its init clip runs in trace as the movie does.
+TEST(FrameClasses, AnInitClipThatAttachesASpriteStaysOutOfTheSpritesMovie)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    const std::vector<std::string> asset = {"asset: stopping", "asset: stopped"};
+    const Bytes original = movie({
+        define_sprite(1, {do_action(R"(push "asset: stopping"; trace; stop; push "asset: stopped"; trace)"),
+                          show_frame()}),
+        export_assets({{1, "TestAsset"}}),
+        define_sprite(2, {show_frame()}),
+        do_init(2, R"(push "Attaching asset"; trace
+push 1, "asset", "TestAsset", 3; push "_root"; getVariable; push "attachMovie"; callMethod; pop)"),
+        show_frame(),
+    });
+    const ReadMovie whole(original);
+    ASSERT_TRUE(whole.ok);
+    std::vector<std::string> traced = {"Attaching asset"};
+    traced.insert(traced.end(), asset.begin(), asset.end());
+    EXPECT_EQ(RunOf(*whole.swf, true).trace, traced);
+
+    TempDir dir;
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(original, Codes({{resource_kind::sprites, 0}, {resource_kind::frames, 0}}), dir.Path(), log));
+    EXPECT_EQ(log.warnings, std::vector<std::string>{});
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"Sprites/Sprite 1.swf", asset},
+        {"Sprites/Sprite 2.swf", traced},
+        {"Frames/Frame 0.swf", traced},
+    };
+    for (const auto& [name, lines] : expected) {
+        const ReadMovie written(ReadBytes(dir / name));
+        ASSERT_TRUE(written.ok) << name;
+        EXPECT_EQ(RunOf(*written.swf, true).trace, lines) << name;
+    }
+}
+
+// A name a script makes by joining strings begins with what may start a join: a string
+// on the left of a +, or one the script keeps in a variable it joins from. A string the
+// script only names ("m", a member; "s", a variable; "attachSound", a method) begins
+// none, and the sounds whose names begin with it stay out of the frame's movie.
+TEST(FrameClasses, AMadeNameBeginsOnlyWithWhatMayStartAJoin)
+{
+    const char* const attachTail = R"(push 1, "s"; getVariable; push "attachSound"; callMethod; pop)";
+    const SoundFormat format;
+    const Bytes original = movie({
+        define_sound(1, format, 8, Bytes(16, 1)),
+        define_sound(2, format, 8, Bytes(16, 2)),
+        define_sound(3, format, 8, Bytes(16, 3)),
+        export_assets({{1, "snd_jump"}, {2, "music_theme"}, {3, "step"}}),
+        do_action(std::string(R"(push "this"; getVariable; push "m", 1; setMember
+push "s", 0, "Sound"; newObject; defineLocal
+push "snd_", "word"; getVariable; add2; )") +
+                  attachTail),
+        show_frame(),
+        do_action(std::string(R"(push "p", "mus"; defineLocal
+push "s", 0, "Sound"; newObject; defineLocal
+push "p"; getVariable; push "n"; getVariable; add2; )") +
+                  attachTail),
+        show_frame(),
+    });
+    TempDir dir;
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(original, Codes({{resource_kind::frames, 0}}), dir.Path(), log));
+    EXPECT_EQ(log.warnings, std::vector<std::string>{});
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"Frames/Frame 0.swf", {"sound 1", "export snd_jump"}},
+        {"Frames/Frame 1.swf", {"sound 2", "export music_theme"}},
+    };
+    std::map<std::string, std::vector<std::string>> carried;
+    for (const std::string& name : FilesBelow(dir.Path())) {
+        const ReadMovie written(ReadBytes(dir / name));
+        ASSERT_TRUE(written.ok) << name;
+        carried[name] = Carried(*written.swf, {});
     }
     EXPECT_EQ(carried, expected);
 }
