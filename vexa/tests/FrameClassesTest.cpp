@@ -731,13 +731,17 @@ TEST(FrameClassesBoundLong, TheWarningsOfAJobNameSoManyLeftOutAndCountTheOthers)
 
 // A movie of a published game's shape (scripts/game_movie.py): 150 sprites, most
 // without scripts, shown over 120 frames, five exported sounds of 1 MiB, classes
-// game.Actor and game.Hero defined by init clips, frame scripts that reach nothing.
-// The movies of its frames and sprites carry classes and exports only where a script
-// reaches them: frame 0 and the classes' own sprites, whose init clips run; frame 20,
-// which attaches "Thing" (and the runtime attaches it); frame 40, which makes a
-// game.Hero, whose method attaches "snd_jump" and whose class extends game.Actor; and
-// frame 60, which plays every sound by a name it makes, and carries what fits in a
-// movie, the warning naming the two sounds left out.
+// game.Actor and game.Hero defined by init clips, frame scripts that reach nothing, and
+// a component: the class game.Menu, whose script joins strings and names a member "m",
+// registered for the sprite "MenuClip", shown over frames 90 to 99, beside three music
+// tracks exported as "music_1"... The movies of its frames and sprites carry classes
+// and exports only where a script reaches them: frame 0 and the classes' own sprites,
+// whose init clips run; frame 20, which attaches "Thing" (and the runtime attaches it);
+// frame 40, which makes a game.Hero, whose method attaches "snd_jump" and whose class
+// extends game.Actor; frame 60, which plays every sound by a name it makes, and
+// carries what fits in a movie, the warning naming the two sounds left out; the frames
+// that show MenuClip, with its class. No movie carries a music track, which no join
+// can begin.
 TEST(GameMovie, OnlyFramesWhoseScriptsReachClassesAndExportsCarryThem)
 {
     if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
@@ -762,8 +766,13 @@ TEST(GameMovie, OnlyFramesWhoseScriptsReachClassesAndExportsCarryThem)
                                               "export __Packages.game.Hero",
                                               "init 700",
                                               "init 701"};
-    const std::map<std::string, std::vector<std::string>> expected = {
-        {"Frames/Frame 0.swf", classes},
+    const std::vector<std::string> menu = {"sprite 703", "sprite 702", "export __Packages.game.Menu",
+                                           "export MenuClip", "init 702", "init 703"};
+    std::map<std::string, std::vector<std::string>> expected = {
+        {"Frames/Frame 0.swf",
+         {"sprite 700", "sprite 701", "sprite 702", "sprite 703", "sound 801", "export snd_jump",
+          "export __Packages.game.Actor", "export __Packages.game.Hero", "export __Packages.game.Menu",
+          "export MenuClip", "init 700", "init 701", "init 702", "init 703"}},
         {"Frames/Frame 20.swf", {"sprite 900", "export Thing"}},
         {"Frames/Frame 40.swf", classes},
         {"Frames/Frame 60.swf",
@@ -772,19 +781,23 @@ TEST(GameMovie, OnlyFramesWhoseScriptsReachClassesAndExportsCarryThem)
         {"Sprites/Sprite 701.swf",
          {"sprite 701", "sprite 700", "sound 801", "export snd_jump", "export __Packages.game.Actor",
           "export __Packages.game.Hero", "init 700", "init 701"}},
+        {"Sprites/Sprite 702.swf", {"sprite 702", "export __Packages.game.Menu", "init 702"}},
+        {"Sprites/Sprite 703.swf", menu},
         {"Sprites/Sprite 900.swf", {"sprite 900"}},
     };
+    for (int f = 90; f < 100; ++f)
+        expected["Frames/Frame " + std::to_string(f) + ".swf"] = menu;
     std::map<std::string, std::vector<std::string>> carried;
     std::size_t movies = 0;
     for (const std::string& name : FilesBelow(dir / "out")) {
         const ReadMovie written(ReadBytes(dir / "out" / name));
         ASSERT_TRUE(written.ok) << name;
         ++movies;
-        if (auto held = Carried(*written.swf, {700, 701, 900}); !held.empty())
+        if (auto held = Carried(*written.swf, {700, 701, 702, 703, 900}); !held.empty())
             carried[name] = std::move(held);
     }
-    // 120 frames, 153 sprites and their 603 frames.
-    EXPECT_EQ(movies, 876u);
+    // 120 frames, 155 sprites and their 605 frames.
+    EXPECT_EQ(movies, 880u);
     EXPECT_EQ(carried, expected);
 
     const ReadMovie attaching(ReadBytes(dir / "out/Frames/Frame 20.swf"));
