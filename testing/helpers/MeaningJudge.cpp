@@ -101,7 +101,8 @@ MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips, bool clipScript
                     } else {
                         CActionsView view = static_cast<const CDoActionTag*>(part)->ViewActions();
                         const CActionsItem* actions = view.get();
-                        described.scripts.push_back({innerFrames + 1, actions, {}, std::move(view), sprite->m_CharacterID});
+                        described.scripts.push_back(
+                            {innerFrames + 1, actions, {}, std::move(view), sprite->m_CharacterID});
                     }
                 }
                 if (const auto* place = dyn_cast<CPlaceObject2Tag>(part)) {

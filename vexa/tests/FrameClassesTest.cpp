@@ -498,8 +498,8 @@ TEST(FrameClasses, AnInitClipThatAttachesASpriteStaysOutOfTheSpritesMovie)
         return;
     const std::vector<std::string> asset = {"asset: stopping", "asset: stopped"};
     const Bytes original = movie({
-        define_sprite(1, {do_action(R"(push "asset: stopping"; trace; stop; push "asset: stopped"; trace)"),
-                          show_frame()}),
+        define_sprite(
+            1, {do_action(R"(push "asset: stopping"; trace; stop; push "asset: stopped"; trace)"), show_frame()}),
         export_assets({{1, "TestAsset"}}),
         define_sprite(2, {show_frame()}),
         do_init(2, R"(push "Attaching asset"; trace
@@ -766,8 +766,8 @@ TEST(GameMovie, OnlyFramesWhoseScriptsReachClassesAndExportsCarryThem)
                                               "export __Packages.game.Hero",
                                               "init 700",
                                               "init 701"};
-    const std::vector<std::string> menu = {"sprite 703", "sprite 702", "export __Packages.game.Menu",
-                                           "export MenuClip", "init 702", "init 703"};
+    const std::vector<std::string> menu = {"sprite 703",      "sprite 702", "export __Packages.game.Menu",
+                                           "export MenuClip", "init 702",   "init 703"};
     std::map<std::string, std::vector<std::string>> expected = {
         {"Frames/Frame 0.swf",
          {"sprite 700", "sprite 701", "sprite 702", "sprite 703", "sound 801", "export snd_jump",

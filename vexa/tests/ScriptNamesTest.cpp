@@ -45,7 +45,8 @@ TEST(ScriptNames, AScriptHoldsTheStringsOfEveryListAndTheStartsOfItsJoins)
          R"(constantPool "a", "b"; push c:0; getVariable; push 1, "name"; defineFunction f() { push "inner"; trace }; pop)",
          {"1", "a", "b", "inner", "name"},
          {}},
-        {"numbers", R"(push 7, 0.5, 0.00001, 1e-6, 1e21, -2.5f, 1.2345678901234568e17, "x"; stop)",
+        {"numbers",
+         R"(push 7, 0.5, 0.00001, 1e-6, 1e21, -2.5f, 1.2345678901234568e17, "x"; stop)",
          {"-2.5", "0.00001", "0.5", "1.23456789012346e+17", "1e+21", "1e-6", "7", "x"},
          {}},
         {"two strings added", R"(push "Th", "ing"; add2; pop)", {"Th", "ing"}, {"Th"}},
@@ -83,10 +84,12 @@ push "m", 1; add2; pop)",
 push "", 1, "d", "c_", 2; initArray; push "join"; callMethod; pop)",
          {"", "1", "2", "a_", "b", "c_", "concat", "d", "join"},
          {"a_", "c_"}},
-        {"a string only named", R"(push "_x"; getVariable; push 1; add2; push "m"; getVariable; pop)",
+        {"a string only named",
+         R"(push "_x"; getVariable; push 1; add2; push "m"; getVariable; pop)",
          {"1", "_x", "m"},
          {}},
-        {"parts joined by join", R"(push "x", 0, "parts"; getVariable; push "join"; callMethod; pop)",
+        {"parts joined by join",
+         R"(push "x", 0, "parts"; getVariable; push "join"; callMethod; pop)",
          {"0", "join", "parts", "x"},
          {}},
         {"stop", R"(stop)", {}, {}},
@@ -113,7 +116,7 @@ TEST(ScriptNames, AnInitClipDefinesThePathsItSets)
         std::vector<std::string> leaves;
         std::vector<std::string> paths;
         std::string className;
-        std::vector<std::string> registered;
+        std::vector<std::string> registered = {};
     };
     const std::vector<Case> cases = {
         {"a class on _global and a method of its prototype",

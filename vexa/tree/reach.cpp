@@ -71,12 +71,12 @@ void reach::find(table in, const std::string& text, bool start, spans& out) cons
     const std::string key = key_of(in, text);
     const auto first = std::lower_bound(names.begin(), names.end(), key,
                                         [](const entry& e, const std::string& k) { return e.key < k; });
-    auto last = first;
-    while (last != names.end() && (start ? last->key.compare(0, key.size(), key) == 0 : last->key == key))
-        ++last;
+    const auto last = std::partition_point(first, names.end(), [&key, start](const entry& e) {
+        return start ? e.key.compare(0, key.size(), key) == 0 : e.key == key;
+    });
     if (first != last)
-        out.push_back({in, static_cast<std::uint32_t>(first - names.begin()),
-                       static_cast<std::uint32_t>(last - names.begin())});
+        out.push_back(
+            {in, static_cast<std::uint32_t>(first - names.begin()), static_cast<std::uint32_t>(last - names.begin())});
 }
 
 void reach::read(const CActionsView& actions, reached& into) const

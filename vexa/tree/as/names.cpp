@@ -238,7 +238,10 @@ public:
     }
 
     // A join's result begins with a string from these.
-    void begin(const std::vector<std::uint32_t>& sources) { m_begun.insert(m_begun.end(), sources.begin(), sources.end()); }
+    void begin(const std::vector<std::uint32_t>& sources)
+    {
+        m_begun.insert(m_begun.end(), sources.begin(), sources.end());
+    }
 
     void starts(std::vector<std::string>& into) const
     {
