@@ -79,6 +79,16 @@ push "snd_", 1, "f"; callFunction; pop
 push "m", 1; add2; pop)",
          {"1", "f", "m", "snd_", "x"},
          {"m", "snd_"}},
+        {"the names of members a for-in hands out",
+         R"(push "o", "snd_a", 1, 1; initObject; defineLocal
+push "o"; getVariable; enumerate2
+loop: storeRegister 0; push null; equals2; if end
+push "k", r:0; defineLocal
+push "k"; getVariable; push "_mc"; add2; pop
+jump loop
+end:)",
+         {"1", "_mc", "k", "o", "snd_a"},
+         {"snd_a"}},
         {"concat and join",
          R"(push "b", 1, "a_"; push "concat"; callMethod; pop
 push "", 1, "d", "c_", 2; initArray; push "join"; callMethod; pop)",

@@ -209,8 +209,8 @@ std::vector<std::string> variable(const std::string& name)
 // node is a string the script holds or a place that holds values: a variable or member
 // by its name (whichever object it belongs to), a register, the arguments handed at
 // one place of a call, what functions return, what is kept under a name made as the
-// script runs. The flow follows no order: a place holds whatever any action stores
-// into it.
+// script runs, the names it gives members (which a for-in hands out). The flow follows
+// no order: a place holds whatever any action stores into it.
 class flow {
 public:
     enum class place : char {
@@ -220,6 +220,7 @@ public:
         argument = 'a',
         returned = 'f',
         made_name = '*',
+        member_names = 'm',
     };
 
     std::uint32_t node(place kind, const std::string& name)
@@ -327,6 +328,8 @@ private:
     // The place a variable's or a member's name stands for.
     std::uint32_t variable_place(const value& name);
     std::uint32_t member_place(const value& name);
+    // Keeps `v` in the member `name`, which a for-in may then hand out.
+    void set_member_named(const value& name, const value& v);
     void keep(std::uint32_t place, const value& v);
     // The strings a join of `left` and `right` may begin with: those of `left`, and
     // those of `right` in place of an empty one.
@@ -533,6 +536,12 @@ std::uint32_t walk::variable_place(const value& name)
         if (const std::vector<std::string> path = variable(name.text); !path.empty())
             return m_flow.node(flow::place::name, path.back());
     return m_flow.node(flow::place::made_name, {});
+}
+
+void walk::set_member_named(const value& name, const value& v)
+{
+    keep(member_place(name), v);
+    keep(m_flow.node(flow::place::member_names, {}), name);
 }
 
 std::uint32_t walk::member_place(const value& name)
@@ -760,7 +769,7 @@ void walk::step(long index, const CAction& record)
         const value name = pop();
         const value object = pop();
         if (joining())
-            keep(member_place(name), v);
+            set_member_named(name, v);
         else
             set_member(object, name, v);
         break;
@@ -826,7 +835,7 @@ void walk::step(long index, const CAction& record)
                 if (!joining())
                     continue;
                 if (!array)
-                    keep(member_place(name), v);
+                    set_member_named(name, v);
                 else if (n == static_cast<std::size_t>(count.number))
                     made.sources = v.sources;
                 else
@@ -892,8 +901,14 @@ void walk::step(long index, const CAction& record)
         break;
     case Enumerate:
     case Enumerate2:
-        // The names of the object's members come, as many as there are.
+        // The names of the object's members come, as many as there are: for all the
+        // walk knows, any the script gives.
         m_now.stack.clear();
+        if (joining()) {
+            value names;
+            from(names, flow::place::member_names, {});
+            push(std::move(names));
+        }
         break;
     case GetTime:
         push({});
