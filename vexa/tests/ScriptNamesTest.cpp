@@ -79,6 +79,11 @@ push "snd_", 1, "f"; callFunction; pop
 push "m", 1; add2; pop)",
          {"1", "f", "m", "snd_", "x"},
          {"m", "snd_"}},
+        {"a register of another function",
+         R"(defineFunction2 f() regs=2 { push "snd_"; storeRegister 1; pop }
+defineFunction2 g() regs=2 { push r:1, 2; add2; pop })",
+         {"2", "snd_"},
+         {}},
         {"the names of members a for-in hands out",
          R"(push "o", "snd_a", 1, 1; initObject; defineLocal
 push "o"; getVariable; enumerate2

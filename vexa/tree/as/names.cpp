@@ -300,6 +300,7 @@ private:
         std::map<long, state> pending;
         // A function expression, which leaves the function on the stack.
         bool expression;
+        std::uint32_t registers;
     };
 
     bool joining() const { return m_purpose == purpose::joins; }
@@ -334,6 +335,8 @@ private:
     // The strings a join of `left` and `right` may begin with: those of `left`, and
     // those of `right` in place of an empty one.
     std::vector<std::uint32_t> joined(const value& left, const value& right);
+    // The place of a register of the function the walk is in.
+    std::uint32_t register_place(std::uint8_t r);
     void enter(const CAction& record, long end, bool expression);
     void leave();
 
@@ -351,6 +354,10 @@ private:
     bool m_lost = false;
     flow m_flow;
     std::vector<around> m_bodies;
+    // Each function of the second kind has registers of its own, numbered from 1; the
+    // others share those of the script.
+    std::uint32_t m_registers = 0;
+    std::uint32_t m_functions = 0;
 };
 
 value walk::pop()
@@ -569,8 +576,17 @@ std::vector<std::uint32_t> walk::joined(const value& left, const value& right)
     return out;
 }
 
+std::uint32_t walk::register_place(std::uint8_t r)
+{
+    return m_flow.node(flow::place::reg, std::to_string(m_registers) + ":" + std::to_string(r));
+}
+
 void walk::enter(const CAction& record, long end, bool expression)
 {
+    m_bodies.push_back({end, std::move(m_now), m_alive, std::move(m_pending), expression, m_registers});
+    m_now = state{};
+    m_pending.clear();
+    m_alive = true;
     // Its parameters hold what the calls of the script hand at their places.
     const auto parameter = [this](std::size_t k, std::uint32_t place) {
         m_flow.store(place, {m_flow.node(flow::place::argument, std::to_string(k))});
@@ -580,17 +596,14 @@ void walk::enter(const CAction& record, long end, bool expression)
             if (const auto* name = dyn_cast<const C0TrmStringItem>(f->m_Params->GetItem(k)))
                 parameter(static_cast<std::size_t>(k), m_flow.node(flow::place::name, name->GetStr()));
     } else if (const auto* f2 = dyn_cast<const CDefineFunction2Action>(&record)) {
+        m_registers = ++m_functions;
         for (int k = 0; f2->m_Params && k < f2->m_Params->GetSize(); ++k)
             if (const auto* p = dyn_cast<const CRegisterParam>(f2->m_Params->GetItem(k)))
-                parameter(static_cast<std::size_t>(k),
-                          p->m_Register != 0 ? m_flow.node(flow::place::reg, std::to_string(p->m_Register))
-                          : p->m_TrmString   ? m_flow.node(flow::place::name, p->m_TrmString->GetStr())
-                                             : m_flow.node(flow::place::made_name, {}));
+                parameter(static_cast<std::size_t>(k), p->m_Register != 0 ? register_place(p->m_Register)
+                                                       : p->m_TrmString
+                                                           ? m_flow.node(flow::place::name, p->m_TrmString->GetStr())
+                                                           : m_flow.node(flow::place::made_name, {}));
     }
-    m_bodies.push_back({end, std::move(m_now), m_alive, std::move(m_pending), expression});
-    m_now = state{};
-    m_pending.clear();
-    m_alive = true;
 }
 
 void walk::leave()
@@ -600,6 +613,7 @@ void walk::leave()
     m_now = std::move(body.outer);
     m_alive = body.alive;
     m_pending = std::move(body.pending);
+    m_registers = body.registers;
     if (body.expression)
         push({value::kind::function});
 }
@@ -635,7 +649,8 @@ value walk::pushed(const CSWFItem& item)
         const std::uint8_t r = static_cast<const CPOStoreRegister&>(item).m_Register;
         if (const auto found = m_now.registers.find(r); found != m_now.registers.end())
             v = found->second;
-        from(v, flow::place::reg, std::to_string(r));
+        if (joining())
+            unite(v.sources, {register_place(r)});
         break;
     }
     case ID_CPODouble:
@@ -721,7 +736,7 @@ void walk::step(long index, const CAction& record)
         if (const auto* store = dyn_cast<const CStoreRegister2Action>(&record)) {
             m_now.registers[store->m_Register] = m_now.stack.empty() ? value{} : m_now.stack.back();
             if (joining() && !m_now.stack.empty())
-                keep(m_flow.node(flow::place::reg, std::to_string(store->m_Register)), m_now.stack.back());
+                keep(register_place(store->m_Register), m_now.stack.back());
         }
         break;
     case GetVariable: {
