@@ -598,11 +598,11 @@ void walk::enter(const CAction& record, long end, bool expression)
     } else if (const auto* f2 = dyn_cast<const CDefineFunction2Action>(&record)) {
         m_registers = ++m_functions;
         for (int k = 0; f2->m_Params && k < f2->m_Params->GetSize(); ++k)
-            if (const auto* p = dyn_cast<const CRegisterParam>(f2->m_Params->GetItem(k)))
-                parameter(static_cast<std::size_t>(k), p->m_Register != 0 ? register_place(p->m_Register)
-                                                       : p->m_TrmString
-                                                           ? m_flow.node(flow::place::name, p->m_TrmString->GetStr())
-                                                           : m_flow.node(flow::place::made_name, {}));
+            if (const auto* p = dyn_cast<const CRegisterParam>(f2->m_Params->GetItem(k))) {
+                const std::string name = p->m_TrmString ? p->m_TrmString->GetStr() : std::string();
+                parameter(static_cast<std::size_t>(k),
+                          p->m_Register != 0 ? register_place(p->m_Register) : m_flow.node(flow::place::name, name));
+            }
     }
 }
 
