@@ -6,18 +6,24 @@ game.Actor, and its jump method attaches the sound "snd_jump"), frame scripts th
 reach no export (stop, gotoAndPlay, play), and three frames whose scripts reach
 exports: FRAMES/6 attaches the sprite "Thing" by name, FRAMES/3 makes a game.Hero and
 makes it jump, FRAMES/2 plays every sound by a name it makes ("snd_" + a word).
+With tracks, also a component: the class game.Menu, whose script joins strings and
+names its member "m", and the sprite "MenuClip" its linkage registers the class for,
+shown over ten frames from 3/4 of the movie on; and music tracks exported as
+"music_1", "music_2"... that no script can start.
 
-    game_movie.py [--sprites N] [--frames N] [--sounds N] [--sound-kb N] OUT.swf
+    game_movie.py [--sprites N] [--frames N] [--sounds N] [--sound-kb N]
+                  [--tracks N] [--track-kb N] OUT.swf
 
-Defaults: 150 sprites, 120 frames, 5 sounds of 1024 KB, about 5 MB in all, compressed
-as published movies are. The same options give the same bytes.
+Defaults: 150 sprites, 120 frames, 5 sounds of 1024 KB, 3 tracks of 256 KB, about
+6 MB in all, compressed as published movies are; with no tracks, no component. The
+same options give the same bytes.
 """
 import argparse
 import hashlib
 import struct
 import sys
 
-from swf_bits import Bits, matrix, movie_file, place, rect, signed_bits, tag
+from swf_bits import Bits, Reg, act, function, matrix, movie_file, place, push, rect, signed_bits, tag
 
 SOUND_WORDS = ["music", "jump", "coin", "hit", "win", "lose", "step", "door", "bell", "wind"]
 SHAPES = 40
@@ -26,44 +32,18 @@ THING = 900
 FIRST_SOUND = 800
 ACTOR = 700
 HERO = 701
+MENU = 702
+MENU_CLIP = 703
+FIRST_TRACK = 810
 DEPTHS = 8
 
 
 # Actions, written as the authoring tool writes them.
 
-class Reg:
-    def __init__(self, n):
-        self.n = n
-
-
-def act(code, body=b""):
-    return bytes([code]) if code < 0x80 else struct.pack("<BH", code, len(body)) + body
-
-
-def push(*values):
-    body = b""
-    for v in values:
-        if isinstance(v, str):
-            body += b"\x00" + v.encode() + b"\x00"
-        elif v is None:
-            body += b"\x02"
-        elif isinstance(v, Reg):
-            body += b"\x04" + bytes([v.n])
-        else:
-            body += b"\x07" + struct.pack("<i", v)
-    return act(0x96, body)
-
-
-def function(body, params=()):
-    """An anonymous DefineFunction with its body after it."""
-    head = b"\x00" + struct.pack("<H", len(params)) + b"".join(p.encode() + b"\x00" for p in params)
-    return act(0x9B, head + struct.pack("<H", len(body))) + body
-
-
 GET_VARIABLE, SET_MEMBER, GET_MEMBER, NOT, POP = act(0x1C), act(0x4F), act(0x4E), act(0x12), act(0x17)
 NEW_OBJECT, NEW_METHOD, CALL_METHOD, CALL_FUNCTION = act(0x40), act(0x53), act(0x52), act(0x3D)
 DEFINE_LOCAL, ADD2, LESS2, INCREMENT, EXTENDS = act(0x3C), act(0x47), act(0x48), act(0x50), act(0x69)
-STOP, PLAY, INIT_ARRAY, TRACE = act(0x07), act(0x06), act(0x42), act(0x26)
+STOP, PLAY, INIT_ARRAY, TRACE, RETURN = act(0x07), act(0x06), act(0x42), act(0x26), act(0x3E)
 
 
 def store_register(n):
@@ -133,6 +113,19 @@ def hero_script():
             push("snd_jump", 1, "s") + GET_VARIABLE + push("attachSound") + CALL_METHOD + POP +
             push(0, "s") + GET_VARIABLE + push("start") + CALL_METHOD + POP)
     return class_script("Hero", constructor, [("jump", jump)], parent="Actor")
+
+
+def menu_script():
+    """class game.Menu { var m = 0; function label() { return "Menu " + this.m; } }"""
+    constructor = push("this") + GET_VARIABLE + push("m", 0) + SET_MEMBER
+    label = push("Menu ", "this") + GET_VARIABLE + push("m") + GET_MEMBER + ADD2 + RETURN
+    return class_script("Menu", constructor, [("label", label)])
+
+
+def linkage_script():
+    """Object.registerClass("MenuClip", game.Menu);"""
+    return assemble([path("game", "Menu") + push("MenuClip", 2, "Object") + GET_VARIABLE + push("registerClass") +
+                     CALL_METHOD + POP])
 
 
 def attach_script():
@@ -231,19 +224,29 @@ def export(names):
                                                             for i, n in names))
 
 
-def movie(sprites, frames, sounds, sound_bytes):
+def movie(sprites, frames, sounds, sound_bytes, tracks, track_bytes):
     words = SOUND_WORDS[:sounds]
     tags = [tag(69, struct.pack("<I", 0)), tag(9, bytes([0x20, 0x30, 0x40]))]
     tags += [define_shape(1 + n, n) for n in range(SHAPES)]
     tags += [define_sprite(FIRST_SPRITE + n, n) for n in range(sprites)]
     tags.append(tag(39, struct.pack("<HH", THING, 1) + place(1, 2, 0, 0) + tag(1, b"") + tag(0, b"")))
     tags += [define_sound(FIRST_SOUND + n, n, sound_bytes) for n in range(sounds)]
-    for class_id in (ACTOR, HERO):
+    tags += [define_sound(FIRST_TRACK + n, len(SOUND_WORDS) + n, track_bytes) for n in range(tracks)]
+    classes = [ACTOR, HERO] + ([MENU] if tracks else [])
+    for class_id in classes:
         tags.append(tag(39, struct.pack("<HH", class_id, 1) + tag(1, b"") + tag(0, b"")))
-    tags.append(export([(THING, "Thing")] + [(FIRST_SOUND + n, "snd_" + w) for n, w in enumerate(words)] +
-                       [(ACTOR, "__Packages.game.Actor"), (HERO, "__Packages.game.Hero")]))
+    names = ([(THING, "Thing")] + [(FIRST_SOUND + n, "snd_" + w) for n, w in enumerate(words)] +
+             [(ACTOR, "__Packages.game.Actor"), (HERO, "__Packages.game.Hero")])
+    if tracks:
+        tags.append(tag(39, struct.pack("<HH", MENU_CLIP, 1) + place(1, 3, 0, 0) + tag(1, b"") + tag(0, b"")))
+        names += ([(MENU, "__Packages.game.Menu"), (MENU_CLIP, "MenuClip")] +
+                  [(FIRST_TRACK + n, "music_%d" % (n + 1)) for n in range(tracks)])
+    tags.append(export(names))
     tags.append(tag(59, struct.pack("<H", ACTOR) + actor_script()))
     tags.append(tag(59, struct.pack("<H", HERO) + hero_script()))
+    if tracks:
+        tags.append(tag(59, struct.pack("<H", MENU) + menu_script()))
+        tags.append(tag(59, struct.pack("<H", MENU_CLIP) + linkage_script()))
     # The sprites without scripts, eight at a time, each depth changing its sprite
     # every fifteen frames; the sprites with scripts (every tenth) only at depth 9 of
     # the frames between 2/5 and 1/2 of the movie.
@@ -263,6 +266,10 @@ def movie(sprites, frames, sounds, sound_bytes):
             tags.append(place(DEPTHS + 1, FIRST_SPRITE + scripted[f % len(scripted)], 100, 100))
         if scripted and f == frames // 2 + 1:
             tags.append(tag(28, struct.pack("<H", DEPTHS + 1)))
+        if tracks and f == frames * 3 // 4:
+            tags.append(place(DEPTHS + 2, MENU_CLIP, 200, 200))
+        if tracks and f == frames * 3 // 4 + 10:
+            tags.append(tag(28, struct.pack("<H", DEPTHS + 2)))
         if f in special:
             tags.append(tag(12, special[f]))
         elif f % 12 == 5:
@@ -280,12 +287,15 @@ def main(argv):
     parser.add_argument("--frames", type=int, default=120)
     parser.add_argument("--sounds", type=int, default=5)
     parser.add_argument("--sound-kb", type=int, default=1024)
+    parser.add_argument("--tracks", type=int, default=3)
+    parser.add_argument("--track-kb", type=int, default=256)
     parser.add_argument("out")
     args = parser.parse_args(argv)
     if not (10 <= args.sprites <= 700 and 12 <= args.frames <= 16000 and 1 <= args.sounds <= len(SOUND_WORDS) and
-            1 <= args.sound_kb <= 65536):
-        parser.error("sprites 10-700, frames 12-16000, sounds 1-%d, sound-kb 1-65536" % len(SOUND_WORDS))
-    data = movie(args.sprites, args.frames, args.sounds, args.sound_kb * 1024)
+            1 <= args.sound_kb <= 65536 and 0 <= args.tracks <= 90 and 1 <= args.track_kb <= 65536):
+        parser.error("sprites 10-700, frames 12-16000, sounds 1-%d, sound-kb 1-65536, tracks 0-90, track-kb 1-65536" %
+                     len(SOUND_WORDS))
+    data = movie(args.sprites, args.frames, args.sounds, args.sound_kb * 1024, args.tracks, args.track_kb * 1024)
     with open(args.out, "wb") as f:
         f.write(data)
     return 0

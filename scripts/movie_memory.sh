@@ -4,14 +4,16 @@
 # shape or object shows.
 #
 #   scripts/movie_memory.sh [--limit MB] [--fonts] [--font-movie OPTIONS]... [--shape-movie OPTIONS]...
-#                           [--corpus] BUILD_DIR [MOVIE...]
+#                           [--initclip-movie OPTIONS]... [--corpus] BUILD_DIR [MOVIE...]
 #
 # --fonts adds a movie of 40 fonts of 600 glyphs (scripts/font_movie.py), each used by a
 # static and an edit text; --font-movie adds one that font_movie.py writes with OPTIONS
 # (such as "--edges 24", "--fonts 80" or "--version 7"), once per --font-movie given;
 # --shape-movie adds one that scripts/shape_movie.py writes with OPTIONS (such as
 # "--version 7"; an empty OPTIONS gives its 11,000 shapes shown over many frames), once
-# per --shape-movie given; --corpus adds every movie of the corpus (QUENBY_CORPUS, by
+# per --shape-movie given; --initclip-movie adds one that scripts/initclip_movie.py writes
+# with OPTIONS (an empty OPTIONS gives its 4,000 init clips that all declare one name),
+# once per --initclip-movie given; --corpus adds every movie of the corpus (QUENBY_CORPUS, by
 # default ../shared/corpus beside the project). Each job runs under /usr/bin/time with its
 # own settings folders; one line a job gives the peak resident set and the CPU time (user
 # + system), and the end gives each job's largest peak and its movie. --limit makes the
@@ -21,13 +23,14 @@
 set -uo pipefail
 
 usage() {
-  echo "usage: $0 [--limit MB] [--fonts] [--font-movie OPTIONS]... [--shape-movie OPTIONS]... [--corpus] BUILD_DIR [MOVIE...]" >&2
+  echo "usage: $0 [--limit MB] [--fonts] [--font-movie OPTIONS]... [--shape-movie OPTIONS]... [--initclip-movie OPTIONS]... [--corpus] BUILD_DIR [MOVIE...]" >&2
   exit 2
 }
 limit=
 fonts=
 font_movies=()
 shape_movies=()
+initclip_movies=()
 corpus=
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -35,6 +38,7 @@ while [ $# -gt 0 ]; do
     --fonts) fonts=1; shift ;;
     --font-movie) [ $# -ge 2 ] || usage; font_movies+=("$2"); shift 2 ;;
     --shape-movie) [ $# -ge 2 ] || usage; shape_movies+=("$2"); shift 2 ;;
+    --initclip-movie) [ $# -ge 2 ] || usage; initclip_movies+=("$2"); shift 2 ;;
     --corpus) corpus=1; shift ;;
     -*) usage ;;
     *) break ;;
@@ -44,7 +48,8 @@ done
 here=$(dirname "$(realpath "$0")")
 build=$(realpath "$1") || exit 2
 shift
-[ -n "$fonts$corpus" ] || [ ${#font_movies[@]} -gt 0 ] || [ ${#shape_movies[@]} -gt 0 ] || [ $# -gt 0 ] || usage
+[ -n "$fonts$corpus" ] || [ ${#font_movies[@]} -gt 0 ] || [ ${#shape_movies[@]} -gt 0 ] ||
+  [ ${#initclip_movies[@]} -gt 0 ] || [ $# -gt 0 ] || usage
 for tool in "$build/app/quenby" "$build/converter/tavro"; do
   [ -x "$tool" ] || { echo "$tool is missing: build first" >&2; exit 1; }
 done
@@ -116,6 +121,11 @@ for options in "${shape_movies[@]}"; do
   # shellcheck disable=SC2086
   python3 "$here/shape_movie.py" $options "$scratch/shapes.swf" || exit 1
   run_jobs "$scratch/shapes.swf" "shape movie $options" 1
+done
+for options in "${initclip_movies[@]}"; do
+  # shellcheck disable=SC2086
+  python3 "$here/initclip_movie.py" $options "$scratch/initclips.swf" || exit 1
+  run_jobs "$scratch/initclips.swf" "init-clip movie $options" 1
 done
 for movie in "$@"; do
   run_jobs "$(realpath "$movie")" "$movie" 1

@@ -76,6 +76,39 @@ def place(depth, char_id, x, y, replace=False, scale=None):
     return tag(26, bytes([flags]) + struct.pack("<HH", depth, char_id) + matrix(x, y, scale))
 
 
+class Reg:
+    """A register, as a value pushed."""
+
+    def __init__(self, n):
+        self.n = n
+
+
+def act(code, body=b""):
+    """An action record: its code, and for codes from 0x80 on its length and body."""
+    return bytes([code]) if code < 0x80 else struct.pack("<BH", code, len(body)) + body
+
+
+def push(*values):
+    """A Push of strings, null, registers and 32-bit integers."""
+    body = b""
+    for v in values:
+        if isinstance(v, str):
+            body += b"\x00" + v.encode() + b"\x00"
+        elif v is None:
+            body += b"\x02"
+        elif isinstance(v, Reg):
+            body += b"\x04" + bytes([v.n])
+        else:
+            body += b"\x07" + struct.pack("<i", v)
+    return act(0x96, body)
+
+
+def function(body, params=()):
+    """An anonymous DefineFunction with its body after it."""
+    head = b"\x00" + struct.pack("<H", len(params)) + b"".join(p.encode() + b"\x00" for p in params)
+    return act(0x9B, head + struct.pack("<H", len(body))) + body
+
+
 def movie_file(version, frames, tags, stage=(16000, 12000), compressed=False):
     """A movie of the given player version: a stage of `stage` twips (800 x 600 pixels
     unless given) at 24 frames a second, then the tags' bytes as given (the end tag among

@@ -6,17 +6,22 @@
 // and gives the lines they trace. It models the language (values and their
 // conversions, operators, variables and scopes, functions, objects, prototypes,
 // arrays, strings, exceptions, frames with play/stop/goto), a few built-in classes,
-// and clips attached from the symbols the movie exports, as what the timeline shows.
+// and clips attached from the symbols the movie exports, as what the timeline shows;
+// a clip of a sprite of one frame that the timeline places or a script attaches runs
+// that frame's scripts once, after the scripts of the frame that made it.
 // Anything outside that model (what movie clips hold and do, text fields, sounds, the
 // network, time, random numbers...) stops the run with "unmodelled" and the reason,
 // so that a movie the runtime cannot judge is never counted as a match.
 //
 // Input on stdin: a JSON array of movies
-//   {version, frameCount, labels: {name: frame}, scripts: [{frame, text}],
-//    names: [instance names on the timeline], clips: [names of empty clips placed on
-//    the timeline, which are modelled], exports: [{name, frame, character, initClip}:
-//    a sprite the movie exports under the name from that frame on, and whether an
-//    init-clip script of it runs], blocked: "" or why it cannot be run}
+//   {version, frameCount, labels: {name: frame}, scripts: [{frame, character, text}]
+//    (character: 0 for the main timeline, else the sprite of one frame whose script
+//    it is), names: [instance names on the timeline], clips: [names of empty clips
+//    placed on the timeline, which are modelled], exports: [{name, frame, character,
+//    initClip}: a sprite the movie exports under the name from that frame on, and
+//    whether an init-clip script of it runs], placed: [{frame, character, name}: a
+//    sprite with scripts the timeline places in that frame], blocked: "" or why it
+//    cannot be run}
 // Output: one JSON line per movie: {status: "ran" | "unmodelled", reason, trace: [...],
 // shown: [...]}, where shown lists the clips attached, "PATH at depth D: character C
 // (NAME)", by depth under each parent.
@@ -141,10 +146,16 @@ class Runtime {
         this.steps = 0;
         this.depth = 0;
         this.names = new Set((movie.names || []).map((n) => this.key(n)));
-        // The exported sprites by name; a name exported again keeps its first symbol.
+        // The exported sprites by name, which the player finds whatever the case of the
+        // name at every version; a name exported again keeps its first symbol.
         this.exports = new Map();
         for (const symbol of movie.exports || [])
-            if (!this.exports.has(this.key(symbol.name))) this.exports.set(this.key(symbol.name), symbol);
+            if (!this.exports.has(symbol.name.toLowerCase())) this.exports.set(symbol.name.toLowerCase(), symbol);
+        // The scripts of each sprite's frame, by character, and the clips made whose
+        // frame is still to run.
+        this.clipScripts = new Map();
+        this.made = [];
+        this.instances = 0;
         this.makeBuiltIns();
         this.root = new ASObject(this.clipProto, 'MovieClip');
         this.frame = {count: Math.max(1, movie.frameCount || 1), labels: movie.labels || {}};
@@ -175,11 +186,12 @@ class Runtime {
 
     // attachMovie(symbol, name, depth): a new clip of a symbol exported by the current
     // frame, shown at the depth in place of what stood there; undefined for a symbol
-    // the movie has not exported. What the clip holds and runs is not modelled.
+    // the movie has not exported. What the clip holds is not modelled; the scripts of
+    // its frame run after the frame's.
     attachMovie(parent, args) {
         if (!(parent instanceof ASObject) || parent.kind !== 'MovieClip') return undefined;
         if (args.length > 3) throw new Unmodelled('attachMovie with an init object');
-        const symbol = this.exports.get(this.key(this.toStringValue(args[0])));
+        const symbol = this.exports.get(this.toStringValue(args[0]).toLowerCase());
         if (!symbol || symbol.frame > this.current) return undefined;
         if (symbol.initClip) throw new Unmodelled('attachMovie of a symbol with an init-clip script');
         const name = this.toStringValue(args[1]);
@@ -197,7 +209,41 @@ class Runtime {
         this.define(clip, '_target', target, DONT_ENUM | DONT_DELETE | READ_ONLY);
         this.define(parent, name, clip, DONT_ENUM | DONT_DELETE | READ_ONLY);
         parent.children.set(depth, clip);
+        if (this.clipScripts.has(symbol.character)) this.made.push(clip);
         return clip;
+    }
+
+    // A clip of a sprite with scripts placed by the timeline, named as given or as the
+    // player names the unnamed.
+    place(placed) {
+        const clip = new ASObject(this.clipProto, 'MovieClip');
+        clip.symbol = {character: placed.character};
+        const name = placed.name || `instance${++this.instances}`;
+        this.define(clip, '_name', name, DONT_ENUM | DONT_DELETE | READ_ONLY);
+        this.define(clip, '_target', '/' + name, DONT_ENUM | DONT_DELETE | READ_ONLY);
+        this.made.push(clip);
+    }
+
+    // Runs the frame of each clip made, in the order they were made, those its scripts
+    // make among them.
+    runMade() {
+        while (this.made.length) {
+            const clip = this.made.shift();
+            const ctx = {scopes: [clip], target: clip, thisValue: clip, timeline: clip};
+            this.runScripts(this.clipScripts.get(clip.symbol.character) || [], ctx);
+        }
+    }
+
+    runScripts(asts, ctx) {
+        for (const ast of asts) {
+            this.hoist(ast.body, ctx.scopes, ctx.target);
+            try {
+                this.runStatements(ast.body, ctx);
+            } catch (e) {
+                // An uncaught exception ends the script, not the movie.
+                if (!(e instanceof Thrown)) throw e;
+            }
+        }
     }
 
     // The clips attached below `parent`, by depth, each followed by its own.
@@ -1309,12 +1355,13 @@ Runtime.prototype.makeBuiltIns = function () {
             const count = this.toInteger(n);
             return text.substr(start, count < 0 ? undefined : count);
         },
-        stop() { this.playing = false; return undefined; },
-        play() { this.playing = true; return undefined; },
-        gotoAndStop(args, ctx) { this.gotoFrame(this.eval(args[args.length - 1], ctx), false, args.length > 1); return undefined; },
-        gotoAndPlay(args, ctx) { this.gotoFrame(this.eval(args[args.length - 1], ctx), true, args.length > 1); return undefined; },
-        nextFrame() { this.gotoFrame(this.current + 1, false); return undefined; },
-        prevFrame() { this.gotoFrame(this.current - 1, false); return undefined; },
+        // A clip's timeline of one frame has nowhere to go.
+        stop(args, ctx) { if (!ctx.timeline) this.playing = false; return undefined; },
+        play(args, ctx) { if (!ctx.timeline) this.playing = true; return undefined; },
+        gotoAndStop(args, ctx) { this.gotoFrame(this.eval(args[args.length - 1], ctx), false, args.length > 1, ctx); return undefined; },
+        gotoAndPlay(args, ctx) { this.gotoFrame(this.eval(args[args.length - 1], ctx), true, args.length > 1, ctx); return undefined; },
+        nextFrame(args, ctx) { this.gotoFrame(this.current + 1, false, false, ctx); return undefined; },
+        prevFrame(args, ctx) { this.gotoFrame(this.current - 1, false, false, ctx); return undefined; },
         getURL(args, ctx) {
             const url = this.toStringValue(this.eval(args[0], ctx));
             if (/^fscommand:quit$/i.test(url)) throw new Quit();
@@ -1337,8 +1384,9 @@ Runtime.prototype.makeBuiltIns = function () {
 // ---------------------------------------------------------------------------
 // The timeline.
 
-Runtime.prototype.gotoFrame = function (frame, play, scene) {
+Runtime.prototype.gotoFrame = function (frame, play, scene, ctx) {
     if (scene) throw new Unmodelled('scenes');
+    if (ctx && ctx.timeline) throw new Unmodelled('a clip that goes to a frame');
     let n;
     if (typeof frame === 'string') {
         if (!(frame in this.frame.labels)) {
@@ -1369,8 +1417,10 @@ function runMovie(movie, expectedLines) {
     try {
         for (const s of movie.scripts) {
             if (s.text.includes('//An error has occured while decompiling')) return {status: 'ran', reason: 'the error comment', trace: [], shown: []};
-            if (!scripts.has(s.frame)) scripts.set(s.frame, []);
-            scripts.get(s.frame).push(parseScript(s.text));
+            const own = s.character ? rt.clipScripts : scripts;
+            const key = s.character || s.frame;
+            if (!own.has(key)) own.set(key, []);
+            own.get(key).push(parseScript(s.text));
         }
     } catch (e) {
         return {status: 'ran', reason: `the text does not parse: ${e.message}`, trace: [], shown: []};
@@ -1381,6 +1431,7 @@ function runMovie(movie, expectedLines) {
     rt.pending = 1;
     const wanted = expectedLines === undefined ? Infinity : expectedLines;
     let entered = 0;
+    const placedClips = new Set();
     try {
         // The player ran some number of frames: the whole timeline once at least, then
         // until the trace is as long as the player's.
@@ -1389,15 +1440,14 @@ function runMovie(movie, expectedLines) {
             rt.pending = null;
             rt.current = frame;
             entered++;
-            for (const ast of scripts.get(frame) || []) {
-                rt.hoist(ast.body, ctx.scopes, ctx.target);
-                try {
-                    rt.runStatements(ast.body, ctx);
-                } catch (e) {
-                    // An uncaught exception ends the script, not the movie.
-                    if (!(e instanceof Thrown)) throw e;
+            // A clip placed stays on the timeline when the frame comes again.
+            for (const placed of movie.placed || [])
+                if (placed.frame === frame && !placedClips.has(placed)) {
+                    placedClips.add(placed);
+                    rt.place(placed);
                 }
-            }
+            rt.runScripts(scripts.get(frame) || [], ctx);
+            rt.runMade();
             if (rt.pending === null && rt.playing && rt.frame.count > 1)
                 rt.pending = frame >= rt.frame.count ? 1 : frame + 1;
         }

@@ -33,7 +33,7 @@ bool IsPlayerWarning(const std::string& line)
 
 } // namespace
 
-MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips)
+MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips, bool clipScripts)
 {
     MeaningMovie described;
     described.version = movie.m_Header ? movie.m_Header->m_Version : 0;
@@ -47,6 +47,8 @@ MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips)
     bool frameHasContent = false;
     std::set<int> sprites;
     std::set<int> initialised;
+    // The sprites whose scripts are the runtime's to run.
+    std::set<int> scripted;
     // Where the current frame's scripts start, and how many of them are init clips:
     // those run first.
     std::size_t frameStart = 0, initsInFrame = 0;
@@ -86,13 +88,35 @@ MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips)
             const auto* sprite = static_cast<const CDefineSpriteTag*>(tag);
             sprites.insert(sprite->m_CharacterID);
             const CTagsItem* inner = sprite->m_Tags.get();
+            int innerFrames = 0;
+            bool scripts = false;
             for (int k = 0; inner != nullptr && k < inner->GetSize(); ++k) {
                 const CTag* part = inner->GetTag(k);
-                if (part->GetClassID() == ID_CDoActionTag)
-                    block("scripts of sprites");
-                if (const auto* place = dyn_cast<CPlaceObject2Tag>(part); place && place->GetClipActions() != nullptr)
-                    block("clip events");
+                if (part->GetClassID() == ID_CShowFrameTag)
+                    ++innerFrames;
+                if (part->GetClassID() == ID_CDoActionTag) {
+                    scripts = true;
+                    if (!clipScripts) {
+                        block("scripts of sprites");
+                    } else {
+                        CActionsView view = static_cast<const CDoActionTag*>(part)->ViewActions();
+                        const CActionsItem* actions = view.get();
+                        described.scripts.push_back(
+                            {innerFrames + 1, actions, {}, std::move(view), sprite->m_CharacterID});
+                    }
+                }
+                if (const auto* place = dyn_cast<CPlaceObject2Tag>(part)) {
+                    if (place->GetClipActions() != nullptr)
+                        block("clip events");
+                    if (scripted.count(place->GetID()))
+                        block("a sprite with scripts inside a sprite");
+                }
             }
+            // A clip runs its first frame once; one that goes on to others is not modelled.
+            if (scripts && innerFrames > 1)
+                block("scripts of a sprite of more than one frame");
+            if (scripts)
+                scripted.insert(sprite->m_CharacterID);
             break;
         }
         case ID_CExportAssetsTag: {
@@ -109,6 +133,10 @@ MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips)
                 described.names.push_back(variable);
             break;
         }
+        case ID_CPlaceObjectTag:
+            if (const auto* place = static_cast<const CPlaceObjectTag*>(tag); scripted.count(place->m_CharacterID))
+                described.placed.push_back({frame, place->m_CharacterID, {}});
+            break;
         case ID_CPlaceObject2Tag:
         case ID_CPlaceObject3Tag: {
             const auto* place = static_cast<const CPlaceObject2Tag*>(tag);
@@ -117,6 +145,8 @@ MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips)
             const std::string name = Text(place->GetName());
             if (!name.empty())
                 described.names.push_back(name);
+            if (scripted.count(place->GetID()))
+                described.placed.push_back({frame, place->GetID(), name});
             break;
         }
         default:
@@ -181,9 +211,15 @@ std::vector<MeaningResult> JudgeMeaning(const std::vector<MeaningMovie>& movies)
                      ",\"character\":" + std::to_string(symbol.character) +
                      ",\"initClip\":" + (symbol.initClip ? "true" : "false") + "}";
         }
+        input += "],\"placed\":[";
+        for (std::size_t i = 0; i < movie.placed.size(); ++i)
+            input += (i > 0 ? ",{\"frame\":" : "{\"frame\":") + std::to_string(movie.placed[i].frame) +
+                     ",\"character\":" + std::to_string(movie.placed[i].character) +
+                     ",\"name\":" + JsonString(movie.placed[i].name) + "}";
         input += "],\"scripts\":[";
         for (std::size_t i = 0; i < movie.scripts.size(); ++i) {
             input += (i > 0 ? "," : "") + std::string("{\"frame\":") + std::to_string(movie.scripts[i].frame) +
+                     ",\"character\":" + std::to_string(movie.scripts[i].character) +
                      ",\"text\":" + JsonString(movie.scripts[i].text) + "}";
         }
         input += "]}";

@@ -15,13 +15,15 @@ class CSWF;
 // and gives the lines they trace, to be compared with what the player traced.
 namespace testing_support {
 
-// One script of the main timeline.
+// One script of the main timeline, or of the first frame of a sprite.
 struct TimelineScript {
     int frame = 1;
     const CActionsItem* actions = nullptr;
     std::string text;  // the decompiled text, filled by the caller
     // Holds a list read afresh from the tag's kept bytes, which `actions` points into.
     CActionsView held;
+    // The sprite whose first frame it is; 0 for the main timeline.
+    int character = 0;
 };
 
 // A sprite the main timeline exports by name, which scripts attach from the frame
@@ -32,6 +34,13 @@ struct ExportedSymbol {
     int character = 0;
     // An init-clip script of the sprite runs: it may register a class for the symbol.
     bool initClip = false;
+};
+
+// A sprite placed on the main timeline.
+struct PlacedClip {
+    int frame = 1;
+    int character = 0;
+    std::string name;
 };
 
 // What the runtime is given of a movie.
@@ -49,6 +58,9 @@ struct MeaningMovie {
     std::vector<std::string> clips;
     // The sprites scripts may attach, in the order the movie exports them.
     std::vector<ExportedSymbol> exports;
+    // The sprites with scripts that the main timeline places: a clip of each is made
+    // in its frame and runs its scripts.
+    std::vector<PlacedClip> placed;
     // Why the movie cannot be run at all (scripts outside the main timeline), or "".
     std::string blocked;
     // What the player traced.
@@ -59,8 +71,10 @@ struct MeaningMovie {
 // `blocked` is set when scripts run elsewhere (sprites, buttons, clip events, init
 // clips). With `initClips`, the init-clip scripts of the main timeline are scripts of
 // their frames too, run before the frame's other scripts in the order of their tags,
-// as players run them.
-MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips = false);
+// as players run them. With `clipScripts`, the scripts of sprites of one frame are
+// scripts of those sprites, which run when the main timeline places a clip of one or a
+// script attaches one; other scripts of sprites still block.
+MeaningMovie DescribeTimeline(const CSWF& movie, bool initClips = false, bool clipScripts = false);
 
 // The lines a player traced for the corpus movie at `path` (output.txt or main.log
 // beside it), without the player's own warnings; false when there is no log.

@@ -53,10 +53,11 @@ push "_global"; getVariable; push "Sub"; getMember; push "_global"; getVariable;
 const char* const kUseSub = R"(push "g", "x", 1, "Sub"; newObject; defineLocal
 push 0, "g"; getVariable; push "hello"; callMethod; pop)";
 
-// The main timeline of a movie as the runtime takes it, its init-clip scripts with it.
-testing_support::MeaningMovie Described(const CSWF& movie)
+// The main timeline of a movie as the runtime takes it, its init-clip scripts with it;
+// with `clipScripts`, also the scripts of the sprites of one frame whose clips it makes.
+testing_support::MeaningMovie Described(const CSWF& movie, bool clipScripts = false)
 {
-    testing_support::MeaningMovie described = testing_support::DescribeTimeline(movie, true);
+    testing_support::MeaningMovie described = testing_support::DescribeTimeline(movie, true, clipScripts);
     const AS::Tuning tuning;
     for (testing_support::TimelineScript& script : described.scripts) {
         AS::StringStream out(tuning.look);
@@ -99,9 +100,9 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome)
     return out;
 }
 
-Outcome RunOf(const CSWF& movie)
+Outcome RunOf(const CSWF& movie, bool clipScripts = false)
 {
-    const auto results = testing_support::JudgeMeaning({Described(movie)});
+    const auto results = testing_support::JudgeMeaning({Described(movie, clipScripts)});
     if (results.size() != 1)
         return {{"no answer"}, {}};
     return {TraceOf(results[0]), results[0].shown};
@@ -408,6 +409,19 @@ stop)";
          {define_sprite(1, {show_frame()}), do_init(1, R"(push "init"; trace)"), show_frame()},
          {{"init"}, {}},
          {{{"init"}, {}}}},
+        // The player finds an export whatever the case of its name, also from version 7 on.
+        {"a clip attached by its exported name in other letters",
+         {shape3(1), define_sprite(2, {place(1, 1), show_frame()}), export_assets({{2, "Lib1"}}),
+          do_action(R"(push 1, "lib", "LIB1", 3; push "this"; getVariable; push "attachMovie"; callMethod; trace)"),
+          show_frame()},
+         {{"_level0.lib"}, {"_level0.lib at depth 1: character 2 (Lib1)"}},
+         {{{"_level0.lib"}, {"_level0.lib at depth 1: character 2 (Lib1)"}}}},
+        {"a clip attached by a number, its exported name",
+         {shape3(1), define_sprite(2, {place(1, 1), show_frame()}), export_assets({{2, "7"}}),
+          do_action(R"(push 1, "seven", 7, 3; push "this"; getVariable; push "attachMovie"; callMethod; trace)"),
+          show_frame()},
+         {{"_level0.seven"}, {"_level0.seven at depth 1: character 2 (7)"}},
+         {{{"_level0.seven"}, {"_level0.seven at depth 1: character 2 (7)"}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -469,6 +483,88 @@ TEST(FrameClasses, SpriteAndButtonMoviesCarryWhatTheirScriptsAttach)
         const ReadMovie written(ReadBytes(dir / name));
         ASSERT_TRUE(written.ok) << name;
         carried[name] = Carried(*written.swf, {2});
+    }
+    EXPECT_EQ(carried, expected);
+}
+
+// Only a class registered for a sprite by its exported name makes an init clip the
+// sprite's own: the init clip of another sprite that attaches the exported "TestAsset"
+// (whose frame traces, stops and traces again) stays out of TestAsset's movie, which
+// traces what TestAsset traces in the movie, once. The movies of the attaching sprite
+// and of the frame its init clip runs in trace as the movie does.
+TEST(FrameClasses, AnInitClipThatAttachesASpriteStaysOutOfTheSpritesMovie)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    const std::vector<std::string> asset = {"asset: stopping", "asset: stopped"};
+    const Bytes original = movie({
+        define_sprite(
+            1, {do_action(R"(push "asset: stopping"; trace; stop; push "asset: stopped"; trace)"), show_frame()}),
+        export_assets({{1, "TestAsset"}}),
+        define_sprite(2, {show_frame()}),
+        do_init(2, R"(push "Attaching asset"; trace
+push 1, "asset", "TestAsset", 3; push "_root"; getVariable; push "attachMovie"; callMethod; pop)"),
+        show_frame(),
+    });
+    const ReadMovie whole(original);
+    ASSERT_TRUE(whole.ok);
+    std::vector<std::string> traced = {"Attaching asset"};
+    traced.insert(traced.end(), asset.begin(), asset.end());
+    EXPECT_EQ(RunOf(*whole.swf, true).trace, traced);
+
+    TempDir dir;
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(original, Codes({{resource_kind::sprites, 0}, {resource_kind::frames, 0}}), dir.Path(), log));
+    EXPECT_EQ(log.warnings, std::vector<std::string>{});
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"Sprites/Sprite 1.swf", asset},
+        {"Sprites/Sprite 2.swf", traced},
+        {"Frames/Frame 0.swf", traced},
+    };
+    for (const auto& [name, lines] : expected) {
+        const ReadMovie written(ReadBytes(dir / name));
+        ASSERT_TRUE(written.ok) << name;
+        EXPECT_EQ(RunOf(*written.swf, true).trace, lines) << name;
+    }
+}
+
+// A name a script makes by joining strings begins with what may start a join: a string
+// on the left of a +, or one the script keeps in a variable it joins from. A string the
+// script only names ("m", a member; "s", a variable; "attachSound", a method) begins
+// none, and the sounds whose names begin with it stay out of the frame's movie.
+TEST(FrameClasses, AMadeNameBeginsOnlyWithWhatMayStartAJoin)
+{
+    const char* const attachTail = R"(push 1, "s"; getVariable; push "attachSound"; callMethod; pop)";
+    const SoundFormat format;
+    const Bytes original = movie({
+        define_sound(1, format, 8, Bytes(16, 1)),
+        define_sound(2, format, 8, Bytes(16, 2)),
+        define_sound(3, format, 8, Bytes(16, 3)),
+        export_assets({{1, "snd_jump"}, {2, "music_theme"}, {3, "step"}}),
+        do_action(std::string(R"(push "this"; getVariable; push "m", 1; setMember
+push "s", 0, "Sound"; newObject; defineLocal
+push "snd_", "word"; getVariable; add2; )") +
+                  attachTail),
+        show_frame(),
+        do_action(std::string(R"(push "p", "mus"; defineLocal
+push "s", 0, "Sound"; newObject; defineLocal
+push "p"; getVariable; push "n"; getVariable; add2; )") +
+                  attachTail),
+        show_frame(),
+    });
+    TempDir dir;
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(original, Codes({{resource_kind::frames, 0}}), dir.Path(), log));
+    EXPECT_EQ(log.warnings, std::vector<std::string>{});
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"Frames/Frame 0.swf", {"sound 1", "export snd_jump"}},
+        {"Frames/Frame 1.swf", {"sound 2", "export music_theme"}},
+    };
+    std::map<std::string, std::vector<std::string>> carried;
+    for (const std::string& name : FilesBelow(dir.Path())) {
+        const ReadMovie written(ReadBytes(dir / name));
+        ASSERT_TRUE(written.ok) << name;
+        carried[name] = Carried(*written.swf, {});
     }
     EXPECT_EQ(carried, expected);
 }
@@ -635,13 +731,17 @@ TEST(FrameClassesBoundLong, TheWarningsOfAJobNameSoManyLeftOutAndCountTheOthers)
 
 // A movie of a published game's shape (scripts/game_movie.py): 150 sprites, most
 // without scripts, shown over 120 frames, five exported sounds of 1 MiB, classes
-// game.Actor and game.Hero defined by init clips, frame scripts that reach nothing.
-// The movies of its frames and sprites carry classes and exports only where a script
-// reaches them: frame 0 and the classes' own sprites, whose init clips run; frame 20,
-// which attaches "Thing" (and the runtime attaches it); frame 40, which makes a
-// game.Hero, whose method attaches "snd_jump" and whose class extends game.Actor; and
-// frame 60, which plays every sound by a name it makes, and carries what fits in a
-// movie, the warning naming the two sounds left out.
+// game.Actor and game.Hero defined by init clips, frame scripts that reach nothing, and
+// a component: the class game.Menu, whose script joins strings and names a member "m",
+// registered for the sprite "MenuClip", shown over frames 90 to 99, beside three music
+// tracks exported as "music_1"... The movies of its frames and sprites carry classes
+// and exports only where a script reaches them: frame 0 and the classes' own sprites,
+// whose init clips run; frame 20, which attaches "Thing" (and the runtime attaches it);
+// frame 40, which makes a game.Hero, whose method attaches "snd_jump" and whose class
+// extends game.Actor; frame 60, which plays every sound by a name it makes, and
+// carries what fits in a movie, the warning naming the two sounds left out; the frames
+// that show MenuClip, with its class. No movie carries a music track, which no join
+// can begin.
 TEST(GameMovie, OnlyFramesWhoseScriptsReachClassesAndExportsCarryThem)
 {
     if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
@@ -666,8 +766,13 @@ TEST(GameMovie, OnlyFramesWhoseScriptsReachClassesAndExportsCarryThem)
                                               "export __Packages.game.Hero",
                                               "init 700",
                                               "init 701"};
-    const std::map<std::string, std::vector<std::string>> expected = {
-        {"Frames/Frame 0.swf", classes},
+    const std::vector<std::string> menu = {"sprite 703",      "sprite 702", "export __Packages.game.Menu",
+                                           "export MenuClip", "init 702",   "init 703"};
+    std::map<std::string, std::vector<std::string>> expected = {
+        {"Frames/Frame 0.swf",
+         {"sprite 700", "sprite 701", "sprite 702", "sprite 703", "sound 801", "export snd_jump",
+          "export __Packages.game.Actor", "export __Packages.game.Hero", "export __Packages.game.Menu",
+          "export MenuClip", "init 700", "init 701", "init 702", "init 703"}},
         {"Frames/Frame 20.swf", {"sprite 900", "export Thing"}},
         {"Frames/Frame 40.swf", classes},
         {"Frames/Frame 60.swf",
@@ -676,19 +781,23 @@ TEST(GameMovie, OnlyFramesWhoseScriptsReachClassesAndExportsCarryThem)
         {"Sprites/Sprite 701.swf",
          {"sprite 701", "sprite 700", "sound 801", "export snd_jump", "export __Packages.game.Actor",
           "export __Packages.game.Hero", "init 700", "init 701"}},
+        {"Sprites/Sprite 702.swf", {"sprite 702", "export __Packages.game.Menu", "init 702"}},
+        {"Sprites/Sprite 703.swf", menu},
         {"Sprites/Sprite 900.swf", {"sprite 900"}},
     };
+    for (int f = 90; f < 100; ++f)
+        expected["Frames/Frame " + std::to_string(f) + ".swf"] = menu;
     std::map<std::string, std::vector<std::string>> carried;
     std::size_t movies = 0;
     for (const std::string& name : FilesBelow(dir / "out")) {
         const ReadMovie written(ReadBytes(dir / "out" / name));
         ASSERT_TRUE(written.ok) << name;
         ++movies;
-        if (auto held = Carried(*written.swf, {700, 701, 900}); !held.empty())
+        if (auto held = Carried(*written.swf, {700, 701, 702, 703, 900}); !held.empty())
             carried[name] = std::move(held);
     }
-    // 120 frames, 153 sprites and their 603 frames.
-    EXPECT_EQ(movies, 876u);
+    // 120 frames, 155 sprites and their 605 frames.
+    EXPECT_EQ(movies, 880u);
     EXPECT_EQ(carried, expected);
 
     const ReadMovie attaching(ReadBytes(dir / "out/Frames/Frame 20.swf"));

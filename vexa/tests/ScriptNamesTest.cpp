@@ -20,42 +20,109 @@ held_strings Strings(const std::string& pcode)
     const auto actions = testing_support::AssembleActions(pcode);
     held_strings held;
     vexa::tree::as::read_strings(CActionsView(actions.get()), held);
-    std::sort(held.strings.begin(), held.strings.end());
+    for (auto* strings : {&held.strings, &held.starts}) {
+        std::sort(strings->begin(), strings->end());
+        strings->erase(std::unique(strings->begin(), strings->end()), strings->end());
+    }
     return held;
 }
 
 } // namespace
 
-// Constant pools and pushes, function bodies included; a script joins strings when it
-// adds them or names concat or join.
-TEST(ScriptNames, AScriptHoldsTheStringsOfEveryListAndJoinsWhenItAddsThem)
+// Constant pools and pushes, function bodies included, numbers as the player writes
+// them; a name the script makes by joining strings may begin with the left-hand start
+// of a join, followed through where the script keeps it, and with no other string.
+TEST(ScriptNames, AScriptHoldsTheStringsOfEveryListAndTheStartsOfItsJoins)
 {
     struct Case {
+        const char* what;
         const char* pcode;
         std::vector<std::string> strings;
-        bool joins;
+        std::vector<std::string> starts;
     };
     const std::vector<Case> cases = {
-        {R"(constantPool "a", "b"; push c:0; getVariable; push 1, "name"; defineFunction f() { push "inner"; trace }; pop)",
-         {"a", "b", "inner", "name"},
-         false},
-        {R"(push "Th", "ing"; add2; pop)", {"Th", "ing"}, true},
-        {R"(push "Th"; push "ing"; stringAdd; pop)", {"Th", "ing"}, true},
-        {R"(push "x", 0, "parts"; getVariable; push "join"; callMethod; pop)", {"join", "parts", "x"}, true},
-        {R"(stop)", {}, false},
+        {"no join",
+         R"(constantPool "a", "b"; push c:0; getVariable; push 1, "name"; defineFunction f() { push "inner"; trace }; pop)",
+         {"1", "a", "b", "inner", "name"},
+         {}},
+        {"numbers",
+         R"(push 7, 0.5, 0.00001, 1e-6, 1e21, -2.5f, 1.2345678901234568e17, "x"; stop)",
+         {"-2.5", "0.00001", "0.5", "1.23456789012346e+17", "1e+21", "1e-6", "7", "x"},
+         {}},
+        {"two strings added", R"(push "Th", "ing"; add2; pop)", {"Th", "ing"}, {"Th"}},
+        {"added as strings", R"(push "Th"; push "ing"; stringAdd; pop)", {"Th", "ing"}, {"Th"}},
+        {"added as numbers", R"(push "Th", "ing"; add; pop)", {"Th", "ing"}, {}},
+        {"a join of a join begins with its first",
+         R"(push "snd_", "a"; getVariable; add2; push "_x"; add2; push "m"; getMember; pop)",
+         {"_x", "a", "m", "snd_"},
+         {"snd_"}},
+        {"an empty start", R"(push "", "snd_"; add2; push "x"; add2; pop)", {"", "snd_", "x"}, {"snd_"}},
+        {"a start kept in a variable, a register and a member",
+         R"(push "p", "snd_"; defineLocal
+push "q"; storeRegister 1; pop
+push "this"; getVariable; push "m", "mus_"; setMember
+push "w", "p"; getVariable; push "word"; getVariable; add2; defineLocal
+push r:1, "x"; add2; pop
+push "this"; getVariable; push "m"; getMember; push "y"; add2; pop)",
+         {"m", "mus_", "p", "q", "snd_", "this", "w", "word", "x", "y"},
+         {"mus_", "q", "snd_"}},
+        {"either of two strings a condition chooses",
+         R"(push "c"; getVariable; if b
+push "a_"; jump j
+b: push "b_"
+j: push "n"; getVariable; add2; pop)",
+         {"a_", "b_", "c", "n"},
+         {"a_", "b_"}},
+        {"a parameter of a function that joins, and what it is handed",
+         R"(defineFunction2 f(r1:prefix) regs=2 { push r:1, "x"; add2; return }
+push "snd_", 1, "f"; callFunction; pop
+push "m", 1; add2; pop)",
+         {"1", "f", "m", "snd_", "x"},
+         {"m", "snd_"}},
+        {"a register of another function",
+         R"(defineFunction2 f() regs=2 { push "snd_"; storeRegister 1; pop }
+defineFunction2 g() regs=2 { push r:1, 2; add2; pop })",
+         {"2", "snd_"},
+         {}},
+        {"the names of members a for-in hands out",
+         R"(push "o", "snd_a", 1, 1; initObject; defineLocal
+push "o"; getVariable; enumerate2
+loop: storeRegister 0; push null; equals2; if end
+push "k", r:0; defineLocal
+push "k"; getVariable; push "_mc"; add2; pop
+jump loop
+end:)",
+         {"1", "_mc", "k", "o", "snd_a"},
+         {"snd_a"}},
+        {"concat and join",
+         R"(push "b", 1, "a_"; push "concat"; callMethod; pop
+push "", 1, "d", "c_", 2; initArray; push "join"; callMethod; pop)",
+         {"", "1", "2", "a_", "b", "c_", "concat", "d", "join"},
+         {"a_", "c_"}},
+        {"a string only named",
+         R"(push "_x"; getVariable; push 1; add2; push "m"; getVariable; pop)",
+         {"1", "_x", "m"},
+         {}},
+        {"parts joined by join",
+         R"(push "x", 0, "parts"; getVariable; push "join"; callMethod; pop)",
+         {"0", "join", "parts", "x"},
+         {}},
+        {"stop", R"(stop)", {}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.pcode);
+        SCOPED_TRACE(c.what);
         const held_strings held = Strings(c.pcode);
         EXPECT_EQ(held.strings, c.strings);
-        EXPECT_EQ(held.joins, c.joins);
+        EXPECT_EQ(held.starts, c.starts);
     }
 }
 
 // What an init-clip script defines: the last member of each path it sets, outside the
 // members of what it defines itself and the packages it only makes; the whole paths;
-// what it declares; the strings it hands to calls. A member named as the script runs
-// leaves every string outside its function bodies.
+// what it declares; the symbols it registers a class for and the properties it adds,
+// not the other strings it hands to calls, unless it calls a function it cannot name.
+// A member named as the script runs leaves every string outside its function bodies,
+// all of them registered where the script registers a class.
 TEST(ScriptNames, AnInitClipDefinesThePathsItSets)
 {
     struct Case {
@@ -64,6 +131,7 @@ TEST(ScriptNames, AnInitClipDefinesThePathsItSets)
         std::vector<std::string> leaves;
         std::vector<std::string> paths;
         std::string className;
+        std::vector<std::string> registered = {};
     };
     const std::vector<Case> cases = {
         {"a class on _global and a method of its prototype",
@@ -96,7 +164,25 @@ push "lives", 3; setVariable
 defineFunction reset() { })",
          {"HeroClip", "lives", "reset"},
          {},
-         "reset"},
+         "reset",
+         {"HeroClip"}},
+        {"a class registered for a symbol exported under a number",
+         R"(push "C"; getVariable; push 7, 2, "Object"; getVariable; push "registerClass"; callMethod; pop)",
+         {"7"},
+         {},
+         "",
+         {"7"}},
+        {"a symbol attached, a property added to _global",
+         R"(push 1, "thing", "TestAsset", 3; push "this"; getVariable; push "attachMovie"; callMethod; pop
+push null, null, "version", 3, "_global"; getVariable; push "addProperty"; callMethod; pop)",
+         {"version"},
+         {},
+         ""},
+        {"a call of a function the script names as it runs",
+         R"(push "Sym", 1, "reg", "ister"; add2; callFunction; pop)",
+         {"Sym"},
+         {},
+         ""},
         {"a value chosen by a condition, each way leaving one on the stack",
          R"(push "_global"; getVariable; push "Mode", "fast"; getVariable; if yes
 push 1; jump set
@@ -123,6 +209,13 @@ defineFunction f() { push "inner"; pop })",
          {"Sec", "_global", "ret"},
          {},
          ""},
+        {"a member named as the script runs, beside a class registered",
+         R"(push "_global"; getVariable; push "Sec", "ret"; add2; push 1; setMember
+push "C"; getVariable; push "Sym", 2, "Object"; getVariable; push "registerClass"; callMethod; pop)",
+         {"C", "Object", "Sec", "Sym", "_global", "registerClass", "ret"},
+         {},
+         "",
+         {"C", "Object", "Sec", "Sym", "_global", "registerClass", "ret"}},
         {"a trace and nothing set", R"(push "init"; trace)", {}, {}, ""},
     };
     for (const Case& c : cases) {
@@ -132,5 +225,6 @@ defineFunction f() { push "inner"; pop })",
         EXPECT_EQ(names.leaves, c.leaves);
         EXPECT_EQ(names.paths, c.paths);
         EXPECT_EQ(names.class_name, c.className);
+        EXPECT_EQ(names.registered, c.registered);
     }
 }

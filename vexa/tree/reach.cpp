@@ -31,23 +31,26 @@ reach::reach(swf& tree) : m_tree(tree), m_fold(tree.get_version() <= 6)
         const as::defined_names names = as::read_defined_names(CActionsView(init->m_Actions.get()));
         const target to{target::initclip, k, initclips[k].frame};
         for (const std::string& leaf : names.leaves)
-            add(leaf, to, false);
+            add(leaves, leaf, to);
         for (const std::string& path : names.paths)
-            add(path, to, true);
+            add(paths, path, to);
+        for (const std::string& symbol : names.registered)
+            add(registrations, symbol, to);
         m_class_names[k] = names.class_name;
     }
     const auto& exported = tree.get_exported_characters();
     for (std::uint32_t k = 0; k < exported.size(); ++k)
         for (const swf::export_name& name : tree.get_export_names(exported[k].id))
-            add(tree.get_name(name), {target::exported, k, name.frame}, false);
-    std::sort(m_entries.begin(), m_entries.end(), [](const entry& a, const entry& b) { return a.key < b.key; });
+            add(exports, tree.get_name(name), {target::exported, k, name.frame});
+    for (auto& names : m_tables)
+        std::stable_sort(names.begin(), names.end(), [](const entry& a, const entry& b) { return a.key < b.key; });
 }
 
 reach::~reach() = default;
 
-std::string reach::key_of(const std::string& name) const
+std::string reach::key_of(table in, const std::string& name) const
 {
-    if (!m_fold)
+    if (in != exports && !m_fold)
         return name;
     std::string folded = name;
     for (char& c : folded)
@@ -56,42 +59,24 @@ std::string reach::key_of(const std::string& name) const
     return folded;
 }
 
-void reach::add(const std::string& name, const target& to, bool dotted)
+void reach::add(table in, const std::string& name, const target& to)
 {
     if (!name.empty())
-        m_entries.push_back({key_of(name), to, dotted});
+        m_tables[in].push_back({key_of(in, name), to});
 }
 
-void reach::find(const as::held_strings& held, targets& out) const
+void reach::find(table in, const std::string& text, bool start, spans& out) const
 {
-    const auto before = [](const entry& e, const std::string& key) { return e.key < key; };
-    for (const std::string& text : held.strings) {
-        if (text.empty())
-            continue;
-        const std::string key = key_of(text);
-        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key, before);
-        if (!held.joins) {
-            for (; it != m_entries.end() && it->key == key; ++it)
-                out.push_back(it->to);
-            continue;
-        }
-        const bool dotted = key.find('.') != std::string::npos;
-        for (; it != m_entries.end() && it->key.compare(0, key.size(), key) == 0; ++it)
-            if (!it->dotted || dotted || it->key == key)
-                out.push_back(it->to);
-    }
-}
-
-void reach::settle(targets& out)
-{
-    std::sort(out.begin(), out.end(), [](const target& a, const target& b) {
-        if (a.kind != b.kind)
-            return a.kind < b.kind;
-        return a.index != b.index ? a.index < b.index : a.frame < b.frame;
+    const std::vector<entry>& names = m_tables[in];
+    const std::string key = key_of(in, text);
+    const auto first = std::lower_bound(names.begin(), names.end(), key,
+                                        [](const entry& e, const std::string& k) { return e.key < k; });
+    const auto last = std::partition_point(first, names.end(), [&key, start](const entry& e) {
+        return start ? e.key.compare(0, key.size(), key) == 0 : e.key == key;
     });
-    out.erase(std::unique(out.begin(), out.end(),
-                          [](const target& a, const target& b) { return a.kind == b.kind && a.index == b.index; }),
-              out.end());
+    if (first != last)
+        out.push_back(
+            {in, static_cast<std::uint32_t>(first - names.begin()), static_cast<std::uint32_t>(last - names.begin())});
 }
 
 void reach::read(const CActionsView& actions, reached& into) const
@@ -99,26 +84,33 @@ void reach::read(const CActionsView& actions, reached& into) const
     if (!actions)
         return;
     into.runs = true;
-    if (m_entries.empty())
+    if (std::all_of(std::begin(m_tables), std::end(m_tables), [](const auto& names) { return names.empty(); }))
         return;
-    // A list that joins strings makes names from its own strings: those go apart.
-    as::held_strings held;
-    as::read_strings(actions, held);
-    auto& to = m_held[held.joins];
-    to.insert(to.end(), std::make_move_iterator(held.strings.begin()), std::make_move_iterator(held.strings.end()));
+    as::read_strings(actions, m_held);
 }
 
 void reach::find_held(reached& into) const
 {
     // A name held many times, by one list or many, reaches its targets once.
-    for (const bool joins : {false, true}) {
-        as::held_strings held{std::move(m_held[joins]), joins};
-        m_held[joins].clear();
-        std::sort(held.strings.begin(), held.strings.end());
-        held.strings.erase(std::unique(held.strings.begin(), held.strings.end()), held.strings.end());
-        find(held, into.found);
+    for (auto* strings : {&m_held.strings, &m_held.starts}) {
+        std::sort(strings->begin(), strings->end());
+        strings->erase(std::unique(strings->begin(), strings->end()), strings->end());
     }
-    settle(into.found);
+    for (const std::string& text : m_held.strings)
+        if (!text.empty())
+            for (const table in : {exports, leaves, paths})
+                find(in, text, false, into.found);
+    // A made name finds a dotted path only where its start holds a dot, since the
+    // first parts of paths ("com") begin the paths of many classes.
+    for (const std::string& text : m_held.starts)
+        if (!text.empty())
+            for (const table in : {exports, leaves, paths})
+                if (in != paths || text.find('.') != std::string::npos)
+                    find(in, text, true, into.found);
+    m_held.strings.clear();
+    m_held.starts.clear();
+    std::sort(into.found.begin(), into.found.end());
+    into.found.erase(std::unique(into.found.begin(), into.found.end()), into.found.end());
 }
 
 reach::reached reach::of_actions(const CActionsView& actions) const
@@ -162,12 +154,10 @@ const reach::reached& reach::of_sprite(const sprite& node)
         }
     find_held(out);
     // A class is registered for a symbol by the symbol's exported name.
-    as::held_strings names;
     for (const swf::export_name& name : m_tree.get_export_names(node.get_id()))
-        names.strings.push_back(m_tree.get_name(name));
-    find(names, out.registering);
-    std::erase_if(out.registering, [](const target& t) { return t.kind != target::initclip; });
-    settle(out.registering);
+        find(registrations, m_tree.get_name(name), false, out.registering);
+    std::sort(out.registering.begin(), out.registering.end());
+    out.registering.erase(std::unique(out.registering.begin(), out.registering.end()), out.registering.end());
     return out;
 }
 

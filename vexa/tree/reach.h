@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vexa/tree/as/names.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,16 +16,15 @@ namespace vexa::tree {
 class button;
 class sprite;
 class swf;
-namespace as {
-struct held_strings;
-}
 
 // Which classes and exported symbols of a movie its scripts may reach: by the names
 // their strings hold, the classes that init-clip scripts define (read by
 // as::read_defined_names) and the names the movie exports; by a name made as a script
-// runs, those that begin with one of the strings of a script that joins strings. Made
-// once a job, when a movie of one resource first asks; what the scripts of each sprite,
-// button, placed instance and init clip reach is kept once asked for.
+// runs, those that begin with a string that may start a join of the script. The player
+// finds an export by its name whatever its case, a class by its name in the case it
+// was given from version 7 on. Made once a job, when a movie of one resource first
+// asks; what the scripts of each sprite, button, placed instance and init clip reach
+// is kept once asked for, as runs of the sorted names, which many scripts share.
 class reach {
 public:
     struct target {
@@ -37,13 +38,33 @@ public:
     };
     using targets = std::vector<target>;
 
+    // The names, sorted, of one kind: each with what it reaches.
+    enum table : std::uint8_t {
+        exports,
+        // What init clips define: the last members of the paths they set, the paths
+        // whole, the symbols they register classes for.
+        leaves,
+        paths,
+        registrations,
+        tables,
+    };
+    // The names [first, last) of a table, which one string reaches.
+    struct span {
+        table in;
+        std::uint32_t first;
+        std::uint32_t last;
+        auto operator<=>(const span&) const = default;
+    };
+    using spans = std::vector<span>;
+
     // What some scripts reach.
     struct reached {
-        // By the strings of the scripts, each target once, from the earliest frame.
-        targets found;
-        // The init-clip scripts that define a name the sprite is exported by: a class
-        // they register for it.
-        targets registering;
+        // By the strings of the scripts, each span once; a target may lie in several,
+        // from different frames.
+        spans found;
+        // The init-clip scripts that register a class for the sprite by a name it is
+        // exported by.
+        spans registering;
         // Whether there are scripts.
         bool runs = false;
     };
@@ -65,6 +86,8 @@ public:
     const reached& of_initclip(std::uint32_t index);
     // The first init clip of a sprite, the one swf::get_initclips() lists.
     std::optional<std::uint32_t> initclip_of(const sprite& node) const;
+    // What the name at `index` of a table reaches.
+    const target& target_at(table in, std::uint32_t index) const { return m_tables[in][index].to; }
     // The target for a message: by the class it defines or a name it is exported by,
     // and its character id.
     std::string describe(const target& t) const;
@@ -73,32 +96,27 @@ private:
     struct entry {
         std::string key;
         target to;
-        // A dotted path: a made name finds it only when its start holds a dot, since
-        // the first parts of paths ("com") begin the paths of many classes.
-        bool dotted;
     };
 
-    void add(const std::string& name, const target& to, bool dotted);
-    std::string key_of(const std::string& name) const;
-    // Adds to `out` what `held` reaches.
-    void find(const as::held_strings& held, targets& out) const;
+    void add(table in, const std::string& name, const target& to);
+    // The name as the table compares it: an export's without case, a class's without
+    // case in movies of version 6 and older, as their scripts compare names.
+    std::string key_of(table in, const std::string& name) const;
+    // Adds to `out` the runs of names equal to `text`, or beginning with it.
+    void find(table in, const std::string& text, bool start, spans& out) const;
     // Gathers the strings of a list, for find_held.
     void read(const CActionsView& actions, reached& into) const;
-    // Adds what the strings gathered reach to `into`, each string once, and settles it.
+    // Adds what the strings gathered reach to `into`, each string once, each span once.
     void find_held(reached& into) const;
-    // What `out` holds, each target once, from its earliest frame, in the movie's order.
-    static void settle(targets& out);
 
     swf& m_tree;
-    // Names compare without case in movies of version 6 and older, as their scripts do.
     bool m_fold;
-    std::vector<entry> m_entries; // by key
+    std::vector<entry> m_tables[tables]; // each by key
     std::vector<std::string> m_class_names;
     std::unordered_map<const sprite*, std::uint32_t> m_initclip_of;
     std::unordered_map<const void*, reached> m_kept;
-    // The strings read and not yet looked up: of lists that do not join strings, and of
-    // those that do.
-    mutable std::vector<std::string> m_held[2];
+    // The strings read and not yet looked up.
+    mutable as::held_strings m_held;
 };
 
 } // namespace vexa::tree

@@ -11,8 +11,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace vexa::tree::as {
@@ -43,12 +46,63 @@ void pool_strings(const CAction& record, std::vector<std::string>& into)
             into.push_back(text->GetStr());
 }
 
-void pushed_strings(const CAction& record, std::vector<std::string>& into)
+// The text the player makes of a number: fifteen significant digits, written with an
+// exponent from 1e15 up and below 1e-5.
+std::string number_text(double n)
+{
+    if (std::isnan(n))
+        return "NaN";
+    if (std::isinf(n))
+        return n < 0 ? "-Infinity" : "Infinity";
+    if (n == 0)
+        return "0";
+    char written[32];
+    std::snprintf(written, sizeof written, "%.14e", std::fabs(n));
+    const std::string text = written;
+    const std::size_t mark = text.find('e');
+    std::string digits = text.substr(0, 1) + text.substr(2, mark - 2);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    const int e = std::atoi(text.c_str() + mark + 1);
+    const std::string sign = n < 0 ? "-" : "";
+    if (e >= 15 || e < -5)
+        return sign + digits.substr(0, 1) + (digits.size() > 1 ? "." + digits.substr(1) : "") + "e" +
+               (e < 0 ? "-" : "+") + std::to_string(std::abs(e));
+    if (e < 0)
+        return sign + "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + digits;
+    const auto whole = static_cast<std::size_t>(e) + 1;
+    if (digits.size() <= whole)
+        return sign + digits + std::string(whole - digits.size(), '0');
+    return sign + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+// The strings a push holds, and with `numbers` the text of the numbers it holds.
+void pushed_strings(const CAction& record, std::vector<std::string>& into, bool numbers = false)
 {
     const auto* push = dyn_cast<const CPushAction>(&record);
-    for (int k = 0; push && push->m_Data && k < push->m_Data->GetSize(); ++k)
-        if (const CSWFItem* item = push->m_Data->GetItem(k); item && item->GetClassID() == ID_CPOString)
+    for (int k = 0; push && push->m_Data && k < push->m_Data->GetSize(); ++k) {
+        const CSWFItem* item = push->m_Data->GetItem(k);
+        if (!item)
+            continue;
+        switch (item->GetClassID()) {
+        case ID_CPOString:
             into.push_back(static_cast<const CPOString*>(item)->GetStr());
+            break;
+        case ID_CPODouble:
+            if (numbers)
+                into.push_back(number_text(static_cast<const CPODouble*>(item)->m_Value));
+            break;
+        case ID_CPOU32:
+            if (numbers)
+                into.push_back(number_text(static_cast<const CPOU32*>(item)->m_Value));
+            break;
+        case ID_CPOFloat:
+            if (numbers)
+                into.push_back(number_text(static_cast<const CPOFloat*>(item)->m_Value));
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void sort_unique(std::vector<std::string>& names)
@@ -74,6 +128,9 @@ constexpr std::size_t max_pending = 1024;
 // The bytes of the states it copies for them, over the whole walk; a script that needs
 // more is not followed.
 constexpr std::size_t max_copied = std::size_t{16} << 20;
+// The places one value's strings may come from; a script whose values come from more
+// is not followed.
+constexpr std::size_t max_sources = 64;
 
 // What the walk knows of a value on the stack or in a register.
 struct value {
@@ -96,9 +153,16 @@ struct value {
     std::string text;
     double number = 0;
     std::vector<std::string> members; // of a path: the variable first
+    // Where the strings it may begin with come from, as nodes of the script's flow:
+    // followed only by the walk of joins.
+    std::vector<std::uint32_t> sources;
 
     bool made() const { return what == kind::function || what == kind::object || what == kind::package; }
-    bool operator==(const value&) const = default;
+    // The same value, wherever its strings come from.
+    bool same(const value& other) const
+    {
+        return what == other.what && text == other.text && number == other.number && members == other.members;
+    }
 };
 
 struct state {
@@ -108,7 +172,7 @@ struct state {
 
 std::size_t bytes_of(const value& v)
 {
-    std::size_t n = sizeof v + v.text.size();
+    std::size_t n = sizeof v + v.text.size() + v.sources.size() * sizeof(std::uint32_t);
     for (const std::string& m : v.members)
         n += sizeof m + m.size();
     return n;
@@ -122,22 +186,6 @@ std::size_t bytes_of(const state& s)
     for (const auto& [r, v] : s.registers)
         n += bytes_of(v);
     return n;
-}
-
-// What two ways into one action agree on: the values at the same distance from the
-// top that are equal, and the registers that hold the same.
-void merge(state& into, const state& other)
-{
-    const std::size_t n = std::min(into.stack.size(), other.stack.size());
-    std::vector<value> merged(n);
-    for (std::size_t k = 0; k < n; ++k)
-        if (const value& a = into.stack[into.stack.size() - n + k]; a == other.stack[other.stack.size() - n + k])
-            merged[k] = a;
-    into.stack = std::move(merged);
-    std::erase_if(into.registers, [&other](const auto& kept) {
-        const auto found = other.registers.find(kept.first);
-        return found == other.registers.end() || !(found->second == kept.second);
-    });
 }
 
 // The path a variable's name stands for: "a.b", "/a/b:c" name members of a variable.
@@ -157,34 +205,142 @@ std::vector<std::string> variable(const std::string& name)
     return path;
 }
 
-// The walk of an init-clip script outside its function bodies: it follows the stack
-// and the registers action by action, and along forward branches, so as to see which
-// paths the script sets and to what.
-class definitions {
+// Where the strings of a script may go, for the names it makes by joining them. Each
+// node is a string the script holds or a place that holds values: a variable or member
+// by its name (whichever object it belongs to), a register, the arguments handed at
+// one place of a call, what functions return, what is kept under a name made as the
+// script runs, the names it gives members (which a for-in hands out). The flow follows
+// no order: a place holds whatever any action stores into it.
+class flow {
 public:
+    enum class place : char {
+        text = 't',
+        name = 'n',
+        reg = 'r',
+        argument = 'a',
+        returned = 'f',
+        made_name = '*',
+        member_names = 'm',
+    };
+
+    std::uint32_t node(place kind, const std::string& name)
+    {
+        const auto [at, added] =
+            m_ids.try_emplace(static_cast<char>(kind) + name, static_cast<std::uint32_t>(m_nodes.size()));
+        if (added)
+            m_nodes.push_back({kind == place::text ? name : std::string(), kind == place::text, {}});
+        return at->second;
+    }
+
+    void store(std::uint32_t into, const std::vector<std::uint32_t>& sources)
+    {
+        auto& stored = m_nodes[into].stored;
+        stored.insert(stored.end(), sources.begin(), sources.end());
+    }
+
+    // A join's result begins with a string from these.
+    void begin(const std::vector<std::uint32_t>& sources)
+    {
+        m_begun.insert(m_begun.end(), sources.begin(), sources.end());
+    }
+
+    void starts(std::vector<std::string>& into) const
+    {
+        std::vector<bool> seen(m_nodes.size());
+        std::vector<std::uint32_t> next = m_begun;
+        while (!next.empty()) {
+            const std::uint32_t n = next.back();
+            next.pop_back();
+            if (seen[n])
+                continue;
+            seen[n] = true;
+            if (m_nodes[n].text_node)
+                into.push_back(m_nodes[n].text);
+            next.insert(next.end(), m_nodes[n].stored.begin(), m_nodes[n].stored.end());
+        }
+    }
+
+private:
+    struct entry {
+        std::string text;
+        bool text_node;
+        std::vector<std::uint32_t> stored;
+    };
+    std::vector<entry> m_nodes;
+    std::unordered_map<std::string, std::uint32_t> m_ids;
+    std::vector<std::uint32_t> m_begun;
+};
+
+// A walk of a script's actions: it follows the stack and the registers action by
+// action, and along forward branches. Walking for definitions, it sees which paths an
+// init-clip script sets outside its function bodies, and to what. Walking for joins,
+// it goes into function bodies too, and follows the strings each value may begin with
+// to the joins whose left-hand side they are.
+class walk {
+public:
+    enum class purpose : std::uint8_t { definitions, joins };
+
+    explicit walk(purpose why) : m_purpose(why) {}
     void step(long index, const CAction& record);
     defined_names finish();
+    // The walk of joins could not follow the script.
+    bool lost() const { return m_lost; }
+    void starts(std::vector<std::string>& into) const { m_flow.starts(into); }
 
 private:
     struct written {
         std::vector<std::string> path; // without a leading "_global"
         value::kind what;
     };
+    // A function body the walk of joins is in, and what it left around it.
+    struct around {
+        long end;
+        state outer;
+        bool alive;
+        std::map<long, state> pending;
+        // A function expression, which leaves the function on the stack.
+        bool expression;
+        std::uint32_t registers;
+    };
 
+    bool joining() const { return m_purpose == purpose::joins; }
     value pop();
     void push(value v);
     void arrive(long index);
     void branch(long target);
+    // What two ways into one action agree on: the values at the same distance from the
+    // top that are the same, and the registers that hold the same; the strings either
+    // may begin with.
+    void merge(state& into, const state& other);
+    void unite(std::vector<std::uint32_t>& into, const std::vector<std::uint32_t>& other);
+    void from(value& v, flow::place kind, const std::string& name);
     // The arguments of a call, under their count; false when the count is not known,
     // and then nothing below is.
     bool arguments(std::vector<value>& out);
-    // A call of a function, or of a method of `object`.
-    void call(const value& object = {});
+    // Hands the arguments to the places of the parameters.
+    void hand(const std::vector<value>& args);
+    // A call of the function `name`, or of the method `name` of `object`: what it
+    // answers.
+    value call(const value& name, const value& object = {});
     void assign(std::vector<std::string> path, const value& v);
     void set_member(const value& object, const value& name, const value& v);
     value member(const value& object, const value& name) const;
-    value pushed(const CSWFItem& item) const;
+    value pushed(const CSWFItem& item);
+    // The place a variable's or a member's name stands for.
+    std::uint32_t variable_place(const value& name);
+    std::uint32_t member_place(const value& name);
+    // Keeps `v` in the member `name`, which a for-in may then hand out.
+    void set_member_named(const value& name, const value& v);
+    void keep(std::uint32_t place, const value& v);
+    // The strings a join of `left` and `right` may begin with: those of `left`, and
+    // those of `right` in place of an empty one.
+    std::vector<std::uint32_t> joined(const value& left, const value& right);
+    // The place of a register of the function the walk is in.
+    std::uint32_t register_place(std::uint8_t r);
+    void enter(const CAction& record, long end, bool expression);
+    void leave();
 
+    purpose m_purpose;
     state m_now;
     bool m_alive = true;
     std::map<long, state> m_pending;
@@ -192,12 +348,19 @@ private:
     std::vector<std::string> m_pool;
     std::vector<written> m_written;
     std::vector<std::string> m_leaves;
+    std::vector<std::string> m_registered;
     std::vector<std::string> m_top_strings;
     std::size_t m_copied = 0;
     bool m_lost = false;
+    flow m_flow;
+    std::vector<around> m_bodies;
+    // Each function of the second kind has registers of its own, numbered from 1; the
+    // others share those of the script.
+    std::uint32_t m_registers = 0;
+    std::uint32_t m_functions = 0;
 };
 
-value definitions::pop()
+value walk::pop()
 {
     if (m_now.stack.empty())
         return {};
@@ -206,14 +369,14 @@ value definitions::pop()
     return top;
 }
 
-void definitions::push(value v)
+void walk::push(value v)
 {
     if (m_now.stack.size() == max_stack)
         m_now.stack.erase(m_now.stack.begin());
     m_now.stack.push_back(std::move(v));
 }
 
-void definitions::branch(long target)
+void walk::branch(long target)
 {
     m_copied += bytes_of(m_now);
     if (m_copied > max_copied) {
@@ -227,7 +390,7 @@ void definitions::branch(long target)
         m_lost = true;
 }
 
-void definitions::arrive(long index)
+void walk::arrive(long index)
 {
     // Targets passed over lie in function bodies or nowhere.
     while (!m_pending.empty() && m_pending.begin()->first < index)
@@ -245,7 +408,44 @@ void definitions::arrive(long index)
     m_alive = true;
 }
 
-bool definitions::arguments(std::vector<value>& out)
+void walk::unite(std::vector<std::uint32_t>& into, const std::vector<std::uint32_t>& other)
+{
+    for (const std::uint32_t n : other)
+        if (std::find(into.begin(), into.end(), n) == into.end())
+            into.push_back(n);
+    if (into.size() > max_sources)
+        m_lost = true;
+}
+
+void walk::merge(state& into, const state& other)
+{
+    const std::size_t n = std::min(into.stack.size(), other.stack.size());
+    std::vector<value> merged(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const value& a = into.stack[into.stack.size() - n + k];
+        const value& b = other.stack[other.stack.size() - n + k];
+        if (a.same(b))
+            merged[k] = a;
+        else
+            merged[k].sources = a.sources;
+        unite(merged[k].sources, b.sources);
+    }
+    into.stack = std::move(merged);
+    std::erase_if(into.registers, [&other](const auto& kept) {
+        const auto found = other.registers.find(kept.first);
+        return found == other.registers.end() || !found->second.same(kept.second);
+    });
+    for (auto& [r, v] : into.registers)
+        unite(v.sources, other.registers.at(r).sources);
+}
+
+void walk::from(value& v, flow::place kind, const std::string& name)
+{
+    if (joining())
+        unite(v.sources, {m_flow.node(kind, name)});
+}
+
+bool walk::arguments(std::vector<value>& out)
 {
     const value count = pop();
     if (count.what != value::kind::number || !(count.number >= 0) || count.number > static_cast<double>(max_stack) ||
@@ -258,19 +458,49 @@ bool definitions::arguments(std::vector<value>& out)
     return true;
 }
 
-// A string handed to a call may be a name the call defines: the symbol a class is
-// registered for, a property added; one handed to a method of what the script makes
-// itself (a prototype's addProperty) is reached through that.
-void definitions::call(const value& object)
+void walk::hand(const std::vector<value>& args)
+{
+    for (std::size_t k = 0; joining() && k < args.size(); ++k)
+        keep(m_flow.node(flow::place::argument, std::to_string(k)), args[k]);
+}
+
+// A string handed to a call may be a name the call defines: the symbol
+// Object.registerClass registers a class for, a property addProperty adds (one added
+// to what the script makes itself, a prototype's, is reached through that). Any string
+// handed to a function the walk cannot name may be either.
+value walk::call(const value& name, const value& object)
 {
     std::vector<value> args;
     arguments(args);
-    for (const value& v : args)
-        if (v.what == value::kind::text && !object.made())
+    value answer;
+    if (joining()) {
+        hand(args);
+        // "a".concat(b) and [a, b].join() begin with what they are called on.
+        if (name.what == value::kind::text && (name.text == "concat" || name.text == "join"))
+            answer.sources = joined(object, args.empty() ? value{} : args.front());
+        else
+            from(answer, flow::place::returned, {});
+        return answer;
+    }
+    const bool named = name.what == value::kind::text;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const value& v = args[k];
+        if (!named) {
+            if (v.what == value::kind::text && !object.made())
+                m_leaves.push_back(v.text);
+        } else if (k == 0 && name.text == "registerClass" &&
+                   (v.what == value::kind::text || v.what == value::kind::number)) {
+            const std::string symbol = v.what == value::kind::text ? v.text : number_text(v.number);
+            m_leaves.push_back(symbol);
+            m_registered.push_back(symbol);
+        } else if (k == 0 && name.text == "addProperty" && v.what == value::kind::text && !object.made()) {
             m_leaves.push_back(v.text);
+        }
+    }
+    return answer;
 }
 
-void definitions::assign(std::vector<std::string> path, const value& v)
+void walk::assign(std::vector<std::string> path, const value& v)
 {
     if (!path.empty() && path.front() == "_global")
         path.erase(path.begin());
@@ -278,7 +508,7 @@ void definitions::assign(std::vector<std::string> path, const value& v)
         m_written.push_back({std::move(path), v.what});
 }
 
-void definitions::set_member(const value& object, const value& name, const value& v)
+void walk::set_member(const value& object, const value& name, const value& v)
 {
     if (object.made())
         return;
@@ -296,7 +526,7 @@ void definitions::set_member(const value& object, const value& name, const value
     }
 }
 
-value definitions::member(const value& object, const value& name) const
+value walk::member(const value& object, const value& name) const
 {
     if (object.made())
         return {value::kind::object};
@@ -307,11 +537,93 @@ value definitions::member(const value& object, const value& name) const
     return out;
 }
 
-value definitions::pushed(const CSWFItem& item) const
+std::uint32_t walk::variable_place(const value& name)
 {
-    const auto number = [](double n) {
+    if (name.what == value::kind::text)
+        if (const std::vector<std::string> path = variable(name.text); !path.empty())
+            return m_flow.node(flow::place::name, path.back());
+    return m_flow.node(flow::place::made_name, {});
+}
+
+void walk::set_member_named(const value& name, const value& v)
+{
+    keep(member_place(name), v);
+    keep(m_flow.node(flow::place::member_names, {}), name);
+}
+
+std::uint32_t walk::member_place(const value& name)
+{
+    if (name.what == value::kind::text)
+        return m_flow.node(flow::place::name, name.text);
+    return m_flow.node(flow::place::made_name, {});
+}
+
+void walk::keep(std::uint32_t place, const value& v)
+{
+    if (!v.sources.empty())
+        m_flow.store(place, v.sources);
+}
+
+std::vector<std::uint32_t> walk::joined(const value& left, const value& right)
+{
+    std::vector<std::uint32_t> out = left.sources;
+    const auto empty = std::find(out.begin(), out.end(), m_flow.node(flow::place::text, {}));
+    if (empty != out.end()) {
+        out.erase(empty);
+        unite(out, right.sources);
+    }
+    m_flow.begin(out);
+    return out;
+}
+
+std::uint32_t walk::register_place(std::uint8_t r)
+{
+    return m_flow.node(flow::place::reg, std::to_string(m_registers) + ":" + std::to_string(r));
+}
+
+void walk::enter(const CAction& record, long end, bool expression)
+{
+    m_bodies.push_back({end, std::move(m_now), m_alive, std::move(m_pending), expression, m_registers});
+    m_now = state{};
+    m_pending.clear();
+    m_alive = true;
+    // Its parameters hold what the calls of the script hand at their places.
+    const auto parameter = [this](std::size_t k, std::uint32_t place) {
+        m_flow.store(place, {m_flow.node(flow::place::argument, std::to_string(k))});
+    };
+    if (const auto* f = dyn_cast<const CDefineFunctionAction>(&record)) {
+        for (int k = 0; f->m_Params && k < f->m_Params->GetSize(); ++k)
+            if (const auto* name = dyn_cast<const C0TrmStringItem>(f->m_Params->GetItem(k)))
+                parameter(static_cast<std::size_t>(k), m_flow.node(flow::place::name, name->GetStr()));
+    } else if (const auto* f2 = dyn_cast<const CDefineFunction2Action>(&record)) {
+        m_registers = ++m_functions;
+        for (int k = 0; f2->m_Params && k < f2->m_Params->GetSize(); ++k)
+            if (const auto* p = dyn_cast<const CRegisterParam>(f2->m_Params->GetItem(k))) {
+                const std::string name = p->m_TrmString ? p->m_TrmString->GetStr() : std::string();
+                parameter(static_cast<std::size_t>(k),
+                          p->m_Register != 0 ? register_place(p->m_Register) : m_flow.node(flow::place::name, name));
+            }
+    }
+}
+
+void walk::leave()
+{
+    around body = std::move(m_bodies.back());
+    m_bodies.pop_back();
+    m_now = std::move(body.outer);
+    m_alive = body.alive;
+    m_pending = std::move(body.pending);
+    m_registers = body.registers;
+    if (body.expression)
+        push({value::kind::function});
+}
+
+value walk::pushed(const CSWFItem& item)
+{
+    const auto number = [this](double n) {
         value out(value::kind::number);
         out.number = n;
+        from(out, flow::place::text, number_text(n));
         return out;
     };
     value v;
@@ -319,6 +631,7 @@ value definitions::pushed(const CSWFItem& item) const
     case ID_CPOString:
         v.what = value::kind::text;
         v.text = static_cast<const CPOString&>(item).GetStr();
+        from(v, flow::place::text, v.text);
         break;
     case ID_CPODictionaryU8:
     case ID_CPODictionaryU16: {
@@ -328,14 +641,18 @@ value definitions::pushed(const CSWFItem& item) const
         if (index < m_pool.size()) {
             v.what = value::kind::text;
             v.text = m_pool[index];
+            from(v, flow::place::text, v.text);
         }
         break;
     }
-    case ID_CPOStoreRegister:
-        if (const auto found = m_now.registers.find(static_cast<const CPOStoreRegister&>(item).m_Register);
-            found != m_now.registers.end())
+    case ID_CPOStoreRegister: {
+        const std::uint8_t r = static_cast<const CPOStoreRegister&>(item).m_Register;
+        if (const auto found = m_now.registers.find(r); found != m_now.registers.end())
             v = found->second;
+        if (joining())
+            unite(v.sources, {register_place(r)});
         break;
+    }
     case ID_CPODouble:
         v = number(static_cast<const CPODouble&>(item).m_Value);
         break;
@@ -346,7 +663,8 @@ value definitions::pushed(const CSWFItem& item) const
         v = number(static_cast<const CPOFloat&>(item).m_Value);
         break;
     case ID_CPOBoolean:
-        v = number(static_cast<const CPOBoolean&>(item).m_Value != 0);
+        v.what = value::kind::number;
+        v.number = static_cast<const CPOBoolean&>(item).m_Value != 0;
         break;
     default:
         break;
@@ -354,20 +672,28 @@ value definitions::pushed(const CSWFItem& item) const
     return v;
 }
 
-void definitions::step(long index, const CAction& record)
+void walk::step(long index, const CAction& record)
 {
-    if (index < m_body_end)
-        return;
-    pool_strings(record, m_top_strings);
-    pushed_strings(record, m_top_strings);
+    if (joining()) {
+        while (!m_bodies.empty() && index >= m_bodies.back().end)
+            leave();
+    } else {
+        if (index < m_body_end)
+            return;
+        pool_strings(record, m_top_strings);
+        pushed_strings(record, m_top_strings);
+    }
     const C0TrmStringItem* function_name = nullptr;
+    long body_end = -1;
     if (const auto* f = dyn_cast<const CDefineFunctionAction>(&record)) {
         function_name = f->m_Name.get();
-        m_body_end = f->m_BodyEndValid ? f->m_BodyEndIndex : LONG_MAX;
+        body_end = f->m_BodyEndValid ? f->m_BodyEndIndex : LONG_MAX;
     } else if (const auto* f2 = dyn_cast<const CDefineFunction2Action>(&record)) {
         function_name = f2->m_Name.get();
-        m_body_end = f2->m_BodyEndValid ? f2->m_BodyEndIndex : LONG_MAX;
+        body_end = f2->m_BodyEndValid ? f2->m_BodyEndIndex : LONG_MAX;
     }
+    if (!joining() && body_end >= 0)
+        m_body_end = body_end;
     if (m_lost)
         return;
     arrive(index);
@@ -407,8 +733,11 @@ void definitions::step(long index, const CAction& record)
         break;
     }
     case StoreRegister:
-        if (const auto* store = dyn_cast<const CStoreRegister2Action>(&record))
+        if (const auto* store = dyn_cast<const CStoreRegister2Action>(&record)) {
             m_now.registers[store->m_Register] = m_now.stack.empty() ? value{} : m_now.stack.back();
+            if (joining() && !m_now.stack.empty())
+                keep(register_place(store->m_Register), m_now.stack.back());
+        }
         break;
     case GetVariable: {
         const value name = pop();
@@ -418,6 +747,8 @@ void definitions::step(long index, const CAction& record)
             if (!v.members.empty())
                 v.what = value::kind::path;
         }
+        if (joining())
+            v.sources = {variable_place(name)};
         push(std::move(v));
         break;
     }
@@ -425,7 +756,9 @@ void definitions::step(long index, const CAction& record)
     case DefineLocal: {
         const value v = pop();
         const value name = pop();
-        if (name.what == value::kind::text)
+        if (joining())
+            keep(variable_place(name), v);
+        else if (name.what == value::kind::text)
             assign(variable(name.text), v);
         else
             m_lost = true;
@@ -433,36 +766,47 @@ void definitions::step(long index, const CAction& record)
     }
     case DefineLocal2: {
         const value name = pop();
-        if (name.what == value::kind::text)
+        if (!joining() && name.what == value::kind::text)
             assign(variable(name.text), {});
         break;
     }
     case GetMember: {
         const value name = pop();
         const value object = pop();
-        push(member(object, name));
+        value v = member(object, name);
+        if (joining())
+            v.sources = {member_place(name)};
+        push(std::move(v));
         break;
     }
     case SetMember: {
         const value v = pop();
         const value name = pop();
         const value object = pop();
-        set_member(object, name, v);
+        if (joining())
+            set_member_named(name, v);
+        else
+            set_member(object, name, v);
         break;
     }
     case DefineFunction:
-    case DefineFunction2:
+    case DefineFunction2: {
         // A function statement declares its name; an expression leaves the function.
-        if (function_name && !function_name->GetStr().empty())
+        const bool expression = !function_name || function_name->GetStr().empty();
+        if (joining())
+            enter(record, body_end, expression);
+        else if (!expression)
             assign(variable(function_name->GetStr()), {value::kind::function});
         else
             push({value::kind::function});
         break;
+    }
     case NewObject: {
         // What is made is reached through where the script puts it.
         const value name = pop();
         std::vector<value> args;
         const bool counted = arguments(args);
+        hand(args);
         const bool empty = counted && args.empty() && name.what == value::kind::text && name.text == "Object";
         push({empty ? value::kind::package : value::kind::object});
         break;
@@ -472,19 +816,19 @@ void definitions::step(long index, const CAction& record)
         pop();
         std::vector<value> args;
         arguments(args);
+        hand(args);
         push({value::kind::object});
         break;
     }
-    case CallFunction:
-        pop();
-        call();
-        push({});
+    case CallFunction: {
+        const value name = pop();
+        push(call(name));
         break;
+    }
     case CallMethod: {
-        pop();
+        const value name = pop();
         const value object = pop();
-        call(object);
-        push({});
+        push(call(name, object));
         break;
     }
     case InitObject:
@@ -492,15 +836,28 @@ void definitions::step(long index, const CAction& record)
         const value count = pop();
         const bool known = count.what == value::kind::number && count.number >= 0 &&
                            count.number <= static_cast<double>(max_stack) && count.number == std::floor(count.number);
+        const bool array = record.m_ActionCode == InitArray;
+        const bool empty = known && count.number == 0 && !array;
+        value made(empty ? value::kind::package : value::kind::object);
         if (!known) {
             m_now.stack.clear();
         } else {
-            const auto n = static_cast<std::size_t>(count.number) * (record.m_ActionCode == InitObject ? 2 : 1);
-            for (std::size_t k = 0; k < n; ++k)
-                pop();
+            // An array's text begins with its first element, the first popped; its
+            // other elements are read by names made as the script runs.
+            for (auto n = static_cast<std::size_t>(count.number); n > 0; --n) {
+                const value v = pop();
+                const value name = array ? value{} : pop();
+                if (!joining())
+                    continue;
+                if (!array)
+                    set_member_named(name, v);
+                else if (n == static_cast<std::size_t>(count.number))
+                    made.sources = v.sources;
+                else
+                    keep(m_flow.node(flow::place::made_name, {}), v);
+            }
         }
-        const bool empty = known && count.number == 0 && record.m_ActionCode == InitObject;
-        push({empty ? value::kind::package : value::kind::object});
+        push(std::move(made));
         break;
     }
     case ImplementsOp: {
@@ -543,7 +900,13 @@ void definitions::step(long index, const CAction& record)
         if (record.m_ActionCode == Jump)
             m_alive = false;
         break;
-    case Return:
+    case Return: {
+        const value v = pop();
+        if (joining())
+            keep(m_flow.node(flow::place::returned, {}), v);
+        m_alive = false;
+        break;
+    }
     case Throw:
         pop();
         m_alive = false;
@@ -553,16 +916,28 @@ void definitions::step(long index, const CAction& record)
         break;
     case Enumerate:
     case Enumerate2:
-        // The names of the object's members come, as many as there are.
+        // The names of the object's members come, as many as there are: for all the
+        // walk knows, any the script gives.
         m_now.stack.clear();
+        if (joining()) {
+            value names;
+            from(names, flow::place::member_names, {});
+            push(std::move(names));
+        }
         break;
     case GetTime:
         push({});
         break;
+    case ToString: {
+        const value v = pop();
+        value text;
+        text.sources = v.sources;
+        push(std::move(text));
+        break;
+    }
     case Not:
     case ToInteger:
     case ToNumber:
-    case ToString:
     case StringLength:
     case MBStringLength:
     case CharToAscii:
@@ -578,6 +953,16 @@ void definitions::step(long index, const CAction& record)
         pop();
         push({});
         break;
+    case Add2:
+    case StringAdd: {
+        const value right = pop();
+        const value left = pop();
+        value sum;
+        if (joining())
+            sum.sources = joined(left, right);
+        push(std::move(sum));
+        break;
+    }
     case Add:
     case Subtract:
     case Multiply:
@@ -587,10 +972,8 @@ void definitions::step(long index, const CAction& record)
     case And:
     case Or:
     case StringEquals:
-    case StringAdd:
     case StringLess:
     case Modulo:
-    case Add2:
     case Less2:
     case Equals2:
     case BitAnd:
@@ -638,12 +1021,14 @@ void definitions::step(long index, const CAction& record)
     }
 }
 
-defined_names definitions::finish()
+defined_names walk::finish()
 {
     defined_names out;
     if (m_lost) {
         out.leaves = std::move(m_top_strings);
         sort_unique(out.leaves);
+        if (std::binary_search(out.leaves.begin(), out.leaves.end(), "registerClass"))
+            out.registered = out.leaves;
         return out;
     }
     // A member of what the script defines is reached through it; a package the script
@@ -668,6 +1053,8 @@ defined_names definitions::finish()
     out.leaves.insert(out.leaves.end(), m_leaves.begin(), m_leaves.end());
     sort_unique(out.leaves);
     sort_unique(out.paths);
+    out.registered = std::move(m_registered);
+    sort_unique(out.registered);
     return out;
 }
 
@@ -676,22 +1063,30 @@ defined_names definitions::finish()
 void read_strings(const CActionsView& actions, held_strings& into)
 {
     const std::size_t first = into.strings.size();
-    for_each_action(actions, [&into](long, const CAction& record) {
+    bool joins = false;
+    for_each_action(actions, [&into, &joins](long, const CAction& record) {
         pool_strings(record, into.strings);
-        pushed_strings(record, into.strings);
-        using namespace SwfAction;
-        if (record.m_ActionCode == Add || record.m_ActionCode == Add2 || record.m_ActionCode == StringAdd)
-            into.joins = true;
+        pushed_strings(record, into.strings, true);
+        joins = joins || record.m_ActionCode == SwfAction::Add2 || record.m_ActionCode == SwfAction::StringAdd;
     });
-    for (std::size_t k = first; k < into.strings.size() && !into.joins; ++k)
-        into.joins = into.strings[k] == "concat" || into.strings[k] == "join";
+    for (std::size_t k = first; k < into.strings.size() && !joins; ++k)
+        joins = into.strings[k] == "concat" || into.strings[k] == "join";
+    if (!joins)
+        return;
+    walk starts(walk::purpose::joins);
+    for_each_action(actions, [&starts](long index, const CAction& record) { starts.step(index, record); });
+    if (starts.lost())
+        into.starts.insert(into.starts.end(), into.strings.begin() + static_cast<std::ptrdiff_t>(first),
+                           into.strings.end());
+    else
+        starts.starts(into.starts);
 }
 
 defined_names read_defined_names(const CActionsView& actions)
 {
-    definitions walk;
-    for_each_action(actions, [&walk](long index, const CAction& record) { walk.step(index, record); });
-    return walk.finish();
+    walk names(walk::purpose::definitions);
+    for_each_action(actions, [&names](long index, const CAction& record) { names.step(index, record); });
+    return names.finish();
 }
 
 } // namespace vexa::tree::as

@@ -11,11 +11,14 @@ namespace vexa::tree::as {
 
 // The strings one action list holds.
 struct held_strings {
-    // Those of its constant pools and its pushes, function bodies included.
+    // Those of its constant pools and its pushes, function bodies included; a number
+    // pushed as the text the player makes of it.
     std::vector<std::string> strings;
-    // Whether it joins strings (adds them, or holds "concat" or "join"): then a name
-    // it reaches may be made as it runs, and begins with one of its strings.
-    bool joins = false;
+    // Those a name it makes by joining strings (with +, concat or join) may begin with:
+    // the left-hand start of a join, followed through the registers, variables, members
+    // and parameters it is kept in and the values functions return. Every string of a
+    // list that joins where the walk cannot follow the list.
+    std::vector<std::string> starts;
 };
 
 // Adds the strings of `actions` to `into`.
@@ -26,15 +29,20 @@ struct defined_names {
     // A script that holds one of these may find what it defined: the last member of
     // each path it sets outside what it defines itself (a class, not the class's
     // prototype members; not the packages it only makes), the variables and functions
-    // it declares, and the strings it hands to calls (a symbol a class is registered
-    // for). When the walk cannot follow the script, every string outside its function
-    // bodies.
+    // it declares, the symbols it registers a class for and the properties it adds (the
+    // strings it hands to any call of a function it cannot name). When the walk cannot
+    // follow the script, every string outside its function bodies.
     std::vector<std::string> leaves;
     // The same paths whole, dotted, without a leading "_global" ("com.game.Hero").
     std::vector<std::string> paths;
     // The first path it sets to a function, dotted: the class it defines, for messages;
     // empty when it sets none.
     std::string class_name;
+    // The symbols it registers a class for by their exported names (the first argument
+    // of Object.registerClass, which is also what an ActionScript 2 class's linkage
+    // compiles to); when the walk cannot follow a script that registers, every string
+    // outside its function bodies.
+    std::vector<std::string> registered;
 };
 
 // Walks the actions outside function bodies once, following the stack along the

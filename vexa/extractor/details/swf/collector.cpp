@@ -248,7 +248,7 @@ void collector::settle()
             run(scripts);
             queue(scripts.registering);
             if (const auto initclip = reach.initclip_of(s))
-                queue({{target::initclip, *initclip, m_tree.get_initclips()[*initclip].frame}});
+                queue(tree::reach::targets{{target::initclip, *initclip, m_tree.get_initclips()[*initclip].frame}});
         }
         for (; buttons < m_buttons.size(); ++buttons)
             run(reach.of_button(*m_buttons[buttons]));
@@ -264,11 +264,42 @@ void collector::settle()
     }
 }
 
+void collector::consider(const target& t)
+{
+    if (t.frame <= m_limit && m_reached.insert(std::uint64_t{t.kind} << 32 | t.index).second)
+        m_queue.push_back(t);
+}
+
 void collector::queue(const tree::reach::targets& found)
 {
     for (const target& t : found)
-        if (t.frame <= m_limit && m_reached.insert(std::uint64_t{t.kind} << 32 | t.index).second)
-            m_queue.push_back(t);
+        consider(t);
+}
+
+void collector::queue(const tree::reach::spans& found)
+{
+    const tree::reach& reach = m_tree.get_reach();
+    for (const tree::reach::span& s : found) {
+        // The names of the span not looked at yet lie between the runs it meets, which
+        // join it into one.
+        auto& runs = m_looked[s.in];
+        auto at = runs.upper_bound(s.first);
+        if (at != runs.begin() && std::prev(at)->second >= s.first)
+            --at;
+        std::uint32_t first = s.first;
+        std::uint32_t last = s.last;
+        std::uint32_t next = s.first;
+        for (; at != runs.end() && at->first <= s.last; at = runs.erase(at)) {
+            for (; next < at->first; ++next)
+                consider(reach.target_at(s.in, next));
+            next = std::max(next, at->second);
+            first = std::min(first, at->first);
+            last = std::max(last, at->second);
+        }
+        for (; next < s.last; ++next)
+            consider(reach.target_at(s.in, next));
+        runs.emplace(first, last);
+    }
 }
 
 void collector::carry(const target& t)

@@ -4,6 +4,7 @@
 #include "vexa/tree/visitor.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -54,8 +55,11 @@ private:
     // Which classes and symbols the movie carries: what the scripts of the node reach,
     // and those of what is written for it, as the written grows.
     void settle();
-    // Queues what is reached from main frames up to the limit, each target once.
+    // Queues what is reached from main frames up to the limit, each target once, and
+    // each name of the spans looked at once.
     void queue(const tree::reach::targets& found);
+    void queue(const tree::reach::spans& found);
+    void consider(const target& t);
     // Measures the target as written with what it needs and not written yet, and
     // carries it when it fits under the bounds.
     void carry(const target& t);
@@ -97,6 +101,8 @@ private:
     std::uint64_t m_measured = 0;
     std::uint64_t m_carried = 0;
     std::unordered_set<std::uint64_t> m_reached;
+    // The names of each table looked at, as disjoint runs [first, last) by first.
+    std::map<std::uint32_t, std::uint32_t> m_looked[tree::reach::tables];
     std::vector<target> m_queue;
     // The indexes of the init clips and exported characters carried.
     std::vector<std::uint32_t> m_classes;
