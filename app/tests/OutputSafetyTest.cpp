@@ -3,6 +3,7 @@
 // status and messages say what happened.
 #include "testing/helpers/CompoundFileJudge.h"
 #include "testing/helpers/MediaJudge.h"
+#include "testing/helpers/PcodeAssembler.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
@@ -376,8 +377,8 @@ TEST(OutputSafety, ABitmapWithoutPixelsSaysWhyItIsNotWritten)
 
 // A limit on the size of files (prlimit, ulimit -f) fails the write that passes it as
 // a full disk fails one: the job says which file and why, fails, and leaves nothing of
-// it, the temporary FLV a recoding writes first and an object's document included; the
-// program is not killed.
+// it, the temporary FLV a recoding writes first and an object's document and class
+// files included; the program is not killed.
 TEST(OutputSafety, AFileSizeLimitFailsTheWriteThatPassesIt)
 {
     if (!testing_support::RequireTool("prlimit", "util-linux") || !testing_support::RequireTool("ffmpeg", "ffmpeg"))
@@ -393,6 +394,22 @@ TEST(OutputSafety, AFileSizeLimitFailsTheWriteThatPassesIt)
     const fs::path sound = scene.work / "sound.swf";
     testing_support::WriteBytes(sound,
                                 movie_builder::movie({movie_builder::define_sound(1), movie_builder::show_frame()}));
+    // A sprite that defines class Big, whose class file (about 30 KB) is larger than the
+    // sprite's document (about 9 KB), which holds none of the class's code.
+    const fs::path classes = scene.work / "classes.swf";
+    const auto big = testing_support::AssemblePcode(
+        "push \"_global\"; getVariable; push \"Big\"; getMember; not; not; if done\n"
+        "push \"_global\"; getVariable; push \"Big\"; defineFunction2 () regs=1 { push \"" +
+        std::string(30000, 'x') +
+        "\"; trace }; storeRegister 1; setMember\n"
+        "push r:1; push \"prototype\"; getMember; storeRegister 2; pop\n"
+        "done: pop\n");
+    testing_support::WriteBytes(
+        classes, movie_builder::movie({movie_builder::define_sprite(1, {}),
+                                       {56, movie_builder::BitWriter().u16(1).u16(1).str("__Packages.Big").done()},
+                                       {59, movie_builder::join({{1, 0}, big.bytes})},
+                                       movie_builder::show_frame()}));
+    const std::string bigClass = (scene.work / "out/Sprites/Sprite 1_as/Big.as").string();
     const struct {
         std::vector<std::string> args;
         const char* limit; // bytes
@@ -416,6 +433,14 @@ TEST(OutputSafety, AFileSizeLimitFailsTheWriteThatPassesIt)
          "4000",
          {"warning: Sounds/Sound 1 was not written: Cannot create \"Sound 1.fla\" file: File too large.\n"},
          scene.work / "out/Sounds"},
+        // The document fits, its class file does not: the object is not written, and
+        // neither is the document without it.
+        {{"extract", classes.string(), "--sprites", "fla", "-o", (scene.work / "out").string()},
+         "20000",
+         {"warning: Sprites/Sprite 1 was not written: Cannot create \"" + bigClass + "\" file: \"" + bigClass +
+              "\" could not be written: File too large.\n",
+          "warning: 1 of 1 resource was not written.\n"},
+         scene.work / "out/Sprites"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " under " + c.limit + " bytes");

@@ -447,7 +447,13 @@ bool MainWindowDelegate::windowShouldClose()
     request.buttons = {Localized("NoButton"), Localized("YesButton")};
     request.yesButton = 1;
     request.noButton = 0;
-    if (m_Services.alerts.Run(request) == 0)
+    // The question is the running conversion's: one that ends while it is up takes it
+    // down, and the window closes as it does when no conversion runs.
+    request.withdrawnWhen = [this] { return !isConverting(); };
+    const int answer = m_Services.alerts.Run(request);
+    if (answer == platform::AlertPresenter::kWithdrawn)
+        return true;
+    if (answer == 0)
         return false;
     m_Converting = false;
     m_View.stopButtonAnimation();

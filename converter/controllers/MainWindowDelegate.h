@@ -155,7 +155,8 @@ public:
     void setControlsEnabled(bool enabled);
     bool isControlsEnabled() const { return m_ControlsEnabled; }
 
-    // Closing the main window (or quitting): true to close now.
+    // Closing the main window (or quitting): true to close now. A conversion that ends
+    // while its question is up takes the question down, and the window closes.
     bool windowShouldClose();
 
     // Appends the log to the log file under its header; false (and an alert) when it

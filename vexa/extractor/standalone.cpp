@@ -31,8 +31,10 @@ namespace {
 
 // The making of a one-resource document talks to no one, as a CNullInterface, but
 // keeps the first error it reports as the reason of a failure, and stops where the
-// job's own interface would stop for a cancel. The making writes through the folder
-// held open: the paths it names are put as the user named the folder.
+// job's own interface would stop for a cancel. A file of the document's own that
+// could not be written (a class file, the project) is that reason: a document without
+// it is not the resource. The making writes through the folder held open: the paths
+// it names are put as the user named the folder.
 class quiet_conversion : public CNullInterface {
 public:
     quiet_conversion(CInterface& job, std::string held, std::string named)
@@ -60,8 +62,9 @@ public:
         heard(format, args, true);
         va_end(args);
         m_job.StopIfCancelled();
-        // On a full disk the job stops: nothing the making wrote of this document stays.
-        return m_disk_full.empty() ? 1 : 0;
+        // Once a file of the document failed, nothing the making wrote of it stays; on a
+        // full disk the job stops too.
+        return m_file_failed ? 0 : 1;
     }
     void SendCriticalError(const char* format, ...) override
     {
@@ -76,9 +79,12 @@ public:
 private:
     void heard(const char* format, va_list args, bool reason)
     {
-        // Every writer opens a full disk's line with these words.
+        // Every writer opens a full disk's line, and the line of a file or folder it could
+        // not make, with these words.
         const bool full = m_disk_full.empty() && std::string_view(format).starts_with("The disk is full: ");
-        const bool kept = reason && m_error.empty();
+        const bool failed = std::string_view(format).starts_with("Cannot create \"");
+        m_file_failed = m_file_failed || full || failed;
+        const bool kept = (reason || failed) && m_error.empty();
         if (!full && !kept)
             return;
         char text[1024];
@@ -101,6 +107,7 @@ private:
     std::string m_named;
     std::string m_error;
     std::string m_disk_full;
+    bool m_file_failed = false;
 };
 
 // A movie marked ActionScript 3 shows what its PlaceObject tags place only through

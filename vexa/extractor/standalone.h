@@ -44,7 +44,8 @@ bool extract_swf(tree::resource& node, progress::progress& parent, const OutputP
 // Builds the movie as a model, the one the SWF file would be written from, and has
 // `documents` make it the document `file` (with its project and class files, when it
 // has ActionScript 2 classes).
-// The making reports to no one; what it says of a failure becomes `why`, and a full
+// The making reports to no one; what it says of a failure becomes `why`, a class file
+// or project it could not write among them (the document goes with it), and a full
 // disk it meets throws output_error, naming the file by the user's path. It may be
 // cancelled wherever `job` would cancel the extraction. The bitmaps of a written
 // document whose pixels their bodies do not vouch for go into `damaged`.

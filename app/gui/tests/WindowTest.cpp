@@ -5,6 +5,7 @@
 #include "app/gui/windows/AboutWindow.h"
 #include "app/gui/windows/ConvertWindow.h"
 #include "app/gui/windows/ExtractWindow.h"
+#include "gui/tests/QuestionWatch.h"
 #include "gui/windows/ComponentsWindow.h"
 #include "testing/helpers/CompoundFileJudge.h"
 
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -35,7 +35,6 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <thread>
 
@@ -106,35 +105,6 @@ struct SlowEngine {
     std::atomic<bool> release{false};
 };
 
-// The message box of a question, watched from the event loop (from the box's own loop
-// once it is up): what it said, and whether it has gone. `up` runs when it comes,
-// `whileUp` at each look while it stays.
-struct QuestionWatch {
-    QuestionWatch(std::function<void(QMessageBox&)> up, std::function<void(QMessageBox&)> whileUp = {})
-    {
-        QObject::connect(&looks, &QTimer::timeout, [this, up, whileUp] {
-            if (seen) {
-                if (box && whileUp)
-                    whileUp(*box);
-                return;
-            }
-            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            seen = true;
-            title = box->text().toStdString();
-            up(*box);
-        });
-        looks.start(10);
-    }
-    bool gone() const { return seen && box.isNull(); }
-
-    QTimer looks;
-    QPointer<QMessageBox> box;
-    bool seen = false;
-    std::string title;
-};
-
 // The window with message boxes for its alerts, as a user meets them, its conversion
 // started with the keys and working.
 [[nodiscard]] bool ConvertingUnderMessageBoxes(GuiFixture& f, SlowEngine& engine)
@@ -144,14 +114,6 @@ struct QuestionWatch {
     f.Window().activateWindow();
     return QTest::qWaitForWindowActive(&f.Window(), 60000) && f.App().openFile(MovieIn(f, "shapes.swf")) &&
            f.PressPanelKey(Qt::Key_Return) && f.WaitFor([&] { return engine.started.load(); });
-}
-
-// A real key on the button of a message box that has this title.
-void PressButton(QMessageBox& box, const std::string& title)
-{
-    for (QAbstractButton* button : box.buttons())
-        if (button->text().toStdString() == title)
-            QTest::keyClick(button, Qt::Key_Space);
 }
 
 std::vector<std::string> LogRows(JobPanelWindow& panel)
@@ -604,19 +566,8 @@ TEST(Window, AJobEndingUnderTheQuitQuestionTakesItDownAndTheWindowQuits)
     // The job is let go once the question is up. A question still up well after the
     // window has shown the job's end is answered No, so that the test can tell.
     const auto jobEnded = [&] { return f.App().panel() == nullptr || !f.App().panel()->inProgress(); };
-    std::optional<QDeadlineTimer> sinceTheEnd;
     bool stayedUp = false;
-    QuestionWatch question([&](QMessageBox&) { engine.release = true; },
-                           [&](QMessageBox& box) {
-                               if (!jobEnded())
-                                   return;
-                               if (!sinceTheEnd)
-                                   sinceTheEnd.emplace(std::chrono::seconds{60});
-                               if (sinceTheEnd->hasExpired() && !stayedUp) {
-                                   stayedUp = true;
-                                   QTest::keyClick(&box, Qt::Key_Escape);
-                               }
-                           });
+    QuestionWatch question([&](QMessageBox&) { engine.release = true; }, AnsweredNoWhenLeftUp(jobEnded, stayedUp));
     f.Window().menuItem(app::kMenuQuit)->trigger();
     ASSERT_TRUE(f.WaitFor([&] { return !f.Window().isVisible() || stayedUp; }, 120));
     EXPECT_EQ(question.title, "A job is still running.");

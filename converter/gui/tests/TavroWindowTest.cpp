@@ -13,6 +13,7 @@
 #include "gui/widgets/DSHiperLink.h"
 
 #include "converter/tests/ConverterTestSupport.h"
+#include "gui/tests/QuestionWatch.h"
 #include "gui/tests/ScriptedChoosers.h"
 #include "testing/helpers/ScopedEnv.h"
 
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,8 +38,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <future>
+#include <mutex>
 
 namespace fs = std::filesystem;
 using platform::plist::Value;
@@ -54,15 +59,15 @@ std::string ReadText(const fs::path& path)
 }
 
 // The window program over the shipped resources, with its settings, data and home in a
-// temporary folder, alerts and choosers answered from scripts, and nothing opened on
-// the desktop.
+// temporary folder, alerts (unless `messageBoxes`: message boxes, as a user meets them)
+// and choosers answered from scripts, and nothing opened on the desktop.
 struct Session {
-    explicit Session(app::ConvertEngine convert = nullptr)
+    explicit Session(app::ConvertEngine convert = nullptr, bool messageBoxes = false)
     {
         fs::create_directories(dir / "home");
         setup.resources = TavroResources();
         setup.defaultsFile = dir / "config/Tavro.plist";
-        setup.alerts = &alerts;
+        setup.alerts = messageBoxes ? nullptr : &alerts;
         setup.choosers = &choosers;
         setup.convert = std::move(convert);
         setup.openUrl = [this](const QString& url) {
@@ -436,6 +441,95 @@ TEST(TavroWindow, MenusAndControlsWaitWhileARunGoes)
     t.Window().validateMenus();
     EXPECT_TRUE(t.Window().menuItem(converter::kMenuStart)->isEnabled());
     EXPECT_TRUE(t.Window().startButton().isEnabled());
+}
+
+// A conversion held until the test lets it go, then run as the program runs it.
+struct HeldConversion {
+    app::ConvertEngine Engine()
+    {
+        return [this](CSWF* swf, const char* dir, const char* name, const Tavro::Tuning& tuning, CInterface* iface) {
+            started = true;
+            // Within a bound no busy machine reaches.
+            released.wait_for(std::chrono::minutes(10));
+            return ConvertSwfToFla(swf, dir, name, tuning, iface);
+        };
+    }
+    void Release()
+    {
+        std::call_once(once, [this] { release.set_value(); });
+    }
+    std::atomic<bool> started{false};
+    std::once_flag once;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+};
+
+// The window with message boxes for its alerts, its conversion started with the
+// start key and held.
+struct HeldSession {
+    HeldSession() : t(conversion.Engine(), true)
+    {
+        t.Window().show();
+        t.Window().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&t.Window(), 60000));
+        t.Delegate().openFile(kMovie.string());
+        t.Delegate().chooseOutput(document.string());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+        EXPECT_TRUE(t.Delegate().runActive());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return conversion.started.load(); }, 60000));
+    }
+    // A test that stops early does not leave the window waiting for the conversion.
+    ~HeldSession() { conversion.Release(); }
+    // The File menu's Quit.
+    void Quit() { t.Window().menuItem(1)->trigger(); }
+
+    HeldConversion conversion;
+    Session t;
+    fs::path document = t.dir / "out.fla";
+};
+
+// A conversion that ends while the quit question is up leaves nothing for it to ask: the
+// question goes, and the window closes as it does when no conversion runs, the document
+// written whole.
+TEST(TavroWindow, AConversionEndingUnderTheQuitQuestionTakesItDownAndTheWindowCloses)
+{
+    HeldSession s;
+    // The conversion is let go once the question is up. A question still up well after
+    // the conversion has ended is answered No, so that the test can tell.
+    bool stayedUp = false;
+    QuestionWatch question([&](QMessageBox&) { s.conversion.Release(); },
+                           AnsweredNoWhenLeftUp([&] { return !s.t.Delegate().runActive(); }, stayedUp));
+    s.Quit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.t.Window().isVisible() || stayedUp; }, 120000));
+    EXPECT_EQ(question.title, "A conversion is still running.");
+    EXPECT_FALSE(stayedUp) << "the question stayed up over the ended conversion";
+    EXPECT_FALSE(s.t.Window().isVisible());
+    EXPECT_EQ(s.t.Delegate().resultCode(), converter::MainWindowDelegate::kSound);
+    EXPECT_EQ(testing_support::JudgeCompoundFiles({s.document})[s.document.string()], "");
+}
+
+// The quit question answered with keys while the conversion runs: Escape says No, and
+// the window and the conversion go on; Yes closes the window, the conversion left to
+// end the program.
+TEST(TavroWindow, TheQuitQuestionAnsweredWithKeysWhileTheConversionRuns)
+{
+    HeldSession s;
+    {
+        QuestionWatch question([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+        s.Quit();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return question.gone(); }, 60000));
+        EXPECT_EQ(question.title, "A conversion is still running.");
+    }
+    EXPECT_TRUE(s.t.Window().isVisible());
+    EXPECT_TRUE(s.t.Delegate().isConverting());
+
+    QuestionWatch question([](QMessageBox& box) { PressButton(box, "Yes"); });
+    s.Quit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.t.Window().isVisible(); }, 60000));
+    EXPECT_EQ(question.title, "A conversion is still running.");
+    EXPECT_FALSE(s.t.Delegate().isConverting());
+    s.conversion.Release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.t.Delegate().runActive(); }, 60000));
 }
 
 TEST(TavroWindow, PreferencesAreKeptOnlyWithOKAndClearTheLog)
