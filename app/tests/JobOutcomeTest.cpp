@@ -339,8 +339,7 @@ TEST(JobOutcome, EachJobNamesZlibDataDamagedAtItsEndOnce)
         const auto converted = job("convert", {"convert", "--yes"});
         EXPECT_EQ(converted.status, 0) << converted.err;
         std::vector<std::string> expected = movieWarnings;
-        if (!c.conversion.empty())
-            expected.push_back(c.conversion);
+        expected.insert(expected.end(), c.conversion.begin(), c.conversion.end());
         EXPECT_EQ(warnings(converted.err), expected);
 
         const auto pictures = job("png", {"extract", "--no", "--images", "png"});
@@ -374,8 +373,8 @@ TEST(JobOutcome, EachJobNamesZlibDataDamagedAtItsEndOnce)
             documents.push_back(entry.path());
             const std::string name = std::filesystem::relative(entry.path(), folder).replace_extension().string();
             written.push_back(name);
-            if (!c.document.empty())
-                expected.push_back(name + (name == "Images/Image 1" ? ": " : " holds bitmap #1: ") + c.document + ".");
+            for (const std::string& line : c.document)
+                expected.push_back(name + (name == "Images/Image 1" ? ": " : " holds bitmap #1: ") + line + ".");
         }
         std::sort(written.begin(), written.end());
         EXPECT_EQ(written, (std::vector<std::string>{"Frames/Frame 0", "Images/Image 1", "Shapes/Shape 2",

@@ -57,19 +57,41 @@ std::vector<ZlibEndDamage> ZlibEndDamageCases()
         "The movie's compressed body lacks its zlib check; it is used as it inflates, unchecked.";
     const std::string bitmapLacks =
         "Bitmap #1: its data lacks its zlib check; its pixels are kept as they inflate, unchecked.";
+    // Every pixel inflates: only the check is missing, with the end of the deflate data.
+    const auto withoutEnd = [&](const char* name, std::size_t cut) {
+        return ZlibEndDamage{name,          MovieOf(zlib_without_end(pixels, cut)), pixels, pixels.size(), "",
+                             {bitmapLacks}, "Images/Image 1: " + lacks + ".",       true,   {lacks}};
+    };
     return {
-        {"a bitmap whose deflate data is cut", MovieOf(cut), pixels, 91, "",
-         "Bitmap #1: its data ends early; 42 pixels are transparent black.",
-         "Images/Image 1 was not written: the pixel data is shorter than the bitmap needs.", false,
-         "the pixel data ends early; 42 pixels are written transparent black"},
-        {"a bitmap without its check and the end code of its last block", MovieOf(zlib_without_end(pixels, 5)), pixels,
-         pixels.size(), "", bitmapLacks, "Images/Image 1: " + lacks + ".", true, lacks},
-        {"a bitmap without its check and its last block", MovieOf(zlib_without_end(pixels, 6)), pixels, pixels.size(),
-         "", bitmapLacks, "Images/Image 1: " + lacks + ".", true, lacks},
-        {"a compressed movie without its check and the end code of its last block", CompressedWithoutEnd(5), plainMovie,
-         plainMovie.size(), bodyLacks, "", "", true, ""},
-        {"a compressed movie without its check and its last block", CompressedWithoutEnd(6), plainMovie,
-         plainMovie.size(), bodyLacks, "", "", true, ""},
+        {"a bitmap whose deflate data is cut",
+         MovieOf(cut),
+         pixels,
+         91,
+         "",
+         {"Bitmap #1: its data ends early; 42 pixels are transparent black."},
+         "Images/Image 1 was not written: the pixel data is shorter than the bitmap needs.",
+         false,
+         {"the pixel data ends early; 42 pixels are written transparent black"}},
+        withoutEnd("a bitmap without its check and the end code of its last block", 5),
+        withoutEnd("a bitmap without its check and its last block", 6),
+        {"a compressed movie without its check and the end code of its last block",
+         CompressedWithoutEnd(5),
+         plainMovie,
+         plainMovie.size(),
+         bodyLacks,
+         {},
+         "",
+         true,
+         {}},
+        {"a compressed movie without its check and its last block",
+         CompressedWithoutEnd(6),
+         plainMovie,
+         plainMovie.size(),
+         bodyLacks,
+         {},
+         "",
+         true,
+         {}},
     };
 }
 
