@@ -107,18 +107,20 @@ def jpeg_data(code, body, tables):
 
 
 def jpeg3_alpha(body):
-    """The inflated alpha data of a DefineBitsJPEG3 body (empty when it has none)."""
+    """The inflated alpha data of a DefineBitsJPEG3 body (empty when it has none), as far
+    as it inflates."""
     offset = struct.unpack_from('<I', body, 2)[0]
-    return zlib.decompress(body[6 + offset:]) if len(body) > 6 + offset else b''
+    return inflated(body[6 + offset:]) if len(body) > 6 + offset else b''
 
 
 def expected_jpeg(code, body, data):
-    """The pixels PIL decodes from JPEG data, with the alpha data of a DefineBitsJPEG3."""
+    """The pixels PIL decodes from JPEG data, with the alpha data of a DefineBitsJPEG3
+    that covers the picture: players show one whose alpha data ends early opaque."""
     picture = Image.open(io.BytesIO(jpeg_stream(data)))
     picture.load()
     if code == 35:
         alpha = jpeg3_alpha(body)
-        if alpha:
+        if alpha and len(alpha) >= picture.size[0] * picture.size[1]:
             picture = picture.convert('RGB')
             picture.putalpha(Image.frombytes('L', picture.size, alpha[:picture.size[0] * picture.size[1]]))
     return rgba(picture)

@@ -281,18 +281,20 @@ TEST(JobOutcome, TheZlibEndDamageCasesAreDamagedAsTheySay)
         SCOPED_TRACE(c.name);
         const auto movie = dir / "movie.swf";
         testing_support::WriteBytes(movie, c.movie);
-        const auto run = RunCommand({testing_support::SystemPython(), "-c",
-                                     "import sys, zlib\n"
-                                     "sys.path.insert(0, sys.argv[2])\n"
-                                     "import swf_bitmaps\n"
-                                     "data = open(sys.argv[1], 'rb').read()\n"
-                                     "if data[:3] == b'CWS':\n"
-                                     "    z = data[8:]\n"
-                                     "else:\n"
-                                     "    z = [b for code, b in swf_bitmaps.tags(sys.argv[1]) if code == 36][0][7:]\n"
-                                     "d = zlib.decompressobj()\n"
-                                     "print(d.decompress(z).hex(), d.eof)\n",
-                                     movie.string(), (testing_support::SourceDir() / "testing").string()});
+        const auto run = RunCommand(
+            {testing_support::SystemPython(), "-c",
+             "import sys, zlib\n"
+             "sys.path.insert(0, sys.argv[2])\n"
+             "import swf_bitmaps\n"
+             "data = open(sys.argv[1], 'rb').read()\n"
+             "if data[:3] == b'CWS':\n"
+             "    z = data[8:]\n"
+             "else:\n"
+             "    code, b = [t for t in swf_bitmaps.tags(sys.argv[1]) if t[0] in (35, 36)][0]\n"
+             "    z = b[6 + int.from_bytes(b[2:6], 'little'):] if code == 35 else b[8 if b[2] == 3 else 7:]\n"
+             "d = zlib.decompressobj()\n"
+             "print(d.decompress(z).hex(), d.eof)\n",
+             movie.string(), (testing_support::SourceDir() / "testing").string()});
         ASSERT_EQ(run.status, 0) << run.err;
         std::ostringstream hex;
         for (std::size_t i = 0; i < c.inflating; ++i)
@@ -339,23 +341,30 @@ TEST(JobOutcome, EachJobNamesZlibDataDamagedAtItsEndOnce)
         const auto converted = job("convert", {"convert", "--yes"});
         EXPECT_EQ(converted.status, 0) << converted.err;
         std::vector<std::string> expected = movieWarnings;
-        if (!c.conversion.empty())
-            expected.push_back(c.conversion);
+        expected.insert(expected.end(), c.conversion.begin(), c.conversion.end());
         EXPECT_EQ(warnings(converted.err), expected);
 
         const auto pictures = job("png", {"extract", "--no", "--images", "png"});
         expected = movieWarnings;
         if (!c.picture.empty())
             expected.push_back(c.picture);
-        if (!c.pictureWritten)
+        const bool pictureWritten = !c.pictureFile.empty();
+        if (!pictureWritten)
             expected.push_back("1 of 1 resource was not written.");
         EXPECT_EQ(warnings(pictures.err), expected);
-        EXPECT_EQ(pictures.status, c.pictureWritten ? 0 : 1) << pictures.err;
-        const auto png = dir / ("png" + std::to_string(n)) / "Images/Image 1.png";
-        EXPECT_EQ(std::filesystem::exists(png), c.pictureWritten);
-        if (c.pictureWritten) {
-            const auto check = RunCommand({"pngcheck", png.string()});
-            EXPECT_EQ(check.status, 0) << check.out << check.err;
+        EXPECT_EQ(pictures.status, pictureWritten ? 0 : 1) << pictures.err;
+        const auto images = dir / ("png" + std::to_string(n)) / "Images";
+        std::vector<std::string> pictureFiles;
+        if (std::filesystem::exists(images))
+            for (const auto& entry : std::filesystem::directory_iterator(images))
+                pictureFiles.push_back(entry.path().filename().string());
+        EXPECT_EQ(pictureFiles, pictureWritten ? std::vector<std::string>{c.pictureFile} : std::vector<std::string>{});
+        if (pictureWritten) {
+            const auto picture = images / c.pictureFile;
+            if (picture.extension() == ".png") {
+                const auto check = RunCommand({"pngcheck", picture.string()});
+                EXPECT_EQ(check.status, 0) << check.out << check.err;
+            }
             const auto same = RunCommand({testing_support::SystemPython(),
                                           (testing_support::SourceDir() / "vexa/tests/judges/images.py").string(),
                                           movie.string(), (dir / ("png" + std::to_string(n))).string()});
@@ -374,8 +383,8 @@ TEST(JobOutcome, EachJobNamesZlibDataDamagedAtItsEndOnce)
             documents.push_back(entry.path());
             const std::string name = std::filesystem::relative(entry.path(), folder).replace_extension().string();
             written.push_back(name);
-            if (!c.document.empty())
-                expected.push_back(name + (name == "Images/Image 1" ? ": " : " holds bitmap #1: ") + c.document + ".");
+            for (const std::string& line : c.document)
+                expected.push_back(name + (name == "Images/Image 1" ? ": " : " holds bitmap #1: ") + line + ".");
         }
         std::sort(written.begin(), written.end());
         EXPECT_EQ(written, (std::vector<std::string>{"Frames/Frame 0", "Images/Image 1", "Shapes/Shape 2",

@@ -410,10 +410,9 @@ TEST(TavroProgram, ZlibDataDamagedAtItsEndIsNamedOnce)
         for (std::string line; std::getline(err, line);)
             if (line.starts_with("warning: "))
                 said.push_back(line.substr(9));
-        std::vector<std::string> expected;
-        for (const std::string& line : {c.movieWarning, c.conversion})
-            if (!line.empty())
-                expected.push_back(line);
+        std::vector<std::string> expected = c.conversion;
+        if (!c.movieWarning.empty())
+            expected.insert(expected.begin(), c.movieWarning);
         EXPECT_EQ(said, expected);
     }
 }

@@ -7,10 +7,10 @@
 
 namespace testing_support {
 
-// A movie whose zlib data is damaged at its end, in a lossless bitmap's body or in the
-// movie's own compressed body, and the line each job gives of it (empty: none). Its
-// tags: bitmap 1 (8 x 8, 32-bit), shape 2 filled with it, sprite 3 showing the shape,
-// and one frame showing the sprite.
+// A movie whose zlib data is damaged at its end, in a bitmap's body (a lossless bitmap's
+// pixels or a JPEG's alpha data) or in the movie's own compressed body, and the lines
+// each job gives of it (empty: none). Its tags: bitmap 1 (8 x 8), shape 2 filled with
+// it, sprite 3 showing the shape, and one frame showing the sprite.
 struct ZlibEndDamage {
     const char* name;
     Bytes movie;
@@ -19,13 +19,14 @@ struct ZlibEndDamage {
     std::size_t inflating;
     // Of the movie, by every job and by swftool's commands that read one.
     std::string movieWarning;
-    // Of bitmap 1, by the conversion (quenby convert, tavro).
-    std::string conversion;
-    // Of Images/Image 1 by `extract --images png`, which writes the picture or not.
+    // Of bitmap 1, by the conversion (quenby convert, tavro), in their order.
+    std::vector<std::string> conversion;
+    // Of Images/Image 1 by `extract --images png`, and the file it writes there (empty:
+    // none).
     std::string picture;
-    bool pictureWritten;
+    std::string pictureFile;
     // Of bitmap 1, by every fla document of the extraction that holds it.
-    std::string document;
+    std::vector<std::string> document;
 };
 
 std::vector<ZlibEndDamage> ZlibEndDamageCases();

@@ -103,10 +103,9 @@ TEST(SwftoolInput, ZlibDataDamagedAtItsEndIsNamedOnce)
                 else if (line.starts_with("warning: "))
                     said.push_back(line.substr(9));
             }
-            std::vector<std::string> expected;
-            for (const std::string& line : {c.movieWarning, converting ? c.conversion : std::string()})
-                if (!line.empty())
-                    expected.push_back(line);
+            std::vector<std::string> expected = converting ? c.conversion : std::vector<std::string>();
+            if (!c.movieWarning.empty())
+                expected.insert(expected.begin(), c.movieWarning);
             EXPECT_EQ(said, expected);
         }
     }

@@ -293,9 +293,8 @@ void extractor::on_default(tree::resource& node, const format_row& row, const Ou
     report(written, why);
     if (written && !left_out.empty())
         m_interface.SendWarning("%s: %s.", m_current.c_str(), left_out.c_str());
-    // A document keeps the pixels of a bitmap whose check fails or whose body ends early,
-    // as the conversion does, and says so as the conversion does; a movie keeps the bytes
-    // as they came.
+    // A document holds a damaged bitmap as the conversion repairs it, or leaves it out,
+    // and says so as the conversion does; a movie keeps the bytes as they came.
     for (const damaged_bitmap& bitmap : damaged) {
         if (own_bitmap == bitmap.id)
             m_interface.SendWarning("%s: %s.", m_current.c_str(), bitmap.note.c_str());

@@ -96,8 +96,8 @@ private:
     // the FLA document).
     const format_row& chosen(tree::resource_kind kind) const;
     // The group's movie of one resource or its FLA document, as `row` says. A document
-    // says which bitmaps it holds with pixels their damaged bodies do not vouch for,
-    // naming none when it is the bitmap `own_bitmap` itself.
+    // says which of its bitmaps are damaged and how, naming no bitmap when it is the
+    // bitmap `own_bitmap` itself.
     void on_default(tree::resource& node, tree::resource_kind kind);
     void on_default(tree::resource& node, const format_row& row, const OutputPath& path,
                     std::optional<std::uint32_t> own_bitmap = std::nullopt);

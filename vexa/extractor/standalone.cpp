@@ -20,6 +20,7 @@
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/Interface.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -30,11 +31,11 @@ namespace vexa::extractor {
 namespace {
 
 // The making of a one-resource document talks to no one, as a CNullInterface, but
-// keeps the first error it reports as the reason of a failure, and stops where the
-// job's own interface would stop for a cancel. A file of the document's own that
-// could not be written (a class file, the project) is that reason: a document without
-// it is not the resource. The making writes through the folder held open: the paths
-// it names are put as the user named the folder.
+// keeps the first error it reports as the reason of a failure and what it says of each
+// damaged bitmap, and stops where the job's own interface would stop for a cancel. A
+// file of the document's own that could not be written (a class file, the project) is
+// that reason: a document without it is not the resource. The making writes through
+// the folder held open: the paths it names are put as the user named the folder.
 class quiet_conversion : public CNullInterface {
 public:
     quiet_conversion(CInterface& job, std::string held, std::string named)
@@ -45,6 +46,8 @@ public:
     // What the making said of a full disk, as a sentence of its own; empty when the disk
     // did not fill up.
     const std::string& get_disk_full() const { return m_disk_full; }
+    // What the making said of each damaged bitmap, in its words.
+    const std::vector<damaged_bitmap>& get_bitmaps() const { return m_bitmaps; }
 
     void SendMessage(const char*, ...) override { m_job.StopIfCancelled(); }
     void SendWarning(const char* format, ...) override
@@ -85,7 +88,8 @@ private:
         const bool failed = std::string_view(format).starts_with("Cannot create \"");
         m_file_failed = m_file_failed || full || failed;
         const bool kept = (reason || failed) && m_error.empty();
-        if (!full && !kept)
+        const bool bitmap = !reason && std::string_view(format).starts_with("Bitmap #");
+        if (!full && !kept && !bitmap)
             return;
         char text[1024];
         std::vsnprintf(text, sizeof text, format, args);
@@ -100,6 +104,23 @@ private:
             if (!m_error.empty() && m_error.back() == '.')
                 m_error.pop_back();
         }
+        if (bitmap)
+            keep_bitmap(said);
+    }
+
+    // The making names a bitmap "Bitmap #N: what." or "Bitmap #N is what."; the
+    // document's line names it itself and says "what" or "it is what".
+    void keep_bitmap(std::string_view said)
+    {
+        said.remove_prefix(std::string_view("Bitmap #").size());
+        std::uint16_t id = 0;
+        const auto [end, error] = std::from_chars(said.data(), said.data() + said.size(), id);
+        if (error != std::errc())
+            return;
+        said.remove_prefix(static_cast<std::size_t>(end - said.data()));
+        if (said.ends_with('.'))
+            said.remove_suffix(1);
+        m_bitmaps.push_back({id, said.starts_with(": ") ? std::string(said.substr(2)) : "it" + std::string(said)});
     }
 
     CInterface& m_job;
@@ -108,6 +129,7 @@ private:
     std::string m_error;
     std::string m_disk_full;
     bool m_file_failed = false;
+    std::vector<damaged_bitmap> m_bitmaps;
 };
 
 // A movie marked ActionScript 3 shows what its PlaceObject tags place only through
@@ -283,6 +305,12 @@ bool extract_fla(tree::resource& node, const document_maker& documents, const Ou
                 bitmap && bitmap->m_BitsLossLess)
                 if (std::string note = document_note(*bitmap->m_BitsLossLess); !note.empty())
                     damaged->push_back({bitmap->m_CharacterID, std::move(note)});
+        // The rest of a bitmap's damage in the making's own words; a body that ends early,
+        // or whose check fails or is missing, is said above as the picture's extraction
+        // says it.
+        for (const damaged_bitmap& said : conversion.get_bitmaps())
+            if (damaged && !said.note.starts_with("its data "))
+                damaged->push_back(said);
         return true;
     }
     why = conversion.get_error().empty() ? "the movie cannot be converted" : conversion.get_error();

@@ -23,9 +23,10 @@ namespace vexa::extractor {
 
 struct document_maker;
 
-// A lossless bitmap a written document holds with pixels that its damaged body does not
-// vouch for: its zlib check fails or is missing, or it ends early. Which bitmap, and
-// what the document says of it.
+// A bitmap whose damage a written document names as the conversion does: a lossless
+// body whose zlib check fails or is missing or that ends early, a colour index past the
+// colour table, alpha data that ends early, JPEG data that does not read, a bitmap left
+// out. Which bitmap, and what the document says of it.
 struct damaged_bitmap {
     std::uint16_t id;
     std::string note;
@@ -47,8 +48,8 @@ bool extract_swf(tree::resource& node, progress::progress& parent, const OutputP
 // The making reports to no one; what it says of a failure becomes `why`, a class file
 // or project it could not write among them (the document goes with it), and a full
 // disk it meets throws output_error, naming the file by the user's path. It may be
-// cancelled wherever `job` would cancel the extraction. The bitmaps of a written
-// document whose pixels their bodies do not vouch for go into `damaged`.
+// cancelled wherever `job` would cancel the extraction. The damaged bitmaps a written
+// document names go into `damaged`.
 bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& file, CInterface& job,
                  std::string& why, std::string* left_out = nullptr, std::vector<damaged_bitmap>* damaged = nullptr);
 
