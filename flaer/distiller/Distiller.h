@@ -25,10 +25,10 @@ class CScene;
 
 namespace Tavro {
 
-// Progress of a conversion, counted in timeline frames: every frame counts while it
-// exists, and built ones count as done.
 class CTimelineStops;
 
+// Progress of a conversion, counted in timeline frames: every frame counts while it
+// exists, and built ones count as done.
 class CProgress {
 public:
     explicit CProgress(CInterface* messages) : m_Messages(messages) {}

@@ -45,17 +45,12 @@ std::string Lower(std::string text)
     return text;
 }
 
-// Hands every record of the list to `visit` with its index, whether the list is held
-// or kept as the bytes it came from.
-void ForEachAction(const CActionsView& actions, const std::function<void(long, const CAction&)>& visit)
+// Hands every record of the list to `visit` with its index.
+void ForEachAction(const CActionsItem& list, const std::function<void(long, const CAction&)>& visit)
 {
-    if (actions.Bytes()) {
-        actions.ReadEach([&visit](long index, CAction& action) { visit(index, action); });
-    } else if (const CActionsItem* list = actions.get()) {
-        for (int a = 0; a < list->GetSize(); ++a)
-            if (const CAction* action = list->GetAction(a))
-                visit(a, *action);
-    }
+    for (int a = 0; a < list.GetSize(); ++a)
+        if (const CAction* action = list.GetAction(a))
+            visit(a, *action);
 }
 
 // The actions that may hold a timeline, or call what may.
@@ -359,8 +354,14 @@ std::optional<std::vector<std::uint32_t>> CTimelineStops::CReader::FramesOf(cons
 
 void CTimelineStops::CScriptReader::Read(const CActionsView& actions)
 {
+    // Both walks below look at every record: a script kept as bytes is read into objects
+    // once, by a view of the walk's own, so that no more than this script is held.
+    const CActionsView view = actions;
+    const CActionsItem* list = view.get();
+    if (!list)
+        return;
     bool mayStop = false;
-    ForEachAction(actions, [&](long, const CAction& action) {
+    ForEachAction(*list, [&](long, const CAction& action) {
         mayStop = mayStop || MayStop(action.m_ActionCode);
         const auto* branch = dyn_cast<const CJumpAction>(&action) ? static_cast<const CBranchAction*>(&action)
                                                                   : dyn_cast<const CIfAction>(&action);
@@ -372,7 +373,7 @@ void CTimelineStops::CScriptReader::Read(const CActionsView& actions)
     if (!mayStop)
         return;
     std::sort(m_Targets.begin(), m_Targets.end());
-    ForEachAction(actions, [this](long index, const CAction& action) { Take(index, action); });
+    ForEachAction(*list, [this](long index, const CAction& action) { Take(index, action); });
     if (m_Goto)
         GoTo(m_Goto->timelines, m_Goto->frame, 0, false);
     if (m_StopsHere) {
