@@ -228,35 +228,47 @@ public:
         const auto [at, added] =
             m_ids.try_emplace(static_cast<char>(kind) + name, static_cast<std::uint32_t>(m_nodes.size()));
         if (added)
-            m_nodes.push_back({kind == place::text ? name : std::string(), kind == place::text, {}});
+            m_nodes.push_back({kind == place::text ? name : std::string(), kind == place::text, false, {}});
         return at->second;
     }
 
+    // A place holds each source once, and a join begins with each once: the flow
+    // reaches the same nodes without the repeats.
     void store(std::uint32_t into, const std::vector<std::uint32_t>& sources)
     {
-        auto& stored = m_nodes[into].stored;
-        stored.insert(stored.end(), sources.begin(), sources.end());
+        for (const std::uint32_t source : sources)
+            if (m_edges.insert(std::uint64_t{into} << 32 | source).second)
+                m_nodes[into].stored.push_back(source);
     }
 
     // A join's result begins with a string from these.
     void begin(const std::vector<std::uint32_t>& sources)
     {
-        m_begun.insert(m_begun.end(), sources.begin(), sources.end());
+        for (const std::uint32_t n : sources)
+            m_nodes[n].begun = true;
     }
 
+    // The strings the joins may begin with, in no order.
     void starts(std::vector<std::string>& into) const
     {
         std::vector<bool> seen(m_nodes.size());
-        std::vector<std::uint32_t> next = m_begun;
+        std::vector<std::uint32_t> next;
+        const auto reach = [&seen, &next](std::uint32_t n) {
+            if (!seen[n]) {
+                seen[n] = true;
+                next.push_back(n);
+            }
+        };
+        for (std::uint32_t n = 0; n < m_nodes.size(); ++n)
+            if (m_nodes[n].begun)
+                reach(n);
         while (!next.empty()) {
-            const std::uint32_t n = next.back();
+            const entry& at = m_nodes[next.back()];
             next.pop_back();
-            if (seen[n])
-                continue;
-            seen[n] = true;
-            if (m_nodes[n].text_node)
-                into.push_back(m_nodes[n].text);
-            next.insert(next.end(), m_nodes[n].stored.begin(), m_nodes[n].stored.end());
+            if (at.text_node)
+                into.push_back(at.text);
+            for (const std::uint32_t n : at.stored)
+                reach(n);
         }
     }
 
@@ -264,11 +276,12 @@ private:
     struct entry {
         std::string text;
         bool text_node;
+        bool begun;
         std::vector<std::uint32_t> stored;
     };
     std::vector<entry> m_nodes;
     std::unordered_map<std::string, std::uint32_t> m_ids;
-    std::vector<std::uint32_t> m_begun;
+    std::unordered_set<std::uint64_t> m_edges;
 };
 
 // A walk of a script's actions: it follows the stack and the registers action by
