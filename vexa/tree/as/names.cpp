@@ -131,6 +131,10 @@ constexpr std::size_t max_copied = std::size_t{16} << 20;
 // The places one value's strings may come from; a script whose values come from more
 // is not followed.
 constexpr std::size_t max_sources = 64;
+// The ways strings go that the walk of joins keeps, each some 64 bytes with the set that
+// tells one kept already: as many as fill the bytes the states copied for branches may.
+// A script whose strings go more ways is not followed.
+constexpr std::size_t max_edges = max_copied / 64;
 
 // What the walk knows of a value on the stack or in a register.
 struct value {
@@ -233,11 +237,11 @@ public:
     }
 
     // A place holds each source once, and a join begins with each once: the flow
-    // reaches the same nodes without the repeats.
+    // reaches the same nodes without the repeats. Past max_edges it keeps no more.
     void store(std::uint32_t into, const std::vector<std::uint32_t>& sources)
     {
         for (const std::uint32_t source : sources)
-            if (m_edges.insert(std::uint64_t{into} << 32 | source).second)
+            if (!full() && m_edges.insert(std::uint64_t{into} << 32 | source).second)
                 m_nodes[into].stored.push_back(source);
     }
 
@@ -245,8 +249,14 @@ public:
     void begin(const std::vector<std::uint32_t>& sources)
     {
         for (const std::uint32_t n : sources)
-            m_nodes[n].begun = true;
+            if (!full() && !m_nodes[n].begun) {
+                m_nodes[n].begun = true;
+                ++m_begun;
+            }
     }
+
+    // It holds more than max_edges: it no longer says where the strings go.
+    bool full() const { return m_edges.size() + m_begun > max_edges; }
 
     // The strings the joins may begin with, in no order.
     void starts(std::vector<std::string>& into) const
@@ -282,6 +292,7 @@ private:
     std::vector<entry> m_nodes;
     std::unordered_map<std::string, std::uint32_t> m_ids;
     std::unordered_set<std::uint64_t> m_edges;
+    std::size_t m_begun = 0;
 };
 
 // A walk of a script's actions: it follows the stack and the registers action by
@@ -297,7 +308,7 @@ public:
     void step(long index, const CAction& record);
     defined_names finish();
     // The walk of joins could not follow the script.
-    bool lost() const { return m_lost; }
+    bool lost() const { return m_lost || m_flow.full(); }
     void starts(std::vector<std::string>& into) const { m_flow.starts(into); }
 
 private:
@@ -707,7 +718,7 @@ void walk::step(long index, const CAction& record)
     }
     if (!joining() && body_end >= 0)
         m_body_end = body_end;
-    if (m_lost)
+    if (lost())
         return;
     arrive(index);
     using namespace SwfAction;
