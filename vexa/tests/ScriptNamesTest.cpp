@@ -117,6 +117,39 @@ push "", 1, "d", "c_", 2; initArray; push "join"; callMethod; pop)",
     }
 }
 
+// A script whose strings may go more ways than the walk keeps is not followed: a join in
+// it may begin with any of its strings. Here a register may hold any of 63 variables,
+// the first set to "snd_", and is set into many variables, the first of which a join
+// begins with: each such variable is 64 more ways.
+TEST(ScriptNames, AJoinOfAScriptWhoseStringsGoTooManyWaysMayBeginWithAnyOfItsStrings)
+{
+    struct Case {
+        const char* what;
+        int variables;
+        bool every;
+    };
+    const std::vector<Case> cases = {
+        {"some 256,000 ways", 4000, false},
+        {"some 262,400 ways", 4100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string pcode =
+            "push \"x0\", \"snd_\"; setVariable\npush \"x0\"; getVariable; toString; storeRegister 1; pop\n";
+        for (int k = 1; k < 63; ++k) {
+            const std::string n = std::to_string(k);
+            pcode += "push \"c\"; getVariable; if l" + n + "\npush \"x" + n +
+                     "\"; getVariable; toString; storeRegister 1; pop\nl" + n + ":\n";
+        }
+        for (int k = 0; k < c.variables; ++k)
+            pcode += "push \"v" + std::to_string(k) + "\", r:1; setVariable\n";
+        pcode += "push \"v0\"; getVariable; push \"_y\"; add2; pop";
+        const held_strings held = Strings(pcode);
+        EXPECT_EQ(held.strings.size(), static_cast<std::size_t>(66 + c.variables));
+        EXPECT_EQ(held.starts, c.every ? held.strings : std::vector<std::string>{"snd_"});
+    }
+}
+
 // What an init-clip script defines: the last member of each path it sets, outside the
 // members of what it defines itself and the packages it only makes; the whole paths;
 // what it declares; the symbols it registers a class for and the properties it adds,

@@ -131,6 +131,10 @@ constexpr std::size_t max_copied = std::size_t{16} << 20;
 // The places one value's strings may come from; a script whose values come from more
 // is not followed.
 constexpr std::size_t max_sources = 64;
+// The ways strings go that the walk of joins keeps, each some 64 bytes with the set that
+// tells one kept already: as many as fill the bytes the states copied for branches may.
+// A script whose strings go more ways is not followed.
+constexpr std::size_t max_edges = max_copied / 64;
 
 // What the walk knows of a value on the stack or in a register.
 struct value {
@@ -228,35 +232,53 @@ public:
         const auto [at, added] =
             m_ids.try_emplace(static_cast<char>(kind) + name, static_cast<std::uint32_t>(m_nodes.size()));
         if (added)
-            m_nodes.push_back({kind == place::text ? name : std::string(), kind == place::text, {}});
+            m_nodes.push_back({kind == place::text ? name : std::string(), kind == place::text, false, {}});
         return at->second;
     }
 
+    // A place holds each source once, and a join begins with each once: the flow
+    // reaches the same nodes without the repeats. Past max_edges it keeps no more.
     void store(std::uint32_t into, const std::vector<std::uint32_t>& sources)
     {
-        auto& stored = m_nodes[into].stored;
-        stored.insert(stored.end(), sources.begin(), sources.end());
+        for (const std::uint32_t source : sources)
+            if (!full() && m_edges.insert(std::uint64_t{into} << 32 | source).second)
+                m_nodes[into].stored.push_back(source);
     }
 
     // A join's result begins with a string from these.
     void begin(const std::vector<std::uint32_t>& sources)
     {
-        m_begun.insert(m_begun.end(), sources.begin(), sources.end());
+        for (const std::uint32_t n : sources)
+            if (!full() && !m_nodes[n].begun) {
+                m_nodes[n].begun = true;
+                ++m_begun;
+            }
     }
 
+    // It holds more than max_edges: it no longer says where the strings go.
+    bool full() const { return m_edges.size() + m_begun > max_edges; }
+
+    // The strings the joins may begin with, in no order.
     void starts(std::vector<std::string>& into) const
     {
         std::vector<bool> seen(m_nodes.size());
-        std::vector<std::uint32_t> next = m_begun;
+        std::vector<std::uint32_t> next;
+        const auto reach = [&seen, &next](std::uint32_t n) {
+            if (!seen[n]) {
+                seen[n] = true;
+                next.push_back(n);
+            }
+        };
+        for (std::uint32_t n = 0; n < m_nodes.size(); ++n)
+            if (m_nodes[n].begun)
+                reach(n);
         while (!next.empty()) {
-            const std::uint32_t n = next.back();
+            const entry& at = m_nodes[next.back()];
             next.pop_back();
-            if (seen[n])
-                continue;
-            seen[n] = true;
-            if (m_nodes[n].text_node)
-                into.push_back(m_nodes[n].text);
-            next.insert(next.end(), m_nodes[n].stored.begin(), m_nodes[n].stored.end());
+            if (at.text_node)
+                into.push_back(at.text);
+            for (const std::uint32_t n : at.stored)
+                reach(n);
         }
     }
 
@@ -264,11 +286,13 @@ private:
     struct entry {
         std::string text;
         bool text_node;
+        bool begun;
         std::vector<std::uint32_t> stored;
     };
     std::vector<entry> m_nodes;
     std::unordered_map<std::string, std::uint32_t> m_ids;
-    std::vector<std::uint32_t> m_begun;
+    std::unordered_set<std::uint64_t> m_edges;
+    std::size_t m_begun = 0;
 };
 
 // A walk of a script's actions: it follows the stack and the registers action by
@@ -284,7 +308,7 @@ public:
     void step(long index, const CAction& record);
     defined_names finish();
     // The walk of joins could not follow the script.
-    bool lost() const { return m_lost; }
+    bool lost() const { return m_lost || m_flow.full(); }
     void starts(std::vector<std::string>& into) const { m_flow.starts(into); }
 
 private:
@@ -694,7 +718,7 @@ void walk::step(long index, const CAction& record)
     }
     if (!joining() && body_end >= 0)
         m_body_end = body_end;
-    if (m_lost)
+    if (lost())
         return;
     arrive(index);
     using namespace SwfAction;
