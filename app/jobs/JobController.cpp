@@ -227,7 +227,8 @@ void JobController::finished(platform::WorkerThread& worker)
     // The whole log shows now, whatever the window had still to take in.
     m_View.reloadLog();
     jobFinished(complete && !cancelled);
-    keepLog();
+    if (!m_QuitKeepsLog)
+        keepLog();
     setActionTitle(m_Texts.btnDone, m_Texts.btnDoneTooltip);
     m_View.setActionEnabled(true);
     // Kept, not released: its thread goes on to free what the job left, and the user
@@ -239,14 +240,20 @@ std::vector<std::filesystem::path> JobController::stopForQuit()
 {
     if (!m_Worker)
         return {};
+    // The job's completion leaves the log to the quit, which keeps it once, with what it
+    // adds: an extraction's log can be long, and the main thread writes it.
+    m_QuitKeepsLog = true;
     m_Worker->Cancel();
     m_Services.main.RunUntil([this] { return !jobActive(); });
+    m_QuitKeepsLog = false;
     // A conversion stopped short has no document: what it wrote is of no use without it
     // and goes. An extraction's files each stand on their own: the writers discard the
     // file they had not finished, a temporary file still left goes with any folder left
     // empty, and the whole files are kept.
-    if (!m_StepsDone && !keepsFinishedFiles())
+    if (!m_StepsDone && !keepsFinishedFiles()) {
+        keepLog();
         return m_Outputs.RemoveMadeSince();
+    }
     std::vector<std::filesystem::path> removed = m_Outputs.RemoveUnfinishedMadeSince();
     const long long kept = static_cast<long long>(m_Outputs.FilesMadeSince().size());
     const char* said = kept == 1 ? "txtQuitKeptOne" : "txtQuitKept";

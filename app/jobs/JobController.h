@@ -173,6 +173,9 @@ private:
     bool m_Stopping = false;
     bool m_LastCancelled = false;
     bool m_CancelledWhenComplete = false;
+    // Set while a quit waits for the job it stopped: the quit keeps the log, not the
+    // job's completion.
+    bool m_QuitKeepsLog = false;
     double m_Progress = 0;
     OutputSnapshot m_Outputs;
 };

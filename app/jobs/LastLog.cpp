@@ -32,7 +32,13 @@ bool KeepLastLog(SavedLog log, std::string* why)
     kept.Set("Lines", Value(std::move(lines)));
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    return platform::plist::WriteFile(file, Value(std::move(kept)), why);
+    if (platform::plist::WriteFile(file, Value(std::move(kept)), why))
+        return true;
+    // The file is replaced only once the new one is whole, so the log kept before is
+    // still there: it goes, or `quenby log save` would save an earlier job's log as the
+    // last one's.
+    std::filesystem::remove(file, ec);
+    return false;
 }
 
 std::optional<SavedLog> KeptLastLog()

@@ -21,7 +21,7 @@ struct SavedLog {
 // `quenby log save`; empty where there is no state folder.
 std::filesystem::path LastLogFile();
 // Keeps `log` as the last job's, in place of the one kept before; a log without lines
-// is not kept. False (and why) when it could not be written.
+// is not kept. False (and why) when it could not be written, and then no log is kept.
 bool KeepLastLog(SavedLog log, std::string* why = nullptr);
 // The log kept last; nothing when none is.
 std::optional<SavedLog> KeptLastLog();

@@ -154,6 +154,28 @@ TEST(ApplicationProgram, NothingToSaveBeforeTheFirstJob)
     }
 }
 
+// A job whose log cannot be kept leaves no log to save: not the one kept for the job
+// before it, which `quenby log save` would save as the last job's.
+TEST(ApplicationProgram, AJobWhoseLogCannotBeKeptLeavesNoEarlierLogToSave)
+{
+    TempDir home;
+    const auto first = Quenby(home, {"extract", "--texts", "txt", "-o", (home / "first").string(), Movie()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(Quenby(home, {"log", "save", (home / "first.log").string()}).status, 0);
+
+    // A control character in the movie's name is one a property list cannot carry.
+    const auto movie = home / "second\x01.swf";
+    fs::copy_file(Movie(), movie);
+    const auto second = Quenby(home, {"extract", "--texts", "txt", "-o", (home / "second").string(), movie.string()});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(Has(second.err, "warning: the log could not be kept for 'quenby log save': ")) << second.err;
+
+    const auto saved = Quenby(home, {"log", "save", (home / "saved.log").string()});
+    EXPECT_EQ(saved.status, 1) << saved.out;
+    EXPECT_TRUE(Has(saved.err, "there is no log to save")) << saved.err;
+    EXPECT_FALSE(fs::exists(home / "saved.log"));
+}
+
 TEST(ApplicationProgram, ComponentPackagesAreAddedListedAndCollected)
 {
     TempDir home;

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <set>
@@ -458,12 +461,30 @@ TEST(PanelKeys, QuittingDuringAnExtractionKeepsTheWholeFiles)
     ASSERT_FALSE(temporary.empty());
     ASSERT_TRUE(fs::exists(temporary)) << "the fourth image is being written";
 
+    // Every time the log is kept, a whole file is renamed over the one kept before. The
+    // temporary file's move is watched too: two like events in a row would be told as one.
+    const fs::path state = f.dir / "state/quenby";
+    fs::create_directories(state);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, state.c_str(), IN_MOVED_FROM | IN_MOVED_TO), 0);
     f.alerts.answers = {0};
     EXPECT_FALSE(f.Window().close()) << "No keeps the window and the job";
     EXPECT_TRUE(f.App().panel()->inProgress());
     f.alerts.answers = {1};
     EXPECT_TRUE(f.Window().close());
     EXPECT_EQ(f.alerts.requests.size(), 2u);
+    int keptLogs = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+        for (char* p = events; p < events + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            if ((event->mask & IN_MOVED_TO) && event->len > 0 && std::string(event->name) == "LastLog.plist")
+                ++keptLogs;
+            p += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+    EXPECT_EQ(keptLogs, 1) << "the log is kept once, with the quit's line";
 
     const fs::path images = f.dir / "shapes/Images";
     std::set<std::string> left;

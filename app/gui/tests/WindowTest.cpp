@@ -116,6 +116,21 @@ struct SlowEngine {
            f.PressPanelKey(Qt::Key_Return) && f.WaitFor([&] { return engine.started.load(); });
 }
 
+// Quit while the job runs, the question answered No with Escape: the window and the job
+// go on.
+void QuitAnsweredNo(GuiFixture& f)
+{
+    {
+        QuestionWatch question([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+        f.Window().menuItem(app::kMenuQuit)->trigger();
+        ASSERT_TRUE(f.WaitFor([&] { return question.gone(); }));
+        EXPECT_EQ(question.title, "A job is still running.");
+    }
+    EXPECT_TRUE(f.Window().isVisible());
+    ASSERT_NE(f.App().panel(), nullptr);
+    EXPECT_TRUE(f.App().panel()->inProgress());
+}
+
 std::vector<std::string> LogRows(JobPanelWindow& panel)
 {
     std::vector<std::string> rows;
@@ -556,14 +571,16 @@ TEST(Window, QuenbyLogSaveSavesTheWindowsLastJob)
 }
 
 // A job that ends while the quit question is up leaves nothing for it to ask: the question
-// goes, and the window quits as it does when no job runs, the job's output kept whole.
+// goes, and the window quits as it does when no job runs, the job's output kept whole. So
+// it is with the question asked again, after a first one was answered No.
 TEST(Window, AJobEndingUnderTheQuitQuestionTakesItDownAndTheWindowQuits)
 {
     SlowEngine engine;
     GuiFixture f(false, engine.Engine());
     ASSERT_TRUE(ConvertingUnderMessageBoxes(f, engine));
+    ASSERT_NO_FATAL_FAILURE(QuitAnsweredNo(f));
 
-    // The job is let go once the question is up. A question still up well after the
+    // The job is let go once the question is up again. A question still up well after the
     // window has shown the job's end is answered No, so that the test can tell.
     const auto jobEnded = [&] { return f.App().panel() == nullptr || !f.App().panel()->inProgress(); };
     bool stayedUp = false;
@@ -587,14 +604,7 @@ TEST(Window, TheQuitQuestionAnsweredWithKeysWhileTheJobRuns)
     SlowEngine engine;
     GuiFixture f(false, engine.Engine());
     ASSERT_TRUE(ConvertingUnderMessageBoxes(f, engine));
-    {
-        QuestionWatch question([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
-        f.Window().menuItem(app::kMenuQuit)->trigger();
-        ASSERT_TRUE(f.WaitFor([&] { return question.gone(); }));
-        EXPECT_EQ(question.title, "A job is still running.");
-    }
-    EXPECT_TRUE(f.Window().isVisible());
-    EXPECT_TRUE(f.App().panel()->inProgress());
+    ASSERT_NO_FATAL_FAILURE(QuitAnsweredNo(f));
 
     const std::string yes = f.program->bundle().LocalizedString("YesButton");
     QuestionWatch question([&](QMessageBox& box) { PressButton(box, yes); });

@@ -482,6 +482,18 @@ struct HeldSession {
     ~HeldSession() { conversion.Release(); }
     // The File menu's Quit.
     void Quit() { t.Window().menuItem(1)->trigger(); }
+    // Quit, the question answered No with Escape: the window and the conversion go on.
+    void QuitAnsweredNo()
+    {
+        {
+            QuestionWatch question([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+            Quit();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return question.gone(); }, 60000));
+            EXPECT_EQ(question.title, "A conversion is still running.");
+        }
+        EXPECT_TRUE(t.Window().isVisible());
+        EXPECT_TRUE(t.Delegate().isConverting());
+    }
 
     HeldConversion conversion;
     Session t;
@@ -490,12 +502,13 @@ struct HeldSession {
 
 // A conversion that ends while the quit question is up leaves nothing for it to ask: the
 // question goes, and the window closes as it does when no conversion runs, the document
-// written whole.
+// written whole. So it is with the question asked again, after a first one was answered No.
 TEST(TavroWindow, AConversionEndingUnderTheQuitQuestionTakesItDownAndTheWindowCloses)
 {
     HeldSession s;
-    // The conversion is let go once the question is up. A question still up well after
-    // the conversion has ended is answered No, so that the test can tell.
+    ASSERT_NO_FATAL_FAILURE(s.QuitAnsweredNo());
+    // The conversion is let go once the question is up again. A question still up well
+    // after the conversion has ended is answered No, so that the test can tell.
     bool stayedUp = false;
     QuestionWatch question([&](QMessageBox&) { s.conversion.Release(); },
                            AnsweredNoWhenLeftUp([&] { return !s.t.Delegate().runActive(); }, stayedUp));
@@ -514,14 +527,7 @@ TEST(TavroWindow, AConversionEndingUnderTheQuitQuestionTakesItDownAndTheWindowCl
 TEST(TavroWindow, TheQuitQuestionAnsweredWithKeysWhileTheConversionRuns)
 {
     HeldSession s;
-    {
-        QuestionWatch question([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
-        s.Quit();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return question.gone(); }, 60000));
-        EXPECT_EQ(question.title, "A conversion is still running.");
-    }
-    EXPECT_TRUE(s.t.Window().isVisible());
-    EXPECT_TRUE(s.t.Delegate().isConverting());
+    ASSERT_NO_FATAL_FAILURE(s.QuitAnsweredNo());
 
     QuestionWatch question([](QMessageBox& box) { PressButton(box, "Yes"); });
     s.Quit();
