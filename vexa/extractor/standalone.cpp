@@ -84,11 +84,12 @@ private:
     {
         // Every writer opens a full disk's line, and the line of a file or folder it could
         // not make, with these words.
-        const bool full = m_disk_full.empty() && std::string_view(format).starts_with("The disk is full: ");
-        const bool failed = std::string_view(format).starts_with("Cannot create \"");
+        const std::string_view line(format);
+        const bool full = m_disk_full.empty() && line.starts_with(kDiskFullOpening.View());
+        const bool failed = line.starts_with(kCannotCreateOpening.View());
         m_file_failed = m_file_failed || full || failed;
         const bool kept = (reason || failed) && m_error.empty();
-        const bool bitmap = !reason && std::string_view(format).starts_with("Bitmap #");
+        const bool bitmap = !reason && line.starts_with(kBitmapOpening.View());
         if (!full && !kept && !bitmap)
             return;
         char text[1024];
@@ -112,7 +113,7 @@ private:
     // document's line names it itself and says "what" or "it is what".
     void keep_bitmap(std::string_view said)
     {
-        said.remove_prefix(std::string_view("Bitmap #").size());
+        said.remove_prefix(kBitmapOpening.View().size());
         std::uint16_t id = 0;
         const auto [end, error] = std::from_chars(said.data(), said.data() + said.size(), id);
         if (error != std::errc())
