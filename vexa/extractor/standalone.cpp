@@ -92,9 +92,15 @@ private:
         const bool bitmap = !reason && line.starts_with(kBitmapOpening.View());
         if (!full && !kept && !bitmap)
             return;
-        char text[1024];
-        std::vsnprintf(text, sizeof text, format, args);
-        std::string said = text;
+        // A path as deep as the movie's classes makes a line of any length.
+        va_list measured;
+        va_copy(measured, args);
+        const int length = std::vsnprintf(nullptr, 0, format, measured);
+        va_end(measured);
+        if (length < 0)
+            return;
+        std::string said(static_cast<std::size_t>(length), '\0');
+        std::vsnprintf(said.data(), said.size() + 1, format, args);
         for (std::size_t at = said.find(m_held); at != std::string::npos; at = said.find(m_held, at + m_named.size()))
             said.replace(at, m_held.size(), m_named);
         if (full)
