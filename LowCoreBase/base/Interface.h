@@ -1,12 +1,9 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
-#include <string_view>
-#include <utility>
 
 // A yes/no question's answer. The asker presets 3 and reads bit 0 as yes; an
 // interface that asks stores 1 (yes) or 2 (no), one that does not ask leaves 3.
@@ -19,44 +16,17 @@ struct AskUserMessage {
 
 #define QUENBY_PRINTF(f, a) __attribute__((format(printf, f, a)))
 
-// A piece of a message's text, fixed when the program is built.
-template <std::size_t N>
-struct MessageText {
-    consteval MessageText(const char (&text)[N])
-    {
-        for (std::size_t i = 0; i < N; ++i)
-            chars[i] = text[i];
-    }
-    constexpr std::string_view View() const { return {chars, N - 1}; }
-
-    char chars[N];
-};
-
 // The openings by which a program tells some lines of an engine's messages from the
-// rest, reading their formats: every line of the kind opens its format so.
+// rest, reading their formats: every line of the kind opens its format with one, the
+// literals joined by the compiler, so that a format stays one literal whose arguments
+// the compiler checks.
 // A full disk.
-inline constexpr MessageText kDiskFullOpening = "The disk is full: ";
+#define QUENBY_DISK_FULL_OPENING "The disk is full: "
 // A file or folder that could not be made, named first ("Cannot create \"NAME\" ...").
-inline constexpr MessageText kCannotCreateOpening = "Cannot create \"";
+#define QUENBY_CANNOT_CREATE_OPENING "Cannot create \""
 // A bitmap's damage, the bitmap named by its character id ("Bitmap #ID: what." or
 // "Bitmap #ID is what.").
-inline constexpr MessageText kBitmapOpening = "Bitmap #";
-
-namespace MessageFormats {
-template <MessageText Opening, MessageText Rest, class = std::make_index_sequence<sizeof Opening.chars - 1>,
-          class = std::make_index_sequence<sizeof Rest.chars>>
-struct Joined;
-template <MessageText Opening, MessageText Rest, std::size_t... O, std::size_t... R>
-struct Joined<Opening, Rest, std::index_sequence<O...>, std::index_sequence<R...>> {
-    static constexpr char format[] = {Opening.chars[O]..., Rest.chars[R]...};
-};
-} // namespace MessageFormats
-
-// The format that opens with `Opening` and goes on with `Rest`, one array of characters
-// made when the program is built: as literal a format as one spelled whole, whose
-// arguments the compiler checks alike.
-template <MessageText Opening, MessageText Rest>
-inline constexpr const char* MessageFormat = MessageFormats::Joined<Opening, Rest>::format;
+#define QUENBY_BITMAP_OPENING "Bitmap #"
 
 // The one callback interface from every engine to the program that runs it.
 // Formats are printf formats and, at the same time, the keys of their translations,

@@ -15,10 +15,10 @@ inline constexpr char strAskForVersionUpdate[] =
 inline constexpr char strLineStyleHasDiffCaps[] =
     "Different caps styles for begin/end of the same line are not supported in FLA format. They must match each other.";
 inline constexpr char strCantSaveFlp[] = "An error has occured while saving FLP or AS file(s).";
-inline constexpr const char* strCantCreateDir = MessageFormat<kCannotCreateOpening, "%s\" directory.">;
-inline constexpr const char* strCantSaveFile = MessageFormat<kCannotCreateOpening, "%s\" file.">;
+inline constexpr char strCantCreateDir[] = QUENBY_CANNOT_CREATE_OPENING "%s\" directory.";
+inline constexpr char strCantSaveFile[] = QUENBY_CANNOT_CREATE_OPENING "%s\" file.";
 // the file, then why it cannot be made
-inline constexpr const char* strCantSaveFileWhy = MessageFormat<kCannotCreateOpening, "%s\" file: %s.">;
+inline constexpr char strCantSaveFileWhy[] = QUENBY_CANNOT_CREATE_OPENING "%s\" file: %s.";
 inline constexpr char strCantLibrarize[] = "An error has occurred while normalizing tags in SWF file.";
 inline constexpr char strFontNotFound[] = "Font #%d not found";
 // character id of the edit text, then what is wrong with its HTML

@@ -85,11 +85,11 @@ private:
         // Every writer opens a full disk's line, and the line of a file or folder it could
         // not make, with these words.
         const std::string_view line(format);
-        const bool full = m_disk_full.empty() && line.starts_with(kDiskFullOpening.View());
-        const bool failed = line.starts_with(kCannotCreateOpening.View());
+        const bool full = m_disk_full.empty() && line.starts_with(QUENBY_DISK_FULL_OPENING);
+        const bool failed = line.starts_with(QUENBY_CANNOT_CREATE_OPENING);
         m_file_failed = m_file_failed || full || failed;
         const bool kept = (reason || failed) && m_error.empty();
-        const bool bitmap = !reason && line.starts_with(kBitmapOpening.View());
+        const bool bitmap = !reason && line.starts_with(QUENBY_BITMAP_OPENING);
         if (!full && !kept && !bitmap)
             return;
         // A path as deep as the movie's classes makes a line of any length.
@@ -119,7 +119,7 @@ private:
     // document's line names it itself and says "what" or "it is what".
     void keep_bitmap(std::string_view said)
     {
-        said.remove_prefix(kBitmapOpening.View().size());
+        said.remove_prefix(std::string_view(QUENBY_BITMAP_OPENING).size());
         std::uint16_t id = 0;
         const auto [end, error] = std::from_chars(said.data(), said.data() + said.size(), id);
         if (error != std::errc())

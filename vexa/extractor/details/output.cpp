@@ -44,7 +44,7 @@ void output::forget_names_below(const std::string& folder)
 
 output_error disk_full(const std::string& what)
 {
-    return output_error(std::string(kDiskFullOpening.View()) + what + ".");
+    return output_error(std::string(QUENBY_DISK_FULL_OPENING) + what + ".");
 }
 
 void folder_error::report(CInterface& interface) const
