@@ -16,6 +16,18 @@ struct AskUserMessage {
 
 #define QUENBY_PRINTF(f, a) __attribute__((format(printf, f, a)))
 
+// The openings by which a program tells some lines of an engine's messages from the
+// rest, reading their formats: every line of the kind opens its format with one, the
+// literals joined by the compiler, so that a format stays one literal whose arguments
+// the compiler checks.
+// A full disk.
+#define QUENBY_DISK_FULL_OPENING "The disk is full: "
+// A file or folder that could not be made, named first ("Cannot create \"NAME\" ...").
+#define QUENBY_CANNOT_CREATE_OPENING "Cannot create \""
+// A bitmap's damage, the bitmap named by its character id ("Bitmap #ID: what." or
+// "Bitmap #ID is what.").
+#define QUENBY_BITMAP_OPENING "Bitmap #"
+
 // The one callback interface from every engine to the program that runs it.
 // Formats are printf formats and, at the same time, the keys of their translations,
 // so engines pass literal formats only.

@@ -106,7 +106,7 @@ bool ConvertAndSave(CSWF* swf, const std::string& dir, const std::string& name, 
         // failed job leaves nothing: the project and class files are not written, so
         // there is nothing to ask. A full disk is the headline, as every writer says it.
         if (failure.code == ENOSPC || failure.code == EDQUOT)
-            iface->SendCriticalError("The disk is full: \"%s\": %s.", path.c_str(), std::strerror(failure.code));
+            iface->SendCriticalError(QUENBY_DISK_FULL_OPENING "\"%s\": %s.", path.c_str(), std::strerror(failure.code));
         else if (failure.code != 0)
             iface->SendCriticalError(LogStrings::strCantSaveFileWhy, name.c_str(), std::strerror(failure.code));
         else

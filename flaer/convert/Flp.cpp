@@ -248,8 +248,8 @@ bool Flp::HireLocalPath(const std::string& relative)
         return true;
     m_FailedFolders.push_back(relative);
     const std::string path = m_Dir + relative;
-    m_Messages->SendWarning("Cannot create \"%s\" directory: %s; the class files in it are not written.", path.c_str(),
-                            Reason(failure.reason).c_str());
+    m_Messages->SendWarning(QUENBY_CANNOT_CREATE_OPENING "%s\" directory: %s; the class files in it are not written.",
+                            path.c_str(), Reason(failure.reason).c_str());
     SayWhy(failure, true);
     return false;
 }
@@ -259,7 +259,7 @@ void Flp::SayWhy(const FileFailure& failure, bool classesFollow)
     // A full disk is said once; the class files after it would only fail the same way.
     if ((failure.code == ENOSPC || failure.code == EDQUOT) && !m_DiskFull) {
         m_DiskFull = true;
-        m_Messages->SendWarning("The disk is full: %s%s.", Reason(failure.reason).c_str(),
+        m_Messages->SendWarning(QUENBY_DISK_FULL_OPENING "%s%s.", Reason(failure.reason).c_str(),
                                 classesFollow ? "; the class files that follow are not written" : "");
     }
 }

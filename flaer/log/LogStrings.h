@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LowCoreBase/base/Interface.h"
+
 // Every message text the conversion sends. They go out untranslated; the programs
 // translate and log them, so they stay exactly as they are.
 namespace LogStrings {
@@ -13,10 +15,10 @@ inline constexpr char strAskForVersionUpdate[] =
 inline constexpr char strLineStyleHasDiffCaps[] =
     "Different caps styles for begin/end of the same line are not supported in FLA format. They must match each other.";
 inline constexpr char strCantSaveFlp[] = "An error has occured while saving FLP or AS file(s).";
-inline constexpr char strCantCreateDir[] = "Cannot create \"%s\" directory.";
-inline constexpr char strCantSaveFile[] = "Cannot create \"%s\" file.";
+inline constexpr char strCantCreateDir[] = QUENBY_CANNOT_CREATE_OPENING "%s\" directory.";
+inline constexpr char strCantSaveFile[] = QUENBY_CANNOT_CREATE_OPENING "%s\" file.";
 // the file, then why it cannot be made
-inline constexpr char strCantSaveFileWhy[] = "Cannot create \"%s\" file: %s.";
+inline constexpr char strCantSaveFileWhy[] = QUENBY_CANNOT_CREATE_OPENING "%s\" file: %s.";
 inline constexpr char strCantLibrarize[] = "An error has occurred while normalizing tags in SWF file.";
 inline constexpr char strFontNotFound[] = "Font #%d not found";
 // character id of the edit text, then what is wrong with its HTML

@@ -158,29 +158,30 @@ void LetGoOfBytes(CTag* tag)
 void Report(CInterface& messages, unsigned long id, const BitmapNotes& notes, bool made)
 {
     if (!made) {
-        messages.SendWarning("Bitmap #%lu is left out: %s.", id, Reason(notes.why).c_str());
+        messages.SendWarning(QUENBY_BITMAP_OPENING "%lu is left out: %s.", id, Reason(notes.why).c_str());
         return;
     }
     if (!notes.why.empty())
-        messages.SendWarning("Bitmap #%lu is kept as it is stored: %s.", id, Reason(notes.why).c_str());
+        messages.SendWarning(QUENBY_BITMAP_OPENING "%lu is kept as it is stored: %s.", id, Reason(notes.why).c_str());
     const BitmapRepairs& repairs = notes.repairs;
     if (repairs.missingPixels > 0)
-        messages.SendWarning("Bitmap #%lu: its data ends early; %s transparent black.", id,
+        messages.SendWarning(QUENBY_BITMAP_OPENING "%lu: its data ends early; %s transparent black.", id,
                              Str::Counted(repairs.missingPixels, "pixel is", "pixels are").c_str());
     if (repairs.damaged)
-        messages.SendWarning(
-            "Bitmap #%lu: its data fails its zlib check; its pixels are kept as they inflate, and some "
-            "may be wrong.",
-            id);
+        messages.SendWarning(QUENBY_BITMAP_OPENING
+                             "%lu: its data fails its zlib check; its pixels are kept as they inflate, and some "
+                             "may be wrong.",
+                             id);
     if (repairs.checkMissing)
-        messages.SendWarning(
-            "Bitmap #%lu: its data lacks its zlib check; its pixels are kept as they inflate, unchecked.", id);
+        messages.SendWarning(QUENBY_BITMAP_OPENING
+                             "%lu: its data lacks its zlib check; its pixels are kept as they inflate, unchecked.",
+                             id);
     if (repairs.badIndexes > 0)
-        messages.SendWarning("Bitmap #%lu: %s past its colour table and %s the first colour.", id,
+        messages.SendWarning(QUENBY_BITMAP_OPENING "%lu: %s past its colour table and %s the first colour.", id,
                              Str::Counted(repairs.badIndexes, "pixel names a colour", "pixels name a colour").c_str(),
                              Str::Agreeing(repairs.badIndexes, "takes", "take"));
     if (notes.missingAlpha > 0)
-        messages.SendWarning("Bitmap #%lu: its alpha data ends early; %s transparent.", id,
+        messages.SendWarning(QUENBY_BITMAP_OPENING "%lu: its alpha data ends early; %s transparent.", id,
                              Str::Counted(notes.missingAlpha, "pixel is", "pixels are").c_str());
 }
 

@@ -359,7 +359,11 @@ void extractor::on_sprite(tree::sprite& node)
     try {
         m_output->make_folder(folder);
     } catch (const details::folder_error& refused) {
+        // The frames are the sprite's as much as its file: without them it is not
+        // written whole, and the folder is the system's refusal.
         refused.report(m_interface);
+        ++m_failures;
+        ++m_write_failures;
         return;
     }
     m_task->set_total(m_task->get_total() + static_cast<std::uint32_t>(list.size()));

@@ -84,16 +84,23 @@ private:
     {
         // Every writer opens a full disk's line, and the line of a file or folder it could
         // not make, with these words.
-        const bool full = m_disk_full.empty() && std::string_view(format).starts_with("The disk is full: ");
-        const bool failed = std::string_view(format).starts_with("Cannot create \"");
+        const std::string_view line(format);
+        const bool full = m_disk_full.empty() && line.starts_with(QUENBY_DISK_FULL_OPENING);
+        const bool failed = line.starts_with(QUENBY_CANNOT_CREATE_OPENING);
         m_file_failed = m_file_failed || full || failed;
         const bool kept = (reason || failed) && m_error.empty();
-        const bool bitmap = !reason && std::string_view(format).starts_with("Bitmap #");
+        const bool bitmap = !reason && line.starts_with(QUENBY_BITMAP_OPENING);
         if (!full && !kept && !bitmap)
             return;
-        char text[1024];
-        std::vsnprintf(text, sizeof text, format, args);
-        std::string said = text;
+        // A path as deep as the movie's classes makes a line of any length.
+        va_list measured;
+        va_copy(measured, args);
+        const int length = std::vsnprintf(nullptr, 0, format, measured);
+        va_end(measured);
+        if (length < 0)
+            return;
+        std::string said(static_cast<std::size_t>(length), '\0');
+        std::vsnprintf(said.data(), said.size() + 1, format, args);
         for (std::size_t at = said.find(m_held); at != std::string::npos; at = said.find(m_held, at + m_named.size()))
             said.replace(at, m_held.size(), m_named);
         if (full)
@@ -112,7 +119,7 @@ private:
     // document's line names it itself and says "what" or "it is what".
     void keep_bitmap(std::string_view said)
     {
-        said.remove_prefix(std::string_view("Bitmap #").size());
+        said.remove_prefix(std::string_view(QUENBY_BITMAP_OPENING).size());
         std::uint16_t id = 0;
         const auto [end, error] = std::from_chars(said.data(), said.data() + said.size(), id);
         if (error != std::errc())

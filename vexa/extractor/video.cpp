@@ -174,8 +174,7 @@ bool extract_video(tree::video& video, progress::progress& parent, const OutputP
         *notes = summarise(report);
     // Every later file would fail alike.
     if (!recoded && (report.systemError == ENOSPC || report.systemError == EDQUOT))
-        throw details::output_error("The disk is full: \"" + file.Full().string() + "\": " +
-                                    std::strerror(report.systemError) + ".");
+        throw details::disk_full("\"" + file.Full().string() + "\": " + std::strerror(report.systemError));
     return recoded;
 }
 

@@ -319,7 +319,9 @@ TEST(Extraction, AFolderThatCannotBeMadeIsNamedWithItsReason)
 // One group's folder refused (a link planted in its place) leaves that group out,
 // said once with the reason, and every other group is still written; nothing goes
 // through the link. A script folder refused below the group's takes the scripts
-// beneath it along, at any depth. No folder that files went into is tried for removal.
+// beneath it along, at any depth; a sprite's frames folder refused leaves its frames
+// out, and the sprite counts as not written. No folder that files went into is tried
+// for removal.
 TEST(Extraction, AGroupWhoseFolderIsRefusedIsLeftOutAndTheOthersAreWritten)
 {
     const Bytes bytes = movie({lossless(1, 1, 5, 2, 2, kPixels), lossless(1, 2, 5, 2, 2, kPixels), shape3(3),
@@ -328,9 +330,11 @@ TEST(Extraction, AGroupWhoseFolderIsRefusedIsLeftOutAndTheOthersAreWritten)
     const auto codes = Codes({{resource_kind::images, 2},
                               {resource_kind::shapes, 0},
                               {resource_kind::sprites, 0},
+                              {resource_kind::frames, 0},
                               {resource_kind::texts, 2},
                               {resource_kind::scripts, 0}});
-    const std::vector<std::string> all = {"Images/Image 1.png",
+    const std::vector<std::string> all = {"Frames/Frame 0.swf",
+                                          "Images/Image 1.png",
                                           "Images/Image 2.png",
                                           "Scripts/Frame 0.as",
                                           "Scripts/Frame 0/Action tag #0.as",
@@ -339,11 +343,13 @@ TEST(Extraction, AGroupWhoseFolderIsRefusedIsLeftOutAndTheOthersAreWritten)
                                           "Scripts/Sprite 4/Frame 0/Action tag #0.as",
                                           "Shapes/Shape 3.swf",
                                           "Sprites/Sprite 4.swf",
+                                          "Sprites/Sprite 4/Frame 0.swf",
                                           "Texts/Dynamic text 9.txt"};
     struct Case {
         std::string folder;
         std::size_t notWritten;
-    } cases[] = {{"Images", 2}, {"Shapes", 1}, {"Sprites", 1}, {"Texts", 1}, {"Scripts", 2}, {"Scripts/Sprite 4", 1}};
+    } cases[] = {{"Images", 2}, {"Shapes", 1},  {"Sprites", 1},         {"Sprites/Sprite 4", 1},
+                 {"Texts", 1},  {"Scripts", 2}, {"Scripts/Sprite 4", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         TempDir dir, elsewhere;
@@ -365,7 +371,7 @@ TEST(Extraction, AGroupWhoseFolderIsRefusedIsLeftOutAndTheOthersAreWritten)
         const std::string refused = "Cannot create folder \"" + (dir / c.folder).string() + "\": ";
         EXPECT_TRUE(log.warnings[0].starts_with(refused)) << log.warnings[0];
         EXPECT_TRUE(log.warnings[0].ends_with(". Nothing is written into it; the extraction goes on.")) << log.warnings[0];
-        EXPECT_EQ(log.warnings[1], std::to_string(c.notWritten) + " of 7 resources " +
+        EXPECT_EQ(log.warnings[1], std::to_string(c.notWritten) + " of 8 resources " +
                                        (c.notWritten == 1 ? "was" : "were") + " not written.");
     }
 }

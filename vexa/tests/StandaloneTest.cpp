@@ -699,6 +699,12 @@ TEST(StandaloneMovies, TheProgramMakesTheDocumentOfTheResourcesMovie)
         bool extracted;
         std::string warning;
     };
+    // A class file deep in its packages: the line that names it runs to some 1,500
+    // characters, and is said whole.
+    std::string deep;
+    for (int level = 0; level < 150; ++level)
+        deep += "package" + std::to_string(level) + "/";
+    deep += "Class.as";
     const Case cases[] = {
         {"made", [](CInterface&) { return true; }, true, ""},
         {"refused with its reason",
@@ -709,6 +715,12 @@ TEST(StandaloneMovies, TheProgramMakesTheDocumentOfTheResourcesMovie)
              return false;
          },
          false, "Shapes/Shape 1 was not written: The disk is full."},
+        {"refused naming a deep class file",
+         [&deep](CInterface& reporter) {
+             reporter.SendWarning("Cannot create \"%s\" file.", deep.c_str());
+             return false;
+         },
+         false, "Shapes/Shape 1 was not written: Cannot create \"" + deep + "\" file."},
         {"refused without a reason", [](CInterface&) { return false; }, false,
          "Shapes/Shape 1 was not written: the movie cannot be converted."},
         {"not made here", nullptr, false, "Shapes/Shape 1 was not written: this program makes no documents."},

@@ -42,6 +42,11 @@ void output::forget_names_below(const std::string& folder)
     m_given.erase(first, last);
 }
 
+output_error disk_full(const std::string& what)
+{
+    return output_error(std::string(QUENBY_DISK_FULL_OPENING) + what + ".");
+}
+
 void folder_error::report(CInterface& interface) const
 {
     if (m_first)
@@ -122,7 +127,7 @@ void output::make_folder(const std::string& folder)
     if (!reached) {
         // Every later folder and file would fail alike.
         if (refused.code == ENOSPC || refused.code == EDQUOT)
-            throw output_error("The disk is full: " + refused.reason + ".");
+            throw disk_full(refused.reason);
         const std::string why = "Cannot create folder \"" + path.Full().string() + "\": " + refusal_reason(refused) + ".";
         m_refused.emplace(folder, why);
         throw folder_error(why, true);

@@ -20,6 +20,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A full disk, said as every writer says it: `what` names the file or gives the
+// system's reason.
+output_error disk_full(const std::string& what);
+
 // A folder below the output folder that the file system refused (a link planted in
 // its place, no permission): the objects meant for it are not written, and the job
 // goes on with the others.

@@ -19,7 +19,7 @@ bool write_file(const OutputPath& file, const void* data, std::size_t size, std:
     if (WriteFileAtomically(file, data, size, &failure))
         return true;
     if (failure.code == ENOSPC || failure.code == EDQUOT)
-        throw output_error("The disk is full: " + failure.reason + ".");
+        throw disk_full(failure.reason);
     // The warning names the file already.
     if (why)
         *why = kCannotWrite + ": " + refusal_reason(failure);
