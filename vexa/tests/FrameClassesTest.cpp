@@ -187,6 +187,158 @@ std::vector<std::string> Carried(const CSWF& swf, const std::set<std::uint32_t>&
     return out;
 }
 
+// A way a script may carry a value to where it uses it: statements it runs first,
+// and code that pushes the value there, made from those of the value it carries. `id`
+// tells the names and labels of one way from those of the ways inside it.
+struct Passage {
+    std::string setup;
+    std::string value;
+};
+
+struct Way {
+    const char* what;
+    Passage (*carry)(const Passage& inner, const std::string& id);
+    // It uses the value inside a function's body, whose registers are not the script's.
+    bool in_a_function = false;
+    // It keeps the value in a register of the script.
+    bool in_a_register = false;
+};
+
+const std::vector<Way>& Ways()
+{
+    static const std::vector<Way> ways = {
+        {"the first element of an array literal",
+         [](const Passage& in, const std::string&) {
+             return Passage{in.setup, in.value + "; push 1; initArray; push 0; getMember"};
+         }},
+        {"an element of an array literal at an index kept in a variable",
+         [](const Passage& in, const std::string& id) {
+             return Passage{in.setup + "push \"k" + id + "\", 1; setVariable\n",
+                            in.value + "; push \"pad\", 2; initArray; push \"k" + id + "\"; getVariable; getMember"};
+         }},
+        {"a member of an object literal",
+         [](const Passage& in, const std::string&) {
+             return Passage{in.setup, "push \"p\"; " + in.value + "; push 1; initObject; push \"p\"; getMember"};
+         }},
+        {"a member set on an object",
+         [](const Passage& in, const std::string& id) {
+             const std::string o = "\"o" + id + "\"";
+             return Passage{in.setup + "push " + o + ", 0; initObject; setVariable\npush " + o +
+                                "; getVariable; push \"p\"; " + in.value + "; setMember\n",
+                            "push " + o + "; getVariable; push \"p\"; getMember"};
+         }},
+        {"a member set on _root",
+         [](const Passage& in, const std::string& id) {
+             const std::string m = "\"b" + id + "\"";
+             return Passage{in.setup + "push \"_root\"; getVariable; push " + m + "; " + in.value + "; setMember\n",
+                            "push \"_root\"; getVariable; push " + m + "; getMember"};
+         }},
+        {"an element an array's method pushes",
+         [](const Passage& in, const std::string& id) {
+             const std::string a = "\"a" + id + "\"";
+             return Passage{in.setup + "push " + a + ", 0, \"Array\"; newObject; setVariable\n" + in.value +
+                                "; push 1, " + a + "; getVariable; push \"push\"; callMethod; pop\n",
+                            "push " + a + "; getVariable; push 0; getMember"};
+         }},
+        {"a register",
+         [](const Passage& in, const std::string& id) {
+             return Passage{in.setup + in.value + "; storeRegister " + id + "; pop\n", "push r:" + id};
+         },
+         false, true},
+        {"a variable",
+         [](const Passage& in, const std::string& id) {
+             const std::string v = "\"v" + id + "\"";
+             return Passage{in.setup + "push " + v + "; " + in.value + "; setVariable\n",
+                            "push " + v + "; getVariable"};
+         }},
+        {"a variable set by a name the script makes",
+         [](const Passage& in, const std::string& id) {
+             const std::string v = "\"s" + id + "\"";
+             return Passage{in.setup + "push " + v + ", \"\"; add2; " + in.value + "; setVariable\n",
+                            "push " + v + "; getVariable"};
+         }},
+        {"what a function returns",
+         [](const Passage& in, const std::string& id) {
+             return Passage{in.setup + "defineFunction r" + id + "() { " + in.value + "; return }\n",
+                            "push 0, \"r" + id + "\"; callFunction"};
+         },
+         true},
+        {"a parameter kept in a register",
+         [](const Passage& in, const std::string& id) {
+             return Passage{in.setup + "defineFunction2 g" + id + "(r1:x) regs=2 { push r:1; return }\n",
+                            in.value + "; push 1, \"g" + id + "\"; callFunction"};
+         }},
+        {"a parameter read by its name",
+         [](const Passage& in, const std::string& id) {
+             return Passage{in.setup + "defineFunction h" + id + "(x) { push \"x\"; getVariable; return }\n",
+                            in.value + "; push 1, \"h" + id + "\"; callFunction"};
+         }},
+        {"a function's local",
+         [](const Passage& in, const std::string& id) {
+             return Passage{in.setup + "defineFunction l" + id + "() { push \"t\"; " + in.value +
+                                "; defineLocal; push \"t\"; getVariable; return }\n",
+                            "push 0, \"l" + id + "\"; callFunction"};
+         },
+         true},
+        {"a function's local read by a name the script makes",
+         [](const Passage& in, const std::string& id) {
+             return Passage{in.setup + "defineFunction e" + id + "() { push \"t\"; " + in.value +
+                                "; defineLocal; push \"t\", \"\"; add2; getVariable; return }\n",
+                            "push 0, \"e" + id + "\"; callFunction"};
+         },
+         true},
+        {"a method of an object literal",
+         [](const Passage& in, const std::string& id) {
+             const std::string m = "\"m" + id + "\"";
+             return Passage{in.setup + "push " + m + ", \"get\"; defineFunction () { " + in.value +
+                                "; return }; push 1; initObject; setVariable\n",
+                            "push 0, " + m + "; getVariable; push \"get\"; callMethod"};
+         },
+         true},
+        {"a variable a loop sets",
+         [](const Passage& in, const std::string& id) {
+             const std::string i = "\"i" + id + "\"";
+             return Passage{in.setup + "push " + i + ", 0; setVariable\nL" + id + ": push " + i +
+                                "; getVariable; push 1; less2; not; if E" + id + "\npush \"w" + id + "\"; " +
+                                in.value + "; setVariable\npush " + i + ", " + i +
+                                "; getVariable; increment; setVariable\njump L" + id + "\nE" + id + ":\n",
+                            "push \"w" + id + "\"; getVariable"};
+         }},
+        {"a member a with body sets",
+         [](const Passage& in, const std::string& id) {
+             const std::string q = "\"q" + id + "\"";
+             return Passage{in.setup + "push " + q + ", \"q\", 0, 1; initObject; setVariable\npush " + q +
+                                "; getVariable; with { push \"q\"; " + in.value + "; setVariable }\n",
+                            "push " + q + "; getVariable; push \"q\"; getMember"};
+         }},
+        {"what a catch takes",
+         [](const Passage& in, const std::string& id) {
+             return Passage{in.setup + "try \"e" + id + "\" { " + in.value + "; throw } catch { push \"c" + id +
+                                "\", \"e" + id + "\"; getVariable; setVariable }\n",
+                            "push \"c" + id + "\"; getVariable"};
+         }},
+        {"String()",
+         [](const Passage& in, const std::string&) {
+             return Passage{in.setup, in.value + "; push 1, \"String\"; callFunction"};
+         }},
+        {"a method of the string",
+         [](const Passage& in, const std::string&) {
+             return Passage{in.setup, "push 0; " + in.value + "; push \"toLowerCase\"; callMethod"};
+         }},
+        {"concat on an empty string",
+         [](const Passage& in, const std::string&) {
+             return Passage{in.setup, in.value + "; push 1, \"\"; push \"concat\"; callMethod"};
+         }},
+        {"the join of an array",
+         [](const Passage& in, const std::string&) {
+             return Passage{in.setup, "push \"\", 1; " + in.value + "; push 1; initArray; push \"join\"; callMethod"};
+         }},
+        {"a join after an empty string",
+         [](const Passage& in, const std::string&) { return Passage{in.setup, "push \"\"; " + in.value + "; add2"}; }},
+    };
+    return ways;
+}
+
 } // namespace
 
 // Classes defined in frame 0 by sprites exported under their package names, a class
@@ -422,6 +574,39 @@ stop)";
           show_frame()},
          {{"_level0.seven"}, {"_level0.seven at depth 1: character 2 (7)"}},
          {{{"_level0.seven"}, {"_level0.seven at depth 1: character 2 (7)"}}}},
+        // The start of the name is an element of an array, read back by its index.
+        {"a clip attached by a name begun with an array's element",
+         {shape3(1), define_sprite(2, {place(1, 1), show_frame()}), export_assets({{2, "clip2"}}),
+          do_action(R"(push "a", "clip", 1; initArray; setVariable
+push 1, "c2", "a"; getVariable; push 0; getMember; push 2; add2; push 3; push "this"; getVariable
+push "attachMovie"; callMethod; trace)"),
+          show_frame()},
+         {{"_level0.c2"}, {"_level0.c2 at depth 1: character 2 (clip2)"}},
+         {{{"_level0.c2"}, {"_level0.c2 at depth 1: character 2 (clip2)"}}}},
+        {"a clip attached by a name begun with an array's element at an index kept in a variable",
+         {shape3(1), define_sprite(2, {place(1, 1), show_frame()}), export_assets({{2, "clip2"}}),
+          do_action(R"(push "a", "clip", 1; initArray; setVariable
+push "k", 0; setVariable
+push 1, "c2", "a"; getVariable; push "k"; getVariable; getMember; push 2; add2; push 3; push "this"; getVariable
+push "attachMovie"; callMethod; trace)"),
+          show_frame()},
+         {{"_level0.c2"}, {"_level0.c2 at depth 1: character 2 (clip2)"}},
+         {{{"_level0.c2"}, {"_level0.c2 at depth 1: character 2 (clip2)"}}}},
+        {"clips attached by names begun with each element of an array",
+         {shape3(1), define_sprite(2, {place(1, 1), show_frame()}), define_sprite(3, {place(1, 1), show_frame()}),
+          export_assets({{2, "enemy1"}, {3, "boss1"}}),
+          do_action(R"(push "prefixes", "boss", "enemy", 2; initArray; setVariable
+push "k", 0; setVariable
+push 1, "e", "prefixes"; getVariable; push "k"; getVariable; getMember; push 1; add2; push 3; push "this"
+getVariable; push "attachMovie"; callMethod; trace
+push "k", 1; setVariable
+push 2, "b", "prefixes"; getVariable; push "k"; getVariable; getMember; push 1; add2; push 3; push "this"
+getVariable; push "attachMovie"; callMethod; trace)"),
+          show_frame()},
+         {{"_level0.e", "_level0.b"},
+          {"_level0.e at depth 1: character 2 (enemy1)", "_level0.b at depth 2: character 3 (boss1)"}},
+         {{{"_level0.e", "_level0.b"},
+           {"_level0.e at depth 1: character 2 (enemy1)", "_level0.b at depth 2: character 3 (boss1)"}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -567,6 +752,74 @@ push "p"; getVariable; push "n"; getVariable; add2; )") +
         carried[name] = Carried(*written.swf, {});
     }
     EXPECT_EQ(carried, expected);
+}
+
+// Scripts made from every way, and every two ways one inside the other, of carrying
+// the start of a name to where it is joined into the name of an export and attached:
+// the runtime runs each movie to show which export its script asks for, and the movie
+// of the frame carries that export and attaches it too.
+TEST(FrameClasses, EveryNameAGeneratedScriptAttachesIsCarriedInItsFramesMovie)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    struct Script {
+        std::string what;
+        std::string pcode;
+    };
+    // The start comes pushed or from a constant pool; the name ends with a string, or
+    // with a number kept in a variable.
+    const auto script = [](const std::string& what, bool pooled, bool kept, const Passage& start) {
+        std::string pcode = pooled ? "constantPool \"clip\"\n" : "";
+        pcode += (kept ? "push \"n\", 2; setVariable\n" : "") + start.setup + "push 1, \"c\"; " + start.value +
+                 (kept ? "; push \"n\"; getVariable" : "; push \"2\"") +
+                 "; add2; push 3; push \"this\"; getVariable; push \"attachMovie\"; callMethod; pop";
+        return Script{what + (pooled ? ", from a pool" : "") + (kept ? ", ending with a variable" : ""), pcode};
+    };
+    const Passage literal{"", "push \"clip\""};
+    const Passage pooled{"", "push c:0"};
+    std::vector<Script> scripts;
+    for (const Way& way : Ways())
+        for (int form = 0; form < 4; ++form)
+            scripts.push_back(script(way.what, form & 1, form & 2, way.carry(form & 1 ? pooled : literal, "1")));
+    int form = 0;
+    for (const Way& inner : Ways())
+        for (const Way& outer : Ways()) {
+            if (inner.in_a_register && outer.in_a_function)
+                continue;
+            const bool pool = form & 1;
+            scripts.push_back(script(std::string(outer.what) + " around " + inner.what, pool, form & 2,
+                                     outer.carry(inner.carry(pool ? pooled : literal, "1"), "2")));
+            form = (form + 1) % 4;
+        }
+
+    const Outcome attached{{}, {"_level0.c at depth 1: character 2 (clip2)"}};
+    TempDir dir;
+    std::vector<testing_support::MeaningMovie> movies;
+    std::vector<std::vector<std::string>> carried;
+    for (std::size_t k = 0; k < scripts.size(); ++k) {
+        const Bytes original = movie({define_sprite(2, {show_frame()}), export_assets({{2, "clip2"}}),
+                                      do_action(scripts[k].pcode), show_frame()});
+        const ReadMovie whole(original);
+        ASSERT_TRUE(whole.ok) << scripts[k].what;
+        const auto out = dir / std::to_string(k);
+        RecordingInterface log;
+        ASSERT_TRUE(Extract(original, Codes({{resource_kind::frames, 0}}), out, log)) << scripts[k].what;
+        const ReadMovie frame(ReadBytes(out / "Frames/Frame 0.swf"));
+        ASSERT_TRUE(frame.ok) << scripts[k].what;
+        movies.push_back(Described(*whole.swf));
+        movies.push_back(Described(*frame.swf));
+        carried.push_back(Carried(*frame.swf, {2}));
+    }
+    const auto results = testing_support::JudgeMeaning(movies);
+    ASSERT_EQ(results.size(), movies.size());
+    for (std::size_t k = 0; k < scripts.size(); ++k) {
+        SCOPED_TRACE(scripts[k].what + "\n" + scripts[k].pcode);
+        const auto& whole = results[2 * k];
+        const auto& frame = results[2 * k + 1];
+        EXPECT_EQ((Outcome{TraceOf(whole), whole.shown}), attached);
+        EXPECT_EQ(carried[k], (std::vector<std::string>{"sprite 2", "export clip2"}));
+        EXPECT_EQ((Outcome{TraceOf(frame), frame.shown}), attached);
+    }
 }
 
 // A real movie that attaches a symbol in frame 0, before it exports it, and again in
@@ -740,8 +993,9 @@ TEST(FrameClassesBoundLong, TheWarningsOfAJobNameSoManyLeftOutAndCountTheOthers)
 // frame 40, which makes a game.Hero, whose method attaches "snd_jump" and whose class
 // extends game.Actor; frame 60, which plays every sound by a name it makes, and
 // carries what fits in a movie, the warning naming the two sounds left out; the frames
-// that show MenuClip, with its class. No movie carries a music track, which no join
-// can begin.
+// that show MenuClip, with its class. Only frame 60 carries the music tracks: it keeps
+// the words of its names, "music" among them, in an array other scripts may read,
+// whose elements may then begin a name. The class holding "m" carries none.
 TEST(GameMovie, OnlyFramesWhoseScriptsReachClassesAndExportsCarryThem)
 {
     if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
@@ -776,7 +1030,8 @@ TEST(GameMovie, OnlyFramesWhoseScriptsReachClassesAndExportsCarryThem)
         {"Frames/Frame 20.swf", {"sprite 900", "export Thing"}},
         {"Frames/Frame 40.swf", classes},
         {"Frames/Frame 60.swf",
-         {"sound 800", "sound 801", "sound 802", "export snd_music", "export snd_jump", "export snd_coin"}},
+         {"sound 800", "sound 801", "sound 802", "sound 810", "sound 811", "sound 812", "export snd_music",
+          "export snd_jump", "export snd_coin", "export music_1", "export music_2", "export music_3"}},
         {"Sprites/Sprite 700.swf", {"sprite 700", "export __Packages.game.Actor", "init 700"}},
         {"Sprites/Sprite 701.swf",
          {"sprite 701", "sprite 700", "sound 801", "export snd_jump", "export __Packages.game.Actor",

@@ -31,7 +31,9 @@ held_strings Strings(const std::string& pcode)
 
 // Constant pools and pushes, function bodies included, numbers as the player writes
 // them; a name the script makes by joining strings may begin with the left-hand start
-// of a join, followed through where the script keeps it, and with no other string.
+// of a join, followed through where the script keeps it, with what is joined to a
+// start that may be empty, and with every string the walk does not follow to a use
+// that starts no name.
 TEST(ScriptNames, AScriptHoldsTheStringsOfEveryListAndTheStartsOfItsJoins)
 {
     struct Case {
@@ -52,10 +54,11 @@ TEST(ScriptNames, AScriptHoldsTheStringsOfEveryListAndTheStartsOfItsJoins)
         {"two strings added", R"(push "Th", "ing"; add2; pop)", {"Th", "ing"}, {"Th"}},
         {"added as strings", R"(push "Th"; push "ing"; stringAdd; pop)", {"Th", "ing"}, {"Th"}},
         {"added as numbers", R"(push "Th", "ing"; add; pop)", {"Th", "ing"}, {}},
+        // The member's name is read on what the walk does not know.
         {"a join of a join begins with its first",
          R"(push "snd_", "a"; getVariable; add2; push "_x"; add2; push "m"; getMember; pop)",
          {"_x", "a", "m", "snd_"},
-         {"snd_"}},
+         {"m", "snd_"}},
         {"an empty start", R"(push "", "snd_"; add2; push "x"; add2; pop)", {"", "snd_", "x"}, {"snd_"}},
         {"a start kept in a variable, a register and a member",
          R"(push "p", "snd_"; defineLocal
@@ -65,7 +68,7 @@ push "w", "p"; getVariable; push "word"; getVariable; add2; defineLocal
 push r:1, "x"; add2; pop
 push "this"; getVariable; push "m"; getMember; push "y"; add2; pop)",
          {"m", "mus_", "p", "q", "snd_", "this", "w", "word", "x", "y"},
-         {"mus_", "q", "snd_"}},
+         {"mus_", "q", "snd_", "y"}},
         {"either of two strings a condition chooses",
          R"(push "c"; getVariable; if b
 push "a_"; jump j
@@ -78,12 +81,12 @@ j: push "n"; getVariable; add2; pop)",
 push "snd_", 1, "f"; callFunction; pop
 push "m", 1; add2; pop)",
          {"1", "f", "m", "snd_", "x"},
-         {"m", "snd_"}},
+         {"m", "snd_", "x"}},
         {"a register of another function",
          R"(defineFunction2 f() regs=2 { push "snd_"; storeRegister 1; pop }
 defineFunction2 g() regs=2 { push r:1, 2; add2; pop })",
          {"2", "snd_"},
-         {}},
+         {"2"}},
         {"the names of members a for-in hands out",
          R"(push "o", "snd_a", 1, 1; initObject; defineLocal
 push "o"; getVariable; enumerate2
@@ -93,16 +96,65 @@ push "k"; getVariable; push "_mc"; add2; pop
 jump loop
 end:)",
          {"1", "_mc", "k", "o", "snd_a"},
-         {"snd_a"}},
+         {"1", "_mc", "snd_a"}},
         {"concat and join",
          R"(push "b", 1, "a_"; push "concat"; callMethod; pop
 push "", 1, "d", "c_", 2; initArray; push "join"; callMethod; pop)",
          {"", "1", "2", "a_", "b", "c_", "concat", "d", "join"},
-         {"a_", "c_"}},
+         {"a_", "c_", "d"}},
         {"a string only named",
          R"(push "_x"; getVariable; push 1; add2; push "m"; getVariable; pop)",
          {"1", "_x", "m"},
-         {}},
+         {"1"}},
+        {"uses that start no name",
+         R"(push "t"; trace
+push "a"; getVariable; push "b"; equals2; pop
+push "c", 2; multiply; pop
+push "this"; getVariable; push "m"; getMember; pop
+push "pre_", "i"; getVariable; add2; pop)",
+         {"2", "a", "b", "c", "i", "m", "pre_", "t", "this"},
+         {"pre_"}},
+        {"what other scripts may read, and literals' elements",
+         R"(push "a", "arr_", 1; initArray; setVariable
+push "o", "k", "obj_", 1; initObject; setVariable
+push "g", "glob_"; setVariable
+defineFunction f() { push "ret_"; return }
+push "thrown_"; throw)",
+         {"1", "a", "arr_", "g", "glob_", "k", "o", "obj_", "ret_", "thrown_"},
+         {"arr_", "glob_", "obj_", "ret_", "thrown_"}},
+        {"handed to a function the script defines, and to one it does not",
+         R"(defineFunction2 shown(r1:s) regs=2 { push r:1; trace }
+push "seen_", 1, "shown"; callFunction; pop
+push "unseen_", 1, "other"; callFunction; pop)",
+         {"1", "other", "seen_", "shown", "unseen_"},
+         {"unseen_"}},
+        {"a function's local", R"(defineFunction f() { push "t", "local_"; defineLocal; push "t"; getVariable; trace })",
+         {"local_", "t"}, {}},
+        {"a function's local, where a name the script makes may read it",
+         R"(defineFunction f() { push "t", "local_"; defineLocal; push "t", "x"; add2; getVariable; trace })",
+         {"local_", "t", "x"},
+         {"local_", "t"}},
+        {"a register scripts share, and a function's own",
+         R"(push "shared_"; storeRegister 1; pop
+defineFunction2 f() regs=2 { push "own_"; storeRegister 1; pop; push r:1; trace })",
+         {"own_", "shared_"},
+         {"shared_"}},
+        {"what a method is called on, which it may answer with",
+         R"(push 0, 1, "obj_"; push "substr"; callMethod; push "2"; add2; pop)",
+         {"0", "1", "2", "obj_", "substr"},
+         {"0", "2", "obj_"}},
+        {"a member's name on what the walk does not know",
+         R"(push 0, "f"; callFunction; push "name_"; getMember; pop
+push "this"; getVariable; push "known_"; getMember; pop)",
+         {"0", "f", "known_", "name_", "this"},
+         {"name_"}},
+        // The player reads the index in "real_", set on the way there after "decoy_".
+        {"a pool index where the walk cannot tell which pool is in force",
+         R"(constantPool "decoy_"; jump A; B: push c:0, 1; add2; pop; jump E; A: constantPool "real_"; jump B; E:)",
+         {"1", "decoy_", "real_"},
+         {"decoy_", "real_"}},
+        {"a value a branch back carries", R"(L: push "carried_", "c"; getVariable; not; if L; pop)",
+         {"c", "carried_"}, {"carried_"}},
         {"parts joined by join",
          R"(push "x", 0, "parts"; getVariable; push "join"; callMethod; pop)",
          {"0", "join", "parts", "x"},
@@ -146,7 +198,7 @@ TEST(ScriptNames, AJoinOfAScriptWhoseStringsGoTooManyWaysMayBeginWithAnyOfItsStr
         pcode += "push \"v0\"; getVariable; push \"_y\"; add2; pop";
         const held_strings held = Strings(pcode);
         EXPECT_EQ(held.strings.size(), static_cast<std::size_t>(66 + c.variables));
-        EXPECT_EQ(held.starts, c.every ? held.strings : std::vector<std::string>{"snd_"});
+        EXPECT_EQ(held.starts, c.every ? held.strings : (std::vector<std::string>{"_y", "snd_"}));
     }
 }
 

@@ -131,6 +131,8 @@ constexpr std::size_t max_copied = std::size_t{16} << 20;
 // The places one value's strings may come from; a script whose values come from more
 // is not followed.
 constexpr std::size_t max_sources = 64;
+// The different constant pools a script may set for the walk of joins to follow it.
+constexpr std::size_t max_pools = 64;
 // The ways strings go that the walk of joins keeps, each some 64 bytes with the set that
 // tells one kept already: as many as fill the bytes the states copied for branches may.
 // A script whose strings go more ways is not followed.
@@ -160,8 +162,14 @@ struct value {
     // Where the strings it may begin with come from, as nodes of the script's flow:
     // followed only by the walk of joins.
     std::vector<std::uint32_t> sources;
+    // Its text is never empty (a number, a boolean, a string with characters): a join
+    // it starts begins with its own text, not with what is joined to it.
+    bool nonempty = false;
 
     bool made() const { return what == kind::function || what == kind::object || what == kind::package; }
+    // The walk knows what object it is (a string, a number, what a variable holds, what
+    // the script makes), whose members' names are then only names.
+    bool known() const { return what != kind::unknown; }
     // The same value, wherever its strings come from.
     bool same(const value& other) const
     {
@@ -213,8 +221,10 @@ std::vector<std::string> variable(const std::string& name)
 // node is a string the script holds or a place that holds values: a variable or member
 // by its name (whichever object it belongs to), a register, the arguments handed at
 // one place of a call, what functions return, what is kept under a name made as the
-// script runs, the names it gives members (which a for-in hands out). The flow follows
-// no order: a place holds whatever any action stores into it.
+// script runs, the names it gives members (which a for-in hands out), what is handed
+// to the functions of one name. The flow follows no order: a place holds whatever any
+// action stores into it. A node is begun where what it holds may start a name: the
+// left-hand side of a join, and every value whose use the walk does not follow.
 class flow {
 public:
     enum class place : char {
@@ -225,6 +235,7 @@ public:
         returned = 'f',
         made_name = '*',
         member_names = 'm',
+        callee = 'c',
     };
 
     std::uint32_t node(place kind, const std::string& name)
@@ -245,7 +256,7 @@ public:
                 m_nodes[into].stored.push_back(source);
     }
 
-    // A join's result begins with a string from these.
+    // A name may begin with a string from these.
     void begin(const std::vector<std::uint32_t>& sources)
     {
         for (const std::uint32_t n : sources)
@@ -258,7 +269,7 @@ public:
     // It holds more than max_edges: it no longer says where the strings go.
     bool full() const { return m_edges.size() + m_begun > max_edges; }
 
-    // The strings the joins may begin with, in no order.
+    // The strings a name may begin with, in no order.
     void starts(std::vector<std::string>& into) const
     {
         std::vector<bool> seen(m_nodes.size());
@@ -275,7 +286,7 @@ public:
         while (!next.empty()) {
             const entry& at = m_nodes[next.back()];
             next.pop_back();
-            if (at.text_node)
+            if (at.text_node && !at.text.empty())
                 into.push_back(at.text);
             for (const std::uint32_t n : at.stored)
                 reach(n);
@@ -299,14 +310,28 @@ private:
 // action, and along forward branches. Walking for definitions, it sees which paths an
 // init-clip script sets outside its function bodies, and to what. Walking for joins,
 // it goes into function bodies too, and follows the strings each value may begin with
-// to the joins whose left-hand side they are.
+// to where the value is used. A string may start a name unless every use of it is
+// one the walk knows is no start: a trace, a comparison, arithmetic, the right-hand
+// side of a join whose left side has characters, the name of a variable, or of a
+// member of an object the walk knows, a target. What the walk does not follow may
+// start one: what is kept where other scripts read it (variables and members, the
+// registers scripts share, what functions return, what is thrown), elements of array
+// and object literals, what is handed to functions the script does not define, a
+// member's name on an object it does not know, the locals of a script that reads
+// variables by names it makes, and every value it loses track of.
 class walk {
 public:
     enum class purpose : std::uint8_t { definitions, joins };
 
     explicit walk(purpose why) : m_purpose(why) {}
+    // The constant pools the script sets, wherever they stand: a pool index may read
+    // any of them, as the walk does not tell which way sets the one in force.
+    void read_in(std::vector<std::vector<std::string>> pools) { m_pools = std::move(pools); }
     void step(long index, const CAction& record);
     defined_names finish();
+    // Once the walk of joins has seen every action: begins what it handed to
+    // functions the script does not define, and the locals a made name may read.
+    void settle();
     // The walk of joins could not follow the script.
     bool lost() const { return m_lost || m_flow.full(); }
     void starts(std::vector<std::string>& into) const { m_flow.starts(into); }
@@ -325,6 +350,7 @@ private:
         // A function expression, which leaves the function on the stack.
         bool expression;
         std::uint32_t registers;
+        bool shared_registers;
     };
 
     bool joining() const { return m_purpose == purpose::joins; }
@@ -341,11 +367,17 @@ private:
     // The arguments of a call, under their count; false when the count is not known,
     // and then nothing below is.
     bool arguments(std::vector<value>& out);
-    // Hands the arguments to the places of the parameters.
-    void hand(const std::vector<value>& args);
+    // Hands the arguments to the places of the parameters, and with them the object a
+    // method is called on, to the functions named `callee`; what is handed to a
+    // function whose name is not known is not followed.
+    void hand(const std::vector<value>& args, const value& callee, const value* object = nullptr);
+    // What a value holds may start a name: its use is not followed.
+    void escape(const value& v);
+    // The values on the stack are no longer followed.
+    void escape_stack(state& s);
     // A call of the function `name`, or of the method `name` of `object`: what it
     // answers.
-    value call(const value& name, const value& object = {});
+    value call(const value& name, const value& object = {}, bool method = false);
     void assign(std::vector<std::string> path, const value& v);
     void set_member(const value& object, const value& name, const value& v);
     value member(const value& object, const value& name) const;
@@ -361,6 +393,8 @@ private:
     std::vector<std::uint32_t> joined(const value& left, const value& right);
     // The place of a register of the function the walk is in.
     std::uint32_t register_place(std::uint8_t r);
+    // A function value kept under `name`: calls by that name are calls the walk follows.
+    void defines(const value& name, const value& v);
     void enter(const CAction& record, long end, bool expression);
     void leave();
 
@@ -370,6 +404,7 @@ private:
     std::map<long, state> m_pending;
     long m_body_end = -1;
     std::vector<std::string> m_pool;
+    std::vector<std::vector<std::string>> m_pools;
     std::vector<written> m_written;
     std::vector<std::string> m_leaves;
     std::vector<std::string> m_registered;
@@ -379,9 +414,17 @@ private:
     flow m_flow;
     std::vector<around> m_bodies;
     // Each function of the second kind has registers of its own, numbered from 1; the
-    // others share those of the script.
+    // others share those of the script, which the player keeps for every script.
     std::uint32_t m_registers = 0;
     std::uint32_t m_functions = 0;
+    bool m_shared_registers = true;
+    // The names functions are kept under, and the places of the calls by each name.
+    std::unordered_set<std::string> m_function_names;
+    std::unordered_map<std::string, std::uint32_t> m_callees;
+    // The locals and parameters of function bodies, and whether the script reads a
+    // variable by a name it makes, which may be one of them.
+    std::vector<std::uint32_t> m_locals;
+    bool m_made_reads = false;
 };
 
 value walk::pop()
@@ -395,9 +438,24 @@ value walk::pop()
 
 void walk::push(value v)
 {
-    if (m_now.stack.size() == max_stack)
+    if (m_now.stack.size() == max_stack) {
+        escape(m_now.stack.front());
         m_now.stack.erase(m_now.stack.begin());
+    }
     m_now.stack.push_back(std::move(v));
+}
+
+void walk::escape(const value& v)
+{
+    if (joining())
+        m_flow.begin(v.sources);
+}
+
+void walk::escape_stack(state& s)
+{
+    for (const value& v : s.stack)
+        escape(v);
+    s.stack.clear();
 }
 
 void walk::branch(long target)
@@ -417,8 +475,10 @@ void walk::branch(long target)
 void walk::arrive(long index)
 {
     // Targets passed over lie in function bodies or nowhere.
-    while (!m_pending.empty() && m_pending.begin()->first < index)
+    while (!m_pending.empty() && m_pending.begin()->first < index) {
+        escape_stack(m_pending.begin()->second);
         m_pending.erase(m_pending.begin());
+    }
     if (!m_pending.empty() && m_pending.begin()->first == index) {
         if (m_alive)
             merge(m_now, m_pending.begin()->second);
@@ -444,6 +504,10 @@ void walk::unite(std::vector<std::uint32_t>& into, const std::vector<std::uint32
 void walk::merge(state& into, const state& other)
 {
     const std::size_t n = std::min(into.stack.size(), other.stack.size());
+    // What lies below the shallower stack is no longer known.
+    for (const state* s : {static_cast<const state*>(&into), &other})
+        for (std::size_t k = 0; k + n < s->stack.size(); ++k)
+            escape(s->stack[k]);
     std::vector<value> merged(n);
     for (std::size_t k = 0; k < n; ++k) {
         const value& a = into.stack[into.stack.size() - n + k];
@@ -452,6 +516,7 @@ void walk::merge(state& into, const state& other)
             merged[k] = a;
         else
             merged[k].sources = a.sources;
+        merged[k].nonempty = a.nonempty && b.nonempty;
         unite(merged[k].sources, b.sources);
     }
     into.stack = std::move(merged);
@@ -459,8 +524,11 @@ void walk::merge(state& into, const state& other)
         const auto found = other.registers.find(kept.first);
         return found == other.registers.end() || !found->second.same(kept.second);
     });
-    for (auto& [r, v] : into.registers)
-        unite(v.sources, other.registers.at(r).sources);
+    for (auto& [r, v] : into.registers) {
+        const value& b = other.registers.at(r);
+        v.nonempty = v.nonempty && b.nonempty;
+        unite(v.sources, b.sources);
+    }
 }
 
 void walk::from(value& v, flow::place kind, const std::string& name)
@@ -474,7 +542,7 @@ bool walk::arguments(std::vector<value>& out)
     const value count = pop();
     if (count.what != value::kind::number || !(count.number >= 0) || count.number > static_cast<double>(max_stack) ||
         count.number != std::floor(count.number)) {
-        m_now.stack.clear();
+        escape_stack(m_now);
         return false;
     }
     for (auto n = static_cast<std::size_t>(count.number); n > 0; --n)
@@ -482,28 +550,77 @@ bool walk::arguments(std::vector<value>& out)
     return true;
 }
 
-void walk::hand(const std::vector<value>& args)
+void walk::hand(const std::vector<value>& args, const value& callee, const value* object)
 {
-    for (std::size_t k = 0; joining() && k < args.size(); ++k)
+    if (!joining())
+        return;
+    std::vector<std::string> path;
+    if (callee.what == value::kind::text)
+        path = variable(callee.text);
+    const std::uint32_t calls =
+        path.empty() ? 0 : m_callees.try_emplace(path.back(), m_flow.node(flow::place::callee, path.back())).first->second;
+    const auto handed = [&](const value& v) {
+        if (path.empty())
+            escape(v);
+        else
+            keep(calls, v);
+    };
+    // A function may also read its arguments as members of `arguments`.
+    const std::uint32_t members = m_flow.node(flow::place::made_name, {});
+    for (std::size_t k = 0; k < args.size(); ++k) {
         keep(m_flow.node(flow::place::argument, std::to_string(k)), args[k]);
+        keep(members, args[k]);
+        handed(args[k]);
+    }
+    // A method may answer with what it is called on (valueOf, substr), which it holds
+    // as `this`.
+    if (object) {
+        keep(m_flow.node(flow::place::name, "this"), *object);
+        handed(*object);
+    }
+}
+
+void walk::defines(const value& name, const value& v)
+{
+    if (v.what != value::kind::function || name.what != value::kind::text)
+        return;
+    if (const std::vector<std::string> path = variable(name.text); !path.empty())
+        m_function_names.insert(path.back());
+}
+
+void walk::settle()
+{
+    for (const auto& [name, calls] : m_callees)
+        if (!m_function_names.count(name))
+            m_flow.begin({calls});
+    if (m_made_reads)
+        m_flow.begin(m_locals);
 }
 
 // A string handed to a call may be a name the call defines: the symbol
 // Object.registerClass registers a class for, a property addProperty adds (one added
 // to what the script makes itself, a prototype's, is reached through that). Any string
 // handed to a function the walk cannot name may be either.
-value walk::call(const value& name, const value& object)
+value walk::call(const value& name, const value& object, bool method)
 {
     std::vector<value> args;
     arguments(args);
     value answer;
     if (joining()) {
-        hand(args);
-        // "a".concat(b) and [a, b].join() begin with what they are called on.
-        if (name.what == value::kind::text && (name.text == "concat" || name.text == "join"))
-            answer.sources = joined(object, args.empty() ? value{} : args.front());
-        else
+        // "a".concat(b, c) and [a, b].join(c) begin with what they are called on, or
+        // with what is joined to it where that may be empty.
+        if (name.what == value::kind::text && (name.text == "concat" || name.text == "join")) {
+            value rest;
+            for (const value& v : args) {
+                unite(rest.sources, v.sources);
+                rest.nonempty = rest.nonempty || v.nonempty;
+            }
+            answer.sources = joined(object, rest);
+            answer.nonempty = object.nonempty || rest.nonempty;
+        } else {
+            hand(args, name, method ? &object : nullptr);
             from(answer, flow::place::returned, {});
+        }
         return answer;
     }
     const bool named = name.what == value::kind::text;
@@ -592,10 +709,10 @@ std::vector<std::uint32_t> walk::joined(const value& left, const value& right)
 {
     std::vector<std::uint32_t> out = left.sources;
     const auto empty = std::find(out.begin(), out.end(), m_flow.node(flow::place::text, {}));
-    if (empty != out.end()) {
+    if (empty != out.end())
         out.erase(empty);
+    if (!left.nonempty)
         unite(out, right.sources);
-    }
     m_flow.begin(out);
     return out;
 }
@@ -607,7 +724,8 @@ std::uint32_t walk::register_place(std::uint8_t r)
 
 void walk::enter(const CAction& record, long end, bool expression)
 {
-    m_bodies.push_back({end, std::move(m_now), m_alive, std::move(m_pending), expression, m_registers});
+    m_bodies.push_back(
+        {end, std::move(m_now), m_alive, std::move(m_pending), expression, m_registers, m_shared_registers});
     m_now = state{};
     m_pending.clear();
     m_alive = true;
@@ -615,17 +733,26 @@ void walk::enter(const CAction& record, long end, bool expression)
     const auto parameter = [this](std::size_t k, std::uint32_t place) {
         m_flow.store(place, {m_flow.node(flow::place::argument, std::to_string(k))});
     };
+    const auto local = [this](const std::string& name) {
+        const std::uint32_t place = m_flow.node(flow::place::name, name);
+        m_locals.push_back(place);
+        return place;
+    };
     if (const auto* f = dyn_cast<const CDefineFunctionAction>(&record)) {
+        m_shared_registers = true;
         for (int k = 0; f->m_Params && k < f->m_Params->GetSize(); ++k)
             if (const auto* name = dyn_cast<const C0TrmStringItem>(f->m_Params->GetItem(k)))
-                parameter(static_cast<std::size_t>(k), m_flow.node(flow::place::name, name->GetStr()));
+                parameter(static_cast<std::size_t>(k), local(name->GetStr()));
     } else if (const auto* f2 = dyn_cast<const CDefineFunction2Action>(&record)) {
         m_registers = ++m_functions;
+        m_shared_registers = false;
+        // What a method is called on comes in the first register.
+        if (f2->m_PreloadThisFlag && !f2->m_SuppressThisFlag)
+            m_flow.store(register_place(1), {m_flow.node(flow::place::name, "this")});
         for (int k = 0; f2->m_Params && k < f2->m_Params->GetSize(); ++k)
             if (const auto* p = dyn_cast<const CRegisterParam>(f2->m_Params->GetItem(k))) {
                 const std::string name = p->m_TrmString ? p->m_TrmString->GetStr() : std::string();
-                parameter(static_cast<std::size_t>(k),
-                          p->m_Register != 0 ? register_place(p->m_Register) : m_flow.node(flow::place::name, name));
+                parameter(static_cast<std::size_t>(k), p->m_Register != 0 ? register_place(p->m_Register) : local(name));
             }
     }
 }
@@ -638,6 +765,7 @@ void walk::leave()
     m_alive = body.alive;
     m_pending = std::move(body.pending);
     m_registers = body.registers;
+    m_shared_registers = body.shared_registers;
     if (body.expression)
         push({value::kind::function});
 }
@@ -647,6 +775,7 @@ value walk::pushed(const CSWFItem& item)
     const auto number = [this](double n) {
         value out(value::kind::number);
         out.number = n;
+        out.nonempty = true;
         from(out, flow::place::text, number_text(n));
         return out;
     };
@@ -655,6 +784,7 @@ value walk::pushed(const CSWFItem& item)
     case ID_CPOString:
         v.what = value::kind::text;
         v.text = static_cast<const CPOString&>(item).GetStr();
+        v.nonempty = !v.text.empty();
         from(v, flow::place::text, v.text);
         break;
     case ID_CPODictionaryU8:
@@ -665,8 +795,14 @@ value walk::pushed(const CSWFItem& item)
         if (index < m_pool.size()) {
             v.what = value::kind::text;
             v.text = m_pool[index];
+            v.nonempty = !v.text.empty();
             from(v, flow::place::text, v.text);
         }
+        for (const std::vector<std::string>& pool : m_pools)
+            if (index < pool.size() && (index >= m_pool.size() || pool[index] != m_pool[index])) {
+                v.nonempty = v.nonempty && !pool[index].empty();
+                from(v, flow::place::text, pool[index]);
+            }
         break;
     }
     case ID_CPOStoreRegister: {
@@ -689,6 +825,7 @@ value walk::pushed(const CSWFItem& item)
     case ID_CPOBoolean:
         v.what = value::kind::number;
         v.number = static_cast<const CPOBoolean&>(item).m_Value != 0;
+        v.nonempty = true;
         break;
     default:
         break;
@@ -759,8 +896,11 @@ void walk::step(long index, const CAction& record)
     case StoreRegister:
         if (const auto* store = dyn_cast<const CStoreRegister2Action>(&record)) {
             m_now.registers[store->m_Register] = m_now.stack.empty() ? value{} : m_now.stack.back();
-            if (joining() && !m_now.stack.empty())
+            if (joining() && !m_now.stack.empty()) {
                 keep(register_place(store->m_Register), m_now.stack.back());
+                if (m_shared_registers)
+                    escape(m_now.stack.back());
+            }
         }
         break;
     case GetVariable: {
@@ -771,8 +911,10 @@ void walk::step(long index, const CAction& record)
             if (!v.members.empty())
                 v.what = value::kind::path;
         }
-        if (joining())
+        if (joining()) {
             v.sources = {variable_place(name)};
+            m_made_reads = m_made_reads || name.what != value::kind::text;
+        }
         push(std::move(v));
         break;
     }
@@ -780,12 +922,21 @@ void walk::step(long index, const CAction& record)
     case DefineLocal: {
         const value v = pop();
         const value name = pop();
-        if (joining())
-            keep(variable_place(name), v);
-        else if (name.what == value::kind::text)
+        if (joining()) {
+            const std::uint32_t place = variable_place(name);
+            keep(place, v);
+            defines(name, v);
+            // A function's local is its own; what else is kept under a name, other
+            // scripts may read.
+            if (record.m_ActionCode == DefineLocal && !m_bodies.empty())
+                m_locals.push_back(place);
+            else
+                escape(v);
+        } else if (name.what == value::kind::text) {
             assign(variable(name.text), v);
-        else
+        } else {
             m_lost = true;
+        }
         break;
     }
     case DefineLocal2: {
@@ -798,8 +949,11 @@ void walk::step(long index, const CAction& record)
         const value name = pop();
         const value object = pop();
         value v = member(object, name);
-        if (joining())
+        if (joining()) {
             v.sources = {member_place(name)};
+            if (!object.known())
+                escape(name);
+        }
         push(std::move(v));
         break;
     }
@@ -807,19 +961,26 @@ void walk::step(long index, const CAction& record)
         const value v = pop();
         const value name = pop();
         const value object = pop();
-        if (joining())
+        if (joining()) {
             set_member_named(name, v);
-        else
+            defines(name, v);
+            escape(v);
+            if (!object.known())
+                escape(name);
+        } else {
             set_member(object, name, v);
+        }
         break;
     }
     case DefineFunction:
     case DefineFunction2: {
         // A function statement declares its name; an expression leaves the function.
         const bool expression = !function_name || function_name->GetStr().empty();
-        if (joining())
+        if (joining()) {
+            if (!expression)
+                m_function_names.insert(function_name->GetStr());
             enter(record, body_end, expression);
-        else if (!expression)
+        } else if (!expression)
             assign(variable(function_name->GetStr()), {value::kind::function});
         else
             push({value::kind::function});
@@ -830,17 +991,19 @@ void walk::step(long index, const CAction& record)
         const value name = pop();
         std::vector<value> args;
         const bool counted = arguments(args);
-        hand(args);
+        hand(args, name);
         const bool empty = counted && args.empty() && name.what == value::kind::text && name.text == "Object";
         push({empty ? value::kind::package : value::kind::object});
         break;
     }
     case NewMethod: {
-        pop();
-        pop();
+        const value name = pop();
+        const value object = pop();
         std::vector<value> args;
         arguments(args);
-        hand(args);
+        hand(args, name);
+        if (!object.known())
+            escape(name);
         push({value::kind::object});
         break;
     }
@@ -852,7 +1015,9 @@ void walk::step(long index, const CAction& record)
     case CallMethod: {
         const value name = pop();
         const value object = pop();
-        push(call(name, object));
+        if (!object.known())
+            escape(name);
+        push(call(name, object, true));
         break;
     }
     case InitObject:
@@ -864,21 +1029,25 @@ void walk::step(long index, const CAction& record)
         const bool empty = known && count.number == 0 && !array;
         value made(empty ? value::kind::package : value::kind::object);
         if (!known) {
-            m_now.stack.clear();
+            escape_stack(m_now);
         } else {
             // An array's text begins with its first element, the first popped; its
-            // other elements are read by names made as the script runs.
+            // other elements are read by names made as the script runs. Where the
+            // elements go, the walk does not follow.
             for (auto n = static_cast<std::size_t>(count.number); n > 0; --n) {
                 const value v = pop();
                 const value name = array ? value{} : pop();
                 if (!joining())
                     continue;
-                if (!array)
+                escape(v);
+                if (!array) {
                     set_member_named(name, v);
-                else if (n == static_cast<std::size_t>(count.number))
+                    defines(name, v);
+                } else if (n == static_cast<std::size_t>(count.number)) {
                     made.sources = v.sources;
-                else
+                } else {
                     keep(m_flow.node(flow::place::made_name, {}), v);
+                }
             }
         }
         push(std::move(made));
@@ -892,23 +1061,28 @@ void walk::step(long index, const CAction& record)
     }
     case Extends:
     case GetURL2:
+        pop();
+        pop();
+        break;
     case SetProperty:
-        pop();
-        pop();
-        if (record.m_ActionCode == SetProperty)
-            pop();
-        break;
-    case CloneSprite:
-        pop();
+        // A property's value, such as a clip's name, may be read back.
+        escape(pop());
         pop();
         pop();
         break;
+    case CloneSprite: {
+        pop();
+        const value name = pop();
+        escape(name);
+        pop();
+        break;
+    }
     case StartDrag: {
         pop();
         pop();
         const value constrained = pop();
         if (constrained.what != value::kind::number)
-            m_now.stack.clear();
+            escape_stack(m_now);
         else if (constrained.number != 0)
             for (int k = 0; k < 4; ++k)
                 pop();
@@ -918,21 +1092,29 @@ void walk::step(long index, const CAction& record)
     case Jump:
         if (record.m_ActionCode == If)
             pop();
-        if (isa<CIfAction>(&record) || isa<CJumpAction>(&record))
-            if (const auto& b = static_cast<const CBranchAction&>(record); b.m_TargetValid && b.m_TargetIndex > index)
+        if (isa<CIfAction>(&record) || isa<CJumpAction>(&record)) {
+            if (const auto& b = static_cast<const CBranchAction&>(record); b.m_TargetValid && b.m_TargetIndex > index) {
                 branch(b.m_TargetIndex);
+            } else {
+                // The walk does not go back: what a branch back carries is not followed.
+                for (const value& v : m_now.stack)
+                    escape(v);
+            }
+        }
         if (record.m_ActionCode == Jump)
             m_alive = false;
         break;
     case Return: {
         const value v = pop();
-        if (joining())
+        if (joining()) {
             keep(m_flow.node(flow::place::returned, {}), v);
+            escape(v);
+        }
         m_alive = false;
         break;
     }
     case Throw:
-        pop();
+        escape(pop());
         m_alive = false;
         break;
     case End:
@@ -942,7 +1124,8 @@ void walk::step(long index, const CAction& record)
     case Enumerate2:
         // The names of the object's members come, as many as there are: for all the
         // walk knows, any the script gives.
-        m_now.stack.clear();
+        pop();
+        escape_stack(m_now);
         if (joining()) {
             value names;
             from(names, flow::place::member_names, {});
@@ -950,40 +1133,54 @@ void walk::step(long index, const CAction& record)
         }
         break;
     case GetTime:
-        push({});
+    case RandomNumber: {
+        if (record.m_ActionCode == RandomNumber)
+            pop();
+        value n;
+        n.nonempty = true;
+        push(std::move(n));
         break;
-    case ToString: {
+    }
+    case ToString:
+    case ToInteger:
+    case ToNumber: {
         const value v = pop();
         value text;
         text.sources = v.sources;
+        text.nonempty = v.nonempty || record.m_ActionCode != ToString;
         push(std::move(text));
         break;
     }
+    case AsciiToChar:
+    case MBAsciiToChar:
+        pop();
+        push({});
+        break;
     case Not:
-    case ToInteger:
-    case ToNumber:
     case StringLength:
     case MBStringLength:
     case CharToAscii:
-    case AsciiToChar:
     case MBCharToAscii:
-    case MBAsciiToChar:
     case Increment:
     case Decrement:
     case TypeOf:
     case TargetPath:
-    case RandomNumber:
-    case Delete2:
+    case Delete2: {
         pop();
-        push({});
+        value answer;
+        answer.nonempty = true;
+        push(std::move(answer));
         break;
+    }
     case Add2:
     case StringAdd: {
         const value right = pop();
         const value left = pop();
         value sum;
-        if (joining())
+        if (joining()) {
             sum.sources = joined(left, right);
+            sum.nonempty = left.nonempty || right.nonempty;
+        }
         push(std::move(sum));
         break;
     }
@@ -1010,18 +1207,37 @@ void walk::step(long index, const CAction& record)
     case Greater:
     case StringGreater:
     case InstanceOf:
-    case CastOp:
+    case Delete: {
+        pop();
+        pop();
+        value answer;
+        answer.nonempty = true;
+        push(std::move(answer));
+        break;
+    }
+    case CastOp: {
+        // The object cast, or null.
+        const value a = pop();
+        const value b = pop();
+        value answer;
+        if (joining()) {
+            answer.sources = a.sources;
+            unite(answer.sources, b.sources);
+        }
+        push(std::move(answer));
+        break;
+    }
     case GetProperty:
-    case Delete:
         pop();
         pop();
         push({});
         break;
     case StringExtract:
     case MBStringExtract:
+        // A piece of a string: where it begins, the walk does not follow.
         pop();
         pop();
-        pop();
+        escape(pop());
         push({});
         break;
     case NextFrame:
@@ -1040,7 +1256,7 @@ void walk::step(long index, const CAction& record)
         break;
     default:
         // An action the walk does not know may take and leave anything.
-        m_now.stack.clear();
+        escape_stack(m_now);
         break;
     }
 }
@@ -1087,19 +1303,28 @@ defined_names walk::finish()
 void read_strings(const CActionsView& actions, held_strings& into)
 {
     const std::size_t first = into.strings.size();
-    bool joins = false;
-    for_each_action(actions, [&into, &joins](long, const CAction& record) {
+    std::vector<std::vector<std::string>> pools;
+    for_each_action(actions, [&into, &pools](long, const CAction& record) {
+        if (record.m_ActionCode == SwfAction::ConstantPool && pools.size() <= max_pools) {
+            pools.emplace_back();
+            pool_strings(record, pools.back());
+            if (std::find(pools.begin(), pools.end() - 1, pools.back()) != pools.end() - 1)
+                pools.pop_back();
+        }
         pool_strings(record, into.strings);
         pushed_strings(record, into.strings, true);
-        joins = joins || record.m_ActionCode == SwfAction::Add2 || record.m_ActionCode == SwfAction::StringAdd;
     });
-    for (std::size_t k = first; k < into.strings.size() && !joins; ++k)
-        joins = into.strings[k] == "concat" || into.strings[k] == "join";
-    if (!joins)
+    if (into.strings.size() == first)
         return;
     walk starts(walk::purpose::joins);
-    for_each_action(actions, [&starts](long index, const CAction& record) { starts.step(index, record); });
-    if (starts.lost())
+    const bool followed = pools.size() <= max_pools;
+    if (followed && pools.size() > 1)
+        starts.read_in(std::move(pools));
+    if (followed) {
+        for_each_action(actions, [&starts](long index, const CAction& record) { starts.step(index, record); });
+        starts.settle();
+    }
+    if (!followed || starts.lost())
         into.starts.insert(into.starts.end(), into.strings.begin() + static_cast<std::ptrdiff_t>(first),
                            into.strings.end());
     else

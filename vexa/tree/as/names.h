@@ -14,10 +14,11 @@ struct held_strings {
     // Those of its constant pools and its pushes, function bodies included; a number
     // pushed as the text the player makes of it.
     std::vector<std::string> strings;
-    // Those a name it makes by joining strings (with +, concat or join) may begin with:
-    // the left-hand start of a join, followed through the registers, variables, members
-    // and parameters it is kept in and the values functions return. Every string of a
-    // list that joins where the walk cannot follow the list.
+    // Those a name made by joining strings (with +, concat or join) may begin with:
+    // each string but those whose every use the walk of the list follows to one that
+    // starts no name (a trace, a comparison, the name of a variable...). A string kept
+    // where other scripts may read it, or handed where the walk does not follow it,
+    // may start one. Every string of a list the walk cannot follow.
     std::vector<std::string> starts;
 };
 
