@@ -148,6 +148,10 @@ defineFunction2 f() regs=2 { push "own_"; storeRegister 1; pop; push r:1; trace 
 push "this"; getVariable; push "known_"; getMember; pop)",
          {"0", "f", "known_", "name_", "this"},
          {"name_"}},
+        {"a member's name on what the player puts in a function's first registers",
+         R"(defineFunction2 f() regs=3 preloadThis preloadRoot { push r:1, "this_"; getMember; push r:2, "root_"; getMember; add2; pop })",
+         {"root_", "this_"},
+         {}},
         // The player reads the index in "real_", set on the way there after "decoy_".
         {"a pool index where the walk cannot tell which pool is in force",
          R"(constantPool "decoy_"; jump A; B: push c:0, 1; add2; pop; jump E; A: constantPool "real_"; jump B; E:)",

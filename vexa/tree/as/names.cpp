@@ -746,9 +746,23 @@ void walk::enter(const CAction& record, long end, bool expression)
     } else if (const auto* f2 = dyn_cast<const CDefineFunction2Action>(&record)) {
         m_registers = ++m_functions;
         m_shared_registers = false;
-        // What a method is called on comes in the first register.
-        if (f2->m_PreloadThisFlag && !f2->m_SuppressThisFlag)
-            m_flow.store(register_place(1), {m_flow.node(flow::place::name, "this")});
+        // The player puts what the function asks for in its first registers, in this
+        // order: what the walk knows by those names.
+        std::uint8_t next = 1;
+        for (const auto& [asked, name] : {std::pair{f2->m_PreloadThisFlag, "this"},
+                                          {f2->m_PreloadArgumentsFlag, "arguments"},
+                                          {f2->m_PreloadSuperFlag, "super"},
+                                          {f2->m_PreloadRootFlag, "_root"},
+                                          {f2->m_PreloadParentFlag, "_parent"},
+                                          {f2->m_PreloadGlobalFlag, "_global"}}) {
+            if (!asked)
+                continue;
+            value preloaded(value::kind::path);
+            preloaded.members = {name};
+            preloaded.sources = {m_flow.node(flow::place::name, name)};
+            m_flow.store(register_place(next), preloaded.sources);
+            m_now.registers[next++] = std::move(preloaded);
+        }
         for (int k = 0; f2->m_Params && k < f2->m_Params->GetSize(); ++k)
             if (const auto* p = dyn_cast<const CRegisterParam>(f2->m_Params->GetItem(k))) {
                 const std::string name = p->m_TrmString ? p->m_TrmString->GetStr() : std::string();
