@@ -246,6 +246,9 @@ TEST(Pipeline, PoolIndexesReadThePoolSetLastOnTheirWay)
             push "x"; throw } catch { push c:0; trace })",
          {"try", "{", "function f()", "{", "trace(\"inf\")", "}", "throw \"x\"", "}", "catch (e)", "{",
           "trace(\"before\")", "}"}},
+        {"a pool set in a with block, read after it",
+         R"(constantPool "before"; push "o"; getVariable; with { constantPool "inwith" }; push c:0; trace)",
+         {"with (o)", "{", "}", "trace(\"inwith\")"}},
     };
     for (const auto& row : rows) {
         const auto result = Decompile(row.pcode);
