@@ -44,7 +44,8 @@ private:
     void NumberPools();
     void PlaceScopes();
     void Follow();
-    // The nodes the player may run right after node `i`.
+    // The nodes the player may run right after node `i`; past the list's nodes, those
+    // an exception leaving a try or catch block goes to.
     void Successors(std::size_t i, std::vector<std::size_t>& out) const;
     void Reach(std::size_t node, std::uint32_t set);
     std::uint32_t SetOf(Pools pools);
@@ -63,6 +64,14 @@ private:
     // list outside functions. No way leaves a function's body.
     std::vector<std::uint32_t> m_ScopeBegin;
     std::vector<std::uint32_t> m_ScopeEnd;
+    // For each node of a try or catch block, the node past the list's that stands for
+    // the exceptions leaving the innermost such block of its body, kUnreached for others:
+    // an exception may leave it at any of its nodes, with the pool in force there.
+    std::vector<std::uint32_t> m_Raise;
+    // For each node past the list's, by its index less the list's size: where those
+    // exceptions go, the catch and the finally blocks that take them and the exceptions
+    // of the block around the statement, each kUnreached when there is none.
+    std::vector<std::array<std::uint32_t, 3>> m_Handlers;
     // The set of pools the ways bring to each node.
     std::vector<std::uint32_t> m_In;
     std::vector<Pools> m_Sets;
@@ -106,27 +115,57 @@ void PoolFlow::PlaceScopes()
     const std::size_t n = m_List.Size();
     m_ScopeBegin.resize(n);
     m_ScopeEnd.resize(n);
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> open = {{0, static_cast<std::uint32_t>(n)}};
+    m_Raise.resize(n);
+    // The blocks the node lies in: a function's body, a try or a catch block.
+    struct Open {
+        std::uint32_t end, scopeBegin, scopeEnd, raise;
+    };
+    const auto size = static_cast<std::uint32_t>(n);
+    std::vector<Open> open = {{size, 0, size, kUnreached}};
     for (std::size_t i = 0; i < n; ++i) {
-        while (open.size() > 1 && open.back().second <= i)
+        while (open.size() > 1 && open.back().end <= i)
             open.pop_back();
-        m_ScopeBegin[i] = open.back().first;
-        m_ScopeEnd[i] = open.back().second;
+        const Open around = open.back();
+        m_ScopeBegin[i] = around.scopeBegin;
+        m_ScopeEnd[i] = around.scopeEnd;
+        m_Raise[i] = around.raise;
         const Action* node = m_List.GetUnlabeled(i);
-        if (!node->Is(DefineFunction::instanceOfRegistrator))
-            continue;
-        const std::int64_t body = static_cast<const DefineFunction*>(node)->m_BodyEnd;
-        // A body reaching past the body around it ends with it, as the parse cuts it.
-        const std::uint64_t end = std::min<std::uint64_t>(
-            open.back().second, i + static_cast<std::uint64_t>(std::max<std::int64_t>(body, 1)));
-        if (end > i + 1)
-            open.emplace_back(static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(end));
+        if (node->Is(DefineFunction::instanceOfRegistrator)) {
+            const std::int64_t body = static_cast<const DefineFunction*>(node)->m_BodyEnd;
+            // A body reaching past the block around it ends with it, as the parse cuts it.
+            const std::uint64_t end =
+                std::min<std::uint64_t>(around.end, i + static_cast<std::uint64_t>(std::max<std::int64_t>(body, 1)));
+            if (end > i + 1)
+                open.push_back({static_cast<std::uint32_t>(end), static_cast<std::uint32_t>(i + 1),
+                                static_cast<std::uint32_t>(end), kUnreached});
+        } else if (node->Is(ActionTry::instanceOfRegistrator)) {
+            const auto* statement = static_cast<const ActionTry*>(node);
+            const std::array<std::size_t, 4> bounds = statement->Bounds(i, around.end);
+            const auto start = [&](bool has, std::size_t at) {
+                return has && at < around.scopeEnd ? static_cast<std::uint32_t>(at) : kUnreached;
+            };
+            const std::uint32_t finally = start(statement->m_HasFinally, bounds[2]);
+            const auto tried = static_cast<std::uint32_t>(n + m_Handlers.size());
+            m_Handlers.push_back({start(statement->m_HasCatch, bounds[1]), finally, around.raise});
+            m_Handlers.push_back({kUnreached, finally, around.raise});
+            // The finally block's exceptions go where the statement's go: it is no block
+            // of its own here.
+            open.push_back({static_cast<std::uint32_t>(bounds[2]), around.scopeBegin, around.scopeEnd, tried + 1});
+            open.push_back({static_cast<std::uint32_t>(bounds[1]), around.scopeBegin, around.scopeEnd, tried});
+        }
     }
 }
 
 void PoolFlow::Successors(std::size_t i, std::vector<std::size_t>& out) const
 {
     out.clear();
+    if (i >= m_List.Size()) {
+        for (const std::uint32_t to : m_Handlers[i - m_List.Size()]) {
+            if (to != kUnreached)
+                out.push_back(to);
+        }
+        return;
+    }
     const auto add = [&](std::int64_t target) {
         if (target >= m_ScopeBegin[i] && target < m_ScopeEnd[i])
             out.push_back(static_cast<std::size_t>(target));
@@ -156,6 +195,8 @@ void PoolFlow::Successors(std::size_t i, std::vector<std::size_t>& out) const
     } else {
         add(at + 1);
     }
+    if (m_Raise[i] != kUnreached)
+        out.push_back(m_Raise[i]);
 }
 
 std::uint32_t PoolFlow::SetOf(Pools pools)
@@ -200,7 +241,7 @@ void PoolFlow::Reach(std::size_t node, std::uint32_t set)
 void PoolFlow::Follow()
 {
     const std::size_t n = m_List.Size();
-    m_In.assign(n, kUnreached);
+    m_In.assign(n + m_Handlers.size(), kUnreached);
     std::vector<std::uint32_t> sets(m_Pools.size(), kUnreached);
     const auto single = [&](std::uint32_t pool) {
         if (sets[pool] == kUnreached)
@@ -212,7 +253,7 @@ void PoolFlow::Follow()
     while (!m_Pending.empty()) {
         const std::size_t i = m_Pending.back();
         m_Pending.pop_back();
-        const std::uint32_t out = m_PoolAt[i] != kUnreached ? single(m_PoolAt[i]) : m_In[i];
+        const std::uint32_t out = i < n && m_PoolAt[i] != kUnreached ? single(m_PoolAt[i]) : m_In[i];
         Successors(i, next);
         for (const std::size_t k : next)
             Reach(k, out);

@@ -480,6 +480,24 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
          R"(constantPool "decoy"; push 1, 2; equals2; not; if X; push "d"; trace; jump T; X: constantPool "real"
                T: push c:0; trace)",
          {"real"}},
+        // A catch or finally block may start at any node of the blocks before it, with the
+        // pool set there, as may the catch block of the try statement around them; what
+        // follows a with block reads the pool its body set.
+        {8,
+         R"(constantPool "before"; try "e" { constantPool "intry"; push "x"; throw } catch { push c:0; trace }
+               push c:0; trace)",
+         {"intry", "intry"}},
+        {8,
+         R"(constantPool "before"; try "e" { push "x"; throw } catch { constantPool "incatch"; push "y"; throw }
+               finally { push c:0; trace })",
+         {"incatch"}},
+        {8,
+         R"(constantPool "before"; try "e" { try { constantPool "inner"; push "x"; throw } finally { push "f"; trace } }
+               catch { push c:0; trace })",
+         {"f", "inner"}},
+        {8,
+         R"(constantPool "before"; push "o"; getVariable; with { constantPool "inwith" }; push c:0; trace)",
+         {"inwith"}},
         // Loops entered by a jump to their test, with and without statements before it.
         {8,
          R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable

@@ -224,6 +224,31 @@ TEST(Pipeline, PoolIndexesReadThePoolSetLastOnTheirWay)
             push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; push 2; less2; if L)",
          {"i = 0", "do", "{", "trace(\"next\")", "++i", "}", "while (i < 2)"},
          {mixed}},
+        {"a pool set in a try block, read in its catch block and after it",
+         R"(constantPool "before"; try "e" { constantPool "intry"; push "x"; throw } catch { push c:0; trace }
+            push c:0; trace)",
+         {"try", "{", "throw \"x\"", "}", "catch (e)", "{", "trace(\"intry\")", "}", "trace(\"intry\")"},
+         {mixed}},
+        {"a pool set in a catch block, read in the finally block",
+         R"(constantPool "before"; try "e" { push "x"; throw } catch { constantPool "incatch"; push "y"; throw }
+            finally { push c:0; trace })",
+         {"try", "{", "throw \"x\"", "}", "catch (e)", "{", "throw \"y\"", "}", "finally", "{", "trace(\"incatch\")",
+          "}"},
+         {mixed}},
+        {"a pool set in a try block, read in the catch block of the try statement around it",
+         R"(constantPool "before"; try "e" { try { constantPool "inner"; push "x"; throw } finally { push "f"; trace } }
+            catch { push c:0; trace })",
+         {"try", "{", "try", "{", "throw \"x\"", "}", "finally", "{", "trace(\"f\")", "}", "}", "catch (e)", "{",
+          "trace(\"inner\")", "}"},
+         {mixed}},
+        {"a pool set in a function's body inside a try block",
+         R"(constantPool "before"; try "e" { defineFunction f() { constantPool "inf"; push c:0; trace }
+            push "x"; throw } catch { push c:0; trace })",
+         {"try", "{", "function f()", "{", "trace(\"inf\")", "}", "throw \"x\"", "}", "catch (e)", "{",
+          "trace(\"before\")", "}"}},
+        {"a pool set in a with block, read after it",
+         R"(constantPool "before"; push "o"; getVariable; with { constantPool "inwith" }; push c:0; trace)",
+         {"with (o)", "{", "}", "trace(\"inwith\")"}},
     };
     for (const auto& row : rows) {
         const auto result = Decompile(row.pcode);
