@@ -9,8 +9,8 @@ makes it jump, FRAMES/2 plays every sound by a name it makes ("snd_" + a word).
 With tracks, also a component: the class game.Menu, whose script joins strings and
 names its member "m", and the sprite "MenuClip" its linkage registers the class for,
 shown over ten frames from 3/4 of the movie on; and music tracks exported as
-"music_1", "music_2"..., which no name a script makes can begin with, but for the
-words FRAMES/2 keeps in an array, "music" among them.
+"music_1", "music_2"...: of the names scripts make, only one begun with a word that
+FRAMES/2 keeps in an array ("music" among them) may be one of those.
 
     game_movie.py [--sprites N] [--frames N] [--sounds N] [--sound-kb N]
                   [--tracks N] [--track-kb N] OUT.swf

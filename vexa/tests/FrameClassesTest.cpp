@@ -714,9 +714,10 @@ push 1, "asset", "TestAsset", 3; push "_root"; getVariable; push "attachMovie"; 
 }
 
 // A name a script makes by joining strings begins with what may start a join: a string
-// on the left of a +, or one the script keeps in a variable it joins from. A string the
-// script only names ("m", a member; "s", a variable; "attachSound", a method) begins
-// none, and the sounds whose names begin with it stay out of the frame's movie.
+// on the left of a +, or one the script keeps in a variable, where other scripts may
+// join it too. A string the script only names ("m", a member; "s", a variable;
+// "attachSound", a method) begins none, and the sounds whose names begin with it stay
+// out of the frame's movie.
 TEST(FrameClasses, AMadeNameBeginsOnlyWithWhatMayStartAJoin)
 {
     const char* const attachTail = R"(push 1, "s"; getVariable; push "attachSound"; callMethod; pop)";

@@ -20,7 +20,8 @@ class swf;
 // Which classes and exported symbols of a movie its scripts may reach: by the names
 // their strings hold, the classes that init-clip scripts define (read by
 // as::read_defined_names) and the names the movie exports; by a name made as a script
-// runs, those that begin with a string that may start a join of the script. The player
+// runs, those that begin with a string that may start such a name (as::read_strings
+// tells which: every string but those whose every use starts none). The player
 // finds an export by its name whatever its case, a class by its name in the case it
 // was given from version 7 on. Made once a job, when a movie of one resource first
 // asks; what the scripts of each sprite, button, placed instance and init clip reach
