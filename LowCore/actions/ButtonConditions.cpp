@@ -121,22 +121,23 @@ bool CButtonCondActionsItem::GetSWFItem(CSWFStream* s, SWFItemPtr& out, int id)
         return false;
     }
     // The script of a record ends where the next record starts, however far its
-    // records' lengths run.
-    const std::uint64_t next = std::uint64_t{start} + offset;
+    // records' lengths run; the last one's at the end of the data, however early its
+    // End comes, since the player reads no record after it.
+    const std::uint64_t next = offset == 0 ? s->GetSize() : std::uint64_t{start} + offset;
     bool ok = true;
     bool offsetHolds = false;
-    if (offset >= 4 && next <= s->GetSize()) {
+    if ((offset == 0 || offset >= 4) && next <= s->GetSize()) {
         CSWFStream record;
         record.m_Sink = s->m_Sink;
         record.Assign(s->GetData() + s->GetPosition(), static_cast<unsigned long>(next - s->GetPosition()));
         ok = ItemReadSWF(&record, out.get());
         s->SetPosition(static_cast<unsigned long>(next));
-        offsetHolds = record.GetDataRest() == 0 && s->GetDataRest() > 0;
+        // Only the last record ends with the data.
+        offsetHolds = record.GetDataRest() == 0 && (offset == 0) == (s->GetDataRest() == 0);
     } else {
         ok = ItemReadSWF(s, out.get());
-        const bool atEnd = s->GetDataRest() == 0;
         // The offsets are rebuilt on writing; they must say what the data says.
-        offsetHolds = offset == 0 ? atEnd : (start + offset == s->GetPosition() && !atEnd);
+        offsetHolds = start + offset == s->GetPosition() && s->GetDataRest() != 0;
     }
     if (!ok || IsLastItem(out.get()) || !offsetHolds)
         m_Unfaithful = true;

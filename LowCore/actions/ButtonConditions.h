@@ -38,9 +38,10 @@ public:
 
 // The condition records after a DefineButton2's button records, each preceded by the
 // 16-bit offset to the next one (0 for the last). Each record is read up to where its
-// offset says the next one starts, as the player finds them (the last one, and one
-// whose offset leaves no room for its conditions or runs past the data, up to the end
-// of the data); the offsets are rebuilt on writing.
+// offset says the next one starts, as the player finds them, and the last one up to
+// the end of the data, with no record after it however early its End comes (one whose
+// offset leaves no room for its conditions or runs past the data is read as far as its
+// script goes); the offsets are rebuilt on writing.
 class CButtonCondActionsItem : public CSWFItemsUnCountable {
 public:
     CButtonCondActionsItem(CSWFObject* parent, unsigned char style);

@@ -98,8 +98,9 @@ TEST(Distiller, AFrameScriptRunsOnPastItsEnd)
 // The other kinds of script reach the bytes past a record cut by the end of what holds
 // them as frame scripts do: an init clip's tag, a clip event's record, a button
 // condition's record. The button's next conditions are found where the cut one's
-// offset says, as the player finds them, and every pool index reads the pool set on
-// its way.
+// offset says, as the player finds them, and none after the last one, whose End leaves
+// bytes that would read as two more; every pool index reads the pool set on its way.
+// Written back, the button keeps those bytes.
 TEST(Distiller, InitClipsClipEventsAndButtonConditionsRunOnPastACutRecord)
 {
     using movie_builder::BitWriter;
@@ -116,21 +117,27 @@ TEST(Distiller, InitClipsClipEventsAndButtonConditionsRunOnPastACutRecord)
     BitWriter button;
     const testing_support::Bytes records = BitWriter().u8(0x0F).u16(2).u16(1).identity().u8(0).u8(0).done();
     button.u16(3).u8(0).u16(static_cast<std::uint16_t>(2 + records.size())).bytes(records);
-    // Press, rollOver, rollOut: each condition after its offset and its event bits.
+    // Press, rollOver, rollOut: each condition after its offset and its event bits. After
+    // the last one's End, what would read as keyPress "<Up>", release, dragOut and
+    // releaseOutside with End alone, then rollOut with SetMember and End.
+    const testing_support::Bytes after = {0x05, 0x00, 0x58, 0x1C, 0x00, 0x00, 0x00, 0x02, 0x00, 0x4F, 0x00};
+    testing_support::Bytes out = code(R"(push "out"; trace; end)");
+    out.insert(out.end(), after.begin(), after.end());
     const std::pair<std::uint8_t, testing_support::Bytes> conditions[] = {
-        {0x04, cut}, {0x01, code(R"(push "over"; trace; end)")}, {0x02, code(R"(push "out"; trace; end)")}};
+        {0x04, cut}, {0x01, code(R"(push "over"; trace; end)")}, {0x02, out}};
     for (std::size_t i = 0; i < std::size(conditions); ++i) {
         const auto& [events, script] = conditions[i];
         button.u16(i + 1 < std::size(conditions) ? static_cast<std::uint16_t>(4 + script.size()) : 0);
         button.u8(events).u8(0).bytes(script);
     }
+    const testing_support::Bytes buttonBody = button.done();
     BitWriter place;
     place.u8(0x82).u16(1).u16(1).u16(0).u32(2).u32(2).u32(static_cast<std::uint32_t>(cut.size())).bytes(cut).u32(0);
     const testing_support::ReadMovie read(
         movie_builder::movie({movie_builder::define_sprite(1, {movie_builder::show_frame()}),
                               {59, init.done()},
                               movie_builder::shape3(2),
-                              {34, button.done()},
+                              {34, buttonBody},
                               {26, place.done()},
                               movie_builder::show_frame()},
                              6));
@@ -152,6 +159,9 @@ TEST(Distiller, InitClipsClipEventsAndButtonConditionsRunOnPastACutRecord)
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(f.distiller.DistillClipEventAction(clip), "onClipEvent(enterFrame)" + handler);
     EXPECT_TRUE(f.log.warnings.empty()) << f.log.warnings.front();
+    bool written = false;
+    EXPECT_EQ(testing_support::TagBody(testing_support::WriteMovie(*read.swf, &written), 34), buttonBody);
+    EXPECT_TRUE(written);
 }
 
 TEST(Distiller, ButtonActionsGoInAPressHandler)

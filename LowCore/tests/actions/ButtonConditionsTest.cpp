@@ -1,4 +1,6 @@
 #include "LowCore/actions/ButtonConditions.h"
+#include "LowCore/display/Buttons.h"
+#include "LowCore/tests/support/MediaTestSupport.h"
 #include "testing/helpers/ItemBytes.h"
 #include "testing/helpers/TestSupport.h"
 
@@ -86,9 +88,9 @@ TEST(ButtonConditions, UnfaithfulListsAnswerFalse)
          {0x09, 0x00, 0x08, 0x00, 0x07, 0x00, 0xAA, 0xBB, 0xCC, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00},
          2},
         {"a last offset that is not 0", {0x06, 0x00, 0x08, 0x00, 0x07, 0x00}, 1},
-        {"a zero offset before another record",
+        {"a zero offset before bytes that would read as another record",
          {0x00, 0x00, 0x08, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00},
-         2},
+         1},
         {"a script cut short", {0x00, 0x00, 0x08, 0x00, 0x96, 0x05}, 1},
         {"a script without its End", {0x00, 0x00, 0x08, 0x00, 0x07}, 1},
     };
@@ -102,24 +104,64 @@ TEST(ButtonConditions, UnfaithfulListsAnswerFalse)
 
 // The player finds each record where the offset before it says: a record's script
 // ends there, even where one of its records runs on past it, and the next record is
-// read from there.
+// read from there. The last record's offset, 0, says the end of the data: its script
+// ends there, even where its End comes first and the bytes after it would read as
+// more records. The button keeps its bytes, to write them back as they came.
 TEST(ButtonConditions, EachRecordEndsWhereItsOffsetSays)
 {
-    // Press: a push whose length runs past its record, then Stop and End; rollOver:
-    // Play and End.
-    const Bytes bytes = {0x09, 0x00, 0x04, 0x00, 0x96, 0x08, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00};
-    CButtonCondActionsItem list(nullptr, kAnyStyle);
-    EXPECT_FALSE(ReadItemFrom(list, bytes).ok);
-    ASSERT_EQ(list.GetSize(), 2);
-    const auto* press = Record(list, 0);
-    EXPECT_TRUE(press->m_CondOverUpToOverDown);
-    EXPECT_EQ(press->m_Actions->GetSize(), 0);
-    ASSERT_NE(press->m_Actions->HeldBytes(), nullptr);
-    EXPECT_EQ(*press->m_Actions->HeldBytes(), std::string("\x96\x08\x00\x07\x00", 5));
-    const auto* over = Record(list, 1);
-    EXPECT_TRUE(over->m_CondIdleToOverUp);
-    ASSERT_EQ(over->m_Actions->GetSize(), 1);
-    EXPECT_EQ(over->m_Actions->GetAction(0)->GetClassID(), ID_CPlayAction);
+    struct Expected {
+        bool CButtonCondActionItem::*condition;
+        std::vector<int> actions;
+        Bytes held; // empty when the script holds no bytes past it
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+        std::vector<Expected> records;
+    } rows[] = {
+        // Press: a push whose length runs past its record, then Stop and End; rollOver:
+        // Play and End.
+        {"a push that runs past its record",
+         {0x09, 0x00, 0x04, 0x00, 0x96, 0x08, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00},
+         {{&CButtonCondActionItem::m_CondOverUpToOverDown, {}, {0x96, 0x08, 0x00, 0x07, 0x00}},
+          {&CButtonCondActionItem::m_CondIdleToOverUp, {ID_CPlayAction}, {}}}},
+        // Release: Stop and End; rollOver: Play and End, then what would read as
+        // rollOut with End and press with Stop and End.
+        {"a last End before bytes that read as two more records",
+         {0x06, 0x00, 0x08, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00,
+          0x05, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x07, 0x00},
+         {{&CButtonCondActionItem::m_CondOverDownToOverUp, {ID_CStopAction}, {}},
+          {&CButtonCondActionItem::m_CondIdleToOverUp,
+           {ID_CPlayAction},
+           {0x06, 0x00, 0x05, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x07, 0x00}}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CButtonCondActionsItem list(nullptr, kAnyStyle);
+        EXPECT_FALSE(ReadItemFrom(list, row.bytes).ok);
+        ASSERT_EQ(list.GetSize(), static_cast<int>(row.records.size()));
+        for (int i = 0; i < list.GetSize(); ++i) {
+            const auto* record = Record(list, i);
+            const Expected& expected = row.records[static_cast<std::size_t>(i)];
+            EXPECT_TRUE(record->*expected.condition) << "record " << i;
+            std::vector<int> actions;
+            for (long k = 0; k < record->m_Actions->GetSize(); ++k)
+                actions.push_back(record->m_Actions->GetAction(k)->GetClassID());
+            EXPECT_EQ(actions, expected.actions) << "record " << i;
+            const std::string* held = record->m_Actions->HeldBytes();
+            EXPECT_EQ(held != nullptr ? Bytes(held->begin(), held->end()) : Bytes{}, expected.held) << "record " << i;
+        }
+
+        // Id, no menu flag, the offset to the conditions, one button record and its end.
+        const Bytes body = media_test::Concat({{1, 0, 0, 10, 0}, {0x0F, 2, 0, 1, 0, 0x00, 0x00}, {0}, row.bytes});
+        auto movie = media_test::ReadTag(6, 34, body);
+        auto* tag = media_test::FirstTag<CDefineButton2Tag>(*movie);
+        ASSERT_NE(tag, nullptr);
+        ASSERT_EQ(tag->GetClassID(), ID_CDefineButton2Tag);
+        EXPECT_EQ(tag->m_Actions->GetSize(), static_cast<int>(row.records.size()));
+        EXPECT_TRUE(tag->HasOriginalBody());
+        EXPECT_EQ(media_test::WrittenBody(*movie, 34), body);
+    }
 }
 
 TEST(ButtonConditions, WriteRefusesAKeyWiderThanSevenBits)
