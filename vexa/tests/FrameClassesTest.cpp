@@ -716,8 +716,10 @@ push 1, "asset", "TestAsset", 3; push "_root"; getVariable; push "attachMovie"; 
 // A name a script makes by joining strings begins with what may start a join: a string
 // on the left of a +, or one the script keeps in a variable, where other scripts may
 // join it too. A string the script only names ("m", a member; "s", a variable;
-// "attachSound", a method) begins none, and the sounds whose names begin with it stay
-// out of the frame's movie.
+// "attachSound", a method) or only traces ("big") begins none, nor does one joined to
+// a start with characters, and the sounds whose names begin with it stay out of the
+// frame's movie: the third frame attaches "clip" and a number, and carries neither
+// "bigsound" nor "music_theme".
 TEST(FrameClasses, AMadeNameBeginsOnlyWithWhatMayStartAJoin)
 {
     const char* const attachTail = R"(push 1, "s"; getVariable; push "attachSound"; callMethod; pop)";
@@ -726,7 +728,9 @@ TEST(FrameClasses, AMadeNameBeginsOnlyWithWhatMayStartAJoin)
         define_sound(1, format, 8, Bytes(16, 1)),
         define_sound(2, format, 8, Bytes(16, 2)),
         define_sound(3, format, 8, Bytes(16, 3)),
-        export_assets({{1, "snd_jump"}, {2, "music_theme"}, {3, "step"}}),
+        define_sound(4, format, 8, Bytes(16, 4)),
+        define_sprite(5, {show_frame()}),
+        export_assets({{1, "snd_jump"}, {2, "music_theme"}, {3, "step"}, {4, "bigsound"}, {5, "clip0"}}),
         do_action(std::string(R"(push "this"; getVariable; push "m", 1; setMember
 push "s", 0, "Sound"; newObject; defineLocal
 push "snd_", "word"; getVariable; add2; )") +
@@ -737,6 +741,10 @@ push "s", 0, "Sound"; newObject; defineLocal
 push "p"; getVariable; push "n"; getVariable; add2; )") +
                   attachTail),
         show_frame(),
+        do_action(R"(push "big"; trace
+push "i", 0; setVariable
+push 1, "c", "clip", "i"; getVariable; add2; push 3; push "this"; getVariable; push "attachMovie"; callMethod; pop)"),
+        show_frame(),
     });
     TempDir dir;
     RecordingInterface log;
@@ -745,6 +753,7 @@ push "p"; getVariable; push "n"; getVariable; add2; )") +
     const std::map<std::string, std::vector<std::string>> expected = {
         {"Frames/Frame 0.swf", {"sound 1", "export snd_jump"}},
         {"Frames/Frame 1.swf", {"sound 2", "export music_theme"}},
+        {"Frames/Frame 2.swf", {"export clip0"}},
     };
     std::map<std::string, std::vector<std::string>> carried;
     for (const std::string& name : FilesBelow(dir.Path())) {
