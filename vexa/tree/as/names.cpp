@@ -1266,7 +1266,16 @@ void walk::step(long index, const CAction& record)
     case WaitForFrame:
     case SetTarget:
     case GoToLabel:
+        break;
     case Try:
+        // The catch and finally blocks may be entered with what the stack held where the
+        // try block began: what they take from it is followed there.
+        if (const auto* t = dyn_cast<const CTryAction>(&record)) {
+            if (t->m_CatchBlockFlag && t->m_TryEndValid && t->m_TryEndIndex > index)
+                branch(t->m_TryEndIndex);
+            if (t->m_FinallyBlockFlag && t->m_CatchEndValid && t->m_CatchEndIndex > index)
+                branch(t->m_CatchEndIndex);
+        }
         break;
     default:
         // An action the walk does not know may take and leave anything.
