@@ -10,6 +10,7 @@
 #include "as/engine/ASContext.h"
 #include "as/engine/ASParser.h"
 #include "as/entry/ASPoolFlow.h"
+#include "as/entry/ASReadings.h"
 #include "as/names/ASRegister.h"
 #include "as/statements/ASBlock.h"
 #include "as/statements/ASFunction.h"
@@ -82,386 +83,50 @@ void PlaceTargets(Context& context, SourceList& list)
     }
 }
 
-// The byte distance a branch record goes from its own end; none for other records.
-std::optional<std::int64_t> BranchDistance(const CAction* record)
+// The nodes of the script as the player runs it where a branch lands inside a record
+// or past its End (see Readings), each node made in the order the readings read its
+// record; false when the list runs as read.
+bool BuildFromReadings(Context& context, const CActionsItem& actions, const std::uint8_t* held, std::size_t heldSize,
+                       SourceList& list)
 {
-    const int id = record->GetClassID();
-    if (id == ID_CJumpAction || id == ID_CIfAction)
-        return static_cast<const CBranchAction*>(record)->m_BranchOffset;
-    return std::nullopt;
-}
-
-// A branch may land inside a record: the player runs the bytes from there, which read
-// as other records than the script's own. Those bytes are read again from that byte,
-// as the player reads them, until they meet a record of the script (or one read so
-// already), the script's end or bytes that read as no record. Each such reading goes
-// in right after the first branch that lands on it, where a jump stands for the
-// branch's way there; an if is followed by a jump over the reading for its other way.
-// The bytes a tag holds past the script's End are read so too, when a branch lands
-// there or a function's body ends there: the player goes on after the function with
-// them, and that reading goes in after the script, where the function's body ends. So
-// are those of a record whose length runs past the tag, where the script ends for
-// the player as at an End. The tag is whatever holds the script: the tag of a frame
-// or an init clip, the record of a button condition or a clip event.
-// A byte is read as the start of a record at most once, and all readings together read
-// no more than a few times the bytes, so that crafted scripts stay linear.
-class SecondReadings {
-public:
-    // `held`: the bytes the tag holds from the script on, past its End; null for none.
-    SecondReadings(Context& context, const CActionsItem& actions, const std::uint8_t* held, std::size_t heldSize)
-        : m_Context(context), m_Actions(actions), m_Held(held), m_HeldSize(heldSize)
-    {}
-
-    // False when no branch lands inside a record of the script or past its End, no
-    // function's body ends past it, or the script's bytes cannot be had: the list is
-    // then made as read.
-    bool Build(SourceList& list);
-
-private:
-    static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
-
-    struct Item {
-        Action* node = nullptr;
-        // The record read, for the targets of its branches and blocks; null for a jump
-        // made here, which goes to `linkTo`.
-        const CAction* record = nullptr;
-        // Where the record ends in the script's bytes.
-        std::int64_t end = -1;
-        std::size_t linkTo = kEnd;
-        // The item that follows this one where it was read.
-        std::size_t next = kEnd;
-        // The items of a reading that go in right after this one.
-        std::vector<std::size_t> after;
-    };
-
-    bool ReadBytes();
-    // Whether the record at `at` in the bytes the tag holds runs past them.
-    bool RunsPastHeld(std::size_t at) const;
-    // Where the body of the script's function at `index` ends past the script's End,
-    // in bytes the tag holds; none for any other record.
-    std::optional<std::int64_t> BodyEndPastEnd(std::size_t index) const;
-    // The item of the record that starts at `byte`, reading the bytes from there when
-    // no record of the script starts there; kEnd for the script's end and for bytes
-    // outside the script, or when the readings have read all they may.
-    std::size_t ItemAt(std::int64_t byte, std::size_t branch);
-    // Reads records from `byte` on, to go in after the item `branch`, or after the
-    // script for kEnd.
-    std::size_t Read(std::int64_t byte, std::size_t branch);
-    std::size_t AddLink(std::size_t to);
-    // The index in the final list of the item at `byte`, or the end of the list.
-    std::optional<std::int64_t> IndexAt(std::int64_t byte) const;
-
-    Context& m_Context;
-    const CActionsItem& m_Actions;
-    const std::uint8_t* m_Held;
-    std::size_t m_HeldSize;
-    std::vector<std::uint8_t> m_Bytes;
-    // Where each record of the script starts, then where its End starts.
-    std::vector<std::int64_t> m_Starts;
-    std::int64_t m_ScriptEnd = 0;
-    // The last byte a branch may reach: the script's End, or the end of the bytes the
-    // tag holds past it once they are known to hold the script.
-    std::int64_t m_Reach = 0;
-    std::vector<Item> m_Items;
-    // The readings that go in after the script.
-    std::vector<std::size_t> m_Tail;
-    std::unordered_map<std::int64_t, std::size_t> m_ItemAt;
-    std::vector<std::size_t> m_Index;
-    std::size_t m_Size = 0;
-    std::int64_t m_Budget = 0;
-    bool m_Exhausted = false;
-    // The records of the readings, kept for their items' targets.
-    std::vector<std::unique_ptr<CActionsItem>> m_Records;
-    std::unique_ptr<CSWF> m_Document;
-};
-
-bool SecondReadings::ReadBytes()
-{
-    const std::vector<std::int32_t>& sizes = m_Actions.m_ActionSizes;
-    // The records are written back as they were read (what did not read keeps its
-    // bytes): their bytes are the script's, as long as every record keeps its size.
-    m_Document = std::make_unique<CSWF>(nullptr, kAnyStyle);
-    m_Document->m_Header->m_Version = static_cast<std::uint8_t>(std::clamp(m_Context.m_SwfVersion, 1, 255));
-    const auto copy = m_Actions.Copy<CActionsItem>(m_Document.get(), m_Actions.GetItemStyle());
-    CSWFStream out;
-    if (!copy || !copy->WriteSWF(&out) || copy->m_ActionSizes.size() != sizes.size() ||
-        !std::equal(sizes.begin(), sizes.end() - 1, copy->m_ActionSizes.begin()))
+    Readings readings(context.m_SwfVersion);
+    if (readings.Read(actions, held, heldSize) != Readings::Outcome::Read)
         return false;
-    // The bytes the tag holds are those the list was read from, as long as they start
-    // with the records the list writes, then its End or the record it stopped at, one
-    // whose length runs past the bytes.
-    const auto written = static_cast<std::size_t>(m_ScriptEnd);
-    if (m_Reach > m_ScriptEnd && out.GetSize() > written &&
-        std::equal(out.GetData(), out.GetData() + written, m_Held) && (m_Held[written] == 0 || RunsPastHeld(written))) {
-        m_Bytes.assign(m_Held, m_Held + m_HeldSize);
-    } else {
-        m_Reach = m_ScriptEnd;
-        m_Bytes.assign(out.GetData(), out.GetData() + out.GetSize());
+    ActionFactory& factory = context.m_Factory;
+    const std::vector<Readings::Step>& steps = readings.Steps();
+    std::vector<Action*> nodes(steps.size());
+    for (std::size_t id = 0; id < steps.size(); ++id) {
+        if (readings.ExhaustedAt() == id)
+            context.Warn("Branches land inside actions more often than the script has bytes to read again: "
+                         "the others are taken to the end of the script.");
+        nodes[id] = steps[id].record != nullptr ? factory.Fabricate(steps[id].record) : factory.Make<ActionJump>();
     }
-    m_Budget = 4 * static_cast<std::int64_t>(m_Bytes.size()) + 65536;
-    return static_cast<std::int64_t>(m_Bytes.size()) > m_ScriptEnd;
-}
-
-bool SecondReadings::RunsPastHeld(std::size_t at) const
-{
-    const std::size_t left = m_HeldSize - at;
-    return m_Held[at] >= 0x80 && (left < 3 || CActionsItem::RecordSize(m_Held + at) > left);
-}
-
-std::optional<std::int64_t> SecondReadings::BodyEndPastEnd(std::size_t index) const
-{
-    const CAction* record = m_Actions.GetAction(static_cast<int>(index));
-    const int id = record->GetClassID();
-    std::int64_t size = 0;
-    if (id == ID_CDefineFunctionAction && !static_cast<const CDefineFunctionAction*>(record)->m_BodyEndValid)
-        size = static_cast<const CDefineFunctionAction*>(record)->m_CodeSize;
-    else if (id == ID_CDefineFunction2Action && !static_cast<const CDefineFunction2Action*>(record)->m_BodyEndValid)
-        size = static_cast<const CDefineFunction2Action*>(record)->m_CodeSize;
-    else
-        return std::nullopt;
-    const std::int64_t byte = m_Starts[index + 1] + size;
-    if (byte <= m_ScriptEnd || byte > m_Reach)
-        return std::nullopt;
-    return byte;
-}
-
-std::size_t SecondReadings::AddLink(std::size_t to)
-{
-    Item link;
-    link.node = m_Context.m_Factory.Make<ActionJump>();
-    link.linkTo = to;
-    m_Items.push_back(std::move(link));
-    return m_Items.size() - 1;
-}
-
-std::size_t SecondReadings::ItemAt(std::int64_t byte, std::size_t branch)
-{
-    if (byte < 0 || byte == m_ScriptEnd || byte >= static_cast<std::int64_t>(m_Bytes.size()))
-        return kEnd;
-    if (const auto found = m_ItemAt.find(byte); found != m_ItemAt.end())
-        return found->second;
-    return Read(byte, branch);
-}
-
-std::size_t SecondReadings::Read(std::int64_t byte, std::size_t branch)
-{
-    std::vector<std::size_t> reading;
-    std::size_t first = kEnd;
-    std::int64_t at = byte;
-    for (;;) {
-        if (const auto found = m_ItemAt.find(at); found != m_ItemAt.end()) {
-            reading.push_back(AddLink(found->second));
-            break;
-        }
-        // A record: its code, then for codes from 0x80 a length and that many bytes.
-        const auto left = static_cast<std::int64_t>(m_Bytes.size()) - at;
-        const bool ends = at == m_ScriptEnd || left <= 0;
-        std::int64_t size = 1;
-        if (!ends && m_Bytes[at] >= 0x80)
-            size = left >= 3 ? static_cast<std::int64_t>(CActionsItem::RecordSize(&m_Bytes[at])) : left + 1;
-        if (ends || m_Bytes[at] == 0 || size > left || (m_Budget -= size) < 0) {
-            // The script ends here for the player, or would read past its bytes.
-            if (m_Budget < 0 && !m_Exhausted) {
-                m_Exhausted = true;
-                m_Context.Warn("Branches land inside actions more often than the script has bytes to read again: "
-                               "the others are taken to the end of the script.");
-            }
-            reading.push_back(AddLink(kEnd));
-            break;
-        }
-        auto records = std::make_unique<CActionsItem>(m_Document.get(), m_Actions.GetItemStyle());
-        std::vector<std::uint8_t> one(m_Bytes.begin() + at, m_Bytes.begin() + at + size);
-        one.push_back(0);
-        CSWFStream in;
-        in.Assign(one.data(), static_cast<unsigned long>(one.size()));
-        records->ReadSWF(&in);
-        if (records->GetSize() != 1) {
-            reading.push_back(AddLink(kEnd));
-            break;
-        }
-        Item item;
-        item.record = records->GetAction(0);
-        item.node = m_Context.m_Factory.Fabricate(item.record);
-        item.end = at + size;
-        m_Records.push_back(std::move(records));
-        m_Items.push_back(std::move(item));
-        const std::size_t id = m_Items.size() - 1;
-        m_ItemAt.emplace(at, id);
-        if (first == kEnd)
-            first = id;
-        reading.push_back(id);
-        at += size;
-    }
-    // An if goes on without the branch too: a jump takes that way over the reading.
-    if (branch != kEnd && m_Items[branch].record != nullptr && m_Items[branch].record->GetClassID() == ID_CIfAction)
-        reading.insert(reading.begin(), AddLink(m_Items[branch].next));
-    for (std::size_t i = 0; i + 1 < reading.size(); ++i)
-        m_Items[reading[i]].next = reading[i + 1];
-    std::vector<std::size_t>& after = branch != kEnd ? m_Items[branch].after : m_Tail;
-    after.insert(after.end(), reading.begin(), reading.end());
-    return first != kEnd ? first : reading.back();
-}
-
-std::optional<std::int64_t> SecondReadings::IndexAt(std::int64_t byte) const
-{
-    if (byte == m_ScriptEnd || (m_Reach > m_ScriptEnd && byte == m_Reach))
-        return static_cast<std::int64_t>(m_Size);
-    const auto found = m_ItemAt.find(byte);
-    if (found == m_ItemAt.end())
-        return std::nullopt;
-    return static_cast<std::int64_t>(m_Index[found->second]);
-}
-
-bool SecondReadings::Build(SourceList& list)
-{
-    const auto n = static_cast<std::size_t>(m_Actions.GetSize());
-    const std::vector<std::int32_t>& sizes = m_Actions.m_ActionSizes;
-    if (sizes.size() != n + 1)
-        return false;
-    m_Starts.assign(1, 0);
-    for (std::size_t i = 0; i < n; ++i)
-        m_Starts.push_back(m_Starts.back() + sizes[i]);
-    m_ScriptEnd = m_Starts.back();
-    const bool holdsMore = m_Held != nullptr && static_cast<std::int64_t>(m_HeldSize) > m_ScriptEnd + 1;
-    m_Reach = holdsMore ? static_cast<std::int64_t>(m_HeldSize) : m_ScriptEnd;
-    // Only a branch that lands inside a record of the script, or in bytes the tag holds
-    // past its End, asks for a reading, as does a function's body that ends there.
-    bool inside = false;
-    bool past = false;
-    for (std::size_t i = 0; i < n && !inside; ++i) {
-        const std::optional<std::int64_t> distance = BranchDistance(m_Actions.GetAction(static_cast<int>(i)));
-        if (!distance) {
-            past = past || BodyEndPastEnd(i).has_value();
-            continue;
-        }
-        const std::int64_t byte = m_Starts[i + 1] + *distance;
-        inside = byte > 0 && byte < m_ScriptEnd && !std::binary_search(m_Starts.begin(), m_Starts.end(), byte);
-        past = past || (byte > m_ScriptEnd && byte <= m_Reach);
-    }
-    if ((!inside && !past) || !ReadBytes() || (!inside && m_Reach == m_ScriptEnd))
-        return false;
-
-    ActionFactory& factory = m_Context.m_Factory;
-    m_Items.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        Item item;
-        item.record = m_Actions.GetAction(static_cast<int>(i));
-        item.node = factory.Fabricate(item.record);
-        item.end = m_Starts[i + 1];
-        item.next = i + 1 < n ? i + 1 : kEnd;
-        m_Items.push_back(std::move(item));
-        m_ItemAt.emplace(m_Starts[i], i);
-    }
-    // What follows a function whose body ends past the End: the later functions
-    // first, whose bodies lie inside the earlier ones'.
-    if (m_Reach > m_ScriptEnd) {
-        for (std::size_t i = n; i-- > 0;) {
-            if (const std::optional<std::int64_t> byte = BodyEndPastEnd(i))
-                ItemAt(*byte, kEnd);
-        }
-    }
-    // Every branch, of the script and of the readings, finds its item; a reading
-    // appends the items it reads, whose branches are found in turn.
-    std::vector<std::optional<std::size_t>> targets;
-    for (std::size_t k = 0; k < m_Items.size(); ++k) {
-        targets.resize(m_Items.size());
-        const std::optional<std::int64_t> distance =
-            m_Items[k].record != nullptr ? BranchDistance(m_Items[k].record) : std::nullopt;
-        if (!distance)
-            continue;
-        const std::int64_t byte = m_Items[k].end + *distance;
-        if (byte >= 0 && byte <= m_Reach)
-            targets[k] = ItemAt(byte, k);
-    }
-    targets.resize(m_Items.size());
-
-    // The final order: the script's records, each followed by the readings that go in
-    // after it, and those by theirs.
-    m_Index.assign(m_Items.size(), 0);
-    std::vector<std::size_t> order;
-    order.reserve(m_Items.size());
-    std::vector<std::pair<const std::vector<std::size_t>*, std::size_t>> pending;
-    std::vector<std::size_t> script(n);
-    for (std::size_t i = 0; i < n; ++i)
-        script[i] = i;
-    pending.emplace_back(&m_Tail, 0);
-    pending.emplace_back(&script, 0);
-    while (!pending.empty()) {
-        auto& [sequence, position] = pending.back();
-        if (position >= sequence->size()) {
-            pending.pop_back();
-            continue;
-        }
-        const std::size_t id = (*sequence)[position++];
-        m_Index[id] = order.size();
-        order.push_back(id);
-        if (!m_Items[id].after.empty())
-            pending.emplace_back(&m_Items[id].after, 0);
-    }
-    m_Size = order.size();
-    const auto indexOf = [this](std::size_t id) {
-        return static_cast<std::int64_t>(id == kEnd ? m_Size : m_Index[id]);
-    };
-    // A block of a record of the script ends at an index of the script's records.
-    const auto scriptIndex = [&](std::int64_t index) {
-        return index >= 0 && static_cast<std::size_t>(index) < n ? indexOf(static_cast<std::size_t>(index))
-                                                                 : static_cast<std::int64_t>(m_Size);
-    };
-    // One of a reading ends where its bytes say, when a record starts there.
-    const auto blockEnd = [&](const Item& item, std::int64_t bytes, std::int64_t& index, bool& valid) {
-        const std::optional<std::int64_t> at = IndexAt(item.end + bytes);
-        valid = at.has_value();
-        index = at.value_or(0);
-    };
-    list.Reserve(m_Size);
-    for (const std::size_t id : order) {
-        const Item& item = m_Items[id];
-        Action* node = item.node;
+    list.Reserve(readings.Order().size());
+    for (const std::size_t id : readings.Order()) {
+        const Readings::Step& step = steps[id];
+        Action* node = nodes[id];
         list.Append(node);
-        const bool read = id >= n;
-        if (item.record == nullptr || node->Is(Jump::instanceOfRegistrator)) {
+        if (step.record == nullptr || node->Is(Jump::instanceOfRegistrator)) {
             auto* jump = static_cast<Jump*>(node);
-            const std::optional<std::size_t> target = item.record == nullptr ? std::optional(item.linkTo) : targets[id];
-            jump->m_TargetValid = target.has_value();
-            jump->m_Offset = target ? indexOf(*target) : 0;
+            jump->m_TargetValid = step.placed[0];
+            jump->m_Offset = step.ends[0];
         } else if (node->Is(DefineFunction::instanceOfRegistrator)) {
             auto* function = static_cast<DefineFunction*>(node);
-            const std::optional<std::int64_t> past = !read ? BodyEndPastEnd(id) : std::nullopt;
-            if (past) {
-                const std::optional<std::int64_t> end = IndexAt(*past);
-                function->m_BodyEndValid = end.has_value();
-                function->m_BodyEnd = end.value_or(0);
-            } else if (!read)
-                function->m_BodyEnd = scriptIndex(function->m_BodyEnd);
-            else if (item.record->GetClassID() == ID_CDefineFunction2Action)
-                blockEnd(item, static_cast<const CDefineFunction2Action*>(item.record)->m_CodeSize,
-                         function->m_BodyEnd, function->m_BodyEndValid);
-            else
-                blockEnd(item, static_cast<const CDefineFunctionAction*>(item.record)->m_CodeSize, function->m_BodyEnd,
-                         function->m_BodyEndValid);
+            function->m_BodyEndValid = step.placed[0];
+            function->m_BodyEnd = step.ends[0];
         } else if (node->Is(ActionWith::instanceOfRegistrator)) {
             auto* with = static_cast<ActionWith*>(node);
-            if (!read)
-                with->m_BlockEnd = scriptIndex(with->m_BlockEnd);
-            else
-                blockEnd(item, static_cast<const CWithAction*>(item.record)->m_Size, with->m_BlockEnd,
-                         with->m_BlockEndValid);
+            with->m_BlockEndValid = step.placed[0];
+            with->m_BlockEnd = step.ends[0];
         } else if (node->Is(ActionTry::instanceOfRegistrator)) {
             auto* block = static_cast<ActionTry*>(node);
-            const auto* record = static_cast<const CTryAction*>(item.record);
-            const std::int64_t sizes[3] = {record->m_TrySize, record->m_TrySize + record->m_CatchSize,
-                                           record->m_TrySize + record->m_CatchSize + record->m_FinallySize};
-            for (std::size_t part = 0; part < 3; ++part) {
-                ActionTry::End& end = block->m_Ends[part];
-                if (!read)
-                    end.offset = scriptIndex(end.offset);
-                else
-                    blockEnd(item, sizes[part], end.offset, end.valid);
-            }
+            for (std::size_t part = 0; part < 3; ++part)
+                block->m_Ends[part] = {step.ends[part], step.placed[part]};
         }
     }
     return true;
 }
+
 // A loop some compilers lay out with its test last, entered by a jump to the test:
 // jump MID; TOP: body; MID: entry; if (condition) goto TOP. Its nodes are laid out
 // again as the loop runs, the entry first: TOP': entry; if (condition) goto BODY;
@@ -730,45 +395,6 @@ void LoopRotations::Apply(SourceList& list)
     list.m_Items = std::move(m_Order);
 }
 
-// The number of records of a script kept as bytes, when none of its branches may land
-// inside a record; none when one may, or when the bytes do not frame as a script
-// closed by its End: those are read whole.
-std::optional<std::size_t> StraightRecordCount(const std::uint8_t* data, std::size_t size)
-{
-    std::vector<std::int64_t> targets;
-    std::size_t count = 0;
-    std::size_t at = 0;
-    for (; at < size && data[at] != SwfAction::End; ++count) {
-        if (data[at] >= 0x80 && size - at < 3)
-            return std::nullopt;
-        const std::size_t record = CActionsItem::RecordSize(data + at);
-        if (size - at < record)
-            return std::nullopt;
-        if (data[at] == SwfAction::Jump || data[at] == SwfAction::If) {
-            if (record < 5)
-                return std::nullopt;
-            const auto distance = static_cast<std::int16_t>(data[at + 3] | (data[at + 4] << 8));
-            targets.push_back(static_cast<std::int64_t>(at + record) + distance);
-        }
-        at += record;
-    }
-    if (at >= size)
-        return std::nullopt;
-    const auto scriptEnd = static_cast<std::int64_t>(at);
-    std::erase_if(targets, [scriptEnd](std::int64_t byte) { return byte <= 0 || byte >= scriptEnd; });
-    std::sort(targets.begin(), targets.end());
-    auto next = targets.begin();
-    for (std::size_t start = 0; start < at && next != targets.end();) {
-        const auto here = static_cast<std::int64_t>(start);
-        if (*next < here)
-            return std::nullopt;
-        while (next != targets.end() && *next == here)
-            ++next;
-        start += CActionsItem::RecordSize(data + start);
-    }
-    return next == targets.end() ? std::optional(count) : std::nullopt;
-}
-
 SourceList BuildSourceList(Context& context, const CActionsView& actions)
 {
     SourceList list(context);
@@ -783,7 +409,7 @@ SourceList BuildSourceList(Context& context, const CActionsView& actions)
         actions.ReadEach([&](long, CAction& record) { list.Append(context.m_Factory.Fabricate(&record)); });
     } else {
         const CActionsItem* items = actions.get();
-        if (items == nullptr || !SecondReadings(context, *items, actions.HeldBytes(), actions.HeldSize()).Build(list)) {
+        if (items == nullptr || !BuildFromReadings(context, *items, actions.HeldBytes(), actions.HeldSize(), list)) {
             list = SourceList(context);
             const std::size_t n = items != nullptr ? static_cast<std::size_t>(items->GetSize()) : 0;
             list.Reserve(n);

@@ -7,121 +7,63 @@
 #include "as/statements/ASJump.h"
 #include "as/statements/ASTry.h"
 #include "as/statements/ASWaitForFrame.h"
+#include "as/statements/ASWith.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <iterator>
-#include <limits>
-#include <map>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
+#include <utility>
 
 namespace AS {
 
 namespace {
 
-// Pools are numbered in the order the list first sets them, after 0, the lack of one.
-constexpr std::uint32_t kNoPool = 0;
-// The pools that ways bring to a node are a set of these numbers: past this many,
-// the set stands for many pools, which ones no longer known, so that every node's
-// set grows a few times at most whatever a crafted script asks.
+// The pools that ways bring to a node are a set of pool numbers: past this many, the
+// set stands for many pools, which ones no longer known, so that every node's set
+// grows a few times at most whatever a crafted script asks.
 constexpr std::size_t kMaxPoolsMet = 8;
-constexpr std::uint32_t kManyPools = std::numeric_limits<std::uint32_t>::max() - 1;
-constexpr std::uint32_t kUnreached = std::numeric_limits<std::uint32_t>::max();
 
-class PoolFlow {
-public:
-    PoolFlow(Context& context, const SourceList& list) : m_Context(context), m_List(list) {}
-
-    void Run();
-
-private:
-    using Pools = std::vector<std::uint32_t>;
-
-    void NumberPools();
-    void PlaceScopes();
-    void Follow();
-    // The nodes the player may run right after node `i`; past the list's nodes, those
-    // an exception leaving a try or catch block goes to.
-    void Successors(std::size_t i, std::vector<std::size_t>& out) const;
-    void Reach(std::size_t node, std::uint32_t set);
-    std::uint32_t SetOf(Pools pools);
-    std::uint32_t Merge(std::uint32_t a, std::uint32_t b);
-    // The pool the text reads a push's indexes in, of the set the ways bring to it.
-    std::uint32_t Choose(std::uint32_t set) const;
-    void Resolve();
-
-    Context& m_Context;
-    const SourceList& m_List;
-    // The pool each ConstantPool node sets, kUnreached for other nodes.
-    std::vector<std::uint32_t> m_PoolAt;
-    // The pools' texts, decoded, by number.
-    std::vector<std::vector<std::string>> m_Pools;
-    // The nodes of the body each node lies in, from the first up to the end: the whole
-    // list outside functions. No way leaves a function's body.
-    std::vector<std::uint32_t> m_ScopeBegin;
-    std::vector<std::uint32_t> m_ScopeEnd;
-    // For each node of a try or catch block, the node past the list's that stands for
-    // the exceptions leaving the innermost such block of its body, kUnreached for others:
-    // an exception may leave it at any of its nodes, with the pool in force there.
-    std::vector<std::uint32_t> m_Raise;
-    // For each node past the list's, by its index less the list's size: where those
-    // exceptions go, the catch and the finally blocks that take them and the exceptions
-    // of the block around the statement, each kUnreached when there is none.
-    std::vector<std::array<std::uint32_t, 3>> m_Handlers;
-    // The set of pools the ways bring to each node.
-    std::vector<std::uint32_t> m_In;
-    std::vector<Pools> m_Sets;
-    std::map<Pools, std::uint32_t> m_SetNumbers;
-    std::unordered_map<std::uint64_t, std::uint32_t> m_Merged;
-    std::vector<std::size_t> m_Pending;
-    // (earlier, later) for pools a way sets one after the other.
-    std::unordered_set<std::uint64_t> m_Follows;
-};
-
-std::uint64_t Pair(std::uint32_t a, std::uint32_t b)
+std::uint64_t Pair(std::uint64_t a, std::uint64_t b)
 {
-    return (static_cast<std::uint64_t>(a) << 32) | b;
+    return (a << 32) | b;
 }
 
-void PoolFlow::NumberPools()
+// Where the try, catch and finally blocks of a try statement at `index` start and the
+// last ends, in a list that ends at `limit`: blocks reaching past it end with it.
+std::array<std::size_t, 4> Bounds(const PoolWays::Try& statement, std::size_t index, std::size_t limit)
 {
-    const std::size_t n = m_List.Size();
-    std::map<std::vector<std::string>, std::uint32_t> numbers;
-    m_Pools.emplace_back();
-    m_PoolAt.assign(n, kUnreached);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Action* node = m_List.GetUnlabeled(i);
-        if (!node->Is(ActionConstantPool::instanceOfRegistrator))
-            continue;
-        const std::vector<std::string>& strings = static_cast<const ActionConstantPool*>(node)->m_Strings;
-        const auto [at, added] = numbers.emplace(strings, static_cast<std::uint32_t>(m_Pools.size()));
-        if (added) {
-            std::vector<std::string> decoded;
-            decoded.reserve(strings.size());
-            for (const std::string& s : strings)
-                decoded.push_back(m_Context.DecodeText(s));
-            m_Pools.push_back(std::move(decoded));
-        }
-        m_PoolAt[i] = at->second;
-    }
+    std::array<std::size_t, 4> bounds{};
+    bounds[0] = std::min(index + 1, limit);
+    for (std::size_t part = 0; part < 3; ++part)
+        bounds[part + 1] = static_cast<std::size_t>(std::clamp<std::int64_t>(
+            statement.ends[part], static_cast<std::int64_t>(bounds[part]), static_cast<std::int64_t>(limit)));
+    return bounds;
 }
 
-void PoolFlow::PlaceScopes()
+} // namespace
+
+PoolWays::PoolWays(std::vector<Step> steps, std::vector<Try> tries, Leaving leaving)
+    : m_Steps(std::move(steps)), m_Tries(std::move(tries)), m_Leaving(leaving)
 {
-    const std::size_t n = m_List.Size();
+}
+
+void PoolWays::PlaceScopes()
+{
+    const std::size_t n = m_Steps.size();
     m_ScopeBegin.resize(n);
     m_ScopeEnd.resize(n);
     m_Raise.resize(n);
-    // The blocks the node lies in: a function's body, a try or a catch block.
+    m_Block.resize(n);
+    // The blocks the step lies in: a function's body, a try, a catch or a with block.
     struct Open {
-        std::uint32_t end, scopeBegin, scopeEnd, raise;
+        std::uint32_t end, scopeBegin, scopeEnd, raise, block;
     };
     const auto size = static_cast<std::uint32_t>(n);
-    std::vector<Open> open = {{size, 0, size, kUnreached}};
+    std::vector<Open> open = {{size, 0, size, kUnreached, kUnreached}};
+    const auto block = [this](std::size_t begin, std::size_t end, std::uint32_t outer) {
+        m_Blocks.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end), outer});
+        return static_cast<std::uint32_t>(m_Blocks.size() - 1);
+    };
     for (std::size_t i = 0; i < n; ++i) {
         while (open.size() > 1 && open.back().end <= i)
             open.pop_back();
@@ -129,40 +71,54 @@ void PoolFlow::PlaceScopes()
         m_ScopeBegin[i] = around.scopeBegin;
         m_ScopeEnd[i] = around.scopeEnd;
         m_Raise[i] = around.raise;
-        const Action* node = m_List.GetUnlabeled(i);
-        if (node->Is(DefineFunction::instanceOfRegistrator)) {
-            const std::int64_t body = static_cast<const DefineFunction*>(node)->m_BodyEnd;
+        m_Block[i] = around.block;
+        const Step& step = m_Steps[i];
+        const auto at = static_cast<std::int64_t>(i);
+        if (step.kind == Step::Kind::Function) {
             // A body reaching past the block around it ends with it, as the parse cuts it.
-            const std::uint64_t end =
-                std::min<std::uint64_t>(around.end, i + static_cast<std::uint64_t>(std::max<std::int64_t>(body, 1)));
+            const std::uint64_t end = std::min<std::uint64_t>(
+                around.end, i + static_cast<std::uint64_t>(std::max<std::int64_t>(step.target - at, 1)));
             if (end > i + 1)
                 open.push_back({static_cast<std::uint32_t>(end), static_cast<std::uint32_t>(i + 1),
-                                static_cast<std::uint32_t>(end), kUnreached});
-        } else if (node->Is(ActionTry::instanceOfRegistrator)) {
-            const auto* statement = static_cast<const ActionTry*>(node);
-            const std::array<std::size_t, 4> bounds = statement->Bounds(i, around.end);
-            const auto start = [&](bool has, std::size_t at) {
-                return has && at < around.scopeEnd ? static_cast<std::uint32_t>(at) : kUnreached;
+                                static_cast<std::uint32_t>(end), kUnreached, kUnreached});
+        } else if (step.kind == Step::Kind::Try) {
+            const Try& statement = m_Tries[step.number];
+            const std::array<std::size_t, 4> bounds = Bounds(statement, i, around.end);
+            const auto start = [&](bool has, std::size_t where) {
+                return has && where < around.scopeEnd ? static_cast<std::uint32_t>(where) : kUnreached;
             };
-            const std::uint32_t finally = start(statement->m_HasFinally, bounds[2]);
+            const std::uint32_t finally = start(statement.hasFinally, bounds[2]);
             const auto tried = static_cast<std::uint32_t>(n + m_Handlers.size());
-            m_Handlers.push_back({start(statement->m_HasCatch, bounds[1]), finally, around.raise});
-            m_Handlers.push_back({kUnreached, finally, around.raise});
+            const auto position = static_cast<std::uint32_t>(i);
+            m_Handlers.push_back({start(statement.hasCatch, bounds[1]), finally, around.raise, position});
+            m_Handlers.push_back({kUnreached, finally, around.raise, position});
+            const std::uint32_t caught =
+                statement.hasCatch && bounds[2] > bounds[1] ? block(bounds[1], bounds[2], around.block) : around.block;
             // The finally block's exceptions go where the statement's go: it is no block
             // of its own here.
-            open.push_back({static_cast<std::uint32_t>(bounds[2]), around.scopeBegin, around.scopeEnd, tried + 1});
-            open.push_back({static_cast<std::uint32_t>(bounds[1]), around.scopeBegin, around.scopeEnd, tried});
+            open.push_back(
+                {static_cast<std::uint32_t>(bounds[2]), around.scopeBegin, around.scopeEnd, tried + 1, caught});
+            open.push_back(
+                {static_cast<std::uint32_t>(bounds[1]), around.scopeBegin, around.scopeEnd, tried, around.block});
+        } else if (step.kind == Step::Kind::With) {
+            const auto end = static_cast<std::uint32_t>(
+                std::clamp<std::int64_t>(step.target, at + 1, static_cast<std::int64_t>(around.end)));
+            if (end > i + 1)
+                open.push_back(
+                    {end, around.scopeBegin, around.scopeEnd, around.raise, block(i + 1, end, around.block)});
         }
     }
 }
 
-void PoolFlow::Successors(std::size_t i, std::vector<std::size_t>& out) const
+void PoolWays::Successors(std::size_t i, std::vector<std::size_t>& out) const
 {
     out.clear();
-    if (i >= m_List.Size()) {
-        for (const std::uint32_t to : m_Handlers[i - m_List.Size()]) {
-            if (to != kUnreached)
-                out.push_back(to);
+    const std::size_t n = m_Steps.size();
+    if (i >= n) {
+        const std::array<std::uint32_t, 4>& handler = m_Handlers[i - n];
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (handler[k] != kUnreached)
+                out.push_back(handler[k]);
         }
         return;
     }
@@ -171,35 +127,95 @@ void PoolFlow::Successors(std::size_t i, std::vector<std::size_t>& out) const
             out.push_back(static_cast<std::size_t>(target));
     };
     const auto at = static_cast<std::int64_t>(i);
-    const Action* node = m_List.GetUnlabeled(i);
-    if (node->Is(ActionJump::instanceOfRegistrator)) {
-        add(at + static_cast<const Jump*>(node)->m_Offset);
-    } else if (node->Is(ActionIf::instanceOfRegistrator)) {
+    const Step& step = m_Steps[i];
+    switch (step.kind) {
+    case Step::Kind::Jump:
+        add(step.target);
+        break;
+    case Step::Kind::If:
+    case Step::Kind::Wait:
         add(at + 1);
-        add(at + static_cast<const Jump*>(node)->m_Offset);
-    } else if (node->Is(ActionReturn::instanceOfRegistrator) || node->Is(ActionThrow::instanceOfRegistrator)) {
-    } else if (node->Is(DefineFunction::instanceOfRegistrator)) {
+        add(step.target);
+        break;
+    case Step::Kind::Stop:
+        break;
+    case Step::Kind::Function:
         // The body runs when the function is called, with the pool in force here.
-        if (i + 1 < m_List.Size() && m_ScopeBegin[i + 1] == i + 1)
+        if (i + 1 < n && m_ScopeBegin[i + 1] == i + 1)
             out.push_back(i + 1);
-        add(at + std::max<std::int64_t>(static_cast<const DefineFunction*>(node)->m_BodyEnd, 1));
-    } else if (node->Is(WaitForFrame::instanceOfRegistrator)) {
-        add(at + 1);
-        add(at + 1 + std::max(static_cast<const WaitForFrame*>(node)->m_SkipCount, 0));
-    } else if (node->Is(ActionTry::instanceOfRegistrator)) {
+        add(at + std::max<std::int64_t>(step.target - at, 1));
+        break;
+    case Step::Kind::Try: {
         // The catch and finally blocks may start wherever the try block stands.
-        const std::array<std::size_t, 4> bounds = static_cast<const ActionTry*>(node)->Bounds(i, m_List.Size());
+        const std::array<std::size_t, 4> bounds = Bounds(m_Tries[step.number], i, n);
         add(at + 1);
         add(static_cast<std::int64_t>(bounds[1]));
         add(static_cast<std::int64_t>(bounds[2]));
-    } else {
+        break;
+    }
+    default:
         add(at + 1);
+        break;
     }
     if (m_Raise[i] != kUnreached)
         out.push_back(m_Raise[i]);
 }
 
-std::uint32_t PoolFlow::SetOf(Pools pools)
+std::size_t PoolWays::Position(std::size_t node) const
+{
+    return node < m_Steps.size() ? node : m_Handlers[node - m_Steps.size()][3];
+}
+
+bool PoolWays::Contains(std::uint32_t block, std::size_t position) const
+{
+    return m_Blocks[block].begin <= position && position < m_Blocks[block].end;
+}
+
+void PoolWays::Link()
+{
+    const std::size_t n = m_Steps.size();
+    const std::size_t exits = n + m_Handlers.size();
+    const std::size_t nodes = exits + m_Blocks.size();
+    std::vector<std::uint64_t> edges;
+    edges.reserve(2 * n);
+    std::vector<std::size_t> next;
+    for (std::size_t i = 0; i < exits; ++i) {
+        Successors(i, next);
+        const std::size_t from = Position(i);
+        for (const std::size_t k : next) {
+            const std::size_t to = Position(k);
+            // A way out of with and catch blocks comes from the node of the outermost it
+            // leaves, which holds the pools in force before it.
+            std::uint32_t left = kUnreached;
+            for (std::uint32_t b = m_Block[from]; b != kUnreached && !Contains(b, to); b = m_Blocks[b].outer)
+                left = b;
+            std::array<std::size_t, 2> sources = {i, i};
+            std::size_t count = 1;
+            if (left != kUnreached) {
+                sources[0] = exits + left;
+                count = m_Leaving == Leaving::KeepsBoth ? 2 : 1;
+            }
+            for (std::size_t s = 0; s < count; ++s) {
+                edges.push_back(Pair(sources[s], k));
+                // A way into such a block brings the pools in force before it.
+                for (std::uint32_t b = m_Block[to]; b != kUnreached && !Contains(b, from); b = m_Blocks[b].outer)
+                    edges.push_back(Pair(sources[s], exits + b));
+            }
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    m_EdgeBegin.assign(nodes + 1, 0);
+    m_EdgeTo.reserve(edges.size());
+    for (const std::uint64_t edge : edges) {
+        ++m_EdgeBegin[(edge >> 32) + 1];
+        m_EdgeTo.push_back(static_cast<std::uint32_t>(edge));
+    }
+    for (std::size_t k = 0; k < nodes; ++k)
+        m_EdgeBegin[k + 1] += m_EdgeBegin[k];
+}
+
+std::uint32_t PoolWays::SetOf(Pools pools)
 {
     if (pools.size() > kMaxPoolsMet)
         pools = {kManyPools};
@@ -209,7 +225,7 @@ std::uint32_t PoolFlow::SetOf(Pools pools)
     return at->second;
 }
 
-std::uint32_t PoolFlow::Merge(std::uint32_t a, std::uint32_t b)
+std::uint32_t PoolWays::Merge(std::uint32_t a, std::uint32_t b)
 {
     if (a == b)
         return a;
@@ -228,7 +244,7 @@ std::uint32_t PoolFlow::Merge(std::uint32_t a, std::uint32_t b)
     return set;
 }
 
-void PoolFlow::Reach(std::size_t node, std::uint32_t set)
+void PoolWays::Reach(std::size_t node, std::uint32_t set)
 {
     const std::uint32_t before = m_In[node];
     const std::uint32_t after = before == kUnreached ? set : Merge(before, set);
@@ -238,41 +254,53 @@ void PoolFlow::Reach(std::size_t node, std::uint32_t set)
     m_Pending.push_back(node);
 }
 
-void PoolFlow::Follow()
+void PoolWays::Follow()
 {
-    const std::size_t n = m_List.Size();
-    m_In.assign(n + m_Handlers.size(), kUnreached);
-    std::vector<std::uint32_t> sets(m_Pools.size(), kUnreached);
+    const std::size_t n = m_Steps.size();
+    m_In.assign(m_EdgeBegin.size() - 1, kUnreached);
+    if (n == 0)
+        return;
+    std::uint32_t pools = 0;
+    for (const Step& step : m_Steps) {
+        if (step.kind == Step::Kind::Pool)
+            pools = std::max(pools, step.number);
+    }
+    std::vector<std::uint32_t> sets(pools + 1, kUnreached);
     const auto single = [&](std::uint32_t pool) {
         if (sets[pool] == kUnreached)
             sets[pool] = SetOf({pool});
         return sets[pool];
     };
     Reach(0, single(kNoPool));
-    std::vector<std::size_t> next;
     while (!m_Pending.empty()) {
         const std::size_t i = m_Pending.back();
         m_Pending.pop_back();
-        const std::uint32_t out = i < n && m_PoolAt[i] != kUnreached ? single(m_PoolAt[i]) : m_In[i];
-        Successors(i, next);
-        for (const std::size_t k : next)
-            Reach(k, out);
+        const std::uint32_t out = i < n && m_Steps[i].kind == Step::Kind::Pool ? single(m_Steps[i].number) : m_In[i];
+        for (std::uint32_t e = m_EdgeBegin[i]; e < m_EdgeBegin[i + 1]; ++e)
+            Reach(m_EdgeTo[e], out);
     }
     for (std::size_t i = 0; i < n; ++i) {
-        if (m_PoolAt[i] == kUnreached || m_In[i] == kUnreached)
+        if (m_Steps[i].kind != Step::Kind::Pool || m_In[i] == kUnreached)
             continue;
         for (const std::uint32_t earlier : m_Sets[m_In[i]]) {
-            if (earlier != m_PoolAt[i] && earlier != kManyPools)
-                m_Follows.insert(Pair(earlier, m_PoolAt[i]));
+            if (earlier != m_Steps[i].number && earlier != kManyPools)
+                m_Follows.insert(Pair(earlier, m_Steps[i].number));
         }
     }
 }
 
-std::uint32_t PoolFlow::Choose(std::uint32_t set) const
+void PoolWays::Run()
 {
-    const Pools& pools = m_Sets[set];
+    PlaceScopes();
+    Link();
+    Follow();
+}
+
+std::uint32_t PoolWays::Chosen(std::size_t step) const
+{
+    const Pools& pools = PoolsAt(step);
     if (pools.size() == 1)
-        return pools.front() == kManyPools ? kUnreached : pools.front();
+        return pools.front();
     // A pool no other of the set follows on any way; of those, the latest.
     for (auto p = pools.rbegin(); p != pools.rend(); ++p) {
         const bool followed = std::any_of(pools.begin(), pools.end(), [&](std::uint32_t other) {
@@ -284,33 +312,7 @@ std::uint32_t PoolFlow::Choose(std::uint32_t set) const
     return pools.back();
 }
 
-void PoolFlow::Resolve()
-{
-    bool mixed = false;
-    for (std::size_t i = 0; i < m_List.Size(); ++i) {
-        Action* node = m_List.GetUnlabeled(i);
-        if (m_In[i] == kUnreached || !node->Is(ActionPush::instanceOfRegistrator))
-            continue;
-        auto* push = static_cast<ActionPush*>(node);
-        if (!push->HasPoolIndexes())
-            continue;
-        mixed = mixed || m_Sets[m_In[i]].size() > 1 || m_Sets[m_In[i]].front() == kManyPools;
-        const std::uint32_t pool = Choose(m_In[i]);
-        if (pool != kUnreached)
-            push->ReadPoolIndexesIn(m_Pools[pool], m_Context.m_Factory);
-    }
-    if (mixed)
-        m_Context.Warn("Ways that set different constant pools meet where a pool index is read: the text reads it in "
-                       "the pool set after the others.");
-}
-
-void PoolFlow::Run()
-{
-    NumberPools();
-    PlaceScopes();
-    Follow();
-    Resolve();
-}
+namespace {
 
 // Whether the list sets a pool other than the one its first node sets.
 bool SetsPoolsOnItsWays(const SourceList& list)
@@ -335,8 +337,71 @@ bool SetsPoolsOnItsWays(const SourceList& list)
 
 void ResolvePoolIndexes(Context& context, const SourceList& list)
 {
-    if (SetsPoolsOnItsWays(list))
-        PoolFlow(context, list).Run();
+    if (!SetsPoolsOnItsWays(list))
+        return;
+    using Kind = PoolWays::Step::Kind;
+    const std::size_t n = list.Size();
+    std::vector<PoolWays::Step> steps(n);
+    std::vector<PoolWays::Try> tries;
+    // Pools are numbered in the order the list first sets them, after the lack of one.
+    std::map<std::vector<std::string>, std::uint32_t> numbers;
+    std::vector<std::vector<std::string>> pools(1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Action* node = list.GetUnlabeled(i);
+        PoolWays::Step& step = steps[i];
+        const auto at = static_cast<std::int64_t>(i);
+        if (node->Is(ActionConstantPool::instanceOfRegistrator)) {
+            const std::vector<std::string>& strings = static_cast<const ActionConstantPool*>(node)->m_Strings;
+            const auto [found, added] = numbers.emplace(strings, static_cast<std::uint32_t>(pools.size()));
+            if (added) {
+                std::vector<std::string> decoded;
+                decoded.reserve(strings.size());
+                for (const std::string& s : strings)
+                    decoded.push_back(context.DecodeText(s));
+                pools.push_back(std::move(decoded));
+            }
+            step = {Kind::Pool, found->second, 0};
+        } else if (node->Is(ActionJump::instanceOfRegistrator) || node->Is(ActionIf::instanceOfRegistrator)) {
+            step = {node->Is(ActionIf::instanceOfRegistrator) ? Kind::If : Kind::Jump, 0,
+                    at + static_cast<const Jump*>(node)->m_Offset};
+        } else if (node->Is(ActionReturn::instanceOfRegistrator) || node->Is(ActionThrow::instanceOfRegistrator)) {
+            step.kind = Kind::Stop;
+        } else if (node->Is(DefineFunction::instanceOfRegistrator)) {
+            step = {Kind::Function, 0, at + static_cast<const DefineFunction*>(node)->m_BodyEnd};
+        } else if (node->Is(WaitForFrame::instanceOfRegistrator)) {
+            step = {Kind::Wait, 0, at + 1 + std::max(static_cast<const WaitForFrame*>(node)->m_SkipCount, 0)};
+        } else if (node->Is(ActionTry::instanceOfRegistrator)) {
+            const auto* statement = static_cast<const ActionTry*>(node);
+            PoolWays::Try blocks;
+            for (std::size_t part = 0; part < 3; ++part)
+                blocks.ends[part] = at + statement->m_Ends[part].offset;
+            blocks.hasCatch = statement->m_HasCatch;
+            blocks.hasFinally = statement->m_HasFinally;
+            step = {Kind::Try, static_cast<std::uint32_t>(tries.size()), 0};
+            tries.push_back(blocks);
+        } else if (node->Is(ActionWith::instanceOfRegistrator)) {
+            step = {Kind::With, 0, at + static_cast<const ActionWith*>(node)->m_BlockEnd};
+        }
+    }
+    PoolWays ways(std::move(steps), std::move(tries), PoolWays::Leaving::Restores);
+    ways.Run();
+    bool mixed = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        Action* node = list.GetUnlabeled(i);
+        if (!ways.Reached(i) || !node->Is(ActionPush::instanceOfRegistrator))
+            continue;
+        auto* push = static_cast<ActionPush*>(node);
+        if (!push->HasPoolIndexes())
+            continue;
+        const std::vector<std::uint32_t>& met = ways.PoolsAt(i);
+        mixed = mixed || met.size() > 1 || met.front() == PoolWays::kManyPools;
+        const std::uint32_t pool = ways.Chosen(i);
+        if (pool != PoolWays::kManyPools)
+            push->ReadPoolIndexesIn(pools[pool], context.m_Factory);
+    }
+    if (mixed)
+        context.Warn("Ways that set different constant pools meet where a pool index is read: the text reads it in "
+                     "the pool set after the others.");
 }
 
 } // namespace AS

@@ -1,21 +1,150 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 namespace AS {
 
 class Context;
 class SourceList;
 
-// Gives the pool indexes the list's pushes hold the texts they have where the player
-// runs them: each in the pool of the ConstantPool last run on the way there. The ways
-// follow the branches and blocks of a list whose targets are placed (offsets from
-// each node); an exception may leave a try or catch block at any of its nodes, and
-// the pool in force there goes with it to the catch or finally block that takes it,
-// or out to the blocks of the try statement around; a function's body starts with the
-// pool in force where the function is defined, and the pools it sets stay in it.
-// Where ways that bring different pools meet at a push, warns and reads it in the
-// pool that comes after the others on some way, of those the latest in the list. A
-// list that sets no pool but first, as compilers write it, is left as it is: the
-// parse reads it alike.
+// The constant pools the player may have in force at each step of a script, along the
+// ways it runs it: each step's, in the pool of the ConstantPool last run on the way
+// there. The ways follow the branches and blocks of the script whose targets are
+// placed; an exception may leave a try or catch block at any of its steps, and the pool
+// in force there goes with it to the catch or finally block that takes it, or out to
+// the blocks of the try statement around; a function's body starts with the pool in
+// force where the function is defined, and the pools it sets stay in it. A with block
+// and a catch block run with a pool of their own: one set inside holds until the block
+// is left, by its end, a branch or an exception, and then the pool in force before the
+// block holds again. A step no way reaches is one the player never runs.
+class PoolWays {
+public:
+    // What one step does to the ways and the pools.
+    struct Step {
+        enum class Kind : std::uint8_t {
+            // Runs on to the next step.
+            Plain,
+            // A ConstantPool: `number` is the pool it sets, from 1, in the order the
+            // script first sets each.
+            Pool,
+            Jump,
+            If,
+            // Return and Throw: the way ends (a throw's exception is any step's).
+            Stop,
+            // A function whose body runs from the next step up to `target`.
+            Function,
+            // WaitForFrame: runs on, or skips to `target`.
+            Wait,
+            // A try statement: `number` is its place in the list of tries.
+            Try,
+            // A with statement whose block runs from the next step up to `target`.
+            With,
+        };
+        Kind kind = Kind::Plain;
+        std::uint32_t number = 0;
+        // Where a jump or an if goes, where a body or a block ends or a skip lands, as
+        // the position of a step; the script's end is the position past its last.
+        std::int64_t target = 0;
+    };
+    // Where the blocks of a try statement end, as positions, and its handlers.
+    struct Try {
+        std::array<std::int64_t, 3> ends{};
+        bool hasCatch = false;
+        bool hasFinally = false;
+    };
+    // What the ways out of a with or a catch block bring: the pool in force before the
+    // block, as the player runs it, or that and the block's own, for a reading that
+    // must miss no pool the script sets.
+    enum class Leaving : std::uint8_t { Restores, KeepsBoth };
+
+    static constexpr std::uint32_t kNoPool = 0;
+    // Stands for many pools, which ones no longer known.
+    static constexpr std::uint32_t kManyPools = std::numeric_limits<std::uint32_t>::max() - 1;
+
+    PoolWays(std::vector<Step> steps, std::vector<Try> tries, Leaving leaving);
+
+    void Run();
+
+    // Whether a way reaches the step: the player may run it.
+    bool Reached(std::size_t step) const { return m_In[step] != kUnreached; }
+    // The pools the ways bring to a step it reaches, sorted: kNoPool for a way that sets
+    // none; {kManyPools} past a few.
+    const std::vector<std::uint32_t>& PoolsAt(std::size_t step) const { return m_Sets[m_In[step]]; }
+    // Of the pools the ways bring to a step it reaches, the one a push's indexes are
+    // read in: one that no other of them follows on any way, of those the latest;
+    // kManyPools when the set stands for many.
+    std::uint32_t Chosen(std::size_t step) const;
+
+private:
+    using Pools = std::vector<std::uint32_t>;
+    static constexpr std::uint32_t kUnreached = std::numeric_limits<std::uint32_t>::max();
+
+    // A with or a catch block: the steps [begin, end), the block it lies in.
+    struct Block {
+        std::uint32_t begin, end, outer;
+    };
+
+    void PlaceScopes();
+    // The steps the player may run right after step `i`; past the steps, those an
+    // exception leaving a try or catch block goes to.
+    void Successors(std::size_t i, std::vector<std::size_t>& out) const;
+    // The position a way from or to `node` stands at: a step's own; for the exceptions
+    // of a try statement, the statement's.
+    std::size_t Position(std::size_t node) const;
+    bool Contains(std::uint32_t block, std::size_t position) const;
+    void Link();
+    void Reach(std::size_t node, std::uint32_t set);
+    std::uint32_t SetOf(Pools pools);
+    std::uint32_t Merge(std::uint32_t a, std::uint32_t b);
+    void Follow();
+
+    std::vector<Step> m_Steps;
+    std::vector<Try> m_Tries;
+    Leaving m_Leaving;
+    // The steps of the body each step lies in, from the first up to the end: the whole
+    // script outside functions. No way leaves a function's body.
+    std::vector<std::uint32_t> m_ScopeBegin;
+    std::vector<std::uint32_t> m_ScopeEnd;
+    // For each step of a try or catch block, the node past the steps that stands for
+    // the exceptions leaving the innermost such block of its body, kUnreached for
+    // others: an exception may leave it at any of its steps, with the pool in force
+    // there.
+    std::vector<std::uint32_t> m_Raise;
+    // For each of those nodes, by its index less the steps' count: where those
+    // exceptions go, the catch and the finally blocks that take them and the
+    // exceptions of the block around the statement, each kUnreached when there is
+    // none; and the try statement's position.
+    std::vector<std::array<std::uint32_t, 4>> m_Handlers;
+    // The with and catch blocks, and the innermost each step lies in, kUnreached for
+    // none. Each block has a node of its own, after the handlers', that holds the pools
+    // in force before it and takes the ways that leave it.
+    std::vector<Block> m_Blocks;
+    std::vector<std::uint32_t> m_Block;
+    // The ways between the nodes, by the node they leave.
+    std::vector<std::uint32_t> m_EdgeBegin;
+    std::vector<std::uint32_t> m_EdgeTo;
+    // The set of pools the ways bring to each node.
+    std::vector<std::uint32_t> m_In;
+    std::vector<Pools> m_Sets;
+    std::map<Pools, std::uint32_t> m_SetNumbers;
+    std::unordered_map<std::uint64_t, std::uint32_t> m_Merged;
+    std::vector<std::size_t> m_Pending;
+    // (earlier, later) for pools a way sets one after the other.
+    std::unordered_set<std::uint64_t> m_Follows;
+};
+
+// Reads the pool indexes of the list's pushes in the pools the player has in force
+// where it runs them (see PoolWays). Where ways that bring different pools meet at a
+// push, warns and reads it in the pool that comes after the others on some way, of
+// those the latest in the list. A list that sets no pool but first, as compilers
+// write it, is left as it is: the parse reads it alike.
 void ResolvePoolIndexes(Context& context, const SourceList& list);
 
 } // namespace AS

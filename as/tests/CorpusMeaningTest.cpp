@@ -481,8 +481,9 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
                T: push c:0; trace)",
          {"real"}},
         // A catch or finally block may start at any node of the blocks before it, with the
-        // pool set there, as may the catch block of the try statement around them; what
-        // follows a with block reads the pool its body set.
+        // pool set there, as may the catch block of the try statement around them. A with
+        // or a catch block keeps the pool it sets to itself: once it is left, by its end
+        // or an exception, the pool set before it holds again.
         {8,
          R"(constantPool "before"; try "e" { constantPool "intry"; push "x"; throw } catch { push c:0; trace }
                push c:0; trace)",
@@ -490,14 +491,26 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
         {8,
          R"(constantPool "before"; try "e" { push "x"; throw } catch { constantPool "incatch"; push "y"; throw }
                finally { push c:0; trace })",
-         {"incatch"}},
+         {"before"}},
         {8,
          R"(constantPool "before"; try "e" { try { constantPool "inner"; push "x"; throw } finally { push "f"; trace } }
                catch { push c:0; trace })",
          {"f", "inner"}},
         {8,
          R"(constantPool "before"; push "o"; getVariable; with { constantPool "inwith" }; push c:0; trace)",
-         {"inwith"}},
+         {"before"}},
+        {8,
+         R"(constantPool "before"; push "_root"; getVariable; with { constantPool "inwith"; push c:0; trace }
+               push c:0; trace)",
+         {"inwith", "before"}},
+        {8,
+         R"(constantPool "before"; try "e" { push "_root"; getVariable; with { constantPool "inwith"; push "x"; throw } }
+               catch { push c:0; trace }; push c:0; trace)",
+         {"before", "before"}},
+        {8,
+         R"(constantPool "before"; try "e" { push "x"; throw } catch { constantPool "incatch" }
+               finally { push c:0; trace }; push c:0; trace)",
+         {"before", "before"}},
         // Loops entered by a jump to their test, with and without statements before it.
         {8,
          R"(push "i", 0; setVariable; jump MID; TOP: push "i"; getVariable; trace; push "i", "i"; getVariable

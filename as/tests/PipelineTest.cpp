@@ -190,8 +190,9 @@ TEST(Pipeline, ABranchIntoARecordRunsItsBytesFromThere)
 }
 
 // A pool index reads the pool the player last set on the way to it, wherever the
-// pools stand in the list: also in bytes past a record cut by the tag's end, and a
-// function's pools stay in its body. Where ways that set different pools meet, a
+// pools stand in the list: also in bytes past a record cut by the tag's end; a
+// function's pools stay in its body, and those of a with or a catch block in the
+// block. Where ways that set different pools meet, a
 // warning says so and the index reads the pool that a way sets after the others.
 TEST(Pipeline, PoolIndexesReadThePoolSetLastOnTheirWay)
 {
@@ -229,12 +230,20 @@ TEST(Pipeline, PoolIndexesReadThePoolSetLastOnTheirWay)
             push c:0; trace)",
          {"try", "{", "throw \"x\"", "}", "catch (e)", "{", "trace(\"intry\")", "}", "trace(\"intry\")"},
          {mixed}},
-        {"a pool set in a catch block, read in the finally block",
+        {"a pool set in a catch block, gone in the finally block",
          R"(constantPool "before"; try "e" { push "x"; throw } catch { constantPool "incatch"; push "y"; throw }
             finally { push c:0; trace })",
-         {"try", "{", "throw \"x\"", "}", "catch (e)", "{", "throw \"y\"", "}", "finally", "{", "trace(\"incatch\")",
-          "}"},
-         {mixed}},
+         {"try", "{", "throw \"x\"", "}", "catch (e)", "{", "throw \"y\"", "}", "finally", "{", "trace(\"before\")",
+          "}"}},
+        {"a pool set in a catch block left by its end",
+         R"(constantPool "before"; try "e" { push "x"; throw } catch { constantPool "incatch" }
+            finally { push c:0; trace }; push c:0; trace)",
+         {"try", "{", "throw \"x\"", "}", "catch (e)", "{", "}", "finally", "{", "trace(\"before\")", "}",
+          "trace(\"before\")"}},
+        {"a pool set in a catch block, read in it",
+         R"(constantPool "before"; try "e" { push "x"; throw } catch { constantPool "incatch"; push c:0; trace }
+            push c:0; trace)",
+         {"try", "{", "throw \"x\"", "}", "catch (e)", "{", "trace(\"incatch\")", "}", "trace(\"before\")"}},
         {"a pool set in a try block, read in the catch block of the try statement around it",
          R"(constantPool "before"; try "e" { try { constantPool "inner"; push "x"; throw } finally { push "f"; trace } }
             catch { push c:0; trace })",
@@ -246,9 +255,22 @@ TEST(Pipeline, PoolIndexesReadThePoolSetLastOnTheirWay)
             push "x"; throw } catch { push c:0; trace })",
          {"try", "{", "function f()", "{", "trace(\"inf\")", "}", "throw \"x\"", "}", "catch (e)", "{",
           "trace(\"before\")", "}"}},
-        {"a pool set in a with block, read after it",
+        {"a pool set in a with block, gone after it",
          R"(constantPool "before"; push "o"; getVariable; with { constantPool "inwith" }; push c:0; trace)",
-         {"with (o)", "{", "}", "trace(\"inwith\")"}},
+         {"with (o)", "{", "}", "trace(\"before\")"}},
+        {"a pool set in a with block, read in it and gone after it",
+         R"(constantPool "before"; push "_root"; getVariable; with { constantPool "inwith"; push c:0; trace }
+            push c:0; trace)",
+         {"with (_root)", "{", "trace(\"inwith\")", "}", "trace(\"before\")"}},
+        {"a pool set in a with block left by an exception",
+         R"(constantPool "before"; try "e" { push "o"; getVariable; with { constantPool "inwith"; push "x"; throw } }
+            catch { push c:0; trace }; push c:0; trace)",
+         {"try", "{", "with (o)", "{", "throw \"x\"", "}", "}", "catch (e)", "{", "trace(\"before\")", "}",
+          "trace(\"before\")"}},
+        {"a pool set in a with block, read in a function defined there",
+         R"(constantPool "before"; push "o"; getVariable
+            with { constantPool "inwith"; defineFunction f() { push c:0; trace } }; push c:0; trace)",
+         {"with (o)", "{", "function f()", "{", "trace(\"inwith\")", "}", "}", "trace(\"before\")"}},
     };
     for (const auto& row : rows) {
         const auto result = Decompile(row.pcode);
