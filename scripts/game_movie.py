@@ -11,6 +11,11 @@ names its member "m", and the sprite "MenuClip" its linkage registers the class 
 shown over ten frames from 3/4 of the movie on; and music tracks exported as
 "music_1", "music_2"...: of the names scripts make, only one begun with a word that
 FRAMES/2 keeps in an array ("music" among them) may be one of those.
+The other frame scripts and those of the sprites come as an obfuscator leaves them: a
+jump over a decoy pool of capitals ("A", "B", "C", "D"), then the script's own pool of
+one-letter names, which it sets as variables with an action the player does not know
+(and steps over) between each name and its value. Two exported sounds begin with those
+letters, "aitem" of 127 KB and "boo2" of 40 KB, which no script reaches.
 
     game_movie.py [--sprites N] [--frames N] [--sounds N] [--sound-kb N]
                   [--tracks N] [--track-kb N] OUT.swf
@@ -24,7 +29,8 @@ import hashlib
 import struct
 import sys
 
-from swf_bits import Bits, Reg, act, function, matrix, movie_file, place, push, rect, signed_bits, tag
+from swf_bits import (Bits, Const, Reg, act, constant_pool, function, matrix, movie_file, place, push, rect,
+                      signed_bits, tag)
 
 SOUND_WORDS = ["music", "jump", "coin", "hit", "win", "lose", "step", "door", "bell", "wind"]
 SHAPES = 40
@@ -36,6 +42,8 @@ HERO = 701
 MENU = 702
 MENU_CLIP = 703
 FIRST_TRACK = 810
+FIRST_DECOY = 850
+DECOY_SOUNDS = [("aitem", 127 * 1024), ("boo2", 40 * 1024)]
 DEPTHS = 8
 
 
@@ -45,6 +53,9 @@ GET_VARIABLE, SET_MEMBER, GET_MEMBER, NOT, POP = act(0x1C), act(0x4F), act(0x4E)
 NEW_OBJECT, NEW_METHOD, CALL_METHOD, CALL_FUNCTION = act(0x40), act(0x53), act(0x52), act(0x3D)
 DEFINE_LOCAL, ADD2, LESS2, INCREMENT, EXTENDS = act(0x3C), act(0x47), act(0x48), act(0x50), act(0x69)
 STOP, PLAY, INIT_ARRAY, TRACE, RETURN = act(0x07), act(0x06), act(0x42), act(0x26), act(0x3E)
+SET_VARIABLE = act(0x1D)
+# A code no player knows: the player steps over it.
+UNKNOWN = act(0x6F)
 
 
 def store_register(n):
@@ -72,6 +83,16 @@ def assemble(parts):
         else:
             out += p
     return out + b"\x00"
+
+
+def obfuscated(parts):
+    """The script as an obfuscator leaves it: a jump over a decoy pool, the script's own
+    pool of one-letter names, then b = 1; a = b; with an unknown action before each
+    setVariable, and the script."""
+    return assemble([("jump", "real"), constant_pool("A", "B", "C", "D"), ("label", "real"),
+                     constant_pool("a", "b"),
+                     push(Const(1), 1) + UNKNOWN + SET_VARIABLE,
+                     push(Const(0), Const(1)) + GET_VARIABLE + UNKNOWN + SET_VARIABLE] + parts)
 
 
 def path(*names):
@@ -199,7 +220,7 @@ def define_sprite(sprite_id, n):
     for f in range(4):
         inner.append(place(1, 1 + n % SHAPES, 10 * f, 5 * f) if f == 0 else move(1, 10 * f, 5 * f))
         if n % 10 == 0 and f == 0:
-            inner.append(tag(12, assemble([goto_frame(1) + PLAY])))
+            inner.append(tag(12, obfuscated([goto_frame(1) + PLAY])))
         if n % 10 == 0 and f == 3:
             inner.append(tag(12, assemble([STOP])))
         inner.append(tag(1, b""))
@@ -233,11 +254,13 @@ def movie(sprites, frames, sounds, sound_bytes, tracks, track_bytes):
     tags.append(tag(39, struct.pack("<HH", THING, 1) + place(1, 2, 0, 0) + tag(1, b"") + tag(0, b"")))
     tags += [define_sound(FIRST_SOUND + n, n, sound_bytes) for n in range(sounds)]
     tags += [define_sound(FIRST_TRACK + n, len(SOUND_WORDS) + n, track_bytes) for n in range(tracks)]
+    tags += [define_sound(FIRST_DECOY + n, 100 + n, size) for n, (_, size) in enumerate(DECOY_SOUNDS)]
     classes = [ACTOR, HERO] + ([MENU] if tracks else [])
     for class_id in classes:
         tags.append(tag(39, struct.pack("<HH", class_id, 1) + tag(1, b"") + tag(0, b"")))
     names = ([(THING, "Thing")] + [(FIRST_SOUND + n, "snd_" + w) for n, w in enumerate(words)] +
-             [(ACTOR, "__Packages.game.Actor"), (HERO, "__Packages.game.Hero")])
+             [(ACTOR, "__Packages.game.Actor"), (HERO, "__Packages.game.Hero")] +
+             [(FIRST_DECOY + n, name) for n, (name, _) in enumerate(DECOY_SOUNDS)])
     if tracks:
         tags.append(tag(39, struct.pack("<HH", MENU_CLIP, 1) + place(1, 3, 0, 0) + tag(1, b"") + tag(0, b"")))
         names += ([(MENU, "__Packages.game.Menu"), (MENU_CLIP, "MenuClip")] +
@@ -274,7 +297,7 @@ def movie(sprites, frames, sounds, sound_bytes, tracks, track_bytes):
         if f in special:
             tags.append(tag(12, special[f]))
         elif f % 12 == 5:
-            tags.append(tag(12, assemble([goto_frame(f + 2) + PLAY])))
+            tags.append(tag(12, obfuscated([goto_frame(f + 2) + PLAY])))
         elif f % 12 == 11:
             tags.append(tag(12, assemble([PLAY])))
         tags.append(tag(1, b""))

@@ -83,13 +83,20 @@ class Reg:
         self.n = n
 
 
+class Const:
+    """An index into the constant pool, as a value pushed."""
+
+    def __init__(self, n):
+        self.n = n
+
+
 def act(code, body=b""):
     """An action record: its code, and for codes from 0x80 on its length and body."""
     return bytes([code]) if code < 0x80 else struct.pack("<BH", code, len(body)) + body
 
 
 def push(*values):
-    """A Push of strings, null, registers and 32-bit integers."""
+    """A Push of strings, null, registers, pool indexes and 32-bit integers."""
     body = b""
     for v in values:
         if isinstance(v, str):
@@ -98,9 +105,15 @@ def push(*values):
             body += b"\x02"
         elif isinstance(v, Reg):
             body += b"\x04" + bytes([v.n])
+        elif isinstance(v, Const):
+            body += b"\x08" + bytes([v.n])
         else:
             body += b"\x07" + struct.pack("<i", v)
     return act(0x96, body)
+
+
+def constant_pool(*strings):
+    return act(0x88, struct.pack("<H", len(strings)) + b"".join(s.encode() + b"\x00" for s in strings))
 
 
 def function(body, params=()):

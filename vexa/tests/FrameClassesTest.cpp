@@ -764,6 +764,58 @@ push 1, "c", "clip", "i"; getVariable; add2; push 3; push "this"; getVariable; p
     EXPECT_EQ(carried, expected);
 }
 
+// An obfuscated frame's strings start only what the player makes of them: a pool it
+// never sets, jumped over or entered part way by a branch, starts no name, nor does a
+// value under an action the player steps over or a frame handed to gotoAndStop. The
+// sounds "aitem", "boo2" and "bigsound" stay out of every frame's movie; the frames
+// that attach "clip" and a number carry "clip0" and, run, attach it as the movie does.
+TEST(FrameClasses, PoolsAndActionsThePlayerNeverRunsStartNoNames)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    const std::string attach = R"(push "i", 0; setVariable
+push 1, "c", c:0, "i"; getVariable; add2; push 3, "this"; getVariable; push "attachMovie"; callMethod; pop)";
+    const SoundFormat format;
+    const std::vector<std::string> scripts = {
+        R"(constantPool "A"; push c:0, 5; action 0x6F; setVariable; push c:0; getVariable; trace)",
+        R"(constantPool "clip"; jump A; constantPool "A", "B"; A: )" + attach,
+        // The decoy pool's bytes from the ninth on read as push c:0; pop.
+        R"(constantPool "clip"; jump +9; action 0x88 02 00 "A" 00 "B" 00 96 02 00 08 00 17; )" + attach,
+        R"(push "big", 1, "this"; getVariable; push "gotoAndStop"; callMethod; pop)",
+    };
+    std::vector<TagRecord> tags = {
+        define_sound(1, format, 8, Bytes(16, 1)),
+        define_sound(2, format, 8, Bytes(16, 2)),
+        define_sound(3, format, 8, Bytes(16, 3)),
+        define_sprite(4, {show_frame()}),
+        export_assets({{1, "aitem"}, {2, "boo2"}, {3, "bigsound"}, {4, "clip0"}}),
+    };
+    for (const std::string& script : scripts) {
+        tags.push_back(do_action(script));
+        tags.push_back(show_frame());
+    }
+    TempDir dir;
+    RecordingInterface log;
+    ASSERT_TRUE(Extract(movie(tags), Codes({{resource_kind::frames, 0}}), dir.Path(), log));
+    EXPECT_EQ(log.warnings, std::vector<std::string>{});
+    const std::vector<std::string> attaches = {"sprite 4", "export clip0"};
+    const std::vector<std::vector<std::string>> expected = {{}, attaches, attaches, {}};
+    const Outcome attached{{}, {"_level0.c at depth 1: character 4 (clip0)"}};
+    for (std::size_t f = 0; f < scripts.size(); ++f) {
+        SCOPED_TRACE(scripts[f]);
+        const ReadMovie frame(ReadBytes(dir / ("Frames/Frame " + std::to_string(f) + ".swf")));
+        ASSERT_TRUE(frame.ok);
+        EXPECT_EQ(Carried(*frame.swf, {4}), expected[f]);
+        if (expected[f] == attaches) {
+            EXPECT_EQ(RunOf(*frame.swf), attached);
+            EXPECT_EQ(RunOf(*ReadMovie(movie({define_sprite(4, {show_frame()}), export_assets({{4, "clip0"}}),
+                                              do_action(scripts[f]), show_frame()}))
+                                 .swf),
+                      attached);
+        }
+    }
+}
+
 // Scripts made from every way, and every two ways one inside the other, of carrying
 // the start of a name to where it is joined into the name of an export and attached:
 // the runtime runs each movie to show which export its script asks for, and the movie

@@ -19,7 +19,7 @@ held_strings Strings(const std::string& pcode)
 {
     const auto actions = testing_support::AssembleActions(pcode);
     held_strings held;
-    vexa::tree::as::read_strings(CActionsView(actions.get()), held);
+    vexa::tree::as::read_strings(CActionsView(actions.get()), held, 8);
     for (auto* strings : {&held.strings, &held.starts}) {
         std::sort(strings->begin(), strings->end());
         strings->erase(std::unique(strings->begin(), strings->end()), strings->end());
@@ -155,10 +155,10 @@ push "this"; getVariable; push "known_"; getMember; pop)",
          {"root_", "this_"},
          {}},
         // The player reads the index in "real_", set on the way there after "decoy_".
-        {"a pool index where the walk cannot tell which pool is in force",
+        {"a pool index read in the pool set last on its way",
          R"(constantPool "decoy_"; jump A; B: push c:0, 1; add2; pop; jump E; A: constantPool "real_"; jump B; E:)",
          {"1", "decoy_", "real_"},
-         {"decoy_", "real_"}},
+         {"real_"}},
         // The catch block takes the stack as it was where the try block began.
         {"a value a catch block takes from before the try block",
          R"(push "caught_"; try "e" { push "x"; throw } catch { push "y"; add2; pop })",
@@ -173,6 +173,68 @@ push "this"; getVariable; push "known_"; getMember; pop)",
          {"0", "join", "parts", "x"},
          {}},
         {"stop", R"(stop)", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const held_strings held = Strings(c.pcode);
+        EXPECT_EQ(held.strings, c.strings);
+        EXPECT_EQ(held.starts, c.starts);
+    }
+}
+
+// The walk follows the ways the player takes: a pool the player never sets, because a
+// way jumps over it or a branch lands inside it, and actions it never runs start no
+// name; an action the player does not know is one it steps over; a frame handed to the
+// player's gotoAndStop or gotoAndPlay is only a frame. Where the ways out of a with
+// block meet, either pool may start one.
+TEST(ScriptNames, PoolsAndActionsThePlayerNeverRunsStartNoNames)
+{
+    struct Case {
+        const char* what;
+        std::string pcode;
+        std::vector<std::string> strings;
+        std::vector<std::string> starts;
+    };
+    // The bytes of the decoy pool from the seventh on read as push c:0, 1; add2; pop.
+    const std::string hidden = R"(96 07 00 08 00 07 01 00 00 00 47 17)";
+    const std::vector<Case> cases = {
+        {"a pool jumped over",
+         R"(constantPool "real_"; jump A; constantPool "decoy_"; A: push c:0, 1; add2; pop)",
+         {"1", "decoy_", "real_"},
+         {"real_"}},
+        {"a pool a branch lands inside, whose bytes the player runs from there",
+         "constantPool \"real_\"; jump +7; action 0x88 01 00 \"d\" 00 " + hidden + "; push c:0, 2; add2; pop",
+         {"2", "d", "real_"},
+         {"real_"}},
+        {"a pool only a branch back sets",
+         R"(L: push c:0, 1; add2; pop; constantPool "next_"; push "c"; getVariable; if L)",
+         {"1", "c", "next_"},
+         {"next_"}},
+        {"actions after a jump", R"(push "v"; jump E; push "dead_"; setVariable; E: pop)", {"dead_", "v"}, {}},
+        {"actions after a function's return",
+         R"(defineFunction f() { push "r_"; return; push "dead_", 1, "g"; callFunction; pop })",
+         {"1", "dead_", "g", "r_"},
+         {"r_"}},
+        {"an action the player does not know",
+         R"(constantPool "a_"; push c:0, 5; action 0x6F; setVariable; push c:0; getVariable; trace
+push "b_", 6; action 0xC0 01 02; setVariable)",
+         {"5", "6", "a_", "b_"},
+         {"5", "6"}},
+        {"frames handed to gotoAndStop and gotoAndPlay",
+         R"(push "big", 1, "this"; getVariable; push "gotoAndStop"; callMethod; pop
+push "end", 1, "gotoAndPlay"; callFunction; pop)",
+         {"1", "big", "end", "gotoAndPlay", "gotoAndStop", "this"},
+         {}},
+        {"a gotoAndStop the script defines",
+         R"(defineFunction2 gotoAndStop(r1:f) regs=2 { push r:1, "_x"; add2; return }
+push "big", 1, "gotoAndStop"; callFunction; pop)",
+         {"1", "_x", "big", "gotoAndStop"},
+         {"_x", "big"}},
+        {"the pools in force after a with block",
+         R"(constantPool "before_"; push "o"; getVariable; with { constantPool "inwith_"; push c:0, 1; add2; pop }
+push c:0, 2; add2; pop)",
+         {"1", "2", "before_", "inwith_", "o"},
+         {"before_", "inwith_"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -86,7 +86,7 @@ void reach::read(const CActionsView& actions, reached& into) const
     into.runs = true;
     if (std::all_of(std::begin(m_tables), std::end(m_tables), [](const auto& names) { return names.empty(); }))
         return;
-    as::read_strings(actions, m_held);
+    as::read_strings(actions, m_held, m_tree.get_version());
 }
 
 void reach::find_held(reached& into) const

@@ -6,8 +6,11 @@
 #include "LowCore/actions/PushValues.h"
 #include "LowCore/core/ClassCast.h"
 #include "LowCore/movie/StringItems.h"
+#include "as/entry/ASPoolFlow.h"
+#include "as/entry/ASReadings.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +18,8 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -137,6 +142,92 @@ constexpr std::size_t max_pools = 64;
 // tells one kept already: as many as fill the bytes the states copied for branches may.
 // A script whose strings go more ways is not followed.
 constexpr std::size_t max_edges = max_copied / 64;
+
+// Where a record's branch goes and its blocks end (a function's body, a with block, a
+// try statement's try, catch and finally blocks), as indexes of the records the walk
+// reads, and whether each is placed.
+struct placed {
+    std::array<std::int64_t, 3> ends{};
+    std::array<bool, 3> valid{};
+};
+
+// As the list read them.
+placed own_places(const CAction& record)
+{
+    placed out;
+    if (isa<CJumpAction>(&record) || isa<CIfAction>(&record)) {
+        const auto& b = static_cast<const CBranchAction&>(record);
+        out.ends[0] = b.m_TargetIndex;
+        out.valid[0] = b.m_TargetValid;
+    } else if (const auto* f = dyn_cast<const CDefineFunctionAction>(&record)) {
+        out.ends[0] = f->m_BodyEndIndex;
+        out.valid[0] = f->m_BodyEndValid;
+    } else if (const auto* f2 = dyn_cast<const CDefineFunction2Action>(&record)) {
+        out.ends[0] = f2->m_BodyEndIndex;
+        out.valid[0] = f2->m_BodyEndValid;
+    } else if (const auto* w = dyn_cast<const CWithAction>(&record)) {
+        out.ends[0] = w->m_BlockEndIndex;
+        out.valid[0] = w->m_BlockEndValid;
+    } else if (const auto* t = dyn_cast<const CTryAction>(&record)) {
+        out.ends = {t->m_TryEndIndex, t->m_CatchEndIndex, t->m_FinallyEndIndex};
+        out.valid = {t->m_TryEndValid, t->m_CatchEndValid, t->m_FinallyEndValid};
+    }
+    return out;
+}
+
+// What the record at `index` of `size` records does to the ways the player takes, for
+// AS::PoolWays; `pool` numbers the pool a ConstantPool sets. A branch the list could
+// not place leaves the script, as the decompiler reads it; a block that ends inside a
+// record ends at the next.
+AS::PoolWays::Step way_step(long index, const CAction* record, const placed& where, std::size_t size,
+                            std::uint32_t pool, std::vector<AS::PoolWays::Try>& tries)
+{
+    using Kind = AS::PoolWays::Step::Kind;
+    const auto end = static_cast<std::int64_t>(size);
+    const auto block_end = [&](std::size_t part) {
+        return where.valid[part] || where.ends[part] > index ? where.ends[part] : end;
+    };
+    const auto target = [&](Kind kind) { return AS::PoolWays::Step{kind, 0, where.valid[0] ? where.ends[0] : end}; };
+    if (!record)
+        return target(Kind::Jump);
+    using namespace SwfAction;
+    switch (record->m_ActionCode) {
+    case ConstantPool:
+        return {Kind::Pool, pool, 0};
+    case Jump:
+        return target(Kind::Jump);
+    case If:
+        return target(Kind::If);
+    case Return:
+    case Throw:
+    case End:
+        return {Kind::Stop, 0, 0};
+    case DefineFunction:
+    case DefineFunction2:
+        return target(Kind::Function);
+    case WaitForFrame:
+    case WaitForFrame2: {
+        int skip = 0;
+        if (const auto* w = dyn_cast<const CWaitForFrameAction>(record))
+            skip = w->m_SkipCount;
+        else if (const auto* w2 = dyn_cast<const CWaitForFrame2Action>(record))
+            skip = w2->m_SkipCount;
+        return {Kind::Wait, 0, index + 1 + skip};
+    }
+    case With:
+        return {Kind::With, 0, block_end(0)};
+    case Try:
+        if (const auto* t = dyn_cast<const CTryAction>(record)) {
+            tries.push_back(
+                {{block_end(0), block_end(1), block_end(2)}, t->m_CatchBlockFlag != 0, t->m_FinallyBlockFlag != 0});
+            return {Kind::Try, static_cast<std::uint32_t>(tries.size() - 1), 0};
+        }
+        break;
+    default:
+        break;
+    }
+    return {};
+}
 
 // What the walk knows of a value on the stack or in a register.
 struct value {
@@ -318,16 +409,23 @@ private:
 // registers scripts share, what functions return, what is thrown), elements of array
 // and object literals, what is handed to functions the script does not define, a
 // member's name on an object it does not know, the locals of a script that reads
-// variables by names it makes, and every value it loses track of.
+// variables by names it makes, and every value it loses track of. Walking for joins
+// along the ways the player takes, it passes over the actions the player never runs,
+// and reads a pool index in each pool the player may have in force there.
 class walk {
 public:
     enum class purpose : std::uint8_t { definitions, joins };
 
     explicit walk(purpose why) : m_purpose(why) {}
-    // The constant pools the script sets, wherever they stand: a pool index may read
-    // any of them, as the walk does not tell which way sets the one in force.
-    void read_in(std::vector<std::vector<std::string>> pools) { m_pools = std::move(pools); }
-    void step(long index, const CAction& record);
+    // The ways the player takes through the records the walk of joins reads, and the
+    // constant pools they set, by their numbers less one.
+    void follow(const AS::PoolWays& ways, std::vector<std::vector<std::string>> pools)
+    {
+        m_ways = &ways;
+        m_pools = std::move(pools);
+    }
+    // `record` is null for a jump a reading of the player's made.
+    void step(long index, const CAction* record, const placed& where);
     defined_names finish();
     // Once the walk of joins has seen every action: begins what it handed to
     // functions the script does not define, and the locals a made name may read.
@@ -404,7 +502,9 @@ private:
     std::map<long, state> m_pending;
     long m_body_end = -1;
     std::vector<std::string> m_pool;
+    const AS::PoolWays* m_ways = nullptr;
     std::vector<std::vector<std::string>> m_pools;
+    long m_index = 0;
     std::vector<written> m_written;
     std::vector<std::string> m_leaves;
     std::vector<std::string> m_registered;
@@ -590,8 +690,9 @@ void walk::defines(const value& name, const value& v)
 
 void walk::settle()
 {
+    // A frame handed to the player's own gotoAndStop or gotoAndPlay is only a frame.
     for (const auto& [name, calls] : m_callees)
-        if (!m_function_names.count(name))
+        if (!m_function_names.count(name) && name != "gotoAndStop" && name != "gotoAndPlay")
             m_flow.begin({calls});
     if (m_made_reads)
         m_flow.begin(m_locals);
@@ -806,16 +907,34 @@ value walk::pushed(const CSWFItem& item)
         const std::size_t index = item.GetClassID() == ID_CPODictionaryU8
                                       ? static_cast<const CPODictionaryU8&>(item).m_Index
                                       : static_cast<const CPODictionaryU16&>(item).m_Index;
-        if (index < m_pool.size()) {
+        // The text is the one the decompiler reads, in the pool chosen of those in
+        // force; each other pool in force may give it another.
+        const std::vector<std::string>* chosen = &m_pool;
+        std::vector<const std::vector<std::string>*> others;
+        if (m_ways) {
+            const std::uint32_t pick = m_ways->Chosen(static_cast<std::size_t>(m_index));
+            const std::vector<std::uint32_t>& met = m_ways->PoolsAt(static_cast<std::size_t>(m_index));
+            static const std::vector<std::string> none;
+            chosen = pick == AS::PoolWays::kNoPool || pick == AS::PoolWays::kManyPools ? &none : &m_pools[pick - 1];
+            if (met.front() == AS::PoolWays::kManyPools) {
+                for (const std::vector<std::string>& pool : m_pools)
+                    others.push_back(&pool);
+            } else {
+                for (const std::uint32_t pool : met)
+                    if (pool != AS::PoolWays::kNoPool)
+                        others.push_back(&m_pools[pool - 1]);
+            }
+        }
+        if (index < chosen->size()) {
             v.what = value::kind::text;
-            v.text = m_pool[index];
+            v.text = (*chosen)[index];
             v.nonempty = !v.text.empty();
             from(v, flow::place::text, v.text);
         }
-        for (const std::vector<std::string>& pool : m_pools)
-            if (index < pool.size() && (index >= m_pool.size() || pool[index] != m_pool[index])) {
-                v.nonempty = v.nonempty && !pool[index].empty();
-                from(v, flow::place::text, pool[index]);
+        for (const std::vector<std::string>* pool : others)
+            if (index < pool->size() && (index >= chosen->size() || (*pool)[index] != (*chosen)[index])) {
+                v.nonempty = v.nonempty && !(*pool)[index].empty();
+                from(v, flow::place::text, (*pool)[index]);
             }
         break;
     }
@@ -847,26 +966,44 @@ value walk::pushed(const CSWFItem& item)
     return v;
 }
 
-void walk::step(long index, const CAction& record)
+void walk::step(long index, const CAction* at, const placed& where)
 {
     if (joining()) {
         while (!m_bodies.empty() && index >= m_bodies.back().end)
             leave();
+        m_index = index;
+        if (m_ways && !m_ways->Reached(static_cast<std::size_t>(index))) {
+            // The player never runs it: no way runs on from it either.
+            m_alive = false;
+            return;
+        }
+        if (!at) {
+            if (lost())
+                return;
+            arrive(index);
+            if (where.valid[0] && where.ends[0] > index)
+                branch(where.ends[0]);
+            else
+                for (const value& v : m_now.stack)
+                    escape(v);
+            m_alive = false;
+            return;
+        }
     } else {
         if (index < m_body_end)
             return;
-        pool_strings(record, m_top_strings);
-        pushed_strings(record, m_top_strings);
+        pool_strings(*at, m_top_strings);
+        pushed_strings(*at, m_top_strings);
     }
+    const CAction& record = *at;
     const C0TrmStringItem* function_name = nullptr;
     long body_end = -1;
-    if (const auto* f = dyn_cast<const CDefineFunctionAction>(&record)) {
+    if (const auto* f = dyn_cast<const CDefineFunctionAction>(&record))
         function_name = f->m_Name.get();
-        body_end = f->m_BodyEndValid ? f->m_BodyEndIndex : LONG_MAX;
-    } else if (const auto* f2 = dyn_cast<const CDefineFunction2Action>(&record)) {
+    else if (const auto* f2 = dyn_cast<const CDefineFunction2Action>(&record))
         function_name = f2->m_Name.get();
-        body_end = f2->m_BodyEndValid ? f2->m_BodyEndIndex : LONG_MAX;
-    }
+    if (isa<CDefineFunctionAction>(&record) || isa<CDefineFunction2Action>(&record))
+        body_end = where.valid[0] ? where.ends[0] : LONG_MAX;
     if (!joining() && body_end >= 0)
         m_body_end = body_end;
     if (lost())
@@ -1107,8 +1244,8 @@ void walk::step(long index, const CAction& record)
         if (record.m_ActionCode == If)
             pop();
         if (isa<CIfAction>(&record) || isa<CJumpAction>(&record)) {
-            if (const auto& b = static_cast<const CBranchAction&>(record); b.m_TargetValid && b.m_TargetIndex > index) {
-                branch(b.m_TargetIndex);
+            if (where.valid[0] && where.ends[0] > index) {
+                branch(where.ends[0]);
             } else {
                 // The walk does not go back: what a branch back carries is not followed.
                 for (const value& v : m_now.stack)
@@ -1271,15 +1408,14 @@ void walk::step(long index, const CAction& record)
         // The catch and finally blocks may be entered with what the stack held where the
         // try block began: what they take from it is followed there.
         if (const auto* t = dyn_cast<const CTryAction>(&record)) {
-            if (t->m_CatchBlockFlag && t->m_TryEndValid && t->m_TryEndIndex > index)
-                branch(t->m_TryEndIndex);
-            if (t->m_FinallyBlockFlag && t->m_CatchEndValid && t->m_CatchEndIndex > index)
-                branch(t->m_CatchEndIndex);
+            if (t->m_CatchBlockFlag && where.valid[0] && where.ends[0] > index)
+                branch(where.ends[0]);
+            if (t->m_FinallyBlockFlag && where.valid[1] && where.ends[1] > index)
+                branch(where.ends[1]);
         }
         break;
     default:
-        // An action the walk does not know may take and leave anything.
-        escape_stack(m_now);
+        // An action the player does not know is one it steps over.
         break;
     }
 }
@@ -1323,33 +1459,105 @@ defined_names walk::finish()
 
 } // namespace
 
-void read_strings(const CActionsView& actions, held_strings& into)
+void read_strings(const CActionsView& actions, held_strings& into, int version)
 {
     const std::size_t first = into.strings.size();
+    const auto every_string = [&into, first] {
+        into.starts.insert(into.starts.end(), into.strings.begin() + static_cast<std::ptrdiff_t>(first),
+                           into.strings.end());
+    };
+    // A list kept as bytes whose branches all land on its records is read a record at
+    // a time; any other is read whole, and run as the player runs it.
+    std::optional<std::size_t> count;
+    if (actions.Bytes() && !actions.HeldBytes())
+        count = AS::StraightRecordCount(actions.Bytes(), actions.Size());
+    const CActionsItem* list = count ? nullptr : actions.get();
+    if (!count)
+        count = list ? static_cast<std::size_t>(list->GetSize()) : 0;
+    // What the ways the player takes need of the records: the pools they set, numbered
+    // from 1 in the order first set, and the records that do more than run on, which
+    // most records of most scripts do not.
     std::vector<std::vector<std::string>> pools;
-    for_each_action(actions, [&into, &pools](long, const CAction& record) {
-        if (record.m_ActionCode == SwfAction::ConstantPool && pools.size() <= max_pools) {
+    std::vector<std::pair<long, AS::PoolWays::Step>> marks;
+    std::vector<AS::PoolWays::Try> tries;
+    bool branches = false;
+    const auto mark = [&](long index, const CAction* record, const placed& where) {
+        std::uint32_t number = 0;
+        if (record && record->m_ActionCode == SwfAction::ConstantPool && pools.size() <= max_pools) {
             pools.emplace_back();
-            pool_strings(record, pools.back());
-            if (std::find(pools.begin(), pools.end() - 1, pools.back()) != pools.end() - 1)
+            pool_strings(*record, pools.back());
+            const auto found = std::find(pools.begin(), pools.end() - 1, pools.back());
+            if (found != pools.end() - 1)
                 pools.pop_back();
+            number = static_cast<std::uint32_t>(found - pools.begin()) + 1;
         }
+        const AS::PoolWays::Step step = way_step(index, record, where, *count, number, tries);
+        if (step.kind != AS::PoolWays::Step::Kind::Plain)
+            marks.emplace_back(index, step);
+        branches =
+            branches || (step.kind != AS::PoolWays::Step::Kind::Plain && step.kind != AS::PoolWays::Step::Kind::Pool);
+    };
+    for_each_action(actions, [&](long index, const CAction& record) {
+        mark(index, &record, own_places(record));
         pool_strings(record, into.strings);
         pushed_strings(record, into.strings, true);
     });
     if (into.strings.size() == first)
         return;
-    walk starts(walk::purpose::joins);
-    const bool followed = pools.size() <= max_pools;
-    if (followed && pools.size() > 1)
-        starts.read_in(std::move(pools));
-    if (followed) {
-        for_each_action(actions, [&starts](long index, const CAction& record) { starts.step(index, record); });
-        starts.settle();
+    std::unique_ptr<AS::Readings> readings;
+    if (list) {
+        readings = std::make_unique<AS::Readings>(version);
+        switch (readings->Read(*list, actions.HeldBytes(), actions.HeldSize())) {
+        case AS::Readings::Outcome::Straight:
+            readings.reset();
+            break;
+        case AS::Readings::Outcome::Unreadable:
+            every_string();
+            return;
+        case AS::Readings::Outcome::Read:
+            // Past their budget, the readings place no more ways.
+            if (readings->ExhaustedAt()) {
+                every_string();
+                return;
+            }
+            count = readings->Order().size();
+            pools.clear();
+            marks.clear();
+            tries.clear();
+            for (std::size_t k = 0; k < readings->Order().size(); ++k) {
+                const AS::Readings::Step& step = readings->Steps()[readings->Order()[k]];
+                mark(static_cast<long>(k), step.record, {step.ends, step.placed});
+            }
+            break;
+        }
     }
-    if (!followed || starts.lost())
-        into.starts.insert(into.starts.end(), into.strings.begin() + static_cast<std::ptrdiff_t>(first),
-                           into.strings.end());
+    if (pools.size() > max_pools) {
+        every_string();
+        return;
+    }
+    walk starts(walk::purpose::joins);
+    std::unique_ptr<AS::PoolWays> ways;
+    // A script that runs straight through, setting one pool, reads it where it is set.
+    if (readings || pools.size() > 1 || branches) {
+        std::vector<AS::PoolWays::Step> steps(*count);
+        for (const auto& [index, step] : marks)
+            steps[static_cast<std::size_t>(index)] = step;
+        ways = std::make_unique<AS::PoolWays>(std::move(steps), std::move(tries), AS::PoolWays::Leaving::KeepsBoth);
+        ways->Run();
+        starts.follow(*ways, std::move(pools));
+    }
+    if (readings) {
+        for (std::size_t k = 0; k < readings->Order().size(); ++k) {
+            const AS::Readings::Step& step = readings->Steps()[readings->Order()[k]];
+            starts.step(static_cast<long>(k), step.record, {step.ends, step.placed});
+        }
+    } else {
+        for_each_action(
+            actions, [&starts](long index, const CAction& record) { starts.step(index, &record, own_places(record)); });
+    }
+    starts.settle();
+    if (starts.lost())
+        every_string();
     else
         starts.starts(into.starts);
 }
@@ -1357,7 +1565,8 @@ void read_strings(const CActionsView& actions, held_strings& into)
 defined_names read_defined_names(const CActionsView& actions)
 {
     walk names(walk::purpose::definitions);
-    for_each_action(actions, [&names](long index, const CAction& record) { names.step(index, record); });
+    for_each_action(actions,
+                    [&names](long index, const CAction& record) { names.step(index, &record, own_places(record)); });
     return names.finish();
 }
 

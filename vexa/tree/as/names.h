@@ -16,14 +16,17 @@ struct held_strings {
     std::vector<std::string> strings;
     // Those a name made by joining strings (with +, concat or join) may begin with:
     // each string but those whose every use the walk of the list follows to one that
-    // starts no name (a trace, a comparison, the name of a variable...). A string kept
-    // where other scripts may read it, or handed where the walk does not follow it,
-    // may start one. Every string of a list the walk cannot follow.
+    // starts no name (a trace, a comparison, the name of a variable, a frame...). A
+    // string kept where other scripts may read it, or handed where the walk does not
+    // follow it, may start one. The walk follows the ways the player takes: what the
+    // player never runs starts none, and a pool index reads the pools the player may
+    // have in force there. Every string of a list the walk cannot follow, or where it
+    // cannot place a way.
     std::vector<std::string> starts;
 };
 
-// Adds the strings of `actions` to `into`.
-void read_strings(const CActionsView& actions, held_strings& into);
+// Adds the strings of `actions`, a script of a movie of `version`, to `into`.
+void read_strings(const CActionsView& actions, held_strings& into, int version);
 
 // What an init-clip script leaves defined for the scripts that run after it.
 struct defined_names {
