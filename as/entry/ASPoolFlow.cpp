@@ -22,6 +22,9 @@ namespace {
 // set stands for many pools, which ones no longer known, so that every node's set
 // grows a few times at most whatever a crafted script asks.
 constexpr std::size_t kMaxPoolsMet = 8;
+// With and catch blocks nested deeper than this, which no parse takes, keep no pool of
+// their own: a way out of the others passes this many at most.
+constexpr std::uint32_t kMaxBlocksDeep = 256;
 
 std::uint64_t Pair(std::uint64_t a, std::uint64_t b)
 {
@@ -61,7 +64,10 @@ void PoolWays::PlaceScopes()
     const auto size = static_cast<std::uint32_t>(n);
     std::vector<Open> open = {{size, 0, size, kUnreached, kUnreached}};
     const auto block = [this](std::size_t begin, std::size_t end, std::uint32_t outer) {
-        m_Blocks.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end), outer});
+        const std::uint32_t depth = outer == kUnreached ? 1 : m_Blocks[outer].depth + 1;
+        if (depth > kMaxBlocksDeep)
+            return outer;
+        m_Blocks.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end), outer, depth});
         return static_cast<std::uint32_t>(m_Blocks.size() - 1);
     };
     for (std::size_t i = 0; i < n; ++i) {

@@ -86,9 +86,10 @@ private:
     using Pools = std::vector<std::uint32_t>;
     static constexpr std::uint32_t kUnreached = std::numeric_limits<std::uint32_t>::max();
 
-    // A with or a catch block: the steps [begin, end), the block it lies in.
+    // A with or a catch block: the steps [begin, end), the block it lies in, and how
+    // many blocks it lies in with it.
     struct Block {
-        std::uint32_t begin, end, outer;
+        std::uint32_t begin, end, outer, depth;
     };
 
     void PlaceScopes();
