@@ -14,8 +14,9 @@ FRAMES/2 keeps in an array ("music" among them) may be one of those.
 The other frame scripts and those of the sprites come as an obfuscator leaves them: a
 jump over a decoy pool of capitals ("A", "B", "C", "D"), then the script's own pool of
 one-letter names, which it sets as variables with an action the player does not know
-(and steps over) between each name and its value. Two exported sounds begin with those
-letters, "aitem" of 127 KB and "boo2" of 40 KB, which no script reaches.
+(and steps over) between each name and its value. Four exported sounds begin with those
+letters, "aitem" of 127 KB, "boo2" of 40 KB, "cannon" of 96 KB and "dive" of 64 KB, which
+no script reaches.
 
     game_movie.py [--sprites N] [--frames N] [--sounds N] [--sound-kb N]
                   [--tracks N] [--track-kb N] OUT.swf
@@ -43,7 +44,7 @@ MENU = 702
 MENU_CLIP = 703
 FIRST_TRACK = 810
 FIRST_DECOY = 850
-DECOY_SOUNDS = [("aitem", 127 * 1024), ("boo2", 40 * 1024)]
+DECOY_SOUNDS = [("aitem", 127 * 1024), ("boo2", 40 * 1024), ("cannon", 96 * 1024), ("dive", 64 * 1024)]
 DEPTHS = 8
 
 
@@ -87,12 +88,12 @@ def assemble(parts):
 
 def obfuscated(parts):
     """The script as an obfuscator leaves it: a jump over a decoy pool, the script's own
-    pool of one-letter names, then b = 1; a = b; with an unknown action before each
-    setVariable, and the script."""
+    pool of one-letter names, then d = 1; c = d; b = c; a = b; with an unknown action
+    before each setVariable, and the script."""
+    names = [push(Const(3), 1) + UNKNOWN + SET_VARIABLE]
+    names += [push(Const(k), Const(k + 1)) + GET_VARIABLE + UNKNOWN + SET_VARIABLE for k in (2, 1, 0)]
     return assemble([("jump", "real"), constant_pool("A", "B", "C", "D"), ("label", "real"),
-                     constant_pool("a", "b"),
-                     push(Const(1), 1) + UNKNOWN + SET_VARIABLE,
-                     push(Const(0), Const(1)) + GET_VARIABLE + UNKNOWN + SET_VARIABLE] + parts)
+                     constant_pool("a", "b", "c", "d")] + names + parts)
 
 
 def path(*names):
