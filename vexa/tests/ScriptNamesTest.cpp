@@ -244,6 +244,25 @@ push c:0, 2; add2; pop)",
     }
 }
 
+// Where the walk cannot place the player's ways, every string may start a name: here a
+// thousand jumps land inside one record, at as many offsets, more than the readings of
+// its bytes may read. With one jump, which the readings follow, the traced string
+// starts none.
+TEST(ScriptNames, WhereTheReadingsOfBytesRunOutEveryStringMayStartAName)
+{
+    const auto script = [](int jumps) {
+        std::string pcode;
+        for (int i = 0; i < jumps; ++i)
+            pcode += "jump +" + std::to_string(5000 + 3 + 12 * i - (5 * i + 5)) + "\n";
+        pcode += "action 0xC0";
+        for (int i = 0; i < 10000; ++i)
+            pcode += " C1 98 3A";
+        return pcode + "\npush \"end\"; trace";
+    };
+    EXPECT_EQ(Strings(script(1000)).starts, std::vector<std::string>{"end"});
+    EXPECT_EQ(Strings(script(1)).starts, std::vector<std::string>{});
+}
+
 // A script whose strings may go more ways than the walk keeps is not followed: a join in
 // it may begin with any of its strings. Here a register may hold any of 63 variables,
 // the first set to "snd_", and is set into many variables, the first of which a join
