@@ -27,6 +27,24 @@ held_strings Strings(const std::string& pcode)
     return held;
 }
 
+// A script, the strings it holds and those that may start a name, each sorted.
+struct Case {
+    const char* what;
+    std::string pcode;
+    std::vector<std::string> strings;
+    std::vector<std::string> starts;
+};
+
+void ExpectStrings(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const held_strings held = Strings(c.pcode);
+        EXPECT_EQ(held.strings, c.strings);
+        EXPECT_EQ(held.starts, c.starts);
+    }
+}
+
 } // namespace
 
 // Constant pools and pushes, function bodies included, numbers as the player writes
@@ -36,13 +54,7 @@ held_strings Strings(const std::string& pcode)
 // that starts no name.
 TEST(ScriptNames, AScriptHoldsTheStringsOfEveryListAndTheStartsOfItsJoins)
 {
-    struct Case {
-        const char* what;
-        const char* pcode;
-        std::vector<std::string> strings;
-        std::vector<std::string> starts;
-    };
-    const std::vector<Case> cases = {
+    ExpectStrings({
         {"no join",
          R"(constantPool "a", "b"; push c:0; getVariable; push 1, "name"; defineFunction f() { push "inner"; trace }; pop)",
          {"1", "a", "b", "inner", "name"},
@@ -173,13 +185,7 @@ push "this"; getVariable; push "known_"; getMember; pop)",
          {"0", "join", "parts", "x"},
          {}},
         {"stop", R"(stop)", {}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const held_strings held = Strings(c.pcode);
-        EXPECT_EQ(held.strings, c.strings);
-        EXPECT_EQ(held.starts, c.starts);
-    }
+    });
 }
 
 // The walk follows the ways the player takes: a pool the player never sets, because a
@@ -189,15 +195,9 @@ push "this"; getVariable; push "known_"; getMember; pop)",
 // block meet, either pool may start one.
 TEST(ScriptNames, PoolsAndActionsThePlayerNeverRunsStartNoNames)
 {
-    struct Case {
-        const char* what;
-        std::string pcode;
-        std::vector<std::string> strings;
-        std::vector<std::string> starts;
-    };
     // The bytes of the decoy pool from the seventh on read as push c:0, 1; add2; pop.
     const std::string hidden = R"(96 07 00 08 00 07 01 00 00 00 47 17)";
-    const std::vector<Case> cases = {
+    ExpectStrings({
         {"a pool jumped over",
          R"(constantPool "real_"; jump A; constantPool "decoy_"; A: push c:0, 1; add2; pop)",
          {"1", "decoy_", "real_"},
@@ -235,13 +235,7 @@ push "big", 1, "gotoAndStop"; callFunction; pop)",
 push c:0, 2; add2; pop)",
          {"1", "2", "before_", "inwith_", "o"},
          {"before_", "inwith_"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const held_strings held = Strings(c.pcode);
-        EXPECT_EQ(held.strings, c.strings);
-        EXPECT_EQ(held.starts, c.starts);
-    }
+    });
 }
 
 // Where the walk cannot place the player's ways, every string may start a name: here a
