@@ -326,19 +326,29 @@ void Readings::LayOut(const CActionsItem& actions, const std::vector<std::option
             step.placed[0] = target.has_value();
             step.ends[0] = target ? indexOf(*target) : 0;
         } else if (kind == ID_CDefineFunctionAction || kind == ID_CDefineFunction2Action) {
-            const bool two = kind == ID_CDefineFunction2Action;
-            const auto* one = static_cast<const CDefineFunctionAction*>(record);
-            const auto* other = static_cast<const CDefineFunction2Action*>(record);
+            std::int64_t bodyEnd = 0;
+            bool valid = false;
+            std::int64_t codeSize = 0;
+            if (kind == ID_CDefineFunction2Action) {
+                const auto* function = static_cast<const CDefineFunction2Action*>(record);
+                bodyEnd = function->m_BodyEndIndex;
+                valid = function->m_BodyEndValid;
+                codeSize = function->m_CodeSize;
+            } else {
+                const auto* function = static_cast<const CDefineFunctionAction*>(record);
+                bodyEnd = function->m_BodyEndIndex;
+                valid = function->m_BodyEndValid;
+                codeSize = function->m_CodeSize;
+            }
             const std::optional<std::int64_t> past = !step.read ? BodyEndPastEnd(actions, id) : std::nullopt;
             if (past) {
                 const std::optional<std::int64_t> end = IndexAt(*past);
                 step.placed[0] = end.has_value();
                 step.ends[0] = end.value_or(0);
             } else if (!step.read) {
-                own(step, 0, two ? other->m_BodyEndIndex : one->m_BodyEndIndex,
-                    two ? other->m_BodyEndValid : one->m_BodyEndValid);
+                own(step, 0, bodyEnd, valid);
             } else {
-                blockEnd(item, two ? other->m_CodeSize : one->m_CodeSize, 0, step);
+                blockEnd(item, codeSize, 0, step);
             }
         } else if (kind == ID_CWithAction) {
             const auto* with = static_cast<const CWithAction*>(record);
