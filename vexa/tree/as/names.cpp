@@ -1497,13 +1497,21 @@ void read_strings(const CActionsView& actions, held_strings& into, int version)
         branches =
             branches || (step.kind != AS::PoolWays::Step::Kind::Plain && step.kind != AS::PoolWays::Step::Kind::Pool);
     };
+    std::size_t records = 0;
     for_each_action(actions, [&](long index, const CAction& record) {
         mark(index, &record, own_places(record));
         pool_strings(record, into.strings);
         pushed_strings(record, into.strings, true);
+        records = std::max(records, static_cast<std::size_t>(index) + 1);
     });
     if (into.strings.size() == first)
         return;
+    // The ways are placed by the records counted first; a list that read otherwise has
+    // no ways the walk can place.
+    if (records > *count) {
+        every_string();
+        return;
+    }
     std::unique_ptr<AS::Readings> readings;
     if (list) {
         readings = std::make_unique<AS::Readings>(version);
