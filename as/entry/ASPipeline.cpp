@@ -1,11 +1,7 @@
 #include "as/entry/ASPipeline.h"
 
-#include "LowCore/actions/ActionTable.h"
 #include "LowCore/actions/ActionTags.h"
 #include "LowCore/actions/Actions.h"
-#include "LowCore/actions/OperandActions.h"
-#include "LowCore/core/SWFStream.h"
-#include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/StopException.h"
 #include "as/engine/ASContext.h"
 #include "as/engine/ASParser.h"
@@ -22,7 +18,6 @@
 #include "as/support/ASStringStream.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
