@@ -232,7 +232,7 @@ Readings::Outcome Readings::Read(const CActionsItem& actions, const std::uint8_t
     if (!inside && !past)
         return Outcome::Straight;
     if (!ReadBytes(actions))
-        return inside ? Outcome::Unreadable : Outcome::Straight;
+        return Outcome::Unreadable;
     if (!inside && m_Reach == m_ScriptEnd)
         return Outcome::Straight;
 

@@ -43,7 +43,8 @@ public:
         Straight,
         // The steps below are the script as the player runs it.
         Read,
-        // A branch lands inside a record, but the script's bytes cannot be had again.
+        // A branch lands inside a record or past the End, or a function's body ends
+        // past it, but the script's bytes cannot be had again.
         Unreadable,
     };
 
