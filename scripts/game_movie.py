@@ -12,9 +12,12 @@ shown over ten frames from 3/4 of the movie on; and music tracks exported as
 "music_1", "music_2"...: of the names scripts make, only one begun with a word that
 FRAMES/2 keeps in an array ("music" among them) may be one of those.
 The other frame scripts and those of the sprites come as an obfuscator leaves them: a
-jump over a decoy pool of capitals ("A", "B", "C", "D"), then the script's own pool of
-one-letter names, which it sets as variables with an action the player does not know
-(and steps over) between each name and its value. Four exported sounds begin with those
+decoy pool of capitals ("A", "B", "C", "D") behind a condition the player always takes,
+whose value a jump back carries to a second condition, which it also always takes; the
+script's own pool of one-letter names, set where the jump back starts, which the script
+sets as variables with an action the player does not know (and steps over) between each
+name and its value; then each name pushed above a condition that never holds (x ^ x,
+x & ~x), whose arm the player takes pops it again. Four exported sounds begin with those
 letters, "aitem" of 127 KB, "boo2" of 40 KB, "cannon" of 96 KB and "dive" of 64 KB, which
 no script reaches.
 
@@ -55,6 +58,7 @@ NEW_OBJECT, NEW_METHOD, CALL_METHOD, CALL_FUNCTION = act(0x40), act(0x53), act(0
 DEFINE_LOCAL, ADD2, LESS2, INCREMENT, EXTENDS = act(0x3C), act(0x47), act(0x48), act(0x50), act(0x69)
 STOP, PLAY, INIT_ARRAY, TRACE, RETURN = act(0x07), act(0x06), act(0x42), act(0x26), act(0x3E)
 SET_VARIABLE = act(0x1D)
+EQUALS, PUSH_DUPLICATE, BIT_AND, BIT_XOR = act(0x0E), act(0x4C), act(0x60), act(0x62)
 # A code no player knows: the player steps over it.
 UNKNOWN = act(0x6F)
 
@@ -87,13 +91,23 @@ def assemble(parts):
 
 
 def obfuscated(parts):
-    """The script as an obfuscator leaves it: a jump over a decoy pool, the script's own
-    pool of one-letter names, then d = 1; c = d; b = c; a = b; with an unknown action
-    before each setVariable, and the script."""
+    """The script as an obfuscator leaves it. The numbers differ, so the first If always
+    branches, to where the script's own pool of one-letter names is set; the false pushed
+    first becomes true there, and the jump back brings it to the second If, which always
+    branches over the decoy pool. Then d = 1; c = d; b = c; a = b; with an unknown action
+    before each setVariable; each name pushed above a condition that never holds, whose
+    arm the player takes pops it; and the script."""
     names = [push(Const(3), 1) + UNKNOWN + SET_VARIABLE]
     names += [push(Const(k), Const(k + 1)) + GET_VARIABLE + UNKNOWN + SET_VARIABLE for k in (2, 1, 0)]
-    return assemble([("jump", "real"), constant_pool("A", "B", "C", "D"), ("label", "real"),
-                     constant_pool("a", "b", "c", "d")] + names + parts)
+    for k in range(4):
+        x = 718859552 + 7919 * k
+        never = push(x) + PUSH_DUPLICATE + BIT_XOR if k % 2 == 0 else push(x, -x - 1) + BIT_AND
+        names += [push(Const(k)) + never, ("if", "kept%d" % k), POP, ("label", "kept%d" % k)]
+    return assemble([push(False, 1295334814, 1295334905) + EQUALS + NOT, ("if", "real"),
+                     ("label", "back"), ("if", "body"), constant_pool("A", "B", "C", "D"),
+                     ("label", "body")] + names + parts +
+                    [("jump", "end"), ("label", "real"), constant_pool("a", "b", "c", "d") + PUSH_DUPLICATE + NOT,
+                     ("jump", "back"), ("label", "end")])
 
 
 def path(*names):

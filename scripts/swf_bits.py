@@ -96,13 +96,15 @@ def act(code, body=b""):
 
 
 def push(*values):
-    """A Push of strings, null, registers, pool indexes and 32-bit integers."""
+    """A Push of strings, null, registers, pool indexes, booleans and 32-bit integers."""
     body = b""
     for v in values:
         if isinstance(v, str):
             body += b"\x00" + v.encode() + b"\x00"
         elif v is None:
             body += b"\x02"
+        elif isinstance(v, bool):
+            body += b"\x05" + bytes([v])
         elif isinstance(v, Reg):
             body += b"\x04" + bytes([v.n])
         elif isinstance(v, Const):

@@ -43,10 +43,75 @@ std::array<std::size_t, 4> Bounds(const PoolWays::Try& statement, std::size_t in
     return bounds;
 }
 
+// The stacks of known values the ways bring to the steps, each kept once: most steps
+// of most scripts know nothing, which is stack 0. Past a budget of values kept, which
+// grows with the script, the table is spent and the flow stops.
+class StackTable {
+public:
+    static constexpr std::uint32_t kSpent = std::numeric_limits<std::uint32_t>::max();
+
+    explicit StackTable(std::size_t steps) : m_Budget(4 * steps + 4096), m_Begin{0, 0} {}
+
+    std::uint32_t Of(const KnownStack& stack)
+    {
+        if (stack.Size() == 0)
+            return 0;
+        const std::uint64_t hash = stack.Hash();
+        const auto [at, added] = m_First.try_emplace(hash, kSpent);
+        for (std::uint32_t id = at->second; id != kSpent; id = m_Next[id]) {
+            if (Get(id) == stack)
+                return id;
+        }
+        if (m_Values.size() + stack.Size() > m_Budget)
+            return kSpent;
+        for (std::size_t k = 0; k < stack.Size(); ++k)
+            m_Values.push_back(stack[k]);
+        const auto id = static_cast<std::uint32_t>(m_Begin.size() - 1);
+        m_Begin.push_back(static_cast<std::uint32_t>(m_Values.size()));
+        m_Next.resize(id + 1, kSpent);
+        m_Next[id] = at->second;
+        at->second = id;
+        return id;
+    }
+
+    KnownStack Get(std::uint32_t id) const
+    {
+        KnownStack stack;
+        for (std::uint32_t k = m_Begin[id]; k < m_Begin[id + 1]; ++k)
+            stack.Push(m_Values[k]);
+        return stack;
+    }
+
+private:
+    std::size_t m_Budget;
+    std::vector<KnownValue> m_Values;
+    // Where each stack's values begin, and past the last where they end.
+    std::vector<std::uint32_t> m_Begin;
+    std::unordered_map<std::uint64_t, std::uint32_t> m_First;
+    std::vector<std::uint32_t> m_Next;
+};
+
 } // namespace
 
-PoolWays::PoolWays(std::vector<Step> steps, std::vector<Try> tries, Leaving leaving)
-    : m_Steps(std::move(steps)), m_Tries(std::move(tries)), m_Leaving(leaving)
+PoolWays::Step PoolWays::PushOf(const std::vector<KnownValue>& values, std::vector<KnownValue>& literals)
+{
+    const std::size_t kept = std::min(values.size(), KnownStack::kDepth);
+    const auto first = values.end() - static_cast<std::ptrdiff_t>(kept);
+    Step step;
+    if (std::none_of(first, values.end(), [](const KnownValue& v) { return v.Known(); })) {
+        step.effect = {StackEffect::Operation::Other, 0, static_cast<std::uint8_t>(kept)};
+        return step;
+    }
+    step.effect = {StackEffect::Operation::Push, 0, static_cast<std::uint8_t>(kept)};
+    step.number = static_cast<std::uint32_t>(literals.size());
+    literals.insert(literals.end(), first, values.end());
+    return step;
+}
+
+PoolWays::PoolWays(std::vector<Step> steps, std::vector<Try> tries, std::vector<KnownValue> literals, int version,
+                   Leaving leaving)
+    : m_Steps(std::move(steps)), m_Tries(std::move(tries)), m_Literals(std::move(literals)), m_Version(version),
+      m_Leaving(leaving)
 {
 }
 
@@ -63,11 +128,11 @@ void PoolWays::PlaceScopes()
     };
     const auto size = static_cast<std::uint32_t>(n);
     std::vector<Open> open = {{size, 0, size, kUnreached, kUnreached}};
-    const auto block = [this](std::size_t begin, std::size_t end, std::uint32_t outer) {
+    const auto block = [this](std::size_t begin, std::size_t end, std::uint32_t outer, bool with) {
         const std::uint32_t depth = outer == kUnreached ? 1 : m_Blocks[outer].depth + 1;
         if (depth > kMaxBlocksDeep)
             return outer;
-        m_Blocks.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end), outer, depth});
+        m_Blocks.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end), outer, depth, with});
         return static_cast<std::uint32_t>(m_Blocks.size() - 1);
     };
     for (std::size_t i = 0; i < n; ++i) {
@@ -98,8 +163,9 @@ void PoolWays::PlaceScopes()
             const auto position = static_cast<std::uint32_t>(i);
             m_Handlers.push_back({start(statement.hasCatch, bounds[1]), finally, around.raise, position});
             m_Handlers.push_back({kUnreached, finally, around.raise, position});
-            const std::uint32_t caught =
-                statement.hasCatch && bounds[2] > bounds[1] ? block(bounds[1], bounds[2], around.block) : around.block;
+            const std::uint32_t caught = statement.hasCatch && bounds[2] > bounds[1]
+                                             ? block(bounds[1], bounds[2], around.block, false)
+                                             : around.block;
             // The finally block's exceptions go where the statement's go: it is no block
             // of its own here.
             open.push_back(
@@ -111,12 +177,12 @@ void PoolWays::PlaceScopes()
                 std::clamp<std::int64_t>(step.target, at + 1, static_cast<std::int64_t>(around.end)));
             if (end > i + 1)
                 open.push_back(
-                    {end, around.scopeBegin, around.scopeEnd, around.raise, block(i + 1, end, around.block)});
+                    {end, around.scopeBegin, around.scopeEnd, around.raise, block(i + 1, end, around.block, true)});
         }
     }
 }
 
-void PoolWays::Successors(std::size_t i, std::vector<std::size_t>& out) const
+void PoolWays::Successors(std::size_t i, std::vector<std::size_t>& out, Branching branching) const
 {
     out.clear();
     const std::size_t n = m_Steps.size();
@@ -134,14 +200,27 @@ void PoolWays::Successors(std::size_t i, std::vector<std::size_t>& out) const
     };
     const auto at = static_cast<std::int64_t>(i);
     const Step& step = m_Steps[i];
+    const auto other = [&] {
+        if (const std::size_t way = OtherWay(i); way < m_Steps.size())
+            add(static_cast<std::int64_t>(way));
+    };
     switch (step.kind) {
     case Step::Kind::Jump:
         add(step.target);
+        other();
         break;
     case Step::Kind::If:
+        if (branching != Branching::Always)
+            add(at + 1);
+        if (branching != Branching::Never) {
+            add(step.target);
+            other();
+        }
+        break;
     case Step::Kind::Wait:
         add(at + 1);
         add(step.target);
+        other();
         break;
     case Step::Kind::Stop:
         break;
@@ -167,6 +246,39 @@ void PoolWays::Successors(std::size_t i, std::vector<std::size_t>& out) const
         out.push_back(m_Raise[i]);
 }
 
+std::size_t PoolWays::OtherWay(std::size_t i) const
+{
+    const std::size_t n = m_Steps.size();
+    if (m_Leaving != Leaving::KeepsBoth || i >= n)
+        return n;
+    const Step& step = m_Steps[i];
+    if (step.kind == Step::Kind::Jump || step.kind == Step::Kind::If) {
+        std::uint32_t with = m_Block[i];
+        while (with != kUnreached && !m_Blocks[with].with)
+            with = m_Blocks[with].outer;
+        if (with == kUnreached || (step.target >= 0 && Contains(with, static_cast<std::size_t>(step.target))))
+            return n;
+        return m_Blocks[with].end;
+    }
+    if (step.kind != Step::Kind::Wait)
+        return n;
+    // The skip as the player counts it: an action with a body is one, body and all.
+    const std::int64_t skip = step.target - static_cast<std::int64_t>(i) - 1;
+    const std::size_t limit = m_ScopeEnd[i];
+    std::size_t at = i + 1;
+    for (std::int64_t k = 0; k < skip && at < limit; ++k) {
+        const Step& skipped = m_Steps[at];
+        const auto after = static_cast<std::int64_t>(at) + 1;
+        std::int64_t next = after;
+        if (skipped.kind == Step::Kind::Function || skipped.kind == Step::Kind::With)
+            next = std::max(skipped.target, after);
+        else if (skipped.kind == Step::Kind::Try)
+            next = static_cast<std::int64_t>(Bounds(m_Tries[skipped.number], at, limit)[3]);
+        at = static_cast<std::size_t>(std::min<std::int64_t>(next, static_cast<std::int64_t>(limit)));
+    }
+    return static_cast<std::int64_t>(at) != step.target && at < limit ? at : n;
+}
+
 std::size_t PoolWays::Position(std::size_t node) const
 {
     return node < m_Steps.size() ? node : m_Handlers[node - m_Steps.size()][3];
@@ -186,7 +298,7 @@ void PoolWays::Link()
     edges.reserve(2 * n);
     std::vector<std::size_t> next;
     for (std::size_t i = 0; i < exits; ++i) {
-        Successors(i, next);
+        Successors(i, next, i < n && !m_Branching.empty() ? m_Branching[i] : Branching::Either);
         const std::size_t from = Position(i);
         for (const std::size_t k : next) {
             const std::size_t to = Position(k);
@@ -295,9 +407,106 @@ void PoolWays::Follow()
     }
 }
 
+void PoolWays::Decide()
+{
+    const std::size_t n = m_Steps.size();
+    if (!m_Decide ||
+        std::none_of(m_Steps.begin(), m_Steps.end(), [](const Step& step) { return step.kind == Step::Kind::If; }))
+        return;
+    StackTable table(n);
+    std::vector<std::uint32_t> in(n + m_Handlers.size(), kUnreached);
+    std::vector<std::size_t> pending;
+    bool spent = false;
+    const auto reach = [&](std::size_t node, std::uint32_t stack) {
+        const std::uint32_t before = in[node];
+        std::uint32_t after = stack;
+        if (before != kUnreached && before != stack) {
+            KnownStack met = table.Get(before);
+            met.Meet(table.Get(stack));
+            after = table.Of(met);
+        }
+        if (after == StackTable::kSpent)
+            spent = true;
+        else if (after != before) {
+            in[node] = after;
+            pending.push_back(node);
+        }
+    };
+    const auto branching = [&table](std::uint32_t stack) {
+        switch (AS::Branches(table.Get(stack).FromTop(0))) {
+        case 1:
+            return Branching::Always;
+        case 0:
+            return Branching::Never;
+        default:
+            return Branching::Either;
+        }
+    };
+    reach(0, 0);
+    std::vector<std::size_t> next;
+    while (!pending.empty() && !spent) {
+        const std::size_t i = pending.back();
+        pending.pop_back();
+        if (i >= n) {
+            // An exception brings nothing known to the blocks that take it.
+            Successors(i, next, Branching::Either);
+            for (const std::size_t k : next)
+                reach(k, 0);
+            continue;
+        }
+        const Step& step = m_Steps[i];
+        const Branching taken = step.kind == Step::Kind::If ? branching(in[i]) : Branching::Either;
+        KnownStack stack = table.Get(in[i]);
+        const bool pushes = step.effect.operation == StackEffect::Operation::Push;
+        if (pushes && std::size_t{step.number} + step.effect.pushes > m_Literals.size())
+            stack.Clear();
+        else
+            stack.Apply(step.effect, pushes ? m_Literals.data() + step.number : nullptr, m_Version);
+        const std::uint32_t out = table.Of(stack);
+        if (out == StackTable::kSpent) {
+            spent = true;
+            break;
+        }
+        Successors(i, next, taken);
+        for (const std::size_t k : next) {
+            // A function's body, a catch or finally block entered from its try statement,
+            // a way into or out of a with or a catch block, and an exception start with
+            // nothing known.
+            const bool fresh = k >= n || (step.kind == Step::Kind::Function && k == i + 1 && m_ScopeBegin[k] == k) ||
+                               (step.kind == Step::Kind::Try && k != i + 1) || m_Block[i] != m_Block[k];
+            reach(k, fresh ? 0 : out);
+        }
+    }
+    if (spent)
+        return;
+    m_Branching.assign(n, Branching::Either);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m_Steps[i].kind == Step::Kind::If && in[i] != kUnreached)
+            m_Branching[i] = branching(in[i]);
+    }
+}
+
+bool PoolWays::Decides() const
+{
+    for (std::size_t i = 0; i < m_Branching.size(); ++i) {
+        if (m_Branching[i] != Branching::Either && Reached(i))
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<PoolWays> PoolWays::Undecided() const
+{
+    auto ways = std::make_unique<PoolWays>(m_Steps, m_Tries, std::vector<KnownValue>(), m_Version, m_Leaving);
+    ways->m_Decide = false;
+    ways->Run();
+    return ways;
+}
+
 void PoolWays::Run()
 {
     PlaceScopes();
+    Decide();
     Link();
     Follow();
 }
@@ -319,6 +528,22 @@ std::uint32_t PoolWays::Chosen(std::size_t step) const
 }
 
 namespace {
+
+KnownValue Known(const PackedValue& value)
+{
+    switch (value.m_Kind) {
+    case KIND_DOUBLE:
+        return KnownValue::Number(value.m_Double);
+    case KIND_FLOAT:
+        return KnownValue::Number(value.m_Float);
+    case KIND_INTEGER:
+        return KnownValue::Number(value.m_Integer);
+    case KIND_BOOLEAN:
+        return KnownValue::Boolean(value.m_Small != 0);
+    default:
+        return {};
+    }
+}
 
 // Whether the list sets a pool other than the one its first node sets.
 bool SetsPoolsOnItsWays(const SourceList& list)
@@ -349,6 +574,8 @@ void ResolvePoolIndexes(Context& context, const SourceList& list)
     const std::size_t n = list.Size();
     std::vector<PoolWays::Step> steps(n);
     std::vector<PoolWays::Try> tries;
+    std::vector<KnownValue> literals;
+    std::vector<KnownValue> pushed;
     // Pools are numbered in the order the list first sets them, after the lack of one.
     std::map<std::vector<std::string>, std::uint32_t> numbers;
     std::vector<std::vector<std::string>> pools(1);
@@ -356,6 +583,18 @@ void ResolvePoolIndexes(Context& context, const SourceList& list)
         const Action* node = list.GetUnlabeled(i);
         PoolWays::Step& step = steps[i];
         const auto at = static_cast<std::int64_t>(i);
+        if (node->Is(ActionPush::instanceOfRegistrator)) {
+            const auto* push = static_cast<const ActionPush*>(node);
+            pushed.clear();
+            for (std::size_t k = 0; k < push->ValueCount(); ++k)
+                pushed.push_back(Known(push->PackedAt(k)));
+            step = PoolWays::PushOf(pushed, literals);
+            continue;
+        }
+        // An action the player does not know leaves nothing known.
+        const ActionCode code = node->GetCode();
+        step.effect = code >= 0 && code < 256 ? EffectOf(static_cast<std::uint8_t>(code))
+                                              : StackEffect{StackEffect::Operation::Clear, 0, 0};
         if (node->Is(ActionConstantPool::instanceOfRegistrator)) {
             const std::vector<std::string>& strings = static_cast<const ActionConstantPool*>(node)->m_Strings;
             const auto [found, added] = numbers.emplace(strings, static_cast<std::uint32_t>(pools.size()));
@@ -366,16 +605,22 @@ void ResolvePoolIndexes(Context& context, const SourceList& list)
                     decoded.push_back(context.DecodeText(s));
                 pools.push_back(std::move(decoded));
             }
-            step = {Kind::Pool, found->second, 0};
+            step.kind = Kind::Pool;
+            step.number = found->second;
         } else if (node->Is(ActionJump::instanceOfRegistrator) || node->Is(ActionIf::instanceOfRegistrator)) {
-            step = {node->Is(ActionIf::instanceOfRegistrator) ? Kind::If : Kind::Jump, 0,
-                    at + static_cast<const Jump*>(node)->m_Offset};
+            step.kind = node->Is(ActionIf::instanceOfRegistrator) ? Kind::If : Kind::Jump;
+            step.target = at + static_cast<const Jump*>(node)->m_Offset;
         } else if (node->Is(ActionReturn::instanceOfRegistrator) || node->Is(ActionThrow::instanceOfRegistrator)) {
             step.kind = Kind::Stop;
         } else if (node->Is(DefineFunction::instanceOfRegistrator)) {
-            step = {Kind::Function, 0, at + static_cast<const DefineFunction*>(node)->m_BodyEnd};
+            const auto* function = static_cast<const DefineFunction*>(node);
+            step.kind = Kind::Function;
+            step.target = at + function->m_BodyEnd;
+            // A function without a name is left on the stack.
+            step.effect.pushes = function->m_Name.empty() ? 1 : 0;
         } else if (node->Is(WaitForFrame::instanceOfRegistrator)) {
-            step = {Kind::Wait, 0, at + 1 + std::max(static_cast<const WaitForFrame*>(node)->m_SkipCount, 0)};
+            step.kind = Kind::Wait;
+            step.target = at + 1 + std::max(static_cast<const WaitForFrame*>(node)->m_SkipCount, 0);
         } else if (node->Is(ActionTry::instanceOfRegistrator)) {
             const auto* statement = static_cast<const ActionTry*>(node);
             PoolWays::Try blocks;
@@ -383,25 +628,31 @@ void ResolvePoolIndexes(Context& context, const SourceList& list)
                 blocks.ends[part] = at + statement->m_Ends[part].offset;
             blocks.hasCatch = statement->m_HasCatch;
             blocks.hasFinally = statement->m_HasFinally;
-            step = {Kind::Try, static_cast<std::uint32_t>(tries.size()), 0};
+            step.kind = Kind::Try;
+            step.number = static_cast<std::uint32_t>(tries.size());
             tries.push_back(blocks);
         } else if (node->Is(ActionWith::instanceOfRegistrator)) {
-            step = {Kind::With, 0, at + static_cast<const ActionWith*>(node)->m_BlockEnd};
+            step.kind = Kind::With;
+            step.target = at + static_cast<const ActionWith*>(node)->m_BlockEnd;
         }
     }
-    PoolWays ways(std::move(steps), std::move(tries), PoolWays::Leaving::Restores);
+    PoolWays ways(std::move(steps), std::move(tries), std::move(literals), context.m_SwfVersion,
+                  PoolWays::Leaving::Restores);
     ways.Run();
+    // The code of an arm the player never takes is read as the bytes would run it.
+    const std::unique_ptr<PoolWays> undecided = ways.Decides() ? ways.Undecided() : nullptr;
     bool mixed = false;
     for (std::size_t i = 0; i < n; ++i) {
         Action* node = list.GetUnlabeled(i);
-        if (!ways.Reached(i) || !node->Is(ActionPush::instanceOfRegistrator))
+        if (!node->Is(ActionPush::instanceOfRegistrator))
             continue;
+        const PoolWays* by = ways.Reached(i) ? &ways : undecided && undecided->Reached(i) ? undecided.get() : nullptr;
         auto* push = static_cast<ActionPush*>(node);
-        if (!push->HasPoolIndexes())
+        if (by == nullptr || !push->HasPoolIndexes())
             continue;
-        const std::vector<std::uint32_t>& met = ways.PoolsAt(i);
-        mixed = mixed || met.size() > 1 || met.front() == PoolWays::kManyPools;
-        const std::uint32_t pool = ways.Chosen(i);
+        const std::vector<std::uint32_t>& met = by->PoolsAt(i);
+        mixed = mixed || (by == &ways && (met.size() > 1 || met.front() == PoolWays::kManyPools));
+        const std::uint32_t pool = by->Chosen(i);
         if (pool != PoolWays::kManyPools)
             push->ReadPoolIndexesIn(pools[pool], context.m_Factory);
     }

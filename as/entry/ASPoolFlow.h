@@ -1,10 +1,13 @@
 #pragma once
 
+#include "as/entry/ASKnownValues.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -24,6 +27,11 @@ class SourceList;
 // and a catch block run with a pool of their own: one set inside holds until the block
 // is left, by its end, a branch or an exception, and then the pool in force before the
 // block holds again. A step no way reaches is one the player never runs.
+//
+// The ways follow the numbers and booleans the player computes from literals alone
+// (see KnownStack): an If whose condition is so known on every way to it takes only
+// the way the player takes. A value the flow does not know, ways that bring different
+// ones, and a budget spent keep both ways.
 class PoolWays {
 public:
     // What one step does to the ways and the pools.
@@ -48,6 +56,9 @@ public:
             With,
         };
         Kind kind = Kind::Plain;
+        // What it does to the values on the stack. A push's known values are
+        // `effect.pushes` values of the list given with the steps, from `number` on.
+        StackEffect effect;
         std::uint32_t number = 0;
         // Where a jump or an if goes, where a body or a block ends or a skip lands, as
         // the position of a step; the script's end is the position past its last.
@@ -61,17 +72,33 @@ public:
     };
     // What the ways out of a with or a catch block bring: the pool in force before the
     // block, as the player runs it, or that and the block's own, for a reading that
-    // must miss no pool the script sets.
+    // must miss no pool the script sets. The second also takes the ways a reading of
+    // the records could take for the player's where they may differ (see OtherWay).
     enum class Leaving : std::uint8_t { Restores, KeepsBoth };
+    // Whether the player takes an If: on one way and not on another, always, never.
+    enum class Branching : std::uint8_t { Either, Always, Never };
 
     static constexpr std::uint32_t kNoPool = 0;
     // Stands for many pools, which ones no longer known.
     static constexpr std::uint32_t kManyPools = std::numeric_limits<std::uint32_t>::max() - 1;
 
-    PoolWays(std::vector<Step> steps, std::vector<Try> tries, Leaving leaving);
+    // The step of a push of `values`, whose known values go at the end of `literals`:
+    // those that can stay on the stack the flow keeps.
+    static Step PushOf(const std::vector<KnownValue>& values, std::vector<KnownValue>& literals);
+
+    // `literals`: the values the pushes push, which Step::number points into; `version`:
+    // the movie's, whose conversions the values follow.
+    PoolWays(std::vector<Step> steps, std::vector<Try> tries, std::vector<KnownValue> literals, int version,
+             Leaving leaving);
 
     void Run();
+    // Whether a known condition decides an If the player runs.
+    bool Decides() const;
+    // The same ways, run with every If taking both: they read the code of an arm the
+    // player never takes as the bytes would run it if it did.
+    std::unique_ptr<PoolWays> Undecided() const;
 
+    std::size_t Size() const { return m_Steps.size(); }
     // Whether a way reaches the step: the player may run it.
     bool Reached(std::size_t step) const { return m_In[step] != kUnreached; }
     // The pools the ways bring to a step it reaches, sorted: kNoPool for a way that sets
@@ -81,6 +108,14 @@ public:
     // read in: one that no other of them follows on any way, of those the latest;
     // kManyPools when the set stands for many.
     std::uint32_t Chosen(std::size_t step) const;
+    // Whether the player takes the If at the step, by what the flow knows of its
+    // condition.
+    Branching Branches(std::size_t step) const { return m_Branching.empty() ? Branching::Either : m_Branching[step]; }
+    // Where else the player may go from a jump, an if or a wait, besides where its
+    // record says, when the ways keep both: a branch out of a with block ends the block
+    // and runs on at its end; a wait skips actions, one with a body (a function, a
+    // with or a try statement) counting as one. Past the steps for none.
+    std::size_t OtherWay(std::size_t step) const;
 
 private:
     using Pools = std::vector<std::uint32_t>;
@@ -90,12 +125,15 @@ private:
     // many blocks it lies in with it.
     struct Block {
         std::uint32_t begin, end, outer, depth;
+        bool with;
     };
 
     void PlaceScopes();
-    // The steps the player may run right after step `i`; past the steps, those an
-    // exception leaving a try or catch block goes to.
-    void Successors(std::size_t i, std::vector<std::size_t>& out) const;
+    // The steps the player may run right after step `i`, an If's as `branching` says;
+    // past the steps, those an exception leaving a try or catch block goes to.
+    void Successors(std::size_t i, std::vector<std::size_t>& out, Branching branching) const;
+    // Follows the known values along the ways, to tell which Ifs take one way only.
+    void Decide();
     // The position a way from or to `node` stands at: a step's own; for the exceptions
     // of a try statement, the statement's.
     std::size_t Position(std::size_t node) const;
@@ -108,7 +146,12 @@ private:
 
     std::vector<Step> m_Steps;
     std::vector<Try> m_Tries;
+    std::vector<KnownValue> m_Literals;
+    int m_Version;
     Leaving m_Leaving;
+    bool m_Decide = true;
+    // For each step, whether an If there is taken; empty when every If may go either way.
+    std::vector<Branching> m_Branching;
     // The steps of the body each step lies in, from the first up to the end: the whole
     // script outside functions. No way leaves a function's body.
     std::vector<std::uint32_t> m_ScopeBegin;

@@ -30,6 +30,8 @@ public:
     void DropLeading(std::size_t count);
     // Whether a value is a pool index.
     bool HasPoolIndexes() const;
+    // Value `index` as kept, without a copy of its text.
+    const PackedValue& PackedAt(std::size_t index) const { return Packed(index); }
     // Gives every pool index the text of its entry in `pool` (texts decoded), the pool
     // the way to the push brings, in place of the pool in force when it is parsed.
     void ReadPoolIndexesIn(const std::vector<std::string>& pool, ActionFactory& factory);

@@ -215,11 +215,38 @@ TEST(Pipeline, PoolIndexesReadThePoolSetLastOnTheirWay)
         {"a pool set in a function's body",
          R"(constantPool "a"; defineFunction f() { constantPool "b"; push c:0; trace }; push c:0; trace)",
          {"function f()", "{", "trace(\"b\")", "}", "trace(\"a\")"}},
-        {"a decoy condition whose ways meet",
+        {"a decoy condition known from its literals: the arm that sets no pool is never taken",
          R"(constantPool "decoy"; push 1, 2; equals2; not; if X; push "d"; trace; jump T; X: constantPool "real"
             T: push c:0; trace)",
-         {"if (1 == 2)", "{", "trace(\"d\")", "}", "trace(\"real\")"},
+         {"if (1 == 2)", "{", "trace(\"d\")", "}", "trace(\"real\")"}},
+        {"a condition on a variable, whose ways meet",
+         R"(constantPool "decoy"; push "c"; getVariable; not; if X; push "d"; trace; jump T; X: constantPool "real"
+            T: push c:0; trace)",
+         {"if (c)", "{", "trace(\"d\")", "}", "trace(\"real\")"},
          {mixed}},
+        {"a condition carried through a jump back decides the second branch",
+         R"(push false, 1295334814, 1295334905; equals; not; if REAL
+            BACK: if L6; constantPool "A", "B"
+            L6: push 1, "c2", c:1, 1; add2; push 3, "this"; getVariable; push "attachMovie"; callMethod; pop
+            push "chk: ", "this"; getVariable; push "c2"; getMember; typeOf; add2; trace; jump END
+            REAL: constantPool "_parent", "smoke"; pushDuplicate; not; jump BACK
+            END:)",
+         {"if (1295334814 == 1295334905)", "{", "false", "this.attachMovie(\"smoke\" + 1, \"c2\", 1)",
+          "trace(\"chk: \" + typeof this.c2)", "}", "else", "{", "for (;;)", "{", "false",
+          "this.attachMovie(\"smoke\" + 1, \"c2\", 1)", "trace(\"chk: \" + typeof this.c2)", "break", "}", "}"},
+         {"Stack underflow.",
+          "A loop takes values from the stack that the code before it left there, as many as the rounds that run: the "
+          "text cannot follow the stack through the loop.",
+          "Incorrect \"if\" statement was found while decompiling ActionScript."}},
+        {"x ^ x is never true: the arm that pops the decoy's index is the player's",
+         R"(constantPool "B"; push c:0, 718859552; pushDuplicate; bitXor; if SKIP; pop
+            SKIP: push 1, "c2", "smoke", 1; add2; push 3, "this"; getVariable; push "attachMovie"; callMethod; pop)",
+         {"if (!(718859552 ^ 718859552))", "{", "\"B\"", "}", "this.attachMovie(\"smoke\" + 1, \"c2\", 1)"},
+         {"Incorrect \"if\" statement was found while decompiling ActionScript."}},
+        {"x & ~x is never true, and a dead arm reads its index as the bytes would",
+         R"(constantPool "a"; push 718859552, -718859553; bitAnd; if D; jump E; D: constantPool "b"; push c:0; trace
+            E: push c:0; trace)",
+         {"if (718859552 & -718859553)", "{", "trace(\"b\")", "}", "trace(\"a\")"}},
         {"a loop that sets another pool each round",
          R"(constantPool "first"; push "i", 0; setVariable; L: push c:0; trace; constantPool "next"
             push "i", "i"; getVariable; increment; setVariable; push "i"; getVariable; push 2; less2; if L)",

@@ -816,6 +816,126 @@ push 1, "c", c:0, "i"; getVariable; add2; push 3, "this"; getVariable; push "att
     }
 }
 
+// An obfuscated frame whose decoys stand behind conditions the player computes from
+// literals: a value carried through a jump back decides a second branch over a decoy
+// pool, and x ^ x never holds, so the player pops the decoy's index. The movie of the
+// frame carries the clip "smoke1" the script attaches, and not the sound "boo2"; run,
+// it traces what the whole movie traces.
+TEST(FrameClasses, ConditionsAnObfuscatorMakesConstantLeaveItsDecoysOut)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    const std::string attach = R"(push 3, "this"; getVariable; push "attachMovie"; callMethod; pop
+push "chk: ", "this"; getVariable; push "c2"; getMember; typeOf; add2; trace)";
+    const std::vector<std::string> scripts = {
+        R"(push false, 1295334814, 1295334905; equals; not; if REAL
+BACK: if L6; constantPool "A", "B"
+L6: push 1, "c2", c:1, 1; add2; )" +
+            attach + R"(; jump END
+REAL: constantPool "_parent", "smoke"; pushDuplicate; not; jump BACK
+END:)",
+        R"(constantPool "B"; push c:0, 718859552; pushDuplicate; bitXor; if SKIP; pop
+SKIP: push 1, "c2", "smoke", 1; add2; )" +
+            attach,
+    };
+    const SoundFormat format;
+    const Outcome ran{{"chk: movieclip", "ran:smoke1"}, {"_level0.c2 at depth 1: character 4 (smoke1)"}};
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script);
+        const Bytes original = movie({define_sound(2, format, 8, Bytes(40 * 1024, 2)),
+                                      define_sprite(4, {do_action(R"(push "ran:smoke1"; trace)"), show_frame()}),
+                                      export_assets({{2, "boo2"}, {4, "smoke1"}}), do_action(script), show_frame()});
+        TempDir dir;
+        RecordingInterface log;
+        ASSERT_TRUE(Extract(original, Codes({{resource_kind::frames, 0}}), dir.Path(), log));
+        EXPECT_EQ(log.warnings, std::vector<std::string>{});
+        const ReadMovie frame(ReadBytes(dir / "Frames/Frame 0.swf"));
+        ASSERT_TRUE(frame.ok);
+        EXPECT_EQ(Carried(*frame.swf, {4}), (std::vector<std::string>{"sprite 4", "export smoke1"}));
+        EXPECT_EQ(RunOf(*frame.swf, true), ran);
+        EXPECT_EQ(RunOf(*ReadMovie(original).swf, true), ran);
+    }
+}
+
+// Three ways to a name that the walk lost: a frame handed to a gotoAndStop method that
+// an init clip defines, the way on past a with block a branch leaves, and a wait whose
+// skip counts a with block, a function or a try statement as one action. The movie of
+// each frame carries "clip2", which the frame attaches in the player.
+TEST(FrameClasses, AFrameCarriesTheClipsItsWaysAttach)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    const std::string holder = R"(push "_global"; getVariable; push "Holder"; defineFunction () { }; setMember
+push "_global"; getVariable; push "Holder"; getMember; push "prototype"; getMember; push "METHOD"
+defineFunction (n) { push 1, "c2", "n"; getVariable; push 2; add2; push 3, "_root"; getVariable; push "attachMovie"; callMethod; pop }
+setMember)";
+    const std::string call = R"(push "h", 0, "Holder"; newObject; setVariable
+push "clip", 1, "h"; getVariable; push "METHOD"; callMethod; pop)";
+    const std::string attach =
+        R"(push 1, "c2", "clip", 2; add2; push 3, "this"; getVariable; push "attachMovie"; callMethod; pop)";
+    const std::string skipped = R"(push "w1"; trace; push "w2"; trace)";
+    const auto named = [](std::string text, const std::string& method) {
+        for (std::size_t at; (at = text.find("METHOD")) != std::string::npos;)
+            text.replace(at, 6, method);
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string init;
+        std::string frame;
+        bool runs;
+    };
+    const std::vector<Case> cases = {
+        {"a frame handed to a gotoAndStop method an init clip defines", named(holder, "gotoAndStop"),
+         named(call, "gotoAndStop"), true},
+        {"the same method named otherwise", named(holder, "show"), named(call, "show"), true},
+        {"a jump out of a with block", "",
+         R"(push "_root"; getVariable; with { jump L15 }
+)" + attach + R"(
+L15: push "end"; trace)",
+         true},
+        {"a wait that skips a with block and a jump", "",
+         R"(push "_root"; getVariable; waitForFrame 65535, 2; with { )" + skipped + R"( }; jump L20
+)" + attach + R"(
+L20: push "end"; trace)",
+         false},
+        {"a wait that skips a function and a jump", "",
+         R"(waitForFrame 65535, 2; defineFunction f() { )" + skipped + R"( }; jump L20
+)" + attach + R"(
+L20: push "end"; trace)",
+         false},
+        {"a wait that skips a try statement and a jump", "",
+         R"(waitForFrame 65535, 2; try { push "w1"; trace } finally { push "w2"; trace }; jump L20
+)" + attach + R"(
+L20: push "end"; trace)",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TagRecord> tags = {define_sprite(1, {show_frame()}), define_sprite(2, {show_frame()}),
+                                       export_assets({{1, "__Packages.Holder"}, {2, "clip2"}})};
+        if (!c.init.empty())
+            tags.push_back(do_init(1, c.init));
+        tags.push_back(do_action(c.frame));
+        tags.push_back(show_frame());
+        const Bytes original = movie(tags);
+        TempDir dir;
+        RecordingInterface log;
+        ASSERT_TRUE(Extract(original, Codes({{resource_kind::frames, 0}}), dir.Path(), log));
+        const ReadMovie frame(ReadBytes(dir / "Frames/Frame 0.swf"));
+        ASSERT_TRUE(frame.ok);
+        const std::vector<std::string> carried = Carried(*frame.swf, {2});
+        EXPECT_NE(std::find(carried.begin(), carried.end(), "export clip2"), carried.end())
+            << ::testing::PrintToString(carried);
+        // The runtime does not model a frame that is not loaded yet.
+        if (c.runs) {
+            const Outcome attached = RunOf(*ReadMovie(original).swf);
+            EXPECT_EQ(attached.shown, std::vector<std::string>{"_level0.c2 at depth 1: character 2 (clip2)"});
+            EXPECT_EQ(RunOf(*frame.swf), attached);
+        }
+    }
+}
+
 // Scripts made from every way, and every two ways one inside the other, of carrying
 // the start of a name to where it is joined into the name of an export and attached:
 // the runtime runs each movie to show which export its script asks for, and the movie

@@ -238,6 +238,91 @@ push c:0, 2; add2; pop)",
     });
 }
 
+// A condition the player computes from literals alone takes one way: the pools, the
+// code and the stack of the arm it never takes start no name. The first If always
+// branches, its value carried through a jump back decides the second; x ^ x and
+// x & ~x never hold, so the pop the player runs takes the decoy's index away. Where a
+// value the walk does not know decides, both ways are taken as before.
+TEST(ScriptNames, ConditionsDecidedByLiteralsTakeThePlayersWayOnly)
+{
+    const std::string attach =
+        R"(push 1, "c2", c:1, 1; add2; push 3, "this"; getVariable; push "attachMovie"; callMethod; pop)";
+    ExpectStrings(
+        {
+            {"a value carried through a jump back",
+             R"(push false, 1295334814, 1295334905; equals; not; if REAL
+BACK: if L6; constantPool "A", "B"
+L6: )" + attach + R"(; jump END
+REAL: constantPool "_parent", "smoke"; pushDuplicate; not; jump BACK
+END:)",
+             {"1", "1295334814", "1295334905", "3", "A", "B", "_parent", "attachMovie", "c2", "smoke", "this"},
+             {"1", "c2", "smoke"}},
+            {"x ^ x",
+             R"(constantPool "B", "smoke"; push c:0, 718859552; pushDuplicate; bitXor; if SKIP; pop
+SKIP: )" + attach,
+             {"1", "3", "718859552", "B", "attachMovie", "c2", "smoke", "this"},
+             {"1", "c2", "smoke"}},
+            {"x & ~x, over a value stored under another name",
+             R"(constantPool "B", "smoke"; push "v", c:0, 718859552, -718859553; bitAnd; if SKIP; pop; push 0
+SKIP: setVariable
+)" + attach,
+             {"-718859553", "0", "1", "3", "718859552", "B", "attachMovie", "c2", "smoke", "this", "v"},
+             {"0", "1", "c2", "smoke"}},
+            {"a condition on a variable",
+             R"(constantPool "B", "smoke"; push c:0, "x"; getVariable; if SKIP; pop
+SKIP: )" + attach,
+             {"1", "3", "B", "attachMovie", "c2", "smoke", "this", "x"},
+             {"1", "B", "c2", "smoke"}},
+        });
+}
+
+// Where the records say one way and the player may take another, the walk takes both: a
+// branch out of a with block ends the block, and the player runs on at its end; a
+// wait's skip counts an action with a body as one, body and all.
+TEST(ScriptNames, TheWaysThePlayerTakesPastWhatTheRecordsSayStartNames)
+{
+    const std::string attach =
+        R"(push 1, "c2", "clip", 2; add2; push 3, "this"; getVariable; push "attachMovie"; callMethod; pop)";
+    const std::vector<std::string> starts = {"1", "c2", "clip"};
+    std::string far;
+    for (int k = 0; k < 230; ++k)
+        far += "push \"pad\"; trace\n";
+    const std::string skipped = R"(push "w1"; trace; push "w2"; trace)";
+    std::vector<Case> cases = {
+        {"a jump out of a with block that sets a pool",
+         R"(constantPool "x"; push "_root"; getVariable; with { constantPool "w"; jump L15 }
+)" + attach + R"(
+L15: push c:0; trace)",
+         {"1", "2", "3", "_root", "attachMovie", "c2", "clip", "this", "w", "x"},
+         starts},
+        {"a jump 2,000 bytes out of a with block that sets no pool",
+         R"(push "_root"; getVariable; with { jump L15 }
+)" + attach + "\n" +
+             far + R"(L15: push "end"; trace)",
+         {"1", "2", "3", "_root", "attachMovie", "c2", "clip", "end", "pad", "this"},
+         starts},
+        {"a wait that skips a with block and a jump",
+         R"(push "_root"; getVariable; waitForFrame 65535, 2; with { )" + skipped + R"( }; jump L20
+)" + attach + R"(
+L20: push "end"; trace)",
+         {"1", "2", "3", "_root", "attachMovie", "c2", "clip", "end", "this", "w1", "w2"},
+         starts},
+        {"a wait that skips a function and a jump",
+         R"(waitForFrame 65535, 2; defineFunction f() { )" + skipped + R"( }; jump L20
+)" + attach + R"(
+L20: push "end"; trace)",
+         {"1", "2", "3", "attachMovie", "c2", "clip", "end", "this", "w1", "w2"},
+         starts},
+        {"a wait that skips a try statement and a jump",
+         R"(waitForFrame2 2; try { push "w1"; trace } finally { push "w2"; trace }; jump L20
+)" + attach + R"(
+L20: push "end"; trace)",
+         {"1", "2", "3", "attachMovie", "c2", "clip", "end", "this", "w1", "w2"},
+         starts},
+    };
+    ExpectStrings(cases);
+}
+
 // Where the walk cannot place the player's ways, every string may start a name: here a
 // thousand jumps land inside one record, at as many offsets, more than the readings of
 // its bytes may read. With one jump, which the readings follow, the traced string

@@ -1,6 +1,8 @@
 #include "vexa/tree/reach.h"
 
+#include "vexa/tree/as/action.h"
 #include "vexa/tree/as/names.h"
+#include "vexa/tree/as/visitor.h"
 #include "vexa/tree/button.h"
 #include "vexa/tree/sprite.h"
 #include "vexa/tree/swf.h"
@@ -89,8 +91,49 @@ void reach::read(const CActionsView& actions, reached& into) const
     as::read_strings(actions, m_held, m_tree.get_version());
 }
 
+namespace {
+
+// Whether a script of the movie may define a function or method named gotoAndStop or
+// gotoAndPlay, which a frame handed to it may then reach as a name.
+class goto_definitions : public as::recursive_visitor {
+public:
+    explicit goto_definitions(int version) : m_version(version) {}
+
+    bool found = false;
+
+    using recursive_visitor::visit;
+    void visit(as::script& n) override
+    {
+        if (found)
+            return;
+        as::held_strings held;
+        as::read_strings(n.get_actions(), held, m_version);
+        found = held.defines_goto;
+    }
+    void visit(as::action_pool& n) override { n.accept_pooled(*this); }
+
+private:
+    int m_version;
+};
+
+} // namespace
+
+bool reach::defines_goto() const
+{
+    if (!m_defines_goto) {
+        goto_definitions scripts(m_tree.get_version());
+        m_tree.get_actions().accept_visitor(scripts);
+        m_defines_goto = scripts.found;
+    }
+    return *m_defines_goto;
+}
+
 void reach::find_held(reached& into) const
 {
+    if (!m_held.frame_starts.empty() && defines_goto())
+        m_held.starts.insert(m_held.starts.end(), m_held.frame_starts.begin(), m_held.frame_starts.end());
+    m_held.frame_starts.clear();
+    m_held.defines_goto = false;
     // A name held many times, by one list or many, reaches its targets once.
     for (auto* strings : {&m_held.strings, &m_held.starts}) {
         std::sort(strings->begin(), strings->end());

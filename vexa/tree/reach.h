@@ -109,6 +109,10 @@ private:
     void read(const CActionsView& actions, reached& into) const;
     // Adds what the strings gathered reach to `into`, each string once, each span once.
     void find_held(reached& into) const;
+    // Whether a script of the movie may define a function or method named gotoAndStop
+    // or gotoAndPlay: asked once, the first time a frame handed to either could start
+    // a name.
+    bool defines_goto() const;
 
     swf& m_tree;
     bool m_fold;
@@ -118,6 +122,7 @@ private:
     std::unordered_map<const void*, reached> m_kept;
     // The strings read and not yet looked up.
     mutable as::held_strings m_held;
+    mutable std::optional<bool> m_defines_goto;
 };
 
 } // namespace vexa::tree

@@ -178,22 +178,30 @@ placed own_places(const CAction& record)
 // What the record at `index` of `size` records does to the ways the player takes, for
 // AS::PoolWays; `pool` numbers the pool a ConstantPool sets. A branch the list could
 // not place leaves the script, as the decompiler reads it; a block that ends inside a
-// record ends at the next.
+// record ends at the next. What it does to the stack is left to effect_of.
 AS::PoolWays::Step way_step(long index, const CAction* record, const placed& where, std::size_t size,
                             std::uint32_t pool, std::vector<AS::PoolWays::Try>& tries)
 {
     using Kind = AS::PoolWays::Step::Kind;
+    using Step = AS::PoolWays::Step;
     const auto end = static_cast<std::int64_t>(size);
     const auto block_end = [&](std::size_t part) {
         return where.valid[part] || where.ends[part] > index ? where.ends[part] : end;
     };
-    const auto target = [&](Kind kind) { return AS::PoolWays::Step{kind, 0, where.valid[0] ? where.ends[0] : end}; };
+    const auto make = [](Kind kind, std::uint32_t number, std::int64_t at) {
+        Step step;
+        step.kind = kind;
+        step.number = number;
+        step.target = at;
+        return step;
+    };
+    const auto target = [&](Kind kind) { return make(kind, 0, where.valid[0] ? where.ends[0] : end); };
     if (!record)
         return target(Kind::Jump);
     using namespace SwfAction;
     switch (record->m_ActionCode) {
     case ConstantPool:
-        return {Kind::Pool, pool, 0};
+        return make(Kind::Pool, pool, 0);
     case Jump:
         return target(Kind::Jump);
     case If:
@@ -201,7 +209,7 @@ AS::PoolWays::Step way_step(long index, const CAction* record, const placed& whe
     case Return:
     case Throw:
     case End:
-        return {Kind::Stop, 0, 0};
+        return make(Kind::Stop, 0, 0);
     case DefineFunction:
     case DefineFunction2:
         return target(Kind::Function);
@@ -212,21 +220,73 @@ AS::PoolWays::Step way_step(long index, const CAction* record, const placed& whe
             skip = w->m_SkipCount;
         else if (const auto* w2 = dyn_cast<const CWaitForFrame2Action>(record))
             skip = w2->m_SkipCount;
-        return {Kind::Wait, 0, index + 1 + skip};
+        return make(Kind::Wait, 0, index + 1 + skip);
     }
     case With:
-        return {Kind::With, 0, block_end(0)};
+        return make(Kind::With, 0, block_end(0));
     case Try:
         if (const auto* t = dyn_cast<const CTryAction>(record)) {
             tries.push_back(
                 {{block_end(0), block_end(1), block_end(2)}, t->m_CatchBlockFlag != 0, t->m_FinallyBlockFlag != 0});
-            return {Kind::Try, static_cast<std::uint32_t>(tries.size() - 1), 0};
+            return make(Kind::Try, static_cast<std::uint32_t>(tries.size() - 1), 0);
         }
         break;
     default:
         break;
     }
     return {};
+}
+
+// What a record does to the values on the stack that AS::PoolWays follows: its effect,
+// and for a push with known values where they begin in the list of them.
+struct stack_step {
+    AS::StackEffect effect;
+    std::uint32_t first = 0;
+};
+
+// A push's known values go into `literals`; `values` is room for a push's values. A
+// jump a reading made is null.
+stack_step effect_of(const CAction* record, std::vector<AS::KnownValue>& literals, std::vector<AS::KnownValue>& values)
+{
+    if (!record)
+        return {};
+    if (const auto* push = dyn_cast<const CPushAction>(record)) {
+        values.clear();
+        for (int k = 0; push->m_Data && k < push->m_Data->GetSize(); ++k) {
+            const CSWFItem* item = push->m_Data->GetItem(k);
+            AS::KnownValue v;
+            switch (item ? item->GetClassID() : 0) {
+            case ID_CPODouble:
+                v = AS::KnownValue::Number(static_cast<const CPODouble*>(item)->m_Value);
+                break;
+            case ID_CPOFloat:
+                v = AS::KnownValue::Number(static_cast<const CPOFloat*>(item)->m_Value);
+                break;
+            case ID_CPOU32:
+                v = AS::KnownValue::Number(static_cast<const CPOU32*>(item)->m_Value);
+                break;
+            case ID_CPOBoolean:
+                v = AS::KnownValue::Boolean(static_cast<const CPOBoolean*>(item)->m_Value != 0);
+                break;
+            default:
+                break;
+            }
+            values.push_back(v);
+        }
+        const AS::PoolWays::Step step = AS::PoolWays::PushOf(values, literals);
+        return {step.effect, step.number};
+    }
+    AS::StackEffect effect = AS::EffectOf(record->m_ActionCode);
+    // A function without a name is left on the stack.
+    const C0TrmStringItem* name = nullptr;
+    if (const auto* f = dyn_cast<const CDefineFunctionAction>(record))
+        name = f->m_Name.get();
+    else if (const auto* f2 = dyn_cast<const CDefineFunction2Action>(record))
+        name = f2->m_Name.get();
+    if ((isa<CDefineFunctionAction>(record) || isa<CDefineFunction2Action>(record)) &&
+        (!name || name->GetStr().empty()))
+        effect.pushes = 1;
+    return {effect};
 }
 
 // What the walk knows of a value on the stack or in a register.
@@ -360,8 +420,10 @@ public:
     // It holds more than max_edges: it no longer says where the strings go.
     bool full() const { return m_edges.size() + m_begun > max_edges; }
 
-    // The strings a name may begin with, in no order.
-    void starts(std::vector<std::string>& into) const
+    // The strings a name may begin with, in no order; into `also` those that only the
+    // nodes `more` add when they are begun too.
+    void starts(std::vector<std::string>& into, const std::vector<std::uint32_t>& more,
+                std::vector<std::string>& also) const
     {
         std::vector<bool> seen(m_nodes.size());
         std::vector<std::uint32_t> next;
@@ -371,17 +433,23 @@ public:
                 next.push_back(n);
             }
         };
+        const auto gather = [&](std::vector<std::string>& out) {
+            while (!next.empty()) {
+                const entry& at = m_nodes[next.back()];
+                next.pop_back();
+                if (at.text_node && !at.text.empty())
+                    out.push_back(at.text);
+                for (const std::uint32_t n : at.stored)
+                    reach(n);
+            }
+        };
         for (std::uint32_t n = 0; n < m_nodes.size(); ++n)
             if (m_nodes[n].begun)
                 reach(n);
-        while (!next.empty()) {
-            const entry& at = m_nodes[next.back()];
-            next.pop_back();
-            if (at.text_node && !at.text.empty())
-                into.push_back(at.text);
-            for (const std::uint32_t n : at.stored)
-                reach(n);
-        }
+        gather(into);
+        for (const std::uint32_t n : more)
+            reach(n);
+        gather(also);
     }
 
 private:
@@ -432,7 +500,14 @@ public:
     void settle();
     // The walk of joins could not follow the script.
     bool lost() const { return m_lost || m_flow.full(); }
-    void starts(std::vector<std::string>& into) const { m_flow.starts(into); }
+    // The strings a name may begin with; into `frames` those that only frames handed
+    // to gotoAndStop or gotoAndPlay may: names where another script defines either.
+    void starts(std::vector<std::string>& into, std::vector<std::string>& frames) const
+    {
+        m_flow.starts(into, m_frame_calls, frames);
+    }
+    // The script may define a function or method named gotoAndStop or gotoAndPlay.
+    bool defines_goto() const { return m_defines_goto; }
 
 private:
     struct written {
@@ -495,6 +570,9 @@ private:
     void defines(const value& name, const value& v);
     void enter(const CAction& record, long end, bool expression);
     void leave();
+    // The player may also go where the ways say besides the record's own way: there
+    // the walk takes what the stack holds here.
+    void other_way(long index);
 
     purpose m_purpose;
     state m_now;
@@ -525,7 +603,36 @@ private:
     // variable by a name it makes, which may be one of them.
     std::vector<std::uint32_t> m_locals;
     bool m_made_reads = false;
+    // The places of the calls of the player's gotoAndStop and gotoAndPlay, and whether
+    // the script may define a function of either name.
+    std::vector<std::uint32_t> m_frame_calls;
+    bool m_defines_goto = false;
 };
+
+// Whether a name is that of the player's gotoAndStop or gotoAndPlay, in any case: the
+// player of version 6 and older finds names in any case, and a definition in another
+// case errs toward names.
+bool goto_name(const std::string& name)
+{
+    if (name.size() != 11)
+        return false;
+    std::string lower = name;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower == "gotoandstop" || lower == "gotoandplay";
+}
+
+// Whether keeping `v` under the name `name` may define a function of the player's
+// goto names: a function, or what the walk does not know.
+bool may_define_goto(const value& name, const value& v)
+{
+    if (name.what != value::kind::text)
+        return false;
+    const std::vector<std::string> path = variable(name.text);
+    return !path.empty() && goto_name(path.back()) &&
+           (v.what == value::kind::unknown || v.what == value::kind::path || v.what == value::kind::function);
+}
 
 value walk::pop()
 {
@@ -570,6 +677,15 @@ void walk::branch(long target)
         merge(at->second, m_now);
     if (m_pending.size() > max_pending)
         m_lost = true;
+}
+
+void walk::other_way(long index)
+{
+    if (!m_ways)
+        return;
+    const std::size_t way = m_ways->OtherWay(static_cast<std::size_t>(index));
+    if (way < m_ways->Size() && static_cast<long>(way) > index)
+        branch(static_cast<long>(way));
 }
 
 void walk::arrive(long index)
@@ -690,10 +806,16 @@ void walk::defines(const value& name, const value& v)
 
 void walk::settle()
 {
-    // A frame handed to the player's own gotoAndStop or gotoAndPlay is only a frame.
-    for (const auto& [name, calls] : m_callees)
-        if (!m_function_names.count(name) && name != "gotoAndStop" && name != "gotoAndPlay")
+    // A frame handed to the player's own gotoAndStop or gotoAndPlay is only a frame,
+    // unless a script defines a function of that name.
+    for (const auto& [name, calls] : m_callees) {
+        if (m_function_names.count(name))
+            continue;
+        if (name == "gotoAndStop" || name == "gotoAndPlay")
+            m_frame_calls.push_back(calls);
+        else
             m_flow.begin({calls});
+    }
     if (m_made_reads)
         m_flow.begin(m_locals);
 }
@@ -721,6 +843,10 @@ value walk::call(const value& name, const value& object, bool method)
         } else {
             hand(args, name, method ? &object : nullptr);
             from(answer, flow::place::returned, {});
+            // A property added under the name, whose getter may answer a function.
+            if (name.what == value::kind::text && name.text == "addProperty" && !args.empty() &&
+                args[0].what == value::kind::text && goto_name(args[0].text))
+                m_defines_goto = true;
         }
         return answer;
     }
@@ -1021,6 +1147,10 @@ void walk::step(long index, const CAction* at, const placed& where)
                 if (const CSWFItem* item = values->m_Data->GetItem(k))
                     push(pushed(*item));
         break;
+    case WaitForFrame2:
+        pop();
+        other_way(index);
+        break;
     case Pop:
     case Trace:
     case RemoveSprite:
@@ -1028,7 +1158,6 @@ void walk::step(long index, const CAction* at, const placed& where)
     case GotoFrame2:
     case Call:
     case With:
-    case WaitForFrame2:
         pop();
         break;
     case PushDuplicate: {
@@ -1077,6 +1206,7 @@ void walk::step(long index, const CAction* at, const placed& where)
             const std::uint32_t place = variable_place(name);
             keep(place, v);
             defines(name, v);
+            m_defines_goto = m_defines_goto || may_define_goto(name, v);
             // A function's local is its own; what else is kept under a name, other
             // scripts may read.
             if (record.m_ActionCode == DefineLocal && !m_bodies.empty())
@@ -1115,6 +1245,7 @@ void walk::step(long index, const CAction* at, const placed& where)
         if (joining()) {
             set_member_named(name, v);
             defines(name, v);
+            m_defines_goto = m_defines_goto || may_define_goto(name, v);
             escape(v);
             if (!object.known())
                 escape(name);
@@ -1128,8 +1259,10 @@ void walk::step(long index, const CAction* at, const placed& where)
         // A function statement declares its name; an expression leaves the function.
         const bool expression = !function_name || function_name->GetStr().empty();
         if (joining()) {
-            if (!expression)
+            if (!expression) {
                 m_function_names.insert(function_name->GetStr());
+                m_defines_goto = m_defines_goto || goto_name(function_name->GetStr());
+            }
             enter(record, body_end, expression);
         } else if (!expression)
             assign(variable(function_name->GetStr()), {value::kind::function});
@@ -1194,6 +1327,7 @@ void walk::step(long index, const CAction* at, const placed& where)
                 if (!array) {
                     set_member_named(name, v);
                     defines(name, v);
+                    m_defines_goto = m_defines_goto || may_define_goto(name, v);
                 } else if (n == static_cast<std::size_t>(count.number)) {
                     made.sources = v.sources;
                 } else {
@@ -1240,10 +1374,15 @@ void walk::step(long index, const CAction* at, const placed& where)
         break;
     }
     case If:
-    case Jump:
+    case Jump: {
         if (record.m_ActionCode == If)
             pop();
-        if (isa<CIfAction>(&record) || isa<CJumpAction>(&record)) {
+        // An If whose condition the ways know is a jump, or runs on.
+        using Branching = AS::PoolWays::Branching;
+        const Branching taken = record.m_ActionCode == Jump ? Branching::Always
+                                : m_ways                    ? m_ways->Branches(static_cast<std::size_t>(index))
+                                                            : Branching::Either;
+        if (taken != Branching::Never && (isa<CIfAction>(&record) || isa<CJumpAction>(&record))) {
             if (where.valid[0] && where.ends[0] > index) {
                 branch(where.ends[0]);
             } else {
@@ -1251,10 +1390,12 @@ void walk::step(long index, const CAction* at, const placed& where)
                 for (const value& v : m_now.stack)
                     escape(v);
             }
+            other_way(index);
         }
-        if (record.m_ActionCode == Jump)
+        if (taken == Branching::Always)
             m_alive = false;
         break;
+    }
     case Return: {
         const value v = pop();
         if (joining()) {
@@ -1391,6 +1532,9 @@ void walk::step(long index, const CAction* at, const placed& where)
         escape(pop());
         push({});
         break;
+    case WaitForFrame:
+        other_way(index);
+        break;
     case NextFrame:
     case PrevFrame:
     case Play:
@@ -1400,7 +1544,6 @@ void walk::step(long index, const CAction* at, const placed& where)
     case EndDrag:
     case GotoFrame:
     case GetURL:
-    case WaitForFrame:
     case SetTarget:
     case GoToLabel:
         break;
@@ -1462,9 +1605,12 @@ defined_names walk::finish()
 void read_strings(const CActionsView& actions, held_strings& into, int version)
 {
     const std::size_t first = into.strings.size();
+    // A list the walk cannot follow may also define the player's goto functions, when
+    // it holds their names.
     const auto every_string = [&into, first] {
-        into.starts.insert(into.starts.end(), into.strings.begin() + static_cast<std::ptrdiff_t>(first),
-                           into.strings.end());
+        const auto begin = into.strings.begin() + static_cast<std::ptrdiff_t>(first);
+        into.starts.insert(into.starts.end(), begin, into.strings.end());
+        into.defines_goto = into.defines_goto || std::any_of(begin, into.strings.end(), goto_name);
     };
     // A list kept as bytes whose branches all land on its records is read a record at
     // a time; any other is read whole, and run as the player runs it.
@@ -1475,11 +1621,15 @@ void read_strings(const CActionsView& actions, held_strings& into, int version)
     if (!count)
         count = list ? static_cast<std::size_t>(list->GetSize()) : 0;
     // What the ways the player takes need of the records: the pools they set, numbered
-    // from 1 in the order first set, and the records that do more than run on, which
-    // most records of most scripts do not.
+    // from 1 in the order first set, the records that do more than run on, which most
+    // records of most scripts do not, and what each does to the stack.
     std::vector<std::vector<std::string>> pools;
     std::vector<std::pair<long, AS::PoolWays::Step>> marks;
     std::vector<AS::PoolWays::Try> tries;
+    std::vector<stack_step> effects;
+    effects.reserve(*count);
+    std::vector<AS::KnownValue> literals;
+    std::vector<AS::KnownValue> values;
     bool branches = false;
     const auto mark = [&](long index, const CAction* record, const placed& where) {
         std::uint32_t number = 0;
@@ -1496,6 +1646,9 @@ void read_strings(const CActionsView& actions, held_strings& into, int version)
             marks.emplace_back(index, step);
         branches =
             branches || (step.kind != AS::PoolWays::Step::Kind::Plain && step.kind != AS::PoolWays::Step::Kind::Pool);
+        if (effects.size() <= static_cast<std::size_t>(index))
+            effects.resize(static_cast<std::size_t>(index) + 1);
+        effects[static_cast<std::size_t>(index)] = effect_of(record, literals, values);
     };
     std::size_t records = 0;
     for_each_action(actions, [&](long index, const CAction& record) {
@@ -1532,6 +1685,8 @@ void read_strings(const CActionsView& actions, held_strings& into, int version)
             pools.clear();
             marks.clear();
             tries.clear();
+            effects.clear();
+            literals.clear();
             for (std::size_t k = 0; k < readings->Order().size(); ++k) {
                 const AS::Readings::Step& step = readings->Steps()[readings->Order()[k]];
                 mark(static_cast<long>(k), step.record, {step.ends, step.placed});
@@ -1548,9 +1703,19 @@ void read_strings(const CActionsView& actions, held_strings& into, int version)
     // A script that runs straight through, setting one pool, reads it where it is set.
     if (readings || pools.size() > 1 || branches) {
         std::vector<AS::PoolWays::Step> steps(*count);
-        for (const auto& [index, step] : marks)
-            steps[static_cast<std::size_t>(index)] = step;
-        ways = std::make_unique<AS::PoolWays>(std::move(steps), std::move(tries), AS::PoolWays::Leaving::KeepsBoth);
+        for (std::size_t k = 0; k < effects.size() && k < steps.size(); ++k) {
+            steps[k].effect = effects[k].effect;
+            steps[k].number = effects[k].first;
+        }
+        for (const auto& [index, step] : marks) {
+            AS::PoolWays::Step& placed_step = steps[static_cast<std::size_t>(index)];
+            const AS::StackEffect effect = placed_step.effect;
+            placed_step = step;
+            placed_step.effect = effect;
+        }
+        effects = {};
+        ways = std::make_unique<AS::PoolWays>(std::move(steps), std::move(tries), std::move(literals), version,
+                                              AS::PoolWays::Leaving::KeepsBoth);
         ways->Run();
         starts.follow(*ways, std::move(pools));
     }
@@ -1564,10 +1729,12 @@ void read_strings(const CActionsView& actions, held_strings& into, int version)
             actions, [&starts](long index, const CAction& record) { starts.step(index, &record, own_places(record)); });
     }
     starts.settle();
-    if (starts.lost())
+    if (starts.lost()) {
         every_string();
-    else
-        starts.starts(into.starts);
+    } else {
+        starts.starts(into.starts, into.frame_starts);
+        into.defines_goto = into.defines_goto || starts.defines_goto();
+    }
 }
 
 defined_names read_defined_names(const CActionsView& actions)

@@ -23,6 +23,14 @@ struct held_strings {
     // have in force there. Every string of a list the walk cannot follow, or where it
     // cannot place a way.
     std::vector<std::string> starts;
+    // Those that may start a name only as frames handed to the player's gotoAndStop or
+    // gotoAndPlay, which start one where a script of the movie defines a function or
+    // method of that name.
+    std::vector<std::string> frame_starts;
+    // Whether a list may define such a function: it defines a function of that name,
+    // keeps a function or what the walk does not know under it, adds a property of
+    // that name, or is a list the walk cannot follow that holds the name.
+    bool defines_goto = false;
 };
 
 // Adds the strings of `actions`, a script of a movie of `version`, to `into`.
