@@ -420,7 +420,9 @@ void PoolWays::Decide()
     const auto reach = [&](std::size_t node, std::uint32_t stack) {
         const std::uint32_t before = in[node];
         std::uint32_t after = stack;
-        if (before != kUnreached && before != stack) {
+        if (before == 0 || stack == 0) {
+            after = before == kUnreached ? stack : 0;
+        } else if (before != kUnreached && before != stack) {
             KnownStack met = table.Get(before);
             met.Meet(table.Get(stack));
             after = table.Of(met);
@@ -433,7 +435,7 @@ void PoolWays::Decide()
         }
     };
     const auto branching = [&table](std::uint32_t stack) {
-        switch (AS::Branches(table.Get(stack).FromTop(0))) {
+        switch (stack == 0 ? -1 : AS::Branches(table.Get(stack).FromTop(0))) {
         case 1:
             return Branching::Always;
         case 0:
@@ -455,18 +457,36 @@ void PoolWays::Decide()
             continue;
         }
         const Step& step = m_Steps[i];
-        const Branching taken = step.kind == Step::Kind::If ? branching(in[i]) : Branching::Either;
-        KnownStack stack = table.Get(in[i]);
         const bool pushes = step.effect.operation == StackEffect::Operation::Push;
-        if (pushes && std::size_t{step.number} + step.effect.pushes > m_Literals.size())
-            stack.Clear();
-        else
-            stack.Apply(step.effect, pushes ? m_Literals.data() + step.number : nullptr, m_Version);
-        const std::uint32_t out = table.Of(stack);
+        // Where nothing is known, only a push of literals makes something known.
+        std::uint32_t out = 0;
+        if (in[i] != 0 || pushes) {
+            KnownStack stack = table.Get(in[i]);
+            if (pushes && std::size_t{step.number} + step.effect.pushes > m_Literals.size())
+                stack.Clear();
+            else
+                stack.Apply(step.effect, pushes ? m_Literals.data() + step.number : nullptr, m_Version);
+            out = table.Of(stack);
+        }
         if (out == StackTable::kSpent) {
             spent = true;
             break;
         }
+        // Most steps run on to the next, in the same blocks, which most often nothing
+        // else reaches.
+        if ((step.kind == Step::Kind::Plain || step.kind == Step::Kind::Pool) && m_Raise[i] == kUnreached) {
+            if (i + 1 >= m_ScopeEnd[i])
+                continue;
+            const std::uint32_t brought = m_Block[i] != m_Block[i + 1] ? 0 : out;
+            if (in[i + 1] == kUnreached) {
+                in[i + 1] = brought;
+                pending.push_back(i + 1);
+            } else {
+                reach(i + 1, brought);
+            }
+            continue;
+        }
+        const Branching taken = step.kind == Step::Kind::If ? branching(in[i]) : Branching::Either;
         Successors(i, next, taken);
         for (const std::size_t k : next) {
             // A function's body, a catch or finally block entered from its try statement,

@@ -250,6 +250,9 @@ stack_step effect_of(const CAction* record, std::vector<AS::KnownValue>& literal
 {
     if (!record)
         return {};
+    const std::uint8_t code = record->m_ActionCode;
+    if (code != SwfAction::Push && code != SwfAction::DefineFunction && code != SwfAction::DefineFunction2)
+        return {AS::EffectOf(code)};
     if (const auto* push = dyn_cast<const CPushAction>(record)) {
         values.clear();
         for (int k = 0; push->m_Data && k < push->m_Data->GetSize(); ++k) {
@@ -276,7 +279,7 @@ stack_step effect_of(const CAction* record, std::vector<AS::KnownValue>& literal
         const AS::PoolWays::Step step = AS::PoolWays::PushOf(values, literals);
         return {step.effect, step.number};
     }
-    AS::StackEffect effect = AS::EffectOf(record->m_ActionCode);
+    AS::StackEffect effect = AS::EffectOf(code);
     // A function without a name is left on the stack.
     const C0TrmStringItem* name = nullptr;
     if (const auto* f = dyn_cast<const CDefineFunctionAction>(record))
@@ -1646,9 +1649,13 @@ void read_strings(const CActionsView& actions, held_strings& into, int version)
             marks.emplace_back(index, step);
         branches =
             branches || (step.kind != AS::PoolWays::Step::Kind::Plain && step.kind != AS::PoolWays::Step::Kind::Pool);
-        if (effects.size() <= static_cast<std::size_t>(index))
-            effects.resize(static_cast<std::size_t>(index) + 1);
-        effects[static_cast<std::size_t>(index)] = effect_of(record, literals, values);
+        const auto at = static_cast<std::size_t>(index);
+        if (effects.size() == at) {
+            effects.push_back(effect_of(record, literals, values));
+        } else {
+            effects.resize(std::max(effects.size(), at + 1));
+            effects[at] = effect_of(record, literals, values);
+        }
     };
     std::size_t records = 0;
     for_each_action(actions, [&](long index, const CAction& record) {
