@@ -1605,6 +1605,31 @@ defined_names walk::finish()
 
 } // namespace
 
+namespace {
+
+// Whether the list holds an If, whose condition the values on the stack may decide.
+bool holds_if(const CActionsView& actions)
+{
+    if (const std::uint8_t* bytes = actions.Bytes()) {
+        const std::size_t size = actions.Size();
+        for (std::size_t at = 0; at < size && bytes[at] != SwfAction::End;) {
+            if (bytes[at] == SwfAction::If)
+                return true;
+            if (bytes[at] >= 0x80 && size - at < 3)
+                return false;
+            at += CActionsItem::RecordSize(bytes + at);
+        }
+        return false;
+    }
+    const CActionsItem* list = actions.get();
+    for (int i = 0; list && i < list->GetSize(); ++i)
+        if (const CAction* record = list->GetAction(i); record && record->m_ActionCode == SwfAction::If)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void read_strings(const CActionsView& actions, held_strings& into, int version)
 {
     const std::size_t first = into.strings.size();
@@ -1624,15 +1649,16 @@ void read_strings(const CActionsView& actions, held_strings& into, int version)
     if (!count)
         count = list ? static_cast<std::size_t>(list->GetSize()) : 0;
     // What the ways the player takes need of the records: the pools they set, numbered
-    // from 1 in the order first set, the records that do more than run on, which most
-    // records of most scripts do not, and what each does to the stack.
+    // from 1 in the order first set, and the records that do more than run on, which
+    // most records of most scripts do not; where an If may be decided by what the
+    // values on the stack are, every record's step with what it does to the stack.
     std::vector<std::vector<std::string>> pools;
     std::vector<std::pair<long, AS::PoolWays::Step>> marks;
     std::vector<AS::PoolWays::Try> tries;
-    std::vector<stack_step> effects;
-    effects.reserve(*count);
+    std::vector<AS::PoolWays::Step> steps;
     std::vector<AS::KnownValue> literals;
     std::vector<AS::KnownValue> values;
+    bool decides = false;
     bool branches = false;
     const auto mark = [&](long index, const CAction* record, const placed& where) {
         std::uint32_t number = 0;
@@ -1644,19 +1670,26 @@ void read_strings(const CActionsView& actions, held_strings& into, int version)
                 pools.pop_back();
             number = static_cast<std::uint32_t>(found - pools.begin()) + 1;
         }
-        const AS::PoolWays::Step step = way_step(index, record, where, *count, number, tries);
-        if (step.kind != AS::PoolWays::Step::Kind::Plain)
-            marks.emplace_back(index, step);
+        AS::PoolWays::Step step = way_step(index, record, where, *count, number, tries);
         branches =
             branches || (step.kind != AS::PoolWays::Step::Kind::Plain && step.kind != AS::PoolWays::Step::Kind::Pool);
-        const auto at = static_cast<std::size_t>(index);
-        if (effects.size() == at) {
-            effects.push_back(effect_of(record, literals, values));
-        } else {
-            effects.resize(std::max(effects.size(), at + 1));
-            effects[at] = effect_of(record, literals, values);
+        if (!decides) {
+            if (step.kind != AS::PoolWays::Step::Kind::Plain)
+                marks.emplace_back(index, step);
+            return;
         }
+        const auto at = static_cast<std::size_t>(index);
+        if (at >= steps.size())
+            return;
+        const stack_step effect = effect_of(record, literals, values);
+        step.effect = effect.effect;
+        if (step.effect.operation == AS::StackEffect::Operation::Push)
+            step.number = effect.first;
+        steps[at] = step;
     };
+    decides = holds_if(actions);
+    if (decides)
+        steps.resize(*count);
     std::size_t records = 0;
     for_each_action(actions, [&](long index, const CAction& record) {
         mark(index, &record, own_places(record));
@@ -1692,8 +1725,12 @@ void read_strings(const CActionsView& actions, held_strings& into, int version)
             pools.clear();
             marks.clear();
             tries.clear();
-            effects.clear();
             literals.clear();
+            decides = std::any_of(readings->Order().begin(), readings->Order().end(), [&](std::size_t id) {
+                const CAction* record = readings->Steps()[id].record;
+                return record && record->m_ActionCode == SwfAction::If;
+            });
+            steps.assign(decides ? *count : 0, {});
             for (std::size_t k = 0; k < readings->Order().size(); ++k) {
                 const AS::Readings::Step& step = readings->Steps()[readings->Order()[k]];
                 mark(static_cast<long>(k), step.record, {step.ends, step.placed});
@@ -1709,18 +1746,11 @@ void read_strings(const CActionsView& actions, held_strings& into, int version)
     std::unique_ptr<AS::PoolWays> ways;
     // A script that runs straight through, setting one pool, reads it where it is set.
     if (readings || pools.size() > 1 || branches) {
-        std::vector<AS::PoolWays::Step> steps(*count);
-        for (std::size_t k = 0; k < effects.size() && k < steps.size(); ++k) {
-            steps[k].effect = effects[k].effect;
-            steps[k].number = effects[k].first;
+        if (!decides) {
+            steps.resize(*count);
+            for (const auto& [index, step] : marks)
+                steps[static_cast<std::size_t>(index)] = step;
         }
-        for (const auto& [index, step] : marks) {
-            AS::PoolWays::Step& placed_step = steps[static_cast<std::size_t>(index)];
-            const AS::StackEffect effect = placed_step.effect;
-            placed_step = step;
-            placed_step.effect = effect;
-        }
-        effects = {};
         ways = std::make_unique<AS::PoolWays>(std::move(steps), std::move(tries), std::move(literals), version,
                                               AS::PoolWays::Leaving::KeepsBoth);
         ways->Run();
