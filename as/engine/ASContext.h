@@ -58,6 +58,9 @@ public:
     bool m_ReadingClasses = false;
     // Whether the warning that a register of the timeline stands as a variable was given.
     bool m_WarnedTimelineRegister = false;
+    // Nodes that the operands of || and && tried on their own may still copy (see
+    // TryShortCircuitOperand); each script's nodes add to it.
+    std::size_t m_TrialNodesLeft = 0;
 };
 
 } // namespace AS

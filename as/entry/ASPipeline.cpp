@@ -415,6 +415,7 @@ SourceList BuildSourceList(Context& context, const CActionsView& actions)
     LoopRotations(context).Apply(list);
     PlaceTargets(context, list);
     ResolvePoolIndexes(context, list);
+    context.m_TrialNodesLeft += Limits::kTrialNodesPerNode * list.Size();
     return list;
 }
 

@@ -362,6 +362,7 @@ void IfParser::Open(Parser& parser, std::size_t sentinel)
     // case: its indices are not needed.
     if (!m_FalseInPlace)
         m_FalseSet = MakeBranch(source, m_Index + 1, m_Sentinel);
+    TakeShortCircuit();
 }
 
 std::unique_ptr<IfParser> IfParser::Step()
@@ -381,6 +382,8 @@ std::unique_ptr<IfParser> IfParser::Step()
     case Phase::FALSE_BRANCH:
         if (std::unique_ptr<IfParser> link = ParseOn(*m_FalseParser, m_FalseKnown))
             return link;
+        if (m_ShortCircuit && MakeShortCircuit())
+            break;
         m_FalseBlock = m_FalseParser->Finish();
         JoinBranches(m_Condition);
         m_Parser->m_Next = m_Sentinel;
@@ -427,7 +430,7 @@ void IfParser::StartFalseBranch()
     // dropped by the Pop that starts the other branch; that is no statement.
     SourceList& source = *m_Parser->m_Source;
     Stack& stack = m_Parser->GetStack();
-    if (!stack.empty() && stack.m_Items.back() == m_Condition && source.At(m_Index + 1)->Is(ActionPop::instanceOfRegistrator)) {
+    if (DropsPop()) {
         if (m_FalseInPlace) {
             m_FalseInPlace = false;
             m_FalseSet = MakeBranch(source, m_Index + 1, m_Sentinel);
@@ -436,6 +439,8 @@ void IfParser::StartFalseBranch()
             stack.pop_back();
             m_FalseSet.Set(m_Index + 1, false);
         }
+    } else if (m_ShortCircuit && !stack.empty()) {
+        m_DroppedCopy = stack.m_Items.back();
     }
     SourceList* list = &source;
     if (m_FalseInPlace) {
@@ -445,10 +450,11 @@ void IfParser::StartFalseBranch()
         for (std::size_t i = m_Target; i < m_CaseEnd; ++i)
             source.m_Items[i] = factory.Make<Nop>();
         m_FalseKnown = Branch{m_Index + 1, true, m_Known.noJumpBack, m_Target, m_CaseEnd};
+    } else if (const std::size_t begin = m_FalseSet.Begin(); m_ShortCircuit && OperandInPlace(begin)) {
+        m_FalseKnown = Branch{begin, begin == m_Index + 1, !HasJumpBack(source, begin), 0, 0};
     } else {
         m_FalseList = BranchList(m_FalseSet, IndexSet());
         list = m_FalseList.get();
-        const std::size_t begin = m_FalseSet.Begin();
         m_FalseKnown = Branch{0, begin == m_Index + 1, !HasJumpBack(*list), 0, 0};
         // The true branch's indices are Nops here; whether any path could run into
         // them matters only when the code before them cannot fall into them.
@@ -458,6 +464,8 @@ void IfParser::StartFalseBranch()
             m_FalseKnown.holesEnd = m_TrueEnd - begin;
         }
     }
+    // Links of a long chain wait for one another: what each no longer needs is let go.
+    m_FalseSet = IndexSet();
     m_FalseParser = std::make_unique<Parser>(m_Context, &m_Parser->GetStack(), &m_Parser->GetRegisters());
     m_FalseParser->Start(list, m_FalseKnown.start);
 }
@@ -501,14 +509,127 @@ std::unique_ptr<IfParser> IfParser::ParseOn(Parser& branch, const Branch& known)
     return nullptr;
 }
 
-bool IfParser::HasJumpBack(const SourceList& list)
+bool IfParser::HasJumpBack(const SourceList& list, std::size_t first)
 {
-    for (std::size_t i = 0; i < list.Size(); ++i) {
+    for (std::size_t i = first; i < list.Size(); ++i) {
         const Action* node = list.GetUnlabeled(i);
         if (node->Is(ActionJump::instanceOfRegistrator) && static_cast<const Jump*>(node)->m_Offset <= 0)
             return true;
     }
     return false;
+}
+
+void IfParser::TakeShortCircuit()
+{
+    std::optional<ShortCircuitStart>& left = m_Parser->m_ShortCircuit;
+    if (!left || left->list != m_Parser->m_Source || left->at != m_Index)
+        return;
+    m_ShortCircuit = std::move(left);
+    left.reset();
+    if (OperandIsFalseBranch())
+        return;
+    const ShortCircuitStart start = std::move(*m_ShortCircuit);
+    m_ShortCircuit.reset();
+    if (start.declaration != nullptr && m_Parser->LastStatement() != start.declaration)
+        return;
+    if (Action* right = TryShortCircuitOperand(*m_Parser, start))
+        PlaceShortCircuit(start, right);
+}
+
+// The false branch is b alone, or the Pop and b, when it runs from the Pop through
+// every node up to where the If jumps, which is where both ways meet: the true branch
+// is empty. A list of b's own then holds b's nodes as the branch's list does; with the
+// Pop kept, a jump from b to the Pop or before it would land on another node of each.
+bool IfParser::OperandIsFalseBranch() const
+{
+    const ShortCircuitStart& start = *m_ShortCircuit;
+    if (m_Sentinel != start.end || m_FalseInPlace || m_FalseSet.Begin() != m_Index + 1 || m_FalseSet.End() != start.end)
+        return false;
+    for (std::size_t i = m_Index + 1; i < start.end; ++i) {
+        if (!m_FalseSet.Has(i))
+            return false;
+    }
+    if (DropsPop())
+        return true;
+    const SourceList& source = *m_Parser->m_Source;
+    for (std::size_t i = m_Index + 2; i < start.end; ++i) {
+        const Action* node = source.GetUnlabeled(i);
+        if (node->Is(Jump::instanceOfRegistrator) &&
+            static_cast<std::int64_t>(i) + static_cast<const Jump*>(node)->m_Offset <=
+                static_cast<std::int64_t>(m_Index + 1))
+            return false;
+    }
+    return true;
+}
+
+// The duplicated condition of the && and || shapes is dropped by the Pop that starts
+// the other branch; that is no statement.
+bool IfParser::DropsPop() const
+{
+    const Stack& stack = m_Parser->GetStack();
+    return !stack.empty() && stack.m_Items.back() == m_Condition &&
+           m_Parser->m_Source->At(m_Index + 1)->Is(ActionPop::instanceOfRegistrator);
+}
+
+// A list of the branch's own would hold the rest of the list from `begin`, with the
+// jumps that leave it moved to its ends and no label kept for a jump from before it.
+// Jumps that leave it backwards go back either way; so where no label is reached from
+// before `begin`, the list itself reads the same. Nested short circuits each go on to
+// the end of the one around them: copied lists would hold the rest of the script
+// once for every level.
+bool IfParser::OperandInPlace(std::size_t begin) const
+{
+    const SourceList& source = *m_Parser->m_Source;
+    if (m_ShortCircuit->end != source.Size())
+        return false;
+    for (std::size_t i = begin; i < source.Size(); ++i) {
+        const Action* node = source.At(i);
+        if (!node->Is(Label::instanceOfRegistrator))
+            continue;
+        for (const std::int64_t offset : static_cast<const Label*>(node)->m_Offsets) {
+            if (static_cast<std::int64_t>(i) + offset < static_cast<std::int64_t>(begin))
+                return false;
+        }
+    }
+    return true;
+}
+
+// b leaves one value above the stack under a, and no statement but what the Pop
+// dropped, and made no local: the If and its branches are the operator. A trailing if
+// of b was read as a link of this branch; on its own it is none.
+bool IfParser::MakeShortCircuit()
+{
+    const ShortCircuitStart start = std::move(*m_ShortCircuit);
+    m_ShortCircuit.reset();
+    const std::vector<Action*>& statements = m_FalseParser->m_Statements;
+    const bool dropped =
+        m_DroppedCopy != nullptr && !(m_DroppedCopy->Is(Constant::instanceOfRegistrator) &&
+                                      static_cast<const Constant*>(m_DroppedCopy)->Kind() == KIND_UNDEFINED);
+    if (statements.size() != (dropped ? 1 : 0) || (dropped && statements.front() != m_DroppedCopy))
+        return false;
+    Stack& stack = m_Parser->GetStack();
+    const std::int32_t locals = start.locals + (start.declaration != nullptr ? 1 : 0);
+    if (stack.size() != start.below.size() + 1 ||
+        !std::equal(start.below.begin(), start.below.end(), stack.m_Items.begin()) ||
+        stack.m_Items.back()->Is(SpilledValues::instanceOfRegistrator) || m_Context.m_LocalCounter != locals ||
+        (start.declaration != nullptr && m_Parser->LastStatement() != start.declaration))
+        return false;
+    Action* right = stack.pop();
+    if (right->Is(Conditional::instanceOfRegistrator))
+        static_cast<Conditional*>(right)->m_Unshared = false;
+    m_Context.m_LocalCounter = start.locals;
+    PlaceShortCircuit(start, right);
+    return true;
+}
+
+void IfParser::PlaceShortCircuit(const ShortCircuitStart& start, Action* right)
+{
+    if (start.declaration != nullptr)
+        m_Parser->RemoveLastStatement();
+    m_Parser->GetStack().m_Items = start.below;
+    PushShortCircuit(*m_Parser, start.value, right, start.negate);
+    m_Parser->m_Next = start.end;
+    m_Phase = Phase::DONE;
 }
 
 // A test of a switch: a condition of nodes that neither jump nor are jumped to, then

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "as/engine/ASAction.h"
+#include "as/engine/ASParser.h"
 #include "as/engine/ASStack.h"
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace AS {
@@ -184,7 +186,21 @@ private:
     // The end of the case that the If at `at` of a switch jumps to, when the rest
     // of the switch can go on in `list` itself; 0 otherwise.
     std::size_t CaseOfSwitch(const SourceList& list, const Branch& known, std::size_t at);
-    static bool HasJumpBack(const SourceList& list);
+    // Whether a Jump of `list` from `first` on goes back (or nowhere).
+    static bool HasJumpBack(const SourceList& list, std::size_t first = 0);
+    // a || b and a && b (see ShortCircuitStart): the If's parse takes what the
+    // PushDuplicate left for it. When the code the If falls through to is b as b reads
+    // on its own, b is parsed once, there, and the operator is made of it if it leaves
+    // one value and no statement; otherwise b is tried on its own first.
+    void TakeShortCircuit();
+    bool OperandIsFalseBranch() const;
+    // Whether the Pop after the If is left out of the false branch, which then starts with b.
+    bool DropsPop() const;
+    // Whether b, as the false branch that goes on to the end of the list, can be parsed
+    // where it lies: it reads there as in a list of its own.
+    bool OperandInPlace(std::size_t begin) const;
+    bool MakeShortCircuit();
+    void PlaceShortCircuit(const ShortCircuitStart& start, Action* right);
     IfThenElse* MakeIfThenElse(Action* condition);
     bool CanParseAsExpression(IfThenElse* node);
     bool TakeValueOfTrailingPop(IfThenElse* node);
@@ -230,6 +246,11 @@ private:
     std::size_t m_TrueEnd = 0;
     // A branch waits for the parse of an if that ends it.
     bool m_Suspended = false;
+    // What the PushDuplicate before a short-circuit shape left, while b may still
+    // make the operator; and the copy of the value that the Pop drops when it runs in
+    // the false branch.
+    std::optional<ShortCircuitStart> m_ShortCircuit;
+    Action* m_DroppedCopy = nullptr;
 };
 
 } // namespace AS

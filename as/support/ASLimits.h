@@ -18,6 +18,10 @@ constexpr std::size_t kMaxNesting = 256;
 // takes some 3 KB, so this refuses a script before a thread with a small stack (512
 // KB) runs out, whatever the nesting is made of.
 constexpr std::size_t kMaxParserStack = 256 * 1024;
+// Nodes that operands of || and && tried on their own may copy, for each node of the
+// script: a trial that fails is parsed again, so trials nested in one another would
+// otherwise double the work at every level.
+constexpr std::size_t kTrialNodesPerNode = 8;
 // Indent levels written in front of a line. Text nested deeper goes on at this
 // level: every level would otherwise add to every line inside it, so the text of a
 // deeply nested script would grow with the square of its depth.
