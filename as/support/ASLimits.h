@@ -12,6 +12,11 @@ constexpr std::size_t kMaxScriptMemory = std::size_t{1} << 30;
 // Nodes a tree prints, subtrees shared by both values of a conditional counted at
 // every place: sharing can double the text at every step without any memory made.
 constexpr std::size_t kMaxPrintedNodes = kMaxScriptMemory / 64;
+// Nodes a script's text may print for each node its decompilation made, and besides:
+// the nodes printed are counted as they are written, so that a text that would pass
+// the bound is refused before it is whole.
+constexpr std::size_t kPrintsPerNode = 4;
+constexpr std::size_t kPrintsPerScript = std::size_t{1} << 16;
 // Height of a node tree and nesting of parsers inside one another.
 constexpr std::size_t kMaxNesting = 256;
 // Stack that parsers nested inside one another may take. A nested function's parser
@@ -22,6 +27,10 @@ constexpr std::size_t kMaxParserStack = 256 * 1024;
 // script: a trial that fails is parsed again, so trials nested in one another would
 // otherwise double the work at every level.
 constexpr std::size_t kTrialNodesPerNode = 8;
+// Nodes of code that both branches of an if run that may be copied into the second
+// branch, for each node of the script: inside such a branch, another one copies code
+// again, so that nesting doubles the text at every level.
+constexpr std::size_t kCopiesPerNode = 8;
 // Indent levels written in front of a line. Text nested deeper goes on at this
 // level: every level would otherwise add to every line inside it, so the text of a
 // deeply nested script would grow with the square of its depth.
