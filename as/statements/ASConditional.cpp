@@ -358,11 +358,14 @@ void IfParser::Open(Parser& parser, std::size_t sentinel)
     m_Condition = parser.GetStack().pop();
     const auto* branch = static_cast<const Jump*>(source.GetUnlabeled(m_Index));
     m_Target = std::min(m_Index + static_cast<std::size_t>(branch->m_Offset), m_Sentinel);
+    if (TakeShortCircuit() && OperandRunsToEnd())
+        return;
     // Going on in place, the false branch is all of the list after the If but the
     // case: its indices are not needed.
     if (!m_FalseInPlace)
         m_FalseSet = MakeBranch(source, m_Index + 1, m_Sentinel);
-    TakeShortCircuit();
+    if (m_ShortCircuit && !OperandIsFalseBranch())
+        TryShortCircuitAlone();
 }
 
 std::unique_ptr<IfParser> IfParser::Step()
@@ -430,12 +433,20 @@ void IfParser::StartFalseBranch()
     // dropped by the Pop that starts the other branch; that is no statement.
     SourceList& source = *m_Parser->m_Source;
     Stack& stack = m_Parser->GetStack();
-    if (DropsPop()) {
+    const bool dropsPop = DropsPop();
+    const std::size_t operand = m_Index + (dropsPop ? 2 : 1);
+    // Read where it lies, the rest of the list reads as a list of its own would, but
+    // for the labels of jumps from before it, which that list leaves out.
+    const bool operandInPlace =
+        m_OperandToEnd && m_Rest->lowestSource[operand - m_Rest->first] >= static_cast<std::int64_t>(operand);
+    if (m_OperandToEnd && !operandInPlace)
+        m_FalseSet = MakeBranch(source, m_Index + 1, m_Sentinel);
+    if (dropsPop) {
         if (m_FalseInPlace) {
             m_FalseInPlace = false;
             m_FalseSet = MakeBranch(source, m_Index + 1, m_Sentinel);
         }
-        if (m_FalseSet.Has(m_Index + 1)) {
+        if (operandInPlace || m_FalseSet.Has(m_Index + 1)) {
             stack.pop_back();
             m_FalseSet.Set(m_Index + 1, false);
         }
@@ -450,11 +461,13 @@ void IfParser::StartFalseBranch()
         for (std::size_t i = m_Target; i < m_CaseEnd; ++i)
             source.m_Items[i] = factory.Make<Nop>();
         m_FalseKnown = Branch{m_Index + 1, true, m_Known.noJumpBack, m_Target, m_CaseEnd};
-    } else if (const std::size_t begin = m_FalseSet.Begin(); m_ShortCircuit && OperandInPlace(begin)) {
-        m_FalseKnown = Branch{begin, begin == m_Index + 1, !HasJumpBack(source, begin), 0, 0};
+    } else if (operandInPlace) {
+        m_FalseKnown =
+            Branch{operand, operand == m_Index + 1, m_Rest->jumpsBack[operand - m_Rest->first] == 0, 0, 0, m_Rest};
     } else {
         m_FalseList = BranchList(m_FalseSet, IndexSet());
         list = m_FalseList.get();
+        const std::size_t begin = m_FalseSet.Begin();
         m_FalseKnown = Branch{0, begin == m_Index + 1, !HasJumpBack(*list), 0, 0};
         // The true branch's indices are Nops here; whether any path could run into
         // them matters only when the code before them cannot fall into them.
@@ -490,7 +503,7 @@ std::unique_ptr<IfParser> IfParser::ParseOn(Parser& branch, const Branch& known)
             auto link = std::make_unique<IfParser>(m_Context);
             link->m_Linked = true;
             link->m_Known = known;
-            link->m_InPlace = known.reached && ContinuesInPlace(list, known.start, at);
+            link->m_InPlace = known.reached && ContinuesInPlace(list, known, at);
             std::size_t sentinel = list.Size();
             if (!link->m_InPlace && known.reached && known.noJumpBack)
                 link->m_CaseEnd = link->CaseOfSwitch(list, known, at);
@@ -509,9 +522,9 @@ std::unique_ptr<IfParser> IfParser::ParseOn(Parser& branch, const Branch& known)
     return nullptr;
 }
 
-bool IfParser::HasJumpBack(const SourceList& list, std::size_t first)
+bool IfParser::HasJumpBack(const SourceList& list)
 {
-    for (std::size_t i = first; i < list.Size(); ++i) {
+    for (std::size_t i = 0; i < list.Size(); ++i) {
         const Action* node = list.GetUnlabeled(i);
         if (node->Is(ActionJump::instanceOfRegistrator) && static_cast<const Jump*>(node)->m_Offset <= 0)
             return true;
@@ -519,21 +532,83 @@ bool IfParser::HasJumpBack(const SourceList& list, std::size_t first)
     return false;
 }
 
-void IfParser::TakeShortCircuit()
+bool IfParser::TakeShortCircuit()
 {
     std::optional<ShortCircuitStart>& left = m_Parser->m_ShortCircuit;
     if (!left || left->list != m_Parser->m_Source || left->at != m_Index)
-        return;
+        return false;
     m_ShortCircuit = std::move(left);
     left.reset();
-    if (OperandIsFalseBranch())
-        return;
+    return true;
+}
+
+// b reads otherwise in the false branch than on its own: it is tried on its own, as
+// the operator reads it.
+void IfParser::TryShortCircuitAlone()
+{
     const ShortCircuitStart start = std::move(*m_ShortCircuit);
     m_ShortCircuit.reset();
     if (start.declaration != nullptr && m_Parser->LastStatement() != start.declaration)
         return;
     if (Action* right = TryShortCircuitOperand(*m_Parser, start))
         PlaceShortCircuit(start, right);
+}
+
+IfParser::Rest::Rest(const SourceList& source, std::size_t from) : list(&source), first(from)
+{
+    const std::size_t size = source.Size() - first;
+    goesOn.assign(size + 1, 1);
+    lowestTarget.assign(size + 1, INT64_MAX);
+    lowestSource.assign(size + 1, INT64_MAX);
+    jumpsBack.assign(size + 1, 0);
+    for (std::size_t k = size; k-- > 0;) {
+        const std::size_t i = first + k;
+        const auto here = static_cast<std::int64_t>(i);
+        const Action* node = source.GetUnlabeled(i);
+        goesOn[k] =
+            goesOn[k + 1] && !(node->Is(Return::instanceOfRegistrator) || node->Is(Continue::instanceOfRegistrator) ||
+                               node->Is(Break::instanceOfRegistrator) || node->Is(ActionJump::instanceOfRegistrator) ||
+                               node->Is(ActionTry::instanceOfRegistrator));
+        lowestTarget[k] = lowestTarget[k + 1];
+        jumpsBack[k] = jumpsBack[k + 1];
+        if (node->Is(Jump::instanceOfRegistrator)) {
+            const std::int64_t offset = static_cast<const Jump*>(node)->m_Offset;
+            lowestTarget[k] = std::min(lowestTarget[k], here + offset);
+            jumpsBack[k] = jumpsBack[k] || (node->Is(ActionJump::instanceOfRegistrator) && offset <= 0);
+        }
+        lowestSource[k] = lowestSource[k + 1];
+        if (const Action* labeled = source.At(i); labeled->Is(Label::instanceOfRegistrator)) {
+            for (const std::int64_t offset : static_cast<const Label*>(labeled)->m_Offsets)
+                lowestSource[k] = std::min(lowestSource[k], here + offset);
+        }
+    }
+}
+
+// b runs to the end of the list, where the If jumps, and every node from the Pop on
+// goes on to the next: the false branch runs through all of them and the true branch
+// is empty. Nested short circuits each run to the end of the one around them, so the
+// facts read for the outermost serve them all.
+bool IfParser::OperandRunsToEnd()
+{
+    const SourceList& source = *m_Parser->m_Source;
+    const std::size_t first = m_Index + 1;
+    if (m_ShortCircuit->end != source.Size() || m_Sentinel != source.Size() || m_FalseInPlace)
+        return false;
+    if (m_Known.rest != nullptr && m_Known.rest->list == &source && first >= m_Known.rest->first) {
+        m_Rest = m_Known.rest;
+    } else {
+        m_OwnRest = std::make_unique<Rest>(source, first);
+        m_Rest = m_OwnRest.get();
+    }
+    const std::size_t at = first - m_Rest->first;
+    if (m_Rest->goesOn[at] == 0)
+        return false;
+    // With the Pop kept, a jump from b to the Pop or before it would land on another
+    // node in a list of b's own.
+    if (!DropsPop() && m_Rest->lowestTarget[at + 1] <= static_cast<std::int64_t>(first))
+        return false;
+    m_OperandToEnd = true;
+    return true;
 }
 
 // The false branch is b alone, or the Pop and b, when it runs from the Pop through
@@ -569,29 +644,6 @@ bool IfParser::DropsPop() const
     const Stack& stack = m_Parser->GetStack();
     return !stack.empty() && stack.m_Items.back() == m_Condition &&
            m_Parser->m_Source->At(m_Index + 1)->Is(ActionPop::instanceOfRegistrator);
-}
-
-// A list of the branch's own would hold the rest of the list from `begin`, with the
-// jumps that leave it moved to its ends and no label kept for a jump from before it.
-// Jumps that leave it backwards go back either way; so where no label is reached from
-// before `begin`, the list itself reads the same. Nested short circuits each go on to
-// the end of the one around them: copied lists would hold the rest of the script
-// once for every level.
-bool IfParser::OperandInPlace(std::size_t begin) const
-{
-    const SourceList& source = *m_Parser->m_Source;
-    if (m_ShortCircuit->end != source.Size())
-        return false;
-    for (std::size_t i = begin; i < source.Size(); ++i) {
-        const Action* node = source.At(i);
-        if (!node->Is(Label::instanceOfRegistrator))
-            continue;
-        for (const std::int64_t offset : static_cast<const Label*>(node)->m_Offsets) {
-            if (static_cast<std::int64_t>(i) + offset < static_cast<std::int64_t>(begin))
-                return false;
-        }
-    }
-    return true;
 }
 
 // b leaves one value above the stack under a, and no statement but what the Pop
@@ -687,14 +739,23 @@ std::size_t IfParser::CaseOfSwitch(const SourceList& list, const Branch& known, 
 // the If, whose part jumped over is entered and left only at its ends (or by a jump
 // to the end of the list). The If's target then starts the code of its true branch,
 // and a list of its own for it would hold the same nodes.
-bool IfParser::ContinuesInPlace(const SourceList& list, std::size_t start, std::size_t at) const
+bool IfParser::ContinuesInPlace(const SourceList& list, const Branch& known, std::size_t at) const
 {
-    if (!ConditionFrom(list, start, at))
+    if (!ConditionFrom(list, known.start, at))
         return false;
     const std::size_t size = list.Size();
     const auto offset = static_cast<const Jump*>(list.GetUnlabeled(at))->m_Offset;
     const auto end = static_cast<std::int64_t>(size);
     const std::int64_t target = std::min<std::int64_t>(static_cast<std::int64_t>(at) + offset, end);
+    // Jumped over to the end of the list, the part is left only there; what the rest of
+    // the list is known to be settles the rest, when it holds.
+    if (const Rest* rest = known.rest;
+        target == end && rest != nullptr && rest->list == &list && at + 1 >= rest->first) {
+        const std::size_t k = at + 1 - rest->first;
+        const auto here = static_cast<std::int64_t>(at);
+        if (rest->lowestSource[k] > here && rest->lowestTarget[k] > here)
+            return true;
+    }
     const auto inside = [&](std::int64_t i) { return (i > static_cast<std::int64_t>(at) && i < target) || i >= end; };
     for (std::size_t i = at + 1; i < static_cast<std::size_t>(target); ++i) {
         const auto here = static_cast<std::int64_t>(i);

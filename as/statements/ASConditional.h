@@ -5,6 +5,7 @@
 #include "as/engine/ASStack.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -171,35 +172,54 @@ private:
     // whether every node there but the Nops is one the branch reaches; whether no
     // path through it ends at a jump back; and a range of Nops that stand for the
     // case a switch's If before jumped to.
+    // What holds of the rest of a list from each index on, from `first` on: whether
+    // every node goes on to the next (the Ifs too), so that a branch from there runs
+    // through every node to the end; the lowest index a jump from there reaches; the
+    // lowest index of a jump to a label from there; whether a Jump from there goes
+    // back. Read once for the operands of short circuits nested at the end of one
+    // another, each of which runs to the end of the list; the parse of the list later
+    // only moves jumps to the ends of branches and drops labels' jumps from outside,
+    // which makes none of these hold where it did not.
+    struct Rest {
+        Rest(const SourceList& list, std::size_t first);
+        const SourceList* list;
+        std::size_t first;
+        std::vector<char> goesOn;
+        std::vector<std::int64_t> lowestTarget;
+        std::vector<std::int64_t> lowestSource;
+        std::vector<char> jumpsBack;
+    };
     struct Branch {
         std::size_t start = 0;
         bool reached = false;
         bool noJumpBack = false;
         std::size_t holesBegin = 0;
         std::size_t holesEnd = 0;
+        // The facts of the rest of the branch's list, when they were read.
+        const Rest* rest = nullptr;
     };
     void Open(Parser& parser, std::size_t sentinel);
     std::unique_ptr<IfParser> Step();
     void StartTrueBranch();
     void StartFalseBranch();
     std::unique_ptr<IfParser> ParseOn(Parser& branch, const Branch& known);
-    bool ContinuesInPlace(const SourceList& list, std::size_t start, std::size_t at) const;
+    bool ContinuesInPlace(const SourceList& list, const Branch& known, std::size_t at) const;
     // The end of the case that the If at `at` of a switch jumps to, when the rest
     // of the switch can go on in `list` itself; 0 otherwise.
     std::size_t CaseOfSwitch(const SourceList& list, const Branch& known, std::size_t at);
-    // Whether a Jump of `list` from `first` on goes back (or nowhere).
-    static bool HasJumpBack(const SourceList& list, std::size_t first = 0);
+    static bool HasJumpBack(const SourceList& list);
     // a || b and a && b (see ShortCircuitStart): the If's parse takes what the
     // PushDuplicate left for it. When the code the If falls through to is b as b reads
     // on its own, b is parsed once, there, and the operator is made of it if it leaves
     // one value and no statement; otherwise b is tried on its own first.
-    void TakeShortCircuit();
+    bool TakeShortCircuit();
+    // The false branch that runs to the end of the list, read from the facts of the
+    // list's rest rather than walked.
+    bool OperandRunsToEnd();
     bool OperandIsFalseBranch() const;
+    void TryShortCircuitAlone();
     // Whether the Pop after the If is left out of the false branch, which then starts with b.
     bool DropsPop() const;
-    // Whether b, as the false branch that goes on to the end of the list, can be parsed
-    // where it lies: it reads there as in a list of its own.
-    bool OperandInPlace(std::size_t begin) const;
     bool MakeShortCircuit();
     void PlaceShortCircuit(const ShortCircuitStart& start, Action* right);
     IfThenElse* MakeIfThenElse(Action* condition);
@@ -252,6 +272,11 @@ private:
     // the false branch.
     std::optional<ShortCircuitStart> m_ShortCircuit;
     Action* m_DroppedCopy = nullptr;
+    // b runs to the end of the list (OperandRunsToEnd): the false set is not made
+    // unless b is read in a list of its own.
+    bool m_OperandToEnd = false;
+    const Rest* m_Rest = nullptr;
+    std::unique_ptr<Rest> m_OwnRest;
 };
 
 } // namespace AS
