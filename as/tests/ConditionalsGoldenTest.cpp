@@ -80,6 +80,32 @@ const Row kRows[] = {
         L: setVariable)",
      "var __local0 = f();\nvar __local1;\nif (__local0)\n{\n__local1 = __local0;\n}\nelse\n{\nvar y = 1;\n"
      "__local1 = b;\n}\nx = __local1;"},
+    // The right operand is read once, as the code its If falls through to, with what
+    // the operand read on its own would be: a conditional at its end, the local a
+    // value with an effect went through let go again, the Pop of && in the branch, the
+    // operands that run to the end of the script read where they lie.
+    {R"(push "x", "a"; getVariable; pushDuplicate; if L; pop; push "c"; getVariable; not; if E; push 1; jump D;
+        E: push 2; D: L: setVariable)",
+     "x = a || (c ? 1 : 2);"},
+    {R"(push "x", 0, "f"; callFunction; pushDuplicate; if L; pop; push "c"; getVariable; not; if E; push 1; jump D;
+        E: push "d"; getVariable; not; if E2; push 2; jump D; E2: push 3; D: L: setVariable)",
+     "x = f() || (c ? 1 : (d ? 2 : 3));"},
+    {R"(push "x", 0, "f"; callFunction; pushDuplicate; not; if L; pop; push "b"; getVariable; L: setVariable)",
+     "x = f() && b;"},
+    {R"(push "a"; getVariable; pushDuplicate; if L; pop; push "b"; getVariable; pushDuplicate; if L; pop;
+        push "c"; getVariable; L: trace)",
+     "trace(a || (b || c));"},
+    {R"(push "a"; getVariable; pushDuplicate; not; if L; pop; push "b"; getVariable; pushDuplicate; not; if L; pop;
+        push "c"; getVariable; L: trace)",
+     "trace(a && (b && c));"},
+    // A right operand whose code does not all run is tried on its own.
+    {R"(push "x", "a"; getVariable; pushDuplicate; if L; pop; push "b"; getVariable; jump L; push 1; trace;
+        L: setVariable)",
+     "x = a || b;"},
+    {R"(push "x", 0, "f"; callFunction; pushDuplicate; not; if L; pop; push 1; trace; push "b"; getVariable;
+        L: setVariable)",
+     "var __local0 = f();\nvar __local1;\nif (__local0)\n{\n__local0;\ntrace(1);\n__local1 = b;\n}\nelse\n{\n"
+     "__local1 = __local0;\n}\nx = __local1;"},
     // Branches whose values differ and that hold statements go through locals.
     {R"(push "x", "c"; getVariable; not; if E; push 1; trace; push 1; jump END; E: push 2; END: setVariable)",
      "var __local0;\nif (c)\n{\ntrace(1);\n__local0 = 1;\n}\nelse\n{\n__local0 = 2;\n}\nx = __local0;"},
