@@ -6,9 +6,10 @@
 // exhausting the machine.
 namespace AS::Limits {
 // Memory the nodes of one decompilation, and the lists they keep, may take (shared
-// nodes do not count). A statement of a plain script takes about 1.3 KB, so scripts
-// of several hundred thousand statements stay under it.
-constexpr std::size_t kMaxScriptMemory = std::size_t{1} << 30;
+// nodes do not count): what a script holds at its peak stays at a few hundred MB,
+// whatever its bytes. A statement of a plain script takes under 450 bytes of it, so
+// scripts of a million statements stay under it.
+constexpr std::size_t kMaxScriptMemory = std::size_t{1} << 29;
 // Nodes a tree prints, subtrees shared by both values of a conditional counted at
 // every place: sharing can double the text at every step without any memory made.
 constexpr std::size_t kMaxPrintedNodes = kMaxScriptMemory / 64;
