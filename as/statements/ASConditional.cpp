@@ -358,7 +358,8 @@ void IfParser::Open(Parser& parser, std::size_t sentinel)
     m_Condition = parser.GetStack().pop();
     const auto* branch = static_cast<const Jump*>(source.GetUnlabeled(m_Index));
     m_Target = std::min(m_Index + static_cast<std::size_t>(branch->m_Offset), m_Sentinel);
-    if (TakeShortCircuit() && OperandRunsToEnd())
+    TakeShortCircuit();
+    if (FalseBranchRunsToEnd())
         return;
     // Going on in place, the false branch is all of the list after the If but the
     // case: its indices are not needed.
@@ -438,8 +439,8 @@ void IfParser::StartFalseBranch()
     // Read where it lies, the rest of the list reads as a list of its own would, but
     // for the labels of jumps from before it, which that list leaves out.
     const bool operandInPlace =
-        m_OperandToEnd && m_Rest->lowestSource[operand - m_Rest->first] >= static_cast<std::int64_t>(operand);
-    if (m_OperandToEnd && !operandInPlace)
+        m_FalseToEnd && m_Rest->lowestSource[operand - m_Rest->first] >= static_cast<std::int64_t>(operand);
+    if (m_FalseToEnd && !operandInPlace)
         m_FalseSet = MakeBranch(source, m_Index + 1, m_Sentinel);
     if (dropsPop) {
         if (m_FalseInPlace) {
@@ -584,15 +585,16 @@ IfParser::Rest::Rest(const SourceList& source, std::size_t from) : list(&source)
     }
 }
 
-// b runs to the end of the list, where the If jumps, and every node from the Pop on
-// goes on to the next: the false branch runs through all of them and the true branch
-// is empty. Nested short circuits each run to the end of the one around them, so the
-// facts read for the outermost serve them all.
-bool IfParser::OperandRunsToEnd()
+// Every node from the If on goes on to the next, so that the false branch runs through
+// all of them to the end of the list, where the If jumps: the true branch is empty.
+// Ifs nested at the end of one another (short circuits, or ifs inside the then-part
+// of one another) each run to the end of the one around them, so the facts read for
+// the outermost serve them all.
+bool IfParser::FalseBranchRunsToEnd()
 {
     const SourceList& source = *m_Parser->m_Source;
     const std::size_t first = m_Index + 1;
-    if (m_ShortCircuit->end != source.Size() || m_Sentinel != source.Size() || m_FalseInPlace)
+    if (m_Target != source.Size() || m_Sentinel != source.Size() || m_FalseInPlace)
         return false;
     if (m_Known.rest != nullptr && m_Known.rest->list == &source && first >= m_Known.rest->first) {
         m_Rest = m_Known.rest;
@@ -605,9 +607,9 @@ bool IfParser::OperandRunsToEnd()
         return false;
     // With the Pop kept, a jump from b to the Pop or before it would land on another
     // node in a list of b's own.
-    if (!DropsPop() && m_Rest->lowestTarget[at + 1] <= static_cast<std::int64_t>(first))
+    if (m_ShortCircuit && !DropsPop() && m_Rest->lowestTarget[at + 1] <= static_cast<std::int64_t>(first))
         return false;
-    m_OperandToEnd = true;
+    m_FalseToEnd = true;
     return true;
 }
 

@@ -168,18 +168,14 @@ private:
     // branch's indices; then each branch parsed on up to an if that ends where
     // the branch does, whose parser Step returns (it runs before this one goes
     // on), or to its end; then the join.
-    // What the code of a branch's list is known to be from where its parse starts:
-    // whether every node there but the Nops is one the branch reaches; whether no
-    // path through it ends at a jump back; and a range of Nops that stand for the
-    // case a switch's If before jumped to.
     // What holds of the rest of a list from each index on, from `first` on: whether
     // every node goes on to the next (the Ifs too), so that a branch from there runs
     // through every node to the end; the lowest index a jump from there reaches; the
     // lowest index of a jump to a label from there; whether a Jump from there goes
-    // back. Read once for the operands of short circuits nested at the end of one
-    // another, each of which runs to the end of the list; the parse of the list later
-    // only moves jumps to the ends of branches and drops labels' jumps from outside,
-    // which makes none of these hold where it did not.
+    // back. Read once for ifs nested at the end of one another, each of whose false
+    // branches runs to the end of the list; the parse of the list later only moves
+    // jumps to the ends of branches and drops labels' jumps from outside, which makes
+    // none of these hold where it did not.
     struct Rest {
         Rest(const SourceList& list, std::size_t first);
         const SourceList* list;
@@ -189,6 +185,10 @@ private:
         std::vector<std::int64_t> lowestSource;
         std::vector<char> jumpsBack;
     };
+    // What the code of a branch's list is known to be from where its parse starts:
+    // whether every node there but the Nops is one the branch reaches; whether no
+    // path through it ends at a jump back; and a range of Nops that stand for the
+    // case a switch's If before jumped to.
     struct Branch {
         std::size_t start = 0;
         bool reached = false;
@@ -213,9 +213,10 @@ private:
     // on its own, b is parsed once, there, and the operator is made of it if it leaves
     // one value and no statement; otherwise b is tried on its own first.
     bool TakeShortCircuit();
-    // The false branch that runs to the end of the list, read from the facts of the
-    // list's rest rather than walked.
-    bool OperandRunsToEnd();
+    // An If that jumps to the end of its list, whose false branch runs through every
+    // node to there: the branch is read from the facts of the list's rest rather than
+    // walked, and where it reads as a list of its own would, parsed where it lies.
+    bool FalseBranchRunsToEnd();
     bool OperandIsFalseBranch() const;
     void TryShortCircuitAlone();
     // Whether the Pop after the If is left out of the false branch, which then starts with b.
@@ -272,9 +273,9 @@ private:
     // the false branch.
     std::optional<ShortCircuitStart> m_ShortCircuit;
     Action* m_DroppedCopy = nullptr;
-    // b runs to the end of the list (OperandRunsToEnd): the false set is not made
-    // unless b is read in a list of its own.
-    bool m_OperandToEnd = false;
+    // The false branch runs to the end of the list (FalseBranchRunsToEnd): the false
+    // set is not made unless the branch is read in a list of its own.
+    bool m_FalseToEnd = false;
     const Rest* m_Rest = nullptr;
     std::unique_ptr<Rest> m_OwnRest;
 };
