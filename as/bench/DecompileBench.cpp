@@ -309,17 +309,16 @@ double MiBTakenBy(const std::function<void()>& run)
     return (kib("VmHWM:") - before) / 1024.0;
 }
 
-// The shape that doubled the decompiler's work at every level (NestedOperators.h), as
-// a version-7 frame script of `levels` levels: one decompilation must take under a
-// second of CPU and 64 MiB, and both grow linearly up to the nesting refused as too
-// deep. `decompiles` says which side of it the script is meant to be on.
-void MeasureNested(benchmark::State& state, testing_support::NestedForm form, bool decompiles)
+// One decompilation of the version-7 script `pcode`, nested `levels` deep, must take
+// under a second of CPU and 64 MiB, and both grow linearly with the nesting, up to
+// and past the nesting refused as too deep; `decompiles` says which side of it the
+// script is meant to be on.
+void MeasureNesting(benchmark::State& state, const std::string& pcode, bool decompiles)
 {
     constexpr int kVersion = 7;
     constexpr double kSeconds = 1;
     constexpr double kMiB = 64;
-    const auto levels = static_cast<int>(state.range(0));
-    const auto actions = testing_support::AssembleActions(testing_support::NestedOperatorScript(levels, form));
+    const auto actions = testing_support::AssembleActions(pcode);
     bool written = false;
     double seconds = 0;
     const double taken = MiBTakenBy([&] {
@@ -329,7 +328,6 @@ void MeasureNested(benchmark::State& state, testing_support::NestedForm form, bo
         written = AS::MakeActionsAndParse(actions.get(), out, tuning, &CNullInterface::Instance(), kVersion);
         seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     });
-    state.SetLabel(testing_support::NestedFormName(form));
     if (written != decompiles) {
         state.SkipWithError(decompiles ? "the script does not decompile" : "the script is not refused");
         return;
@@ -340,8 +338,15 @@ void MeasureNested(benchmark::State& state, testing_support::NestedForm form, bo
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(Decompile(actions.get(), kVersion));
-    state.SetComplexityN(levels);
+    state.SetComplexityN(state.range(0));
     state.counters["taken_MiB"] = taken;
+}
+
+// The shape that doubled the decompiler's work at every level (NestedOperators.h).
+void MeasureNested(benchmark::State& state, testing_support::NestedForm form, bool decompiles)
+{
+    state.SetLabel(testing_support::NestedFormName(form));
+    MeasureNesting(state, testing_support::NestedOperatorScript(static_cast<int>(state.range(0)), form), decompiles);
 }
 
 void BM_NestedShortCircuits(benchmark::State& state, testing_support::NestedForm form)
@@ -378,6 +383,56 @@ BENCHMARK_CAPTURE(BM_NestedShortCircuits, function, testing_support::NestedForm:
     ->Apply(NestingsThatDecompile);
 BENCHMARK_CAPTURE(BM_NestedShortCircuitsRefused, or, testing_support::NestedForm::Or)->Apply(NestingsRefused);
 BENCHMARK_CAPTURE(BM_NestedShortCircuitsRefused, and, testing_support::NestedForm::And)->Apply(NestingsRefused);
+
+// The statements that hold blocks, each nested in the one before `levels` deep around
+// a trace: an if with an else, a conditional expression in the value when true, a
+// while loop, a with, a try with a catch.
+std::string NestedBlocks(const std::string& kind, int levels)
+{
+    std::string head;
+    std::string tail;
+    for (int i = 0; i < levels; ++i) {
+        const std::string k = std::to_string(i);
+        if (kind == "if-else") {
+            head += "push \"c\"; getVariable; not; if E" + k + "\n";
+            tail = "jump D" + k + "; E" + k + ": push " + k + "; trace; D" + k + ":\n" + tail;
+        } else if (kind == "conditional") {
+            head += "push \"c\"; getVariable; not; if E" + k + "\n";
+            tail = "jump D" + k + "; E" + k + ": push " + k + "; D" + k + ":\n" + tail;
+        } else if (kind == "while") {
+            head += "W" + k + ": push \"c\"; getVariable; not; if X" + k + "\n";
+            tail = "jump W" + k + "; X" + k + ":\n" + tail;
+        } else if (kind == "with") {
+            head += "push \"o\"; getVariable; with {\n";
+            tail = "}\n" + tail;
+        } else {
+            head += "try \"e\" {\n";
+            tail = "} catch { push \"e\"; getVariable; trace }\n" + tail;
+        }
+    }
+    if (kind == "conditional")
+        return "push \"x\"\n" + head + "push 0\n" + tail + "setVariable";
+    return head + "push 0; trace\n" + tail;
+}
+
+void BM_NestedBlocks(benchmark::State& state, const char* kind)
+{
+    state.SetLabel(kind);
+    MeasureNesting(state, NestedBlocks(kind, static_cast<int>(state.range(0))), true);
+}
+
+void BlockNestings(benchmark::internal::Benchmark* bench)
+{
+    for (const int levels : {15, 30, 60, 120})
+        bench->Arg(levels);
+    bench->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK_CAPTURE(BM_NestedBlocks, if_else, "if-else")->Apply(BlockNestings);
+BENCHMARK_CAPTURE(BM_NestedBlocks, conditional, "conditional")->Apply(BlockNestings);
+BENCHMARK_CAPTURE(BM_NestedBlocks, while, "while")->Apply(BlockNestings);
+BENCHMARK_CAPTURE(BM_NestedBlocks, with, "with")->Apply(BlockNestings);
+BENCHMARK_CAPTURE(BM_NestedBlocks, try, "try")->Apply(BlockNestings);
 
 } // namespace
 
