@@ -1,6 +1,7 @@
 // Decompiling speed: the corpus scripts in MB of bytecode per second, and the time
 // of straight-line scripts and of scripts of nested ifs and functions and of nested
-// loops of growing length, which must grow linearly.
+// loops of growing length, which must grow linearly; the time and memory of short
+// circuits nested in one another, up to the nesting refused as too deep.
 #include "LowCore/actions/Actions.h"
 #include "LowCore/actions/OperandActions.h"
 #include "LowCore/core/ClassCast.h"
@@ -10,12 +11,17 @@
 #include "as/entry/ASPipeline.h"
 #include "as/support/ASStringStream.h"
 #include "testing/helpers/BenchmarkMain.h"
+#include "testing/helpers/NestedOperators.h"
 #include "testing/helpers/PcodeAssembler.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <ctime>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -282,6 +288,151 @@ void BM_ConditionalChain(benchmark::State& state)
     MeasureScript(state, n, pcode + "\npush \"z\"; END: setVariable");
 }
 BENCHMARK(BM_ConditionalChain)->RangeMultiplier(2)->Range(100, 800)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// What the process took on top of what it held while `run` ran, at its peak, in MiB:
+// the memory freed before goes back to the system first, and the peak is set back to
+// what is resident then.
+double MiBTakenBy(const std::function<void()>& run)
+{
+    const auto kib = [](const char* field) {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind(field, 0) == 0)
+                return std::stod(line.substr(std::string(field).size()));
+        }
+        return 0.0;
+    };
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = kib("VmRSS:");
+    run();
+    return (kib("VmHWM:") - before) / 1024.0;
+}
+
+// One decompilation of the version-7 script `pcode`, nested `levels` deep, must take
+// under a second of CPU and 64 MiB, and both grow linearly with the nesting, up to
+// and past the nesting refused as too deep; `decompiles` says which side of it the
+// script is meant to be on.
+void MeasureNesting(benchmark::State& state, const std::string& pcode, bool decompiles)
+{
+    constexpr int kVersion = 7;
+    constexpr double kSeconds = 1;
+    constexpr double kMiB = 64;
+    const auto actions = testing_support::AssembleActions(pcode);
+    bool written = false;
+    double seconds = 0;
+    const double taken = MiBTakenBy([&] {
+        const AS::Tuning tuning;
+        AS::StringStream out(tuning.look);
+        const std::clock_t start = std::clock();
+        written = AS::MakeActionsAndParse(actions.get(), out, tuning, &CNullInterface::Instance(), kVersion);
+        seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    });
+    if (written != decompiles) {
+        state.SkipWithError(decompiles ? "the script does not decompile" : "the script is not refused");
+        return;
+    }
+    if (seconds > kSeconds || taken > kMiB) {
+        state.SkipWithError("one decompilation takes more than a second or 64 MiB");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Decompile(actions.get(), kVersion));
+    state.SetComplexityN(state.range(0));
+    state.counters["taken_MiB"] = taken;
+}
+
+// The shape that doubled the decompiler's work at every level (NestedOperators.h).
+void MeasureNested(benchmark::State& state, testing_support::NestedForm form, bool decompiles)
+{
+    state.SetLabel(testing_support::NestedFormName(form));
+    MeasureNesting(state, testing_support::NestedOperatorScript(static_cast<int>(state.range(0)), form), decompiles);
+}
+
+void BM_NestedShortCircuits(benchmark::State& state, testing_support::NestedForm form)
+{
+    MeasureNested(state, form, true);
+}
+
+// 1,000 levels and more: refused as nested too deeply, at the same cost a level.
+void BM_NestedShortCircuitsRefused(benchmark::State& state, testing_support::NestedForm form)
+{
+    MeasureNested(state, form, false);
+}
+
+// The nestings the shape was found at, and more up to the deepest that decompiles.
+void NestingsThatDecompile(benchmark::internal::Benchmark* bench)
+{
+    for (const int levels : {10, 20, 21, 22, 30, 60, 120})
+        bench->Arg(levels);
+    bench->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+}
+
+void NestingsRefused(benchmark::internal::Benchmark* bench)
+{
+    for (const int levels : {1000, 1500, 2000, 2500})
+        bench->Arg(levels);
+    bench->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK_CAPTURE(BM_NestedShortCircuits, or, testing_support::NestedForm::Or)->Apply(NestingsThatDecompile);
+BENCHMARK_CAPTURE(BM_NestedShortCircuits, and, testing_support::NestedForm::And)->Apply(NestingsThatDecompile);
+BENCHMARK_CAPTURE(BM_NestedShortCircuits, register, testing_support::NestedForm::StoredInRegister)
+    ->Apply(NestingsThatDecompile);
+BENCHMARK_CAPTURE(BM_NestedShortCircuits, function, testing_support::NestedForm::InFunction)
+    ->Apply(NestingsThatDecompile);
+BENCHMARK_CAPTURE(BM_NestedShortCircuitsRefused, or, testing_support::NestedForm::Or)->Apply(NestingsRefused);
+BENCHMARK_CAPTURE(BM_NestedShortCircuitsRefused, and, testing_support::NestedForm::And)->Apply(NestingsRefused);
+
+// The statements that hold blocks, each nested in the one before `levels` deep around
+// a trace: an if with an else, a conditional expression in the value when true, a
+// while loop, a with, a try with a catch.
+std::string NestedBlocks(const std::string& kind, int levels)
+{
+    std::string head;
+    std::string tail;
+    for (int i = 0; i < levels; ++i) {
+        const std::string k = std::to_string(i);
+        if (kind == "if-else") {
+            head += "push \"c\"; getVariable; not; if E" + k + "\n";
+            tail = "jump D" + k + "; E" + k + ": push " + k + "; trace; D" + k + ":\n" + tail;
+        } else if (kind == "conditional") {
+            head += "push \"c\"; getVariable; not; if E" + k + "\n";
+            tail = "jump D" + k + "; E" + k + ": push " + k + "; D" + k + ":\n" + tail;
+        } else if (kind == "while") {
+            head += "W" + k + ": push \"c\"; getVariable; not; if X" + k + "\n";
+            tail = "jump W" + k + "; X" + k + ":\n" + tail;
+        } else if (kind == "with") {
+            head += "push \"o\"; getVariable; with {\n";
+            tail = "}\n" + tail;
+        } else {
+            head += "try \"e\" {\n";
+            tail = "} catch { push \"e\"; getVariable; trace }\n" + tail;
+        }
+    }
+    if (kind == "conditional")
+        return "push \"x\"\n" + head + "push 0\n" + tail + "setVariable";
+    return head + "push 0; trace\n" + tail;
+}
+
+void BM_NestedBlocks(benchmark::State& state, const char* kind)
+{
+    state.SetLabel(kind);
+    MeasureNesting(state, NestedBlocks(kind, static_cast<int>(state.range(0))), true);
+}
+
+void BlockNestings(benchmark::internal::Benchmark* bench)
+{
+    for (const int levels : {15, 30, 60, 120})
+        bench->Arg(levels);
+    bench->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK_CAPTURE(BM_NestedBlocks, if_else, "if-else")->Apply(BlockNestings);
+BENCHMARK_CAPTURE(BM_NestedBlocks, conditional, "conditional")->Apply(BlockNestings);
+BENCHMARK_CAPTURE(BM_NestedBlocks, while, "while")->Apply(BlockNestings);
+BENCHMARK_CAPTURE(BM_NestedBlocks, with, "with")->Apply(BlockNestings);
+BENCHMARK_CAPTURE(BM_NestedBlocks, try, "try")->Apply(BlockNestings);
 
 } // namespace
 

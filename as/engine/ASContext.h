@@ -58,6 +58,14 @@ public:
     bool m_ReadingClasses = false;
     // Whether the warning that a register of the timeline stands as a variable was given.
     bool m_WarnedTimelineRegister = false;
+    // Nodes that the operands of || and && tried on their own may still copy (see
+    // TryShortCircuitOperand); each script's nodes add to it.
+    std::size_t m_TrialNodesLeft = 0;
+    // Nodes of code that both branches of an if run that may still be copied into the
+    // second branch; each script's nodes add to it. Whether a branch left such code out
+    // was said.
+    std::size_t m_CopiesLeft = 0;
+    bool m_WarnedUnwrittenCopies = false;
 };
 
 } // namespace AS

@@ -4,6 +4,7 @@
 #include "as/engine/ASStack.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,27 @@ struct TargetRead {
 struct SpillMark {
     Action* array;
     std::size_t statements;
+};
+
+// What a PushDuplicate leaves for the If after it when the two may be the compiled form
+// of a || b or a && b: value, PushDuplicate, Nots, If end, Pop, b, end. The conditional
+// parser of that If then parses b once, as the code the If falls through to, and makes
+// the operator of it when b leaves one value and no statement.
+struct ShortCircuitStart {
+    const SourceList* list = nullptr;
+    // The If, and where it jumps (bounded by the list).
+    std::size_t at = 0;
+    std::size_t end = 0;
+    // The value duplicated, as it stood before its copies.
+    Action* value = nullptr;
+    // An odd number of Nots: a && b.
+    bool negate = false;
+    // The stack under the value, which b must leave as it is.
+    std::vector<Action*> below;
+    // The declaration of the local the copies went through, or null.
+    Action* declaration = nullptr;
+    // The local counter before the duplicate.
+    std::int32_t locals = 0;
 };
 
 // Counts the parsers running inside one another for the nesting cap.
@@ -99,6 +121,8 @@ public:
     std::size_t m_LeftoverBase = 0;
     // The reads of _target among the values made here, for the tellTarget blocks.
     std::vector<TargetRead> m_TargetReads;
+    // Left by the latest PushDuplicate for the If it may make a || b or a && b with.
+    std::optional<ShortCircuitStart> m_ShortCircuit;
 
 private:
     void KeepLeftovers();

@@ -415,6 +415,8 @@ SourceList BuildSourceList(Context& context, const CActionsView& actions)
     LoopRotations(context).Apply(list);
     PlaceTargets(context, list);
     ResolvePoolIndexes(context, list);
+    context.m_TrialNodesLeft += Limits::kTrialNodesPerNode * list.Size();
+    context.m_CopiesLeft += Limits::kCopiesPerNode * list.Size();
     return list;
 }
 
@@ -427,6 +429,21 @@ struct OutputMark {
     unsigned long level;
     bool statementBegun;
 };
+
+// Writes the script's statements, the nodes printed (a subtree that both values of a
+// conditional share at each of its places) bounded by what its decompilation made.
+void WriteWithinBound(const Block& block, const Context& context, StringStream& out)
+{
+    struct Bound {
+        StringStream& out;
+        std::size_t before;
+        ~Bound() { out.LimitNodes(before); }
+    } bound{out, out.NodesLeft()};
+    const std::size_t made = context.m_Factory.NodeCount();
+    out.LimitNodes(
+        std::min({bound.before, Limits::kMaxPrintedNodes, Limits::kPrintsPerNode * made + Limits::kPrintsPerScript}));
+    block.Write(out);
+}
 
 // `reason` names the cap that refused the script, empty for other failures.
 void WriteFailure(const Context& context, StringStream& out, const OutputMark& mark, const std::string& reason = {})
@@ -471,7 +488,7 @@ bool Parse(SourceList& list, StringStream& out)
         // before its text is written.
         list = SourceList(list.GetContext());
         block->m_Braces = Block::BRACES_NONE;
-        block->Write(out);
+        WriteWithinBound(*block, list.GetContext(), out);
         return true;
     } catch (const stop_exception&) {
         throw;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace AS {
@@ -182,35 +183,67 @@ bool ActionConstantPool::operator==(const Action& other) const
            static_cast<const ActionConstantPool&>(other).m_Strings == m_Strings;
 }
 
-// a || b compiles to a, PushDuplicate, If L, Pop, b, L:; a && b has a Not before the
-// If. The right operand is tried first on copies of its nodes, on a copy of the
-// stack, with the registers kept aside: only when it leaves exactly one more value
-// and no statement is it that shape, and the trial becomes the result. Otherwise
-// nothing of the trial remains and the If goes to the conditional parser.
-bool ActionPushDuplicate::ParseShortCircuit(Parser& parser)
+namespace {
+
+// The If of a || b or a && b after the PushDuplicate at the parser's index: a ||
+// b compiles to a, PushDuplicate, If L, Pop, b, L:; a && b has a Not before the If.
+std::optional<ShortCircuitStart> FindShortCircuit(const Parser& parser)
 {
     const SourceList& source = *parser.m_Source;
+    ShortCircuitStart start;
+    start.list = &source;
     std::size_t i = parser.m_Next;
-    bool negate = false;
     while (i < source.Size() && source.GetUnlabeled(i)->Is(ActionLogicalNot::instanceOfRegistrator)) {
-        negate = !negate;
+        start.negate = !start.negate;
         ++i;
     }
     if (i + 2 >= source.Size())
-        return false;
+        return std::nullopt;
     const Action* branch = source.GetUnlabeled(i);
     if (!branch->Is(ActionIf::instanceOfRegistrator) || static_cast<const ActionIf*>(branch)->m_Offset < 3 ||
         !source.GetUnlabeled(i + 1)->Is(ActionPop::instanceOfRegistrator))
-        return false;
-    const std::size_t target =
-        std::min(source.Size(), i + static_cast<std::size_t>(static_cast<const ActionIf*>(branch)->m_Offset));
+        return std::nullopt;
+    start.at = i;
+    start.end = std::min(source.Size(), i + static_cast<std::size_t>(static_cast<const ActionIf*>(branch)->m_Offset));
+    start.locals = parser.m_Context.m_LocalCounter;
+    return start;
+}
 
+// Whether the conditional parser of this parser's list takes the If of `start`: no loop
+// starts at a Not or at the If. The value to copy must be an item of the stack, not one
+// read from an empty stack or from an array the stack was kept in.
+bool ConditionalParserTakes(const Parser& parser, const ShortCircuitStart& start)
+{
+    const Stack& stack = parser.GetStack();
+    if (stack.empty() || stack.m_Items.back()->Is(SpilledValues::instanceOfRegistrator))
+        return false;
+    for (std::size_t k = parser.m_Next; k <= start.at; ++k) {
+        const Action* node = start.list->At(k);
+        if (node->Is(Label::instanceOfRegistrator) && static_cast<const Label*>(node)->GetLoopOffset() >= 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// b is tried on copies of its nodes, on a copy of the stack under the value, with the
+// registers kept aside: only when it leaves exactly one more value and no statement is
+// it that shape. Otherwise nothing of the trial remains. A trial that fails is parsed
+// again where its code lies, so trials inside one another double the work at every
+// level: the nodes they copy, all together, are bounded by the script's.
+Action* TryShortCircuitOperand(Parser& parser, const ShortCircuitStart& start)
+{
     Context& context = parser.m_Context;
+    const std::size_t size = start.end - start.at - 2;
+    if (size > context.m_TrialNodesLeft)
+        return nullptr;
+    context.m_TrialNodesLeft -= size;
     ActionFactory& factory = parser.Factory();
     SourceList right(context);
-    right.Reserve(target - i - 2);
-    for (std::size_t k = i + 2; k < target; ++k)
-        right.Append(factory.Clone(source.At(k)));
+    right.Reserve(size);
+    for (std::size_t k = start.at + 2; k < start.end; ++k)
+        right.Append(factory.Clone(start.list->At(k)));
     right.RemoveExternalJumps();
 
     RegisterPool& registers = parser.GetRegisters();
@@ -221,41 +254,63 @@ bool ActionPushDuplicate::ParseShortCircuit(Parser& parser)
             bindings[r] = registers.m_Registers[r]->GetChild(0);
     }
     const std::int32_t locals = context.m_LocalCounter;
+    context.m_LocalCounter = start.locals;
 
-    Stack& stack = parser.GetStack();
     Stack trial(context);
-    trial.m_Items.assign(stack.m_Items.begin(), stack.m_Items.end() - (stack.empty() ? 0 : 1));
+    trial.m_Items = start.below;
     Parser operand(context, &trial, &registers);
     const Block* statements = operand.Parse(&right);
-    const bool shaped = statements->ChildCount() == 0 && trial.size() == stack.size() + (stack.empty() ? 1 : 0) &&
-                        std::equal(stack.m_Items.begin(), stack.m_Items.end() - (stack.empty() ? 0 : 1),
-                                   trial.m_Items.begin());
-    if (!shaped) {
-        registers = kept;
-        for (std::size_t r = 0; r < bindings.size(); ++r) {
-            if (registers.m_Registers[r] != nullptr && registers.m_Registers[r]->ChildCount() > 0)
-                registers.m_Registers[r]->SetChild(0, bindings[r]);
-        }
-        context.m_LocalCounter = locals;
-        return false;
+    if (statements->ChildCount() == 0 && trial.size() == start.below.size() + 1 &&
+        std::equal(start.below.begin(), start.below.end(), trial.m_Items.begin()))
+        return trial.pop();
+    registers = kept;
+    for (std::size_t r = 0; r < bindings.size(); ++r) {
+        if (registers.m_Registers[r] != nullptr && registers.m_Registers[r]->ChildCount() > 0)
+            registers.m_Registers[r]->SetChild(0, bindings[r]);
     }
-    Action* left = stack.pop();
-    Action* rightValue = trial.pop();
+    context.m_LocalCounter = locals;
+    return nullptr;
+}
+
+void PushShortCircuit(Parser& parser, Action* left, Action* right, bool negate)
+{
+    ActionFactory& factory = parser.Factory();
     ExpressionConvertor convertor(factory);
+    Stack& stack = parser.GetStack();
     stack.push(convertor.Simplify(left));
-    stack.push(convertor.Simplify(rightValue));
+    stack.push(convertor.Simplify(right));
     if (negate)
         factory.Make<LogicalAnd>()->Parse(parser);
     else
         factory.Make<LogicalOr>()->Parse(parser);
-    parser.m_Next = target;
-    return true;
 }
 
+// The If of a short-circuit shape is left to the conditional parser, which reads b once
+// as the code the If falls through to, when it takes that If; otherwise b is tried here.
 void ActionPushDuplicate::OnParse(Parser& parser)
 {
-    if (ParseShortCircuit(parser))
-        return;
+    parser.m_ShortCircuit.reset();
+    if (std::optional<ShortCircuitStart> start = FindShortCircuit(parser)) {
+        Stack& stack = parser.GetStack();
+        if (ConditionalParserTakes(parser, *start)) {
+            start->value = stack.m_Items.back();
+            start->below.assign(stack.m_Items.begin(), stack.m_Items.end() - 1);
+            start->declaration = Duplicate(parser);
+            parser.m_ShortCircuit = std::move(start);
+            return;
+        }
+        start->below.assign(stack.m_Items.begin(), stack.m_Items.end() - (stack.empty() ? 0 : 1));
+        if (Action* right = TryShortCircuitOperand(parser, *start)) {
+            PushShortCircuit(parser, stack.pop(), right, start->negate);
+            parser.m_Next = start->end;
+            return;
+        }
+    }
+    Duplicate(parser);
+}
+
+Action* ActionPushDuplicate::Duplicate(Parser& parser)
+{
     Stack& stack = parser.GetStack();
     Action* top = stack.top();
     if (top->Is(Constant::instanceOfRegistrator) ||
@@ -263,19 +318,20 @@ void ActionPushDuplicate::OnParse(Parser& parser)
          (top->GetChild(0)->Is(LocalVariable::instanceOfRegistrator) ||
           top->GetChild(0)->Is(Constant::instanceOfRegistrator)))) {
         stack.push(top);
-        return;
+        return nullptr;
     }
     if (top->Is(Assigment::instanceOfRegistrator)) {
         Action* inner = static_cast<Assigment*>(top)->GetTargetInner();
         if (inner != nullptr && inner->Is(LocalVariable::instanceOfRegistrator)) {
             stack.push(Eval::Evaluate(parser.Factory(), inner));
-            return;
+            return nullptr;
         }
     }
     stack.pop_back();
     Action* local = Eval::Evaluate(parser.Factory(), LocalVariable::Create(parser, top));
     stack.push(local);
     stack.push(local);
+    return parser.LastStatement();
 }
 
 void ActionStackSwap::OnParse(Parser& parser)

@@ -10,6 +10,8 @@
 
 namespace AS {
 
+struct ShortCircuitStart;
+
 // Push: one literal per value, in push order.
 class ActionPush : public Action {
     AS_NODE_CLASS(ActionPush, Action)
@@ -81,8 +83,17 @@ public:
     void OnParse(Parser& parser) override;
 
 private:
-    static bool ParseShortCircuit(Parser& parser);
+    // Pushes the copy; a value with an effect goes through a new local first, whose
+    // declaration it returns (null otherwise).
+    static Action* Duplicate(Parser& parser);
 };
+
+// Parses b of a short-circuit shape on its own (see ShortCircuitStart): its value when
+// it leaves exactly one value above `start.below` and no statement, null otherwise.
+// The local counter runs from `start.locals` while it is tried.
+Action* TryShortCircuitOperand(Parser& parser, const ShortCircuitStart& start);
+// Pushes left || right, or left && right when `negate`.
+void PushShortCircuit(Parser& parser, Action* left, Action* right, bool negate);
 
 // StackSwap: exchanges the two top values.
 class ActionStackSwap : public Action {

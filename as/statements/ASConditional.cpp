@@ -358,10 +358,15 @@ void IfParser::Open(Parser& parser, std::size_t sentinel)
     m_Condition = parser.GetStack().pop();
     const auto* branch = static_cast<const Jump*>(source.GetUnlabeled(m_Index));
     m_Target = std::min(m_Index + static_cast<std::size_t>(branch->m_Offset), m_Sentinel);
+    TakeShortCircuit();
+    if (FalseBranchRunsToEnd())
+        return;
     // Going on in place, the false branch is all of the list after the If but the
     // case: its indices are not needed.
     if (!m_FalseInPlace)
         m_FalseSet = MakeBranch(source, m_Index + 1, m_Sentinel);
+    if (m_ShortCircuit && !OperandIsFalseBranch())
+        TryShortCircuitAlone();
 }
 
 std::unique_ptr<IfParser> IfParser::Step()
@@ -381,6 +386,8 @@ std::unique_ptr<IfParser> IfParser::Step()
     case Phase::FALSE_BRANCH:
         if (std::unique_ptr<IfParser> link = ParseOn(*m_FalseParser, m_FalseKnown))
             return link;
+        if (m_ShortCircuit && MakeShortCircuit())
+            break;
         m_FalseBlock = m_FalseParser->Finish();
         JoinBranches(m_Condition);
         m_Parser->m_Next = m_Sentinel;
@@ -427,15 +434,25 @@ void IfParser::StartFalseBranch()
     // dropped by the Pop that starts the other branch; that is no statement.
     SourceList& source = *m_Parser->m_Source;
     Stack& stack = m_Parser->GetStack();
-    if (!stack.empty() && stack.m_Items.back() == m_Condition && source.At(m_Index + 1)->Is(ActionPop::instanceOfRegistrator)) {
+    const bool dropsPop = DropsPop();
+    const std::size_t operand = m_Index + (dropsPop ? 2 : 1);
+    // Read where it lies, the rest of the list reads as a list of its own would, but
+    // for the labels of jumps from before it, which that list leaves out.
+    const bool operandInPlace =
+        m_FalseToEnd && m_Rest->lowestSource[operand - m_Rest->first] >= static_cast<std::int64_t>(operand);
+    if (m_FalseToEnd && !operandInPlace)
+        m_FalseSet = MakeBranch(source, m_Index + 1, m_Sentinel);
+    if (dropsPop) {
         if (m_FalseInPlace) {
             m_FalseInPlace = false;
             m_FalseSet = MakeBranch(source, m_Index + 1, m_Sentinel);
         }
-        if (m_FalseSet.Has(m_Index + 1)) {
+        if (operandInPlace || m_FalseSet.Has(m_Index + 1)) {
             stack.pop_back();
             m_FalseSet.Set(m_Index + 1, false);
         }
+    } else if (m_ShortCircuit && !stack.empty()) {
+        m_DroppedCopy = stack.m_Items.back();
     }
     SourceList* list = &source;
     if (m_FalseInPlace) {
@@ -445,6 +462,9 @@ void IfParser::StartFalseBranch()
         for (std::size_t i = m_Target; i < m_CaseEnd; ++i)
             source.m_Items[i] = factory.Make<Nop>();
         m_FalseKnown = Branch{m_Index + 1, true, m_Known.noJumpBack, m_Target, m_CaseEnd};
+    } else if (operandInPlace) {
+        m_FalseKnown =
+            Branch{operand, operand == m_Index + 1, m_Rest->jumpsBack[operand - m_Rest->first] == 0, 0, 0, m_Rest};
     } else {
         m_FalseList = BranchList(m_FalseSet, IndexSet());
         list = m_FalseList.get();
@@ -458,6 +478,8 @@ void IfParser::StartFalseBranch()
             m_FalseKnown.holesEnd = m_TrueEnd - begin;
         }
     }
+    // Links of a long chain wait for one another: what each no longer needs is let go.
+    m_FalseSet = IndexSet();
     m_FalseParser = std::make_unique<Parser>(m_Context, &m_Parser->GetStack(), &m_Parser->GetRegisters());
     m_FalseParser->Start(list, m_FalseKnown.start);
 }
@@ -482,7 +504,7 @@ std::unique_ptr<IfParser> IfParser::ParseOn(Parser& branch, const Branch& known)
             auto link = std::make_unique<IfParser>(m_Context);
             link->m_Linked = true;
             link->m_Known = known;
-            link->m_InPlace = known.reached && ContinuesInPlace(list, known.start, at);
+            link->m_InPlace = known.reached && ContinuesInPlace(list, known, at);
             std::size_t sentinel = list.Size();
             if (!link->m_InPlace && known.reached && known.noJumpBack)
                 link->m_CaseEnd = link->CaseOfSwitch(list, known, at);
@@ -509,6 +531,159 @@ bool IfParser::HasJumpBack(const SourceList& list)
             return true;
     }
     return false;
+}
+
+bool IfParser::TakeShortCircuit()
+{
+    std::optional<ShortCircuitStart>& left = m_Parser->m_ShortCircuit;
+    if (!left || left->list != m_Parser->m_Source || left->at != m_Index)
+        return false;
+    m_ShortCircuit = std::move(left);
+    left.reset();
+    return true;
+}
+
+// b reads otherwise in the false branch than on its own: it is tried on its own, as
+// the operator reads it.
+void IfParser::TryShortCircuitAlone()
+{
+    const ShortCircuitStart start = std::move(*m_ShortCircuit);
+    m_ShortCircuit.reset();
+    if (start.declaration != nullptr && m_Parser->LastStatement() != start.declaration)
+        return;
+    if (Action* right = TryShortCircuitOperand(*m_Parser, start))
+        PlaceShortCircuit(start, right);
+}
+
+IfParser::Rest::Rest(const SourceList& source, std::size_t from) : list(&source), first(from)
+{
+    const std::size_t size = source.Size() - first;
+    goesOn.assign(size + 1, 1);
+    lowestTarget.assign(size + 1, INT64_MAX);
+    lowestSource.assign(size + 1, INT64_MAX);
+    jumpsBack.assign(size + 1, 0);
+    for (std::size_t k = size; k-- > 0;) {
+        const std::size_t i = first + k;
+        const auto here = static_cast<std::int64_t>(i);
+        const Action* node = source.GetUnlabeled(i);
+        goesOn[k] =
+            goesOn[k + 1] && !(node->Is(Return::instanceOfRegistrator) || node->Is(Continue::instanceOfRegistrator) ||
+                               node->Is(Break::instanceOfRegistrator) || node->Is(ActionJump::instanceOfRegistrator) ||
+                               node->Is(ActionTry::instanceOfRegistrator));
+        lowestTarget[k] = lowestTarget[k + 1];
+        jumpsBack[k] = jumpsBack[k + 1];
+        if (node->Is(Jump::instanceOfRegistrator)) {
+            const std::int64_t offset = static_cast<const Jump*>(node)->m_Offset;
+            lowestTarget[k] = std::min(lowestTarget[k], here + offset);
+            jumpsBack[k] = jumpsBack[k] || (node->Is(ActionJump::instanceOfRegistrator) && offset <= 0);
+        }
+        lowestSource[k] = lowestSource[k + 1];
+        if (const Action* labeled = source.At(i); labeled->Is(Label::instanceOfRegistrator)) {
+            for (const std::int64_t offset : static_cast<const Label*>(labeled)->m_Offsets)
+                lowestSource[k] = std::min(lowestSource[k], here + offset);
+        }
+    }
+}
+
+// Every node from the If on goes on to the next, so that the false branch runs through
+// all of them to the end of the list, where the If jumps: the true branch is empty.
+// Ifs nested at the end of one another (short circuits, or ifs inside the then-part
+// of one another) each run to the end of the one around them, so the facts read for
+// the outermost serve them all.
+bool IfParser::FalseBranchRunsToEnd()
+{
+    const SourceList& source = *m_Parser->m_Source;
+    const std::size_t first = m_Index + 1;
+    if (m_Target != source.Size() || m_Sentinel != source.Size() || m_FalseInPlace)
+        return false;
+    if (m_Known.rest != nullptr && m_Known.rest->list == &source && first >= m_Known.rest->first) {
+        m_Rest = m_Known.rest;
+    } else {
+        m_OwnRest = std::make_unique<Rest>(source, first);
+        m_Rest = m_OwnRest.get();
+    }
+    const std::size_t at = first - m_Rest->first;
+    if (m_Rest->goesOn[at] == 0)
+        return false;
+    // With the Pop kept, a jump from b to the Pop or before it would land on another
+    // node in a list of b's own.
+    if (m_ShortCircuit && !DropsPop() && m_Rest->lowestTarget[at + 1] <= static_cast<std::int64_t>(first))
+        return false;
+    m_FalseToEnd = true;
+    return true;
+}
+
+// The false branch is b alone, or the Pop and b, when it runs from the Pop through
+// every node up to where the If jumps, which is where both ways meet: the true branch
+// is empty. A list of b's own then holds b's nodes as the branch's list does; with the
+// Pop kept, a jump from b to the Pop or before it would land on another node of each.
+bool IfParser::OperandIsFalseBranch() const
+{
+    const ShortCircuitStart& start = *m_ShortCircuit;
+    if (m_Sentinel != start.end || m_FalseInPlace || m_FalseSet.Begin() != m_Index + 1 || m_FalseSet.End() != start.end)
+        return false;
+    for (std::size_t i = m_Index + 1; i < start.end; ++i) {
+        if (!m_FalseSet.Has(i))
+            return false;
+    }
+    if (DropsPop())
+        return true;
+    const SourceList& source = *m_Parser->m_Source;
+    for (std::size_t i = m_Index + 2; i < start.end; ++i) {
+        const Action* node = source.GetUnlabeled(i);
+        if (node->Is(Jump::instanceOfRegistrator) &&
+            static_cast<std::int64_t>(i) + static_cast<const Jump*>(node)->m_Offset <=
+                static_cast<std::int64_t>(m_Index + 1))
+            return false;
+    }
+    return true;
+}
+
+// The duplicated condition of the && and || shapes is dropped by the Pop that starts
+// the other branch; that is no statement.
+bool IfParser::DropsPop() const
+{
+    const Stack& stack = m_Parser->GetStack();
+    return !stack.empty() && stack.m_Items.back() == m_Condition &&
+           m_Parser->m_Source->At(m_Index + 1)->Is(ActionPop::instanceOfRegistrator);
+}
+
+// b leaves one value above the stack under a, and no statement but what the Pop
+// dropped, and made no local: the If and its branches are the operator. A trailing if
+// of b was read as a link of this branch; on its own it is none.
+bool IfParser::MakeShortCircuit()
+{
+    const ShortCircuitStart start = std::move(*m_ShortCircuit);
+    m_ShortCircuit.reset();
+    const std::vector<Action*>& statements = m_FalseParser->m_Statements;
+    const bool dropped =
+        m_DroppedCopy != nullptr && !(m_DroppedCopy->Is(Constant::instanceOfRegistrator) &&
+                                      static_cast<const Constant*>(m_DroppedCopy)->Kind() == KIND_UNDEFINED);
+    if (statements.size() != (dropped ? 1 : 0) || (dropped && statements.front() != m_DroppedCopy))
+        return false;
+    Stack& stack = m_Parser->GetStack();
+    const std::int32_t locals = start.locals + (start.declaration != nullptr ? 1 : 0);
+    if (stack.size() != start.below.size() + 1 ||
+        !std::equal(start.below.begin(), start.below.end(), stack.m_Items.begin()) ||
+        stack.m_Items.back()->Is(SpilledValues::instanceOfRegistrator) || m_Context.m_LocalCounter != locals ||
+        (start.declaration != nullptr && m_Parser->LastStatement() != start.declaration))
+        return false;
+    Action* right = stack.pop();
+    if (right->Is(Conditional::instanceOfRegistrator))
+        static_cast<Conditional*>(right)->m_Unshared = false;
+    m_Context.m_LocalCounter = start.locals;
+    PlaceShortCircuit(start, right);
+    return true;
+}
+
+void IfParser::PlaceShortCircuit(const ShortCircuitStart& start, Action* right)
+{
+    if (start.declaration != nullptr)
+        m_Parser->RemoveLastStatement();
+    m_Parser->GetStack().m_Items = start.below;
+    PushShortCircuit(*m_Parser, start.value, right, start.negate);
+    m_Parser->m_Next = start.end;
+    m_Phase = Phase::DONE;
 }
 
 // A test of a switch: a condition of nodes that neither jump nor are jumped to, then
@@ -566,14 +741,23 @@ std::size_t IfParser::CaseOfSwitch(const SourceList& list, const Branch& known, 
 // the If, whose part jumped over is entered and left only at its ends (or by a jump
 // to the end of the list). The If's target then starts the code of its true branch,
 // and a list of its own for it would hold the same nodes.
-bool IfParser::ContinuesInPlace(const SourceList& list, std::size_t start, std::size_t at) const
+bool IfParser::ContinuesInPlace(const SourceList& list, const Branch& known, std::size_t at) const
 {
-    if (!ConditionFrom(list, start, at))
+    if (!ConditionFrom(list, known.start, at))
         return false;
     const std::size_t size = list.Size();
     const auto offset = static_cast<const Jump*>(list.GetUnlabeled(at))->m_Offset;
     const auto end = static_cast<std::int64_t>(size);
     const std::int64_t target = std::min<std::int64_t>(static_cast<std::int64_t>(at) + offset, end);
+    // Jumped over to the end of the list, the part is left only there; what the rest of
+    // the list is known to be settles the rest, when it holds.
+    if (const Rest* rest = known.rest;
+        target == end && rest != nullptr && rest->list == &list && at + 1 >= rest->first) {
+        const std::size_t k = at + 1 - rest->first;
+        const auto here = static_cast<std::int64_t>(at);
+        if (rest->lowestSource[k] > here && rest->lowestTarget[k] > here)
+            return true;
+    }
     const auto inside = [&](std::int64_t i) { return (i > static_cast<std::int64_t>(at) && i < target) || i >= end; };
     for (std::size_t i = at + 1; i < static_cast<std::size_t>(target); ++i) {
         const auto here = static_cast<std::int64_t>(i);
@@ -746,10 +930,23 @@ std::unique_ptr<SourceList> IfParser::BranchList(const IndexSet& set, const Inde
     const SourceList& source = *m_Parser->m_Source;
     const std::size_t first = set.Begin();
     const std::size_t end = set.End();
+    std::size_t shared = 0;
+    for (std::size_t i = first; i < end; ++i)
+        shared += set.Has(i) && other.Has(i) ? 1 : 0;
+    // Copies inside copies grow with every level of nesting: past what the script may
+    // repeat, the other branch alone writes the code both run.
+    const bool copies = shared <= m_Context.m_CopiesLeft;
+    if (copies) {
+        m_Context.m_CopiesLeft -= shared;
+    } else if (!m_Context.m_WarnedUnwrittenCopies) {
+        m_Context.m_WarnedUnwrittenCopies = true;
+        m_Context.Warn("Code that both ways of an if statement run is written in one of them only: written in "
+                       "both, it would repeat more of the script than its text may.");
+    }
     list->Reserve(end - first);
     for (std::size_t i = first; i < end; ++i) {
         Action* node = nullptr;
-        if (!set.Has(i))
+        if (!set.Has(i) || (other.Has(i) && !copies))
             node = factory.Make<Nop>();
         else if (other.Has(i))
             node = factory.Clone(source.At(i));

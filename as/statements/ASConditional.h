@@ -1,10 +1,13 @@
 #pragma once
 
 #include "as/engine/ASAction.h"
+#include "as/engine/ASParser.h"
 #include "as/engine/ASStack.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace AS {
@@ -158,12 +161,30 @@ private:
     // The indices a branch from `from` runs through before `to`.
     IndexSet MakeBranch(const SourceList& list, std::size_t from, std::size_t to) const;
     // The nodes of one branch; a node the other branch also runs through is copied,
-    // so that no node is parsed twice.
+    // so that no node is parsed twice, as long as the script's copies stay within
+    // their bound (Context::m_CopiesLeft), and left out otherwise.
     std::unique_ptr<SourceList> BranchList(const IndexSet& set, const IndexSet& other) const;
     // The steps of one If: the sentinel, the condition and the fall-through
     // branch's indices; then each branch parsed on up to an if that ends where
     // the branch does, whose parser Step returns (it runs before this one goes
     // on), or to its end; then the join.
+    // What holds of the rest of a list from each index on, from `first` on: whether
+    // every node goes on to the next (the Ifs too), so that a branch from there runs
+    // through every node to the end; the lowest index a jump from there reaches; the
+    // lowest index of a jump to a label from there; whether a Jump from there goes
+    // back. Read once for ifs nested at the end of one another, each of whose false
+    // branches runs to the end of the list; the parse of the list later only moves
+    // jumps to the ends of branches and drops labels' jumps from outside, which makes
+    // none of these hold where it did not.
+    struct Rest {
+        Rest(const SourceList& list, std::size_t first);
+        const SourceList* list;
+        std::size_t first;
+        std::vector<char> goesOn;
+        std::vector<std::int64_t> lowestTarget;
+        std::vector<std::int64_t> lowestSource;
+        std::vector<char> jumpsBack;
+    };
     // What the code of a branch's list is known to be from where its parse starts:
     // whether every node there but the Nops is one the branch reaches; whether no
     // path through it ends at a jump back; and a range of Nops that stand for the
@@ -174,17 +195,34 @@ private:
         bool noJumpBack = false;
         std::size_t holesBegin = 0;
         std::size_t holesEnd = 0;
+        // The facts of the rest of the branch's list, when they were read.
+        const Rest* rest = nullptr;
     };
     void Open(Parser& parser, std::size_t sentinel);
     std::unique_ptr<IfParser> Step();
     void StartTrueBranch();
     void StartFalseBranch();
     std::unique_ptr<IfParser> ParseOn(Parser& branch, const Branch& known);
-    bool ContinuesInPlace(const SourceList& list, std::size_t start, std::size_t at) const;
+    bool ContinuesInPlace(const SourceList& list, const Branch& known, std::size_t at) const;
     // The end of the case that the If at `at` of a switch jumps to, when the rest
     // of the switch can go on in `list` itself; 0 otherwise.
     std::size_t CaseOfSwitch(const SourceList& list, const Branch& known, std::size_t at);
     static bool HasJumpBack(const SourceList& list);
+    // a || b and a && b (see ShortCircuitStart): the If's parse takes what the
+    // PushDuplicate left for it. When the code the If falls through to is b as b reads
+    // on its own, b is parsed once, there, and the operator is made of it if it leaves
+    // one value and no statement; otherwise b is tried on its own first.
+    bool TakeShortCircuit();
+    // An If that jumps to the end of its list, whose false branch runs through every
+    // node to there: the branch is read from the facts of the list's rest rather than
+    // walked, and where it reads as a list of its own would, parsed where it lies.
+    bool FalseBranchRunsToEnd();
+    bool OperandIsFalseBranch() const;
+    void TryShortCircuitAlone();
+    // Whether the Pop after the If is left out of the false branch, which then starts with b.
+    bool DropsPop() const;
+    bool MakeShortCircuit();
+    void PlaceShortCircuit(const ShortCircuitStart& start, Action* right);
     IfThenElse* MakeIfThenElse(Action* condition);
     bool CanParseAsExpression(IfThenElse* node);
     bool TakeValueOfTrailingPop(IfThenElse* node);
@@ -230,6 +268,16 @@ private:
     std::size_t m_TrueEnd = 0;
     // A branch waits for the parse of an if that ends it.
     bool m_Suspended = false;
+    // What the PushDuplicate before a short-circuit shape left, while b may still
+    // make the operator; and the copy of the value that the Pop drops when it runs in
+    // the false branch.
+    std::optional<ShortCircuitStart> m_ShortCircuit;
+    Action* m_DroppedCopy = nullptr;
+    // The false branch runs to the end of the list (FalseBranchRunsToEnd): the false
+    // set is not made unless the branch is read in a list of its own.
+    bool m_FalseToEnd = false;
+    const Rest* m_Rest = nullptr;
+    std::unique_ptr<Rest> m_OwnRest;
 };
 
 } // namespace AS

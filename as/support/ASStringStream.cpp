@@ -11,6 +11,9 @@ StringStream::NestingGuard::NestingGuard(StringStream& out) : m_Out(out)
 {
     if (m_Out.m_Depth >= Limits::kMaxNesting)
         throw LimitException("The script is nested too deeply to be written.");
+    if (m_Out.m_NodesLeft == 0)
+        throw LimitException("The script is too large to be written.");
+    --m_Out.m_NodesLeft;
     ++m_Out.m_Depth;
 }
 

@@ -57,8 +57,13 @@ public:
     void SetStatementBegun(bool begun) { m_StatementBegun = begun; }
     const LookTuning& GetLook() const { return m_Look; }
 
+    // Lets at most `nodes` more nodes be written; writing one more throws LimitException.
+    void LimitNodes(std::size_t nodes) { m_NodesLeft = nodes; }
+    std::size_t NodesLeft() const { return m_NodesLeft; }
+
     // Counts the nodes being written inside one another; beyond the nesting cap the
-    // write fails instead of exhausting the call stack.
+    // write fails instead of exhausting the call stack. Counts them against the
+    // nodes the text may still print, too.
     class NestingGuard {
     public:
         explicit NestingGuard(StringStream& out);
@@ -76,6 +81,7 @@ private:
     unsigned long m_Level;
     bool m_StatementBegun = false;
     std::size_t m_Depth = 0;
+    std::size_t m_NodesLeft = static_cast<std::size_t>(-1);
 };
 
 } // namespace AS

@@ -8,8 +8,10 @@
 #include "as/statements/ASConditional.h"
 #include "as/statements/ASFunction.h"
 #include "as/statements/ASLoop.h"
+#include "as/support/ASLimits.h"
 #include "as/support/ASStringStream.h"
 #include "as/tests/ASTestSupport.h"
+#include "testing/helpers/PcodeAssembler.h"
 #include "testing/helpers/ScriptSyntax.h"
 #include "testing/helpers/TestSupport.h"
 
@@ -80,6 +82,32 @@ const Row kRows[] = {
         L: setVariable)",
      "var __local0 = f();\nvar __local1;\nif (__local0)\n{\n__local1 = __local0;\n}\nelse\n{\nvar y = 1;\n"
      "__local1 = b;\n}\nx = __local1;"},
+    // The right operand is read once, as the code its If falls through to, with what
+    // the operand read on its own would be: a conditional at its end, the local a
+    // value with an effect went through let go again, the Pop of && in the branch, the
+    // operands that run to the end of the script read where they lie.
+    {R"(push "x", "a"; getVariable; pushDuplicate; if L; pop; push "c"; getVariable; not; if E; push 1; jump D;
+        E: push 2; D: L: setVariable)",
+     "x = a || (c ? 1 : 2);"},
+    {R"(push "x", 0, "f"; callFunction; pushDuplicate; if L; pop; push "c"; getVariable; not; if E; push 1; jump D;
+        E: push "d"; getVariable; not; if E2; push 2; jump D; E2: push 3; D: L: setVariable)",
+     "x = f() || (c ? 1 : (d ? 2 : 3));"},
+    {R"(push "x", 0, "f"; callFunction; pushDuplicate; not; if L; pop; push "b"; getVariable; L: setVariable)",
+     "x = f() && b;"},
+    {R"(push "a"; getVariable; pushDuplicate; if L; pop; push "b"; getVariable; pushDuplicate; if L; pop;
+        push "c"; getVariable; L: trace)",
+     "trace(a || (b || c));"},
+    {R"(push "a"; getVariable; pushDuplicate; not; if L; pop; push "b"; getVariable; pushDuplicate; not; if L; pop;
+        push "c"; getVariable; L: trace)",
+     "trace(a && (b && c));"},
+    // A right operand whose code does not all run is tried on its own.
+    {R"(push "x", "a"; getVariable; pushDuplicate; if L; pop; push "b"; getVariable; jump L; push 1; trace;
+        L: setVariable)",
+     "x = a || b;"},
+    {R"(push "x", 0, "f"; callFunction; pushDuplicate; not; if L; pop; push 1; trace; push "b"; getVariable;
+        L: setVariable)",
+     "var __local0 = f();\nvar __local1;\nif (__local0)\n{\n__local0;\ntrace(1);\n__local1 = b;\n}\nelse\n{\n"
+     "__local1 = __local0;\n}\nx = __local1;"},
     // Branches whose values differ and that hold statements go through locals.
     {R"(push "x", "c"; getVariable; not; if E; push 1; trace; push 1; jump END; E: push 2; END: setVariable)",
      "var __local0;\nif (c)\n{\ntrace(1);\n__local0 = 1;\n}\nelse\n{\n__local0 = 2;\n}\nx = __local0;"},
@@ -247,6 +275,54 @@ TEST(ConditionalsGolden, ConditionalsOverSharedValuesStayBounded)
         shorter += R"(; push "c"; getVariable; if L)" + std::to_string(i) + "; push 1; add2; L" + std::to_string(i) + ":";
     ExpectLayout(shorter + "; setVariable", "x = c ? (c ? (c ? 0 : 0 + 1) : (c ? 0 : 0 + 1) + 1) : "
                                             "(c ? (c ? 0 : 0 + 1) : (c ? 0 : 0 + 1) + 1) + 1;");
+    // Twenty steps print far more nodes than the script made, though fewer than the
+    // tree may hold: the text is refused as it passes its bound, not once written.
+    std::string twenty = R"(push "x", 0)";
+    for (int i = 0; i < 20; ++i)
+        twenty +=
+            R"(; push "c"; getVariable; if L)" + std::to_string(i) + "; push 1; add2; L" + std::to_string(i) + ":";
+    const auto refused = Decompile(twenty + "; setVariable");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.text, std::string(AS::kErrorComment) + "\n");
+    EXPECT_EQ(refused.warnings,
+              (std::vector<std::string>{"The script is too large to be written.", "ActionScript was not decoded."}));
+}
+
+// Cases that fall into the next one as compiled: tests first, each an If to its case,
+// then the cases, each running on into the next. A case's branch runs every case after
+// it, which the other branch runs too, so each is written again in every case before
+// it: the text grows with the square of the cases. Past a bound on what a script may
+// repeat for each of its nodes, the code both branches run is written in one of them
+// only, with a warning.
+TEST(ConditionalsGolden, CodeBothBranchesRunIsRepeatedWithinABound)
+{
+    const auto fallingThrough = [](int cases) {
+        std::string pcode;
+        for (int i = 0; i < cases; ++i)
+            pcode += "push \"c" + std::to_string(i) + "\"; getVariable; if C" + std::to_string(i) + "\n";
+        pcode += "jump END\n";
+        for (int i = 0; i < cases; ++i)
+            pcode += "C" + std::to_string(i) + ": push " + std::to_string(i) + "; trace\n";
+        return pcode + "END:";
+    };
+    ExpectLayout(fallingThrough(3), "if (c0)\n{\ntrace(0);\ntrace(1);\ntrace(2);\n}\nelse if (c1)\n{\ntrace(1);\n"
+                                    "trace(2);\n}\nelse if (c2)\n{\ntrace(2);\n}");
+    constexpr int kCases = 300;
+    const std::string pcode = fallingThrough(kCases);
+    const auto result = Decompile(pcode);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.warnings, std::vector<std::string>{"Code that both ways of an if statement run is written in one "
+                                                        "of them only: written in both, it would repeat more of the "
+                                                        "script than its text may."});
+    std::size_t traces = 0;
+    for (std::size_t at = result.text.find("trace("); at != std::string::npos; at = result.text.find("trace(", at + 1))
+        ++traces;
+    // Every case once in its own branch, and the copies bounded by the script's nodes;
+    // written in full, the cases would print kCases * (kCases + 1) / 2 times.
+    const auto actions = static_cast<std::size_t>(testing_support::AssembleActions(pcode)->GetSize());
+    EXPECT_GE(traces, static_cast<std::size_t>(kCases));
+    EXPECT_LE(traces, (1 + AS::Limits::kCopiesPerNode) * actions);
+    EXPECT_LT((1 + AS::Limits::kCopiesPerNode) * actions, static_cast<std::size_t>(kCases * (kCases + 1) / 2));
 }
 
 TEST(ConditionalsGolden, LongElseIfChainsAndSwitchesPrintInFull)

@@ -9,6 +9,7 @@
 #include "as/support/ASStringStream.h"
 #include "as/tests/ASTestSupport.h"
 #include "testing/helpers/MeaningJudge.h"
+#include "testing/helpers/NestedOperators.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 
@@ -540,4 +541,27 @@ TEST(CorpusMeaning, UnusualBytecodeAndBareBodiesTraceWhatThePlayerTraces)
                push 1, NaN; add; trace)",
          {"NaN", "Infinity", "-Infinity", "NaN"}},
     });
+}
+
+// Short circuits nested in their right operands, whose innermost right operand holds a
+// statement, at the nestings that once doubled the decompiler's work at every level
+// (see DecompileBench for what they cost): each text traces what the player traces.
+TEST(CorpusMeaning, NestedShortCircuitsTraceWhatThePlayerTraces)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    using testing_support::NestedForm;
+    std::vector<std::string> scripts;
+    std::vector<NestedForm> forms;
+    for (const NestedForm form :
+         {NestedForm::Or, NestedForm::And, NestedForm::StoredInRegister, NestedForm::InFunction}) {
+        for (const int levels : {10, 20, 21, 22, 30}) {
+            scripts.push_back(testing_support::NestedOperatorScript(levels, form));
+            forms.push_back(form);
+        }
+    }
+    std::vector<MeaningCase> cases;
+    for (std::size_t i = 0; i < scripts.size(); ++i)
+        cases.push_back({7, scripts[i].c_str(), testing_support::NestedOperatorTrace(forms[i])});
+    ExpectPlayerTraces(cases);
 }
