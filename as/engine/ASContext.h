@@ -1,6 +1,7 @@
 #pragma once
 
 #include "as/engine/ASFactory.h"
+#include "as/support/ASLimits.h"
 #include "as/support/ASTuning.h"
 
 #include <cstddef>
@@ -62,10 +63,8 @@ public:
     // TryShortCircuitOperand); each script's nodes add to it.
     std::size_t m_TrialNodesLeft = 0;
     // Nodes of code that both branches of an if run that may still be copied into the
-    // second branch; each script's nodes add to it. Whether a branch left such code out
-    // was said.
-    std::size_t m_CopiesLeft = 0;
-    bool m_WarnedUnwrittenCopies = false;
+    // second branch: a script's nodes add to what any script may copy.
+    std::size_t m_CopiesLeft = Limits::kCopiesAtLeast;
 };
 
 } // namespace AS

@@ -933,20 +933,14 @@ std::unique_ptr<SourceList> IfParser::BranchList(const IndexSet& set, const Inde
     std::size_t shared = 0;
     for (std::size_t i = first; i < end; ++i)
         shared += set.Has(i) && other.Has(i) ? 1 : 0;
-    // Copies inside copies grow with every level of nesting: past what the script may
-    // repeat, the other branch alone writes the code both run.
-    const bool copies = shared <= m_Context.m_CopiesLeft;
-    if (copies) {
-        m_Context.m_CopiesLeft -= shared;
-    } else if (!m_Context.m_WarnedUnwrittenCopies) {
-        m_Context.m_WarnedUnwrittenCopies = true;
-        m_Context.Warn("Code that both ways of an if statement run is written in one of them only: written in "
-                       "both, it would repeat more of the script than its text may.");
-    }
+    // Copies inside copies grow with every level of nesting.
+    if (shared > m_Context.m_CopiesLeft)
+        throw LimitException("The script repeats too much of its code to be decompiled.");
+    m_Context.m_CopiesLeft -= shared;
     list->Reserve(end - first);
     for (std::size_t i = first; i < end; ++i) {
         Action* node = nullptr;
-        if (!set.Has(i) || (other.Has(i) && !copies))
+        if (!set.Has(i))
             node = factory.Make<Nop>();
         else if (other.Has(i))
             node = factory.Clone(source.At(i));

@@ -161,8 +161,9 @@ private:
     // The indices a branch from `from` runs through before `to`.
     IndexSet MakeBranch(const SourceList& list, std::size_t from, std::size_t to) const;
     // The nodes of one branch; a node the other branch also runs through is copied,
-    // so that no node is parsed twice, as long as the script's copies stay within
-    // their bound (Context::m_CopiesLeft), and left out otherwise.
+    // so that no node is parsed twice. Past the script's bound on copies
+    // (Context::m_CopiesLeft) the script is refused: a way without its code would
+    // read as not running it.
     std::unique_ptr<SourceList> BranchList(const IndexSet& set, const IndexSet& other) const;
     // The steps of one If: the sentinel, the condition and the fall-through
     // branch's indices; then each branch parsed on up to an if that ends where

@@ -291,9 +291,9 @@ TEST(ConditionalsGolden, ConditionalsOverSharedValuesStayBounded)
 // Cases that fall into the next one as compiled: tests first, each an If to its case,
 // then the cases, each running on into the next. A case's branch runs every case after
 // it, which the other branch runs too, so each is written again in every case before
-// it: the text grows with the square of the cases. Past a bound on what a script may
-// repeat for each of its nodes, the code both branches run is written in one of them
-// only, with a warning.
+// it: the text grows with the square of the cases. A switch of a few hundred cases is
+// written in full; past the bound on what a script may repeat, the script is refused
+// rather than written with a case missing from a way that runs it.
 TEST(ConditionalsGolden, CodeBothBranchesRunIsRepeatedWithinABound)
 {
     const auto fallingThrough = [](int cases) {
@@ -305,24 +305,25 @@ TEST(ConditionalsGolden, CodeBothBranchesRunIsRepeatedWithinABound)
             pcode += "C" + std::to_string(i) + ": push " + std::to_string(i) + "; trace\n";
         return pcode + "END:";
     };
+    const auto traces = [](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find("trace("); at != std::string::npos; at = text.find("trace(", at + 1))
+            ++count;
+        return count;
+    };
     ExpectLayout(fallingThrough(3), "if (c0)\n{\ntrace(0);\ntrace(1);\ntrace(2);\n}\nelse if (c1)\n{\ntrace(1);\n"
                                     "trace(2);\n}\nelse if (c2)\n{\ntrace(2);\n}");
-    constexpr int kCases = 300;
-    const std::string pcode = fallingThrough(kCases);
-    const auto result = Decompile(pcode);
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.warnings, std::vector<std::string>{"Code that both ways of an if statement run is written in one "
-                                                        "of them only: written in both, it would repeat more of the "
-                                                        "script than its text may."});
-    std::size_t traces = 0;
-    for (std::size_t at = result.text.find("trace("); at != std::string::npos; at = result.text.find("trace(", at + 1))
-        ++traces;
-    // Every case once in its own branch, and the copies bounded by the script's nodes;
-    // written in full, the cases would print kCases * (kCases + 1) / 2 times.
-    const auto actions = static_cast<std::size_t>(testing_support::AssembleActions(pcode)->GetSize());
-    EXPECT_GE(traces, static_cast<std::size_t>(kCases));
-    EXPECT_LE(traces, (1 + AS::Limits::kCopiesPerNode) * actions);
-    EXPECT_LT((1 + AS::Limits::kCopiesPerNode) * actions, static_cast<std::size_t>(kCases * (kCases + 1) / 2));
+    constexpr std::size_t kCases = 300;
+    const auto written = Decompile(fallingThrough(kCases));
+    EXPECT_TRUE(written.ok);
+    EXPECT_EQ(written.warnings, std::vector<std::string>{});
+    EXPECT_EQ(traces(written.text), kCases * (kCases + 1) / 2);
+
+    const auto refused = Decompile(fallingThrough(1100));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.text, std::string(AS::kErrorComment) + "\n");
+    EXPECT_EQ(refused.warnings, (std::vector<std::string>{"The script repeats too much of its code to be decompiled.",
+                                                          "ActionScript was not decoded."}));
 }
 
 TEST(ConditionalsGolden, LongElseIfChainsAndSwitchesPrintInFull)
