@@ -29,7 +29,7 @@ constexpr std::size_t kMaxParserStack = 256 * 1024;
 // otherwise double the work at every level.
 constexpr std::size_t kTrialNodesPerNode = 8;
 // Nodes of code that both branches of an if run that may be copied into the second
-// branch: any script a million, some 64 MB of nodes, as many as a switch of a thousand
+// branch: any script a million, about 200 MB of nodes, as many as a switch of a thousand
 // cases that fall into one another copies, and a larger one as many for each of its
 // nodes. Inside such a branch another one copies code again, so that nesting doubles
 // the text at every level.
