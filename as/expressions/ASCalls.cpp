@@ -7,6 +7,7 @@
 #include "as/expressions/ASExpressionConvertor.h"
 #include "as/names/ASEval.h"
 #include "as/names/ASMembers.h"
+#include "as/support/ASLimits.h"
 #include "as/support/ASStringStream.h"
 #include "as/support/ASText.h"
 
@@ -54,9 +55,10 @@ std::vector<Action*> StackCall::GetStackArgs(Parser& parser, std::size_t factor)
     }
     const long long wanted = static_cast<long long>(static_cast<Constant*>(count)->ToInt()) * static_cast<long long>(factor);
     std::size_t n = wanted > 0 ? static_cast<std::size_t>(wanted) : 0;
-    if (n > stack.size() && !stack.Unbounded()) {
+    const std::size_t held = stack.size() + (stack.Unbounded() ? Limits::kMaxSpilledTaken : 0);
+    if (n > held) {
         parser.m_Context.Warn("Stack underflow.");
-        n = stack.size() - stack.size() % factor;
+        n = held - held % factor;
     }
     std::vector<Action*> values;
     values.reserve(n);

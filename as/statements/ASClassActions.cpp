@@ -9,6 +9,7 @@
 #include "as/names/ASEval.h"
 #include "as/names/ASMembers.h"
 #include "as/names/ASVariables.h"
+#include "as/support/ASLimits.h"
 #include "as/support/ASStringStream.h"
 
 namespace AS {
@@ -88,9 +89,10 @@ void ActionImplements::OnParse(Parser& parser)
     std::size_t n = 0;
     if (static_cast<Constant*>(count)->ToInt() > 0)
         n = static_cast<std::size_t>(static_cast<Constant*>(count)->ToInt());
-    if (n > stack.size() && !stack.Unbounded()) {
+    const std::size_t held = stack.size() + (stack.Unbounded() ? Limits::kMaxSpilledTaken : 0);
+    if (n > held) {
         parser.m_Context.Warn("Stack underflow.");
-        n = stack.size();
+        n = held;
     }
     for (std::size_t i = 0; i < n; ++i)
         AppendChild(stack.pop());

@@ -18,6 +18,10 @@ constexpr std::size_t kMaxPrintedNodes = kMaxScriptMemory / 64;
 // the bound is refused before it is whole.
 constexpr std::size_t kPrintsPerNode = 4;
 constexpr std::size_t kPrintsPerScript = std::size_t{1} << 16;
+// Values a count may take from below the values kept in an array, where the running
+// script has as many as it has: each one read is a node of its own, and a crafted count
+// asks for billions.
+constexpr std::size_t kMaxSpilledTaken = 4096;
 // Height of a node tree and nesting of parsers inside one another.
 constexpr std::size_t kMaxNesting = 256;
 // Stack that parsers nested inside one another may take. A nested function's parser

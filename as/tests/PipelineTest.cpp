@@ -422,6 +422,23 @@ TEST(Pipeline, TooDeeplyNestedExpressionsEndTheScriptWithTheErrorComment)
     EXPECT_EQ(Statements(shallow.text), std::vector<std::string>{"x = 1 + (1 + 1)"});
 }
 
+// Below the values an enumeration leaves, the running script has as many as it has: a
+// count asks for up to billions of them. A call takes a bounded number, each read from
+// the array the stack is kept in, with the warning a count past the stack gives; an
+// implementsOp likewise.
+TEST(Pipeline, ACountBelowValuesKeptInAnArrayTakesABoundedNumberOfThem)
+{
+    for (const char* pcode :
+         {R"(push "o"; getVariable; enumerate2; push 2000000000, "Object"; newObject; trace)",
+          R"(push "o"; getVariable; enumerate2; push 2000000000; push "C"; getVariable; implementsOp)"}) {
+        SCOPED_TRACE(pcode);
+        const auto result = Decompile(pcode);
+        EXPECT_TRUE(result.ok);
+        EXPECT_NE(std::find(result.warnings.begin(), result.warnings.end(), "Stack underflow."), result.warnings.end());
+        EXPECT_LT(result.text.size(), std::size_t{1} << 20);
+    }
+}
+
 namespace {
 
 // A statement that fails while it is written, after writing part of its text.
