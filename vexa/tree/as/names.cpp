@@ -237,22 +237,35 @@ AS::PoolWays::Step way_step(long index, const CAction* record, const placed& whe
     return {};
 }
 
-// What a record does to the values on the stack that AS::PoolWays follows: its effect,
-// and for a push with known values where they begin in the list of them.
-struct stack_step {
-    AS::StackEffect effect;
-    std::uint32_t first = 0;
-};
-
-// A push's known values go into `literals`; `values` is room for a push's values. A
-// jump a reading made is null.
-stack_step effect_of(const CAction* record, std::vector<AS::KnownValue>& literals, std::vector<AS::KnownValue>& values)
+// Whether the record defines a function, and the name it declares: null or empty for
+// a function left on the stack.
+bool defines_function(const CAction& record, const C0TrmStringItem*& name)
 {
+    if (const auto* f = dyn_cast<const CDefineFunctionAction>(&record)) {
+        name = f->m_Name.get();
+        return true;
+    }
+    if (const auto* f2 = dyn_cast<const CDefineFunction2Action>(&record)) {
+        name = f2->m_Name.get();
+        return true;
+    }
+    return false;
+}
+
+// What a record does to the values on the stack that AS::PoolWays follows: a plain step
+// with its effect, and for a push with known values where they begin in `literals`,
+// which they go into; `values` is room for a push's values. A jump a reading made is
+// null.
+AS::PoolWays::Step effect_of(const CAction* record, std::vector<AS::KnownValue>& literals,
+                             std::vector<AS::KnownValue>& values)
+{
+    AS::PoolWays::Step step;
     if (!record)
-        return {};
+        return step;
     const std::uint8_t code = record->m_ActionCode;
+    step.effect = AS::EffectOf(code);
     if (code != SwfAction::Push && code != SwfAction::DefineFunction && code != SwfAction::DefineFunction2)
-        return {AS::EffectOf(code)};
+        return step;
     if (const auto* push = dyn_cast<const CPushAction>(record)) {
         values.clear();
         for (int k = 0; push->m_Data && k < push->m_Data->GetSize(); ++k) {
@@ -276,20 +289,13 @@ stack_step effect_of(const CAction* record, std::vector<AS::KnownValue>& literal
             }
             values.push_back(v);
         }
-        const AS::PoolWays::Step step = AS::PoolWays::PushOf(values, literals);
-        return {step.effect, step.number};
+        return AS::PoolWays::PushOf(values, literals);
     }
-    AS::StackEffect effect = AS::EffectOf(code);
     // A function without a name is left on the stack.
     const C0TrmStringItem* name = nullptr;
-    if (const auto* f = dyn_cast<const CDefineFunctionAction>(record))
-        name = f->m_Name.get();
-    else if (const auto* f2 = dyn_cast<const CDefineFunction2Action>(record))
-        name = f2->m_Name.get();
-    if ((isa<CDefineFunctionAction>(record) || isa<CDefineFunction2Action>(record)) &&
-        (!name || name->GetStr().empty()))
-        effect.pushes = 1;
-    return {effect};
+    if (defines_function(*record, name) && (!name || name->GetStr().empty()))
+        step.effect.pushes = 1;
+    return step;
 }
 
 // What the walk knows of a value on the stack or in a register.
@@ -1127,11 +1133,7 @@ void walk::step(long index, const CAction* at, const placed& where)
     const CAction& record = *at;
     const C0TrmStringItem* function_name = nullptr;
     long body_end = -1;
-    if (const auto* f = dyn_cast<const CDefineFunctionAction>(&record))
-        function_name = f->m_Name.get();
-    else if (const auto* f2 = dyn_cast<const CDefineFunction2Action>(&record))
-        function_name = f2->m_Name.get();
-    if (isa<CDefineFunctionAction>(&record) || isa<CDefineFunction2Action>(&record))
+    if (defines_function(record, function_name))
         body_end = where.valid[0] ? where.ends[0] : LONG_MAX;
     if (!joining() && body_end >= 0)
         m_body_end = body_end;
@@ -1681,10 +1683,10 @@ void read_strings(const CActionsView& actions, held_strings& into, int version)
         const auto at = static_cast<std::size_t>(index);
         if (at >= steps.size())
             return;
-        const stack_step effect = effect_of(record, literals, values);
-        step.effect = effect.effect;
+        const AS::PoolWays::Step plain = effect_of(record, literals, values);
+        step.effect = plain.effect;
         if (step.effect.operation == AS::StackEffect::Operation::Push)
-            step.number = effect.first;
+            step.number = plain.number;
         steps[at] = step;
     };
     decides = holds_if(actions);
