@@ -122,6 +122,8 @@ void PoolWays::PlaceScopes()
     m_ScopeEnd.resize(n);
     m_Raise.resize(n);
     m_Block.resize(n);
+    m_Blocks.clear();
+    m_Handlers.clear();
     // The blocks the step lies in: a function's body, a try, a catch or a with block.
     struct Open {
         std::uint32_t end, scopeBegin, scopeEnd, raise, block;
@@ -149,7 +151,10 @@ void PoolWays::PlaceScopes()
             // A body reaching past the block around it ends with it, as the parse cuts it.
             const std::uint64_t end = std::min<std::uint64_t>(
                 around.end, i + static_cast<std::uint64_t>(std::max<std::int64_t>(step.target - at, 1)));
-            if (end > i + 1)
+            if (end > i + 1 && RunsInPlace(i))
+                open.push_back(
+                    {static_cast<std::uint32_t>(end), around.scopeBegin, around.scopeEnd, around.raise, around.block});
+            else if (end > i + 1)
                 open.push_back({static_cast<std::uint32_t>(end), static_cast<std::uint32_t>(i + 1),
                                 static_cast<std::uint32_t>(end), kUnreached, kUnreached});
         } else if (step.kind == Step::Kind::Try) {
@@ -226,7 +231,7 @@ void PoolWays::Successors(std::size_t i, std::vector<std::size_t>& out, Branchin
         break;
     case Step::Kind::Function:
         // The body runs when the function is called, with the pool in force here.
-        if (i + 1 < n && m_ScopeBegin[i + 1] == i + 1)
+        if (HasBody(i))
             out.push_back(i + 1);
         add(at + std::max<std::int64_t>(step.target - at, 1));
         break;
@@ -249,10 +254,12 @@ void PoolWays::Successors(std::size_t i, std::vector<std::size_t>& out, Branchin
 std::size_t PoolWays::OtherWay(std::size_t i) const
 {
     const std::size_t n = m_Steps.size();
-    if (m_Leaving != Leaving::KeepsBoth || i >= n)
+    if (i >= n)
         return n;
     const Step& step = m_Steps[i];
     if (step.kind == Step::Kind::Jump || step.kind == Step::Kind::If) {
+        if (m_Leaving != Leaving::KeepsBoth)
+            return n;
         std::uint32_t with = m_Block[i];
         while (with != kUnreached && !m_Blocks[with].with)
             with = m_Blocks[with].outer;
@@ -277,6 +284,49 @@ std::size_t PoolWays::OtherWay(std::size_t i) const
         at = static_cast<std::size_t>(std::min<std::int64_t>(next, static_cast<std::int64_t>(limit)));
     }
     return static_cast<std::int64_t>(at) != step.target && at < limit ? at : n;
+}
+
+bool PoolWays::FindBodiesRunInPlace()
+{
+    const std::size_t n = m_Steps.size();
+    // For each function found so, a step of the scope up to which the functions around
+    // it are found too: a later branch from outside skips them.
+    std::vector<std::uint32_t> above;
+    std::vector<std::uint32_t> passed;
+    for (std::size_t s = 0; s < n; ++s) {
+        const Step& step = m_Steps[s];
+        if ((step.kind != Step::Kind::Jump && step.kind != Step::Kind::If) || step.target < 0 ||
+            step.target >= static_cast<std::int64_t>(n))
+            continue;
+        // Up from the body the branch lands in to the first that holds the branch.
+        auto at = static_cast<std::size_t>(step.target);
+        passed.clear();
+        while (m_ScopeBegin[at] != 0 && !(m_ScopeBegin[at] <= s && s < m_ScopeEnd[at])) {
+            const std::size_t function = m_ScopeBegin[at] - 1;
+            if (above.empty())
+                above.assign(n, kUnreached);
+            if (above[function] != kUnreached && above[function] != function) {
+                at = above[function];
+                continue;
+            }
+            above[function] = static_cast<std::uint32_t>(function);
+            passed.push_back(static_cast<std::uint32_t>(function));
+            at = function;
+        }
+        for (const std::uint32_t function : passed)
+            above[function] = static_cast<std::uint32_t>(at);
+    }
+    if (above.empty())
+        return false;
+    m_InPlace.assign(n, false);
+    for (std::size_t i = 0; i < n; ++i)
+        m_InPlace[i] = above[i] != kUnreached;
+    return true;
+}
+
+bool PoolWays::HasBody(std::size_t i) const
+{
+    return i + 1 < m_Steps.size() && (m_ScopeBegin[i + 1] == i + 1 || RunsInPlace(i));
 }
 
 std::size_t PoolWays::Position(std::size_t node) const
@@ -492,7 +542,7 @@ void PoolWays::Decide()
             // A function's body, a catch or finally block entered from its try statement,
             // a way into or out of a with or a catch block, and an exception start with
             // nothing known.
-            const bool fresh = k >= n || (step.kind == Step::Kind::Function && k == i + 1 && m_ScopeBegin[k] == k) ||
+            const bool fresh = k >= n || (step.kind == Step::Kind::Function && k == i + 1 && HasBody(i)) ||
                                (step.kind == Step::Kind::Try && k != i + 1) || m_Block[i] != m_Block[k];
             reach(k, fresh ? 0 : out);
         }
@@ -526,6 +576,9 @@ std::unique_ptr<PoolWays> PoolWays::Undecided() const
 void PoolWays::Run()
 {
     PlaceScopes();
+    // Bodies a branch enters from outside lie in the scope around them: placed again.
+    if (FindBodiesRunInPlace())
+        PlaceScopes();
     Decide();
     Link();
     Follow();

@@ -23,7 +23,9 @@ class SourceList;
 // placed; an exception may leave a try or catch block at any of its steps, and the pool
 // in force there goes with it to the catch or finally block that takes it, or out to
 // the blocks of the try statement around; a function's body starts with the pool in
-// force where the function is defined, and the pools it sets stay in it. A with block
+// force where the function is defined, and the pools it sets stay in it; a branch into
+// its body from outside runs the body's bytes in place, on past its end and wherever its
+// branches go, so that a body entered so lies in the code around it as well. A with block
 // and a catch block run with a pool of their own: one set inside holds until the block
 // is left, by its end, a branch or an exception, and then the pool in force before the
 // block holds again. A step no way reaches is one the player never runs.
@@ -112,10 +114,13 @@ public:
     // condition.
     Branching Branches(std::size_t step) const { return m_Branching.empty() ? Branching::Either : m_Branching[step]; }
     // Where else the player may go from a jump, an if or a wait, besides where its
-    // record says, when the ways keep both: a branch out of a with block ends the block
-    // and runs on at its end; a wait skips actions, one with a body (a function, a
-    // with or a try statement) counting as one. Past the steps for none.
+    // record says: a wait skips actions, one with a body (a function, a with or a try
+    // statement) counting as one; when the ways keep both, a branch out of a with block
+    // ends the block and runs on at its end. Past the steps for none.
     std::size_t OtherWay(std::size_t step) const;
+    // Whether the body of the function defined at the step may also run in place, from
+    // a branch into it from outside: on past its end into the steps after it.
+    bool RunsInPlace(std::size_t step) const { return !m_InPlace.empty() && m_InPlace[step]; }
 
 private:
     using Pools = std::vector<std::uint32_t>;
@@ -129,6 +134,11 @@ private:
     };
 
     void PlaceScopes();
+    // Finds the functions whose bodies a jump or an if enters from outside, and those
+    // around them that it enters too; false for none.
+    bool FindBodiesRunInPlace();
+    // Whether the step defines a function whose body the ways enter from it.
+    bool HasBody(std::size_t step) const;
     // The steps the player may run right after step `i`, an If's as `branching` says;
     // past the steps, those an exception leaving a try or catch block goes to.
     void Successors(std::size_t i, std::vector<std::size_t>& out, Branching branching) const;
@@ -152,8 +162,11 @@ private:
     bool m_Decide = true;
     // For each step, whether an If there is taken; empty when every If may go either way.
     std::vector<Branching> m_Branching;
+    // For each step, whether a function defined there runs in place; empty for none.
+    std::vector<bool> m_InPlace;
     // The steps of the body each step lies in, from the first up to the end: the whole
-    // script outside functions. No way leaves a function's body.
+    // script outside functions, and a body that runs in place lies in the one around it.
+    // No other way leaves a function's body.
     std::vector<std::uint32_t> m_ScopeBegin;
     std::vector<std::uint32_t> m_ScopeEnd;
     // For each step of a try or catch block, the node past the steps that stands for

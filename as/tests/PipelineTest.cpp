@@ -294,6 +294,71 @@ TEST(Pipeline, PoolIndexesReadThePoolSetLastOnTheirWay)
             catch { push c:0; trace }; push c:0; trace)",
          {"try", "{", "with (o)", "{", "throw \"x\"", "}", "}", "catch (e)", "{", "trace(\"before\")", "}",
           "trace(\"before\")"}},
+        {"a branch into a function's body runs on past its end",
+         R"(push "k", 1; setVariable; push "k"; getVariable; if INB; push 1
+            defineFunction f() { push 0; INB: push 0 }
+            if T; constantPool "pf"; push c:0; trace; jump J; T: constantPool "pt"; push c:0; trace
+            J: push c:0; trace)",
+         {"k = 1", "if (!k)", "{", "function f()", "{", "}", "", "}", "if (0)", "{", "trace(\"pt\")", "}", "else", "{",
+          "trace(\"pf\")", "}", "trace(\"pt\")"},
+         {mixed, "Incorrect \"if\" statement was found while decompiling ActionScript."}},
+        {"a branch the player always takes into a function's body",
+         R"(push true; if INB; push 1
+            defineFunction2 f() regs=1 { push 0; INB: push 0 }
+            if T; constantPool "pf"; push c:0; trace; jump J; T: constantPool "pt"; push c:0; trace
+            J: push c:0; trace)",
+         {"if (false)", "{", "function f()", "{", "}", "", "}", "if (0)", "{", "trace(\"pt\")", "}", "else", "{",
+          "trace(\"pf\")", "}", "trace(\"pf\")"},
+         {"Incorrect \"if\" statement was found while decompiling ActionScript."}},
+        {"a jump out of a function's body entered from outside",
+         R"(push true; if INB; push 1
+            defineFunction f() { push 0; INB: push 0; jump X }
+            push 1; X: if T; constantPool "pf"; push c:0; trace; jump J; T: constantPool "pt"; push c:0; trace
+            J: push c:0; trace)",
+         {"if (false)", "{", "function f()", "{", "}", "", "}", "if (0)", "{", "trace(\"pt\")", "}", "else", "{",
+          "trace(\"pf\")", "}", "trace(\"pf\")"},
+         {"Incorrect \"if\" statement was found while decompiling ActionScript."}},
+        {"a wait that skips a function",
+         R"(push true; waitForFrame 65535, 2; defineFunction g() { push 0; pop }; push false
+            if T; constantPool "pf"; push c:0; trace; jump J; T: constantPool "pt"; push c:0; trace
+            J: push c:0; trace)",
+         {"ifFrameLoaded (65536)", "{", "function g()", "{", "}", "", "}", "true", "if (true)", "{", "trace(\"pf\")",
+          "}", "else", "{", "trace(\"pt\")", "}", "trace(\"pt\")"},
+         {mixed}},
+        {"a wait that skips a with block",
+         R"(push true; waitForFrame 65535, 4; push "_root"; getVariable; with { push "w1"; trace; push "w2"; trace }
+            push false; if T; constantPool "pf"; push c:0; trace; jump J; T: constantPool "pt"; push c:0; trace
+            J: push c:0; trace)",
+         {"ifFrameLoaded (65536)", "{", "with (_root)", "{", "}", "}", "trace(\"w1\")", "trace(\"w2\")", "if (true)",
+          "{", "trace(\"pf\")", "}", "else", "{", "trace(\"pt\")", "}", "trace(\"pt\")"},
+         {mixed}},
+        {"a wait that skips a try statement",
+         R"(push true, 65535; waitForFrame2 2; try "e" { push "t1"; trace; push "t2"; trace } catch { push "c"; trace }
+            push false; if T; constantPool "pf"; push c:0; trace; jump J; T: constantPool "pt"; push c:0; trace
+            J: push c:0; trace)",
+         {"ifFrameLoaded (65535)",
+          "{",
+          "try",
+          "{",
+          "}",
+          "catch (e)",
+          "{",
+          "}",
+          "}",
+          "trace(\"t1\")",
+          "trace(\"t2\")",
+          "trace(\"c\")",
+          "if (true)",
+          "{",
+          "trace(\"pf\")",
+          "}",
+          "else",
+          "{",
+          "trace(\"pt\")",
+          "}",
+          "trace(\"pt\")"},
+         {mixed, "A try block and its catch block leave the stack different, which the player keeps apart by the way "
+                 "taken: the text reads on as when no exception is thrown."}},
         {"a pool set in a with block, read in a function defined there",
          R"(constantPool "before"; push "o"; getVariable
             with { constantPool "inwith"; defineFunction f() { push c:0; trace } }; push c:0; trace)",

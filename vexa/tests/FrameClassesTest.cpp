@@ -936,6 +936,63 @@ L20: push "end"; trace)",
     }
 }
 
+// A branch from outside into a function's body: the player runs the body's bytes in
+// place and on past its end, where a zero it pushed takes the If after the function to
+// the arm that sets the pool "pf" and attaches "fz9"; the code after both arms attaches
+// c:0 + 2, "pf2" there. The movie of the frame carries both. Run, it does what the whole
+// movie does; where the condition is known from literals, that is what the player does.
+TEST(FrameClasses, ABranchIntoAFunctionsBodyCarriesWhatItsArmAttaches)
+{
+    if (!testing_support::RequireTool("node", "nodejs and node-acorn"))
+        return;
+    const auto attach = [](const std::string& depth, const std::string& name) {
+        return "push " + depth + ", \"c" + depth + "\", " + name +
+               "; add2; push 3, \"this\"; getVariable; push \"attachMovie\"; callMethod; pop";
+    };
+    const std::string arms =
+        "if T; constantPool \"pf\", \"zzF\"; push \"arm:F\"; trace; " + attach("1", "\"fz\", \"9\"") +
+        "; jump J\nT: constantPool \"pt\", \"zzT\"; push \"arm:T\"; trace; " + attach("1", "\"tq\", \"7\"") +
+        "\nJ: push \"after:\", c:0; add2; trace; " + attach("2", "c:0, \"2\"");
+    const std::string variable = R"(push "k", 1; setVariable; push "k"; getVariable; if INB; push 1
+)";
+    const std::string known = R"(push true; if INB; push 1
+)";
+    const struct {
+        const char* what;
+        std::string script;
+        bool known;
+    } cases[] = {
+        {"a condition on a variable", variable + "defineFunction f() { push 0; INB: push 0 }\n" + arms, false},
+        {"a function of the second kind", variable + "defineFunction2 f() regs=1 { push 0; INB: push 0 }\n" + arms,
+         false},
+        {"a condition known from literals", known + "defineFunction f() { push 0; INB: push 0 }\n" + arms, true},
+        {"a jump out of the body", known + "defineFunction f() { push 0; INB: push 0; jump X }\npush 1; X: " + arms,
+         true},
+    };
+    const Outcome player{{"arm:F", "after:pf"},
+                         {"_level0.c1 at depth 1: character 1 (fz9)", "_level0.c2 at depth 2: character 3 (pf2)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes original =
+            movie({define_sprite(1, {show_frame()}), define_sprite(2, {show_frame()}), define_sprite(3, {show_frame()}),
+                   define_sprite(4, {show_frame()}), export_assets({{1, "fz9"}, {2, "tq7"}, {3, "pf2"}, {4, "pt2"}}),
+                   do_action(c.script), show_frame()});
+        TempDir dir;
+        RecordingInterface log;
+        ASSERT_TRUE(Extract(original, Codes({{resource_kind::frames, 0}}), dir.Path(), log));
+        const ReadMovie frame(ReadBytes(dir / "Frames/Frame 0.swf"));
+        ASSERT_TRUE(frame.ok);
+        const std::vector<std::string> carried = Carried(*frame.swf, {});
+        for (const char* name : {"export fz9", "export pf2"})
+            EXPECT_NE(std::find(carried.begin(), carried.end(), name), carried.end())
+                << name << " " << ::testing::PrintToString(carried);
+        const Outcome whole = RunOf(*ReadMovie(original).swf);
+        EXPECT_EQ(RunOf(*frame.swf), whole);
+        if (c.known)
+            EXPECT_EQ(whole, player);
+    }
+}
+
 // Scripts made from every way, and every two ways one inside the other, of carrying
 // the start of a name to where it is joined into the name of an export and attached:
 // the runtime runs each movie to show which export its script asks for, and the movie

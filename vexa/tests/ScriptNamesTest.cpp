@@ -323,6 +323,60 @@ L20: push "end"; trace)",
     ExpectStrings(cases);
 }
 
+// A branch from outside into a function's body runs its bytes in place: on past the
+// body's end, with what it leaves on the stack and in the registers, and out along its
+// jumps. A condition after the function is known only where every way to it is.
+TEST(ScriptNames, ABodyEnteredFromOutsideRunsOnPastItsEnd)
+{
+    const auto attach = [](const std::string& depth, const std::string& name) {
+        return "push " + depth + ", \"c" + depth + "\", " + name +
+               "; add2; push 3, \"this\"; getVariable; push \"attachMovie\"; callMethod; pop";
+    };
+    const std::string arms = "if T; constantPool \"pf\", \"zzF\"; " + attach("1", "\"fz\", 9") +
+                             "; jump J\nT: constantPool \"pt\", \"zzT\"; " + attach("1", "\"tq\", 7") +
+                             "\nJ: " + attach("2", "c:0, 2");
+    ExpectStrings(
+        {
+            {"a condition on a variable",
+             R"(push "k", 1; setVariable; push "k"; getVariable; if INB; push 1
+defineFunction f() { push 0; INB: push 0 }
+)" + arms,
+             {"0", "1", "2", "3", "7", "9", "attachMovie", "c1", "c2", "fz", "k", "pf", "pt", "this", "tq", "zzF",
+              "zzT"},
+             {"0", "1", "2", "c1", "c2", "fz", "pf", "pt", "tq"}},
+            {"a branch the player always takes, into a function of the second kind",
+             R"(push true; if INB; push 1
+defineFunction2 f() regs=1 { push 0; INB: push 0 }
+)" + arms,
+             {"0", "1", "2", "3", "7", "9", "attachMovie", "c1", "c2", "fz", "pf", "pt", "this", "tq", "zzF", "zzT"},
+             {"1", "2", "c1", "c2", "fz", "pf"}},
+            {"a jump out of the body",
+             R"(push true; if INB; push 1
+defineFunction f() { push 0; INB: push 0; jump X }
+push 1; X: )" + arms,
+             {"0", "1", "2", "3", "7", "9", "attachMovie", "c1", "c2", "fz", "pf", "pt", "this", "tq", "zzF", "zzT"},
+             {"1", "2", "c1", "c2", "fz", "pf"}},
+            {"a string the body leaves on the stack",
+             R"(push "k"; getVariable; if INB; push "a"
+defineFunction f() { push "x"; INB: push "fz" }
+)" + attach("1", "9"),
+             {"1", "3", "9", "a", "attachMovie", "c1", "fz", "k", "this", "x"},
+             {"1", "a", "c1", "fz", "x"}},
+            {"a string the body leaves in a register",
+             R"(push "k"; getVariable; if INB
+defineFunction2 f() regs=2 { push 0; INB: push "fz"; storeRegister 1; pop }
+)" + attach("1", "r:1, 9"),
+             {"0", "1", "3", "9", "attachMovie", "c1", "fz", "k", "this"},
+             {"0", "1", "9", "c1", "fz"}},
+            {"a string the body carries out along a jump",
+             R"(push "k"; getVariable; if INB
+defineFunction f() { push 0; INB: push "fz"; jump X; push "dead" }
+push "a"; X: )" + attach("1", "9"),
+             {"0", "1", "3", "9", "a", "attachMovie", "c1", "dead", "fz", "k", "this"},
+             {"0", "1", "a", "c1", "fz"}},
+        });
+}
+
 // Where the walk cannot place the player's ways, every string may start a name: here a
 // thousand jumps land inside one record, at as many offsets, more than the readings of
 // its bytes may read. With one jump, which the readings follow, the traced string

@@ -533,6 +533,10 @@ private:
         bool expression;
         std::uint32_t registers;
         bool shared_registers;
+        // A branch from outside may run the body in place (AS::PoolWays::RunsInPlace):
+        // what the body leaves then goes on into the code after it, where the walk
+        // does not follow it.
+        bool in_place;
     };
 
     bool joining() const { return m_purpose == purpose::joins; }
@@ -577,7 +581,7 @@ private:
     std::uint32_t register_place(std::uint8_t r);
     // A function value kept under `name`: calls by that name are calls the walk follows.
     void defines(const value& name, const value& v);
-    void enter(const CAction& record, long end, bool expression);
+    void enter(const CAction& record, long end, bool expression, bool in_place);
     void leave();
     // The player may also go where the ways say besides the record's own way: there
     // the walk takes what the stack holds here.
@@ -958,10 +962,10 @@ std::uint32_t walk::register_place(std::uint8_t r)
     return m_flow.node(flow::place::reg, std::to_string(m_registers) + ":" + std::to_string(r));
 }
 
-void walk::enter(const CAction& record, long end, bool expression)
+void walk::enter(const CAction& record, long end, bool expression, bool in_place)
 {
     m_bodies.push_back(
-        {end, std::move(m_now), m_alive, std::move(m_pending), expression, m_registers, m_shared_registers});
+        {end, std::move(m_now), m_alive, std::move(m_pending), expression, m_registers, m_shared_registers, in_place});
     m_now = state{};
     m_pending.clear();
     m_alive = true;
@@ -1005,12 +1009,20 @@ void walk::enter(const CAction& record, long end, bool expression)
                 parameter(static_cast<std::size_t>(k), p->m_Register != 0 ? register_place(p->m_Register) : local(name));
             }
     }
+    // Run in place, the body stores into the registers of the code around it.
+    m_shared_registers = m_shared_registers || in_place;
 }
 
 void walk::leave()
 {
     around body = std::move(m_bodies.back());
     m_bodies.pop_back();
+    if (body.in_place) {
+        if (m_alive)
+            escape_stack(m_now);
+        for (auto& [target, waiting] : m_pending)
+            escape_stack(waiting);
+    }
     m_now = std::move(body.outer);
     m_alive = body.alive;
     m_pending = std::move(body.pending);
@@ -1268,7 +1280,7 @@ void walk::step(long index, const CAction* at, const placed& where)
                 m_function_names.insert(function_name->GetStr());
                 m_defines_goto = m_defines_goto || goto_name(function_name->GetStr());
             }
-            enter(record, body_end, expression);
+            enter(record, body_end, expression, m_ways && m_ways->RunsInPlace(static_cast<std::size_t>(index)));
         } else if (!expression)
             assign(variable(function_name->GetStr()), {value::kind::function});
         else
