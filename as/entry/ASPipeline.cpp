@@ -26,6 +26,7 @@
 namespace AS {
 
 const char* const kErrorComment = "//An error has occured while decompiling this Action Script.";
+const char* const kNotDecodedWarning = "ActionScript was not decoded.";
 
 namespace {
 
@@ -458,7 +459,7 @@ void WriteFailure(const Context& context, StringStream& out, const OutputMark& m
     out.NewLine();
     if (!reason.empty())
         context.Warn(reason.c_str());
-    context.Warn("ActionScript was not decoded.");
+    context.Warn(kNotDecodedWarning);
 }
 
 } // namespace

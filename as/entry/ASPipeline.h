@@ -18,6 +18,9 @@ class StringStream;
 
 // The line a script that could not be decompiled gets in place of its text.
 extern const char* const kErrorComment;
+// The warning that ends what the decompiler says of a script it wrote as the error
+// comment; the reason, when a bound refused the script, comes just before it.
+extern const char* const kNotDecodedWarning;
 
 // Turns an action list into its node list: one node per action, branch targets
 // wrapped in Labels, branch and block ends turned into offsets between nodes. A node

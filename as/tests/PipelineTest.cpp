@@ -19,6 +19,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -620,6 +621,152 @@ TEST(Pipeline, NestingTooDeepForASmallStackIsRefusedWithItsReason)
                       (std::vector<std::string>{"The script is nested too deeply to be decompiled.", kNotDecoded}))
                 << c.what;
         }
+    }
+}
+
+namespace {
+
+// A block statement as its opening and its closing p-code, "#" standing for its level.
+struct Wrapper {
+    const char* head;
+    const char* tail;
+};
+
+std::string Numbered(const std::string& text, int level)
+{
+    std::string out;
+    for (const char c : text)
+        out += c == '#' ? std::to_string(level) : std::string(1, c);
+    return out;
+}
+
+// `levels` wrappers, taken in turn from `kinds`, each inside the one before around
+// `inner`.
+std::string Nest(int levels, const std::vector<Wrapper>& kinds, const std::string& inner)
+{
+    std::string heads, tails;
+    for (int i = 0; i < levels; ++i) {
+        const Wrapper& kind = kinds[static_cast<std::size_t>(i) % kinds.size()];
+        heads += Numbered(kind.head, i) + "\n";
+        tails = Numbered(kind.tail, i) + "\n" + tails;
+    }
+    return heads + inner + "\n" + tails;
+}
+
+// The script that sets x to the value `pcode` leaves.
+std::string Assigned(const std::string& pcode)
+{
+    return "push \"x\"\n" + pcode + "\nsetVariable";
+}
+
+// `count` copies of `link`, one after the other.
+std::string Repeated(int count, const std::string& link)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += Numbered(link, i) + "\n";
+    return out;
+}
+
+const Wrapper kIfElse{R"(push "c"; getVariable; not; if E#)", "jump D#; E#: push #; trace; D#:"};
+const Wrapper kIf{R"(push "c"; getVariable; not; if E#)", "push #; trace; E#:"};
+const Wrapper kWhile{R"(W#: push "c"; getVariable; not; if X#)", "jump W#; X#:"};
+const Wrapper kDoWhile{"D#: push #; trace", R"(push "c"; getVariable; if D#)"};
+const Wrapper kForIn{R"(push "o"; getVariable; enumerate2; L#: storeRegister 0; push null; equals2; if E#
+                        push "k#", r:0; setVariable)",
+                     "jump L#; E#:"};
+const Wrapper kWith{R"(push "o"; getVariable; with {)", "}"};
+const Wrapper kTry{R"(try "e" {)", R"(} catch { push "e"; getVariable; trace })"};
+const Wrapper kTellTarget{R"(setTarget "t#")", ""};
+const Wrapper kIfFrameLoaded{"waitForFrame 1, W#", "W#:"};
+
+} // namespace
+
+// The nestings the decompiler refuses as too deep, at the top of a script: a ?: chain
+// nested in one of its values (c0 ? a : c1 ? b : ... as compiled), a chain of && or ||,
+// blocks nested in one another, and an else-if chain laid out with its else parts
+// first, each ending where a jump goes on to the end of the one around it; and chains
+// that print in full however long, their links all jumping to one end. Each is
+// written at the last count and refused, with its reason, from the next.
+TEST(Pipeline, NestingsAreRefusedFromTheirDepth)
+{
+    const std::vector<Wrapper> blocks = {kIfElse, kWhile, kDoWhile, kForIn, kWith, kTry, kIf};
+    constexpr int kNone = 0;
+    const struct {
+        const char* what;
+        std::function<std::string(int)> make;
+        int written;
+        int refused;
+    } cases[] = {
+        {"?: links nested in the value when false",
+         [](int n) {
+             return Assigned(Nest(n, {{R"(push "c"; getVariable; if T#)", "jump E#; T#: push #; E#:"}}, "push 0"));
+         },
+         252, 253},
+        {"?: links nested in the value when true",
+         [](int n) {
+             return Assigned(Nest(n, {{R"(push "c"; getVariable; not; if E#)", "jump D#; E#: push #; D#:"}}, "push 0"));
+         },
+         252, 253},
+        {"&& operands as compiled",
+         [](int n) {
+             return Assigned("push \"a\"; getVariable\n" +
+                             Repeated(n - 1, R"(pushDuplicate; not; if L#; pop; push "a"; getVariable; L#:)"));
+         },
+         253, 254},
+        {"|| operands nested in the right one",
+         [](int n) {
+             return Assigned(Nest(n - 1, {{R"(push "a"; getVariable; pushDuplicate; if L#; pop)", "L#:"}},
+                                  R"(push "a"; getVariable)"));
+         },
+         253, 254},
+        {"if-else levels", [](int n) { return Nest(n, {kIfElse}, "push 0; trace"); }, 126, 127},
+        {"if levels", [](int n) { return Nest(n, {kIf}, "push 0; trace"); }, 126, 127},
+        {"while levels", [](int n) { return Nest(n, {kWhile}, "push 0; trace"); }, 126, 127},
+        {"do-while levels", [](int n) { return Nest(n, {kDoWhile}, "push 0; trace"); }, 126, 127},
+        {"for-in levels", [](int n) { return Nest(n, {kForIn}, "push 0; trace"); }, 126, 127},
+        {"with levels", [](int n) { return Nest(n, {kWith}, "push 0; trace"); }, 126, 127},
+        {"try levels", [](int n) { return Nest(n, {kTry}, "push 0; trace"); }, 126, 127},
+        {"tellTarget levels", [](int n) { return Nest(n, {kTellTarget}, "push 0; trace") + R"(setTarget "")"; }, 126,
+         127},
+        {"ifFrameLoaded levels", [](int n) { return Nest(n, {kIfFrameLoaded}, "push 0; trace") + "stop"; }, 126, 127},
+        {"levels of blocks of every kind in turn", [&](int n) { return Nest(n, blocks, "push 0; trace"); }, 126, 127},
+        {"else-if links, else parts first, nested ends",
+         [](int n) {
+             return Nest(n, {{R"(push "c"; getVariable; if T#)", "jump D#; T#: play; D#:"}}, "stop");
+         },
+         255, 256},
+        {"?: links to one end",
+         [](int n) {
+             return Assigned(Repeated(n, R"(push "c"; getVariable; not; if T#; push #; jump END; T#:)") +
+                             R"(push "z"; END:)");
+         },
+         1000, kNone},
+        {"else-if links as compiled, to one end",
+         [](int n) { return Repeated(n, R"(push "c"; getVariable; not; if E#; play; jump END; E#:)") + "stop; END:"; },
+         1000, kNone},
+        {"else-if links, else parts first, to one end",
+         [](int n) {
+             return Repeated(n, R"(push "c"; getVariable; if T#)") + "stop\n" + Repeated(n, "jump END; T#: play") +
+                    "END:";
+         },
+         1000, kNone},
+    };
+    for (const auto& c : cases) {
+        // An instrumented build takes more stack a level, and the bound on the stack the
+        // parsers take may refuse a script before its nesting does.
+#ifndef QUENBY_SANITIZE
+        const auto written = Decompile(c.make(c.written));
+        EXPECT_TRUE(written.ok) << c.what << " " << c.written << ": " << testing::PrintToString(written.warnings);
+        EXPECT_EQ(written.warnings, std::vector<std::string>{}) << c.what;
+#endif
+        if (c.refused == kNone)
+            continue;
+        const auto refused = Decompile(c.make(c.refused));
+        EXPECT_FALSE(refused.ok) << c.what << " " << c.refused;
+        EXPECT_EQ(refused.warnings,
+                  (std::vector<std::string>{"The script is nested too deeply to be decompiled.", kNotDecoded}))
+            << c.what;
     }
 }
 

@@ -159,9 +159,13 @@ void as_extractor::visit(tree::as::action& node)
             return extract_picode(node, picode_flags(m_format), m_action_namer, ignored, file);
         });
     // The node's own file is the last to show its text: the files of the nodes above
-    // it were written before it.
-    if (auto* script = dynamic_cast<tree::as::script*>(&node))
+    // it were written before it. A script not decompiled is named once, at its own file,
+    // with what the decompiler said of it when it made the text for the first of them.
+    if (auto* script = dynamic_cast<tree::as::script*>(&node)) {
+        for (const std::string& line : script->get_failure())
+            m_interface.SendWarning("%s: %s", e.path.c_str(), line.c_str());
         script->forget_script();
+    }
 }
 
 void as_extractor::write(const std::string& relative,

@@ -4,6 +4,8 @@
 #include "vexa/tests/ScriptMovies.h"
 
 #include "LowCoreBase/base/Str.h"
+#include "as/entry/ASPipeline.h"
+#include "testing/helpers/NestedOperators.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,69 @@ TEST(ScriptExport, AFileThatCannotBeWrittenIsReportedAndTheOthersAreWritten)
     EXPECT_EQ(log.warnings,
               (std::vector<std::string>{"Scripts/Frame 0 was not written: the file cannot be written: Is a directory.",
                                         "1 of 1 resource was not written."}));
+}
+
+namespace {
+
+// Each step makes c ? v : v + 1 over the value so far: the nodes stay few while the
+// text doubles at every step.
+std::string SharedConditionals(int steps)
+{
+    std::string pcode = R"(push "x", 0)";
+    for (int i = 0; i < steps; ++i)
+        pcode += R"(; push "c"; getVariable; if L)" + std::to_string(i) + "; push 1; add2; L" + std::to_string(i) + ":";
+    return pcode + "; setVariable";
+}
+
+} // namespace
+
+// A script the decompiler refuses is written as the error comment wherever it stands,
+// and the log names it, once, by its own file, with what the decompiler said of it: the
+// bound that refused it, then that it was not decoded. Scripts that decompile add no
+// line, even one the decompiler warns of, and the listing formats decompile nothing.
+TEST(ScriptExport, ARefusedScriptIsNamedInTheLogWithItsReason)
+{
+    const std::string deep = testing_support::NestedOperatorScript(300, testing_support::NestedForm::Or);
+    const std::string large = SharedConditionals(20);
+    const char* const kDeep = "The script is nested too deeply to be decompiled.";
+    const char* const kLarge = "The script is too large to be written.";
+    constexpr std::uint16_t kButtonPress = 1u << 2, kButtonRelease = 1u << 3;
+    const Bytes bytes = movie({
+        define_sprite(3, {do_action(large), show_frame()}),
+        do_init(3, deep),
+        button2(7, {{kButtonPress, large}, {kButtonRelease, "stop"}}),
+        place_clip(1, 3, {{kLoad, deep}, {kPress, "play"}}),
+        do_action("stop"),
+        do_action(deep),
+        do_action(R"(push "x"; getVariable; subtract; pop)"),
+        show_frame(),
+    });
+    struct Refused {
+        std::string script;
+        const char* reason;
+    };
+    const Refused refused[] = {
+        {"Scripts/Frame 0/Action tag #1", kDeep}, {"Scripts/Frame 0/ClipEvent for Sprite 3 at Layer 1/On load", kDeep},
+        {"Scripts/Sprite 3/InitClip", kDeep},     {"Scripts/Sprite 3/Frame 0/Action tag #0", kLarge},
+        {"Scripts/Button 7/On press", kLarge},
+    };
+    TempDir dir;
+    RecordingInterface log;
+    Export(bytes, 0, dir.Path(), log);
+    std::vector<std::string> expected;
+    for (const Refused& r : refused) {
+        expected.push_back(r.script + ": " + r.reason);
+        expected.push_back(r.script + ": ActionScript was not decoded.");
+        EXPECT_NE(ReadScript(dir / (r.script + ".as")).find(AS::kErrorComment), std::string::npos) << r.script;
+    }
+    EXPECT_EQ(log.warnings, expected);
+
+    for (int format = 1; format <= 3; ++format) {
+        TempDir listing;
+        RecordingInterface quiet;
+        Export(bytes, format, listing.Path(), quiet);
+        EXPECT_EQ(quiet.warnings, std::vector<std::string>{}) << format;
+    }
 }
 
 namespace {

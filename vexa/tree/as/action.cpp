@@ -13,9 +13,12 @@
 #include "LowCore/core/ClassCast.h"
 #include "LowCore/display/Buttons.h"
 #include "LowCoreBase/base/Interface.h"
+#include "LowCoreBase/base/Str.h"
 #include "as/entry/ASDistiller.h"
+#include "as/entry/ASPipeline.h"
 
 #include <algorithm>
+#include <cstdarg>
 
 namespace vexa::tree::as {
 
@@ -175,21 +178,54 @@ void action_pool::do_accept_action_visitor(action_visitor& v) { v.visit(*this); 
 
 script::script(swf& tree, action& parent, CActionsItem* actions) : action(tree, &parent), m_actions(actions) {}
 
+namespace {
+
+// Keeps the decompiler's warnings of one script.
+class heard_warnings : public CNullInterface {
+public:
+    void SendWarning(const char* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        lines.push_back(Str::FormatV(format, args));
+        va_end(args);
+    }
+
+    std::vector<std::string> lines;
+};
+
+} // namespace
+
 const std::wstring& script::get_script()
 {
-    if (!m_text)
-        m_text = std::make_unique<std::wstring>(vexa::details::utf8_to_wide(do_get_script()));
-    return *m_text;
+    if (!m_made) {
+        heard_warnings heard;
+        auto made = std::make_unique<script::made>();
+        made->text = vexa::details::utf8_to_wide(do_get_script(heard));
+        // A script written as the error comment keeps what was said of it, which the
+        // comment does not tell; what is said of a script that decompiled is left out.
+        if (std::find(heard.lines.begin(), heard.lines.end(), AS::kNotDecodedWarning) != heard.lines.end())
+            made->failure = std::move(heard.lines);
+        m_made = std::move(made);
+    }
+    return m_made->text;
 }
 
-void script::forget_script() { m_text.reset(); }
-
-AS::Distiller script::get_distiller() const
+const std::vector<std::string>& script::get_failure() const
 {
-    // Decompiler reports reach nobody: a script that fails shows the error comment.
-    static CNullInterface quiet;
+    static const std::vector<std::string> none;
+    return m_made ? m_made->failure : none;
+}
+
+void script::forget_script()
+{
+    m_made.reset();
+}
+
+AS::Distiller script::get_distiller(CInterface& reports) const
+{
     AS::Distiller distiller;
-    distiller.m_Interface = &quiet;
+    distiller.m_Interface = &reports;
     distiller.m_SwfVersion = get_swf().get_version();
     return distiller;
 }
@@ -205,7 +241,10 @@ std::string frame_script::do_get_event() const { return std::to_string(m_number)
 
 CActionsView frame_script::do_get_actions() const { return m_tag.ViewActions(); }
 
-std::string frame_script::do_get_script() const { return get_distiller().DistillDoAction(&m_tag); }
+std::string frame_script::do_get_script(CInterface& reports) const
+{
+    return get_distiller(reports).DistillDoAction(&m_tag);
+}
 
 void frame_script::do_accept_action_visitor(action_visitor& v) { v.visit(*this); }
 
@@ -218,9 +257,9 @@ button_script::button_script(swf& tree, button_action& parent, CActionsItem& act
 
 std::string button_script::do_get_event() const { return m_condition ? AS::GetButtonCondition(m_condition) : "press"; }
 
-std::string button_script::do_get_script() const
+std::string button_script::do_get_script(CInterface& reports) const
 {
-    const AS::Distiller distiller = get_distiller();
+    const AS::Distiller distiller = get_distiller(reports);
     return m_condition ? distiller.DistillButtonRecord(m_condition) : distiller.DistillButtonAction(get_actions().get());
 }
 
@@ -233,7 +272,10 @@ clipevent_script::clipevent_script(swf& tree, clipevent_action& parent, CClipAct
 
 std::string clipevent_script::do_get_event() const { return AS::GetClipEventCondition(&m_record); }
 
-std::string clipevent_script::do_get_script() const { return get_distiller().DistillClipEventRecord(&m_record); }
+std::string clipevent_script::do_get_script(CInterface& reports) const
+{
+    return get_distiller(reports).DistillClipEventRecord(&m_record);
+}
 
 void clipevent_script::do_accept_action_visitor(action_visitor& v) { v.visit(*this); }
 
@@ -242,7 +284,10 @@ initclip_script::initclip_script(swf& tree, sprite_action& parent, CDoInitAction
 {
 }
 
-std::string initclip_script::do_get_script() const { return get_distiller().DistillDoInitActions(&m_tag, 0); }
+std::string initclip_script::do_get_script(CInterface& reports) const
+{
+    return get_distiller(reports).DistillDoInitActions(&m_tag, 0);
+}
 
 void initclip_script::do_accept_action_visitor(action_visitor& v) { v.visit(*this); }
 

@@ -14,6 +14,7 @@ class CButtonCondActionItem;
 class CClipActionsItem;
 class CClipActionsRecordItem;
 class CDoInitActionsTag;
+class CInterface;
 
 namespace AS {
 struct Distiller;
@@ -217,22 +218,32 @@ public:
     std::string get_event() const { return do_get_event(); }
     // The decompiled ActionScript, made on first use and kept.
     const std::wstring& get_script();
-    // Lets the kept text go; the next get_script makes it again.
+    // What the decompiler said of the script when it wrote the error comment in its
+    // place, one line each (the bound that refused it first, when one did), made and
+    // kept with the text; empty for a script it decompiled.
+    const std::vector<std::string>& get_failure() const;
+    // Lets the kept text, and what was said of it, go; the next get_script makes them
+    // again.
     void forget_script();
-    // The decompiler for this script: default options, no reports, the movie's version.
-    AS::Distiller get_distiller() const;
+    // The decompiler for this script: default options, reports to `reports`, the
+    // movie's version.
+    AS::Distiller get_distiller(CInterface& reports) const;
 
 protected:
     // The decompiled text as UTF-8.
-    virtual std::string do_get_script() const = 0;
+    virtual std::string do_get_script(CInterface& reports) const = 0;
     virtual std::string do_get_event() const = 0;
     virtual CActionsView do_get_actions() const { return CActionsView(m_actions); }
     void do_accept_action_visitor(action_visitor& v) override;
 
 private:
+    struct made {
+        std::wstring text;
+        std::vector<std::string> failure;
+    };
     // A long movie has a script node for every frame: each keeps what it needs alone.
     CActionsItem* m_actions;
-    std::unique_ptr<std::wstring> m_text;   // null until made
+    std::unique_ptr<made> m_made; // null until made
 };
 
 // One DoAction tag of a frame.
@@ -244,7 +255,7 @@ public:
     std::uint32_t get_number() const { return m_number; }
 
 protected:
-    std::string do_get_script() const override;
+    std::string do_get_script(CInterface& reports) const override;
     std::string do_get_event() const override;
     CActionsView do_get_actions() const override;
     void do_accept_action_visitor(action_visitor& v) override;
@@ -264,7 +275,7 @@ public:
     CButtonCondActionItem* get_condition() const { return m_condition; }
 
 protected:
-    std::string do_get_script() const override;
+    std::string do_get_script(CInterface& reports) const override;
     std::string do_get_event() const override;
     void do_accept_action_visitor(action_visitor& v) override;
 
@@ -280,7 +291,7 @@ public:
     CClipActionsRecordItem& get_record() const { return m_record; }
 
 protected:
-    std::string do_get_script() const override;
+    std::string do_get_script(CInterface& reports) const override;
     std::string do_get_event() const override;
     void do_accept_action_visitor(action_visitor& v) override;
 
@@ -296,7 +307,7 @@ public:
     CDoInitActionsTag& get_tag() const { return m_tag; }
 
 protected:
-    std::string do_get_script() const override;
+    std::string do_get_script(CInterface& reports) const override;
     std::string do_get_event() const override { return "initclip"; }
     void do_accept_action_visitor(action_visitor& v) override;
 
