@@ -3,6 +3,8 @@
 #include "appbase/shared/MovieSurvey.h"
 
 #include "testing/helpers/CompoundFileJudge.h"
+#include "testing/helpers/NestedOperators.h"
+#include "testing/helpers/PcodeAssembler.h"
 #include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
 #include "testing/helpers/ZlibEndDamage.h"
@@ -588,6 +590,41 @@ TEST(JobOutcome, FailuresSayWhyAndSuccessLinesSayWhatHappened)
             ++n;
         }
         EXPECT_EQ(reasons[0], reasons[1]);
+    }
+}
+
+// A script the decompiler refuses is written as the error comment by every job, and each
+// says why in its log: the conversion as the decompiler says it, an extraction under
+// the file it wrote, the script's own or the document of the frame that holds it.
+TEST(JobOutcome, ARefusedScriptIsNamedWithItsReasonByEveryJob)
+{
+    TempDir dir;
+    const auto movie = dir / "deep.swf";
+    testing_support::WriteBytes(movie, testing_support::MakeScriptMovie(testing_support::NestedOperatorScript(
+                                           300, testing_support::NestedForm::Or)));
+    const std::string reason = "The script is nested too deeply to be decompiled.";
+    const std::string notDecoded = "ActionScript was not decoded.";
+    const struct {
+        std::vector<std::string> args;
+        std::string named; // what the lines open with
+    } cases[] = {
+        {{"convert", "--no", "-o", (dir / "c.fla").string()}, ""},
+        {{"extract", "--scripts", "as", "-o", (dir / "as").string()}, "Scripts/Frame 0/Action tag #0: "},
+        {{"extract", "--all", "-o", (dir / "all").string()}, "Scripts/Frame 0/Action tag #0: "},
+        {{"extract", "--frames", "fla", "-o", (dir / "fla").string()}, "Frames/Frame 0: "},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {
+            "env", "XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_DATA_HOME=" + (dir / "data").string(),
+            "XDG_STATE_HOME=" + (dir / "state").string(), std::string(QUENBY_BINARY_DIR) + "/app/quenby"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        argv.push_back(movie.string());
+        const auto run = RunCommand(argv);
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + "\n" + run.out + run.err);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.err.find("warning: " + c.named + reason + "\nwarning: " + c.named + notDecoded + "\n"),
+                  std::string::npos);
+        EXPECT_TRUE(LastLine(run.out).ends_with("(2 warnings)"));
     }
 }
 

@@ -27,6 +27,7 @@ namespace AS {
 
 const char* const kErrorComment = "//An error has occured while decompiling this Action Script.";
 const char* const kNotDecodedWarning = "ActionScript was not decoded.";
+const char* const kRefusalOpening = "The script ";
 
 namespace {
 

@@ -21,6 +21,8 @@ extern const char* const kErrorComment;
 // The warning that ends what the decompiler says of a script it wrote as the error
 // comment; the reason, when a bound refused the script, comes just before it.
 extern const char* const kNotDecodedWarning;
+// Every bound that refuses a script says why in a sentence that opens with these words.
+extern const char* const kRefusalOpening;
 
 // Turns an action list into its node list: one node per action, branch targets
 // wrapped in Labels, branch and block ends turned into offsets between nodes. A node

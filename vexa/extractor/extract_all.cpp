@@ -279,6 +279,7 @@ void extractor::on_default(tree::resource& node, const format_row& row, const Ou
     std::string why, left_out;
     bool written = false;
     std::vector<damaged_bitmap> damaged;
+    std::vector<std::string> not_decoded;
     if (row.writes == writer::movie) {
         written = extract_swf(node, *m_task, path + row.extension, true, why, &left_out);
     } else {
@@ -288,7 +289,8 @@ void extractor::on_default(tree::resource& node, const format_row& row, const Ou
             progress::progress& task;
             ~step_after() { task.step(); }
         } step{*m_task};
-        written = extract_fla(node, m_documents, path + row.extension, m_interface, why, &left_out, &damaged);
+        written =
+            extract_fla(node, m_documents, path + row.extension, m_interface, why, &left_out, &damaged, &not_decoded);
     }
     report(written, why);
     if (written && !left_out.empty())
@@ -302,6 +304,8 @@ void extractor::on_default(tree::resource& node, const format_row& row, const Ou
             m_interface.SendWarning("%s holds bitmap #%u: %s.", m_current.c_str(), unsigned{bitmap.id},
                                     bitmap.note.c_str());
     }
+    for (const std::string& line : not_decoded)
+        m_interface.SendWarning("%s: %s", m_current.c_str(), line.c_str());
 }
 
 void extractor::visit(tree::image& node)

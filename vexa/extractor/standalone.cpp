@@ -19,6 +19,7 @@
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/movie/SWF.h"
 #include "LowCoreBase/base/Interface.h"
+#include "as/entry/ASPipeline.h"
 
 #include <charconv>
 #include <cstdarg>
@@ -31,8 +32,9 @@ namespace vexa::extractor {
 namespace {
 
 // The making of a one-resource document talks to no one, as a CNullInterface, but
-// keeps the first error it reports as the reason of a failure and what it says of each
-// damaged bitmap, and stops where the job's own interface would stop for a cancel. A
+// keeps the first error it reports as the reason of a failure, what it says of each
+// damaged bitmap and of each script it wrote as the error comment, and stops where the
+// job's own interface would stop for a cancel. A
 // file of the document's own that could not be written (a class file, the project) is
 // that reason: a document without it is not the resource. The making writes through
 // the folder held open: the paths it names are put as the user named the folder.
@@ -48,6 +50,9 @@ public:
     const std::string& get_disk_full() const { return m_disk_full; }
     // What the making said of each damaged bitmap, in its words.
     const std::vector<damaged_bitmap>& get_bitmaps() const { return m_bitmaps; }
+    // For each script the document holds as the error comment, the bound that refused
+    // it, when one did, and that it was not decoded.
+    const std::vector<std::string>& get_not_decoded() const { return m_not_decoded; }
 
     void SendMessage(const char*, ...) override { m_job.StopIfCancelled(); }
     void SendWarning(const char* format, ...) override
@@ -85,6 +90,14 @@ private:
         // Every writer opens a full disk's line, and the line of a file or folder it could
         // not make, with these words.
         const std::string_view line(format);
+        // The decompiler's warnings are their own text: the reason a bound gives comes
+        // right before the line that the script was not decoded.
+        if (!reason && line == AS::kNotDecodedWarning) {
+            if (!m_refused.empty())
+                m_not_decoded.push_back(std::move(m_refused));
+            m_not_decoded.emplace_back(line);
+        }
+        m_refused = !reason && line.starts_with(AS::kRefusalOpening) ? std::string(line) : std::string();
         const bool full = m_disk_full.empty() && line.starts_with(QUENBY_DISK_FULL_OPENING);
         const bool failed = line.starts_with(QUENBY_CANNOT_CREATE_OPENING);
         m_file_failed = m_file_failed || full || failed;
@@ -137,6 +150,8 @@ private:
     std::string m_disk_full;
     bool m_file_failed = false;
     std::vector<damaged_bitmap> m_bitmaps;
+    std::string m_refused;
+    std::vector<std::string> m_not_decoded;
 };
 
 // A movie marked ActionScript 3 shows what its PlaceObject tags place only through
@@ -268,7 +283,8 @@ bool extract_swf(tree::resource& node, progress::progress& parent, const OutputP
 }
 
 bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& file, CInterface& job,
-                 std::string& why, std::string* left_out, std::vector<damaged_bitmap>* damaged)
+                 std::string& why, std::string* left_out, std::vector<damaged_bitmap>* damaged,
+                 std::vector<std::string>* not_decoded)
 {
     if (!documents.make) {
         why = "this program makes no documents";
@@ -318,6 +334,8 @@ bool extract_fla(tree::resource& node, const document_maker& documents, const Ou
         for (const damaged_bitmap& said : conversion.get_bitmaps())
             if (damaged && !said.note.starts_with("its data "))
                 damaged->push_back(said);
+        if (not_decoded)
+            *not_decoded = conversion.get_not_decoded();
         return true;
     }
     why = conversion.get_error().empty() ? "the movie cannot be converted" : conversion.get_error();

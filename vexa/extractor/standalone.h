@@ -49,8 +49,11 @@ bool extract_swf(tree::resource& node, progress::progress& parent, const OutputP
 // or project it could not write among them (the document goes with it), and a full
 // disk it meets throws output_error, naming the file by the user's path. It may be
 // cancelled wherever `job` would cancel the extraction. The damaged bitmaps a written
-// document names go into `damaged`.
+// document names go into `damaged`; what the making said of each script the document
+// holds as the error comment, the bound that refused it and that it was not decoded,
+// into `not_decoded`.
 bool extract_fla(tree::resource& node, const document_maker& documents, const OutputPath& file, CInterface& job,
-                 std::string& why, std::string* left_out = nullptr, std::vector<damaged_bitmap>* damaged = nullptr);
+                 std::string& why, std::string* left_out = nullptr, std::vector<damaged_bitmap>* damaged = nullptr,
+                 std::vector<std::string>* not_decoded = nullptr);
 
 } // namespace vexa::extractor
