@@ -4,6 +4,7 @@
 // output in one allocation, so it should stay within a small factor of the copy).
 #include "LowCore/media/Bitmaps.h"
 #include "LowCore/media/JpegCanon.h"
+#include "testing/helpers/BenchmarkMain.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TestSupport.h"
 
@@ -81,4 +82,7 @@ void PlainCopy(benchmark::State& state)
 
 BENCHMARK(Canonize);
 BENCHMARK(PlainCopy);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv);
+}

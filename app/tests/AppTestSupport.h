@@ -11,6 +11,7 @@
 #include "testing/helpers/ScriptedAlerts.h"
 #include "testing/helpers/TestSupport.h"
 
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -70,6 +71,16 @@ inline void RunJob(TestServices& services, app::JobController& controller, const
     if (whileRunning)
         whileRunning();
     services.main.RunUntil([&] { return !controller.jobActive(); });
+}
+
+// Runs the main thread until the engine sets `flag`, or until the job has ended without
+// it: a movie that does not load never reaches the engine, and the test fails rather than
+// waits. Answers the flag.
+inline bool RunUntilTheEngineSets(TestServices& services, const app::JobController& controller,
+                                  const std::atomic<bool>& flag)
+{
+    services.main.RunUntil([&] { return flag.load() || !controller.jobActive(); });
+    return flag.load();
 }
 
 // The lines a panel shows in its log.

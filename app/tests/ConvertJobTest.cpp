@@ -276,7 +276,7 @@ TEST(ConvertJob, CancelStopsAtTheNextLogLine)
     });
     std::vector<double> progressAtCancel;
     job.Run(CorpusMovie(), [&] {
-        job.services.main.RunUntil([&] { return started.load(); });
+        ASSERT_TRUE(RunUntilTheEngineSets(job.services, job.controller, started));
         job.controller.mainAction(); // the same button cancels
         progressAtCancel = job.view.progress;
         // At once, before the job has seen it: the button says the job is stopping and
@@ -319,7 +319,7 @@ TEST(ConvertJob, ACancelOnceTheDocumentIsWholeKeepsTheJobDone)
     });
     main = &job.services.main;
     job.Run(CorpusMovie(), [&] {
-        job.services.main.RunUntil([&] { return saving.load(); });
+        ASSERT_TRUE(RunUntilTheEngineSets(job.services, job.controller, saving));
         job.controller.mainAction(); // the same button cancels
         cancelled = true;
     });
@@ -348,7 +348,7 @@ TEST(ConvertJob, PathsAndOptionsAreCopiedBeforeTheJobStarts)
     });
     main = &job.services.main;
     job.Run(CorpusMovie(), [&] {
-        job.services.main.RunUntil([&] { return started.load(); });
+        ASSERT_TRUE(RunUntilTheEngineSets(job.services, job.controller, started));
         job.services.defaults.Set("OutputFile", Value("/elsewhere.fla"));
         job.controller.model().setOptionValue("openFLA", Value(false));
         openFla = false;

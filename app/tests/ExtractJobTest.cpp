@@ -278,7 +278,7 @@ TEST(ExtractJob, CancelStopsAtTheNextLogLine)
     });
     job.Choose({{resource_kind::images, 2}});
     job.Run(Movie("swf-tags/DefineShape3.swf"), [&] {
-        job.services.main.RunUntil([&] { return started.load(); });
+        ASSERT_TRUE(RunUntilTheEngineSets(job.services, job.controller, started));
         job.controller.mainAction();
     });
     EXPECT_TRUE(job.controller.wasCancelled());

@@ -65,7 +65,10 @@ std::string ReadText(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-const std::string kMovie = CorpusPath("swf-tags/DefineShape.swf").string();
+std::string Movie()
+{
+    return CorpusPath("swf-tags/DefineShape.swf").string();
+}
 
 } // namespace
 
@@ -79,12 +82,12 @@ TEST(ConversionRun, TheFieldsAreCheckedBeforeARun)
         {"no movie", "", "@/out.fla", "Choose the movie to convert first.", ""},
         {"missing movie", "@/gone.swf", "@/out.fla", "The file @/gone.swf does not exist.",
          "Choose a movie that exists."},
-        {"no output", kMovie, "", "Choose where the FLA document goes first.", ""},
-        {"no output folder", kMovie, "@/nowhere/out.fla", "The folder @/nowhere does not exist.",
+        {"no output", Movie(), "", "Choose where the FLA document goes first.", ""},
+        {"no output folder", Movie(), "@/nowhere/out.fla", "The folder @/nowhere does not exist.",
          "Choose an FLA document in a folder that exists."},
         {"output is the movie", "@/copy.swf", "@/copy.swf", "The FLA document cannot go there.",
          "Choose an FLA document that is neither the movie itself nor a folder."},
-        {"output is a folder", kMovie, "@", "The FLA document cannot go there.",
+        {"output is a folder", Movie(), "@", "The FLA document cannot go there.",
          "Choose an FLA document that is neither the movie itself nor a folder."},
     };
     for (const Case& c : cases) {
@@ -95,7 +98,7 @@ TEST(ConversionRun, TheFieldsAreCheckedBeforeARun)
                 s.replace(p, 1, at);
             return s;
         };
-        fs::copy_file(kMovie, r.dir / "copy.swf");
+        fs::copy_file(Movie(), r.dir / "copy.swf");
         r.window.swf = place(c.input);
         r.window.fla = place(c.output);
         r.delegate.startAction();
@@ -116,7 +119,7 @@ TEST(ConversionRun, TheFieldsAreCheckedBeforeARun)
     if (!folder.Sealed())
         return;
     const fs::path& sealed = folder.Path();
-    r.window.swf = kMovie;
+    r.window.swf = Movie();
     r.window.fla = (sealed / "out.fla").string();
     r.delegate.startAction();
     EXPECT_FALSE(r.delegate.runActive());
@@ -150,15 +153,15 @@ TEST(ConversionRun, EachFailureHasItsCodeAlertAndLogLine)
         {"LZMA movie", "lzma.swf", ReadText(CorpusPath("swf-tags/lzma.swf")), ConvertSwfToFla,
          MainWindowDelegate::kBadData, "The file @ is LZMA-compressed: LZMA-compressed movies are not supported.", "",
          false},
-        {"conversion failed", "movie.swf", ReadText(kMovie), [](auto...) { return false; },
+        {"conversion failed", "movie.swf", ReadText(Movie()), [](auto...) { return false; },
          MainWindowDelegate::kEngineFailed, "Could not make an FLA document from @.",
          "If this keeps happening, please send the movie and the log file to the developers. ", true},
-        {"engine threw", "movie.swf", ReadText(kMovie),
+        {"engine threw", "movie.swf", ReadText(Movie()),
          [](auto...) -> bool { throw std::runtime_error("engine broke"); }, MainWindowDelegate::kEngineFailed,
          "Could not make an FLA document from @.",
          "If this keeps happening, please send the movie and the log file to the developers. ", true},
         // The engine has said why (the disk refused the document): nothing to send.
-        {"document not written", "movie.swf", ReadText(kMovie),
+        {"document not written", "movie.swf", ReadText(Movie()),
          [](CSWF*, const char*, const char* name, const Tavro::Tuning&, CInterface* iface) {
              iface->SendCriticalError("Cannot create \"%s\" file.", name);
              return false;
@@ -215,7 +218,7 @@ TEST(ConversionRun, AnInternalErrorEndsTheProgramAfterWritingTheLog)
 {
     Session r(ConvertSwfToFla, false);
     r.settings.set("createLog", Value(true));
-    r.Convert(kMovie, (r.dir / "out.fla").string());
+    r.Convert(Movie(), (r.dir / "out.fla").string());
     EXPECT_EQ(r.delegate.resultCode(), MainWindowDelegate::kGeneral);
     ASSERT_EQ(r.alerts.requests.size(), 1u);
     EXPECT_EQ(r.alerts.requests[0].title, "Internal error.");
@@ -223,7 +226,7 @@ TEST(ConversionRun, AnInternalErrorEndsTheProgramAfterWritingTheLog)
               "If this keeps happening, please send the movie and the log file to the developers. "
               "The application will now quit.");
     EXPECT_TRUE(r.window.terminated);
-    EXPECT_EQ(ReadText(r.dir / "log.txt"), "Build version 9.9. Converting " + kMovie + " to " +
+    EXPECT_EQ(ReadText(r.dir / "log.txt"), "Build version 9.9. Converting " + Movie() + " to " +
                                                (r.dir / "out.fla").string() + " logs:\nInternal error.\n\n");
 }
 
@@ -233,11 +236,12 @@ TEST(ConversionRun, ASuccessfulRunOpensTheDocumentWhenAsked)
         Session r;
         r.settings.set("openFLA", Value(open));
         const std::string output = (r.dir / "out.fla").string();
-        r.Convert(kMovie, output);
+        r.Convert(Movie(), output);
         EXPECT_EQ(r.delegate.resultCode(), MainWindowDelegate::kSound);
         EXPECT_TRUE(r.alerts.requests.empty());
         EXPECT_TRUE(fs::is_regular_file(output));
         EXPECT_EQ(r.opened, open ? std::vector<std::string>{output} : std::vector<std::string>{});
+        ASSERT_FALSE(r.window.progress.empty());
         EXPECT_EQ(r.window.progress.front(), 0.0);
         EXPECT_EQ(r.window.progress.back(), 100.0);
         // The engine's own lines are the log: the run adds none of its own.
@@ -256,17 +260,17 @@ TEST(ConversionRun, TheLogFileGetsOneEntryPerRun)
     Session r;
     const fs::path log = r.dir / "log.txt";
     // No log file wanted: none written.
-    r.Convert(kMovie, (r.dir / "a.fla").string());
+    r.Convert(Movie(), (r.dir / "a.fla").string());
     EXPECT_FALSE(fs::exists(log));
 
     r.settings.set("createLog", Value(true));
-    r.Convert(kMovie, (r.dir / "a.fla").string());
-    r.Convert(kMovie, (r.dir / "b.fla").string());
+    r.Convert(Movie(), (r.dir / "a.fla").string());
+    r.Convert(Movie(), (r.dir / "b.fla").string());
     const std::string text = ReadText(log);
     EXPECT_TRUE(Str::IsValidUtf8(text));
-    const std::string first = "Build version 9.9. Converting " + kMovie + " to " + (r.dir / "a.fla").string() +
+    const std::string first = "Build version 9.9. Converting " + Movie() + " to " + (r.dir / "a.fla").string() +
                               " logs:\nStarting conversion...\n";
-    const std::string second = "Build version 9.9. Converting " + kMovie + " to " + (r.dir / "b.fla").string() +
+    const std::string second = "Build version 9.9. Converting " + Movie() + " to " + (r.dir / "b.fla").string() +
                                " logs:\nStarting conversion...\n";
     EXPECT_EQ(text.find(first), 0u) << text;
     const auto at = text.find(second);
@@ -286,7 +290,7 @@ TEST(ConversionRun, ALogFileThatCannotBeWrittenIsSaid)
     Session r;
     r.settings.set("createLog", Value(true));
     r.settings.set("logFileName", Value((r.dir / "no/such/folder/log.txt").string()));
-    r.Convert(kMovie, (r.dir / "out.fla").string());
+    r.Convert(Movie(), (r.dir / "out.fla").string());
     EXPECT_EQ(r.delegate.resultCode(), MainWindowDelegate::kSound);
     ASSERT_EQ(r.alerts.requests.size(), 1u);
     EXPECT_EQ(r.alerts.requests[0].title, "The log file could not be written.");
@@ -298,7 +302,7 @@ TEST(ConversionRun, ALogFileThatCannotBeWrittenIsSaid)
 TEST(ConversionRun, TheAnimationEndsItsCycleBeforeTheControlsReturn)
 {
     Session r;
-    r.Convert(kMovie, (r.dir / "out.fla").string());
+    r.Convert(Movie(), (r.dir / "out.fla").string());
     ASSERT_FALSE(r.delegate.isConverting());
     // Three frames in when the run ended: 33 more, and only the last step returns them.
     r.delegate.showButtonImage();
@@ -332,7 +336,7 @@ TEST(ConversionRun, QuittingDuringARunAsksFirst)
     EXPECT_TRUE(r.delegate.windowShouldClose());
     EXPECT_TRUE(r.alerts.requests.empty());
 
-    r.window.swf = kMovie;
+    r.window.swf = Movie();
     r.window.fla = (r.dir / "out.fla").string();
     r.alerts.answers = {0, 1};
     r.delegate.startAction();
@@ -357,9 +361,9 @@ TEST(ConversionRun, OpeningFiles)
     const fs::path notes = r.dir / "notes.txt";
     std::ofstream(game) << "player";
     std::ofstream(notes) << "text";
-    EXPECT_TRUE(r.delegate.openFile(kMovie));
-    EXPECT_EQ(r.window.swf, kMovie);
-    EXPECT_EQ(r.window.fla, kMovie.substr(0, kMovie.size() - 4) + "_conv.fla");
+    EXPECT_TRUE(r.delegate.openFile(Movie()));
+    EXPECT_EQ(r.window.swf, Movie());
+    EXPECT_EQ(r.window.fla, Movie().substr(0, Movie().size() - 4) + "_conv.fla");
     EXPECT_EQ(r.settings.text("flaName"), r.window.fla);
     EXPECT_TRUE(r.delegate.openFile(game.string()));
     EXPECT_EQ(r.window.fla, (r.dir / "Game_conv.fla").string());

@@ -25,7 +25,10 @@ namespace {
 
 const std::string kTavro = std::string(QUENBY_BINARY_DIR) + "/converter/tavro";
 const std::string kQuenby = std::string(QUENBY_BINARY_DIR) + "/app/quenby";
-const std::string kMovie = testing_support::CorpusPath("swf-tags/DefineShape.swf").string();
+std::string Movie()
+{
+    return testing_support::CorpusPath("swf-tags/DefineShape.swf").string();
+}
 
 // Runs a program with its settings under `home` and no desktop to open documents with.
 CommandResult Program(const fs::path& home, const std::string& program, std::vector<std::string> args,
@@ -68,19 +71,21 @@ TEST(TavroProgram, UsageAndRefusals)
         {{"gui"}, 1, "", "no display to open the window on"},
         {{"gui", "--help"}, 0, "usage: tavro gui [MOVIE]", ""},
         {{"--version"}, 0, "tavro 0.1\n", ""},
-        {{"gui", kMovie, kMovie}, 2, "", "one movie at most"},
-        {{"--bogus", kMovie}, 2, "", "unknown option --bogus"},
-        {{kMovie, kMovie}, 2, "", "one movie at a time"},
+        {{"gui", Movie(), Movie()}, 2, "", "one movie at most"},
+        {{"--bogus", Movie()}, 2, "", "unknown option --bogus"},
+        {{Movie(), Movie()}, 2, "", "one movie at a time"},
         {{"-o"}, 2, "", "-o needs a path"},
         // An input or output refused is an error, not a note.
         {{(dir / "notes.txt").string()}, 1, "", "error: This file is not supported."},
         {{(dir / "gone.swf").string()}, 1, "", "error: The file " + (dir / "gone.swf").string() + " does not exist."},
         {{(dir / "broken.swf").string()}, 1, "", "is not a valid SWF movie"},
-        {{kMovie, "-o", (dir / "nowhere/out.fla").string()}, 1, "",
+        {{Movie(), "-o", (dir / "nowhere/out.fla").string()},
+         1,
+         "",
          "error: The folder " + (dir / "nowhere").string() + " does not exist."},
-        {{kMovie, "--set", "tabSize=many"}, 2, "", "not a value for tabSize"},
-        {{kMovie, "--set", "openFLA=yes"}, 2, "", "known option key"},
-        {{kMovie, "--options", (dir / "notes.txt").string()}, 2, "", "does not hold options"},
+        {{Movie(), "--set", "tabSize=many"}, 2, "", "not a value for tabSize"},
+        {{Movie(), "--set", "openFLA=yes"}, 2, "", "known option key"},
+        {{Movie(), "--options", (dir / "notes.txt").string()}, 2, "", "does not hold options"},
         {{"options", "--help"}, 0, "tavro options show", ""},
         {{"options", "set", "nosuchkey=1"}, 2, "", "known option key"},
         {{"options", "frobnicate"}, 2, "", "unknown use"},
@@ -98,7 +103,7 @@ TEST(TavroProgram, UsageAndRefusals)
     unsetenv("HOME");
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
-    const auto homeless = RunCommand({kTavro, kMovie});
+    const auto homeless = RunCommand({kTavro, Movie()});
     EXPECT_EQ(homeless.status, 1);
     EXPECT_TRUE(Has(homeless.err, "tavro cannot run on this system")) << homeless.err;
 }
@@ -217,11 +222,11 @@ TEST(TavroProgram, AnOptionFileThatLacksOptionsIsAskedAbout)
     partial.Set("tabSize", platform::plist::Value(6));
     ASSERT_TRUE(platform::plist::WriteFile(dir / "partial.tvo", platform::plist::Value(partial)));
     const std::string out = (dir / "out.fla").string();
-    auto r = Program(dir.Path(), kTavro, {kMovie, "-o", out, "--options", (dir / "partial.tvo").string(), "--no"});
+    auto r = Program(dir.Path(), kTavro, {Movie(), "-o", out, "--options", (dir / "partial.tvo").string(), "--no"});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(Has(r.err, "lacks some options")) << r.err;
     EXPECT_FALSE(fs::exists(out));
-    r = Program(dir.Path(), kTavro, {kMovie, "-o", out, "--options", (dir / "partial.tvo").string(), "--yes"});
+    r = Program(dir.Path(), kTavro, {Movie(), "-o", out, "--options", (dir / "partial.tvo").string(), "--yes"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::is_regular_file(out));
 }
@@ -231,7 +236,7 @@ TEST(TavroProgram, TheLogFileHoldsOneEntryPerRun)
     TempDir dir;
     const fs::path log = dir / "log.txt";
     // A movie whose texts hold bytes that are not UTF-8 still gives a UTF-8 log.
-    for (const std::string& movie : {kMovie, testing_support::CorpusPath("swf-tags/DefineText2-MX.swf").string()}) {
+    for (const std::string& movie : {Movie(), testing_support::CorpusPath("swf-tags/DefineText2-MX.swf").string()}) {
         const auto r = Program(dir.Path(), kTavro, {movie, "-o", (dir / "out.fla").string(), "--log", log.string()});
         ASSERT_EQ(r.status, 0) << r.err;
     }
@@ -245,7 +250,7 @@ TEST(TavroProgram, TheLogFileHoldsOneEntryPerRun)
                                    log.string()});
     ASSERT_EQ(check.status, 0) << check.err;
     EXPECT_EQ(check.out, "2 2\n") << text;
-    EXPECT_TRUE(Has(text, "Converting " + kMovie + " to " + (dir / "out.fla").string() + " logs:\n")) << text;
+    EXPECT_TRUE(Has(text, "Converting " + Movie() + " to " + (dir / "out.fla").string() + " logs:\n")) << text;
 }
 
 TEST(TavroProgram, StoredSettingsAskForTheLogFile)
@@ -259,9 +264,9 @@ TEST(TavroProgram, StoredSettingsAskForTheLogFile)
     EXPECT_TRUE(Has(shown.out, "createLog                      yes")) << shown.out;
     EXPECT_TRUE(Has(shown.out, "\"" + log.string() + "\"")) << shown.out;
     // Without a log file on the command line, runs go to the stored one.
-    const auto r = Program(dir.Path(), kTavro, {kMovie, "-o", (dir / "out.fla").string()});
+    const auto r = Program(dir.Path(), kTavro, {Movie(), "-o", (dir / "out.fla").string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(ReadText(log).starts_with("Build version 0.1. Converting " + kMovie)) << ReadText(log);
+    EXPECT_TRUE(ReadText(log).starts_with("Build version 0.1. Converting " + Movie())) << ReadText(log);
 }
 
 TEST(TavroProgram, ColourOptionsNeverChangeTheDocument)
@@ -285,7 +290,7 @@ TEST(TavroProgram, ADocumentThatCannotBeSavedFailsWithoutAQuestion)
     TempDir dir;
     const std::string classes = testing_support::CorpusPath("ruffle-avm1/as2_super_and_this_v6/test.swf").string();
     for (const std::string& program : {kTavro, kQuenby}) {
-        for (const std::string& movie : {kMovie, classes}) {
+        for (const std::string& movie : {Movie(), classes}) {
             SCOPED_TRACE(program + " " + movie);
             const fs::path out = dir / "out";
             fs::remove_all(out);
@@ -316,7 +321,7 @@ TEST(TavroProgram, AnOutputFolderThatTakesNoFileIsRefusedBeforeTheRun)
     if (!folder.Sealed())
         return;
     const fs::path& sealed = folder.Path();
-    const auto r = Program(dir.Path(), kTavro, {kMovie, "-o", (sealed / "out.fla").string()});
+    const auto r = Program(dir.Path(), kTavro, {Movie(), "-o", (sealed / "out.fla").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(Has(r.err, "error: The FLA document " + (sealed / "out.fla").string() +
                                " cannot be written: Operation not permitted.\n"))

@@ -415,6 +415,7 @@ TEST(TimelineCorpus, TimelineMatchesTheToolsOwnButForPegFlagsAndThePlacement)
     ASSERT_NE(frameClass, std::string::npos);
     const std::size_t frameHead = frameClass + 9;
     ASSERT_LT(frameHead + 2, ours.size());
+    ASSERT_GE(theirs.size(), ours.size()) << "the tool's page holds ours and its placement";
     for (std::size_t i : {std::size_t{16}, std::size_t{33}, frameHead + 1}) {
         EXPECT_EQ(ours[i], 1) << i;
         EXPECT_EQ(theirs[i], 0) << i;

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,17 +31,30 @@ bool IsBelow(const fs::path& folder, const fs::path& path)
 
 } // namespace
 
-fs::path CorpusDir() { return fs::path(QUENBY_CORPUS_DIR); }
-fs::path CorpusPath(const std::string& relative) { return CorpusDir() / relative; }
+fs::path CorpusDir()
+{
+    const fs::path folder(QUENBY_CORPUS_DIR);
+    if (!fs::is_directory(folder))
+        throw std::runtime_error("the corpus is missing: " + folder.string() +
+                                 " (the real-world movies the tests read, ../shared/corpus/ beside the project)");
+    return folder;
+}
+
+fs::path CorpusPath(const std::string& relative)
+{
+    const fs::path folder = CorpusDir();
+    fs::path path = folder / relative;
+    if (!fs::exists(path))
+        throw std::runtime_error("the corpus " + folder.string() + " lacks " + relative);
+    return path;
+}
+
 fs::path SourceDir() { return fs::path(QUENBY_SOURCE_DIR); }
 
 std::vector<fs::path> CorpusFiles(const std::string& folder, const std::string& suffix)
 {
     std::vector<fs::path> files;
-    const fs::path root = CorpusPath(folder);
-    if (!fs::exists(root))
-        return files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    for (const auto& entry : fs::recursive_directory_iterator(CorpusPath(folder))) {
         const std::string name = entry.path().filename().string();
         if (entry.is_regular_file() && name.size() >= suffix.size()
             && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)

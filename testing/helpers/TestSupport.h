@@ -8,7 +8,11 @@
 
 namespace testing_support {
 
-// The shared real-world corpus, and one of its folders.
+// The shared real-world corpus, and a file or folder of it. Each throws, naming the
+// folder, when the corpus is not beside the project or lacks what is asked for: a test
+// cannot judge anything without it, and GoogleTest ends the test at once with those
+// words, where reading nothing would have crashed it or left it waiting for a job that
+// never starts.
 std::filesystem::path CorpusDir();
 std::filesystem::path CorpusPath(const std::string& relative);
 // Every file below `folder` of the corpus whose name ends with `suffix`, sorted.

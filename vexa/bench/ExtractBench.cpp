@@ -14,6 +14,7 @@
 #include "platform/imaging/Bitmap.h"
 #include "platform/imaging/Jpeg.h"
 #include "platform/imaging/Png.h"
+#include "testing/helpers/BenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -432,9 +433,7 @@ BENCHMARK(BM_EveryKindOfAScriptInEveryFrame)->Apply(ScriptedSeries);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = testing_support::RunBenchmarks(argc, argv);
     std::filesystem::remove_all(Scratch());
-    return 0;
+    return status;
 }

@@ -852,6 +852,7 @@ TEST(StandaloneMovies, DamagedMoviesAreWrittenOrReported)
     std::size_t written = 0;
     for (const char* name : movies) {
         const auto original = ReadBytes(CorpusPath(name));
+        ASSERT_GT(original.size(), 21u) << name << " has no bytes past its header to damage";
         for (int round = 0; round < 20; ++round) {
             auto bytes = original;
             for (int k = 0; k < 1 + round % 4; ++k)

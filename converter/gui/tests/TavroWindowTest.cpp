@@ -50,7 +50,10 @@ using testing_support::CorpusPath;
 
 namespace {
 
-const fs::path kMovie = CorpusPath("swf-tags/DefineShape.swf");
+fs::path Movie()
+{
+    return CorpusPath("swf-tags/DefineShape.swf");
+}
 
 std::string ReadText(const fs::path& path)
 {
@@ -151,7 +154,7 @@ TEST(TavroWindow, ARunFromTheWindowWritesTheDocumentAndTheLogFile)
     t.Window().menuItem(converter::kMenuPreferences)->trigger();
 
     // The movie chosen in the open panel; the document goes beside a copy of it.
-    fs::copy_file(kMovie, t.dir / "shape.swf");
+    fs::copy_file(Movie(), t.dir / "shape.swf");
     t.choosers.answers = {(t.dir / "shape.swf").string()};
     t.Window().menuItem(converter::kMenuOpenSWF)->trigger();
     EXPECT_EQ(t.Window().swfField().text().toStdString(), (t.dir / "shape.swf").string());
@@ -265,7 +268,7 @@ TEST(TavroWindow, OptionsChangedInTheTableReachTheRun)
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, t.ValueRect("gridColor").center());
     EXPECT_EQ(*t.program->options().options().Find("gridColor"), Value(platform::plist::Data{{10, 20, 30, 255}}));
 
-    t.Delegate().openFile(kMovie.string());
+    t.Delegate().openFile(Movie().string());
     t.Delegate().chooseOutput((t.dir / "out.fla").string());
     t.Run();
     ASSERT_TRUE(seen.has_value());
@@ -386,7 +389,7 @@ TEST(TavroWindow, DroppedMoviesAreOpenedAndOtherFilesIgnored)
 {
     Session t;
     std::ofstream(t.dir / "notes.txt") << "text";
-    fs::copy_file(kMovie, t.dir / "Game.SWF");
+    fs::copy_file(Movie(), t.dir / "Game.SWF");
     const auto drop = [&](const std::vector<fs::path>& files) {
         QMimeData data;
         QList<QUrl> urls;
@@ -404,7 +407,7 @@ TEST(TavroWindow, DroppedMoviesAreOpenedAndOtherFilesIgnored)
     };
     EXPECT_FALSE(drop({t.dir / "notes.txt"}));
     EXPECT_TRUE(t.Window().swfField().text().isEmpty());
-    EXPECT_TRUE(drop({t.dir / "notes.txt", t.dir / "Game.SWF", kMovie}));
+    EXPECT_TRUE(drop({t.dir / "notes.txt", t.dir / "Game.SWF", Movie()}));
     EXPECT_EQ(t.Window().swfField().text().toStdString(), (t.dir / "Game.SWF").string()) << "the first movie";
     EXPECT_EQ(t.Window().flaField().text().toStdString(), (t.dir / "Game_conv.fla").string());
     EXPECT_TRUE(t.alerts.requests.empty());
@@ -418,7 +421,7 @@ TEST(TavroWindow, MenusAndControlsWaitWhileARunGoes)
         released.wait();
         return true;
     });
-    t.Delegate().openFile(kMovie.string());
+    t.Delegate().openFile(Movie().string());
     t.Delegate().chooseOutput((t.dir / "out.fla").string());
     t.Delegate().startAction();
     ASSERT_TRUE(t.Delegate().runActive());
@@ -472,7 +475,7 @@ struct HeldSession {
         t.Window().show();
         t.Window().activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&t.Window(), 60000));
-        t.Delegate().openFile(kMovie.string());
+        t.Delegate().openFile(Movie().string());
         t.Delegate().chooseOutput(document.string());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
         EXPECT_TRUE(t.Delegate().runActive());
