@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +29,18 @@ namespace AS {
 const char* const kErrorComment = "//An error has occured while decompiling this Action Script.";
 const char* const kNotDecodedWarning = "ActionScript was not decoded.";
 const char* const kRefusalOpening = "The script ";
+
+void NotDecodedLines::Heard(const char* warning)
+{
+    const std::string_view line(warning);
+    // The bound's reason comes right before the line that the script was not decoded.
+    if (line == kNotDecodedWarning) {
+        if (!m_Refused.empty())
+            m_Lines.push_back(std::move(m_Refused));
+        m_Lines.emplace_back(line);
+    }
+    m_Refused = line.starts_with(kRefusalOpening) ? std::string(line) : std::string();
+}
 
 namespace {
 

@@ -24,6 +24,20 @@ extern const char* const kNotDecodedWarning;
 // Every bound that refuses a script says why in a sentence that opens with these words.
 extern const char* const kRefusalOpening;
 
+// Of the warnings the decompiler gives, one at a time, keeps those that say why a script
+// was written as the error comment: for each such script the bound that refused it, when
+// one did, and that it was not decoded. The decompiler's own warnings come as their
+// text, with nothing to format: the others are passed over unread.
+class NotDecodedLines {
+public:
+    void Heard(const char* warning);
+    const std::vector<std::string>& Lines() const { return m_Lines; }
+
+private:
+    std::string m_Refused;
+    std::vector<std::string> m_Lines;
+};
+
 // Turns an action list into its node list: one node per action, branch targets
 // wrapped in Labels, branch and block ends turned into offsets between nodes. A node
 // that cannot be made gives an empty list (use MakeActionsAndParse to have the

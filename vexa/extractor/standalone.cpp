@@ -52,7 +52,7 @@ public:
     const std::vector<damaged_bitmap>& get_bitmaps() const { return m_bitmaps; }
     // For each script the document holds as the error comment, the bound that refused
     // it, when one did, and that it was not decoded.
-    const std::vector<std::string>& get_not_decoded() const { return m_not_decoded; }
+    const std::vector<std::string>& get_not_decoded() const { return m_not_decoded.Lines(); }
 
     void SendMessage(const char*, ...) override { m_job.StopIfCancelled(); }
     void SendWarning(const char* format, ...) override
@@ -90,14 +90,8 @@ private:
         // Every writer opens a full disk's line, and the line of a file or folder it could
         // not make, with these words.
         const std::string_view line(format);
-        // The decompiler's warnings are their own text: the reason a bound gives comes
-        // right before the line that the script was not decoded.
-        if (!reason && line == AS::kNotDecodedWarning) {
-            if (!m_refused.empty())
-                m_not_decoded.push_back(std::move(m_refused));
-            m_not_decoded.emplace_back(line);
-        }
-        m_refused = !reason && line.starts_with(AS::kRefusalOpening) ? std::string(line) : std::string();
+        if (!reason)
+            m_not_decoded.Heard(format);
         const bool full = m_disk_full.empty() && line.starts_with(QUENBY_DISK_FULL_OPENING);
         const bool failed = line.starts_with(QUENBY_CANNOT_CREATE_OPENING);
         m_file_failed = m_file_failed || full || failed;
@@ -150,8 +144,7 @@ private:
     std::string m_disk_full;
     bool m_file_failed = false;
     std::vector<damaged_bitmap> m_bitmaps;
-    std::string m_refused;
-    std::vector<std::string> m_not_decoded;
+    AS::NotDecodedLines m_not_decoded;
 };
 
 // A movie marked ActionScript 3 shows what its PlaceObject tags place only through

@@ -13,12 +13,10 @@
 #include "LowCore/core/ClassCast.h"
 #include "LowCore/display/Buttons.h"
 #include "LowCoreBase/base/Interface.h"
-#include "LowCoreBase/base/Str.h"
 #include "as/entry/ASDistiller.h"
 #include "as/entry/ASPipeline.h"
 
 #include <algorithm>
-#include <cstdarg>
 
 namespace vexa::tree::as {
 
@@ -180,18 +178,12 @@ script::script(swf& tree, action& parent, CActionsItem* actions) : action(tree, 
 
 namespace {
 
-// Keeps the decompiler's warnings of one script.
+// Keeps what the decompiler says of one script when it writes the error comment.
 class heard_warnings : public CNullInterface {
 public:
-    void SendWarning(const char* format, ...) override
-    {
-        va_list args;
-        va_start(args, format);
-        lines.push_back(Str::FormatV(format, args));
-        va_end(args);
-    }
+    void SendWarning(const char* format, ...) override { lines.Heard(format); }
 
-    std::vector<std::string> lines;
+    AS::NotDecodedLines lines;
 };
 
 } // namespace
@@ -202,10 +194,8 @@ const std::wstring& script::get_script()
         heard_warnings heard;
         auto made = std::make_unique<script::made>();
         made->text = vexa::details::utf8_to_wide(do_get_script(heard));
-        // A script written as the error comment keeps what was said of it, which the
-        // comment does not tell; what is said of a script that decompiled is left out.
-        if (std::find(heard.lines.begin(), heard.lines.end(), AS::kNotDecodedWarning) != heard.lines.end())
-            made->failure = std::move(heard.lines);
+        // A script written as the error comment keeps why, which the comment does not tell.
+        made->failure = heard.lines.Lines();
         m_made = std::move(made);
     }
     return m_made->text;
