@@ -26,6 +26,17 @@ using testing_support::WithEndAfter;
 
 namespace {
 
+// The command line that runs quenby with settings and data folders of its own below
+// `dir`, then `args`.
+std::vector<std::string> Quenby(const TempDir& dir, std::initializer_list<std::string> args = {})
+{
+    std::vector<std::string> argv = {
+        "env", "XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_DATA_HOME=" + (dir / "data").string(),
+        "XDG_STATE_HOME=" + (dir / "state").string(), std::string(QUENBY_BINARY_DIR) + "/app/quenby"};
+    argv.insert(argv.end(), args);
+    return argv;
+}
+
 std::vector<std::uint8_t> Corpus(const std::string& name) { return ReadBytes(CorpusPath("swf-tags/" + name)); }
 
 std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size)
@@ -251,10 +262,7 @@ TEST(JobOutcome, PartlyUsableMoviesWarnAndSaySoOnTheirLastLine)
         const auto movie = dir / ("movie" + std::to_string(++n) + ".swf");
         testing_support::WriteBytes(movie, c.bytes);
         const auto out = dir / ("out" + std::to_string(n));
-        std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                         "XDG_DATA_HOME=" + (dir / "data").string(),
-                                         "XDG_STATE_HOME=" + (dir / "state").string(),
-                                         std::string(QUENBY_BINARY_DIR) + "/app/quenby"};
+        std::vector<std::string> argv = Quenby(dir);
         argv.insert(argv.end(), c.command.begin(), c.command.end());
         argv.insert(argv.end(), {"-o", out.string() + "/", movie.string()});
         const auto run = RunCommand(argv);
@@ -321,9 +329,7 @@ TEST(JobOutcome, EachJobNamesZlibDataDamagedAtItsEndOnce)
         const auto movie = dir / ("movie" + std::to_string(++n) + ".swf");
         testing_support::WriteBytes(movie, c.movie);
         const auto job = [&](const std::string& name, std::vector<std::string> args) {
-            std::vector<std::string> argv = {
-                "env", "XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_DATA_HOME=" + (dir / "data").string(),
-                "XDG_STATE_HOME=" + (dir / "state").string(), std::string(QUENBY_BINARY_DIR) + "/app/quenby"};
+            std::vector<std::string> argv = Quenby(dir);
             argv.insert(argv.end(), args.begin(), args.end());
             argv.insert(argv.end(), {"-o", (dir / (name + std::to_string(n))).string(), movie.string()});
             return RunCommand(argv);
@@ -441,10 +447,7 @@ TEST(JobOutcome, ACutTagListIsWarnedOfAndAMovieWithNothingToUseFails)
         for (const char* command : {"convert", "extract"}) {
             SCOPED_TRACE(std::string(c.name) + ", " + command);
             const auto out = dir / ("out" + std::to_string(n) + command);
-            std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                             "XDG_DATA_HOME=" + (dir / "data").string(),
-                                             "XDG_STATE_HOME=" + (dir / "state").string(),
-                                             std::string(QUENBY_BINARY_DIR) + "/app/quenby", command, "--yes"};
+            std::vector<std::string> argv = Quenby(dir, {command, "--yes"});
             if (std::string(command) == "extract")
                 argv.push_back("--all");
             argv.insert(argv.end(), {"-o", out.string() + "/", movie.string()});
@@ -530,10 +533,7 @@ TEST(JobOutcome, FailuresSayWhyAndSuccessLinesSayWhatHappened)
         std::fprintf(stderr, "note: chattr cannot seal a folder here; refusals of the system are not tried\n");
     }
     for (const Case& c : cases) {
-        std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                         "XDG_DATA_HOME=" + (dir / "data").string(),
-                                         "XDG_STATE_HOME=" + (dir / "state").string(),
-                                         std::string(QUENBY_BINARY_DIR) + "/app/quenby"};
+        std::vector<std::string> argv = Quenby(dir);
         if (std::string(c.name) == "kinds remembered") {
             auto first = argv;
             first.insert(first.end(), {"extract", "--images", "png", "-o", (dir / "r0").string(), images});
@@ -573,11 +573,8 @@ TEST(JobOutcome, FailuresSayWhyAndSuccessLinesSayWhatHappened)
         int n = 0;
         for (const char* command : {"convert", "extract"}) {
             SCOPED_TRACE(movie + " " + command);
-            const auto run = RunCommand({"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                         "XDG_DATA_HOME=" + (dir / "data").string(),
-                                         "XDG_STATE_HOME=" + (dir / "state").string(),
-                                         std::string(QUENBY_BINARY_DIR) + "/app/quenby", command, "--yes", "-o",
-                                         (dir / "damaged_out").string() + "/", movie});
+            const auto run =
+                RunCommand(Quenby(dir, {command, "--yes", "-o", (dir / "damaged_out").string() + "/", movie}));
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.err.find(sendLine), std::string::npos) << run.err;
             EXPECT_TRUE(LastLine(run.err).ends_with("error: The file " + movie + " is not a valid SWF movie."))
@@ -614,9 +611,7 @@ TEST(JobOutcome, ARefusedScriptIsNamedWithItsReasonByEveryJob)
         {{"extract", "--frames", "fla", "-o", (dir / "fla").string()}, "Frames/Frame 0: "},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> argv = {
-            "env", "XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_DATA_HOME=" + (dir / "data").string(),
-            "XDG_STATE_HOME=" + (dir / "state").string(), std::string(QUENBY_BINARY_DIR) + "/app/quenby"};
+        std::vector<std::string> argv = Quenby(dir);
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         argv.push_back(movie.string());
         const auto run = RunCommand(argv);
@@ -697,10 +692,7 @@ TEST(JobOutcome, ExtractionsSayWhatTheyCouldNotWriteAndWhereTheyWrote)
                          {"h/Scripts/Frame 0.as"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                         "XDG_DATA_HOME=" + (dir / "data").string(),
-                                         "XDG_STATE_HOME=" + (dir / "state").string(),
-                                         std::string(QUENBY_BINARY_DIR) + "/app/quenby", "extract"};
+        std::vector<std::string> argv = Quenby(dir, {"extract"});
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         const auto run = RunCommand(argv);
         EXPECT_EQ(run.status, c.status) << run.out << run.err;
