@@ -115,7 +115,7 @@ PoolWays::PoolWays(std::vector<Step> steps, std::vector<Try> tries, std::vector<
 {
 }
 
-void PoolWays::PlaceScopes()
+void PoolWays::PlaceScopes(std::vector<std::uint32_t>* cuts)
 {
     const std::size_t n = m_Steps.size();
     m_ScopeBegin.resize(n);
@@ -148,9 +148,12 @@ void PoolWays::PlaceScopes()
         const Step& step = m_Steps[i];
         const auto at = static_cast<std::int64_t>(i);
         if (step.kind == Step::Kind::Function) {
-            // A body reaching past the block around it ends with it, as the parse cuts it.
-            const std::uint64_t end = std::min<std::uint64_t>(
-                around.end, i + static_cast<std::uint64_t>(std::max<std::int64_t>(step.target - at, 1)));
+            // A body reaching past the block around it ends with it, as the parse cuts it;
+            // a call runs the rest too.
+            const std::uint64_t reach = i + static_cast<std::uint64_t>(std::max<std::int64_t>(step.target - at, 1));
+            const std::uint64_t end = std::min<std::uint64_t>(around.end, reach);
+            if (cuts && reach > around.end && around.end < n)
+                cuts->push_back(around.end);
             if (end > i + 1 && RunsInPlace(i))
                 open.push_back(
                     {static_cast<std::uint32_t>(end), around.scopeBegin, around.scopeEnd, around.raise, around.block});
@@ -286,36 +289,41 @@ std::size_t PoolWays::OtherWay(std::size_t i) const
     return static_cast<std::int64_t>(at) != step.target && at < limit ? at : n;
 }
 
-bool PoolWays::FindBodiesRunInPlace()
+bool PoolWays::FindBodiesRunInPlace(const std::vector<std::uint32_t>& cuts)
 {
     const std::size_t n = m_Steps.size();
     // For each function found so, a step of the scope up to which the functions around
-    // it are found too: a later branch from outside skips them.
+    // it are found too: a later way from outside skips them.
     std::vector<std::uint32_t> above;
     std::vector<std::uint32_t> passed;
-    for (std::size_t s = 0; s < n; ++s) {
-        const Step& step = m_Steps[s];
-        if ((step.kind != Step::Kind::Jump && step.kind != Step::Kind::If) || step.target < 0 ||
-            step.target >= static_cast<std::int64_t>(n))
-            continue;
-        // Up from the body the branch lands in to the first that holds the branch.
-        auto at = static_cast<std::size_t>(step.target);
+    // The functions whose bodies hold `to` and not `from`, up to the first that holds both.
+    const auto enter = [&](std::size_t from, std::size_t to) {
         passed.clear();
-        while (m_ScopeBegin[at] != 0 && !(m_ScopeBegin[at] <= s && s < m_ScopeEnd[at])) {
-            const std::size_t function = m_ScopeBegin[at] - 1;
+        while (m_ScopeBegin[to] != 0 && !(m_ScopeBegin[to] <= from && from < m_ScopeEnd[to])) {
+            const std::size_t function = m_ScopeBegin[to] - 1;
             if (above.empty())
                 above.assign(n, kUnreached);
             if (above[function] != kUnreached && above[function] != function) {
-                at = above[function];
+                to = above[function];
                 continue;
             }
             above[function] = static_cast<std::uint32_t>(function);
             passed.push_back(static_cast<std::uint32_t>(function));
-            at = function;
+            to = function;
         }
         for (const std::uint32_t function : passed)
-            above[function] = static_cast<std::uint32_t>(at);
+            above[function] = static_cast<std::uint32_t>(to);
+    };
+    for (std::size_t s = 0; s < n; ++s) {
+        const Step& step = m_Steps[s];
+        if ((step.kind == Step::Kind::Jump || step.kind == Step::Kind::If) && step.target >= 0 &&
+            step.target < static_cast<std::int64_t>(n))
+            enter(s, static_cast<std::size_t>(step.target));
     }
+    // A body cut where the block around it ends runs on there when it is called: from
+    // its last step placed into the step at the cut, which the body as placed does not hold.
+    for (const std::uint32_t cut : cuts)
+        enter(cut, cut - 1);
     if (above.empty())
         return false;
     m_InPlace.assign(n, false);
@@ -575,10 +583,12 @@ std::unique_ptr<PoolWays> PoolWays::Undecided() const
 
 void PoolWays::Run()
 {
-    PlaceScopes();
-    // Bodies a branch enters from outside lie in the scope around them: placed again.
-    if (FindBodiesRunInPlace())
-        PlaceScopes();
+    std::vector<std::uint32_t> cuts;
+    PlaceScopes(&cuts);
+    // Bodies a branch enters from outside, or that run past the block around them, lie
+    // in the scope around them: placed again.
+    if (FindBodiesRunInPlace(cuts))
+        PlaceScopes(nullptr);
     Decide();
     Link();
     Follow();

@@ -25,7 +25,8 @@ class SourceList;
 // the blocks of the try statement around; a function's body starts with the pool in
 // force where the function is defined, and the pools it sets stay in it; a branch into
 // its body from outside runs the body's bytes in place, on past its end and wherever its
-// branches go, so that a body entered so lies in the code around it as well. A with block
+// branches go, so that a body entered so lies in the code around it as well, as does a
+// body that runs on past the end of the block around it, which a call runs whole. A with block
 // and a catch block run with a pool of their own: one set inside holds until the block
 // is left, by its end, a branch or an exception, and then the pool in force before the
 // block holds again. A step no way reaches is one the player never runs.
@@ -119,7 +120,8 @@ public:
     // ends the block and runs on at its end. Past the steps for none.
     std::size_t OtherWay(std::size_t step) const;
     // Whether the body of the function defined at the step may also run in place, from
-    // a branch into it from outside: on past its end into the steps after it.
+    // a branch into it from outside, or run on past the end of the block around it: on
+    // past its end into the steps after it.
     bool RunsInPlace(std::size_t step) const { return !m_InPlace.empty() && m_InPlace[step]; }
 
 private:
@@ -133,10 +135,12 @@ private:
         bool with;
     };
 
-    void PlaceScopes();
-    // Finds the functions whose bodies a jump or an if enters from outside, and those
-    // around them that it enters too; false for none.
-    bool FindBodiesRunInPlace();
+    // Into `cuts` (when given) go the ends of the blocks that cut a function's body short.
+    void PlaceScopes(std::vector<std::uint32_t>* cuts);
+    // Finds the functions whose bodies a jump or an if enters from outside, or that run
+    // on past one of the `cuts`, and those around them that the way enters or leaves
+    // too; false for none.
+    bool FindBodiesRunInPlace(const std::vector<std::uint32_t>& cuts);
     // Whether the step defines a function whose body the ways enter from it.
     bool HasBody(std::size_t step) const;
     // The steps the player may run right after step `i`, an If's as `branching` says;

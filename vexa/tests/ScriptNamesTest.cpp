@@ -278,7 +278,8 @@ SKIP: )" + attach,
 
 // Where the records say one way and the player may take another, the walk takes both: a
 // branch out of a with block ends the block, and the player runs on at its end; a
-// wait's skip counts an action with a body as one, body and all.
+// wait's skip counts an action with a body as one, body and all; a function's body cut
+// short by the end of the block around it runs whole when it is called.
 TEST(ScriptNames, TheWaysThePlayerTakesPastWhatTheRecordsSayStartNames)
 {
     const std::string attach =
@@ -318,6 +319,20 @@ L20: push "end"; trace)",
 )" + attach + R"(
 L20: push "end"; trace)",
          {"1", "2", "3", "attachMovie", "c2", "clip", "end", "this", "w1", "w2"},
+         starts},
+        // The with block's 15 bytes and the outer function's hold the inner function's
+        // record and its first push.
+        {"a function's body that runs on past the with block around it",
+         R"(push "_root"; getVariable; action 0x94 0F 00
+defineFunction f() { push "a"; trace; )" +
+             attach + " }",
+         {"1", "2", "3", "_root", "a", "attachMovie", "c2", "clip", "this"},
+         starts},
+        {"a function's body that runs on past the function around it",
+         R"(action 0x9B 67 00 00 00 0F 00
+defineFunction f() { push "a"; trace; )" +
+             attach + " }",
+         {"1", "2", "3", "a", "attachMovie", "c2", "clip", "this"},
          starts},
     };
     ExpectStrings(cases);

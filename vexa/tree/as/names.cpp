@@ -533,9 +533,9 @@ private:
         bool expression;
         std::uint32_t registers;
         bool shared_registers;
-        // A branch from outside may run the body in place (AS::PoolWays::RunsInPlace):
-        // what the body leaves then goes on into the code after it, where the walk
-        // does not follow it.
+        // The body may run in place, on past its end (AS::PoolWays::RunsInPlace): what
+        // it leaves then goes on into the code after it, where the walk does not
+        // follow it.
         bool in_place;
     };
 
