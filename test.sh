@@ -32,8 +32,21 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 [ -n "$labels_exclude" ] && ctest_args+=(-LE "$labels_exclude")
-ctest --test-dir "$QUENBY_BUILD_DIR" --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" "${ctest_args[@]}"
-status=$?
+ctest_log="$QUENBY_BUILD_DIR/Testing/test.sh.log"
+mkdir -p "$(dirname "$ctest_log")"
+ctest --test-dir "$QUENBY_BUILD_DIR" --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" "${ctest_args[@]}" |
+  tee "$ctest_log"
+status=${PIPESTATUS[0]}
+# A skipped test judged nothing: the run's last words say how many and why.
+skipped=$(grep -c ' (Skipped)$' "$ctest_log")
+if [ "$skipped" -gt 0 ]; then
+  corpus=$(realpath -m ../shared/corpus)
+  if [ -d "$corpus" ]; then
+    echo "Skipped: $skipped tests (named above)."
+  else
+    echo "Skipped: $skipped tests. The corpus the tests read is missing: $corpus (README.md says what it is)."
+  fi
+fi
 [ "$fuzz" -eq 1 ] || exit $status
 
 # The small-object heap hands blocks between threads. The tree above allocates plainly

@@ -34,10 +34,18 @@ bool IsBelow(const fs::path& folder, const fs::path& path)
 fs::path CorpusDir()
 {
     const fs::path folder(QUENBY_CORPUS_DIR);
-    if (!fs::is_directory(folder))
-        throw std::runtime_error("the corpus is missing: " + folder.string() +
-                                 " (the real-world movies the tests read, ../shared/corpus/ beside the project)");
-    return folder;
+    if (fs::is_directory(folder))
+        return folder;
+    const std::string why = "the corpus is missing: " + folder.string() +
+                            " (the real-world movies the tests read, ../shared/corpus/ beside the project)";
+    // A clone without the corpus is no broken build: the test is skipped, saying why. The
+    // exception GoogleTest takes for an outcome already reported ends the test here; outside
+    // a test (a benchmark) the words end the program.
+    if (::testing::UnitTest::GetInstance()->current_test_info() == nullptr)
+        throw std::runtime_error(why);
+    [&why] { GTEST_SKIP() << why; }();
+    throw ::testing::AssertionException(
+        ::testing::TestPartResult(::testing::TestPartResult::kSkip, __FILE__, __LINE__, why.c_str()));
 }
 
 fs::path CorpusPath(const std::string& relative)

@@ -8,11 +8,11 @@
 
 namespace testing_support {
 
-// The shared real-world corpus, and a file or folder of it. Each throws, naming the
-// folder, when the corpus is not beside the project or lacks what is asked for: a test
-// cannot judge anything without it, and GoogleTest ends the test at once with those
-// words, where reading nothing would have crashed it or left it waiting for a job that
-// never starts.
+// The shared real-world corpus, and a file or folder of it. A test cannot judge anything
+// without them, and reading nothing would crash it or leave it waiting for a job that
+// never starts: where the corpus is not beside the project, the test asking is skipped at
+// once, naming the folder; where the corpus lacks what is asked for, they throw and the
+// test fails with those words.
 std::filesystem::path CorpusDir();
 std::filesystem::path CorpusPath(const std::string& relative);
 // Every file below `folder` of the corpus whose name ends with `suffix`, sorted.
