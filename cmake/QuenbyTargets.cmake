@@ -11,7 +11,8 @@ endfunction()
 
 # quenby_tests(NAME SOURCES... [DEPS libs...] [LABELS labels...])
 #   One GoogleTest program per folder, each test registered with CTest. Tests of a suite
-#   whose name ends in "Long" are labelled "long": ./test.sh runs them with --long.
+#   whose name ends in "Long" are labelled "long": ./test.sh runs them with --long. Each
+#   runs without the user's home (cmake/QuenbyTestHome.cmake), as do the folder's other tests.
 function(quenby_tests name)
   if(NOT BUILD_TESTING)
     return()
@@ -33,12 +34,13 @@ function(quenby_tests name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     TEST_FILTER "-*Long.*"
-    PROPERTIES LABELS "${labels}" TIMEOUT 1200)
+    PROPERTIES LABELS "${labels}" TIMEOUT 1200 ${QUENBY_TEST_HOME_PROPERTIES})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     TEST_FILTER "*Long.*"
-    PROPERTIES LABELS long TIMEOUT 3600)
+    PROPERTIES LABELS long TIMEOUT 3600 ${QUENBY_TEST_HOME_PROPERTIES})
+  quenby_guard_tests_of_folder()
 endfunction()
 
 # quenby_fuzzer(NAME_fuzz SOURCES... [DEPS libs...] [SEEDS sources...])

@@ -84,7 +84,8 @@ def run(build, job, movie_path, statements, work):
     folder = tempfile.mkdtemp(dir=work)
     home = os.path.join(folder, "home")
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-               XDG_DATA_HOME=os.path.join(home, "data"), SOURCE_DATE_EPOCH="0")
+               XDG_DATA_HOME=os.path.join(home, "data"), XDG_STATE_HOME=os.path.join(home, "state"),
+               XDG_CACHE_HOME=os.path.join(home, "cache"), SOURCE_DATE_EPOCH="0")
     times = os.path.join(folder, "time.txt")
     with open(os.path.join(folder, "out.txt"), "wb") as out, open(os.path.join(folder, "err.txt"), "wb") as err:
         status = subprocess.call(["/usr/bin/time", "-f", "%U %S %M", "-o", times] + command(build, job, movie_path),

@@ -70,7 +70,8 @@ measure() {
   mkdir -p "$dir/home" || return 1
   (
     cd "$dir" || exit 1
-    export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" XDG_DATA_HOME="$dir/home/data" SOURCE_DATE_EPOCH=0
+    export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" XDG_DATA_HOME="$dir/home/data" \
+      XDG_STATE_HOME="$dir/home/state" XDG_CACHE_HOME="$dir/home/cache" SOURCE_DATE_EPOCH=0
     /usr/bin/time -v -o time.txt "$@" >/dev/null 2>&1 </dev/null
   )
   local rc=$?

@@ -49,7 +49,7 @@ def run(argv, work):
     home = os.path.join(work, "home")
     os.makedirs(home, exist_ok=True)
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/config", XDG_DATA_HOME=f"{home}/data",
-               SOURCE_DATE_EPOCH="0")
+               XDG_STATE_HOME=f"{home}/state", XDG_CACHE_HOME=f"{home}/cache", SOURCE_DATE_EPOCH="0")
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
     process = subprocess.Popen(argv, cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,

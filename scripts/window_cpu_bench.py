@@ -146,7 +146,7 @@ def prepare(work, args):
     with open(movie, "wb") as f:
         f.write(movie_of(args.objects))
     env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=f"{work}/config", XDG_DATA_HOME=f"{work}/data",
-               XDG_STATE_HOME=f"{work}/state")
+               XDG_STATE_HOME=f"{work}/state", XDG_CACHE_HOME=f"{work}/cache")
     for name in ("DISPLAY", "WAYLAND_DISPLAY"):
         env.pop(name, None)
     env["QT_QPA_PLATFORM"] = args.platform

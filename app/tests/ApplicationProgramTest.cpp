@@ -261,7 +261,9 @@ TEST(ApplicationProgram, ASystemWithoutAHomeForTheSettingsIsRefused)
     EXPECT_TRUE(Has(r.err, "quenby cannot run on this system")) << r.err;
     EXPECT_TRUE(Has(r.err, "a home folder for the settings")) << r.err;
     // Help needs nothing.
-    EXPECT_EQ(RunCommand({"env", "-u", "HOME", kQuenby, "--help"}).status, 0);
+    const auto help = RunCommand({"env", "-u", "HOME", "-u", "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME", "-u",
+                                  "XDG_STATE_HOME", kQuenby, "--help"});
+    EXPECT_EQ(help.status, 0) << help.err;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "vexa/extractor/formats.h"
 
 #include "testing/helpers/MediaJudge.h"
+#include "testing/helpers/OwnHome.h"
 #include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
 
@@ -26,9 +27,7 @@ namespace {
 testing_support::CommandResult Quenby(const TempDir& home, std::vector<std::string> args,
                                       const std::vector<std::string>& environment = {})
 {
-    std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                     "XDG_DATA_HOME=" + (home / "data").string(),
-                                     "XDG_STATE_HOME=" + (home / "state").string()};
+    std::vector<std::string> argv = testing_support::WithOwnHome(home.Path());
     argv.insert(argv.end(), environment.begin(), environment.end());
     argv.insert(argv.end(), {std::string(QUENBY_BINARY_DIR) + "/app/quenby", "extract"});
     argv.insert(argv.end(), args.begin(), args.end());
@@ -303,11 +302,11 @@ TEST(ExtractCommand, TheConsoleTheLogFileAndTheSavedLogHoldTheSameLines)
     // stand in the order they were logged.
     const auto run = Quenby(home, {"--shapes", "swf", "--fonts", "swf", "--sounds", "wav", "-o", out.string(),
                                    "--log", logFile.string(), movie.string()});
-    const auto merged = RunCommand({"env", "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                    "XDG_DATA_HOME=" + (home / "data").string(),
-                                    "XDG_STATE_HOME=" + (home / "state").string(), "sh", "-c", "exec \"$@\" 2>&1",
-                                    "sh", std::string(QUENBY_BINARY_DIR) + "/app/quenby", "extract", "-o",
-                                    (home / "again").string(), movie.string()});
+    auto mergedArgv = testing_support::WithOwnHome(home.Path());
+    mergedArgv.insert(mergedArgv.end(),
+                      {"sh", "-c", "exec \"$@\" 2>&1", "sh", std::string(QUENBY_BINARY_DIR) + "/app/quenby", "extract",
+                       "-o", (home / "again").string(), movie.string()});
+    const auto merged = RunCommand(mergedArgv);
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(merged.status, 0) << merged.out;
 
@@ -355,10 +354,9 @@ TEST(ExtractCommand, TheConsoleTheLogFileAndTheSavedLogHoldTheSameLines)
 
     // The log kept for 'quenby log save' is the last run's, as --log would have written it.
     const auto saved = home / "saved.log";
-    const auto save = RunCommand({"env", "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                  "XDG_DATA_HOME=" + (home / "data").string(),
-                                  "XDG_STATE_HOME=" + (home / "state").string(),
-                                  std::string(QUENBY_BINARY_DIR) + "/app/quenby", "log", "save", saved.string()});
+    auto saveArgv = testing_support::WithOwnHome(home.Path());
+    saveArgv.insert(saveArgv.end(), {std::string(QUENBY_BINARY_DIR) + "/app/quenby", "log", "save", saved.string()});
+    const auto save = RunCommand(saveArgv);
     ASSERT_EQ(save.status, 0) << save.err;
     std::string savedHeader;
     std::ifstream savedText(saved);
@@ -386,9 +384,7 @@ TEST(ExtractCommand, ARunOfManyMoviesWritesItsSettingsAndItsLogOnce)
     for (const std::string command : {"extract", "convert"}) {
         SCOPED_TRACE(command);
         TempDir home;
-        const std::vector<std::string> env = {"env", "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                              "XDG_DATA_HOME=" + (home / "data").string(),
-                                              "XDG_STATE_HOME=" + (home / "state").string()};
+        const std::vector<std::string> env = testing_support::WithOwnHome(home.Path());
         const auto quenby = [&](std::vector<std::string> args) {
             std::vector<std::string> argv = env;
             argv.insert(argv.end(), {std::string(QUENBY_BINARY_DIR) + "/app/quenby", command});

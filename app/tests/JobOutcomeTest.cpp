@@ -4,6 +4,7 @@
 
 #include "testing/helpers/CompoundFileJudge.h"
 #include "testing/helpers/NestedOperators.h"
+#include "testing/helpers/OwnHome.h"
 #include "testing/helpers/PcodeAssembler.h"
 #include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
@@ -30,9 +31,8 @@ namespace {
 // `dir`, then `args`.
 std::vector<std::string> Quenby(const TempDir& dir, std::initializer_list<std::string> args = {})
 {
-    std::vector<std::string> argv = {
-        "env", "XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_DATA_HOME=" + (dir / "data").string(),
-        "XDG_STATE_HOME=" + (dir / "state").string(), std::string(QUENBY_BINARY_DIR) + "/app/quenby"};
+    std::vector<std::string> argv = testing_support::WithOwnHome(dir.Path());
+    argv.push_back(std::string(QUENBY_BINARY_DIR) + "/app/quenby");
     argv.insert(argv.end(), args);
     return argv;
 }

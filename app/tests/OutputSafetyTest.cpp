@@ -3,6 +3,7 @@
 // status and messages say what happened.
 #include "testing/helpers/CompoundFileJudge.h"
 #include "testing/helpers/MediaJudge.h"
+#include "testing/helpers/OwnHome.h"
 #include "testing/helpers/PcodeAssembler.h"
 #include "testing/helpers/SwfTestSupport.h"
 #include "testing/helpers/TagBuilder.h"
@@ -43,7 +44,7 @@ std::string Text(const fs::path& file)
 }
 
 // A run's folder: "work" holds the movie and what the program writes, "victim" what
-// nothing may touch, "config" the program's settings.
+// nothing may touch, "home" the program's settings, data and state.
 struct Scene {
     Scene()
     {
@@ -51,12 +52,11 @@ struct Scene {
         fs::create_directories(victim);
         std::ofstream(victim / "thesis.txt") << "years of work";
         std::ofstream(victim / "Old.as") << "class Old {}";
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
     }
-    // Everything outside "work" and "config".
-    std::map<std::string, std::string> Outside() const { return FolderSnapshot(dir.Path(), {work, dir / "config"}); }
+    // Everything outside "work" and "home".
+    std::map<std::string, std::string> Outside() const { return FolderSnapshot(dir.Path(), {work, dir / "home"}); }
     CommandResult Quenby(std::vector<std::string> args) const
     {
         args.insert(args.begin(), kQuenby);
@@ -71,6 +71,7 @@ struct Scene {
     TempDir dir;
     fs::path work = dir / "work";
     fs::path victim = dir / "victim";
+    testing_support::OwnHome home{dir / "home"};
 };
 
 // A movie with ActionScript 2 classes (Base, Extended, ExtendedFurther).

@@ -1,6 +1,7 @@
 // What the program says while it recodes a video: FFmpeg's own lines go to the job's
 // log, never straight to the terminal, and a disk that fills up is named as such.
 #include "testing/helpers/MediaJudge.h"
+#include "testing/helpers/OwnHome.h"
 #include "testing/helpers/TagBuilder.h"
 #include "testing/helpers/TestSupport.h"
 
@@ -24,9 +25,8 @@ bool Has(const std::string& text, const std::string& part)
 // `quenby ARGS` with settings of its own below `home`.
 testing_support::CommandResult Quenby(const TempDir& home, std::vector<std::string> args)
 {
-    std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                     "XDG_DATA_HOME=" + (home / "data").string(),
-                                     "XDG_STATE_HOME=" + (home / "state").string(), kQuenby};
+    std::vector<std::string> argv = testing_support::WithOwnHome(home.Path());
+    argv.push_back(kQuenby);
     argv.insert(argv.end(), args.begin(), args.end());
     return RunCommand(argv);
 }
@@ -75,11 +75,13 @@ TEST(RecodedVideo, AFullDiskIsNamedAsSuch)
     TempDir home;
     const auto movie = media_judge::FfmpegMovie(home.Path(), "movie.swf", 25, {"-c:v", "flv1"});
     fs::create_directories(home / "disk");
-    const auto r = RunCommand({"unshare", "-rm", "sh", "-c",
-                               "mount -t tmpfs -o size=12k tmpfs \"$1\" || exit 99\n"
-                               "\"$2\" extract \"$3\" --video avi -o \"$1/out\"; echo \"status=$?\"\n"
-                               "find \"$1\" -name '.*.??????'\n",
-                               "sh", (home / "disk").string(), kQuenby, movie.string()});
+    auto argv = testing_support::WithOwnHome(home.Path());
+    argv.insert(argv.end(), {"unshare", "-rm", "sh", "-c",
+                             "mount -t tmpfs -o size=12k tmpfs \"$1\" || exit 99\n"
+                             "\"$2\" extract \"$3\" --video avi -o \"$1/out\"; echo \"status=$?\"\n"
+                             "find \"$1\" -name '.*.??????'\n",
+                             "sh", (home / "disk").string(), kQuenby, movie.string()});
+    const auto r = RunCommand(argv);
     ASSERT_NE(r.status, 99) << "a tmpfs could not be mounted in a user namespace: " << r.err;
     EXPECT_TRUE(Has(r.out, "status=1\n")) << r.out << r.err;
     EXPECT_TRUE(Has(r.err, "error: The disk is full: \"" + (home / "disk/out/Videos/Video 0.avi").string() +

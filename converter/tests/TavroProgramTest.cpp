@@ -30,12 +30,16 @@ std::string Movie()
     return testing_support::CorpusPath("swf-tags/DefineShape.swf").string();
 }
 
-// Runs a program with its settings under `home` and no desktop to open documents with.
+// Runs a program with its settings, data and state under `home` and no desktop to open
+// documents with.
 CommandResult Program(const fs::path& home, const std::string& program, std::vector<std::string> args,
                   const std::string& input = {})
 {
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("QT_QPA_PLATFORM");

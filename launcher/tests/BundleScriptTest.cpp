@@ -1,5 +1,6 @@
 // The bundles scripts/make_bundles.sh assembles: the launcher stands as each program's
 // executable, and the program runs from its bundle with its resources.
+#include "testing/helpers/OwnHome.h"
 #include "testing/helpers/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,7 @@ TEST(Bundles, TheLauncherStartsEachProgramFromItsBundle)
     EXPECT_EQ(info.out, "quenby 10.4\ntavro -\n");
 
     // Each program finds its texts in its bundle's Contents/Resources, not elsewhere.
-    setenv("HOME", dir.Path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    const testing_support::OwnHome home(dir.Path());
     unsetenv("QUENBY_RESOURCES");
     unsetenv("TAVRO_RESOURCES");
     setenv("QUENBY_SYSTEM_VERSION", "10.4.11", 1);
@@ -107,9 +106,7 @@ TEST(Bundles, OnlyTheWindowProgramsAndTheRecoderNeedTheToolkitAndFfmpeg)
     }
 
     // The bundle's quenby recodes a video with the module of its bundle.
-    setenv("HOME", dir.Path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    const testing_support::OwnHome home(dir.Path());
     setenv("QUENBY_SYSTEM_VERSION", "10.4.11", 1);
     const std::string movie = testing_support::CorpusPath("swf-tags/DefineVideoStream.swf").string();
     const auto run = RunCommand({(quenby / "MacOS/quenby").string(), "extract", movie, "--video", "avi", "-o",
