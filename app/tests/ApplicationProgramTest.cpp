@@ -334,10 +334,11 @@ TEST(ApplicationProgram, TerminatingDuringAnExtractionKeepsTheFinishedFiles)
             ASSERT_GE(bytes.size(), 8u) << entry.path();
             const std::string signature(bytes.begin(), bytes.begin() + 3);
             EXPECT_TRUE(signature == "FWS" || signature == "CWS") << entry.path();
-            if (signature == "FWS")
+            if (signature == "FWS") {
                 EXPECT_EQ(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | static_cast<std::size_t>(bytes[7]) << 24,
                           bytes.size())
                     << entry.path();
+            }
             ++kept;
         }
         EXPECT_GE(kept, 20u) << log;

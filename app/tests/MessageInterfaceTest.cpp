@@ -291,8 +291,9 @@ TEST(MessageInterface, TheJobNeverWaitsForTheWindow)
         for (int step = 1; step <= 100; ++step)
             inPlace.push_back({static_cast<std::size_t>(step) * 50, step});
         EXPECT_EQ(f.delegate.steps, window ? std::vector<LogStep>{} : inPlace);
-        if (window)
+        if (window) {
             EXPECT_EQ(f.delegate.progress, std::vector<int>{100});
+        }
         // A window looks at the log itself; a console is told once.
         EXPECT_EQ(f.delegate.reloads, window ? 0 : 1);
         EXPECT_EQ(f.log.LocalSize(), 5000u);

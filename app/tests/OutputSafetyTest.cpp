@@ -493,11 +493,12 @@ TEST(OutputSafety, AFullDiskFailsTheJobOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         // A small disk of its own, in a mount namespace of the test's own.
+        // The last `?` of the pattern is escaped only so that `??'` is not read as a trigraph.
         const auto r =
             RunCommand({"unshare", "-rm", "sh", "-c",
                         "mount -t tmpfs -o size=12k tmpfs \"$1\" || exit 99\n" + std::string(c.command) +
                             "; echo \"status=$?\"\n"
-                            "find \"$1\" -name '.*.??????'\n"
+                            "find \"$1\" -name '.*.?????\?'\n"
                             "find \"$1\" -name '*.fla'\n",
                         "sh", (scene.dir / "disk").string(), kQuenby, movie, (scene.work / "large.swf").string()});
         ASSERT_NE(r.status, 99) << "a tmpfs could not be mounted in a user namespace: " << r.err;

@@ -75,11 +75,12 @@ TEST(RecodedVideo, AFullDiskIsNamedAsSuch)
     TempDir home;
     const auto movie = media_judge::FfmpegMovie(home.Path(), "movie.swf", 25, {"-c:v", "flv1"});
     fs::create_directories(home / "disk");
+    // The last `?` of the pattern is escaped only so that `??'` is not read as a trigraph.
     auto argv = testing_support::WithOwnHome(home.Path());
     argv.insert(argv.end(), {"unshare", "-rm", "sh", "-c",
                              "mount -t tmpfs -o size=12k tmpfs \"$1\" || exit 99\n"
                              "\"$2\" extract \"$3\" --video avi -o \"$1/out\"; echo \"status=$?\"\n"
-                             "find \"$1\" -name '.*.??????'\n",
+                             "find \"$1\" -name '.*.?????\?'\n",
                              "sh", (home / "disk").string(), kQuenby, movie.string()});
     const auto r = RunCommand(argv);
     ASSERT_NE(r.status, 99) << "a tmpfs could not be mounted in a user namespace: " << r.err;

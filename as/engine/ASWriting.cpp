@@ -26,8 +26,10 @@ void WriteInComment(StringStream& out, const Action* node)
     StringStream text(out.GetLook(), 0);
     node->Write(text);
     std::string written = text.str();
+    // The space that parts "*/" goes in as a character: inserted as the string " ",
+    // it draws a false -Wrestrict from g++ 12 inside std::string.
     for (std::size_t at = written.find("*/"); at != std::string::npos; at = written.find("*/", at))
-        written.insert(at + 1, " ");
+        written.insert(at + 1, 1, ' ');
     out << written;
 }
 

@@ -243,8 +243,10 @@ bool NamesOneVariable(std::string_view text)
 std::string NameComment(std::string_view name)
 {
     std::string quoted = '"' + Escaper::GetInstance().EscapeString(name) + '"';
+    // The space that parts "*/" goes in as a character: inserted as the string " ",
+    // it draws a false -Wrestrict from g++ 12 inside std::string.
     for (std::size_t at = quoted.find("*/"); at != std::string::npos; at = quoted.find("*/", at))
-        quoted.insert(at + 1, " ");
+        quoted.insert(at + 1, 1, ' ');
     return " /* " + quoted + " */";
 }
 

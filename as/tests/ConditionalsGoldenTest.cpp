@@ -31,7 +31,7 @@ const std::string kIncorrectIf = "Incorrect \"if\" statement was found while dec
 struct Row {
     const char* pcode;
     const char* layout;
-    std::vector<std::string> warnings;
+    std::vector<std::string> warnings{};
 };
 
 const Row kRows[] = {
@@ -462,6 +462,7 @@ TEST(ConditionalsGolden, DeepNestingIsIndentedNoDeeperThanTheCap)
     }
     EXPECT_EQ(deepest, 64u * 4u);
     EXPECT_LE(result.text.size(), lines * (64 * 4 + 16));
-    if (testing_support::RequireTool("node", "nodejs and node-acorn"))
+    if (testing_support::RequireTool("node", "nodejs and node-acorn")) {
         EXPECT_EQ(testing_support::AcornErrors({result.text}), std::vector<std::string>{""});
+    }
 }

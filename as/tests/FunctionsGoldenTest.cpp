@@ -22,7 +22,7 @@ const std::string kRenamed = "A parameter kept in a register is written under th
 struct Row {
     const char* pcode;
     const char* layout;
-    std::vector<std::string> warnings;
+    std::vector<std::string> warnings{};
     int binding = 1;
 };
 

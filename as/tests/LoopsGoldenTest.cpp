@@ -19,7 +19,7 @@ namespace {
 struct Row {
     const char* pcode;
     const char* layout;
-    std::vector<std::string> warnings;
+    std::vector<std::string> warnings{};
 };
 
 const Row kLoops[] = {

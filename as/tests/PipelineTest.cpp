@@ -127,7 +127,7 @@ TEST(Pipeline, ABranchIntoARecordRunsItsBytesFromThere)
         const char* what;
         std::string pcode;
         std::vector<std::string> statements;
-        std::vector<std::string> warnings;
+        std::vector<std::string> warnings{};
     } rows[] = {
         {"forward, into a record the script skips as unknown",
          "jump +3; action 0xC0 " + hidden + R"(; push "end"; trace)",
@@ -203,7 +203,7 @@ TEST(Pipeline, PoolIndexesReadThePoolSetLastOnTheirWay)
         const char* what;
         const char* pcode;
         std::vector<std::string> statements;
-        std::vector<std::string> warnings;
+        std::vector<std::string> warnings{};
     } rows[] = {
         {"a jump back into the real pool, after the decoy",
          R"(constantPool "decoy"; jump S; push "x"; trace; R: constantPool "real"; jump T

@@ -152,9 +152,10 @@ TEST(CorpusClasses, EveryExportedClassRebuildsAndItsTextParses)
             ASSERT_NE(definition, nullptr) << where;
             EXPECT_EQ(definition->m_Name, name->second) << where;
             defined.insert(definition->m_Name);
-            if (definition->m_Kind == AS2::Definition::kClass)
+            if (definition->m_Kind == AS2::Definition::kClass) {
                 EXPECT_EQ(TwiceDeclared(*static_cast<const AS2::Class*>(definition)), std::vector<std::string>{})
                     << where << ": members declared twice";
+            }
             AS::StringStream out(AS::LookTuning(), 0);
             definition->WriteImpl(out);
             texts.push_back(out.str());

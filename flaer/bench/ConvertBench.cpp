@@ -158,7 +158,7 @@ void GrowingStillLayers(benchmark::State& state)
     const auto movie = StillLayers(static_cast<int>(state.range(0)));
     const auto out = std::filesystem::temp_directory_path() / ("convert-bench-still-" + std::to_string(getpid()) + ".fla");
     Timings timings;
-    std::size_t converted = 0;
+    benchmark::IterationCount converted = 0;
     for (auto _ : state)
         converted += ConvertOne(movie, out, timings) ? 1 : 0;
     std::filesystem::remove(out);

@@ -371,9 +371,10 @@ TEST(SpriteDetector, ClassHoldersAndTheStandardClassesMakeNoSymbols)
         tuning.script.convertStandardClasses = test.standardClasses;
         const Converted c(movie, tuning);
         EXPECT_EQ(c.SymbolNames(), test.symbols);
-        if (!test.symbols.empty())
+        if (!test.symbols.empty()) {
             EXPECT_NE(c.fla->m_Symbols[0]->m_Timeline.GetLayers()[0]->GetFrame(0)->m_Script.m_Source.find("#initclip"),
                       std::string::npos);
+        }
     }
 }
 

@@ -21,7 +21,7 @@ struct TimelineScript {
     const CActionsItem* actions = nullptr;
     std::string text;  // the decompiled text, filled by the caller
     // Holds a list read afresh from the tag's kept bytes, which `actions` points into.
-    CActionsView held;
+    CActionsView held{};
     // The sprite whose first frame it is; 0 for the main timeline.
     int character = 0;
 };

@@ -89,16 +89,19 @@ Bytes MakeMovie(std::uint8_t version, const std::vector<TagRecord>& tags, std::u
     return m;
 }
 
+// The body is compressed straight into place after the header. Inserting it after a
+// copy of the header instead draws a false -Warray-bounds from g++ 12 inside
+// std::vector, about elements past the header's end that the insertion would move:
+// there are none.
 Bytes Compressed(const Bytes& plainMovie)
 {
-    Bytes body(plainMovie.begin() + 8, plainMovie.end());
-    uLongf size = compressBound(static_cast<uLong>(body.size()));
-    Bytes packed(size);
-    compress2(packed.data(), &size, body.data(), static_cast<uLong>(body.size()), 6);
-    packed.resize(size);
+    const auto plainSize = static_cast<uLong>(plainMovie.size() - 8);
+    uLongf size = compressBound(plainSize);
     Bytes m(plainMovie.begin(), plainMovie.begin() + 8);
+    m.resize(8 + size);
     m[0] = 'C';
-    m.insert(m.end(), packed.begin(), packed.end());
+    compress2(m.data() + 8, &size, plainMovie.data() + 8, plainSize, 6);
+    m.resize(8 + size);
     return m;
 }
 

@@ -184,8 +184,9 @@ TEST(SwftoolInput, MissingPartsAreWarnedOfAndUnusableMoviesSayWhy)
             EXPECT_TRUE(Has(run.err, "swftool: " + movie + c.said + "\n")) << run.err;
             // These two show the model's reports before the reason.
             const bool reports = std::string(command) == "roundtrip" || std::string(command) == "dump";
-            if (reports && !c.report.empty())
+            if (reports && !c.report.empty()) {
                 EXPECT_TRUE(Has("\n" + run.err, "\n" + c.report + "\n")) << run.err;
+            }
         }
     }
 }

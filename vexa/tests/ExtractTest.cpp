@@ -311,8 +311,9 @@ TEST(Extraction, AFolderThatCannotBeMadeIsNamedWithItsReason)
                                                "No object could be written into " + c.output.string() + "."}
                     : std::vector<std::string>{c.warning};
         EXPECT_EQ(log.warnings, expected);
-        if (!c.group)
+        if (!c.group) {
             EXPECT_EQ(std::count(log.percents.begin(), log.percents.end(), 100), 0);
+        }
     }
 }
 

@@ -988,8 +988,9 @@ TEST(FrameClasses, ABranchIntoAFunctionsBodyCarriesWhatItsArmAttaches)
                 << name << " " << ::testing::PrintToString(carried);
         const Outcome whole = RunOf(*ReadMovie(original).swf);
         EXPECT_EQ(RunOf(*frame.swf), whole);
-        if (c.known)
+        if (c.known) {
             EXPECT_EQ(whole, player);
+        }
     }
 }
 

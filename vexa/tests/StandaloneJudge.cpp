@@ -118,8 +118,9 @@ std::map<std::string, std::size_t> JudgeExtraction(const std::filesystem::path& 
             EXPECT_GT(width, 0) << verdict;
             EXPECT_GT(height, 0) << verdict;
         }
-        if (group == "Moprhs")
+        if (group == "Moprhs") {
             EXPECT_EQ(VerdictField(verdict, "frames"), 257) << verdict;
+        }
         if (group == "Images" || group == "Sounds" || group == "Videos")
             ExpectDecodes(file);
         ++passed[group];

@@ -439,8 +439,9 @@ TEST(StandaloneMovies, FramesPlaceEachDepthOnceAsTheFrameShowsIt)
     EXPECT_EQ(verdicts.at((out / "original.swf").string()), "frames=8");
     ASSERT_EQ(verdicts.size(), 9u);
     for (const auto& [file, verdict] : verdicts)
-        if (file != (out / "original.swf").string())
+        if (file != (out / "original.swf").string()) {
             EXPECT_EQ(verdict.rfind("ok depths=", 0), 0u) << file << ": " << verdict;
+        }
     EXPECT_EQ(verdicts.at((out / "Frames/Frame 7.swf").string()), "ok depths=2");
 
     const auto file = out / "Frames/Frame 1.swf";

@@ -214,8 +214,9 @@ TEST(ResourceTree, EachFrameTakesTheStateItsChainLeaves)
             EXPECT_EQ(place.get_name(), expected[f].name);
             EXPECT_EQ(place.get_kind(), expected[f].kind);
             EXPECT_EQ((place.get_flags() & placeobject::has_blend_mode) != 0, expected[f].blended);
-            if (expected[f].blended)
+            if (expected[f].blended) {
                 EXPECT_EQ(place.get_blend_mode(), expected[f].blend);
+            }
         }
     }
 }
@@ -286,8 +287,9 @@ TEST(ResourceTree, RareAndSmallPlacementStateStaysUntilTheDepthStartsOver)
         EXPECT_EQ(place.get_matrix() != nullptr, f != 0 && f != 7);
         if (f == 1)
             first_cxform = place.get_color_transform();
-        if (f == 2 || f == 3)
+        if (f == 2 || f == 3) {
             EXPECT_EQ(place.get_color_transform(), first_cxform);
+        }
     }
     EXPECT_NE(frames[4]->get_placement(1)->place->get_color_transform(), first_cxform);
     // The clip events are listed once, in the frame that placed them.

@@ -252,8 +252,9 @@ TEST(VideoFiles, ScreenVideo2InterFramesStayInterFrames)
         SCOPED_TRACE(i);
         EXPECT_LT(Distance(recoded[i], original[i]), 2.0);
         for (std::size_t k = 0; k < original.size(); ++k)
-            if (k != i)
+            if (k != i) {
                 EXPECT_LT(Distance(recoded[i], original[i]), Distance(recoded[i], original[k])) << k;
+            }
     }
 }
 
@@ -284,8 +285,9 @@ TEST(VideoFiles, RecodedFilesHoldEveryFrame)
         EXPECT_EQ(media_judge::ProbeField(file, "v", "width"), "64");
         EXPECT_EQ(media_judge::ProbeField(file, "v", "height"), "48");
         EXPECT_EQ(media_judge::ProbeField(file, "v", "nb_read_frames", true), "25");
-        if (c.code == 2)
+        if (c.code == 2) {
             EXPECT_EQ(media_judge::PictureHashes(file), media_judge::PictureHashes(movieFile));
+        }
     }
     EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
