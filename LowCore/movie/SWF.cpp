@@ -77,10 +77,10 @@ bool CHeaderItem::ReadSWF(CSWFStream* s)
     // inflated is refused before it costs anything.
     const unsigned long expected = m_FileLength - kFixedHeaderSize;
     const long rest = s->GetDataRest();
-    bool cut = false;
+    m_BodyGoesOn = false;
     if (m_Compressed) {
         std::string refusal;
-        if (!DeCompress(s, rest, expected, true, &refusal, &cut, &m_BodyDamage)) {
+        if (!DeCompress(s, rest, expected, true, &refusal, &m_BodyGoesOn, &m_BodyDamage)) {
             m_Compressed = false;
             // A body refused for its size says so; other failures are damage.
             if (refusal.empty())
@@ -89,15 +89,15 @@ bool CHeaderItem::ReadSWF(CSWFStream* s)
                 Report(kBadCompressed, 0, 3, "%s", refusal.c_str());
             return false;
         }
-        if (cut)
+        if (m_BodyGoesOn)
             Report(kBadFileLength, static_cast<int>(m_FileLength), 3,
                    "the body inflates to more than the header's length; the rest is left out");
     } else if (s->GetSize() != m_FileLength && rest > 0) {
         const unsigned long start = s->GetPosition();
-        if (DeCompress(s, rest, expected, false, nullptr, &cut)) {
+        if (DeCompress(s, rest, expected, false, nullptr, &m_BodyGoesOn)) {
             m_Compressed = true;
             Report(kFoundCompressed, 0, 3);
-            if (cut)
+            if (m_BodyGoesOn)
                 Report(kBadFileLength, static_cast<int>(m_FileLength), 3,
                        "the body inflates to more than the header's length; the rest is left out");
         } else {
@@ -112,7 +112,7 @@ bool CHeaderItem::ReadSWF(CSWFStream* s)
     if (s->GetDataRest() > 0)
         return true;
     // A body cut at the header's length lacks its movie for that length alone.
-    if (cut)
+    if (m_BodyGoesOn)
         Report(kNoBody, static_cast<int>(s->GetDataRest()), 4, "the header gives a file length of %lu, which cuts the body off there",
                static_cast<unsigned long>(m_FileLength));
     else
@@ -153,6 +153,7 @@ void CHeaderItem::MakeCopy(CSWFObject* parent, unsigned char style, SWFObjectPtr
         c->m_Version = m_Version;
         c->m_FileLength = m_FileLength;
         c->m_BodyDamage = m_BodyDamage;
+        c->m_BodyGoesOn = m_BodyGoesOn;
         c->SetFrameRect(m_FrameRect.get());
         c->m_FrameRate = m_FrameRate;
     }

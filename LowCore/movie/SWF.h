@@ -40,6 +40,9 @@ public:
     UFixed8 m_FrameRate = UFixed8::Whole(12);
     // How the compressed body that was read is damaged; no field of the file.
     InflateDamage m_BodyDamage = InflateDamage::None;
+    // The compressed body inflates further than the file length; no field of the file.
+    // Inflating one byte past that length tells it, so how much further is not known.
+    bool m_BodyGoesOn = false;
 };
 
 // The tags of a movie or a sprite, closed by an End tag.

@@ -18,6 +18,7 @@
 #include <iomanip>
 #include <sstream>
 
+using testing_support::CompressedWithTail;
 using testing_support::CorpusPath;
 using testing_support::LastLine;
 using testing_support::ReadBytes;
@@ -36,6 +37,11 @@ std::vector<std::string> Quenby(const TempDir& dir, std::initializer_list<std::s
     argv.insert(argv.end(), args);
     return argv;
 }
+
+// The warning for a compressed body that inflates further than its header's length.
+const std::string kBodyGoesOn =
+    "The movie's compressed body inflates further than the length its header gives: the bytes past that length are "
+    "left unread.";
 
 std::vector<std::uint8_t> Corpus(const std::string& name) { return ReadBytes(CorpusPath("swf-tags/" + name)); }
 
@@ -145,6 +151,10 @@ TEST(MovieSurvey, FindsWhatIsMissingAndWhatIsLeftOut)
          "The movie ends early: its last tag is cut off; what precedes it is used.",
          "it is cut off before its first whole tag"},
         {"compressed whole movie", Corpus("zlib.swf"), 0, false, 0, 0, "", ""},
+        {"compressed, its body going on past its header's length", CompressedWithTail(button, 10000), 0, false, 0, 0,
+         kBodyGoesOn, ""},
+        {"compressed, its header's length cutting a tag off, its body going on",
+         testing_support::Compressed(WithLength(button, 120)), 0, true, 0, 0, kBodyGoesOn, ""},
         {"compressed body damaged after some tags", damaged("ruffle-avm1/mask_reapply/test.swf"), 188, true, 0, 0,
          "The movie's compressed body is damaged: 188 bytes its header announces do not inflate; what precedes the "
          "damage is used.",
@@ -432,6 +442,8 @@ TEST(JobOutcome, ACutTagListIsWarnedOfAndAMovieWithNothingToUseFails)
          cannotBeRead + "its tag list ends right after its header, though the header gives 1 frame and 115 bytes "
                         "follow its End tag.\n",
          true},
+        {"compressed, its body going on past its header's length", CompressedWithTail(button, 10000), 0,
+         "warning: " + kBodyGoesOn + "\n", false},
         {"header length 0", noLength, 0,
          cannotBeRead + "the header gives a file length of 0, shorter than the header itself (code 0x8005).\n", true},
         {"header length of 300 MiB in a larger file", WithLength(button, 300u << 20), (300u << 20) + 100,

@@ -26,6 +26,7 @@ MovieSurvey SurveyMovie(std::span<const std::uint8_t> data)
         return survey;
     survey.headerRead = true;
     survey.bodyDamage = header.m_BodyDamage;
+    survey.bodyGoesOn = header.m_BodyGoesOn;
     if (header.m_FileLength > stream.GetSize())
         survey.missingBytes = header.m_FileLength - stream.GetSize();
 
@@ -93,6 +94,11 @@ std::vector<std::string> MissingPartWarnings(const MovieSurvey& survey)
     else if (survey.bodyDamage == InflateDamage::CheckWrong)
         warnings.push_back("The movie's compressed body fails its zlib check; it is used as it inflates, and some of "
                            "it may be wrong.");
+    // The compressed twin of bytes after the End tag, and said beside whatever else
+    // the header's length cuts off.
+    if (survey.bodyGoesOn)
+        warnings.push_back("The movie's compressed body inflates further than the length its header gives: the "
+                           "bytes past that length are left unread.");
     const std::uint64_t missing = survey.missingBytes;
     if (missing > 0 && survey.bodyDamage == InflateDamage::Data) {
         warnings.push_back("The movie's compressed body is damaged: " + Bytes(missing) + " its header announces " +

@@ -32,6 +32,9 @@ struct MovieSurvey {
     std::uint64_t tags = 0;
     // Bytes that follow the End tag, which nothing reads.
     std::uint64_t bytesAfterEnd = 0;
+    // The compressed body inflates further than the header's length, which nothing
+    // reads either; how much further is not known.
+    bool bodyGoesOn = false;
     // Blocks of ActionScript 3 bytecode.
     int actionScript3Blocks = 0;
 };

@@ -679,19 +679,28 @@ const Wrapper kWith{R"(push "o"; getVariable; with {)", "}"};
 const Wrapper kTry{R"(try "e" {)", R"(} catch { push "e"; getVariable; trace })"};
 const Wrapper kTellTarget{R"(setTarget "t#")", ""};
 const Wrapper kIfFrameLoaded{"waitForFrame 1, W#", "W#:"};
+const Wrapper kFunction{"defineFunction f#() {", "}"};
+const Wrapper kFunction2{"defineFunction2 f#() regs=1 {", "}"};
+const Wrapper kFunctionValue{R"(push "x"; defineFunction () {)", "}; setVariable"};
 
 } // namespace
 
 // The nestings the decompiler refuses as too deep, at the top of a script: a ?: chain
 // nested in one of its values (c0 ? a : c1 ? b : ... as compiled), a chain of && or ||,
-// blocks nested in one another, and an else-if chain laid out with its else parts
-// first, each ending where a jump goes on to the end of the one around it; and chains
+// blocks nested in one another, functions nested in one another or in turn with
+// blocks (each level counted, block or function), and an else-if chain laid out with
+// its else parts first, each ending where a jump goes on to the end of the one around
+// it; and chains
 // that print in full however long, their links all jumping to one end. Each is
 // written at the last count and refused, with its reason, from the next.
 TEST(Pipeline, NestingsAreRefusedFromTheirDepth)
 {
     const std::vector<Wrapper> blocks = {kIfElse, kWhile, kDoWhile, kForIn, kWith, kTry, kIf};
     constexpr int kNone = 0;
+    // Levels of the kinds in turn around one statement.
+    const auto levels = [](std::vector<Wrapper> kinds) -> std::function<std::string(int)> {
+        return [kinds](int n) { return Nest(n, kinds, "push 0; trace"); };
+    };
     const struct {
         const char* what;
         std::function<std::string(int)> make;
@@ -731,6 +740,17 @@ TEST(Pipeline, NestingsAreRefusedFromTheirDepth)
          127},
         {"ifFrameLoaded levels", [](int n) { return Nest(n, {kIfFrameLoaded}, "push 0; trace") + "stop"; }, 126, 127},
         {"levels of blocks of every kind in turn", [&](int n) { return Nest(n, blocks, "push 0; trace"); }, 126, 127},
+        {"function levels", levels({kFunction}), 84, 85},
+        {"DefineFunction2 levels", levels({kFunction2}), 84, 85},
+        {"levels of functions assigned", levels({kFunctionValue}), 84, 85},
+        {"if blocks around functions", levels({kIf, kFunction}), 126, 127},
+        {"while blocks around functions", levels({kWhile, kFunction}), 126, 127},
+        {"do-while blocks around functions", levels({kDoWhile, kFunction}), 126, 127},
+        {"with blocks around functions", levels({kWith, kFunction}), 126, 127},
+        {"try blocks around functions", levels({kTry, kFunction}), 126, 127},
+        {"with blocks around DefineFunction2", levels({kWith, kFunction2}), 126, 127},
+        {"if blocks around functions assigned", levels({kIf, kFunctionValue}), 101, 102},
+        {"while blocks around functions assigned", levels({kWhile, kFunctionValue}), 100, 101},
         {"else-if links, else parts first, nested ends",
          [](int n) {
              return Nest(n, {{R"(push "c"; getVariable; if T#)", "jump D#; T#: play; D#:"}}, "stop");

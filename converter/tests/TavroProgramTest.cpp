@@ -470,6 +470,10 @@ TEST(TavroProgram, MissingPartsAreWarnedOfAndUnusableMoviesSayWhy)
          "warning: The movie's tag list ends early: its End tag comes after 0 of the 1 frame its header gives, and 34 "
          "bytes after its End tag are left unread; what precedes its End tag is used.",
          false},
+        {"compressed, its body going on past its header's length", testing_support::CompressedWithTail(button, 10000),
+         "warning: The movie's compressed body inflates further than the length its header gives: the bytes "
+         "past that length are left unread.",
+         false},
         {"End tag right after the header", testing_support::WithEndAfter(button, 0),
          "warning: The movie cannot be read: its tag list ends right after its header, though the header gives 1 "
          "frame and 115 bytes follow its End tag.",

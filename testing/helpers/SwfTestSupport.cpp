@@ -105,6 +105,13 @@ Bytes Compressed(const Bytes& plainMovie)
     return m;
 }
 
+Bytes CompressedWithTail(const Bytes& plainMovie, std::size_t extra)
+{
+    Bytes longer = plainMovie;
+    longer.resize(longer.size() + extra);
+    return Compressed(longer);
+}
+
 Bytes WithEndAfter(const Bytes& movie, int tags)
 {
     if (movie.size() < 9 || movie[0] != 'F')

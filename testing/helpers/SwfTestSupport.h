@@ -4,6 +4,7 @@
 #include "LowCore/core/SWFStream.h"
 #include "LowCore/movie/SWF.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -45,6 +46,10 @@ Bytes MakeMovie(std::uint8_t version, const std::vector<TagRecord>& tags, std::u
 
 // The uncompressed `plainMovie` as a compressed one: "CWS" and its body deflated.
 Bytes Compressed(const Bytes& plainMovie);
+
+// The uncompressed `plainMovie` compressed with `extra` zero bytes after it, its
+// header's length left as it was: a body that inflates further than that length.
+Bytes CompressedWithTail(const Bytes& plainMovie, std::size_t extra);
 
 // The uncompressed `movie` with its top-level tag list ended after its first `tags`
 // tags: an End record is written over the next record's header, and the bytes after

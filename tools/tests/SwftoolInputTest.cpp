@@ -149,6 +149,12 @@ TEST(SwftoolInput, MissingPartsAreWarnedOfAndUnusableMoviesSayWhy)
          ": The movie's tag list ends early: its End tag comes after 0 of the 1 frame its header gives, and 34 bytes "
          "after its End tag are left unread; what precedes its End tag is used.",
          false},
+        {"compressed, its body going on past its header's length", CompressedWithTail(button, 10000), 0,
+         ": The movie's compressed body inflates further than the length its header gives: the bytes "
+         "past that length are left unread.",
+         false,
+         "the header's file length does not match the file: the body inflates to more than the header's length; the "
+         "rest is left out (code 0x8005, level 3, value 138, in CHeaderItem)"},
         {"End tag right after the header", WithEndAfter(button, 0), 0,
          " is not a readable SWF movie: its tag list ends right after its header, though the header gives 1 frame and "
          "115 bytes follow its End tag",
