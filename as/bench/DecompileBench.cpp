@@ -1,7 +1,8 @@
 // Decompiling speed: the corpus scripts in MB of bytecode per second, and the time
 // of straight-line scripts and of scripts of nested ifs and functions and of nested
 // loops of growing length, which must grow linearly; the time and memory of short
-// circuits nested in one another, up to the nesting refused as too deep.
+// circuits nested in one another, up to the nesting refused as too deep, and of
+// branches into functions nested ever deeper.
 #include "LowCore/actions/Actions.h"
 #include "LowCore/actions/OperandActions.h"
 #include "LowCore/core/ClassCast.h"
@@ -421,18 +422,49 @@ void BM_NestedBlocks(benchmark::State& state, const char* kind)
     MeasureNesting(state, NestedBlocks(kind, static_cast<int>(state.range(0))), true);
 }
 
-void BlockNestings(benchmark::internal::Benchmark* bench)
+template <int... Levels>
+void Nestings(benchmark::internal::Benchmark* bench)
 {
-    for (const int levels : {15, 30, 60, 120})
-        bench->Arg(levels);
+    (bench->Arg(Levels), ...);
     bench->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK_CAPTURE(BM_NestedBlocks, if_else, "if-else")->Apply(BlockNestings);
-BENCHMARK_CAPTURE(BM_NestedBlocks, conditional, "conditional")->Apply(BlockNestings);
-BENCHMARK_CAPTURE(BM_NestedBlocks, while, "while")->Apply(BlockNestings);
-BENCHMARK_CAPTURE(BM_NestedBlocks, with, "with")->Apply(BlockNestings);
-BENCHMARK_CAPTURE(BM_NestedBlocks, try, "try")->Apply(BlockNestings);
+BENCHMARK_CAPTURE(BM_NestedBlocks, if_else, "if-else")->Apply(Nestings<15, 30, 60, 120>);
+BENCHMARK_CAPTURE(BM_NestedBlocks, conditional, "conditional")->Apply(Nestings<15, 30, 60, 120>);
+BENCHMARK_CAPTURE(BM_NestedBlocks, while, "while")->Apply(Nestings<15, 30, 60, 120>);
+BENCHMARK_CAPTURE(BM_NestedBlocks, with, "with")->Apply(Nestings<15, 30, 60, 120>);
+BENCHMARK_CAPTURE(BM_NestedBlocks, try, "try")->Apply(Nestings<15, 30, 60, 120>);
+
+// Functions nested `levels` deep, each alone, in a with block or in a try block, as
+// `around` says; the innermost body sets a second pool, so that the decompiler follows
+// the ways, and holds the label IN. Each level, after the function it holds, branches
+// there on a variable: the ways meet the innermost function first, then each level's
+// own on top of the ones met before.
+std::string BranchesIntoNestedBodies(const std::string& around, int levels)
+{
+    std::string head = "constantPool \"k\"\n";
+    std::string tail;
+    for (int i = 0; i < levels; ++i) {
+        if (around == "with")
+            head += "push \"o\"; getVariable; with {\n";
+        else if (around == "try")
+            head += "try {\n";
+        head += "defineFunction () {\n";
+        tail = "}\n" + std::string(around == "alone" ? "" : "}\n") + "push \"k\"; getVariable; if IN\n" + tail;
+    }
+    return head + "IN: constantPool \"k\", \"o\"\n" + tail;
+}
+
+void BM_BranchesIntoNestedBodies(benchmark::State& state, const char* around)
+{
+    state.SetLabel(around);
+    MeasureNesting(state, BranchesIntoNestedBodies(around, static_cast<int>(state.range(0))), false);
+}
+
+// Up to the deepest whose bodies and branches the records' 16-bit sizes still reach.
+BENCHMARK_CAPTURE(BM_BranchesIntoNestedBodies, alone, "alone")->Apply(Nestings<250, 500, 1000, 2000>);
+BENCHMARK_CAPTURE(BM_BranchesIntoNestedBodies, with, "with")->Apply(Nestings<250, 500, 1000, 2000>);
+BENCHMARK_CAPTURE(BM_BranchesIntoNestedBodies, try, "try")->Apply(Nestings<250, 500, 1000, 2000>);
 
 } // namespace
 

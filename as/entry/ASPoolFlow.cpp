@@ -292,27 +292,53 @@ std::size_t PoolWays::OtherWay(std::size_t i) const
 bool PoolWays::FindBodiesRunInPlace(const std::vector<std::uint32_t>& cuts)
 {
     const std::size_t n = m_Steps.size();
-    // For each function found so, a step of the scope up to which the functions around
-    // it are found too: a later way from outside skips them.
+    // The functions found so fall into sets of functions around one another, each up to
+    // its outermost, whose step is the set's `top`: a later way from outside that meets
+    // one of them goes on from there, past them all. `above` leads from a function found
+    // towards the one that stands for its set; the sets are joined by rank and a search
+    // points the functions it passes straight at that one, so that however the branches
+    // lie, a way passes the functions found before it in nearly constant time.
     std::vector<std::uint32_t> above;
-    std::vector<std::uint32_t> passed;
+    std::vector<std::uint32_t> top;
+    std::vector<std::uint8_t> rank;
+    const auto find = [&above](std::uint32_t function) {
+        std::uint32_t set = function;
+        while (above[set] != set)
+            set = above[set];
+        while (function != set)
+            function = std::exchange(above[function], set);
+        return set;
+    };
+    const auto join = [&above, &rank](std::uint32_t a, std::uint32_t b) {
+        if (rank[a] < rank[b])
+            std::swap(a, b);
+        above[b] = a;
+        if (rank[a] == rank[b])
+            ++rank[a];
+        return a;
+    };
     // The functions whose bodies hold `to` and not `from`, up to the first that holds both.
     const auto enter = [&](std::size_t from, std::size_t to) {
-        passed.clear();
+        std::uint32_t found = kUnreached;
         while (m_ScopeBegin[to] != 0 && !(m_ScopeBegin[to] <= from && from < m_ScopeEnd[to])) {
-            const std::size_t function = m_ScopeBegin[to] - 1;
-            if (above.empty())
+            const auto function = static_cast<std::uint32_t>(m_ScopeBegin[to] - 1);
+            if (above.empty()) {
                 above.assign(n, kUnreached);
-            if (above[function] != kUnreached && above[function] != function) {
-                to = above[function];
-                continue;
+                top.resize(n);
+                rank.resize(n);
             }
-            above[function] = static_cast<std::uint32_t>(function);
-            passed.push_back(static_cast<std::uint32_t>(function));
-            to = function;
+            std::uint32_t set = function;
+            if (above[function] == kUnreached) {
+                above[function] = function;
+                to = function;
+            } else {
+                set = find(function);
+                to = top[set];
+            }
+            found = found == kUnreached ? set : join(found, set);
         }
-        for (const std::uint32_t function : passed)
-            above[function] = static_cast<std::uint32_t>(to);
+        if (found != kUnreached)
+            top[found] = static_cast<std::uint32_t>(to);
     };
     for (std::size_t s = 0; s < n; ++s) {
         const Step& step = m_Steps[s];

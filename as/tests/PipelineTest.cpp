@@ -319,6 +319,11 @@ TEST(Pipeline, PoolIndexesReadThePoolSetLastOnTheirWay)
          {"if (false)", "{", "function f()", "{", "}", "", "}", "if (0)", "{", "trace(\"pt\")", "}", "else", "{",
           "trace(\"pf\")", "}", "trace(\"pf\")"},
          {"Incorrect \"if\" statement was found while decompiling ActionScript."}},
+        {"branches into a function nested in another, each after the function it holds",
+         R"(constantPool "pa"; defineFunction f() { defineFunction f() { push 0; INB: constantPool "fz"; push 0 }
+            push "k"; getVariable; if INB }; push "k"; getVariable; if INB; push c:0; trace)",
+         {"function f()", "{", "function f()", "{", "}", "", "}", "trace(\"fz\")"},
+         {mixed, "Loop statement wasn't properly decoded", "Loop statement wasn't properly decoded"}},
         {"a wait that skips a function",
          R"(push true; waitForFrame 65535, 2; defineFunction g() { push 0; pop }; push false
             if T; constantPool "pf"; push c:0; trace; jump J; T: constantPool "pt"; push c:0; trace

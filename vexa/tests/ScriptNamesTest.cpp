@@ -392,6 +392,47 @@ push "a"; X: )" + attach("1", "9"),
         });
 }
 
+// Functions nested three deep, the innermost body setting a pool; each level around it,
+// and the script, branch into that body, before the function they hold or after it,
+// where the innermost is met first and each level's on top of those met before. Every
+// level runs on in place past its end, out to the script, where an index read after
+// them may read that pool: the same in with and try blocks.
+TEST(ScriptNames, BranchesIntoNestedBodiesRunEveryLevelAroundThemInPlace)
+{
+    const auto branch = [](const std::string& label) { return "push \"k\"; getVariable; if " + label + "\n"; };
+    const std::string function = "defineFunction f() {\n";
+    const std::string innermost = function + "push 0; IN: constantPool \"fz\"; push 0 }\n";
+    const std::string use =
+        R"(push 1, "c1", c:0, 9; add2; push 3, "this"; getVariable; push "attachMovie"; callMethod)";
+    const auto nested = [&](const std::string& open, const std::string& close, bool before) {
+        std::string level = innermost;
+        for (int depth = 0; depth < 3; ++depth) {
+            const std::string body = open + level + close;
+            level = before ? branch("IN") + body : body + branch("IN");
+            if (depth < 2)
+                level = function + level + "}\n";
+        }
+        return "constantPool \"pa\"\n" + level + use;
+    };
+    const std::vector<std::string> strings = {"0", "1", "3", "9", "attachMovie", "c1", "fz", "k", "pa", "this"};
+    const std::vector<std::string> starts = {"0", "1", "c1", "fz", "pa"};
+    std::vector<std::string> withStrings = strings;
+    withStrings.insert(withStrings.begin() + 8, "o");
+    ExpectStrings({
+        {"each branch after the function its level holds", nested("", "", false), strings, starts},
+        {"each branch before the function its level holds", nested("", "", true), strings, starts},
+        {"each function in a try block", nested("try {\n", "}\n", false), strings, starts},
+        {"each function in a with block", nested("push \"o\"; getVariable; with {\n", "}\n", false), withStrings,
+         starts},
+        // Four deep: the first branch meets the outer two, the second the innermost, and
+        // the third, from the outermost, both of those and the one between.
+        {"a branch whose way meets the functions two branches met before",
+         "constantPool \"pa\"\n" + branch("IN2") + function + function + "push 0; IN2: push 0; pop\n" + function +
+             innermost + branch("IN") + "}\n}\n" + branch("IN") + "}\n" + use,
+         strings, starts},
+    });
+}
+
 // Where the walk cannot place the player's ways, every string may start a name: here a
 // thousand jumps land inside one record, at as many offsets, more than the readings of
 // its bytes may read. With one jump, which the readings follow, the traced string
