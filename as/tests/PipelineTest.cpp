@@ -695,9 +695,8 @@ const Wrapper kFunctionValue{R"(push "x"; defineFunction () {)", "}; setVariable
 // blocks nested in one another, functions nested in one another or in turn with
 // blocks (each level counted, block or function), and an else-if chain laid out with
 // its else parts first, each ending where a jump goes on to the end of the one around
-// it; and chains
-// that print in full however long, their links all jumping to one end. Each is
-// written at the last count and refused, with its reason, from the next.
+// it; and chains that print in full however long, their links all jumping to one end.
+// Each is written at the last count and refused, with its reason, from the next.
 TEST(Pipeline, NestingsAreRefusedFromTheirDepth)
 {
     const std::vector<Wrapper> blocks = {kIfElse, kWhile, kDoWhile, kForIn, kWith, kTry, kIf};
